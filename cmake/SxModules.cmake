@@ -31,3 +31,21 @@ function(sx_hidden_visibility target)
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
+
+# sx_add_bench(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program <name>_bench in bin/bench/. Sources live in the
+# top-level bench/ folder; the module that is measured declares the benchmark
+# in its own CMakeLists.txt. Nothing is built when benchmarks are off.
+function(sx_add_bench name)
+  if(NOT SX_BUILD_BENCH)
+    return()
+  endif()
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_bench ${ARG_SOURCES})
+  target_link_libraries(${name}_bench PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/bench)
+endfunction()
