@@ -1,0 +1,106 @@
+#include "mpegedit/atomic_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mpegedit {
+
+AtomicFile::~AtomicFile()
+{
+    Discard();
+}
+
+bool AtomicFile::Open(const std::string& target)
+{
+    Discard();
+    if (target.empty() || target.back() == '/')
+        return false;
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    // A target that exists keeps its permissions; a new one gets those of a
+    // newly created file (0666 less the umask, applied by open()).
+    struct stat st { };
+    const bool exists = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+        std::string temp = folder + "." + name + suffix + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (exists)
+            ::fchmod(fd, st.st_mode & 07777);
+        fd_ = fd;
+        failed_ = false;
+        size_ = 0;
+        target_ = target;
+        temp_ = std::move(temp);
+        return true;
+    }
+    return false;
+}
+
+bool AtomicFile::Write(const void* data, size_t size)
+{
+    if (fd_ < 0 || failed_)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    size_ += static_cast<int64_t>(size);
+    return true;
+}
+
+bool AtomicFile::Commit()
+{
+    if (fd_ < 0)
+        return false;
+    bool ok = !failed_ && ::fsync(fd_) == 0;
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
+    if (ok)
+        ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp_.c_str());
+    temp_.clear();
+    return ok;
+}
+
+void AtomicFile::Discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temp_.c_str());
+    }
+    temp_.clear();
+    failed_ = false;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text)
+{
+    AtomicFile file;
+    return file.Open(path) && file.Write(text) && file.Commit();
+}
+
+} // namespace mpegedit

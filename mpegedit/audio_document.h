@@ -1,0 +1,205 @@
+// The open MPEG audio file and the frame engine that works on it.
+//
+// AudioDocument holds everything the editor knows about the one open file: the
+// read-only handle, its length and audio end (before a trailing ID3v1 tag), the
+// first frame, the current position, the measured average bit rate and VBR
+// flag, the header of the frame parsed last, the ID3 tag state, the edit
+// regions with the selection, and the 62000-byte frame buffer. Its engine
+// finds frames from any offset, measures the stream when it is opened and
+// copies whole frames into a buffer while skipping cuts and rewriting the gain
+// of frames inside gain regions. The source file is only ever read.
+//
+// Offsets are signed 32-bit file offsets; files of 2 GiB or more are refused.
+// One thread uses a document at a time (the user-interface thread); nothing is
+// locked.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mpegedit/edit_regions.h"
+#include "mpegedit/frame_header.h"
+
+namespace mpegedit {
+
+class AudioDocument {
+public:
+    static constexpr int32_t kFrameBufferSize = 62000;
+    static constexpr int32_t kLookaheadSize = 3584;
+    // The step of the first-frame search and of a copy's resynchronisation.
+    static constexpr int32_t kSearchStep = kMaxFrameLength;
+    // The largest file that is opened (offsets stay well inside 32 bits).
+    static constexpr int64_t kMaxFileLength = 0x7FF00000;
+    // Region index reported by FrameBufferFill when no region was met.
+    static constexpr int kNoRegion = 255;
+
+    // Play modes (set by playback, read by the frame copy).
+    static constexpr int kPlayNormal = 0;
+    static constexpr int kPlayAroundSelection = 1;
+    static constexpr int kPlaySelectionEnds = 2;
+    static constexpr int kPlaySelectionSecondEnd = 3;
+
+    AudioDocument();
+    ~AudioDocument();
+    AudioDocument(const AudioDocument&) = delete;
+    AudioDocument& operator=(const AudioDocument&) = delete;
+
+    // ---- Opening and closing ------------------------------------------------
+
+    // level >= 1 clears the frame buffer, regions, selection, history, ID3v1
+    // buffer, header, ID3v2-found flag, position, first frame, audio end, VBR
+    // flag, average bit rate and the playing flag and play mode; level >= 2
+    // also clears the file name. (The program's level 3 resets its settings,
+    // which live outside the document.) The file handle stays as it is.
+    void DocumentReset(int level);
+
+    // Opens FileName() as MPEG audio: the previous handle is closed, the tags
+    // are probed (a trailing ID3v1 tag moves the audio end, a leading ID3v2 tag
+    // is skipped by its declared size) and the stream is measured (AudioScan).
+    // On success the recent name becomes the file name. Returns false when the
+    // name is empty, the file is not a readable regular file below 2 GiB or no
+    // MPEG audio stream is found; the document is then closed and reset (the
+    // file name is kept for the caller's message).
+    bool AudioFileOpen();
+    // Sets the file name, then AudioFileOpen().
+    bool AudioFileOpen(const std::string& path);
+
+    // Closes the handle and resets the document with level 2 (the caller stops
+    // playback first).
+    void FileClose();
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // True when `path` names the open file itself (same device and inode,
+    // whatever the name: hard links and symbolic links included).
+    bool IsSameFile(const std::string& path) const;
+
+    // ---- The frame engine ---------------------------------------------------
+
+    // The offset of the next valid frame at or after `offset` (raised to the
+    // first frame): a frame whose header parses, which is followed by another
+    // sync, and which belongs to the same stream as the current header (when
+    // that is valid). Returns -1 when no file is open or nothing is found in the
+    // 3584 bytes looked at, and the audio end when the offset lies within two
+    // frame lengths of it. Leaves the found frame's header current.
+    int32_t FrameSyncFind(int32_t offset);
+
+    // Measures the open file: first frame, average bit rate (the first 100000
+    // bytes from the first frame, or up to 2000000 bytes for VBR streams) and
+    // VBR flag. Returns true
+    // when an MPEG audio stream was found; position := first frame.
+    bool AudioScan();
+
+    // Reads raw bytes at `offset` into the frame buffer at `pos`: with `fill`
+    // up to the buffer's end, otherwise count × 1792 bytes (limited to the
+    // buffer). Returns the bytes read.
+    int32_t FrameRead(int32_t offset, int32_t pos, int count, bool fill);
+
+    // Copies whole frames from `offset` into the frame buffer: `count` frames,
+    // or as many as fit when count is 0. Cuts are skipped (the call returns
+    // early with the offset at the cut's end: call again from there), frames in
+    // gain regions get their gain rewritten, garbage is skipped by a new search
+    // (counted in SyncErrors()), a truncated last frame and anything from the
+    // audio end on are never copied. `offset` is updated to where copying goes
+    // on; `regionOut`, when given, receives the index of the last region met or
+    // kNoRegion. Returns the bytes placed in the buffer. A call that returns 0
+    // bytes has always moved the offset on or reached the audio end.
+    int32_t FrameBufferFill(int count, int32_t& offset, int* regionOut = nullptr);
+
+    // FrameBufferFill into a caller's buffer, stopping before the frame that
+    // starts at or after `stop` (the offset then stays at that frame), with
+    // the given play mode. Saving uses it with its own buffer.
+    int32_t CopyFrames(
+        std::span<uint8_t> buffer, int count, int32_t& offset, int* regionOut, int32_t stop, int playMode);
+
+    // The gain step region `regionIndex` gives at `offset` (0 for an index out
+    // of range).
+    int FadeGain(int32_t offset, int regionIndex) const;
+
+    // Reads raw source bytes (tag display, the ID3v2 copy). Returns bytes read.
+    size_t ReadSource(int64_t offset, std::span<uint8_t> out) const;
+
+    // ---- State --------------------------------------------------------------
+
+    const FrameHeader& Header() const { return header_; }
+    FrameHeader& Header() { return header_; }
+    int64_t FileLength() const { return fileLength_; }
+    int32_t AudioEnd() const { return audioEnd_; }
+    int32_t FirstFrame() const { return firstFrame_; }
+    int32_t Position() const { return position_; }
+    void SetPosition(int32_t position) { position_ = position; }
+    // Average bit rate in bit/s, 0 when nothing is open.
+    float AverageBitrate() const { return averageBitrate_; }
+    bool IsVbr() const { return vbr_; }
+    int SyncErrors() const { return syncErrors_; }
+    void ResetSyncErrors() { syncErrors_ = 0; }
+    int PlayMode() const { return playMode_; }
+    void SetPlayMode(int mode) { playMode_ = mode; }
+    bool Playing() const { return playing_; }
+    void SetPlaying(bool playing) { playing_ = playing; }
+
+    EditRegions& Edits() { return edits_; }
+    const EditRegions& Edits() const { return edits_; }
+
+    std::span<uint8_t> FrameBuffer() { return frameBuffer_; }
+
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(const std::string& name) { fileName_ = name; }
+    const std::string& RecentName() const { return recentName_; }
+    void SetRecentName(const std::string& name) { recentName_ = name; }
+    // The name of the project file or cue sheet last opened or saved.
+    const std::string& ProjectName() const { return projectName_; }
+    void SetProjectName(const std::string& name) { projectName_ = name; }
+
+    // ---- Tags ---------------------------------------------------------------
+
+    // The 128-byte ID3v1 tag read from the end of the file (all zero when none),
+    // written after the audio of a saved file while UseId3v1() is set.
+    const std::array<uint8_t, 128>& Id3v1() const { return id3v1_; }
+    void SetId3v1(const std::array<uint8_t, 128>& tag) { id3v1_ = tag; }
+    bool UseId3v1() const { return useId3v1_; }
+    void SetUseId3v1(bool use) { useId3v1_ = use; }
+    // While UseId3v2() and Id3v2Found() are both set, a saved file starts with
+    // every source byte in front of the first frame (the whole ID3v2 tag).
+    bool UseId3v2() const { return useId3v2_; }
+    void SetUseId3v2(bool use) { useId3v2_ = use; }
+    bool Id3v2Found() const { return id3v2Found_; }
+    // The end of the leading ID3v2 tag as its header declares it (0 when none).
+    int32_t Id3v2End() const { return id3v2End_; }
+
+private:
+    void TagProbe();
+    int32_t ReadInto(std::span<uint8_t> buffer, int32_t offset, int32_t pos, int count, bool fill);
+    int32_t ResyncForCopy(int32_t offset);
+
+    int fd_ = -1;
+    int64_t fileLength_ = 0;
+    int32_t audioEnd_ = 0;
+    int32_t firstFrame_ = 0;
+    int32_t position_ = 0;
+    float averageBitrate_ = 0.0f;
+    bool vbr_ = false;
+    int syncErrors_ = 0;
+    int playMode_ = kPlayNormal;
+    bool playing_ = false;
+
+    FrameHeader header_;
+    EditRegions edits_;
+    std::vector<uint8_t> frameBuffer_;
+    std::vector<uint8_t> lookahead_;
+
+    std::string fileName_;
+    std::string recentName_;
+    std::string projectName_;
+
+    std::array<uint8_t, 128> id3v1_ {};
+    bool useId3v1_ = false;
+    bool useId3v2_ = false;
+    bool id3v2Found_ = false;
+    int32_t id3v2End_ = 0;
+};
+
+} // namespace mpegedit

@@ -1,0 +1,137 @@
+#include "mpegedit/frame_header.h"
+
+namespace mpegedit {
+
+namespace {
+
+// Bit rates in kbit/s by bit-rate index; index 0 (free format) and 15 are not valid.
+constexpr uint16_t kMpeg1Layer3Rates[16]
+    = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 };
+constexpr uint16_t kMpeg1Layer2Rates[16]
+    = { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0 };
+constexpr uint16_t kMpeg2Rates[16] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 };
+
+constexpr uint16_t kMpeg1SampleRates[4] = { 44100, 48000, 32000, 0 };
+constexpr uint16_t kMpeg2SampleRates[4] = { 22050, 24000, 16000, 0 };
+
+bool Invalid(FrameHeader& header)
+{
+    header = FrameHeader {};
+    return false;
+}
+
+} // namespace
+
+int FrameHeader::SamplesPerFrame() const
+{
+    if (version == 1 || (version == 2 && layer == 2))
+        return 1152;
+    if (version == 2 && layer == 3)
+        return 576;
+    return 0;
+}
+
+int FrameHeader::SideInfoLength() const
+{
+    if (version == 1)
+        return IsMono() ? 17 : 32;
+    if (version == 2)
+        return IsMono() ? 9 : 17;
+    return 0;
+}
+
+bool FrameHeader::SameStreamAs(const FrameHeader& other) const
+{
+    return version == other.version && layer == other.layer && sampleRate == other.sampleRate;
+}
+
+bool FrameHeaderParse(FrameHeader& header)
+{
+    const std::array<uint8_t, 4> raw = header.raw;
+    header = FrameHeader {};
+    header.raw = raw;
+    if (raw[0] != 0xFF || (raw[1] & 0xE0) != 0xE0)
+        return Invalid(header);
+
+    const int versionBits = (raw[1] >> 3) & 3;
+    const int layerBits = (raw[1] >> 1) & 3;
+    const uint16_t* rates = nullptr;
+    const uint16_t* sampleRates = nullptr;
+    if (versionBits == 3 && layerBits == 1) {
+        header.version = 1;
+        header.layer = 3;
+        header.syncByte = 0xFA;
+        rates = kMpeg1Layer3Rates;
+        sampleRates = kMpeg1SampleRates;
+    } else if (versionBits == 3 && layerBits == 2) {
+        header.version = 1;
+        header.layer = 2;
+        header.syncByte = 0xFC;
+        rates = kMpeg1Layer2Rates;
+        sampleRates = kMpeg1SampleRates;
+    } else if (versionBits == 2 && layerBits == 1) {
+        header.version = 2;
+        header.layer = 3;
+        header.syncByte = 0xF2;
+        rates = kMpeg2Rates;
+        sampleRates = kMpeg2SampleRates;
+    } else if (versionBits == 2 && layerBits == 2) {
+        header.version = 2;
+        header.layer = 2;
+        header.syncByte = 0xF4;
+        rates = kMpeg2Rates;
+        sampleRates = kMpeg2SampleRates;
+    } else {
+        return Invalid(header);
+    }
+
+    const int rateIndex = raw[2] >> 4;
+    const int sampleIndex = (raw[2] >> 2) & 3;
+    header.bitrate = rates[rateIndex];
+    header.sampleRate = sampleRates[sampleIndex];
+    if (header.bitrate == 0 || header.sampleRate == 0)
+        return Invalid(header);
+
+    if ((raw[1] & 1) == 0)
+        header.crc = 1;
+    else
+        header.syncByte += 1;
+    header.copyright = (raw[3] >> 3) & 1;
+    header.channelMode = static_cast<uint8_t>((raw[3] >> 6) + 1);
+    header.padding = (raw[2] >> 1) & 1;
+    if (header.sampleRate < 8000 || header.sampleRate > 48000 || header.bitrate < 8 || header.bitrate > 384)
+        return Invalid(header);
+
+    // Single precision and truncation toward zero, as the frame length has
+    // always been computed; for the table values the result equals the exact
+    // integer quotient.
+    const float factor = (header.version == 2 && header.layer == 3) ? 72.0f : 144.0f;
+    const float length
+        = factor * 1000.0f * static_cast<float>(header.bitrate) / static_cast<float>(header.sampleRate);
+    const int frameLength = static_cast<int>(length) + header.padding;
+    if (frameLength < kMinFrameLength || frameLength > kMaxFrameLength)
+        return Invalid(header);
+    header.frameLength = static_cast<uint16_t>(frameLength);
+
+    GainPositions(header);
+    return header.IsValid() ? true : Invalid(header);
+}
+
+void GainPositions(FrameHeader& header)
+{
+    header.gainBitPos = { 0, 0, 0, 0 };
+    if (header.version == 1)
+        header.gainBitPos = header.IsMono() ? std::array<uint16_t, 4> { 71, 0, 130, 0 }
+                                            : std::array<uint16_t, 4> { 73, 132, 191, 250 };
+    else if (header.version == 2)
+        header.gainBitPos = header.IsMono() ? std::array<uint16_t, 4> { 62, 0, 0, 0 }
+                                            : std::array<uint16_t, 4> { 63, 126, 0, 0 };
+    if (header.crc != 0) {
+        for (uint16_t& position : header.gainBitPos) {
+            if (position != 0)
+                position += 16;
+        }
+    }
+}
+
+} // namespace mpegedit
