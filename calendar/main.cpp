@@ -1,0 +1,12 @@
+// lumidia: the photo calendar builder.
+#include "calendar/lumidia_app.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("lumidia");
+    auto form = lumidia::StartLumidia();
+    return app.exec();
+}

@@ -1,0 +1,221 @@
+#include "calendar/calendar_preview.h"
+#include "calendar/lumidia_app.h"
+#include "calendar/semimg.h"
+#include "calendar/sitelnk/maker_addresses.h"
+#include "calendar/tela_carga.h"
+#include "calendar/tela_principal.h"
+#include "calendar/tela_sobre.h"
+#include "calendar/zoomimg.h"
+#include "platform/shell/shell.h"
+#include "qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace lumidia;
+
+namespace {
+
+const QString kPicture = QStringLiteral(SX_SOURCE_DIR "/calendar/tests/data/two_halves.jpg");
+
+// The main form opened on 15 January 2000 (the year edit still says 2001),
+// with errors collected instead of shown.
+class CalendarFormsTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        form_ = std::make_unique<TForm1>();
+        form_->today = [] { return QDate(2000, 1, 15); };
+        form_->showError = [this](const QString& text) { errors_ << text; };
+        form_->Preview()->showMessage = [this](const QString& text) { messages_ << text; };
+        form_->Preview()->printersAvailable = [] { return false; };
+        form_->show();
+    }
+
+    template<class T> T* Child(const char* name)
+    {
+        T* child = form_->findChild<T*>(name);
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    void Click(const char* button) { Child<QPushButton>(button)->click(); }
+
+    std::unique_ptr<TForm1> form_;
+    QStringList errors_;
+    QStringList messages_;
+};
+
+} // namespace
+
+TEST(LumidiaStartTests, StartsWithTheMainFormShownAndTheSplashGone)
+{
+    TestApp();
+    auto form = StartLumidia();
+
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Zezoruv Ozudede"));
+    EXPECT_EQ(form->CalendarYear(), 2001);
+    EXPECT_EQ(form->CalendarMonth(), QDate::currentDate().month());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TForm4*>(w), nullptr) << "the splash is freed";
+
+    form->findChild<QPushButton*>("SpeedButton5")->click(); // "Sair"
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(CalendarFormsTests, OpensOnTodaysMonthOfTheEditedYear)
+{
+    EXPECT_EQ(Child<QComboBox>("ComboBox1")->currentText(), QString::fromUtf8("Janeiro"));
+    EXPECT_EQ(form_->CalendarYear(), 2001);
+    EXPECT_EQ(form_->CalendarMonth(), 1);
+    EXPECT_EQ(Child<QLabel>("Label4")->text(), QString::fromUtf8("Janeiro/2001"));
+
+    auto* month = Child<QComboBox>("ComboBox1");
+    month->setCurrentIndex(2);
+    form_->ComboBox1Change();
+    EXPECT_EQ(form_->CalendarMonth(), 3);
+    EXPECT_EQ(Child<QLabel>("Label4")->text(), QString::fromUtf8("Março/2001"));
+}
+
+TEST_F(CalendarFormsTests, YearThatIsNoNumberIsReportedAndChangesNothing)
+{
+    Child<QLineEdit>("Ano")->setText("20x1");
+    Click("SpeedButton1");
+
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains("20x1"));
+    EXPECT_EQ(form_->CalendarYear(), 2001);
+    EXPECT_EQ(Child<QLabel>("Label4")->text(), QString::fromUtf8("Janeiro/2001"));
+}
+
+TEST_F(CalendarFormsTests, YearEditedWithoutAlterarChangesTheTitleButNotTheGrid)
+{
+    form_->SelectPicture(kPicture);
+    Child<QLineEdit>("Ano")->setText("2000");
+    Child<QRadioButton>("RadioGroup1Item1")->setChecked(true);
+    Click("SpeedButton2"); // "Imprimir"
+
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    ASSERT_TRUE(form_->Preview()->isVisible());
+    const CalendarPageContent& page = form_->Preview()->Content();
+    EXPECT_EQ(page.report, CalendarReport::TCa);
+    EXPECT_EQ(page.monthTitle, QString::fromUtf8("Janeiro/2000"));
+    EXPECT_EQ(page.reportTitle, QString::fromUtf8("Zezoruv Ozudede - Calendário de 1/2001"));
+    EXPECT_EQ(page.days[0], ""); // January 2001 starts on a Monday
+    EXPECT_EQ(page.days[1], "1");
+    EXPECT_EQ(page.picture.size(), QSize(16, 8));
+    EXPECT_FALSE(page.titleFont.isEmpty());
+}
+
+TEST_F(CalendarFormsTests, AfterLimparZoomShowsTheNoPictureFormAndImprimirStops)
+{
+    form_->SelectPicture(kPicture);
+    Click("SpeedButton7"); // "Zoom"
+    ASSERT_TRUE(form_->Form5()->isVisible());
+    EXPECT_EQ(form_->Form5()->Image1()->size(), QSize(16, 8));
+    form_->Form5()->reject();
+
+    Click("SpeedButton6"); // "Limpar"
+    EXPECT_TRUE(form_->PictureFile().isEmpty());
+    EXPECT_FALSE(Child<QLabel>("Image1")->pixmap().isNull()) << "CLEAR.ICO is shown";
+
+    Click("SpeedButton7");
+    EXPECT_TRUE(form_->Semimagem()->isVisible());
+    EXPECT_FALSE(form_->Form5()->isVisible());
+    form_->Semimagem()->findChild<QPushButton*>("BitBtn1")->click();
+    EXPECT_FALSE(form_->Semimagem()->isVisible());
+
+    Click("SpeedButton2");
+    EXPECT_EQ(errors_.size(), 1);
+    EXPECT_FALSE(form_->Preview()->isVisible());
+}
+
+TEST_F(CalendarFormsTests, UnsupportedPictureTypesAreReported)
+{
+    for (const char* name : { "/tmp/picture.wmf", "/tmp/picture.EMF", "/tmp/picture.gif" })
+        form_->SelectPicture(name);
+    ASSERT_EQ(errors_.size(), 3);
+    EXPECT_TRUE(errors_[0].contains(QString::fromUtf8("não suportado")));
+    EXPECT_TRUE(errors_[1].contains(QString::fromUtf8("não suportado")));
+    EXPECT_TRUE(errors_[2].contains("desconhecido"));
+}
+
+TEST_F(CalendarFormsTests, PrintingWithoutPrinterWritesAPdfAndSaysWhere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    form_->Preview()->pdfFolder = dir.path();
+    form_->SelectPicture(kPicture);
+    Click("SpeedButton2");
+    ASSERT_TRUE(form_->Preview()->isVisible());
+
+    form_->Preview()->findChild<QPushButton*>("Imprimir")->click();
+
+    const QString path = dir.filePath("Calendario-2001-01.pdf");
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(path));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+    form_->Preview()->pdfFolder = dir.filePath("missing/folder");
+    EXPECT_FALSE(form_->Preview()->PrintPage());
+    EXPECT_EQ(messages_.size(), 2);
+    EXPECT_FALSE(messages_[1].contains("gravado em PDF"));
+}
+
+TEST_F(CalendarFormsTests, AboutBoxShowsAndClosesWithOk)
+{
+    Click("SpeedButton4"); // "Sobre"
+    TForm3* about = form_->Form3();
+    ASSERT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), QString::fromUtf8("Sobre o Zezoruv Ozudede"));
+    EXPECT_NE(about->findChild<QLabel*>("Label4"), nullptr);
+    about->findChild<QPushButton*>("BitBtn1")->click();
+    EXPECT_FALSE(about->isVisible());
+}
+
+TEST_F(CalendarFormsTests, AboutBoxLinksOpenTheWebPageAndANewMail)
+{
+    // A stand-in opener that logs its arguments.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("calls.log");
+    const QString opener = dir.filePath("opener");
+    {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        QTextStream(&script) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << log << "'\n";
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    SetOpenCommand(opener.toStdString());
+    Click("SpeedButton4");
+    TForm3* about = form_->Form3();
+
+    for (const char* name : { "Label4", "Label5" }) {
+        QLabel* link = about->findChild<QLabel*>(name);
+        ASSERT_NE(link, nullptr);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)),
+            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(link, &release);
+    }
+    WaitForOpeners();
+    SetOpenCommand("");
+
+    QFile calls(log);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(calls.readAll()),
+        QString("1|%1\n1|mailto:%2\n").arg(kMakerWebAddress, kMakerMailAddress));
+    EXPECT_TRUE(about->isVisible()) << "the about box stays open";
+}

@@ -1,0 +1,20 @@
+// dvt2: the quotations viewer.
+#include "quotes/form1.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("dvt2");
+    dvt2::Form1 form;
+    QObject::connect(&form, &dvt2::Form1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = form.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        form.move(frame.topLeft());
+    }
+    form.show();
+    return app.exec();
+}

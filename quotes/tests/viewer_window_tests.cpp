@@ -1,0 +1,72 @@
+#include "quotes/form1.h"
+#include "quotes/quotations.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+using namespace dvt2;
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "quotes_tests";
+    static char* argv[] = { name, nullptr };
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+void ClickOn(QWidget* widget)
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+TEST(ViewerWindowTests, ShowsTheFirstPageAndClosesCleanly)
+{
+    App();
+    Form1 form;
+    QSignalSpy closed(&form, &Form1::closed);
+    form.show();
+
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Ditados Vivos v2.0"));
+    EXPECT_EQ(form.SSTab1()->count(), 10); // nine quotation pages and the sayings
+    EXPECT_EQ(form.SSTab1()->currentIndex(), 0);
+    auto* first = form.findChild<QPlainTextEdit*>("Text1_0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->toPlainText().toStdString(), PageText(QuotationPages()[0]));
+    EXPECT_EQ(form.findChild<QLabel*>("Label1")->text(), QString::fromUtf8("Ditados Vivos v2.0"));
+
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(ViewerWindowTests, BannerAndAddressOpenTheMakersPageAndLeaveTheWindowAlone)
+{
+    App();
+    Form1 form;
+    std::vector<std::string> opened;
+    form.openUrl = [&](const char* url) { opened.emplace_back(url); };
+    form.show();
+    form.SSTab1()->setCurrentIndex(3);
+
+    ClickOn(form.findChild<QLabel*>("Image1"));
+    ClickOn(form.findChild<QLabel*>("Label7"));
+
+    EXPECT_EQ(opened, (std::vector<std::string> { kMakerWebAddress, kMakerWebAddress }));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.SSTab1()->currentIndex(), 3);
+}
