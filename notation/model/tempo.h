@@ -1,0 +1,48 @@
+// TEMPO: a beat note value (a NOTE word whose `typ` and `dot` give it) and
+// beats per minute, with the conversions to real time and the tempo-change
+// information record. Pure functions; thread-safe.
+//
+// The real-time conversions divide by the beats per minute and the beat
+// length; a tempo of 0 per minute (the "no tempo change" value of cell
+// queries) converts to 0 instead of dividing by zero.
+#pragma once
+
+#include "notation/model/item_info.h"
+#include "notation/model/note.h"
+
+#include <cstdint>
+
+struct TEMPO {
+    NOTE beat; // the null item until a beat is set
+    std::uint32_t perMinute = 0;
+};
+
+TEMPO TempoInit(NOTE beat, std::uint32_t perMinute);
+// Beat = a crotchet word whose `typ` is the note-value index of unit
+// (1 -> semibreve ... 64 -> hemidemisemiquaver, anything else 0), `dot` 0.
+TEMPO TempoFromBeat(int unit, std::uint32_t perMinute);
+// From a tempo-change information record.
+TEMPO TempoFromInfo(const ItemInfo* info);
+inline void TempoCopy(TEMPO& tempo, const TEMPO& other)
+{
+    tempo = other;
+}
+inline void TempoAssign(TEMPO& tempo, const TEMPO& other)
+{
+    tempo = other;
+}
+// The duration of the beat word in 64ths.
+int TempoBeatLength(const TEMPO& tempo);
+// 60000000 / perMinute (0 for 0 per minute).
+std::uint32_t TempoMicrosecondsPerBeat(const TEMPO& tempo);
+std::uint32_t TempoMillisecondsPerBeat(const TEMPO& tempo);
+// 960000000 / (perMinute x beat length): the tempo written into a MIDI file
+// (0 when either factor is 0).
+std::uint32_t TempoMicrosecondsPerCrotchet(const TEMPO& tempo);
+// Builds the tempo-change record: `nOffset`, `Ypitch`, word 2 from the tempo.
+ItemInfo* TempoChangeInfoMake(ItemInfo* info, int offset, int height, const TEMPO& tempo);
+int TempoInfoBeatValue(const ItemInfo* info);
+int TempoInfoDots(const ItemInfo* info);
+int TempoInfoPerMinute(const ItemInfo* info);
+// Duration of a crotchet word carrying the record's `typ` and `dot`.
+int TempoInfoBeatLength(const ItemInfo* info);

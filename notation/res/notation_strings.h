@@ -1,0 +1,19 @@
+// The notation program's string table: every message text (ids 10000-17999,
+// with %1 and %2 inserts) and undo label (ids 40500-40546) the program shows,
+// in single-byte Windows-1252 as the program keeps its texts.
+#pragma once
+
+#include "platform/core/string_table.h"
+
+#include <string_view>
+
+// Name under which the table is registered with the platform string tables.
+inline constexpr std::string_view kNotationStringTableName = "Scorix32";
+
+// The notation program's table, filled with its texts on first use. Safe to
+// call from any thread.
+StringTable& NotationStrings();
+
+// Fills the table now (the application calls it at start-up; later calls do
+// nothing). Thread-safe.
+void RegisterNotationStrings();
