@@ -72,6 +72,10 @@ public:
     constexpr CRect(const RECT& r) : RECT(r) {}
     constexpr CRect(POINT p, SIZE s) : RECT{p.x, p.y, p.x + s.cx, p.y + s.cy} {}
 
+    // A CRect passes where the programs' calls take a RECT pointer.
+    constexpr operator RECT*() { return this; }
+    constexpr operator const RECT*() const { return this; }
+
     constexpr LONG Width() const { return right - left; }
     constexpr LONG Height() const { return bottom - top; }
     constexpr CSize Size() const { return {Width(), Height()}; }
