@@ -1,0 +1,137 @@
+// CMidiSong: reading tracks and the look-ups of the start items.
+#include "midiimport/midi_song.h"
+
+#include <algorithm>
+
+namespace midiimport {
+
+int CMidiSong::ReadTracks(ByteReader& in, int n)
+{
+    int appended = 0;
+    for (int i = 0; i < n; ++i) {
+        if (in.Remaining() == 0) {
+            break; // every further chunk would fail at its tag
+        }
+        CMidiTrack track(division_);
+        if (track.ReadChunk(in)) {
+            tracks_.push_back(std::move(track));
+            ++appended;
+        }
+    }
+    return appended;
+}
+
+std::int64_t CMidiSong::EarliestFirstNote() const
+{
+    if (tracks_.empty()) {
+        return -1;
+    }
+    std::int64_t best = tracks_[0].FirstNoteTime();
+    for (const CMidiTrack& t : tracks_) {
+        best = std::min(best, t.FirstNoteTime());
+    }
+    return best;
+}
+
+KeySignature CMidiSong::StartKey() const
+{
+    const std::int64_t limit = EarliestFirstNote();
+    KeySignature ks;
+    for (const CMidiTrack& t : tracks_) {
+        if (t.LastKeyBefore(limit, &ks)) {
+            return ks;
+        }
+    }
+    return KeySignature {};
+}
+
+void CMidiSong::StartTempo(std::uint32_t* microseconds, std::uint32_t* bpm) const
+{
+    const std::int64_t limit = EarliestFirstNote();
+    for (const CMidiTrack& t : tracks_) {
+        if (t.LastTempoBefore(limit, microseconds, bpm)) {
+            return;
+        }
+    }
+    if (microseconds) {
+        *microseconds = 500000;
+    }
+    if (bpm) {
+        *bpm = 120;
+    }
+}
+
+TimeSignature CMidiSong::StartTime() const
+{
+    TimeSignature ts;
+    for (const CMidiTrack& t : tracks_) {
+        if (t.FirstTimeSignature(&ts)) {
+            return ts;
+        }
+    }
+    return TimeSignature {};
+}
+
+int CMidiSong::StartProgram(int channel) const
+{
+    int program = 255;
+    std::int64_t bestTime = -1;
+    for (const CMidiTrack& t : tracks_) {
+        std::int64_t time = 0;
+        int p = t.FirstProgram(channel, &time);
+        if (bestTime < 0 || time < bestTime) {
+            bestTime = time;
+            program = p;
+            if (time == 0) {
+                break;
+            }
+        }
+    }
+    return program;
+}
+
+std::string CMidiSong::Title() const
+{
+    if (tracks_.size() == 1) {
+        return tracks_[0].TrackNameText();
+    }
+    for (const CMidiTrack& t : tracks_) {
+        if (t.HasStandardNoteOn()) {
+            continue;
+        }
+        std::string name = t.TrackNameText();
+        if (!name.empty()) {
+            return name;
+        }
+    }
+    return {};
+}
+
+std::string CMidiSong::Copyright() const
+{
+    for (const CMidiTrack& t : tracks_) {
+        std::string c = t.CopyrightText();
+        if (!c.empty()) {
+            return c;
+        }
+    }
+    return {};
+}
+
+std::size_t CMidiSong::EventCount() const
+{
+    std::size_t n = 1;
+    for (const CMidiTrack& t : tracks_) {
+        n += t.Size() + 1;
+    }
+    return n;
+}
+
+void CMidiSong::ChannelMasksCompute()
+{
+    for (CMidiTrack& t : tracks_) {
+        t.ChannelMaskCompute();
+    }
+}
+
+} // namespace midiimport

@@ -1,0 +1,316 @@
+// CMidiTrack: reading a track chunk, times, look-ups and per-event resets.
+#include "midiimport/midi_track.h"
+
+namespace midiimport {
+
+CMidiTrack::CMidiTrack(int ticksPerQuarter)
+    : division_(ticksPerQuarter)
+{
+}
+
+bool CMidiTrack::ReadChunk(ByteReader& in)
+{
+    std::uint8_t tag[4];
+    std::uint32_t length = 0;
+    if (!in.ReadBytes(tag, 4) || !in.ReadBE32(length)) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        tag_[i] = static_cast<char>(tag[i]);
+    }
+    chunkLength_ = length;
+    const std::size_t start = in.Position();
+    const std::size_t outerLimit = in.Limit();
+    std::size_t end = start + static_cast<std::size_t>(length);
+    if (end > outerLimit) {
+        end = outerLimit; // a chunk running past the data stops at its end
+    }
+    in.SetLimit(end);
+    std::uint8_t running = 0;
+    std::int64_t total = 0;
+    bool ok = true;
+    while (in.Position() < end) {
+        CAnalysisEvent ev;
+        if (!ev.Read(in, running)) {
+            break;
+        }
+        total += ev.Delta();
+        if (total > kMaxTrackTicks) {
+            ok = false;
+            break;
+        }
+        if (ev.IsChannelMessage()) {
+            int c = ev.Channel(true);
+            if (c < 16) {
+                channelMask_ |= static_cast<std::uint16_t>(1u << c);
+            }
+        }
+        if (ev.Status() >= 0x80 && ev.Status() <= 0xEF) {
+            running = ev.Status();
+        }
+        events_.push_back(std::move(ev));
+    }
+    in.SetLimit(outerLimit);
+    in.Seek(end);
+    if (ok) {
+        SwingStatisticsCompute();
+    }
+    return ok;
+}
+
+void CMidiTrack::ChannelMaskCompute()
+{
+    channelMask_ = 0;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const CAnalysisEvent& e = events_[i];
+        if (e.IsChannelMessage()) {
+            channelMask_ |= static_cast<std::uint16_t>(1u << e.Channel(true));
+        }
+    }
+}
+
+std::int64_t CMidiTrack::TimeAt(std::size_t pos) const
+{
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i <= pos && i < events_.size(); ++i) {
+        t += events_[i].Delta();
+    }
+    return t;
+}
+
+std::int64_t CMidiTrack::Length() const
+{
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        t += events_[i].Delta();
+        if (events_[i].IsEndOfTrack()) {
+            return t;
+        }
+    }
+    return t;
+}
+
+std::int64_t CMidiTrack::TotalTime() const
+{
+    return TimeAt(events_.size());
+}
+
+std::int64_t CMidiTrack::TimeSinceBar(std::size_t pos) const
+{
+    std::int64_t t = 0;
+    std::int64_t bar = 0;
+    for (std::size_t i = 0; i <= pos && i < events_.size(); ++i) {
+        t += events_[i].Delta();
+        if (events_[i].IsBarMarker() && i < pos) {
+            bar = t;
+        }
+    }
+    return t - bar;
+}
+
+std::int32_t CMidiTrack::NextDelta(std::size_t pos) const
+{
+    return pos + 1 < events_.size() ? events_[pos + 1].Delta() : 0;
+}
+
+std::size_t CMidiTrack::FindNoteOff(std::size_t pos) const
+{
+    if (pos >= events_.size()) {
+        return events_.size();
+    }
+    const CAnalysisEvent& on = events_[pos];
+    const int c = on.Channel();
+    const int p = on.Key();
+    for (std::size_t j = pos + 1; j < events_.size(); ++j) {
+        if (events_[j].IsNoteOffOf(c, p)) {
+            return j;
+        }
+    }
+    return events_.size();
+}
+
+std::int64_t CMidiTrack::FirstNoteTime() const
+{
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        t += events_[i].Delta();
+        if (events_[i].IsNoteOn()) {
+            return t;
+        }
+    }
+    return t;
+}
+
+bool CMidiTrack::HasStandardNoteOn() const
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        if (events_[i].IsStandardNoteOn()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int CMidiTrack::FirstProgram(int channel, std::int64_t* time) const
+{
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const CAnalysisEvent& e = events_[i];
+        t += e.Delta();
+        if (e.IsProgramChange() && e.Channel() == channel) {
+            if (time) {
+                *time = t;
+            }
+            return e.Data1();
+        }
+    }
+    if (time) {
+        *time = t;
+    }
+    return 255;
+}
+
+bool CMidiTrack::LastKeyBefore(std::int64_t limit, KeySignature* out) const
+{
+    std::int64_t t = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const CAnalysisEvent& e = events_[i];
+        t += e.Delta();
+        if (e.IsNoteOn() || t > limit) {
+            break;
+        }
+        KeySignature ks;
+        if (e.IsStandardKeySignature(&ks)) {
+            if (out) {
+                *out = ks;
+            }
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CMidiTrack::LastTempoBefore(std::int64_t limit, std::uint32_t* microseconds, std::uint32_t* bpm) const
+{
+    if (microseconds) {
+        *microseconds = 500000;
+    }
+    if (bpm) {
+        *bpm = 120;
+    }
+    std::int64_t t = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const CAnalysisEvent& e = events_[i];
+        t += e.Delta();
+        if (e.IsNoteOn() || t > limit) {
+            break;
+        }
+        if (e.IsStandardTempo(microseconds, bpm)) {
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CMidiTrack::FirstTimeSignature(TimeSignature* out) const
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const CAnalysisEvent& e = events_[i];
+        if (e.IsNoteOn()) {
+            break;
+        }
+        if (e.IsStandardTimeSignature(out)) {
+            return true;
+        }
+    }
+    if (out) {
+        *out = TimeSignature {};
+    }
+    return false;
+}
+
+std::string CMidiTrack::CopyrightText() const
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        if (events_[i].IsCopyright()) {
+            return events_[i].PayloadText();
+        }
+    }
+    return {};
+}
+
+std::string CMidiTrack::TrackNameText() const
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        if (events_[i].IsTrackName()) {
+            return events_[i].PayloadText();
+        }
+    }
+    return {};
+}
+
+std::int64_t CMidiTrack::TicksToNextStructural(std::size_t pos) const
+{
+    if (pos >= events_.size()) {
+        return 0;
+    }
+    const CAnalysisEvent& e = events_[pos];
+    if (!(e.IsBarMarker() || e.IsKeySignature() || e.IsTimeSignature() || e.IsTempo())) {
+        return 0;
+    }
+    std::int64_t ticks = 0;
+    for (std::size_t j = pos + 1; j < events_.size(); ++j) {
+        const CAnalysisEvent& f = events_[j];
+        ticks += f.Delta();
+        if (f.IsBarMarker() || f.IsKeySignature() || f.IsTimeSignature() || f.IsTempo()) {
+            return ticks;
+        }
+    }
+    return ticks;
+}
+
+void CMidiTrack::ResetAnalysis()
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        events_[i].ResetAnalysis();
+    }
+}
+
+void CMidiTrack::ClearStrandsAndDurations()
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        events_[i].ClearStrandAndDurations();
+    }
+}
+
+void CMidiTrack::ClearDurations()
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        events_[i].ClearDurations();
+    }
+}
+
+void CMidiTrack::ClearStrands()
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        events_[i].ClearStrand();
+    }
+}
+
+void CMidiTrack::ClearEmitted()
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        events_[i].ClearFlags(FLAG_EMITTED);
+    }
+}
+
+void CMidiTrack::ClearStrandAssigned()
+{
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        events_[i].ClearFlags(FLAG_STRAND_ASSIGNED);
+    }
+}
+
+} // namespace midiimport

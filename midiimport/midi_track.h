@@ -1,0 +1,154 @@
+// CMidiTrack: one track of a song, an ordered list of analysis events with
+// delta times, and the primitive edits every analysis pass uses.
+//
+// Every edit keeps the absolute time of each event it does not move, and
+// after each one every delta is at least 0. Events taken out by a pass are
+// first killed in place (turned into "QKSXZZZ" placeholders that keep their
+// delta) and erased in one sweep (EraseDead).
+//
+// A track is used by one thread at a time.
+#pragma once
+
+#include "midiimport/byte_reader.h"
+#include "midiimport/event_list.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace midiimport {
+
+// The longest track the reader accepts, in ticks. Every time the passes work
+// out, and every delta they merge, then stays well inside 32 bits.
+constexpr std::int64_t kMaxTrackTicks = (std::int64_t(1) << 30) - 1;
+
+// One class of onset statistics (see SwingStatisticsCompute).
+struct OnsetClass {
+    std::int32_t count = 0;
+    std::int64_t sum = 0;
+    std::int64_t sumSquares = 0;
+};
+
+class CMidiTrack {
+public:
+    explicit CMidiTrack(int ticksPerQuarter = 96);
+
+    EventList& Events() { return events_; }
+    const EventList& Events() const { return events_; }
+    std::size_t Size() const { return events_.size(); }
+    CAnalysisEvent& At(std::size_t i) { return events_[i]; }
+    const CAnalysisEvent& At(std::size_t i) const { return events_[i]; }
+
+    const std::array<char, 4>& Tag() const { return tag_; }
+    std::uint32_t ChunkLength() const { return chunkLength_; }
+    int Division() const { return division_; }
+    void SetDivision(int d) { division_ = d; }
+    bool IsDuplicateMarked() const { return (flagWord_ & 1) != 0; }
+    void SetDuplicateMarked(bool on) { flagWord_ = on ? (flagWord_ | 1u) : (flagWord_ & ~1u); }
+
+    // Reads a track chunk: tag (not checked), big-endian length, then events
+    // up to the chunk's end (clamped to the data). Builds the channel mask and
+    // the onset statistics and leaves the reader at the chunk's end. False on
+    // a short tag or length, or when the track runs longer than kMaxTrackTicks.
+    bool ReadChunk(ByteReader& in);
+
+    // --- channel mask
+    void ChannelMaskCompute();
+    std::uint16_t ChannelMask() const { return channelMask_; }
+    bool UsesChannel(int c) const { return c >= 0 && c < 16 && (channelMask_ & (1u << c)) != 0; }
+
+    // --- times
+    // Absolute time of event `pos` (sum of the deltas up to and including it).
+    std::int64_t TimeAt(std::size_t pos) const;
+    // The time of the first end-of-track event, or of the last event.
+    std::int64_t Length() const;
+    // Sum of all deltas.
+    std::int64_t TotalTime() const;
+    std::int64_t TimeSinceBar(std::size_t pos) const;
+    std::int32_t NextDelta(std::size_t pos) const;
+
+    // --- primitive edits (positions are event indices)
+    void Insert(std::size_t pos, CAnalysisEvent ev);
+    // Inserts `ev` `offset` ticks before the event at `pos`; false (nothing
+    // changed) when that event's delta is below `offset`.
+    bool InsertBefore(std::size_t pos, std::int32_t offset, CAnalysisEvent ev);
+    // Inserts `group` so that its first event lies `offset` ticks before the
+    // event at `pos` (the others keep their deltas); -1 when the event's delta
+    // is below `offset`, else the number inserted. With `repair` the bar
+    // around the insertion is paired again.
+    int InsertGroup(std::size_t pos, std::int32_t offset, std::vector<CAnalysisEvent> group, bool repair);
+    void Erase(std::size_t pos);
+    // Erases every "QKSXZZZ" event; returns how many.
+    std::size_t EraseDead();
+    // Adds `delta` to the event's delta and takes it from the next one's; true
+    // when either became negative.
+    bool Shift(std::size_t pos, std::int64_t delta);
+    void SwapWithNext(std::size_t pos);
+    void SwapWithPrevious(std::size_t pos);
+    // Moves the event at `pos` later by delta > 0 (a note-on whose note-off
+    // lies within delta, or that has none, is removed instead), or, with
+    // delta < 0, earlier past the events at its new time. Returns the places
+    // moved (negative for backward moves); `newPos` receives the event's new
+    // index.
+    int MoveLater(std::size_t pos, std::int64_t delta, std::size_t* newPos = nullptr);
+    // Moves the event earlier by delta < 0, drawing the events between its new
+    // and old time to the new time; the order does not change.
+    void MoveEarlier(std::size_t pos, std::int64_t delta);
+    // MoveEarlier (with a note-on's standard note-off moved by the same delta)
+    // for delta < 0, MoveLater for delta > 0. Returns the places moved (0 for
+    // backward moves); `newPos` receives the event's new index.
+    int Move(std::size_t pos, std::int64_t delta, std::size_t* newPos = nullptr);
+    // Kills a note (its note-on and note-off), first mending the proprietary
+    // halves of a note split at a bar line.
+    void RemoveNote(std::size_t on, std::size_t off);
+    void Reserve(int percent);
+
+    // --- searches
+    // Index of the note-off of the note-on at `pos`, or Size() when none.
+    std::size_t FindNoteOff(std::size_t pos) const;
+
+    // --- look-ups
+    std::int64_t FirstNoteTime() const;
+    // Any standard note-on with a velocity above 0.
+    bool HasStandardNoteOn() const;
+    // Program (255 none) of the first program change of channel c; `time`
+    // gets its time, or the track's total time when there is none.
+    int FirstProgram(int channel, std::int64_t* time) const;
+    bool LastKeyBefore(std::int64_t limit, KeySignature* out) const;
+    bool LastTempoBefore(std::int64_t limit, std::uint32_t* microseconds, std::uint32_t* bpm) const;
+    bool FirstTimeSignature(TimeSignature* out) const;
+    std::string CopyrightText() const;
+    std::string TrackNameText() const;
+    std::int64_t TicksToNextStructural(std::size_t pos) const;
+
+    // --- analysis words of every event
+    void ResetAnalysis();
+    void ClearStrandsAndDurations();
+    void ClearDurations();
+    void ClearStrands();
+    void ClearEmitted();
+    void ClearStrandAssigned();
+
+    // --- durations (pairing) and statistics
+    // Pairs the event at `pos`: for a note-on, stores on it and on its
+    // note-off the duration and the span to the next onset; for a bar marker,
+    // span and duration 0.
+    void PairEvent(std::size_t pos);
+    // Re-pairs the bar holding event `pos` (one place earlier when `stepBack`).
+    void RepairBar(std::size_t pos, bool stepBack);
+    // Refills the four onset classes of the swing statistics.
+    void SwingStatisticsCompute();
+    const std::array<OnsetClass, 4>& OnsetStatistics() const { return onsets_; }
+
+private:
+    EventList events_;
+    std::array<char, 4> tag_ { 'M', 'T', 'r', 'k' };
+    std::uint32_t chunkLength_ = 0;
+    int division_;
+    std::uint32_t flagWord_ = 0;
+    std::uint16_t channelMask_ = 0;
+    std::array<OnsetClass, 4> onsets_ {};
+};
+
+} // namespace midiimport

@@ -1,0 +1,254 @@
+// CMidiSong::QuantiseFirstStep: note-ons and tempo changes onto the grid,
+// zero-length notes removed, legato overlaps trimmed.
+#include "midiimport/midi_song.h"
+
+#include "midiimport/progress_notifier.h"
+#include "midiimport/quant_table.h"
+
+#include <cstdio>
+
+namespace midiimport {
+
+namespace {
+
+// Step 1 on one track; true when an event moved. `*cancelled` is set when
+// the progress reply asked to stop.
+bool SnapEvents(CMidiTrack& track, const CQuantTable& table, bool* cancelled)
+{
+    EventList& ev = track.Events();
+    CProgressNotifier& progress = Progress();
+    const int d = track.Division();
+    bool moved = false;
+    // Walk state: the event at i stands at `time`, the one before it at
+    // `prevTime`; `barTime` is the time of the last bar marker up to i.
+    std::size_t i = 0;
+    std::int64_t prevTime = 0;
+    std::int64_t barTime = 0;
+    int seen = 0;
+    while (i < ev.size()) {
+        const std::int64_t time = prevTime + ev[i].Delta();
+        if (ev[i].IsBarMarker()) {
+            barTime = time;
+        }
+        if (progress.SetLine2Position(seen++)) {
+            *cancelled = true;
+            return moved;
+        }
+        CAnalysisEvent& e = ev[i];
+        const std::int64_t t = time - barTime;
+        std::int64_t move = 0;
+        std::uint16_t tuplet = 0;
+        const bool noteOn = e.IsNoteOn();
+        if (noteOn) {
+            move = table.GridMove(t);
+            const int kind = table.Kind(t);
+            tuplet = kind == kGridTriplet ? FLAG_TRIPLET : kind == kGridQuintuplet ? FLAG_QUINTUPLET : 0;
+        } else if (e.IsTempo()) {
+            move = table.BackMove(t);
+        }
+        std::size_t at = i;
+        std::int64_t since = t + move; // time since the bar marker after the move
+        std::size_t nextIndex = i + 1;
+        std::int64_t nextPrevTime = time + move;
+        if (move < 0) {
+            track.Move(i, move);
+            moved = true;
+        } else if (move > 0) {
+            track.Move(i, move, &at);
+            moved = true;
+            if (at == i && ev[i].IsDead()) {
+                nextPrevTime = time; // the note was removed; its placeholder keeps its time
+            } else {
+                // A note quantised onto a bar line starts the new bar: it goes
+                // after the bar marker and after the signatures and resumed
+                // notes that follow it at that time.
+                std::size_t k = at + 1;
+                while (k < ev.size() && ev[k].Delta() == 0 && !ev[k].IsBarMarker()) {
+                    ++k;
+                }
+                if (k < ev.size() && ev[k].Delta() == 0 && ev[k].IsBarMarker()) {
+                    ++k;
+                    while (k < ev.size() && ev[k].Delta() == 0
+                        && (ev[k].IsKeySignature() || ev[k].IsTimeSignature() || ev[k].IsMarkerNoteOn())) {
+                        ++k;
+                    }
+                    while (at + 1 < k) {
+                        track.SwapWithNext(at);
+                        ++at;
+                    }
+                    since = 0;
+                }
+                if (at > i) {
+                    // The events it passed moved up one place: the walk goes
+                    // on with the one that followed its old place.
+                    nextIndex = i;
+                    nextPrevTime = prevTime;
+                }
+            }
+        }
+        CAnalysisEvent& placed = ev[at];
+        if (!placed.IsDead()) {
+            placed.ReplaceTupletBits(noteOn ? tuplet : 0);
+            if (noteOn && table.SwingOffset() != 0 && d > 0) {
+                // The semiquaver of its crotchet the note falls on.
+                const int pos = 1 + static_cast<int>((4 * since / d) % 4);
+                placed.ClearFlags(FLAG_SWING_MASK);
+                placed.SetFlag(static_cast<std::uint16_t>(pos << 8), true);
+            }
+        }
+        i = nextIndex;
+        prevTime = nextPrevTime;
+    }
+    return moved;
+}
+
+// Step 2: a standard note-off standing at the same time as its standard
+// note-on removes the note.
+void RemoveZeroLengthNotes(CMidiTrack& track)
+{
+    EventList& ev = track.Events();
+    bool any = false;
+    for (std::size_t i = 0; i < ev.size(); ++i) {
+        if (ev[i].Delta() != 0 || !ev[i].IsStandardNoteOff()) {
+            continue;
+        }
+        const int c = ev[i].Channel();
+        const int p = ev[i].Key();
+        for (std::size_t k = i; k > 0;) {
+            --k;
+            if (ev[k].IsStandardNoteOn() && ev[k].Channel() == c && ev[k].Key() == p) {
+                ev[k].Kill();
+                ev[i].Kill();
+                any = true;
+                break;
+            }
+            if (ev[k].Delta() != 0) {
+                break; // the first event at this time has been looked at
+            }
+        }
+    }
+    if (any) {
+        track.EraseDead();
+    }
+}
+
+// Step 3 on one channel: legato overlaps trimmed, notes swallowed by the next
+// one removed.
+void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool* cancelled)
+{
+    EventList& ev = track.Events();
+    CProgressNotifier& progress = Progress();
+    const std::int64_t g = table.GridStep();
+    bool removed = false;
+    std::int64_t timeA = 0;
+    for (std::size_t a = 0; a < ev.size(); ++a) {
+        timeA += ev[a].Delta();
+        if (progress.SetLine2Position(static_cast<int>(a))) {
+            *cancelled = true;
+            break;
+        }
+        if (!ev[a].IsNoteOn() || ev[a].Channel() != channel) {
+            continue;
+        }
+        bool rescan = true;
+        while (rescan) {
+            rescan = false;
+            const std::size_t b = track.FindNoteOff(a);
+            if (b >= ev.size()) {
+                break;
+            }
+            std::int64_t endB = timeA;
+            for (std::size_t k = a + 1; k <= b; ++k) {
+                endB += ev[k].Delta();
+            }
+            std::int64_t t = timeA;
+            for (std::size_t k = a + 1; k < b; ++k) {
+                t += ev[k].Delta();
+                const CAnalysisEvent& e = ev[k];
+                if (e.IsNoteOn() && e.Channel() == channel) {
+                    std::int64_t endE = t;
+                    const std::size_t off = track.FindNoteOff(k);
+                    if (off < ev.size()) {
+                        for (std::size_t j = k + 1; j <= off; ++j) {
+                            endE += ev[j].Delta();
+                        }
+                    }
+                    if (!table.OverlapAcceptable(timeA, endB, t, endE)) {
+                        continue; // polyphony
+                    }
+                    if (t - timeA >= g) {
+                        // The note ends where the next one starts.
+                        for (std::size_t j = b; j > k; --j) {
+                            track.SwapWithPrevious(j);
+                        }
+                        rescan = true;
+                    } else {
+                        track.RemoveNote(a, b);
+                        removed = true;
+                    }
+                    break;
+                }
+                if (e.IsBarMarker() && table.BarOverlapAcceptable(timeA, endB, t)) {
+                    if (t - timeA >= g) {
+                        for (std::size_t j = b; j > k; --j) {
+                            track.SwapWithPrevious(j);
+                        }
+                        rescan = true;
+                    } else {
+                        track.RemoveNote(a, b);
+                        removed = true;
+                    }
+                    break;
+                }
+            }
+            if (ev[a].IsDead()) {
+                break;
+            }
+        }
+    }
+    if (removed) {
+        track.EraseDead();
+    }
+}
+
+} // namespace
+
+bool CMidiSong::QuantiseFirstStep(const CQuantTable& table)
+{
+    CProgressNotifier& progress = Progress();
+    const int n = static_cast<int>(tracks_.size());
+    progress.BeginPass("First quantising MIDI events...", n, "Track");
+    bool moved = false;
+    for (int i = 0; i < n; ++i) {
+        if (progress.Step(i)) {
+            break;
+        }
+        CMidiTrack& track = tracks_[i];
+        bool cancelled = false;
+        progress.SetLine2Count(static_cast<int>(track.Size()));
+        moved = SnapEvents(track, table, &cancelled) || moved;
+        if (cancelled) {
+            break;
+        }
+        RemoveZeroLengthNotes(track);
+        for (int c = 0; c < 16 && !cancelled; ++c) {
+            if (!track.UsesChannel(c)) {
+                continue;
+            }
+            char detail[40];
+            std::snprintf(detail, sizeof detail, " - MIDI channel %d ", c + 1);
+            if (progress.AppendLine2(detail)) {
+                cancelled = true;
+                break;
+            }
+            progress.SetLine2Count(static_cast<int>(track.Size()));
+            TrimOverlaps(track, table, c, &cancelled);
+        }
+        if (cancelled) {
+            break;
+        }
+    }
+    return moved;
+}
+
+} // namespace midiimport

@@ -1,0 +1,149 @@
+// The module dialogs on Qt's offscreen platform.
+#include "../plugin/import_config_dialog.h"
+#include "../plugin/import_list_dialog.h"
+#include "../plugin/midi_statistics_dialog.h"
+#include "midi_test_files.h"
+#include "midiimport/midi_import_app.h"
+#include "platform/profile/profile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace midiimport {
+namespace {
+
+using namespace testing;
+
+template<class W> W* ById(QWidget* parent, int id)
+{
+    for (W* w : parent->findChildren<W*>()) {
+        if (w->property("controlId").toInt() == id) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+TEST(ImportConfigDialogTests, ListFollowsTheStoredCode)
+{
+    CImportConfigDialog dialog;
+    auto* list = ById<QComboBox>(&dialog, 3024);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(ById<QCheckBox>(&dialog, 3023), nullptr);
+    EXPECT_EQ(ById<QCheckBox>(&dialog, 3027)->text(), "Resolve &swing");
+    EXPECT_EQ(dialog.windowTitle(), "Midi import configuration");
+    dialog.SetValues(true, false, 5);
+    EXPECT_EQ(list->currentText(), "Semiquaver                (1/16 note)");
+    EXPECT_TRUE(dialog.Triplets());
+    EXPECT_FALSE(dialog.Swing());
+    list->setCurrentIndex(0);
+    EXPECT_EQ(dialog.BeatCode(5), 7);
+    // Code 3 is not in the list: nothing is selected and OK keeps the code.
+    dialog.SetValues(false, true, 3);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(dialog.BeatCode(3), 3);
+}
+
+TEST(ImportConfigDialogTests, F1ShowsHelp)
+{
+    CImportConfigDialog dialog;
+    dialog.show();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &f1);
+    ASSERT_NE(dialog.Help(), nullptr);
+    EXPECT_TRUE(dialog.Help()->isVisible());
+    EXPECT_EQ(dialog.Help()->property("helpContext").toInt(), 131204);
+}
+
+TEST(ImportConfigDialogTests, OkStoresAndCancelWritesNothing)
+{
+    Profile profile(CMidiImportApp::kCompany, CMidiImportApp::kProgram);
+    CMidiImportApp& app = CMidiImportApp::Instance();
+    // do: Cancel after changing everything
+    QTimer::singleShot(0, [] {
+        auto* d = QApplication::activeModalWidget();
+        ById<QCheckBox>(d, 3023)->setChecked(false);
+        ById<QComboBox>(d, 3024)->setCurrentIndex(3);
+        ById<QPushButton>(d, 2)->click();
+    });
+    EXPECT_FALSE(RunImportConfiguration(nullptr, 1));
+    // check
+    EXPECT_FALSE(profile.HasProfileEntry("input resolution", "quantisation beat"));
+    EXPECT_EQ(app.SettingsFor(1).quantisationBeat, 5);
+    // do: OK with the quaver grid and triplets
+    QTimer::singleShot(0, [] {
+        auto* d = QApplication::activeModalWidget();
+        ById<QCheckBox>(d, 3023)->setChecked(true);
+        ById<QComboBox>(d, 3024)->setCurrentIndex(3);
+        ById<QPushButton>(d, 1)->click();
+    });
+    EXPECT_TRUE(RunImportConfiguration(nullptr, 1));
+    // check: both sections written
+    EXPECT_EQ(app.SettingsFor(1).quantisationBeat, 4);
+    EXPECT_EQ(profile.GetProfileInt("input resolution", "quantisation beat", 0), 4);
+    EXPECT_EQ(profile.GetProfileInt("input resolution", "triplets", 0), 1);
+    EXPECT_EQ(profile.GetProfileInt("rhythm resolution", "quantisation beat", 0), 7);
+    app.SettingsFor(1) = ImportSettings {};
+    app.LoadSettings(&profile);
+    EXPECT_EQ(app.SettingsFor(1).quantisationBeat, 4);
+    profile.DeleteProfileSection("input resolution");
+    profile.DeleteProfileSection("rhythm resolution");
+    app.LoadSettings(&profile);
+}
+
+TEST(ImportListDialogTests, ButtonsStepAndBeep)
+{
+    // given
+    TrackBytes t;
+    t.TimeSig(0, 4, 2).Note(0, 0, 60, 384).Note(0, 0, 62, 384).End();
+    CMidiDocument doc(WriteTemp(Smf(0, 96, { t }), "list-dialog.mid"));
+    ASSERT_EQ(doc.Initialise(), 1);
+    CImportListDialog dialog(doc);
+    // check: the first item of the first strand
+    EXPECT_EQ(dialog.Field(3014)->text(), "0");
+    EXPECT_EQ(dialog.Field(3015)->text(), "clef");
+    // do
+    ById<QPushButton>(&dialog, 1003)->click(); // to the first bar line
+    EXPECT_EQ(dialog.Field(3015)->text(), "barline 0");
+    ById<QPushButton>(&dialog, 1001)->click();
+    EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
+    EXPECT_EQ(dialog.Field(3017)->text(), "60");
+    EXPECT_EQ(dialog.Field(3018)->text(), "Semibreve");
+    ById<QPushButton>(&dialog, 3022)->click(); // no further strand
+    ById<QPushButton>(&dialog, 3021)->click(); // no strand before
+    // check
+    EXPECT_EQ(dialog.Beeps(), 2);
+    EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
+}
+
+TEST(MidiStatisticsDialogTests, ShowsTheRecord)
+{
+    RhythmStatistics stats;
+    stats.words[0] = 1 | 32;
+    for (int k = 1; k <= 16; ++k) {
+        stats.words[k] = k < 9 ? 125 * k : -1;
+    }
+    stats.words[23] = 12;
+    stats.words[27] = 3;
+    CMidiStatisticsDialog dialog(stats);
+    EXPECT_EQ(dialog.windowTitle(), "MIDI Statistics");
+    EXPECT_TRUE(dialog.Check(3000)->isChecked());
+    EXPECT_FALSE(dialog.Check(3001)->isChecked());
+    EXPECT_TRUE(dialog.Check(3005)->isChecked());
+    EXPECT_EQ(dialog.Field(3006)->text(), "12.5%");
+    EXPECT_EQ(dialog.Field(3013)->text(), "100.0%");
+    EXPECT_EQ(dialog.Field(3014)->text(), "");
+    EXPECT_EQ(dialog.Field(3028)->text(), "12");
+    EXPECT_EQ(dialog.Field(3032)->text(), "3");
+}
+
+} // namespace
+} // namespace midiimport

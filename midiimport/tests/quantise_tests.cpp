@@ -1,0 +1,152 @@
+// The quantisation table and the first quantisation.
+#include "midi_test_files.h"
+#include "midiimport/quant_table.h"
+
+#include <gtest/gtest.h>
+
+namespace midiimport {
+namespace {
+
+using namespace testing;
+
+std::string Quantise(TrackBytes t, bool triplets, int division = 96, bool swing = false)
+{
+    CMidiSong song;
+    EXPECT_TRUE(LoadSong(Smf(0, division, { t }), song));
+    song.BarlinesInsert(false);
+    CQuantTable table;
+    table.Build(division, 7, 0, triplets ? 16 : 0);
+    table.SetSwingOffset(swing ? 16 : 0);
+    song.QuantiseFirstStep(table);
+    return Dump(song.Tracks()[0], true);
+}
+
+TEST(QuantiseTests, TableMovesToTheStrongerNeighbour)
+{
+    CQuantTable duple, triple;
+    duple.Build(96, 7, 0, 0);
+    triple.Build(96, 7, 0, 16);
+    struct Case {
+        const CQuantTable* table;
+        int t, move, kind;
+    } cases[] = {
+        { &duple, 5, -5, 0 }, { &duple, 7, 5, 0 }, { &duple, 6, 0, 0 }, { &triple, 33, -1, 1 },
+        { &triple, 16, 0, 1 }, { &triple, 31, 5, 0 }, { &duple, 96 + 5, -5, 0 }, // taken per crotchet
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.table->GridMove(c.t), c.move) << c.t;
+        EXPECT_EQ(c.table->Kind(c.t), c.kind) << c.t;
+    }
+    EXPECT_EQ(duple.GridStep(), 6);
+    EXPECT_EQ(triple.TripletStep(), 8);
+    EXPECT_EQ(duple.GridMove(-1), 0);
+}
+
+TEST(QuantiseTests, TableFollowsTheDivision)
+{
+    CQuantTable t120, t100, crotchets;
+    t120.Build(120, 7, 0, 16);
+    t100.Build(100, 7, 0, 16);
+    crotchets.Build(96, 5, 0, 16);
+    EXPECT_EQ(t120.BeatCode(), 6);
+    EXPECT_EQ(t120.GridStep(), 15);
+    EXPECT_EQ(t100.TripletStep(), 0); // 100 is not divisible by 3
+    EXPECT_EQ(t100.BeatCode(), 5);
+    EXPECT_EQ(crotchets.GridStep(), 24);
+    EXPECT_EQ(crotchets.TripletStep(), 32);
+    CQuantTable none;
+    none.Build(0, 7, 0, 0);
+    EXPECT_FALSE(none.IsBuilt());
+    EXPECT_EQ(none.GridMove(10), 0);
+}
+
+TEST(QuantiseTests, NotesSnapToTheGrid)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t start;
+        bool triplets;
+        const char* dump;
+    } cases[] = {
+        { "5 after the bar line goes to it", 5, false, "0:| 0:+60 43:-60" },
+        { "7 goes to 12, its note-off stays", 7, false, "0:| 12:+60 50:-60" },
+        { "a triplet point", 33, true, "0:| 32:+60 75:-60" },
+        { "no triplets: stronger duple point", 33, false, "0:| 36:+60 76:-60" },
+    };
+    for (const Case& c : cases) {
+        TrackBytes t;
+        t.Note(c.start, 0, 60, 43).End();
+        EXPECT_EQ(Quantise(t, c.triplets), c.dump) << c.what;
+    }
+}
+
+TEST(QuantiseTests, TripletAndSwingFlagsAreSet)
+{
+    // given
+    TrackBytes t;
+    t.Note(33, 0, 60, 20).Note(10, 0, 62, 20).End();
+    CMidiSong song;
+    ASSERT_TRUE(LoadSong(Smf(0, 96, { t }), song));
+    song.BarlinesInsert(false);
+    CQuantTable table;
+    table.Build(96, 7, 0, 16);
+    table.SetSwingOffset(8);
+    // do
+    EXPECT_TRUE(song.QuantiseFirstStep(table));
+    // check: 33 -> 32 (triplet, second semiquaver cell), 63 -> 64 (third cell)
+    const CMidiTrack& track = song.Tracks()[0];
+    ASSERT_EQ(Dump(track, true), "0:| 32:+60 52:-60 64:+62 83:-62");
+    EXPECT_TRUE(track.At(1).HasFlags(FLAG_TRIPLET));
+    EXPECT_EQ(track.At(1).SwingPosition(), 2);
+    EXPECT_EQ(track.At(3).SwingPosition(), 3);
+}
+
+TEST(QuantiseTests, ANoteOnPushedOntoTheBarLineStartsTheNewBar)
+{
+    TrackBytes t;
+    t.TimeSig(0, 4, 2).Note(382, 0, 60, 50).End(100);
+    EXPECT_EQ(Quantise(t, false), "0:| 384:| 384:+60 432:-60");
+}
+
+TEST(QuantiseTests, TempoChangesMoveBackOnly)
+{
+    // given: a tempo 2 ticks before the grid point 12
+    TrackBytes t;
+    t.Note(0, 0, 60, 96).Tempo(10, 400000).End(300);
+    CMidiSong song;
+    ASSERT_TRUE(LoadSong(Smf(0, 96, { t }), song));
+    song.BarlinesInsert(false);
+    CQuantTable table;
+    table.Build(96, 7, 0, 0);
+    // do
+    song.QuantiseFirstStep(table);
+    // check: 106 goes back to 102, not on to 108
+    EXPECT_EQ(Dump(song.Tracks()[0]), "0:| 0:+60 96:-60 102:t150 384:| 406:end");
+}
+
+TEST(QuantiseTests, LegatoOverlapsAreTrimmedAndNullNotesRemoved)
+{
+    struct Case {
+        const char* what;
+        TrackBytes track;
+        const char* dump;
+    } cases[3];
+    // The first note still sounds 10 ticks into the second: 1000 < 40 x 96.
+    cases[0].what = "legato overlap";
+    cases[0].track.On(0, 0, 60).On(96, 0, 64).Off(10, 0, 60).Off(86, 0, 64).End(100);
+    cases[0].dump = "0:| 0:+60 96:-60 96:+64 192:-64";
+    // A long overlap is polyphony and stays.
+    cases[1].what = "polyphony";
+    cases[1].track.On(0, 0, 60).On(48, 0, 64).Off(48, 0, 64).Off(48, 0, 60).End(100);
+    cases[1].dump = "0:| 0:+60 48:+64 96:-64 144:-60";
+    // A note-on and note-off at the same tick disappear.
+    cases[2].what = "zero length";
+    cases[2].track.On(12, 0, 60).Off(0, 0, 60).Note(12, 0, 62, 24).End(100);
+    cases[2].dump = "0:| 24:+62 48:-62";
+    for (const Case& c : cases) {
+        EXPECT_EQ(Quantise(c.track, false), c.dump) << c.what;
+    }
+}
+
+} // namespace
+} // namespace midiimport
