@@ -49,8 +49,8 @@ std::string AppFolderPath(int slot)
 std::string FolderJoin(const std::string& folder, const char* name)
 {
     std::string path = folder;
-    if (path.empty() || (path.back() != '\\' && path.back() != '/'))
-        path += '\\';
+    if (!path.empty() && path.back() != '/')
+        path += '/';
     if (name != nullptr)
         path += name;
     return path;

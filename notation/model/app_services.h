@@ -99,8 +99,8 @@ CMainFrame* MainFrameObject();
 AppSettings* GlobalOptions();
 DisplayOptions* AppDisplayOptions();
 std::string AppFolderPath(int slot);
-// The slot's folder, a backslash unless it already ends in a backslash or a
-// slash (a lone backslash for an empty folder), then the name when given.
+// The slot's folder, a slash unless it already ends in one, then the name when
+// given; an empty folder gives the name alone.
 std::string FolderFilePath(int slot, const char* name);
 // The same for a folder text given directly.
 std::string FolderJoin(const std::string& folder, const char* name);

@@ -28,11 +28,10 @@ TEST(AppServicesTests, FolderFilePaths)
         const char* path;
     };
     const Case cases[] = {
-        { "C:\\Scores\\", "a.sxt", "C:\\Scores\\a.sxt" },
-        { "C:\\Scores", "a.sxt", "C:\\Scores\\a.sxt" },
-        { "", "a.sxt", "\\a.sxt" },
         { "/home/u/scores/", "a.sxt", "/home/u/scores/a.sxt" },
-        { "C:\\Scores", nullptr, "C:\\Scores\\" },
+        { "/home/u/scores", "a.sxt", "/home/u/scores/a.sxt" },
+        { "", "a.sxt", "a.sxt" },
+        { "/home/u/scores", nullptr, "/home/u/scores/" },
     };
     for (const Case& c : cases) {
         app.folders[3] = c.folder;
@@ -69,7 +68,7 @@ TEST(AppServicesTests, FileDialogsAskTheApplication)
     app.dialogAnswer = "/data/templates/drums.sxp";
     EXPECT_EQ(PercussionMapFileDialog(nullptr, nullptr, true), "/data/templates/drums.sxp");
     ASSERT_EQ(app.dialogs.size(), 1u);
-    EXPECT_EQ(app.dialogs[0].initialPath, "/data/templates\\*.sxp");
+    EXPECT_EQ(app.dialogs[0].initialPath, "/data/templates/*.sxp");
     EXPECT_EQ(app.dialogs[0].flags, 0x1808u);
     EXPECT_EQ(app.dialogs[0].defaultExtension, "sxp");
     EXPECT_TRUE(app.dialogs[0].open);
@@ -103,3 +102,4 @@ TEST(AppServicesTests, ProgressWindowIsProcessWide)
     SetProgressWindow(nullptr);
     EXPECT_EQ(ProgressWindow(), nullptr);
 }
+

@@ -1,0 +1,165 @@
+// BLOC: the range context: a stretch of the score between a start and an
+// end score cursor, a working cursor that walks it, and a flag word that
+// says which strands the range concerns, whether it is a block selection,
+// which portion changed, whether its highlight is shown and whether an
+// operation on it was aborted.
+//
+// Walks over a range visit, for every strand of the range's scope, the cells
+// from the start cursor to the end cursor's cell of that strand (the end of
+// the part ending early), with the working cursor; the strand that was
+// current is selected again afterwards. The scope bits (0x2000, 0x4000) also
+// act as move flags for the range's cursors.
+//
+// Implementation: bloc.cpp (data, flags, scopes, snapshots), bloc_walks.cpp
+// (walks, queries and the moves of the range's ends).
+// Not thread-safe: a range is used by the thread that owns its score.
+#pragma once
+
+#include "notation/cursor/chord_object_index.h"
+#include "notation/cursor/state.h"
+#include "notation/model/edit_result.h"
+
+#include <cstdint>
+#include <utility>
+
+class RangeSnapshot;
+
+class BLOC {
+public:
+    // Flag word bits.
+    static constexpr std::uint32_t kChangedToWorking = 0x10;
+    static constexpr std::uint32_t kChangedFromWorking = 0x20;
+    static constexpr std::uint32_t kChangedAll = 0x30;
+    static constexpr std::uint32_t kHighlightWanted = 0x40;
+    static constexpr std::uint32_t kHighlightDrawn = 0x80;
+    static constexpr std::uint32_t kNoLineDrawing = 0x100;
+    static constexpr std::uint32_t kBlockSelected = 0x200;
+    static constexpr std::uint32_t kMovesEnd = 0x400;
+    static constexpr std::uint32_t kMovesStart = 0x800;
+    static constexpr std::uint32_t kScopeStrand = 0x2000;
+    static constexpr std::uint32_t kScopeStave = 0x4000;
+    static constexpr std::uint32_t kAborted = 0x80000000u;
+
+    // All three cursors copies of the cursor; redraw options -1, -1; flags
+    // and progress lines 0.
+    explicit BLOC(const STATE& cursor);
+    // A copy: cursors, redraw options and flags; progress lines 0; without
+    // keepSelection the copy's block-selection bit 0x200 is cleared.
+    BLOC(const BLOC& other, bool keepSelection = true);
+    BLOC& operator=(const BLOC& other) = default;
+    ~BLOC() = default;
+
+    STATE& Start() { return start_; }
+    STATE& Working() { return working_; }
+    STATE& End() { return end_; }
+    const STATE& Start() const { return start_; }
+    const STATE& Working() const { return working_; }
+    const STATE& End() const { return end_; }
+
+    void SetAllCursors(const STATE& cursor);
+    void RewindWorking() { working_ = start_; }
+    STATE& WorkingToEnd()
+    {
+        working_ = end_;
+        return working_;
+    }
+    // The whole part of a strand: start at its start, end at its end.
+    void SpanWholePart(int strand);
+
+    std::pair<int, int> RedrawOptions() const { return redraw_; }
+    std::pair<int, int> SetRedrawOptions(std::pair<int, int> options) { return std::exchange(redraw_, options); }
+    int ProgressLine(int i) const { return i == 0 ? progress_.first : progress_.second; }
+    void SetProgressLines(int first, int second) { progress_ = { first, second }; }
+    bool ShowsProgress() const { return progress_.first > 0 || progress_.second > 0; }
+
+    // --- Flag word ---------------------------------------------------------------------
+    std::uint32_t Flags() const { return flags_; }
+    bool TestFlags(std::uint32_t mask) const { return (flags_ & mask) != 0; }
+    std::uint32_t SetFlags(std::uint32_t mask) { return std::exchange(flags_, flags_ | mask); }
+    std::uint32_t ClearFlags(std::uint32_t mask) { return std::exchange(flags_, flags_ & ~mask); }
+    std::uint32_t ToggleFlags(std::uint32_t mask) { return std::exchange(flags_, flags_ ^ mask); }
+    std::uint32_t SetFlagWord(std::uint32_t word) { return std::exchange(flags_, word); }
+    std::uint32_t MovingEnd() const { return flags_ & 0xC00u; }
+    bool IsBlockSelected() const { return TestFlags(kBlockSelected); }
+    bool IsHighlightWanted() const { return TestFlags(kHighlightWanted); }
+    bool IsHighlightDrawn() const { return TestFlags(kHighlightDrawn); }
+    bool IsAborted() const { return TestFlags(kAborted); }
+    bool IsOneStrandMove() const { return TestFlags(kScopeStrand); }
+    bool MovesOneStrand() const { return TestFlags(kScopeStrand | kScopeStave); }
+    bool MovesAllStrands() const { return !MovesOneStrand(); }
+    // 0x30 without a block selection; else the bits 0x30, or 0x30 when both are clear.
+    std::uint32_t ChangedPortion() const;
+
+    // --- Scopes ------------------------------------------------------------------------
+    void ScopeAllStrands() { ClearFlags(kScopeStrand | kScopeStave); }
+    void ScopeCurrentStrandOnly() { SetFlags(kScopeStrand | kScopeStave); }
+    // Sets 0x4000 and clears 0x2000; the old low 16 bits.
+    int ScopeCurrentStave();
+    // Replaces the scope bits by those of the move flags; the old low 16 bits.
+    int SetScopeBits(int moveFlags);
+    void ApplyMoveFlags(int moveFlags);
+    // The move flags the range's walks pass to their steps.
+    int ScopeMoveFlags() const;
+
+    // --- Strands -----------------------------------------------------------------------
+    // Selects the strand in the start, end and working cursor; the start
+    // cursor's current strand.
+    int SelectStrand(int strand);
+    int CurrentStrand() const { return start_.CurrentStrand(); }
+    int StaveCount() const { return start_.StrandCount(); }
+    ::Score* GetScore() const { return start_.GetScore(); }
+
+    // --- Walks and queries ---------------------------------------------------------------
+    bool AnyCellHasCode(std::uint32_t code);
+    bool AnyCell(ItemTest test);
+    // skipFirst and stopEarly are flag words of which bit 0x2 counts.
+    bool AnyCellMatches(CellTest test, int skipFirst, int stopEarly);
+    bool AnyPlainChordWord();
+    bool AnyWholeBarOfKind(int kind);
+    // Empties the index and adds every chord symbol of the range with the key
+    // in force at it (one default record when there is none); the number of
+    // records added.
+    int CollectChordObjects(ChordObjectIndex& index);
+    EditResult HideStyledChordSymbols(int hide, bool apply);
+    int HideSummary();
+    int StemDirection();
+    bool BracketCheck();
+    bool ExtendEnd(int kind);
+    bool KeepTimeChangePairs();
+    bool ExtendToHairpin();
+    bool MoveEndsToTimes(int startTime, int endTime);
+    bool IsEmpty() const { return STATE::SamePosition(working_, end_); }
+    bool WalkDone() const;
+    bool WorkingPastEnd() const;
+    bool SpansCells() const;
+    bool SingleCellBack(int direction) const;
+    // The line counters (first, second) of the changed portion.
+    std::pair<int, int> ChangedLines() const;
+
+    // --- Range ends ------------------------------------------------------------------------
+    // Start seeks back to the start flags' bar-line classes (0x14 when none),
+    // end forward to the end flags' classes (0x04 when none); the sum moved.
+    int Widen(int startFlags, int endFlags);
+    int WidenDefault() { return Widen(2, 1); }
+    // Walks the ends out of tail-joined groups; the time walked.
+    int AdjustEnds(int stepFlags);
+    int AdjustEndsDefault() { return AdjustEnds(0); }
+    // Moves start, end and working cursor back to a snapshot's positions.
+    void Restore(const RangeSnapshot& snapshot);
+    // The start cursor's time point looking back.
+    MusicTime TimePointBack(MusicTime* out) const;
+
+private:
+    template <class Visit>
+    bool Walk(Visit visit, int stepFlags, bool skipFirst = false, bool stopEarly = false);
+
+    STATE start_;
+    STATE working_;
+    STATE end_;
+    std::pair<int, int> redraw_ { -1, -1 };
+    std::uint32_t flags_ = 0;
+    std::pair<int, int> progress_ { 0, 0 };
+};
+
+// Deletes a range made on the heap.
+void ScoreRangeDelete(BLOC* range);

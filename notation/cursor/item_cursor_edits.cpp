@@ -1,0 +1,338 @@
+// ItemCursor: edits through the cursor: inserting and removing cells, stored
+// steps, cell-word and head-item fields, special items, time changes,
+// brackets and whole-bar rests.
+#include "notation/cursor/internal/cell_edits_local.h"
+#include "notation/cursor/item_cursor.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+
+#include <algorithm>
+#include <new>
+
+int CellAddToStoredStep(LNK* cell, int delta)
+{
+    cell->SetDuration(CellStoredDuration(cell) + delta);
+    return CellStoredDuration(cell);
+}
+
+int ItemCursor::InsertCellsFrom(const Strand& source, int first, int count)
+{
+    if (IsOutside())
+        return 0;
+    try {
+        const int n = strand_->InsertCellsFrom(index_, source, first, count);
+        index_ += n;
+        return n;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int ItemCursor::InsertCell(const LNK& cell)
+{
+    if (IsOutside())
+        return 0;
+    try {
+        strand_->InsertAt(index_, cell);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    ++index_;
+    return 1;
+}
+
+bool ItemCursor::RemoveCell(bool addToNext, int* removedStep)
+{
+    if (IsOutside() || index_ == 0)
+        return false;
+    const int s = StoredStep();
+    --index_;
+    strand_->RemoveAt(index_ + 1);
+    if (addToNext) {
+        if (LNK* next = NextCell())
+            CellAddToStoredStep(next, s);
+    }
+    if (removedStep)
+        *removedStep = s;
+    return true;
+}
+
+void ItemCursor::RemoveCellsAfter(int n)
+{
+    if (IsOutside() || n <= 0)
+        return;
+    n = std::min(n, strand_->Count() - index_ - 1);
+    if (n > 0)
+        strand_->RemoveAt(index_ + 1, n);
+}
+
+bool ItemCursor::RemoveDeletedCell(bool addToNext, int* removedStep)
+{
+    if (HoldsOnlyDeletedItems())
+        return RemoveCell(addToNext, removedStep);
+    if (HasDeletedItem())
+        celledit::RemoveZombies(Cell());
+    if (removedStep)
+        *removedStep = 0;
+    return false;
+}
+
+bool ItemCursor::RemoveDeletedHairpinPair(int* index, int* removedStep)
+{
+    if (index)
+        *index = -1;
+    if (HasDeletedItem7()) {
+        ItemCursor partner = *this;
+        partner.Seek(CellHasDeletedItem8, MoveForward | MoveStepFirst);
+        if (partner.Index() == index_ || !partner.HasDeletedItem8())
+            return false;
+        if (index)
+            *index = partner.Index();
+        return partner.RemoveDeletedCell(true, removedStep);
+    }
+    if (HasDeletedItem8()) {
+        ItemCursor partner = *this;
+        partner.Seek(CellHasDeletedItem7, MoveBackward | MoveStepFirst);
+        if (partner.Index() == index_ || !partner.HasDeletedItem7())
+            return false;
+        if (index)
+            *index = partner.Index();
+        const bool removed = partner.RemoveDeletedCell(true, removedStep);
+        if (removed)
+            --index_;
+        return removed;
+    }
+    return false;
+}
+
+int ItemCursor::SetStoredStep(int step)
+{
+    LNK* cell = Cell();
+    if (cell == nullptr)
+        return 0;
+    cell->SetDuration(step);
+    return step;
+}
+
+int ItemCursor::AddToStoredStep(int delta)
+{
+    LNK* cell = Cell();
+    return cell ? CellAddToStoredStep(cell, delta) : 0;
+}
+
+void ItemCursor::ShiftNextBoundary(int t)
+{
+    LNK* cell = Cell();
+    if (cell == nullptr)
+        return;
+    CellAddToStoredStep(cell, t);
+    if (!AtEnd()) {
+        if (LNK* next = NextCell())
+            CellAddToStoredStep(next, -t);
+    }
+}
+
+namespace {
+
+bool AcceptsPhraseFields(const LNK* cell)
+{
+    return CellHasNoteOrRest(cell) || CellHasBarline(cell);
+}
+
+} // namespace
+
+bool ItemCursor::SetCellMark(int role)
+{
+    LNK* cell = Cell();
+    return cell && CellSetPhraseRole(cell, role);
+}
+
+bool ItemCursor::SetPhraseRoleAndDirection(int role, int direction)
+{
+    LNK* cell = Cell();
+    if (cell == nullptr || !AcceptsPhraseFields(cell))
+        return false;
+    cell->word = cellfield::mPhr.Set(cell->word, static_cast<std::uint32_t>(role));
+    cell->word = cellfield::mPhrd.Set(cell->word, direction ? 1u : 0u);
+    return true;
+}
+
+bool ItemCursor::SetPhraseDirection(int direction)
+{
+    LNK* cell = Cell();
+    if (cell == nullptr || !AcceptsPhraseFields(cell))
+        return false;
+    cell->word = cellfield::mPhrd.Set(cell->word, direction ? 1u : 0u);
+    return true;
+}
+
+void ItemCursor::SetDrAc(int value)
+{
+    if (LNK* cell = Cell())
+        ItemInfoSetDrAc(&cell->item.info, value);
+}
+
+bool ItemCursor::SetTieLength(int n)
+{
+    LNK* cell = Cell();
+    return cell && ItemInfoSetTLen(&cell->item.info, n);
+}
+
+void ItemCursor::SetHeadTextInfo(std::uint32_t textObject)
+{
+    if (LNK* cell = Cell())
+        cell->item.info.w2 = textObject;
+}
+
+bool ItemCursor::SetCellItem(bool add, std::uint32_t code)
+{
+    LNK* cell = Cell();
+    if (cell == nullptr || (code & kCodeMask) < 0x8000u)
+        return false;
+    if (!add)
+        return celledit::RemoveItemsWithCode(cell, code);
+    try {
+        cell->AppendItem(ITM { NOTE(code), ItemInfo {} });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool IsBarlineTest(ItemTest test)
+{
+    return test == nullptr || test == ItemIsBarline || test == ItemIsMainBarline || test == ItemIsExtraBarline
+        || test == ItemIsBarlineWithBreak;
+}
+
+} // namespace
+
+bool ItemCursor::DeleteItems(ItemTest test, int flags)
+{
+    LNK* cell = Cell();
+    if (cell == nullptr)
+        return false;
+    if (AtBarline() && IsBarlineTest(test))
+        RemoveBracket();
+    bool deleted = false;
+    for (CPT* node = cell; node != nullptr; node = node->next) {
+        NOTE* w = &node->item.word;
+        if (test == nullptr || test(w))
+            deleted |= celledit::ZombifyItem(w, flags) != 0;
+    }
+    return deleted;
+}
+
+bool ItemCursor::SetTimeChange(const TIMESIG& before, const TIMESIG& after, bool force)
+{
+    LNK* cell = Cell();
+    if (cell == nullptr)
+        return false;
+    if (before == after && !force)
+        return DeleteItems(ItemIsTimeChange, 0);
+    const NOTE numerator = ItemMakeTimeNumeratorChange(after, before);
+    const NOTE denominator = ItemMakeTimeDenominatorChange(after, before);
+    bool result = false;
+    if (ITM* item = CellFindItem(cell, ItemIsTimeNumeratorChange)) {
+        item->word = numerator;
+        result = true;
+    }
+    if (ITM* item = CellFindItem(cell, ItemIsTimeDenominatorChange)) {
+        item->word = denominator;
+        result = true;
+    }
+    celledit::SetBarTime(cell, after);
+    return result;
+}
+
+bool ItemCursor::RemoveBracket()
+{
+    if (!HasBracketBarline())
+        return false;
+    ItemCursor c = *this;
+    while (c.HasBracketEndBarline()) {
+        if (!c.SeekBracketStartBarline(MoveBackward | MoveStepFirst))
+            break;
+    }
+    bool cleared = false;
+    while (c.HasBracketStartBarline()) {
+        cleared |= celledit::ClearBarBrackets(c.Cell());
+        if (!c.SeekBracketEndBarline(MoveForward | MoveStepFirst))
+            break;
+    }
+    // The last bracket's end goes with it: no end mark is left without its start.
+    if (c.HasBracketEndBarline() && !c.HasBracketStartBarline())
+        cleared |= celledit::ClearBarBrackets(c.Cell());
+    return cleared;
+}
+
+int ItemCursor::ClearNextNoteTies()
+{
+    if (IsOutside() || AtEnd())
+        return 0;
+    ItemCursor c = *this;
+    c.Next();
+    while (!c.AtEnd() && !c.HasNoteRestGraceOrBarline())
+        c.Next();
+    if (c.HasPitchedNote())
+        return celledit::ClearTies(c.Cell()) ? 1 : 0;
+    return 0;
+}
+
+bool ItemCursor::FillBarWithWholeBarRest(int value, bool hide, bool replace)
+{
+    if (!(AtMainBarline() || AtFirstCell()))
+        return false;
+    ItemCursor bar = *this;
+    bar.SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
+    if (bar.Index() <= index_ || !bar.AtMainBarline())
+        return false;
+    TIMESIG ts;
+    BarInfoGetContext(&bar.Cell()->item.info, nullptr, nullptr, &ts);
+    if (ts.numerator <= 0)
+        return false;
+    NOTE rest = ItemMakeWholeBarRest(ts, value != 0);
+    if (hide)
+        rest.w = field::hid.Set(rest.w, 7);
+
+    ItemCursor first = *this;
+    first.SeekNoteOrRest(MoveForward | MoveStepFirst);
+    ItemCursor last = bar;
+    last.SeekNoteOrRest(MoveBackward | MoveStepFirst);
+    if (!first.HasNoteOrRest() || !last.HasNoteOrRest() || first.Index() >= last.Index()
+        || last.Index() >= bar.Index())
+        return false;
+    for (int i = first.Index(); i <= last.Index(); ++i) {
+        const LNK* cell = &strand_->CellAt(i);
+        if (LNK::FindExtraBarline(cell) || CellHasSignatureOrTempoChange(cell))
+            return false;
+    }
+    if (replace) {
+        ItemCursor c = last;
+        while (c.Index() > first.Index()) {
+            if (c.HasNoteOrRest()) {
+                c.RemoveCell(true);
+            } else {
+                c.Prev();
+            }
+        }
+        LNK* cell = first.Cell();
+        ITM* item = CellFindItem(cell, ItemIsNoteOrRest);
+        if (item) {
+            item->word = rest;
+        } else {
+            first.DeleteItems(nullptr, 0);
+            item = &cell->AppendItem(ITM { rest, ItemInfo {} })->item;
+        }
+        ItemInfoSetTLen(&item->info, 0);
+        cell->word = cellfield::mPhr.Set(cell->word, 0);
+    }
+    SetIndexClamped(index_);
+    return true;
+}

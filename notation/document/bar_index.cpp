@@ -1,0 +1,61 @@
+#include "notation/document/bar_index.h"
+
+#include "notation/model/lnk.h"
+#include "notation/model/strand.h"
+
+int BarIndex::TruncateTo(int n)
+{
+    if (n < 0)
+        n = 0;
+    if (n >= Count())
+        return 0;
+    const int removed = Count() - n;
+    times_.resize(static_cast<std::size_t>(n));
+    return removed;
+}
+
+std::int32_t BarIndex::At(int bar) const
+{
+    return (bar >= 0 && bar < Count()) ? times_[static_cast<std::size_t>(bar)] : 0;
+}
+
+std::int32_t BarIndex::BarLength(int bar) const
+{
+    if (bar < 0 || bar + 1 >= Count())
+        return 0;
+    return times_[static_cast<std::size_t>(bar) + 1] - times_[static_cast<std::size_t>(bar)];
+}
+
+int BarIndex::Set(int bar, std::int32_t time)
+{
+    if (bar < 0 || bar > Count())
+        return 0;
+    if (bar == Count())
+        times_.push_back(time);
+    else
+        times_[static_cast<std::size_t>(bar)] = time;
+    return 1;
+}
+
+int BarIndex::ShiftFrom(int bar, std::int32_t delta)
+{
+    for (int k = bar < 0 ? 0 : bar; k < Count(); ++k)
+        times_[static_cast<std::size_t>(k)] += delta;
+    return 1;
+}
+
+bool BarIndex::RebuildFrom(const Strand& strand)
+{
+    times_.clear();
+    if (strand.Count() == 0)
+        return false;
+    times_.push_back(0);
+    std::int32_t running = 0;
+    for (int i = 1; i < strand.Count(); ++i) {
+        const LNK& cell = strand.CellAt(i);
+        running += CellStoredDuration(&cell);
+        if (LNK::FindMainBarline(&cell) != 0 || i == strand.Count() - 1)
+            times_.push_back(running);
+    }
+    return true;
+}

@@ -1,0 +1,293 @@
+// Score: the in-memory score: everything a score file stores (staves, parts,
+// the music of every part, the start settings, the texts and their fonts,
+// the bar numbering) plus the state that lays it out on a page and the two
+// file names the document keeps with it. Built in three layers:
+//  - ScoreMusic: the music and everything stored with it;
+//  - ScoreLayout: adds the status flags, the page layout, the file and
+//    saved-by versions and the saved view (temporary scores are of this type);
+//  - Score: adds the MIDI file name and the backup file name.
+//
+// A score owns its structure, its 64 strands (strand i is part i; strands at
+// and beyond the part count are empty) and every cell and item in them, its
+// text store, swing arrays and formatting work list. Cursors only point at a
+// score and must not outlive it. Scores are copied (undo, templates,
+// duplicates) but never assigned or moved: every strand links to its own
+// score's text store.
+//
+// Not thread-safe: a score is used by one thread at a time (the
+// user-interface thread, or the import worker that builds it before handing
+// it over).
+#pragma once
+
+#include "notation/cursor/chord_object_index.h"
+#include "notation/document/bar_index.h"
+#include "notation/document/caret_position.h"
+#include "notation/document/format_work_list.h"
+#include "notation/document/line_table.h"
+#include "notation/document/score_page_layout.h"
+#include "notation/document/score_structure.h"
+#include "notation/document/text_store.h"
+#include "notation/document/tune_settings.h"
+#include "notation/model/byte_array.h"
+#include "notation/model/strand.h"
+#include "notation/model/text_block.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct ITM;
+
+class ScoreMusic {
+public:
+    static constexpr int kStrandCount = 64;
+    static constexpr int kTextBlockCount = 8;
+
+    // Edit-mode word.
+    static constexpr std::uint16_t kEditWrittenPitch = 0x0001;
+    static constexpr std::uint16_t kEditSwing = 0x0002;
+    static constexpr std::uint16_t kEditPlaying = 0x0004;
+    static constexpr std::uint16_t kEditBroken = 0x8000;
+    // Bits of the edit-mode word the score file stores.
+    static constexpr std::uint16_t kEditStoredBits = 0x0003;
+    // Tune flags.
+    static constexpr std::uint16_t kTuneNumberLineStarts = 0x0002;
+    static constexpr std::uint16_t kTuneClefOctaveMark = 0x0004;
+    // Bar numbering values.
+    enum Numbering : int {
+        kRehearsalStart = 0,
+        kFirstBarNumber = 1,
+        kBarNumberInterval = 2,
+        kFirstPageNumber = 3
+    };
+
+    // A new score: one stave and one part (channel: the application's
+    // default), key 0, 4/4, crotchet = 120, every channel at the default
+    // volume, edit-mode word 1, lyric font -1, bar numbering 0, 1, 0, 1, the
+    // default fonts as ids 0 and 1, and the start music of every part (when it
+    // cannot be built the strands stay empty and edit-mode bit 15 is set).
+    ScoreMusic();
+    // A copy: structure, settings, texts, blocks, numbering and chord index;
+    // the cells of the parts below the part count (other strands empty); no
+    // swing arrays, no work list; bar index and line table rebuilt.
+    ScoreMusic(const ScoreMusic& other);
+    ScoreMusic& operator=(const ScoreMusic&) = delete;
+    // Empties every strand, deletes the work list, then the members.
+    ~ScoreMusic();
+
+    // --- Structure and music ----------------------------------------------------
+    ScoreStructure& Structure() { return structure_; }
+    const ScoreStructure& Structure() const { return structure_; }
+    PartTable& Parts() { return structure_.Parts(); }
+    const PartTable& Parts() const { return structure_.Parts(); }
+    int PartCount() const { return structure_.PartCount(); }
+    // Strand i (0 <= i < 64; callers keep the index in range).
+    ::Strand& StrandAt(int i) { return strands_[static_cast<std::size_t>(i)]; }
+    const ::Strand& StrandAt(int i) const { return strands_[static_cast<std::size_t>(i)]; }
+    // Stave entry i, or null outside 0..63.
+    ::StaveEntry* StaveEntry(int i) { return structure_.StaveEntryAt(i); }
+    // Kind character of stave i.
+    char StaveKind(int i) const { return structure_.StaveKind(i); }
+    // The swing byte array of strand i (filled by the playback swing pass).
+    ByteArray& SwingArray(int i) { return swing_[static_cast<std::size_t>(i)]; }
+    const ByteArray& SwingArray(int i) const { return swing_[static_cast<std::size_t>(i)]; }
+
+    // --- Settings ---------------------------------------------------------------
+    ::TuneSettings& TuneSettings() { return tune_; }
+    const ::TuneSettings& TuneSettings() const { return tune_; }
+    KEY StartKey() const { return tune_.Key(); }
+    ::BarIndex& Bars() { return bars_; }
+    const ::BarIndex& Bars() const { return bars_; }
+    ::LineTable& Lines() { return lines_; }
+    const ::LineTable& Lines() const { return lines_; }
+
+    std::uint16_t EditMode() const { return editMode_; }
+    void SetEditMode(std::uint16_t word) { editMode_ = word; }
+    void EditModeSet(std::uint16_t mask) { editMode_ = static_cast<std::uint16_t>(editMode_ | mask); }
+    void EditModeClear(std::uint16_t mask) { editMode_ = static_cast<std::uint16_t>(editMode_ & ~mask); }
+    void EditModeToggle(std::uint16_t mask) { editMode_ = static_cast<std::uint16_t>(editMode_ ^ mask); }
+    bool ShowsWrittenPitch() const { return (editMode_ & kEditWrittenPitch) != 0; }
+    bool SwingIsOn() const { return (editMode_ & kEditSwing) != 0; }
+    bool IsPlaying() const { return (editMode_ & kEditPlaying) != 0; }
+    bool IsBroken() const { return (editMode_ & kEditBroken) != 0; }
+
+    std::uint16_t TuneFlags() const { return tuneFlags_; }
+    void SetTuneFlags(std::uint16_t word) { tuneFlags_ = word; }
+    bool ShowsClefOctaveMark() const { return (tuneFlags_ & kTuneClefOctaveMark) != 0; }
+    std::uint16_t FileWord() const { return fileWord_; }
+    void SetFileWord(std::uint16_t word) { fileWord_ = word; }
+
+    // Bar numbering value n (Numbering); 0 for any other n.
+    std::int32_t NumberingValue(int n) const;
+    void SetNumberingValue(int n, std::int32_t value);
+    std::int32_t BarNumberInterval() const { return NumberingValue(kBarNumberInterval); }
+
+    ChordObjectIndex& ChordObjects() { return chordObjects_; }
+    const ChordObjectIndex& ChordObjects() const { return chordObjects_; }
+    FormatWorkList* WorkList() const { return workList_.get(); }
+    // Replaces the work list (the old one is deleted).
+    void SetWorkList(std::unique_ptr<FormatWorkList> list) { workList_ = std::move(list); }
+
+    // --- Rebuilds ---------------------------------------------------------------
+    // The bar index from strand i (0 in practice); false for an empty strand.
+    bool RebuildBarIndex(int strand = 0);
+    // The line table from the music (through the installed score services).
+    bool RebuildLineTable();
+    // The chord object index over all strands (through the score services).
+    void RebuildChordObjectIndex();
+    // The start music of every part (clef by stave kind, the start key and
+    // time signature) and the bar index; on failure every part's strand is
+    // emptied and false returned.
+    bool BuildStartMusic();
+    // Index of the last line, counted from the line breaks of strand 0.
+    int LastLineIndex() const;
+    int LineCount() const { return LastLineIndex() + 1; }
+
+    // --- Texts (the text store, text blocks and the lyric font) ----------------
+    TextStore& Texts() { return texts_; }
+    const TextStore& Texts() const { return texts_; }
+    std::int16_t LyricFontId() const { return lyricFontId_; }
+    void SetLyricFontId(std::int16_t id) { lyricFontId_ = id; }
+    bool FontTableLookup(int id, LOGFONT& out) const { return texts_.FontLookup(id, out); }
+    // Copies the pooled string into the buffer (at most length characters).
+    char* PoolText(int handle, char* buffer, std::size_t length) const;
+    // The pooled string itself, or null.
+    const char* PoolTextPointer(int handle) const { return texts_.Pool().StringAt(handle); }
+    // The lyric font (the default face at height 10 when the score has none)
+    // with weight 700 / 400 and the italic byte set as asked.
+    void LyricLogFont(LOGFONT& out, bool bold, bool italic) const;
+    void BoldLyricLogFont(LOGFONT& out) const { LyricLogFont(out, true, false); }
+    // Releases the old lyric font and stores the new one; true.
+    bool SetLyricFont(const LOGFONT& font);
+
+    // The block of a kind (1 title, 2 credit, 3 index, 4 header, 5 footer,
+    // 8 copyright) and page (0 first page, other: following pages); the
+    // title block for an unknown kind / null.
+    TextBlock& TextBlockAt(int kind, int page);
+    const TextBlock& TextBlockAt(int kind, int page) const;
+    TextBlock* TextBlockOrNull(int kind, int page);
+    // The block's text; empty when it has none.
+    std::string TextBlockText(int kind, int page) const;
+    // The block's font, or the kind's default font; true only when the block
+    // had a font of its own.
+    bool TextBlockFont(LOGFONT& out, int kind, int page) const;
+    bool TextBlockInUse(int kind, int page) const;
+    // Stores the text and font and points the block at them, releasing what it
+    // held (a null or empty text keeps the old text, a null font the old font).
+    void SetTextBlock(const char* text, const LOGFONT* font, int kind, int page);
+    // Releases the block's text and font and clears its in-use flag.
+    void RemoveTextBlock(int kind, int page);
+    void ClearTextBlockInUse(int kind, int page);
+    void SetTextBlockInUse(int kind, int page);
+    // which = 1: the program's own notice (string 17000); otherwise the
+    // copyright block's text.
+    std::string CopyrightText(int which) const;
+    // Copies the source's block of the kind and page into this score when this
+    // score's block is in use; 0 when it is not, else 1.
+    int CopyTextBlockFrom(const ScoreMusic& source, int kind, int page);
+
+    // Copies one text (when outHandle is given) and one font (when outFontId
+    // is given) from another score into this one: the font, or when the source
+    // lacks it the default title font (textBlock set) or the default font.
+    void ImportTextRef(
+        int* outHandle, int* outFontId, const ScoreMusic& source, int handle, int fontId, bool textBlock);
+    // For every text item of every part (the first text item of each cell),
+    // copies its text and font from the source; the number of items.
+    int ImportTextItems(const ScoreMusic& source);
+    // The same for the first cells of one strand whose head item is a text item.
+    int ImportStrandTexts(int strand, int cellCount, const ScoreMusic& source);
+    // For every lyric item of every part, registers its lyric object (looked
+    // up in the source) in this score and stores the new id; the number of items.
+    int ImportLyricObjects(const ScoreMusic& source);
+    int ImportStrandLyricObjects(int strand, int cellCount, const ScoreMusic& source);
+    // One lyric item: its object id replaced by that of a copy of the owner's
+    // object registered here; false for an item that is not a lyric.
+    bool RegisterLyricObject(ITM& item, const ScoreMusic& owner);
+
+private:
+    void LinkStrands();
+    int TextBlockIndex(int kind, int page) const;
+
+    ScoreStructure structure_;
+    ::TuneSettings tune_;
+    ::BarIndex bars_;
+    ::LineTable lines_;
+    std::uint16_t editMode_ = kEditWrittenPitch;
+    std::uint16_t tuneFlags_ = 0;
+    std::uint16_t fileWord_ = 0;
+    std::int16_t lyricFontId_ = -1;
+    TextStore texts_;
+    std::array<::Strand, kStrandCount> strands_;
+    std::array<ByteArray, kStrandCount> swing_;
+    std::array<TextBlock, kTextBlockCount> textBlocks_;
+    std::array<std::int32_t, 4> numbering_ { 0, 1, 0, 1 };
+    ChordObjectIndex chordObjects_;
+    std::unique_ptr<FormatWorkList> workList_;
+};
+
+class ScoreLayout : public ScoreMusic {
+public:
+    // Status flags.
+    static constexpr std::uint32_t kStatusUnusable = 0x8000;
+    static constexpr std::uint32_t kStatusCancelled = 0x10000;
+    static constexpr std::uint32_t kStatusEmptyFile = 0x20000;
+    static constexpr std::uint32_t kStatusCannotOpen = 0x40000;
+
+    // A new score laid out for the application's printer (the page layout
+    // the score services create), file version of the application, saved-by
+    // version stamped; status 0x8000 when the start music failed.
+    ScoreLayout();
+    // A copy with status 0, the source's page layout rebound to the copy,
+    // file and saved-by versions copied, the saved view cleared.
+    ScoreLayout(const ScoreLayout& other);
+    ~ScoreLayout();
+
+    std::uint32_t Status() const { return status_; }
+    void SetStatus(std::uint32_t status) { status_ = status; }
+    void AddStatus(std::uint32_t bits) { status_ |= bits; }
+    // Printer capabilities, page metrics and drawer; null without a renderer.
+    ScorePageLayout* PageLayout() const { return pageLayout_.get(); }
+    void SetPageLayout(std::unique_ptr<ScorePageLayout> layout) { pageLayout_ = std::move(layout); }
+
+    std::uint16_t FileVersion() const { return fileVersion_; }
+    void SetFileVersion(std::uint16_t version) { fileVersion_ = version; }
+    void SavedByVersion(std::uint16_t out[4]) const;
+    void SetSavedByVersion(int major, int minor, int build, int revision);
+    // Stamps the program's own version.
+    void StampSavedByVersion();
+
+    const CaretPosition& SavedCaret() const { return savedCaret_; }
+    void SetSavedCaret(const CaretPosition& caret) { savedCaret_ = caret; }
+    std::int32_t ViewFontId() const { return viewFontId_; }
+    void SetViewFontId(std::int32_t id) { viewFontId_ = id; }
+    std::int32_t ViewScaleX() const { return viewScaleX_; }
+    std::int32_t ViewScaleY() const { return viewScaleY_; }
+    void SetViewScale(std::int32_t x, std::int32_t y);
+
+private:
+    std::uint32_t status_ = 0;
+    std::unique_ptr<ScorePageLayout> pageLayout_;
+    std::uint16_t fileVersion_ = 25;
+    std::array<std::uint16_t, 4> savedBy_ {};
+    CaretPosition savedCaret_;
+    std::int32_t viewFontId_ = 0;
+    std::int32_t viewScaleX_ = 0;
+    std::int32_t viewScaleY_ = 0;
+};
+
+class Score : public ScoreLayout {
+public:
+    Score() = default;
+    Score(const Score& other) = default;
+    ~Score() = default;
+
+    const std::string& MidiFileName() const { return midiFileName_; }
+    void SetMidiFileName(std::string name) { midiFileName_ = std::move(name); }
+    const std::string& BackupFileName() const { return backupFileName_; }
+    void SetBackupFileName(std::string name) { backupFileName_ = std::move(name); }
+
+private:
+    std::string midiFileName_;
+    std::string backupFileName_;
+};

@@ -1,0 +1,18 @@
+// ScorePageLayout: the part of a score that lays it out on a printer page:
+// the printer capabilities the score is laid out for, its page metrics and
+// its own drawer. The renderer implements it (the score document does not
+// draw) and the installed ScoreServices create it for each score.
+#pragma once
+
+#include <memory>
+
+class ScoreLayout;
+
+class ScorePageLayout {
+public:
+    virtual ~ScorePageLayout() = default;
+    // A copy bound to another score (a score copy takes its source's layout).
+    virtual std::unique_ptr<ScorePageLayout> CloneFor(ScoreLayout& score) const = 0;
+    // Releases the drawer's music font; runs before the layout is destroyed.
+    virtual void DeleteMusicFont() { }
+};
