@@ -67,7 +67,10 @@ public:
     void SpanWholePart(int strand);
 
     std::pair<int, int> RedrawOptions() const { return redraw_; }
-    std::pair<int, int> SetRedrawOptions(std::pair<int, int> options) { return std::exchange(redraw_, options); }
+    std::pair<int, int> SetRedrawOptions(std::pair<int, int> options)
+    {
+        return std::exchange(redraw_, options);
+    }
     int ProgressLine(int i) const { return i == 0 ? progress_.first : progress_.second; }
     void SetProgressLines(int first, int second) { progress_ = { first, second }; }
     bool ShowsProgress() const { return progress_.first > 0 || progress_.second > 0; }
@@ -150,7 +153,7 @@ public:
     MusicTime TimePointBack(MusicTime* out) const;
 
 private:
-    template <class Visit>
+    template<class Visit>
     bool Walk(Visit visit, int stepFlags, bool skipFirst = false, bool stopEarly = false);
 
     STATE start_;

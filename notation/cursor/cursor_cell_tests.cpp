@@ -95,9 +95,10 @@ int IsEndOrMusic(const NOTE* w)
 }
 int IsMarking(const NOTE* w)
 {
-    return ItemIsBarline(w) || ItemIsText(w) || ItemIsDynamic(w) || ItemIsHairpin(w) || ItemIsKeyOrTimeChange(w)
-        || ItemIsShiftSetting(w) || ItemIsBowPedalOrBreak(w) || ItemIsLyric(w) || ItemIsSpanMarker(w)
-        || ItemIsTempo(w) || ItemIsZombie(w) || ItemIsMarker(w) || ItemIsRehearsalMark(w);
+    return ItemIsBarline(w) || ItemIsText(w) || ItemIsDynamic(w) || ItemIsHairpin(w)
+        || ItemIsKeyOrTimeChange(w) || ItemIsShiftSetting(w) || ItemIsBowPedalOrBreak(w) || ItemIsLyric(w)
+        || ItemIsSpanMarker(w) || ItemIsTempo(w) || ItemIsZombie(w) || ItemIsMarker(w)
+        || ItemIsRehearsalMark(w);
 }
 int IsEvent(const NOTE* w)
 {

@@ -120,7 +120,10 @@ public:
     {
         return Seek(CellHasNoteOrShownRest, flags, timeMoved);
     }
-    bool SeekNoteOrRest(int flags, int* timeMoved = nullptr) { return Seek(CellHasNoteOrRest, flags, timeMoved); }
+    bool SeekNoteOrRest(int flags, int* timeMoved = nullptr)
+    {
+        return Seek(CellHasNoteOrRest, flags, timeMoved);
+    }
     bool SeekTimed(int flags, int* timeMoved = nullptr) { return Seek(CellHasTimedItem, flags, timeMoved); }
     bool SeekTimedOrGrace(int flags, int* timeMoved = nullptr)
     {
@@ -307,7 +310,10 @@ public:
     bool RemoveCell(bool addToNext, int* removedStep = nullptr);
     void RemoveCellsAfter(int n);
     bool RemoveDeletedCell(bool addToNext, int* removedStep = nullptr);
-    bool RemoveDeletedCellAddingStep(int* removedStep = nullptr) { return RemoveDeletedCell(true, removedStep); }
+    bool RemoveDeletedCellAddingStep(int* removedStep = nullptr)
+    {
+        return RemoveDeletedCell(true, removedStep);
+    }
     bool RemoveDeletedHairpinPair(int* index, int* removedStep);
     int SetStoredStep(int step);
     int AddToStoredStep(int delta);

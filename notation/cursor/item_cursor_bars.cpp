@@ -365,8 +365,7 @@ void ItemCursor::ScanJumpMarks(JumpMarks& marks, int strand) const
 
 namespace {
 
-template <class Holds>
-bool SeekBracketBarline(ItemCursor& c, int flags, Holds holds)
+template<class Holds> bool SeekBracketBarline(ItemCursor& c, int flags, Holds holds)
 {
     c.SeekClass(flags);
     if ((flags & MoveStopAtTimeStep) == 0) {

@@ -154,8 +154,7 @@ namespace {
 // `hit`; a coda-beginning bar line sends the walk to the first To Coda or
 // coda mark of the strand (once, and only backwards). Returns the index
 // reached: the hit, or the start cell (index 0 or the start-of-part cell).
-template <class Hit>
-int WalkBackWithCodaJump(const ItemCursor& from, Hit hit)
+template<class Hit> int WalkBackWithCodaJump(const ItemCursor& from, Hit hit)
 {
     ItemCursor c = from;
     if (!c.Prev())

@@ -33,8 +33,8 @@ int ValueOfDuration(int d)
 MPLTINFO MpltInfoMake(int n, int m, int unit)
 {
     MPLTINFO info;
-    info.w1 = infofield::mpltM.Set(infofield::mpltN.Set(0, static_cast<std::uint32_t>(n)),
-        static_cast<std::uint32_t>(m));
+    info.w1 = infofield::mpltM.Set(
+        infofield::mpltN.Set(0, static_cast<std::uint32_t>(n)), static_cast<std::uint32_t>(m));
     info.w2 = infofield::mpltUnit.Set(0, static_cast<std::uint32_t>(unit)) | 0x8u;
     return info;
 }

@@ -331,6 +331,8 @@ public:
     bool PhraseOpensHere() const;
     bool AtNumberedLineBreak() const;
     int CellAttribute() const;
+    // The lyric item of the current cell on a lyric line, or null.
+    const ITM* FindLyric(int line) const;
     bool OffEvenNoteGridBehind() const;
 
     // --- Lines, bar position and distances -----------------------------------------------
@@ -374,8 +376,7 @@ protected:
     // Every other strand moves by t (unless the flags keep them).
     void MoveOthers(int t, int flags);
     int MoveByTimeBody(int delta, int flags, bool passOver);
-    template <class Stop>
-    int SeekBody(Stop stop, int flags);
+    template<class Stop> int SeekBody(Stop stop, int flags);
     // Moves the cursor to the cell an item-cursor search found.
     int MoveToFound(const ItemCursor& found, int flags, bool zeroOffset);
     bool StrandIncluded(int i, int scopeFlags) const;

@@ -97,3 +97,9 @@ bool STATE::OffEvenNoteGridBehind() const
 {
     return HasNoteOrRest() && NoteGridPhase(MoveBackward) != 0;
 }
+
+const ITM* STATE::FindLyric(int line) const
+{
+    const LNK* cell = Cell();
+    return cell ? CellLyric(cell, line) : nullptr;
+}

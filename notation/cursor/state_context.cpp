@@ -202,8 +202,7 @@ namespace {
 
 // Walks strand cells from the cursor to the end, handing each cell and a
 // cursor on it to `visit`.
-template <class Visit>
-void WalkToEnd(ItemCursor c, Visit visit)
+template<class Visit> void WalkToEnd(ItemCursor c, Visit visit)
 {
     if (c.IsOutside())
         return;
@@ -235,7 +234,8 @@ void STATE::StampClefs(int flags)
             if (c.Index() > StrandCellIndex(i) && c.HasCodaBarline())
                 c.ContextAtCodaJump(&clef, nullptr, nullptr);
             ForEachHolder(
-                cell, [](ItemInfo* info, const void* v) { BarInfoSetClef(info, *static_cast<const CLEF*>(v)); },
+                cell,
+                [](ItemInfo* info, const void* v) { BarInfoSetClef(info, *static_cast<const CLEF*>(v)); },
                 &clef);
             contextrules::ApplyCellChanges(cell, &clef, nullptr, nullptr, true);
         });

@@ -186,8 +186,7 @@ namespace {
 // The smallest non-negative value of `measure` over the current strand and
 // every other strand (negative answers, "not found", count only when no
 // strand gives one).
-template <class Measure>
-int SmallestOverStrands(const STATE& s, LNK** cell, Measure measure)
+template<class Measure> int SmallestOverStrands(const STATE& s, LNK** cell, Measure measure)
 {
     int best = -1;
     LNK* bestCell = nullptr;
@@ -213,8 +212,8 @@ int SmallestOverStrands(const STATE& s, LNK** cell, Measure measure)
 int STATE::NearestBoundary(int direction, int baseDirection, LNK** cell, int strand) const
 {
     if (strand == kAllStrands) {
-        return SmallestOverStrands(*this, cell,
-            [&](int i, LNK** c) { return NearestBoundary(direction, baseDirection, c, i); });
+        return SmallestOverStrands(
+            *this, cell, [&](int i, LNK** c) { return NearestBoundary(direction, baseDirection, c, i); });
     }
     if (StrandCellOffset(strand) > 0 || direction == baseDirection)
         return TimeToBoundary(direction, cell, strand);

@@ -7,8 +7,7 @@
 
 #include <cstdlib>
 
-template <class Stop>
-int STATE::SeekBody(Stop stop, int flags)
+template<class Stop> int STATE::SeekBody(Stop stop, int flags)
 {
     if (score_ == nullptr)
         return 0;
@@ -18,7 +17,8 @@ int STATE::SeekBody(Stop stop, int flags)
     const bool stepFirst = (flags & MoveStepFirst) != 0;
     const int s = timePosition_;
     const auto atEnd = [this] { return AtEndOfPart() || CurrentTimeCursor().AtEnd(); };
-    const auto atStart = [this] { return CellOffset() == 0 && (AtStartOfPart() || CurrentTimeCursor().AtStart()); };
+    const auto atStart
+        = [this] { return CellOffset() == 0 && (AtStartOfPart() || CurrentTimeCursor().AtStart()); };
     const auto classStop = [&] { return classes != 0 && HasBarlineClass(classes); };
     int result = 0;
     switch (MoveFlagsDirection(flags)) {
@@ -110,8 +110,7 @@ namespace {
 
 // Steps with `step` until `done` holds or the cursor stops moving; the total
 // time stepped.
-template <class Step, class Done>
-int WalkUntil(STATE& s, Step step, Done done)
+template<class Step, class Done> int WalkUntil(STATE& s, Step step, Done done)
 {
     int total = 0;
     while (!done()) {
@@ -310,8 +309,8 @@ int STATE::MoveOverGhostRests(int flags)
 int STATE::MoveToWholeBar(int flags)
 {
     ItemCursor c = CurrentItemCursor();
-    c.SeekNoteOrRest(CurrentTimeInBarAt(MoveBackward) != 0 ? MoveBackward | MoveInclusive
-                                                            : MoveForward | MoveInclusive);
+    c.SeekNoteOrRest(
+        CurrentTimeInBarAt(MoveBackward) != 0 ? MoveBackward | MoveInclusive : MoveForward | MoveInclusive);
     if (!c.TestCell(CellHasWholeBar))
         return 0;
     return MoveToFound(c, flags, false);
@@ -320,8 +319,8 @@ int STATE::MoveToWholeBar(int flags)
 int STATE::MoveToWholeBarRest(int flags)
 {
     ItemCursor c = CurrentItemCursor();
-    c.SeekNoteOrRest(CurrentTimeInBarAt(MoveBackward) != 0 ? MoveBackward | MoveInclusive
-                                                            : MoveForward | MoveInclusive);
+    c.SeekNoteOrRest(
+        CurrentTimeInBarAt(MoveBackward) != 0 ? MoveBackward | MoveInclusive : MoveForward | MoveInclusive);
     if (!c.HasWholeBarRest())
         return 0;
     return MoveToFound(c, flags, false);

@@ -21,8 +21,10 @@ int TimeCursor::MoveByTime(int delta)
         int remainder = delta;
         while (!AtEnd() && remainder >= TimeToNextCell())
             remainder -= StepForward();
+        // At the end the rest may stay as an offset in the end cell's span
+        // (kept within the 16-bit field).
         if (remainder != 0)
-            SetCellOffset(cellOffset_ + remainder);
+            SetCellOffset(std::min(cellOffset_ + remainder, 0x7FFF));
         return delta;
     }
     if (AtStart()) {

@@ -10,8 +10,7 @@ namespace cursorwalk {
 // passes `stop`, holds a bar line of the flags' classes, or (0x800) where the
 // position would advance; the bounding cell (start backward, end forward) is
 // never tested. Assigns the copy back and returns true.
-template <class Stop>
-bool Seek(ItemCursor& cursor, Stop stop, int flags, int* timeMoved)
+template<class Stop> bool Seek(ItemCursor& cursor, Stop stop, int flags, int* timeMoved)
 {
     const bool stopAtStep = (flags & MoveStopAtTimeStep) != 0;
     const bool stepFirst = (flags & MoveStepFirst) != 0;

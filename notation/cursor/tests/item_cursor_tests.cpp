@@ -300,3 +300,42 @@ TEST_F(ItemCursorTests, MultipletWalks)
     EXPECT_EQ(after.Index(), 8);
     EXPECT_EQ(ItemCursor(&s, 7).TimeSinceBarline(MoveBackward), 32) << "crotchet + triplet's real length";
 }
+
+TEST_F(ItemCursorTests, JumpMarksBracketsAndDynamics)
+{
+    // start | note | bar A: bracket start | note | bar B: bracket end (1 repeat),
+    // "DS al Coda" | p | note | bar C: "DS" | note | end
+    ItemInfo start = StrandBuilder::StoredContext(CLEF {}, 0, Time(1, 4));
+    BarInfoSetBracketStart(&start, 1, 0);
+    ItemInfo end = StrandBuilder::StoredContext(CLEF {}, 0, Time(1, 4));
+    BarInfoSetBracketEnd(&end, 1, 0, 1, 0, 0);
+    StrandBuilder b;
+    b.Note(1, kCrotchet).Cell({ ITM { BarWord(), start } }).Note(2, kCrotchet);
+    b.Cell({ ITM { BarWord(10u << 8), end } }).Special(kDynamicFirst + 2).Note(3, kCrotchet);
+    b.Bar(CLEF {}, 0, Time(1, 4), 6u << 8).Note(4, kCrotchet).End();
+    Strand s = b.Build();
+    constexpr int kA = 2, kB = 4, kC = 7;
+
+    JumpMarks marks;
+    ItemCursor(&s, 1).ScanJumpMarks(marks, 5);
+    EXPECT_EQ(marks.strand, 5);
+    EXPECT_EQ(marks.dsJump, kB) << "the first DS jump only";
+    EXPECT_EQ(marks.dsAlCoda, 1) << "the flag of that first jump";
+    EXPECT_EQ(marks.dsAlFine, 0);
+    EXPECT_EQ(marks.coda, -1);
+    EXPECT_EQ(marks.barAhead, 16);
+
+    EXPECT_EQ(ItemCursor(&s, kA + 1).BracketEndIndex(), kB);
+    EXPECT_EQ(ItemCursor(&s, kA).BracketEndIndex(), 0) << "stops on the bracket's own start";
+    EXPECT_EQ(ItemCursor(&s, kA + 1).BracketContext(MoveForward) & 0x0F, 1 | 0) << "start behind";
+
+    EXPECT_EQ(ItemCursor(&s, kB).DynamicLevelBefore(), 4) << "no dynamic at or before";
+    EXPECT_EQ(ItemCursor(&s, kC).DynamicLevelBefore(), 2);
+
+    // Removing the bracket clears its start and its end.
+    ItemCursor atEnd(&s, kB);
+    ASSERT_TRUE(atEnd.RemoveBracket());
+    EXPECT_FALSE(ItemCursor(&s, kA).HasBracketBarline());
+    EXPECT_FALSE(ItemCursor(&s, kB).HasBracketBarline());
+    EXPECT_FALSE(atEnd.RemoveBracket());
+}

@@ -1,5 +1,5 @@
-#include "notation/cursor/music_time.h"
 #include "notation/cursor/mplt_info.h"
+#include "notation/cursor/music_time.h"
 #include "strand_builder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ TEST(MusicTimeTests, TicksCountTheMultipletFractionExactly)
     triplet.multiplier = 2;
     MusicTime noDenominator(8);
     noDenominator.numerator = 5;
-    for (const Case& c : { Case { MusicTime(3), 15120 }, Case { triplet, 47040 }, Case { noDenominator, 40320 } })
+    for (const Case& c :
+        { Case { MusicTime(3), 15120 }, Case { triplet, 47040 }, Case { noDenominator, 40320 } })
         EXPECT_EQ(c.t.Ticks(), c.ticks);
 }
 

@@ -12,7 +12,8 @@ namespace testmusic {
 // Puts the strands into a new score whose structure has one stave per entry
 // of `staveOfPart` (the parts lie on the staves given) and rebuilds the bar
 // index and line table from strand 0.
-inline std::unique_ptr<Score> MakeScore(const std::vector<Strand>& strands, const std::vector<int>& staveOfPart)
+inline std::unique_ptr<Score> MakeScore(
+    const std::vector<Strand>& strands, const std::vector<int>& staveOfPart)
 {
     auto score = std::make_unique<Score>();
     int staves = 0;
@@ -45,10 +46,9 @@ inline std::vector<Strand> ThreePartMusic()
     const CLEF bass = ClefFromCode(kClefBass);
     const TIMESIG t44 = Time(4, 4);
     const TIMESIG t34 = Time(3, 4);
-    const auto changes = [](StrandBuilder& b) {
-        b.Special(kKeyChangeZero + 1).Special(kTimeNumeratorZero - 1);
-    };
-    StrandBuilder a;
+    const auto changes
+        = [](StrandBuilder& b) { b.Special(kKeyChangeZero + 1).Special(kTimeNumeratorZero - 1); };
+    StrandBuilder a(treble);
     a.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
     a.Bar(treble, 0, t44);
     changes(a);
@@ -56,7 +56,7 @@ inline std::vector<Strand> ThreePartMusic()
     a.MultipletStart(3, 2, kQuaver).Note(7, kQuaver, 0).Note(1, kQuaver, 5).Note(2, kQuaver, 5);
     a.MultipletEnd(3, 2, kQuaver, 6).Note(3, kMinim).Bar(treble, 1, t34).End(treble, 1, t34);
 
-    StrandBuilder b;
+    StrandBuilder b(bass);
     b.Clef(kClefBass).Rest(1).Bar(bass, 0, t44);
     changes(b);
     NOTE dottedMinim = NoteWord(5, kMinim, 3);
@@ -64,7 +64,7 @@ inline std::vector<Strand> ThreePartMusic()
     b.Cell({ StrandBuilder::Item(dottedMinim) }).Bar(bass, 1, t34, 0x10);
     b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Bar(bass, 1, t34).End(bass, 1, t34);
 
-    StrandBuilder c;
+    StrandBuilder c(treble);
     NOTE tied = NoteWord(5, kMinim);
     tied.w = field::tie.Set(tied.w, 1);
     c.Clef(kClefTreble).Rest(kMinim).Cell({ StrandBuilder::Item(tied) }).Bar(treble, 0, t44);

@@ -30,11 +30,31 @@ protected:
     std::vector<std::vector<int>> positions { CellPositions(music[0]), CellPositions(music[1]),
         CellPositions(music[2]) };
 
+    // What the cursor keeps agrees with a scan from the nearest bar line's
+    // stored context, on every strand.
+    void ExpectContextAgreesWithTheBarlines(const STATE& s)
+    {
+        CLEF clef;
+        KEY key = 99;
+        TIMESIG ts;
+        ASSERT_TRUE(s.CurrentItemCursor().ContextAt(&clef, &key, &ts));
+        EXPECT_EQ(key, s.StoredKey()) << "cell " << s.CellIndex();
+        EXPECT_EQ(ts, s.TimeSignature()) << "cell " << s.CellIndex();
+        EXPECT_EQ(s.BarCounter(), s.CurrentItemCursor().BarIndex(MoveBackward)) << "cell " << s.CellIndex();
+        STATE recount = s;
+        EXPECT_FALSE(recount.RecountLines()) << "cell " << s.CellIndex();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(s.StrandItemCursor(i).ContextAt(&clef, nullptr, nullptr));
+            EXPECT_EQ(clef.code, s.StrandClefAt(MoveBackward, i).code) << "strand " << i;
+        }
+    }
+
     // Every strand stands at the score cursor's time position.
     void ExpectStrandsInStep(const STATE& s)
     {
         for (int i = 0; i < 3; ++i) {
-            const int at = positions[static_cast<std::size_t>(i)][static_cast<std::size_t>(s.StrandCellIndex(i))]
+            const int at
+                = positions[static_cast<std::size_t>(i)][static_cast<std::size_t>(s.StrandCellIndex(i))]
                 + s.StrandCellOffset(i);
             EXPECT_EQ(at, s.TimePosition()) << "strand " << i << " cell " << s.StrandCellIndex(i);
         }
@@ -63,6 +83,7 @@ TEST_F(StateTests, WalkingForwardKeepsEveryStrandInStepAndCountsBars)
         const int t = s.StepForward(0);
         EXPECT_EQ(s.TimePosition(), before + t);
         ExpectStrandsInStep(s);
+        ExpectContextAgreesWithTheBarlines(s);
         seen.push_back(Take(s));
     }
     // On the key change after bar 1 the bar is counted, the key not yet.
@@ -315,8 +336,7 @@ TEST(StatePercussionTests, PercussionClefHidesTheKey)
 TEST_F(StateTests, FirstFlaggedBarFindsStaleContext)
 {
     STATE s(score.get(), 0);
-    EXPECT_EQ(s.FirstFlaggedBar(), 0) << "the start items did not store the clefs";
-    EXPECT_EQ(s.FirstFlaggedBar(), -1) << "everything stored";
+    EXPECT_EQ(s.FirstFlaggedBar(), -1) << "the hand-built bar lines store the right context";
     // Spoil the key stored in strand 2's last bar line.
     BarInfoSetKey(&score->StrandAt(2).CellAt(11).item.info, 5);
     EXPECT_EQ(s.FirstFlaggedBar(), 2);
@@ -344,7 +364,8 @@ TEST_F(StateTests, LinesAndTimeInBar)
     bar.MoveByTime(5, 0);
     EXPECT_EQ(bar.TimeInBarFor(MoveBackward), 32);
     EXPECT_EQ(bar.TimeInBarFor(MoveForward), 48);
-    EXPECT_EQ(bar.CellSpanFor(MoveForward, 1), 48) << "strand 1's next cell: the bar line after its dotted minim";
+    EXPECT_EQ(bar.CellSpanFor(MoveForward, 1), 48)
+        << "strand 1's next cell: the bar line after its dotted minim";
     bar.MoveToEnd(0);
     EXPECT_EQ(bar.CellSpanFor(MoveForward, 1), 0) << "nothing after the end cell";
 }
@@ -374,4 +395,39 @@ TEST_F(StateTests, CurrentCellTests)
     EXPECT_TRUE(o.HasPitchedNote());
     o.StrandCursor(0).SetIndex(7);
     EXPECT_FALSE(o.HasPitchedNote()) << "an index outside the strand answers false";
+}
+
+TEST(StateCodaTests, PassingACodaBarlineTakesTheContextOfTheJump)
+{
+    // start | treble | note | bar "To Coda" | bass clef change, key +2 | note |
+    // bar "Coda" | note | end
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const CLEF bass = ClefFromCode(kClefBass);
+    NOTE toBass;
+    ItemMakeClefChange(&toBass, bass);
+    StrandBuilder b;
+    b.Clef(kClefTreble).Note(1, kCrotchet).Bar(treble, 0, Time(1, 4), 2u << 8);
+    b.Cell({ StrandBuilder::Item(toBass), StrandBuilder::Item(NOTE(kKeyChangeZero + 2)) }).Note(2, kCrotchet);
+    b.Bar(bass, 2, Time(1, 4), 1u << 8).Note(3, kCrotchet).End(treble, 0, Time(1, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+
+    s.MoveToCell(6, 0);
+    EXPECT_EQ(s.StoredKey(), 2);
+    EXPECT_EQ(s.ClefBeforeCell().code, kClefBass);
+    s.StepForward(0);
+    EXPECT_EQ(s.StoredKey(), 0) << "after the Coda the key of the To Coda jump";
+    EXPECT_EQ(s.ClefBeforeCell().code, kClefTreble);
+    EXPECT_EQ(s.BarCounter(), 2);
+    s.StepBack(0);
+    EXPECT_EQ(s.StoredKey(), 2) << "before it the key reached reading in order";
+    EXPECT_EQ(s.ClefBeforeCell().code, kClefBass);
+    EXPECT_EQ(s.BarCounter(), 1);
+
+    // The item cursor's context scan follows the same rule.
+    KEY key = 9;
+    CLEF clef;
+    ASSERT_TRUE(ItemCursor(&score->StrandAt(0), 7).ContextAt(&clef, &key, nullptr));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(clef.code, kClefTreble);
 }

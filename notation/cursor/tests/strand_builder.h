@@ -33,7 +33,11 @@ inline NOTE BarWord(std::uint32_t extraBits = 0)
 
 class StrandBuilder {
 public:
-    StrandBuilder() { Add(ITM { NOTE(kStartOfPart), StoredContext(CLEF {}, 0, TIMESIG {}) }, 0); }
+    // A strand opened by the start-of-part item storing the start context.
+    explicit StrandBuilder(CLEF startClef = CLEF {}, KEY startKey = 0, TIMESIG startTime = TIMESIG {})
+    {
+        Add(ITM { NOTE(kStartOfPart), StoredContext(startClef, startKey, startTime) }, 0);
+    }
 
     // A cell of items; its step is the pending duration unless step >= 0.
     StrandBuilder& Cell(std::initializer_list<ITM> items, int step = -1)

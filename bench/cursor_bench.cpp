@@ -1,0 +1,91 @@
+// The score cursor walking a whole score: 64 strands of plain 4/4 bars, from
+// the start to the end of the part by single steps with every strand
+// following. The walk must scale linearly with the score's length: compare
+// the time per bar for 250, 500 and 1,000 bars (the complexity fit is O(N)).
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_words.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kStrands = 64;
+
+LNK Cell(NOTE word, int step)
+{
+    LNK cell(word);
+    cell.SetDuration(step);
+    return cell;
+}
+
+// Start, clef, then bars of four crotchets (strand i's pitches vary a little)
+// each closed by a main bar line storing the context; then the end.
+void FillStrand(Strand& strand, int bars, int i)
+{
+    strand.RemoveAll();
+    strand.AppendCell(Cell(NOTE(kStartOfPart), 0));
+    NOTE clef;
+    ItemSetClef(&clef, ClefFromCode(i % 2 ? kClefBass : kClefTreble));
+    strand.AppendCell(Cell(clef, 0));
+    ItemInfo barInfo;
+    BarInfoInit(&barInfo, 0, 0);
+    BarInfoSetContext(&barInfo, ClefFromCode(i % 2 ? kClefBass : kClefTreble), 0, TIMESIG {});
+    int step = 0;
+    for (int b = 0; b < bars; ++b) {
+        for (int n = 0; n < 4; ++n) {
+            strand.AppendCell(Cell(NOTE(1 + (n + i) % 7, 4), step));
+            step = 16;
+        }
+        LNK bar(ITM { ItemMakeBarline(true), barInfo });
+        bar.SetDuration(16);
+        strand.AppendCell(std::move(bar));
+        step = 0;
+    }
+    strand.AppendCell(Cell(NOTE(kEndOfPart), 0));
+}
+
+std::unique_ptr<Score> MakeScore(int bars)
+{
+    auto score = std::make_unique<Score>();
+    score->Structure() = ScoreStructure(kStrands, 0, 0);
+    for (int i = 0; i < kStrands; ++i)
+        FillStrand(score->StrandAt(i), bars, i);
+    score->RebuildBarIndex(0);
+    return score;
+}
+
+void BM_ScoreCursorWalk(benchmark::State& state)
+{
+    const int bars = static_cast<int>(state.range(0));
+    const auto score = MakeScore(bars);
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        STATE cursor(score.get(), 0);
+        while (!cursor.AtEndOfPart()) {
+            cursor.StepForward(0);
+            ++steps;
+        }
+        benchmark::DoNotOptimize(cursor.TimePosition());
+        if (cursor.BarCounter() != bars)
+            state.SkipWithError("the walk lost count of the bars");
+    }
+    state.SetComplexityN(bars);
+    state.counters["bars"] = bars;
+    state.counters["time_per_bar"]
+        = benchmark::Counter(static_cast<double>(bars) * static_cast<double>(state.iterations()),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(steps);
+}
+
+} // namespace
+
+BENCHMARK(BM_ScoreCursorWalk)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);

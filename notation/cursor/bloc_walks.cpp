@@ -1,0 +1,337 @@
+// BLOC: walks over the range's cells, summaries, comparisons of its cursors
+// and the moves of its ends.
+#include "notation/cursor/bloc.h"
+
+#include "notation/cursor/strand_scope.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+
+#include <algorithm>
+
+template<class Visit> bool BLOC::Walk(Visit visit, int stepFlags, bool skipFirst, bool stopEarly)
+{
+    StrandScopeGuard guard(this);
+    bool found = false;
+    const int n = StaveCount();
+    for (int strand = 0; strand < n && !found; ++strand) {
+        if (!guard.Includes(strand))
+            continue;
+        SelectStrand(strand);
+        working_ = start_;
+        const int e = end_.CellIndex();
+        if (working_.CellOffset() > 0 || skipFirst)
+            working_.StepForward(stepFlags);
+        while (
+            !working_.AtEndOfPart() && (stopEarly ? working_.CellIndex() < e : working_.CellIndex() <= e)) {
+            if (visit(working_)) {
+                found = true;
+                break;
+            }
+            const int index = working_.CellIndex();
+            working_.StepForward(stepFlags);
+            if (working_.CellIndex() == index)
+                break;
+        }
+    }
+    guard.RestoreStrand();
+    return found;
+}
+
+bool BLOC::AnyCellHasCode(std::uint32_t code)
+{
+    return Walk([code](const STATE& w) { return w.HasCode(code); }, 0);
+}
+
+bool BLOC::AnyCell(ItemTest test)
+{
+    return Walk([test](const STATE& w) { return w.CellFind(test) != 0; }, 0);
+}
+
+bool BLOC::AnyCellMatches(CellTest test, int skipFirst, int stopEarly)
+{
+    return Walk([test](const STATE& w) { return w.TestCell(test); }, 0, (skipFirst & MoveStepFirst) != 0,
+        (stopEarly & MoveStepFirst) != 0);
+}
+
+namespace {
+
+int CellHasPlainChordWord(const LNK* cell)
+{
+    return CellFindFirst(cell, ItemIsChordWordPlain);
+}
+
+int IsChordSymbolItem(const NOTE* w)
+{
+    return ItemIsChordWord(w) && field::scl.Get(w->w) != 0;
+}
+
+} // namespace
+
+bool BLOC::AnyPlainChordWord()
+{
+    return AnyCellMatches(CellHasPlainChordWord, MoveStepFirst, MoveStepFirst);
+}
+
+bool BLOC::AnyWholeBarOfKind(int kind)
+{
+    ItemTest test = nullptr;
+    switch (kind & 7) {
+    case 0:
+        return false;
+    case 1:
+        test = ItemIsWholeBarGhost;
+        break;
+    case 2:
+        test = ItemIsVisibleWholeBar;
+        break;
+    case 3:
+        test = ItemIsWholeBarRest;
+        break;
+    case 4:
+        test = ItemIsRepeatBar;
+        break;
+    default:
+        test = ItemIsWholeBar;
+        break;
+    }
+    return AnyCell(test);
+}
+
+int BLOC::CollectChordObjects(ChordObjectIndex& index)
+{
+    index.RemoveAll();
+    int added = 0;
+    Walk(
+        [&](const STATE& w) {
+            for (const CPT* node = w.Cell(); node != nullptr; node = node->next) {
+                if (IsChordSymbolItem(&node->item.word)) {
+                    index.Add(0, ChordRecordInit(node->item.word, w.KeyAt(MoveBackward)));
+                    ++added;
+                }
+            }
+            return false;
+        },
+        0);
+    if (added == 0) {
+        index.Add(0, ChordRecordInit(NOTE(kDefaultChordWord), start_.StoredKey()));
+        added = 1;
+    }
+    return added;
+}
+
+EditResult BLOC::HideStyledChordSymbols(int hide, bool apply)
+{
+    int counted = 0;
+    StrandScopeGuard guard(this);
+    const int n = StaveCount();
+    for (int strand = 0; strand < n; ++strand) {
+        if (!guard.Includes(strand))
+            continue;
+        SelectStrand(strand);
+        TimeCursor c = start_.CurrentTimeCursor();
+        if (c.CellOffset() > 0)
+            c.Next();
+        int last = end_.CellIndex();
+        if (end_.AtEndOfPart())
+            --last;
+        bool stop = false;
+        for (; c.IsValid() && c.Index() <= last && !stop; c.Next()) {
+            bool changed = false;
+            for (CPT* node = c.Cell(); node != nullptr; node = node->next) {
+                NOTE* w = &node->item.word;
+                if (!ItemIsChordSymbolStyle2(w))
+                    continue;
+                if (!apply) {
+                    changed = true;
+                    stop = true;
+                    break;
+                }
+                w->w = field::hid.Set(w->w, static_cast<std::uint32_t>(hide));
+                changed = true;
+            }
+            if (changed)
+                ++counted;
+        }
+        if (stop)
+            break;
+    }
+    guard.RestoreStrand();
+    return EditResult(counted > 0);
+}
+
+int BLOC::HideSummary()
+{
+    bool first = true;
+    bool mixed = false;
+    bool allAuto = true;
+    int low = 0;
+    Walk(
+        [&](const STATE& w) {
+            const int v = CellHideSummary(w.Cell());
+            allAuto = allAuto && (v & 0x2000) != 0;
+            if (first) {
+                low = v & ~0x2000;
+                mixed = (v & 0x4000) != 0;
+                first = false;
+            } else if ((v & 0x4000) || (v & 7) != (low & 7)) {
+                mixed = true;
+            }
+            return mixed && !allAuto;
+        },
+        0);
+    if (first)
+        return 0;
+    return (mixed ? 0x4000 : low) | (allAuto ? 0x2000 : 0);
+}
+
+int BLOC::StemDirection()
+{
+    const TimeCursor& from = start_.CurrentTimeCursor();
+    if (from.IsOutside())
+        return 2;
+    int up = 0;
+    int down = 0;
+    const int last = std::min(end_.CellIndex(), from.StrandCellCount() - 1);
+    for (int i = from.Index(); i <= last && !(up && down); ++i) {
+        const ITM* note = CellFindItem(&from.GetStrand()->CellAt(i), ItemIsNote);
+        if (note == nullptr)
+            continue;
+        if (ItemInfoTDrnClear(&note->info))
+            ++up;
+        else
+            ++down;
+    }
+    if (up && !down)
+        return 1;
+    if (down && !up)
+        return 0;
+    return 2;
+}
+
+bool BLOC::BracketCheck()
+{
+    constexpr int kBars = MoveStopMainBarline | MoveStopExtraBarline;
+    const int startIndex = start_.CellIndex();
+    const int endIndex = end_.CellIndex();
+    ItemCursor c = start_.CurrentItemCursor();
+    c.SeekClass(MoveForward | MoveInclusive | kBars);
+    while (!c.HasBracketBarline() && !c.AtEnd() && c.Index() <= endIndex) {
+        const int index = c.Index();
+        c.SeekClass(MoveForward | MoveStepFirst | kBars);
+        if (c.Index() == index)
+            break;
+    }
+    if (!c.HasBracketBarline() || c.Index() > endIndex)
+        return false;
+    if (c.HasBracketEndBarline())
+        return !(c.Index() == startIndex && !c.HasBracketStartBarline());
+    ItemCursor back = end_.CurrentItemCursor();
+    back.SeekClass(MoveBackward | MoveInclusive | kBars);
+    while (!back.HasBracketBarline() && !back.AtStart() && back.Index() >= startIndex) {
+        const int index = back.Index();
+        back.SeekClass(MoveBackward | MoveStepFirst | kBars);
+        if (back.Index() == index)
+            break;
+    }
+    return back.Index() >= startIndex && back.HasBracketStartBarline();
+}
+
+bool BLOC::ExtendEnd(int kind)
+{
+    const int scope = ScopeMoveFlags();
+    if (kind == 1)
+        end_.Seek(CellHasKeyOrTimeChange, MoveForward | MoveStepFirst | scope);
+    else if (kind == 2)
+        end_.SeekClass(MoveForward | MoveStepFirst | scope);
+    else
+        end_.MoveToEnd(0);
+    return true;
+}
+
+bool BLOC::KeepTimeChangePairs()
+{
+    bool moved = false;
+    if (start_.CellOffset() == 0 && start_.HasTimeDenominatorChange()) {
+        const LNK* previous = start_.CurrentTimeCursor().PrevCell();
+        if (previous && CellHasTimeNumeratorChange(previous)) {
+            start_.StepBack(0);
+            start_.SeekAtSameTime(CellHasTimeNumeratorChange);
+            moved = true;
+        }
+    }
+    if (end_.CellOffset() == 0 && end_.HasTimeNumeratorChange()) {
+        const LNK* next = end_.CurrentTimeCursor().NextCell();
+        if (next && CellHasTimeDenominatorChange(next)) {
+            end_.StepForward(0);
+            end_.SeekAtSameTime(CellHasTimeDenominatorChange);
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+bool BLOC::ExtendToHairpin()
+{
+    bool startSought = false;
+    bool endSought = false;
+    if (start_.CurrentTimeCursor().HairpinState() != 0) {
+        start_.Seek(CellHasHairpinStart, MoveBackward | MoveInclusive);
+        startSought = true;
+    }
+    if (end_.CurrentTimeCursor().HairpinState() != 0) {
+        end_.Seek(CellHasHairpinEnd, MoveForward | MoveInclusive);
+        endSought = true;
+    }
+    return startSought && endSought && start_.HasHairpinStart() && end_.HasHairpinEnd();
+}
+
+bool BLOC::MoveEndsToTimes(int startTime, int endTime)
+{
+    const bool startExact = start_.MoveToTime(startTime, 0) == startTime;
+    const bool endExact = end_.MoveToTime(endTime, 0) == endTime;
+    return startExact && endExact;
+}
+
+bool BLOC::WalkDone() const
+{
+    return working_.AtEndOfPart() || STATE::ComparePosition(end_, working_) <= 0;
+}
+
+bool BLOC::WorkingPastEnd() const
+{
+    return working_.AtEndOfPart() || STATE::ComparePosition(end_, working_) < 0;
+}
+
+bool BLOC::SpansCells() const
+{
+    const StrandScope scope(*this);
+    const int n = StaveCount();
+    for (int i = 0; i < n; ++i) {
+        if (!scope.Includes(i))
+            continue;
+        const int from = start_.StrandCellIndex(i) + (start_.StrandCellOffset(i) > 0 ? 1 : 0);
+        if (from < end_.StrandCellIndex(i))
+            return true;
+    }
+    return false;
+}
+
+bool BLOC::SingleCellBack(int direction) const
+{
+    return direction < 0 && start_.CellIndex() == end_.CellIndex() && TestFlags(kScopeStrand);
+}
+
+std::pair<int, int> BLOC::ChangedLines() const
+{
+    switch (ChangedPortion()) {
+    case kChangedToWorking:
+        return { start_.LineCounter(), working_.LineCounter() };
+    case kChangedFromWorking:
+        return { working_.LineCounter(), end_.LineCounter() };
+    default:
+        return { start_.LineCounter(), end_.LineCounter() };
+    }
+}
