@@ -1,0 +1,417 @@
+// The editor's commands, texts, graph and files, driven without windows.
+#include "../../tests/audio_fixtures.h"
+#include "editor_fixture.h"
+#include "mpegedit/app/encoder_steps.h"
+#include "mpegedit/app/frame_graph.h"
+#include "mpegedit/app/status_texts.h"
+
+#include <filesystem>
+
+using namespace vantrim;
+using namespace vantrim::testing;
+namespace ta = mpegedit::testaudio;
+
+namespace {
+
+class EditorTests : public EditorFixture {
+protected:
+    void OpenStereo()
+    {
+        Start();
+        Open(ta::AudioFixture(ta::Audio::Stereo128));
+    }
+    int32_t Position() { return editor->Document().Position(); }
+    mpegedit::EditRegions& Edits() { return editor->Document().Edits(); }
+};
+
+} // namespace
+
+TEST(StatusTextTests, TimesTitlesAndEncoderLines)
+{
+    struct Case {
+        double bytes, bitrate;
+        bool ms;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 187.25 * 16000, 128000, false, "3'07.25" },
+        { 187.25 * 16000, 128000, true, "3'07.250" },
+        { 5.5 * 16000, 128000, false, "0'05.50" },
+        { 3600.0 * 16000, 128000, false, "60'00.00" },
+        { 1000, 0, false, "0'00.00" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeText(c.bytes, c.bitrate, c.ms), c.text);
+    EXPECT_EQ(TitleText("/music/live take.mp3"), "live take.mp3 - Vantrim");
+    EXPECT_EQ(TitleText("C:\\old\\song.mp3"), "song.mp3 - Vantrim");
+    mpegedit::VantrimSettings settings;
+    EXPECT_EQ(RecordingEncoderLine(settings), " Encoder: ACM - 44 kHz, 128 kbps, Stereo");
+    settings.rec_encoder = 1;
+    settings.enc1_mode = 3;
+    settings.enc1_bitrate = 64000;
+    EXPECT_EQ(RecordingEncoderLine(settings), " Encoder: lame_enc.dll - 44 kHz, 64 kbps, Mono");
+}
+
+TEST(EncoderStepTests, ArrowsStepThroughTheListsAndModeChangesAdjustTheBitRate)
+{
+    EXPECT_EQ(LameBitrateStep(128000, true), 160000);
+    EXPECT_EQ(LameBitrateStep(320000, true), 320000);
+    EXPECT_EQ(LameBitrateStep(32000, false), 32000);
+    EXPECT_EQ(LameBitrateStep(100000, true), 320000);
+    EXPECT_EQ(LameBitrateStep(100000, false), 32000);
+    EXPECT_EQ(LameSampleRateStep(44100, true), 48000);
+    EXPECT_EQ(LameSampleRateStep(22050, false), 32000);
+    mpegedit::VantrimSettings s;
+    s.enc1_mode = 2;
+    s.enc1_bitrate = 128000;
+    LameModeStep(s, true);
+    EXPECT_EQ(s.enc1_mode, 3);
+    EXPECT_EQ(s.enc1_bitrate, 64000);
+    LameModeStep(s, true); // stays at mono
+    EXPECT_EQ(s.enc1_mode, 3);
+    LameModeStep(s, false);
+    EXPECT_EQ(s.enc1_mode, 2);
+    EXPECT_EQ(s.enc1_bitrate, 128000);
+}
+
+TEST_F(EditorTests, StatusLinesDescribeTheStreamAndTheRange)
+{
+    struct Case {
+        ta::Audio audio;
+        const char* status;
+    };
+    const Case cases[] = {
+        { ta::Audio::Stereo128, " MPEG1 Layer 3, 128 kbps, 44 kHz, Joint stereo" },
+        { ta::Audio::Mono64, " MPEG1 Layer 3, 64 kbps, 44 kHz, Mono" },
+        { ta::Audio::Crc128, " MPEG1 Layer 3, 128 kbps, 44 kHz, Joint stereo, CRC" },
+        { ta::Audio::Mpeg2Stereo, " MPEG2 Layer 3, 64 kbps, 22 kHz, Stereo" },
+    };
+    Start();
+    for (const Case& c : cases) {
+        Open(ta::AudioFixture(c.audio));
+        EXPECT_EQ(StatusLine(editor->Document()), c.status);
+    }
+    Open(ta::AudioFixture(ta::Audio::Vbr));
+    EXPECT_NE(StatusLine(editor->Document()).find(" kbps VBR (\xC3\xB8 "), std::string::npos);
+
+    Open(ta::AudioFixture(ta::Audio::Stereo128));
+    auto& document = editor->Document();
+    EXPECT_EQ(TimeLine(document, document.FirstFrame(), false).rfind(" Total: 0'03.", 0), 0u);
+    EXPECT_NE(TimeLine(document, document.FirstFrame(), false).find("    Now: 0'00.00    (0%) "),
+        std::string::npos);
+    EXPECT_EQ(RangeLine(document, false), " ");
+    Edits().SelectionSet(document.FirstFrame(), document.FirstFrame() + 16000);
+    EXPECT_EQ(RangeLine(document, false), " Selection: 0'00.00 - 0'01.00 (0'01.00)");
+    ASSERT_TRUE(editor->Command(kCmdCut));
+    EXPECT_EQ(RangeLine(document, false), " Cut (1/1): 0'00.00 - 0'01.00 (0'01.00)");
+    EXPECT_EQ(RegionMenuText(0, document, false), "1 Cut 0'00.00");
+}
+
+TEST_F(EditorTests, CommandsOtherThanTheFewNeedAnOpenFile)
+{
+    Start();
+    for (int id :
+        { kCmdCut, kCmdGain, kCmdSkipBack, kCmdSetEnd, kCmdSaveNew, kCmdSelectAll, kCmdTag, kCmdClose })
+        EXPECT_FALSE(editor->Command(id)) << id;
+    EXPECT_TRUE(editor->Command(kCmdPlay));
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_TRUE(editor->Command(kCmdOpen)); // asks, gets no name, opens nothing
+    EXPECT_EQ(host.dialogs, std::vector<FileDialogKind> { FileDialogKind::Open });
+    EXPECT_TRUE(editor->Command(kCmdRecent)); // no recent name: nothing
+    EXPECT_FALSE(editor->HasFile());
+    EXPECT_TRUE(host.messages.empty());
+    editor->Redraw(kRedrawAll);
+    EXPECT_EQ(host.redraws.back(), kRedrawEmpty);
+}
+
+TEST_F(EditorTests, SkipButtonsMoveByFramesAndStayInsideTheFile)
+{
+    Start();
+    Open(ConstantFrameFile());
+    const int32_t first = editor->Document().FirstFrame();
+    ASSERT_TRUE(editor->Command(kCmdSkipBackLong));
+    EXPECT_EQ(Position(), first);
+    ASSERT_TRUE(editor->Command(kCmdSkipForward)); // a tenth of 100 frames
+    EXPECT_EQ(Position(), FrameOffset(10));
+    editor->SeekTo(FrameOffset(20));
+    ASSERT_TRUE(editor->Command(kCmdSkipBack));
+    EXPECT_EQ(Position(), FrameOffset(10));
+    editor->SeekTo(FrameOffset(80));
+    ASSERT_TRUE(editor->Command(kCmdSkipForwardLong)); // 100 frames would pass the end
+    EXPECT_EQ(Position(), FrameOffset(80));
+    editor->SeekTo(FrameOffset(10));
+    ASSERT_TRUE(editor->Command(kCmdSkipForwardLong));
+    EXPECT_EQ(Position(), FrameOffset(110));
+    ASSERT_TRUE(editor->Command(kCmdRewind));
+    EXPECT_EQ(Position(), first);
+    EXPECT_EQ(host.redraws.back(), kRedrawAll);
+}
+
+TEST_F(EditorTests, RegionStepsAndEntriesSelectAndSeek)
+{
+    OpenStereo();
+    for (auto [a, b] : { std::pair { 10, 20 }, std::pair { 40, 40 }, std::pair { 60, 70 } }) {
+        Edits().SelectionSet(FrameOffset(a), FrameOffset(b));
+        ASSERT_TRUE(editor->Command(kCmdCut));
+    }
+    ASSERT_EQ(Edits().Count(), 3);
+    EXPECT_TRUE(Edits().Region(1).IsCue());
+    EXPECT_EQ(Edits().Active(), 2); // the last one added
+
+    ASSERT_TRUE(editor->Command(kCmdRegionPrevious));
+    EXPECT_EQ(Edits().Active(), 1);
+    EXPECT_EQ(Position(), FrameOffset(40));
+    ASSERT_TRUE(editor->Command(kCmdRegionEntry + 0));
+    EXPECT_EQ(Edits().Active(), 0);
+    EXPECT_EQ(Position(), FrameOffset(10));
+    ASSERT_TRUE(editor->Command(kCmdRegionPrevious)); // stays at the first
+    EXPECT_EQ(Edits().Active(), 0);
+    ASSERT_TRUE(editor->Command(kCmdToSelectionEnd)); // no selection: the active region's end
+    EXPECT_EQ(Position(), FrameOffset(20));
+    EXPECT_FALSE(editor->Command(kCmdRegionEntry + 3));
+
+    ASSERT_TRUE(editor->Command(kCmdEdit));
+    EXPECT_EQ(Edits().Count(), 2);
+    EXPECT_EQ(Edits().Selection().start, FrameOffset(10));
+    ASSERT_TRUE(editor->Command(kCmdRemoveSelection));
+    Edits().SetActive(-1);
+    ASSERT_TRUE(editor->Command(kCmdEdit));
+    ASSERT_TRUE(editor->Command(kCmdRemoveRegion));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, "No cut to edit.");
+    EXPECT_EQ(host.messages[1].text, "Not possible.");
+}
+
+TEST_F(EditorTests, MouseMethodsSetTheSelectionAndTheHistoryUndoesThem)
+{
+    Start();
+    Open(ConstantFrameFile());
+    editor->SeekTo(FrameOffset(50));
+    const int width = 400, height = 100; // zoom 4: 200 frames, two pixels a frame
+    const int frames = editor->GraphFrames(width);
+    ASSERT_EQ(frames, 200);
+    auto columnOf = [&](int frameDelta) { return (frames / 2 + frameDelta) * width / frames; };
+
+    // Method 0: left sets the begin, right the end.
+    editor->Mouse(columnOf(-10), 10, width, height, MouseButton::Left, true, false);
+    editor->Mouse(columnOf(5), 10, width, height, MouseButton::Right, true, false);
+    EXPECT_EQ(Edits().Selection().start, FrameOffset(40));
+    EXPECT_EQ(Edits().Selection().end, FrameOffset(55));
+
+    // Method 1: a left press starts anew; the right button moves the nearer end.
+    editor->Settings().mouse_method = 1;
+    editor->Mouse(columnOf(-20), 10, width, height, MouseButton::Left, true, false);
+    EXPECT_EQ(Edits().Selection().start, FrameOffset(30));
+    EXPECT_EQ(Edits().Selection().end, FrameOffset(30));
+    editor->Mouse(columnOf(8), 10, width, height, MouseButton::Right, true, false);
+    editor->Mouse(columnOf(-25), 10, width, height, MouseButton::Left, false, false); // drag
+    EXPECT_EQ(Edits().Selection().start, FrameOffset(25));
+    EXPECT_EQ(Edits().Selection().end, FrameOffset(58));
+
+    // Undo goes back press by press; an empty history beeps.
+    ASSERT_TRUE(editor->Command(kCmdUndoSelection));
+    EXPECT_EQ(Edits().Selection().end, FrameOffset(30));
+    ASSERT_TRUE(editor->Command(kCmdUndoSelection));
+    ASSERT_TRUE(editor->Command(kCmdUndoSelection));
+    EXPECT_EQ(Edits().Selection().start, FrameOffset(40));
+    ASSERT_TRUE(editor->Command(kCmdUndoSelection));
+    ASSERT_TRUE(editor->Command(kCmdUndoSelection));
+    EXPECT_EQ(host.beeps, 1);
+
+    // Control seeks; the map below the graph seeks by the whole file.
+    editor->Mouse(columnOf(10), 10, width, height, MouseButton::Left, true, true);
+    EXPECT_EQ(Position(), FrameOffset(60));
+    editor->Mouse(width / 2, 95, width, height, MouseButton::Left, true, false);
+    EXPECT_NEAR(Position(), editor->Document().AudioEnd() / 2, 420);
+}
+
+TEST_F(EditorTests, GainAsksForTheDialogOnlyWhereItCanWork)
+{
+    // Layer II: refused with a message.
+    Start();
+    Open(ta::AudioFixture(ta::Audio::Layer2));
+    Edits().SelectionSet(editor->Document().FirstFrame(), editor->Document().FirstFrame() + 20000);
+    ASSERT_TRUE(editor->Command(kCmdGain));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Volume change not possible with Layer II");
+    EXPECT_EQ(Edits().Count(), 0);
+
+    // CRC: only "Yes" goes on to the dialog.
+    Open(ta::AudioFixture(ta::Audio::Crc128));
+    Edits().SelectionSet(FrameOffset(10), FrameOffset(30));
+    host.answerYes = false;
+    ASSERT_TRUE(editor->Command(kCmdGain));
+    EXPECT_EQ(Edits().Count(), 0);
+    host.answerYes = true;
+    host.gainStart = -32;
+    host.gainEnd = 4;
+    ASSERT_TRUE(editor->Command(kCmdGain));
+    ASSERT_EQ(Edits().Count(), 1);
+    EXPECT_TRUE(Edits().Region(0).IsGain());
+    EXPECT_EQ(Edits().Region(0).gainStart, -32);
+    EXPECT_EQ(Edits().Region(0).gainEnd, 4);
+    EXPECT_EQ(host.messages.back().style, MessageStyle::Question);
+
+    // Cancelled dialog: nothing.
+    Edits().SelectionSet(FrameOffset(40), FrameOffset(50));
+    host.gainOk = false;
+    ASSERT_TRUE(editor->Command(kCmdGain));
+    EXPECT_EQ(Edits().Count(), 1);
+}
+
+TEST_F(EditorTests, OpenFailuresAndOpeningWhilePlayingAreExplained)
+{
+    Start();
+    const std::string text = Scratch("notes.txt");
+    ta::WriteBytes(text, { 'h', 'i' });
+    host.fileNames = { text };
+    ASSERT_TRUE(editor->Command(kCmdOpen));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "File:\t" + text + "\nProject:\t");
+    EXPECT_EQ(host.messages[0].caption, "File open failed!");
+    EXPECT_EQ(host.messages[0].style, MessageStyle::Warning);
+    EXPECT_EQ(editor->Document().FileName(), "");
+    EXPECT_EQ(host.redraws.back(), kRedrawEmpty);
+
+    Open(ta::AudioFixture(ta::Audio::Stereo128));
+    editor->Settings().use_mpglib = 1;
+    ASSERT_TRUE(editor->Command(kCmdPlay));
+    Run(110);
+    ASSERT_TRUE(editor->GetPlayer().IsPlaying());
+    host.fileNames = { ta::AudioFixture(ta::Audio::Mono64) };
+    ASSERT_TRUE(editor->Command(kCmdOpen));
+    editor->DropFile(ta::AudioFixture(ta::Audio::Mono64));
+    EXPECT_EQ(host.messages.back().text, "Please stop play/rec first");
+    EXPECT_EQ(host.messages.size(), 3u);
+    EXPECT_TRUE(editor->GetPlayer().IsPlaying());
+    EXPECT_EQ(editor->Document().FileName(), ta::AudioFixture(ta::Audio::Stereo128));
+}
+
+TEST_F(EditorTests, SavingRefusesTheSourceAndASplitCountsTheFilesWritten)
+{
+    // given a copy of the stereo file named like the first split part
+    const std::string dir = Scratch("split");
+    std::filesystem::create_directories(dir);
+    const std::string source = dir + "/song01.mp3";
+    std::filesystem::copy_file(ta::AudioFixture(ta::Audio::Stereo128), source);
+    Start();
+    Open(source);
+    Edits().SelectionSet(FrameOffset(50), FrameOffset(50));
+    ASSERT_TRUE(editor->Command(kCmdCut)); // a cue
+
+    // Saving a selection without one, or into the source, is refused.
+    ASSERT_TRUE(editor->Command(kCmdSaveSelection));
+    host.fileNames = { source };
+    ASSERT_TRUE(editor->Command(kCmdSaveNew));
+    // A split whose first part would be the source writes nothing.
+    host.fileNames = { dir + "/song.mp3" };
+    ASSERT_TRUE(editor->Command(kCmdSaveSplit));
+    // Another base name writes both parts.
+    host.fileNames = { dir + "/take.mp3" };
+    ASSERT_TRUE(editor->Command(kCmdSaveSplit));
+
+    std::vector<std::string> texts;
+    for (const auto& m : host.messages)
+        texts.push_back(m.text);
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[0], "There is no selection.");
+    EXPECT_EQ(texts[1], "Output not possible.\r\nDestination file must not be source!");
+    EXPECT_EQ(texts[2].rfind("Splitted saving creates multiple files.", 0), 0u);
+    EXPECT_EQ(texts[3], "Output not possible.\r\nDestination file must not be source!");
+    EXPECT_EQ(texts[5], "Saved 2 files.");
+    EXPECT_EQ(ta::ReadBytes(source), ta::ReadBytes(ta::AudioFixture(ta::Audio::Stereo128)));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/song02.mp3"));
+    const auto part1 = ta::ReadBytes(dir + "/take01.mp3");
+    const auto part2 = ta::ReadBytes(dir + "/take02.mp3");
+    const auto whole = ta::ReadBytes(source);
+    EXPECT_EQ(
+        part1.size() + part2.size(), whole.size() - static_cast<size_t>(editor->Document().FirstFrame()));
+    EXPECT_TRUE(std::equal(part2.begin(), part2.end(), whole.begin() + FrameOffset(50)));
+}
+
+TEST_F(EditorTests, ProjectsKeepTheRegionsAndSettingsKeepTheRecentFile)
+{
+    // given a file with a gain region, saved as a project
+    OpenStereo();
+    const std::string audio = editor->Document().FileName();
+    Edits().SelectionSet(FrameOffset(10), FrameOffset(30));
+    Edits().Selection().kind = mpegedit::kRegionGain;
+    Edits().Selection().gainStart = -4;
+    ASSERT_TRUE(Edits().RegionAdd());
+    const std::string project = Scratch("work.mpd");
+    host.fileNames = { project };
+    ASSERT_TRUE(editor->Command(kCmdSaveProject)); // no project name yet: asks
+    EXPECT_EQ(editor->Document().ProjectName(), project);
+    ASSERT_TRUE(editor->Command(kCmdClose));
+    EXPECT_FALSE(editor->HasFile());
+
+    // do: reopen the project, then end the program and start it again
+    Open(project);
+    const int regions = Edits().Count();
+    const int gain = regions > 0 ? Edits().Region(0).gainStart : 0;
+    editor->Shutdown();
+    const bool missingBefore = editor->SettingsMissing();
+    Start();
+    const bool missingAfter = editor->SettingsMissing();
+    ASSERT_TRUE(editor->Command(kCmdRecent));
+
+    // check
+    EXPECT_EQ(regions, 1);
+    EXPECT_EQ(gain, -4);
+    EXPECT_TRUE(missingBefore);
+    EXPECT_FALSE(missingAfter);
+    EXPECT_EQ(editor->Settings().file_recent, audio);
+    EXPECT_TRUE(editor->HasFile());
+    EXPECT_EQ(editor->Document().FileName(), audio);
+}
+
+TEST_F(EditorTests, AutoselectMakesTheNearerRegionActive)
+{
+    OpenStereo();
+    for (auto [a, b] : { std::pair { 10, 20 }, std::pair { 60, 70 } }) {
+        Edits().SelectionSet(FrameOffset(a), FrameOffset(b));
+        ASSERT_TRUE(editor->Command(kCmdCut));
+    }
+    editor->SeekTo(FrameOffset(30));
+    editor->Redraw(kRedrawRegions);
+    EXPECT_EQ(Edits().Active(), 0);
+    editor->SeekTo(FrameOffset(55));
+    editor->Redraw(kRedrawRegions);
+    EXPECT_EQ(Edits().Active(), 1);
+    editor->Settings().autoselect = 0;
+    editor->SeekTo(FrameOffset(30));
+    editor->Redraw(kRedrawRegions);
+    EXPECT_EQ(Edits().Active(), 1);
+}
+
+TEST_F(EditorTests, GraphSlotsShowFramesRegionsAndTheSelection)
+{
+    EXPECT_EQ(GraphFrameCount(300, 1), 600);
+    EXPECT_EQ(GraphFrameCount(300, 8), 75);
+    Start();
+    Open(ConstantFrameFile());
+    auto& document = editor->Document();
+
+    // At the first frame, the left half lies before the file.
+    const auto atStart = BuildGraphSlots(document, document.FirstFrame(), 40, 0);
+    ASSERT_EQ(atStart.size(), 40u);
+    for (size_t s = 0; s < 20; ++s)
+        EXPECT_EQ(atStart[s].flags, kSlotCut) << s;
+    EXPECT_EQ(atStart[20].flags, 0);
+    EXPECT_GT(atStart[30].value, 0);
+
+    // A gain region raises the bars it covers; the selection is marked.
+    const int32_t centre = FrameOffset(50);
+    const auto plain = BuildGraphSlots(document, centre, 20, 0);
+    Edits().SelectionSet(FrameOffset(45), FrameOffset(55));
+    Edits().Selection().kind = mpegedit::kRegionGain;
+    Edits().Selection().gainStart = Edits().Selection().gainEnd = 8;
+    ASSERT_TRUE(Edits().RegionAdd());
+    Edits().SelectionSet(FrameOffset(58), FrameOffset(59));
+    const auto gained = BuildGraphSlots(document, centre, 20, 0);
+    EXPECT_EQ(gained[10].flags, kSlotGain | kSlotActive);
+    EXPECT_GT(gained[10].value, plain[10].value);
+    EXPECT_EQ(gained[2].flags, 0);
+    EXPECT_EQ(gained[2].value, plain[2].value);
+    EXPECT_EQ(gained[18].flags, kSlotSelection);
+}

@@ -1,0 +1,32 @@
+#include "platform/audio/internal/clock_pacer.h"
+
+namespace sx::audio::internal {
+
+ClockPacer::ClockPacer(Clock& clock, std::function<void()> fire)
+    : clock_(clock)
+    , fire_(std::move(fire))
+{
+    if (clock_.RealTimeOf(clock_.NowTicks()).has_value())
+        timer_ = std::make_unique<TimerThread>(clock_);
+    else
+        listener_ = clock_.AddMoveListener([this] { fire_(); });
+}
+
+ClockPacer::~ClockPacer()
+{
+    if (timer_ != nullptr)
+        timer_->Stop();
+    if (listener_ != 0)
+        clock_.RemoveMoveListener(listener_);
+}
+
+void ClockPacer::ScheduleAt(int64_t ticks)
+{
+    if (timer_ == nullptr)
+        return;
+    const int64_t perMs = clock_.TicksPerSecond() / 1000;
+    const int64_t delayMs = (ticks - clock_.NowTicks() + perMs - 1) / perMs;
+    timer_->StartOneShot(delayMs, [this] { fire_(); });
+}
+
+} // namespace sx::audio::internal
