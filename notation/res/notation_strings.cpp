@@ -194,6 +194,14 @@ void Fill(StringTable& table)
         { 15052, "The end of the music has been encountered when seeking a barline position." },
         { 15053, "You cannot insert or delete beats within a multiplet." },
         { 15054, "The note or rest is too long to go\nat the chosen point in the bar." },
+        // Score files that cannot be read or written
+        { 15100, "%1 has no staves or no parts, so it cannot be read." },
+        { 15101, "%1 is damaged: part %2 does not lie on any stave of the score." },
+        { 15102, "%1 is damaged: part %2 has a MIDI channel or key outside the allowed range." },
+        { 15103, "%1 is damaged: its table of texts does not match the texts it holds." },
+        { 15104, "Failure to write file:\n      %1\nThe file on disk has not been changed." },
+        { 15105, "%1 is too large to be a score file." },
+        { 15106, "%1 is damaged: its music lasts longer than a score can hold." },
         // Questions
         { 16000, "Delete the clef change?" },
         { 16001, "Delete the key change?  This will transpose the music from this point to the end." },
@@ -271,6 +279,16 @@ void Fill(StringTable& table)
         { 40544, "lyrics" },
         { 40545, "lyric line" },
         { 40546, "attribute" },
+        // Tip of the day
+        { 124, "Did you know..." },
+        { 125, "Tips file does not exist in the prescribed directory" },
+        { 126, "Trouble reading the tips file" },
+        // Status-bar indicators (their texts give the panes' widths)
+        { 59142, "Bar_0000" },
+        { 59143, "Prt_00" },
+        { 59144, "Stv_00" },
+        { 59145, "Ln_000" },
+        { 59146, "Pg_000" },
     });
 }
 

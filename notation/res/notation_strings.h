@@ -1,6 +1,8 @@
 // The notation program's string table: every message text (ids 10000-17999,
 // with %1 and %2 inserts) and undo label (ids 40500-40546) the program shows,
-// in single-byte Windows-1252 as the program keeps its texts.
+// and the shell's few texts (the tip dialog's 124-126, the status-bar
+// indicator widths 59142-59146), in single-byte Windows-1252 as the program
+// keeps its texts.
 #pragma once
 
 #include "platform/core/string_table.h"

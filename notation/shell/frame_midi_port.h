@@ -1,0 +1,81 @@
+// FrameMidiPort: what the main frame needs of its MIDI input and output
+// connection: connect input and output as the show options allow, note on
+// and off for the echo of entered notes and the metronome's messages, MIDI
+// thru, and where played chords are posted. The full connection (chord
+// collection, play-in capture, note echo with transposition) belongs to the
+// MIDI host; BasicMidiPort is the connection the frame uses until then:
+// the default output device and the first input device, with MIDI thru.
+//
+// Use on the user-interface thread; the input callback runs on the MIDI
+// input thread and only forwards to the output (which is thread-safe).
+#pragma once
+
+#include "notation/model/edit_result.h"
+#include "platform/core/message_target.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class MidiIn;
+class MidiOut;
+
+class FrameMidiPort {
+public:
+    virtual ~FrameMidiPort() = default;
+
+    // Opens or closes input and output so that they match the flags; the
+    // result carries the first failure (messages 12008 / 12009).
+    virtual EditResult Connect(bool input, bool output) = 0;
+    virtual bool IsInputOpen() const = 0;
+    virtual bool IsOutputOpen() const = 0;
+    // Opens the output on the default device when it is closed.
+    virtual EditResult OpenOutput() = 0;
+    // Resets and closes the output when it is open.
+    virtual void CloseOutput() = 0;
+    // Note on (first a program change to the top byte's program when bit 31
+    // is clear) / note off on the message's channel.
+    virtual EditResult NoteOn(std::uint32_t message) = 0;
+    virtual EditResult NoteOff(std::uint32_t message) = 0;
+    virtual void SetThruOff(bool off) = 0;
+    // Where played chords are posted (the frame, WM_SX_MIDICHORD).
+    virtual void SetNotifyTarget(MessageTarget* target, UINT message) = 0;
+    // Transposition (semitones subtracted from echoed keys) and, when its low
+    // byte is 0 to 127, a program change on all 16 channels.
+    virtual void SetPart(int transposition, int program) = 0;
+    // Whether the system has a MIDI output device at all.
+    virtual bool HasOutputDevice() const = 0;
+};
+
+class BasicMidiPort final : public FrameMidiPort {
+public:
+    BasicMidiPort();
+    ~BasicMidiPort() override;
+
+    EditResult Connect(bool input, bool output) override;
+    bool IsInputOpen() const override { return input_ != nullptr; }
+    bool IsOutputOpen() const override;
+    EditResult OpenOutput() override;
+    void CloseOutput() override;
+    EditResult NoteOn(std::uint32_t message) override;
+    EditResult NoteOff(std::uint32_t message) override;
+    void SetThruOff(bool off) override { thruOff_ = off; }
+    bool ThruOff() const { return thruOff_; }
+    void SetNotifyTarget(MessageTarget* target, UINT message) override;
+    void SetPart(int transposition, int program) override;
+    bool HasOutputDevice() const override;
+
+private:
+    EditResult OpenInput();
+    void CloseInput();
+    void Send(std::uint32_t message);
+
+    std::unique_ptr<MidiIn> input_;
+    mutable std::mutex outMutex_;
+    std::shared_ptr<MidiOut> output_;
+    std::atomic<bool> thruOff_ { false };
+    std::atomic<int> transposition_ { 0 };
+    TargetHandle notify_;
+    UINT notifyMessage_ = 0;
+};

@@ -1,0 +1,235 @@
+// The main frame's commands, the entry note, the common update step and the
+// shortcut layer.
+#include "notation/shell/main_frame.h"
+
+#include "notation/model/app_services.h"
+#include "notation/model/item_edits.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/score_doc_template.h"
+#include "notation/shell/shell_messages.h"
+#include "notation/shell/sxw_app.h"
+#include "platform/ui/key_translation.h"
+#include "platform/ui/message_box.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+constexpr unsigned kDefaultBeep = 0x00;
+constexpr unsigned kWarningBeep = 0x30;
+} // namespace
+
+CommandTable::UpdateHandler CMainFrame::WithShortcut(CommandTable::UpdateHandler inner) const
+{
+    return [this, inner = std::move(inner)](CCmdUI& ui) {
+        if (inner)
+            inner(ui);
+        ShowMenuShortcut(ui);
+    };
+}
+
+void CMainFrame::ShowMenuShortcut(CCmdUI& ui) const
+{
+    if (!ui.IsMenuItem() || ui.Id() == 0 || ui.Text().empty())
+        return;
+    const KEYSHORTCUT* row = shortcuts_.FirstRowFor(ui.Id());
+    std::string text = ui.Text().substr(0, ui.Text().find('\t'));
+    if (row != nullptr)
+        text += "\t" + row->KeyName();
+    ui.SetText(text);
+}
+
+void CMainFrame::BindCommands()
+{
+    CommandTable& t = commands_;
+    const auto plain = WithShortcut();
+    t.On(
+        cmd::EntryShorter, [this](UINT) { EntryShorter(true); }, plain);
+    t.On(
+        cmd::EntryLonger, [this](UINT) { EntryLonger(true); }, plain);
+    t.On(
+        cmd::EntryFlatten, [this](UINT) { EntryFlatten(true); }, plain);
+    t.On(
+        cmd::EntrySharpen, [this](UINT) { EntrySharpen(true); }, plain);
+    t.OnRange(
+        cmd::EntryBreve, cmd::EntryHemidemisemiquaver,
+        [this](UINT id) {
+            NOTE note = entryNote_;
+            ItemSetValue(&note, static_cast<int>(id - cmd::EntryBreve));
+            entryNote_ = note;
+        },
+        plain);
+    for (const UINT id : { cmd::NoteBarButton1, cmd::NoteBarButton2, cmd::PianoControl1, cmd::PianoControl2 })
+        t.On(
+            id, [](UINT) {}, plain);
+
+    // Play and stop when no view takes them.
+    const auto playUpdate = WithShortcut([this](CCmdUI& ui) {
+        const bool playing = playing_ != 0;
+        ui.Enable(midiOutputPresent_ && playing);
+        ui.SetCheck(playing ? 1 : 0);
+    });
+    t.On(
+        cmd::MidiPlay, [this](UINT) { StopPlayback(); }, playUpdate);
+    t.On(
+        cmd::MidiPlayAndTrack, [this](UINT) { StopPlayback(); }, playUpdate);
+
+    // Windows.
+    t.On(
+        cmd::WindowTile, [this](UINT) { mdi_->tileSubWindows(); },
+        WithShortcut([this](CCmdUI& ui) { ui.Enable(!mdi_->subWindowList().isEmpty()); }));
+    t.On(
+        cmd::WindowNext, [this](UINT) { mdi_->activateNextSubWindow(); }, plain);
+    t.On(
+        cmd::WindowPrevious, [this](UINT) { mdi_->activatePreviousSubWindow(); }, plain);
+    t.On(
+        cmd::WindowCloseAll, [this](UINT) { OnCloseAll(); }, plain);
+    t.On(
+        cmd::ViewToolbars, [this](UINT) { OnToolBarsDialog(); }, plain);
+
+    // MIDI connections.
+    t.On(
+        cmd::MidiConnectionIn, [this](UINT) { OnMidiConnection(true); }, WithShortcut([this](CCmdUI& ui) {
+            const bool allowed = !app_.Settings().HasShowOption(AppSettings::kMidiInputOff);
+            ui.SetCheck(allowed && midi_->IsInputOpen() ? 1 : 0);
+            ui.Enable(allowed && playing_ == 0);
+        }));
+    t.On(
+        cmd::MidiConnectionOut, [this](UINT) { OnMidiConnection(false); }, WithShortcut([this](CCmdUI& ui) {
+            const bool allowed = !app_.Settings().HasShowOption(AppSettings::kMidiOutputOff);
+            ui.SetCheck(allowed && midi_->IsOutputOpen() ? 1 : 0);
+            ui.Enable(allowed && playing_ == 0);
+        }));
+
+    // Commands whose dialogs and hosts come with later parts: present, disabled.
+    const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
+    for (const UINT id : { cmd::ViewGlobalPreferences, cmd::ViewColourScheme, cmd::ViewKeyboardShortcuts,
+             cmd::HelpCommandList, cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
+        t.OnUpdate(id, later);
+    t.OnUpdateRange(cmd::FileImport1, cmd::FileImportLast, later);
+
+    // Status panes without a score view.
+    const std::pair<UINT, const char*> panes[]
+        = { { cmd::IndicatorBar, "Bar" }, { cmd::IndicatorPart, "Part" }, { cmd::IndicatorStave, "Stave" },
+              { cmd::IndicatorLine, "Line" }, { cmd::IndicatorPage, "Page" } };
+    for (const auto& [id, text] : panes) {
+        t.OnUpdate(id, [text](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetText(text);
+        });
+    }
+}
+
+void CMainFrame::OnCloseAll()
+{
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (active != nullptr && active->isMaximized())
+        active->showNormal();
+    // Each round closes the active window; a window that refuses (its save
+    // question was cancelled) ends the command.
+    while ((active = mdi_->activeSubWindow()) != nullptr) {
+        const int before = static_cast<int>(mdi_->subWindowList().size());
+        if (!active->close() || static_cast<int>(mdi_->subWindowList().size()) >= before)
+            break;
+    }
+}
+
+void CMainFrame::OnMidiConnection(bool input)
+{
+    // The one side is toggled, the other stays as it is; the result is reported.
+    const bool in = input ? !midi_->IsInputOpen() : midi_->IsInputOpen();
+    const bool out = input ? midi_->IsOutputOpen() : !midi_->IsOutputOpen();
+    midi_->Connect(in, out).Report();
+}
+
+bool CMainFrame::EntryFromNote(NOTE note, bool takeAccidental)
+{
+    if (ItemIsNote(&note)) {
+        NOTE entry = entryNote_;
+        ItemSetScaleStep(&entry, ItemScaleStep(&note));
+        ItemSetOctave(&entry, ItemOctave(&note));
+        if (takeAccidental)
+            ItemSetAccidental(&entry, ItemAccidental(&note));
+        entryNote_ = entry;
+    }
+    return true;
+}
+
+bool CMainFrame::EntrySharpen(bool beep)
+{
+    const bool changed = ItemSetAccidental(&entryNote_, 16);
+    if (!changed && beep)
+        MessageBeep(kDefaultBeep);
+    return changed;
+}
+
+bool CMainFrame::EntryFlatten(bool beep)
+{
+    const bool changed = ItemSetAccidental(&entryNote_, 32);
+    if (!changed && beep)
+        MessageBeep(kWarningBeep);
+    return changed;
+}
+
+bool CMainFrame::EntryShorter(bool beep)
+{
+    const int value = ItemValue(&entryNote_);
+    if (value >= 7) {
+        if (beep)
+            MessageBeep(kDefaultBeep);
+        return false;
+    }
+    ItemSetValue(&entryNote_, value + 1);
+    return true;
+}
+
+bool CMainFrame::EntryLonger(bool beep)
+{
+    const int value = ItemValue(&entryNote_);
+    if (value <= 0) {
+        if (beep)
+            MessageBeep(kWarningBeep);
+        return false;
+    }
+    ItemSetValue(&entryNote_, value - 1);
+    return true;
+}
+
+void CMainFrame::SetEntryAccidental(int mode)
+{
+    ItemSetAccidental(&entryNote_, mode);
+}
+
+std::filesystem::path CMainFrame::KeyboardFilePath() const
+{
+    return app_.FolderFile(5, "keyboard.sxk");
+}
+
+bool CMainFrame::TranslateShortcut(const KeyTranslation& key)
+{
+    if (previewMark_ != 0)
+        return false;
+    if (ScoreViewLink* view = ActiveScoreView(); view != nullptr && view->IsTextEntryOpen())
+        return false;
+    if (key.key != 0 && PostShortcutCommand(key.key, false, key.modifiers))
+        return true;
+    // The character phase: characters typed with Alt alone belong to the menus.
+    if (key.systemChars)
+        return false;
+    for (const unsigned ch : key.chars)
+        if (PostShortcutCommand(ch, true, key.modifiers))
+            return true;
+    return false;
+}
+
+bool CMainFrame::PostShortcutCommand(UINT key, bool isChar, UINT modifiers)
+{
+    const std::uint32_t command = ShortcutCommandToPost(shortcuts_, key, isChar, modifiers);
+    if (command == 0)
+        return false;
+    PostMessage(this, WM_COMMAND, command, 0);
+    return true;
+}

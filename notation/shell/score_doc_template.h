@@ -1,0 +1,75 @@
+// The program's one document template: score documents shown in score
+// windows (MDI children of the main frame), and what the frame and the
+// application need of a score window (ScoreViewLink).
+//
+// Until the score document and the score view exist, PlaceholderDocTemplate
+// opens a window that names the file and shows no music; the score-window
+// commands stay disabled because no view handles them. User-interface
+// thread only.
+#pragma once
+
+#include "platform/core/messages.h"
+
+#include <string>
+#include <vector>
+
+class CommandTable;
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+// What the frame and the application ask of a score window.
+class ScoreViewLink {
+public:
+    virtual ~ScoreViewLink() = default;
+    // The view's command table (first in the routing chain); null for none.
+    virtual const CommandTable* Commands() const { return nullptr; }
+    // Whether the in-place text entry is open (keys then bypass the shortcuts).
+    virtual bool IsTextEntryOpen() const { return false; }
+    // A message the frame passes on (WM_SX_MIDICHORD, WM_SX_STOPPLAY, ...).
+    virtual LRESULT ViewMessage(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
+    // An update of the document's views (hint, object).
+    virtual void OnUpdate(int /*hint*/, void* /*object*/) { }
+    // The document's auto-save step (0 stop, 1 start, 2 tick).
+    virtual void AutoSaveStep(int /*step*/) { }
+    // Repaints now.
+    virtual void Redraw() = 0;
+    // The document's path; empty for an untitled one.
+    virtual std::string PathName() const = 0;
+    // The widget that shows the score.
+    virtual QWidget* Widget() = 0;
+};
+
+class ScoreDocTemplate {
+public:
+    virtual ~ScoreDocTemplate() = default;
+    // Where new windows go (the frame's MDI area).
+    virtual void SetMdiArea(QMdiArea* area) = 0;
+    // Opens the document of `path`, or activates its window when it is open.
+    // False (after the user was told) when it cannot be opened.
+    virtual bool OpenDocumentFile(const std::string& path) = 0;
+    // Creates a new, untitled document.
+    virtual bool NewDocument() = 0;
+    // Every open score window, oldest first.
+    virtual std::vector<ScoreViewLink*> Views() const = 0;
+    // Asks every modified document whether to save it; false when the user cancels.
+    virtual bool SaveAllModified() = 0;
+};
+
+class PlaceholderDocTemplate final : public ScoreDocTemplate {
+public:
+    void SetMdiArea(QMdiArea* area) override { area_ = area; }
+    bool OpenDocumentFile(const std::string& path) override;
+    bool NewDocument() override;
+    std::vector<ScoreViewLink*> Views() const override;
+    bool SaveAllModified() override { return true; }
+
+private:
+    bool AddWindow(const std::string& path);
+
+    QMdiArea* area_ = nullptr;
+    int untitled_ = 0;
+};
+
+// The score window of an MDI child, or null.
+ScoreViewLink* ScoreViewOf(QMdiSubWindow* window);

@@ -1,0 +1,37 @@
+// ShellAppServices: the application's answers to the notation core's
+// application-wide accessors (AppServices): the application object, the
+// main frame, the settings and display options, the folders, the score-file
+// version, the new-document mode, message boxes, beeps, the optional
+// warnings and the MIDI device texts. Installed by CSxwApp for its
+// lifetime. User-interface thread, as the accessors say.
+#pragma once
+
+#include "notation/model/app_services.h"
+
+class CSxwApp;
+
+class ShellAppServices final : public AppServices {
+public:
+    explicit ShellAppServices(CSxwApp& app)
+        : app_(app)
+    {
+    }
+
+    CSxwApp* Application() override;
+    CMainFrame* MainFrame() override;
+    AppSettings* Settings() override;
+    DisplayOptions* DisplayOptionsTemplate() override;
+    std::string FolderPath(int slot) override;
+    std::uint16_t ScoreFileVersion() override;
+    std::uint32_t CreateMode() override;
+    void Beep() override;
+    int MessageBox(const std::string& text, unsigned style, int helpContext) override;
+    int ShowOptionalWarning(std::uint32_t bit, const char* text) override;
+    void ShowOptionalQuestion(int* answer, std::uint32_t bit, const char* text) override;
+    std::string MidiInErrorText(std::uint32_t code) override;
+    std::string MidiOutErrorText(std::uint32_t code) override;
+    std::string RunFileDialog(const FileDialogRequest& request) override;
+
+private:
+    CSxwApp& app_;
+};

@@ -1,0 +1,28 @@
+// Window messages of the notation program's shell: the framework messages
+// it posts to itself and the program's private messages (WM_SX_*), which
+// workers, the MIDI input and the metronome send to the main frame and the
+// views.
+#pragma once
+
+#include "platform/core/messages.h"
+
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_COMMAND = 0x0111; // wParam: command id in the low word
+
+inline constexpr UINT WM_SX_OPENSCORE = 0x8000; // wParam new-document mode, lParam the score
+inline constexpr UINT WM_SX_PROGRESS = 0x8001; // lParam an import progress record; reply: cancel
+inline constexpr UINT WM_SX_IMPORTDONE = 0x8002; // lParam the import-module object
+inline constexpr UINT WM_SX_UNCERTAINTIES = 0x8003; // lParam the list
+inline constexpr UINT WM_SX_STOPPLAY = 0x8004;
+inline constexpr UINT WM_SX_MIDICHORD = 0x8005; // the MIDI keys of a played chord
+inline constexpr UINT WM_SX_METROBEAT = 0x8007;
+inline constexpr UINT WM_SX_PLAYDONE = 0x8008;
+inline constexpr UINT WM_SX_MIDISHORT = 0x8009; // wParam a short message (program in the top byte)
+inline constexpr UINT WM_SX_EDITKEY = 0x800D;
+inline constexpr UINT WM_SX_EDITCOLOUR = 0x800E;
+
+// The frame's window timers.
+inline constexpr UINT_PTR kSplashTimer = 2;
+inline constexpr UINT_PTR kAutoSaveTimer = 5;
+inline constexpr UINT kSplashMs = 3000;
+inline constexpr UINT kAutoSaveMs = 60000;

@@ -1,0 +1,239 @@
+// The application object: construction, folders, device metrics and the
+// operations other parts call.
+#include "notation/shell/sxw_app.h"
+
+#include "notation/model/app_services.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/score_doc_template.h"
+#include "notation/shell/shell_app_services.h"
+#include "platform/profile/profile.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/command_actions.h"
+#include "platform/ui/single_instance.h"
+
+#include <QMenu>
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+CSxwApp* gInstance = nullptr;
+constexpr char kDirectories[] = "directories";
+
+std::string FolderOf(const std::string& path, bool withSeparator)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return path.substr(0, withSeparator ? slash + 1 : slash);
+}
+} // namespace
+
+CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
+    : environment_(environment ? std::move(environment) : std::make_unique<SystemAppEnvironment>())
+{
+    gInstance = this;
+    services_ = std::make_unique<ShellAppServices>(*this);
+    previousServices_ = InstallAppServices(services_.get());
+    router_.SetChain([this] {
+        std::vector<const CommandTable*> chain;
+        if (frame_ != nullptr) {
+            if (ScoreViewLink* view = frame_->ActiveScoreView())
+                chain.push_back(view->Commands());
+            chain.push_back(&frame_->Commands());
+        }
+        chain.push_back(&commands_);
+        return chain;
+    });
+    actions_ = std::make_unique<CommandActions>(router_);
+    BindCommands();
+}
+
+CSxwApp::~CSxwApp()
+{
+    instanceServer_.reset();
+    frame_.reset();
+    template_.reset();
+    for (QMenu* m : scoreMenus_)
+        delete m;
+    scoreMenus_.clear();
+    if (timerPeriodBegun_)
+        environment_->EndTimerPeriod(timerPeriod_);
+    if (systemFontLoaded_) {
+        environment_->SystemFontUnload();
+        environment_->RemoveEmbeddedFont();
+    }
+    actions_.reset();
+    InstallAppServices(previousServices_);
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+CSxwApp* CSxwApp::Instance()
+{
+    return gInstance;
+}
+
+const CDeviceCaps* CSxwApp::DeviceCaps(int index) const
+{
+    switch (index) {
+    case 0:
+        return screenCaps_.get();
+    case 1:
+        return printerCaps_.get();
+    default:
+        return spareCaps_.get();
+    }
+}
+
+std::string CSxwApp::FolderPath(int number) const
+{
+    switch (number) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+        return folders_[static_cast<std::size_t>(number)];
+    default:
+        return folders_[0];
+    }
+}
+
+std::string CSxwApp::FolderFile(int number, const char* name) const
+{
+    return FolderJoin(FolderPath(number), name);
+}
+
+bool CSxwApp::EnterFolder(int number) const
+{
+    const std::string folder = FolderPath(number);
+    return !folder.empty() && ::chdir(folder.c_str()) == 0;
+}
+
+bool CSxwApp::RememberFolder(int number)
+{
+    char current[4096];
+    if (::getcwd(current, sizeof current) == nullptr)
+        return false;
+    const std::string dir = current;
+    if (dir.size() <= 1 || (number != 3 && number != 4))
+        return false;
+    folders_[static_cast<std::size_t>(number)] = dir;
+    return true;
+}
+
+void CSxwApp::SetupDirectories()
+{
+    namespace fs = std::filesystem;
+    const std::string program = FolderOf(environment_->ProgramFilePath(), true);
+    if (!program.empty())
+        folders_[0] = program;
+    const std::string temp = environment_->TempFolder();
+    if (!temp.empty())
+        folders_[7] = temp;
+    const std::string help = FolderOf(environment_->HelpFilePath(), false);
+    folders_[1] = help.empty() ? folders_[0] : help;
+
+    const std::string data = environment_->DataFolder();
+    const auto setupFolder = [&](std::size_t number, const char* key, const std::string& fallback) {
+        std::string value = GetProfileString(kDirectories, key, fallback);
+        std::error_code ec;
+        if (value.empty() || (!fs::is_directory(value, ec) && !fs::create_directories(value, ec)))
+            value = folders_[0];
+        if (!fs::is_directory(value, ec))
+            value = folders_[0];
+        folders_[number] = value;
+        WriteProfileString(kDirectories, key, value);
+    };
+    setupFolder(2, "templates", data + "templates/");
+    setupFolder(5, "data", data);
+    folders_[3] = GetProfileString(kDirectories, "sxFiles", environment_->DocumentsFolder());
+    folders_[4] = GetProfileString(kDirectories, "midiFiles", folders_[3]);
+}
+
+void CSxwApp::SaveFolderSettings() const
+{
+    WriteProfileString(kDirectories, "sxFiles", folders_[3]);
+    WriteProfileString(kDirectories, "midiFiles", folders_[4]);
+}
+
+bool CSxwApp::ResetPrinterMetrics()
+{
+    printerCaps_ = std::make_unique<CDeviceCaps>(CDeviceCaps::kDefaultPrinter);
+    return printerCaps_->CanStretch();
+}
+
+void CSxwApp::UpdateAllScoreViews(int hint, void* object)
+{
+    if (template_)
+        for (ScoreViewLink* view : template_->Views())
+            view->OnUpdate(hint, object);
+}
+
+void CSxwApp::AutoSaveAll(int step)
+{
+    if (template_)
+        for (ScoreViewLink* view : template_->Views())
+            view->AutoSaveStep(step);
+}
+
+void CSxwApp::NewFromScore(Score* score)
+{
+    newDocumentMode_ = kNewFromScore;
+    newDocumentData_ = score;
+    if (template_)
+        template_->NewDocument();
+    newDocumentData_ = nullptr;
+}
+
+void CSxwApp::OpenImportedScore(int mode, Score* score)
+{
+    newDocumentData_ = score;
+    newDocumentMode_ = mode;
+    if (score != nullptr && template_)
+        template_->NewDocument();
+    newDocumentMode_ = kNewFromDialog;
+    newDocumentData_ = nullptr;
+}
+
+bool CSxwApp::RegisterClipFormat()
+{
+    clipboardFormat_ = RegisterClipboardFormat(clipboardFormatName_);
+    return clipboardFormat_ != 0;
+}
+
+bool CSxwApp::OpenDocumentFile(const std::string& path)
+{
+    if (!template_ || path.empty())
+        return false;
+    if (!template_->OpenDocumentFile(path))
+        return false;
+    recentFiles_.Add(path);
+    return true;
+}
+
+void CSxwApp::StartSingleInstanceServer()
+{
+    instanceServer_ = std::make_unique<SingleInstanceServer>(windowClass_);
+    if (!instanceServer_->Listen()) {
+        instanceServer_.reset(); // another copy keeps the name; this one runs on its own
+        return;
+    }
+    instanceServer_->SetHandlers(
+        [this] {
+            if (!frame_ || !frame_->isVisible())
+                return false;
+            if (frame_->isMinimized())
+                frame_->showNormal();
+            return true;
+        },
+        [this](const std::string& path) {
+            frame_->raise();
+            frame_->activateWindow();
+            newDocumentMode_ = kNewFromFile;
+            OpenDocumentFile(path);
+        });
+}

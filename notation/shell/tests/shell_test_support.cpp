@@ -1,0 +1,231 @@
+#include "shell_test_support.h"
+
+#include "platform/core/qt/qt_message_dispatcher.h"
+#include "platform/profile/profile.h"
+#include "platform/ui/message_box.h"
+
+#include <QApplication>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <cstdlib>
+#include <filesystem>
+
+#include <cstdlib>
+
+namespace {
+// Sockets of single-instance tests live in this run's own folder, so test
+// processes running side by side never meet.
+void PrivateRuntimeFolder()
+{
+    const char* home = std::getenv("SX_TEST_HOME");
+    if (home == nullptr)
+        return;
+    const std::filesystem::path run = std::filesystem::path(home) / "run";
+    std::error_code ec;
+    std::filesystem::create_directories(run, ec);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all, ec);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+}
+} // namespace
+
+QApplication& ShellTestApp()
+{
+    static int argc = 1;
+    static char name[] = "notation_shell_tests";
+    static char* argv[] = { name, nullptr };
+    static const bool runtime = (PrivateRuntimeFolder(), true);
+    (void)runtime;
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        return a;
+    }();
+    static QtMessageDispatcher* dispatcher = new QtMessageDispatcher();
+    (void)dispatcher;
+    return *app;
+}
+
+std::filesystem::path FreshFolder(const std::string& name)
+{
+    const char* home = std::getenv("SX_TEST_HOME");
+    const std::filesystem::path folder = std::filesystem::path(home != nullptr ? home : "/tmp") / name;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void ResetProfile()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    if (config != nullptr)
+        std::filesystem::remove(std::filesystem::path(config) / "Halden Software" / "scorix32.ini", ec);
+    SetDefaultProfile("Halden Software", "scorix32");
+}
+
+DialogRecorder::DialogRecorder()
+{
+    SetMessageBoxHook([this](MessageBoxRequest& r) {
+        messages.push_back(r.text);
+        return (r.style & 0x0F) == kMbYesNoButtons ? kAnswerNo : kAnswerOk;
+    });
+    SetModalHook([this](QDialog&) {
+        ++modalDialogs;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    SetBeepHook([this](unsigned) { ++beeps; });
+}
+
+DialogRecorder::~DialogRecorder()
+{
+    SetMessageBoxHook({});
+    SetModalHook({});
+    SetBeepHook({});
+}
+
+RecordingEnvironment::RecordingEnvironment(const std::filesystem::path& r)
+    : log(nullptr)
+    , root(r)
+{
+    for (const char* sub : { "bin", "share", "tmp", "documents" })
+        std::filesystem::create_directories(root / sub);
+}
+
+namespace {
+void Log(std::vector<std::string>* log, const std::string& entry)
+{
+    if (log != nullptr)
+        log->push_back(entry);
+}
+} // namespace
+
+bool RecordingEnvironment::RegisterFrameClass()
+{
+    Log(log, "frame class");
+    return !failFrameClass && SystemAppEnvironment::RegisterFrameClass();
+}
+
+int RecordingEnvironment::SystemFontLoad()
+{
+    Log(log, "system font load");
+    return failFont ? 0 : SystemAppEnvironment::SystemFontLoad();
+}
+
+int RecordingEnvironment::SystemFontUnload()
+{
+    Log(log, "system font unload");
+    return SystemAppEnvironment::SystemFontUnload();
+}
+
+int RecordingEnvironment::AddEmbeddedFont()
+{
+    Log(log, "embedded font add");
+    return SystemAppEnvironment::AddEmbeddedFont();
+}
+
+int RecordingEnvironment::RemoveEmbeddedFont()
+{
+    Log(log, "embedded font remove");
+    return SystemAppEnvironment::RemoveEmbeddedFont();
+}
+
+std::size_t RecordingEnvironment::ScanPlugins(ImportModuleList& list)
+{
+    Log(log, "plug-in scan");
+    list.Clear();
+    for (const ImportModuleRecord& r : modules)
+        list.Add(r);
+    return list.Size();
+}
+
+bool RecordingEnvironment::TimerMinimumPeriod(UINT& period)
+{
+    period = 2;
+    return true;
+}
+
+void RecordingEnvironment::BeginTimerPeriod(UINT period)
+{
+    Log(log, "timer period begin " + std::to_string(period));
+}
+
+void RecordingEnvironment::EndTimerPeriod(UINT period)
+{
+    Log(log, "timer period end " + std::to_string(period));
+}
+
+std::string RecordingEnvironment::ProgramFilePath()
+{
+    return (root / "bin" / "scorix32").string();
+}
+
+std::string RecordingEnvironment::DataFolder()
+{
+    return (root / "share").string() + "/";
+}
+
+std::string RecordingEnvironment::TempFolder()
+{
+    return (root / "tmp").string() + "/";
+}
+
+std::string RecordingEnvironment::DocumentsFolder()
+{
+    return (root / "documents").string();
+}
+
+bool RecordingEnvironment::ShowHelp(std::uint32_t context, unsigned command, const std::string& helpFile)
+{
+    Log(log, "help " + std::to_string(context) + " " + std::to_string(command) + " " + helpFile);
+    return true;
+}
+
+EditResult RecordingMidiPort::Connect(bool in, bool out)
+{
+    connects.emplace_back(in, out);
+    input = in;
+    output = out;
+    return EditResult();
+}
+
+EditResult RecordingMidiPort::OpenOutput()
+{
+    output = true;
+    return EditResult();
+}
+
+EditResult RecordingMidiPort::NoteOn(std::uint32_t message)
+{
+    sent.push_back(message);
+    return EditResult(output);
+}
+
+EditResult RecordingMidiPort::NoteOff(std::uint32_t message)
+{
+    sent.push_back(message);
+    return EditResult(output);
+}
+
+TestApplication::TestApplication(const std::filesystem::path& root)
+    : CSxwApp(std::make_unique<RecordingEnvironment>(root))
+{
+    env_ = static_cast<RecordingEnvironment*>(&Environment());
+    env_->log = &log;
+}
+
+std::unique_ptr<FrameMidiPort> TestApplication::CreateMidiPort()
+{
+    auto port = std::make_unique<RecordingMidiPort>();
+    port->hasOutput = midiHasOutput;
+    midi_ = port.get();
+    return port;
+}
+
+void PumpPosted()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

@@ -1,0 +1,122 @@
+// Shared fixtures of the shell tests: the Qt application with the message
+// dispatcher, a fresh default profile per test, a recording start-up
+// environment with private folders, a recording MIDI port, and an
+// application whose MIDI port is that recorder.
+#pragma once
+
+#include "notation/shell/app_environment.h"
+#include "notation/shell/frame_midi_port.h"
+#include "notation/shell/import_modules.h"
+#include "notation/shell/sxw_app.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QApplication;
+
+// The one QApplication (offscreen) and the Qt message dispatcher.
+QApplication& ShellTestApp();
+// A private folder for the running test (created empty).
+std::filesystem::path FreshFolder(const std::string& name);
+// Deletes the program's profile file and makes a fresh default profile.
+void ResetProfile();
+// Answers message boxes and modal dialogs in place of the user and counts them.
+struct DialogRecorder {
+    DialogRecorder();
+    ~DialogRecorder();
+    std::vector<std::string> messages;
+    int modalDialogs = 0;
+    int beeps = 0;
+};
+
+// Start-up environment that records the calls made to it.
+class RecordingEnvironment : public SystemAppEnvironment {
+public:
+    explicit RecordingEnvironment(const std::filesystem::path& root);
+
+    bool RegisterFrameClass() override;
+    int SystemFontLoad() override;
+    int SystemFontUnload() override;
+    int AddEmbeddedFont() override;
+    int RemoveEmbeddedFont() override;
+    std::size_t ScanPlugins(ImportModuleList& list) override;
+    bool TimerMinimumPeriod(UINT& period) override;
+    void BeginTimerPeriod(UINT period) override;
+    void EndTimerPeriod(UINT period) override;
+    std::string ProgramFilePath() override;
+    std::string DataFolder() override;
+    std::string TempFolder() override;
+    std::string DocumentsFolder() override;
+    bool ShowHelp(std::uint32_t context, unsigned command, const std::string& helpFile) override;
+
+    std::vector<std::string>* log;
+    std::filesystem::path root;
+    bool failFrameClass = false;
+    bool failFont = false;
+    std::vector<ImportModuleRecord> modules;
+};
+
+// MIDI port that records what the frame asks of it.
+class RecordingMidiPort final : public FrameMidiPort {
+public:
+    EditResult Connect(bool input, bool output) override;
+    bool IsInputOpen() const override { return input; }
+    bool IsOutputOpen() const override { return output; }
+    EditResult OpenOutput() override;
+    void CloseOutput() override { output = false; }
+    EditResult NoteOn(std::uint32_t message) override;
+    EditResult NoteOff(std::uint32_t message) override;
+    void SetThruOff(bool off) override { thruOff = off; }
+    void SetNotifyTarget(MessageTarget*, UINT message) override { notifyMessage = message; }
+    void SetPart(int, int) override { }
+    bool HasOutputDevice() const override { return hasOutput; }
+
+    bool input = false;
+    bool output = false;
+    bool thruOff = false;
+    bool hasOutput = true;
+    UINT notifyMessage = 0;
+    std::vector<std::uint32_t> sent;
+    std::vector<std::pair<bool, bool>> connects;
+};
+
+// The application with a recording environment and MIDI port.
+class TestApplication : public CSxwApp {
+public:
+    explicit TestApplication(const std::filesystem::path& root);
+    RecordingEnvironment& Env() { return *env_; }
+    RecordingMidiPort* Midi() const { return midi_; }
+    std::vector<std::string> log;
+    bool midiHasOutput = true;
+
+protected:
+    std::unique_ptr<FrameMidiPort> CreateMidiPort() override;
+
+private:
+    RecordingEnvironment* env_ = nullptr;
+    RecordingMidiPort* midi_ = nullptr;
+};
+
+// Runs the event loop until `done` holds (checked every few ms) or `limitMs`
+// has passed; returns `done()`.
+template<typename Done> bool PumpUntil(Done done, int limitMs = 10000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(2);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+// Delivers what is posted now (one round of the event loop, no waiting).
+void PumpPosted();

@@ -1,0 +1,78 @@
+#include "platform/ui/clipboard.h"
+#include "ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+class ClipboardTests : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+};
+
+TEST_F(ClipboardTests, FormatsAreRegisteredOncePerName)
+{
+    const UINT id = RegisterClipboardFormat("Scorix32Data");
+    EXPECT_GE(id, 0xC000u);
+    EXPECT_EQ(RegisterClipboardFormat("scorix32data"), id);
+    EXPECT_NE(RegisterClipboardFormat("Other"), id);
+    EXPECT_EQ(RegisterClipboardFormat(""), 0u);
+    EXPECT_EQ(ClipboardMimeType(id), QStringLiteral("application/x-sx-scorix32data"));
+    EXPECT_TRUE(ClipboardMimeType(0x1234).isEmpty());
+}
+
+TEST_F(ClipboardTests, WriterReplacesTheClipboardOnlyOnCommit)
+{
+    // given: the clipboard holds a score and a text
+    const UINT id = RegisterClipboardFormat("Scorix32Data");
+    const std::vector<std::uint8_t> bytes { 'Q', 'S', 'K', 0, 0xFF, 1 };
+    {
+        ClipboardWriter writer;
+        ASSERT_TRUE(writer.SetData(id, bytes));
+        writer.SetText("caf\xE9");
+        ASSERT_TRUE(writer.Commit());
+    }
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(ClipboardHasFormat(id));
+    ASSERT_TRUE(ClipboardGetData(id, back));
+    EXPECT_EQ(back, bytes);
+    std::string text;
+    ASSERT_TRUE(ClipboardGetText(text));
+    EXPECT_EQ(text, "caf\xE9");
+
+    // do: a writer that fails while building (unknown format) and one that is never committed
+    {
+        ClipboardWriter failed;
+        EXPECT_FALSE(failed.SetData(0x9999, bytes));
+        EXPECT_FALSE(failed.Commit()) << "nothing to put";
+        ClipboardWriter abandoned;
+        abandoned.SetText("half built");
+    }
+
+    // check: the clipboard still holds the score
+    ASSERT_TRUE(ClipboardGetData(id, back));
+    EXPECT_EQ(back, bytes);
+    ASSERT_TRUE(ClipboardGetText(text));
+    EXPECT_EQ(text, "caf\xE9");
+}
+
+TEST_F(ClipboardTests, ImagesTravelAndReplaceThePrivateData)
+{
+    const UINT id = RegisterClipboardFormat("Scorix32Data");
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ClipboardWriter writer;
+    writer.SetImage(image);
+    ASSERT_TRUE(writer.Commit());
+
+    EXPECT_FALSE(ClipboardHasFormat(id));
+    std::vector<std::uint8_t> back { 1 };
+    EXPECT_FALSE(ClipboardGetData(id, back));
+    EXPECT_TRUE(back.empty());
+    const QImage read = ClipboardGetImage();
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.size(), image.size());
+}
+} // namespace
