@@ -6,8 +6,13 @@ set -euo pipefail
 build=${1:?build directory}
 shift || true
 bin="$build/bin"
+have_display() { [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; }
 if [ -x "$bin/scorix32" ]; then
-  exec "$bin/scorix32" "$@"
+  if have_display; then
+    exec "$bin/scorix32" "$@"
+  fi
+  echo "No display: the notation editor cannot draw scores to a file yet; start $bin/scorix32 under a desktop session."
+  exit 0
 fi
 echo "The notation editor (scorix32) is not built yet."
 programs=()
@@ -19,7 +24,7 @@ if [ ${#programs[@]} -eq 0 ]; then
   exit 0
 fi
 echo "Built programs: ${programs[*]} (in $bin)"
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if ! have_display; then
   echo "No display: start one of them under a desktop session, for example: $bin/${programs[0]}"
   exit 0
 fi
