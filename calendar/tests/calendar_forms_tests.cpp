@@ -215,7 +215,9 @@ TEST_F(CalendarFormsTests, AboutBoxLinksOpenTheWebPageAndANewMail)
 
     QFile calls(log);
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(calls.readAll()),
-        QString("1|%1\n1|mailto:%2\n").arg(kMakerWebAddress, kMakerMailAddress));
+    // The two openers run side by side, so their lines may come in either order.
+    QStringList lines = QString::fromUtf8(calls.readAll()).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({ QString("1|%1").arg(kMakerWebAddress), QString("1|mailto:%1").arg(kMakerMailAddress) }));
     EXPECT_TRUE(about->isVisible()) << "the about box stays open";
 }
