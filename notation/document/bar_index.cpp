@@ -53,7 +53,8 @@ bool BarIndex::RebuildFrom(const Strand& strand)
     std::int32_t running = 0;
     for (int i = 1; i < strand.Count(); ++i) {
         const LNK& cell = strand.CellAt(i);
-        running += CellStoredDuration(&cell);
+        // Wraps rather than overflows on a damaged strand.
+        running = static_cast<std::int32_t>(std::int64_t { running } + CellStoredDuration(&cell));
         if (LNK::FindMainBarline(&cell) != 0 || i == strand.Count() - 1)
             times_.push_back(running);
     }

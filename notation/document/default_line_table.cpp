@@ -14,7 +14,8 @@ bool ScoreServices::RebuildLineTable(ScoreMusic& score) const
     int line = 0;
     for (int i = 1; i < strand.Count(); ++i) {
         const LNK& cell = strand.CellAt(i);
-        entry.startTime += CellStoredDuration(&cell);
+        entry.startTime
+            = static_cast<std::int32_t>(std::int64_t { entry.startTime } + CellStoredDuration(&cell));
         if (LNK::FindMainBarline(&cell) != 0)
             ++entry.firstBar;
         if (LNK::FindBarlineWithBreak(&cell) != 0 && i < strand.Count() - 1)

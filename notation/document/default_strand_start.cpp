@@ -1,25 +1,46 @@
 // The built-in strand start: a stand-in for the editing commands' builder.
 #include "notation/document/score_services.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/model/strand.h"
 
-bool ScoreServices::BuildStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool) const
+namespace {
+ItemInfo Context(CLEF clef, KEY key, const TIMESIG& time)
+{
+    ItemInfo info;
+    BarInfoInit(&info, 0, 0);
+    BarInfoSetContext(&info, clef, key, time);
+    return info;
+}
+} // namespace
+
+bool ScoreServices::BuildStrandStart(
+    Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const
 {
     strand.RemoveAll();
+    const ItemInfo context = Context(clef, key, time);
+    // Span markers are never drawn (hide level 7).
+    constexpr std::uint32_t kHidden = 0x0E000000u;
+    // The start cell: the start-of-part item carrying the context, the clef,
+    // the time signature and, when asked, a hidden tempo marking.
+    LNK start(ITM { NOTE(kStartOfPart | kHidden), context });
     NOTE clefWord;
     ItemSetClef(&clefWord, clef);
-    LNK start(clefWord);
+    start.AppendItem(ITM { clefWord, ItemInfo {} });
+    start.AppendItem(ITM { NOTE(kTimeSignatureItem), ItemInfo {} });
+    if (showTempo)
+        start.AppendItem(ITM { NOTE(field::hid.Set(kTempoMarking, 6)), ItemInfo {} });
+    start.SetDuration(0);
     LNK rest(ItemMakeWholeBarRest(time, true));
-    ITM barline { ItemMakeBarline(true), ItemInfo {} };
-    BarInfoInit(&barline.info, 0, 0);
-    barline.info.w1 = infofield::clef.Set(barline.info.w1, static_cast<std::uint32_t>(ClefCode(clef)));
-    barline.info.w1 = infofield::key.Set(barline.info.w1, static_cast<std::uint32_t>(KeyIndex(key)));
-    barline.info.w1 = infofield::time.Set(barline.info.w1, static_cast<std::uint32_t>(TimeSigCode(time)));
-    LNK end(barline);
-    end.SetDuration(time.barLength);
+    rest.SetDuration(0);
+    LNK barline(ITM { ItemMakeBarline(true), context });
+    barline.SetDuration(time.barLength);
+    LNK end(ITM { NOTE(kEndOfPart | kHidden), context });
+    end.SetDuration(0);
     strand.AppendCell(std::move(start));
     strand.AppendCell(std::move(rest));
+    strand.AppendCell(std::move(barline));
     strand.AppendCell(std::move(end));
-    return strand.Count() == 3;
+    return strand.Count() == 4;
 }

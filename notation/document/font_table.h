@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class TokenReader;
+
 struct FontEntry {
     std::uint16_t id = 0;
     std::uint16_t referenceCount = 0;
@@ -51,6 +53,19 @@ public:
     int Append(const FontEntry& entry);
     // Stores an entry at an index, growing the table with zeroed entries.
     void SetAt(int index, const FontEntry& entry);
+
+    // The LOGFONTS: line of the score file: the keyword, five spaces, the hex
+    // record table of every entry (64-byte records: id, reference count, the
+    // LOGFONT little-endian) and CR LF.
+    void WriteLine(std::vector<std::uint8_t>& out) const;
+    // Reads the table after the LOGFONTS: keyword into this (emptied) table:
+    // 64-byte records for versions above 15, the older 54-byte records with
+    // 16-bit sizes otherwise; entries with id 0xFFFF are skipped, face names
+    // are always terminated. Entries come out in ascending id order (a
+    // damaged table out of order is sorted, later duplicates dropped), as the
+    // look-ups need. True when the table was read whole; a short table keeps
+    // the entries read.
+    bool ReadLine(TokenReader& tokens, int version);
 
 private:
     // Index of the first entry with an id of at least id (Size() when none).

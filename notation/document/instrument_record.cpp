@@ -1,8 +1,8 @@
 #include "notation/document/instrument_record.h"
 
-#include "notation/document/header_tokens.h"
 #include "notation/document/internal/document_files.h"
 #include "notation/document/internal/text_fields.h"
+#include "notation/document/text_numbers.h"
 
 InstrumentRecord::InstrumentRecord()
     : clef_(ClefFromCode(kClefTreble))
@@ -46,9 +46,9 @@ void InstrumentRecord::SetFromLine(std::string_view line)
     if (fields.size() > 0)
         name_ = std::string(text_fields::Trim(fields[0]));
     if (fields.size() > 1)
-        transposition_.key = KeySet(HeaderTokens::ParseInt(fields[1]));
+        transposition_.key = KeySet(TextToInt(fields[1]));
     if (fields.size() > 2)
-        transposition_.shift = HeaderTokens::ParseInt(fields[2]);
+        transposition_.shift = TextToInt(fields[2]);
     if (fields.size() > 3)
         clef_ = ClefFromCode(InstrumentClefCode(fields[3]));
 }

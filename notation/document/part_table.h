@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+class TokenReader;
+
 // Counters of the PART: and PART_2: lines while a header is read.
 struct PartLineCounters {
     int part = 0;
@@ -116,10 +118,14 @@ public:
     // The PARTS:, PART: and PART_2: lines of the score header.
     std::string WritePartsHeader() const;
     std::string WritePartHeader(int i) const;
-    // Reads the payload (the text after the keyword) of one line.
-    PartLineResult ReadPartsLine(std::string_view payload, PartLineCounters& counters);
-    PartLineResult ReadPartLine(std::string_view payload, PartLineCounters& counters);
-    PartLineResult ReadPart2Line(std::string_view payload, PartLineCounters& counters);
+    // Read the fields of one line after its keyword from the header's
+    // tokens; what follows the fields stays for the header reader (PART:
+    // takes the rest of its line as the name).
+    // PARTS: stores the count read in *countRead (when given) whatever the result.
+    PartLineResult ReadPartsLine(
+        TokenReader& tokens, PartLineCounters& counters, std::int32_t* countRead = nullptr);
+    PartLineResult ReadPartLine(TokenReader& tokens, PartLineCounters& counters);
+    PartLineResult ReadPart2Line(TokenReader& tokens, PartLineCounters& counters);
 
 private:
     Part* Slot(int i) { return (i >= 0 && i < kMaxParts) ? &parts_[static_cast<std::size_t>(i)] : nullptr; }

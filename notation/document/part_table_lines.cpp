@@ -1,7 +1,7 @@
 // The PARTS:, PART: and PART_2: lines of the score header.
-#include "notation/document/header_tokens.h"
 #include "notation/document/internal/text_fields.h"
 #include "notation/document/part_table.h"
+#include "notation/document/token_reader.h"
 
 #include <cstdio>
 
@@ -27,11 +27,14 @@ std::string PartTable::WritePartHeader(int i) const
     return line;
 }
 
-PartLineResult PartTable::ReadPartsLine(std::string_view payload, PartLineCounters& counters)
+PartLineResult PartTable::ReadPartsLine(
+    TokenReader& tokens, PartLineCounters& counters, std::int32_t* countRead)
 {
-    HeaderTokens tokens(payload);
     std::int32_t n = 0;
-    if (!tokens.ReadInt(n) || n < 0)
+    const bool read = tokens.ReadInt(n);
+    if (countRead != nullptr)
+        *countRead = n;
+    if (!read || n < 0)
         return PartLineResult::kFailed;
     if (n > kMaxParts)
         return PartLineResult::kTooMany;
@@ -40,12 +43,11 @@ PartLineResult PartTable::ReadPartsLine(std::string_view payload, PartLineCounte
     return PartLineResult::kOk;
 }
 
-PartLineResult PartTable::ReadPartLine(std::string_view payload, PartLineCounters& counters)
+PartLineResult PartTable::ReadPartLine(TokenReader& tokens, PartLineCounters& counters)
 {
     Part* part = Slot(counters.part);
     if (part == nullptr)
         return PartLineResult::kFailed;
-    HeaderTokens tokens(payload);
     std::int32_t value = 0;
     if (!tokens.ReadInt(value))
         return PartLineResult::kFailed;
@@ -73,12 +75,11 @@ PartLineResult PartTable::ReadPartLine(std::string_view payload, PartLineCounter
     return PartLineResult::kOk;
 }
 
-PartLineResult PartTable::ReadPart2Line(std::string_view payload, PartLineCounters& counters)
+PartLineResult PartTable::ReadPart2Line(TokenReader& tokens, PartLineCounters& counters)
 {
     Part* part = Slot(counters.part2);
     if (part == nullptr)
         return PartLineResult::kFailed;
-    HeaderTokens tokens(payload);
     std::int32_t value = 0;
     if (!tokens.ReadInt(value))
         return PartLineResult::kFailed;

@@ -1,8 +1,8 @@
 #include "notation/document/percussion_instrument_list.h"
 
-#include "notation/document/header_tokens.h"
 #include "notation/document/internal/document_files.h"
 #include "notation/document/internal/text_fields.h"
+#include "notation/document/text_numbers.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +39,7 @@ PercussionInstrument ParsePercussionLine(std::string_view line)
     std::size_t next = 1;
     int given = 0;
     while (given < 4 && next < fields.size())
-        keys[given++] = HeaderTokens::ParseInt(fields[next++]) & 0xFF;
+        keys[given++] = TextToInt(fields[next++]) & 0xFF;
     if (given == 4 && next < fields.size()) {
         std::string_view mark = text_fields::TrimLeft(fields[next]);
         if (!mark.empty() && mark.front() == '"') {

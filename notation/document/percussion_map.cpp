@@ -1,6 +1,6 @@
 #include "notation/document/percussion_map.h"
 
-#include "notation/document/header_tokens.h"
+#include "notation/document/token_reader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,7 +72,7 @@ bool PercussionMap::AllAssignedIn(Span range) const
     return true;
 }
 
-int PercussionMap::ReadFromLine(HeaderTokens& tokens)
+int PercussionMap::ReadFromLine(TokenReader& tokens)
 {
     std::int32_t number = 0;
     if (!tokens.ReadInt(number))

@@ -15,7 +15,7 @@
 #include <array>
 #include <string>
 
-class HeaderTokens;
+class TokenReader;
 
 class PercussionMap {
 public:
@@ -62,7 +62,7 @@ public:
     // then 8 hexadecimal bytes per entry; the rest of the line is dropped.
     // Entries read whole are taken, the others keep their values. The number,
     // or -1 when it or any byte was missing.
-    int ReadFromLine(HeaderTokens& tokens);
+    int ReadFromLine(TokenReader& tokens);
 
     // Asks for a percussion set file (open form) and reads it into this map.
     // 1 when cancelled (map unchanged) or read; 0 after a message (15027 when

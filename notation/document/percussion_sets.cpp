@@ -1,7 +1,7 @@
 // Percussion set files (".sxp"): one PERCUSSION: line holding one map.
-#include "notation/document/header_tokens.h"
 #include "notation/document/internal/document_files.h"
 #include "notation/document/percussion_map.h"
+#include "notation/document/token_reader.h"
 #include "notation/model/app_services.h"
 
 namespace {
@@ -27,10 +27,9 @@ int PercussionMap::LoadSetFrom(const std::string& path)
     }
     // A file too large to be a set file is refused like one without the keyword.
     std::string text;
-    std::string keyword;
     const bool read = document_files::ReadSmallFile(path, kMaxSetFileBytes, text);
-    HeaderTokens tokens(text);
-    if (!read || !tokens.Next(keyword) || keyword != "PERCUSSION:") {
+    TokenReader tokens { std::string_view(text) };
+    if (!read || tokens.Next() == nullptr || tokens.Token() != "PERCUSSION:") {
         document_files::ShowTableMessage(kMessageNotPercussionFile, path);
         return 0;
     }

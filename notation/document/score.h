@@ -24,20 +24,27 @@
 #include "notation/document/caret_position.h"
 #include "notation/document/format_work_list.h"
 #include "notation/document/line_table.h"
+#include "notation/document/page_settings.h"
 #include "notation/document/score_page_layout.h"
 #include "notation/document/score_structure.h"
 #include "notation/document/text_store.h"
 #include "notation/document/tune_settings.h"
 #include "notation/model/byte_array.h"
 #include "notation/model/strand.h"
+#include "notation/model/tempo.h"
 #include "notation/model/text_block.h"
+#include "notation/model/timesig.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
+class ClipboardPort;
 struct ITM;
+struct NewScoreSettings;
 
 class ScoreMusic {
 public:
@@ -140,6 +147,15 @@ public:
     // time signature) and the bar index; on failure every part's strand is
     // emptied and false returned.
     bool BuildStartMusic();
+    // Deletes every marker item (0xF0001400..0xF0001402) of the parts'
+    // strands, then removes the zombie cells; the number of markers deleted.
+    int RemoveMarkers();
+    // Removes the deleted (zombie) items of every part's strand: a cell
+    // holding nothing else goes (its step is added to the cell after it, the
+    // first cell always stays), other cells lose their zombie items. Linear in
+    // the number of cells; the number of cells removed.
+    int RemoveZombies();
+
     // Index of the last line, counted from the line breaks of strand 0.
     int LastLineIndex() const;
     int LineCount() const { return LastLineIndex() + 1; }
@@ -265,6 +281,54 @@ public:
     std::int32_t ViewScaleY() const { return viewScaleY_; }
     void SetViewScale(std::int32_t x, std::int32_t y);
 
+    // The page layout values the score file carries (see PageSettings).
+    ::PageSettings& PageSettings() { return pageSettings_; }
+    const ::PageSettings& PageSettings() const { return pageSettings_; }
+
+    // --- The score file (".sx" files, ".sxt" templates, the clipboard format and
+    // backups; all one format, version 25) ---------------------------------------------
+    // Reads the named file into this score, which the caller has just
+    // constructed. Returns the file's version, or 0 on failure: a file that
+    // cannot be opened shows message 15027 and sets status 0x48000; an empty
+    // file sets status 0x20000 without a message; a file that cannot be read
+    // is reported (a message box) and sets status 0x8000, so the caller
+    // discards the partly filled score. Shows "Reading File" in the status
+    // bar meanwhile. User-interface or import thread.
+    std::uint16_t ReadScoreFile(const std::string& path);
+    // The whole load from the bytes of a score file (the clipboard reads its
+    // data this way); name is the file name the messages show. The same
+    // results as ReadScoreFile.
+    std::uint16_t LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& name);
+    // Appends the complete score file (header and body, version 25) to out.
+    // Takes the caret, music font and scale of the active score view when the
+    // score services name one, and the renderer's current page layout.
+    // Always succeeds (the image is built in memory).
+    bool WriteScoreFile(std::vector<std::uint8_t>& out);
+    // The file of a copy of this score tidied for a template; false when the
+    // copy is unusable.
+    bool WriteCopy(std::vector<std::uint8_t>& out) const;
+    // Writes the score to the path: refuses more than 64 staves (message
+    // 12013), renumbers the staves, builds the file and writes it through a
+    // temporary file beside the path that is renamed over it only when every
+    // write succeeded. A failure shows message 12014 (the file cannot be
+    // created) or 15104 (a write failed) and leaves any previous file as it
+    // was. True on success.
+    bool SaveToFile(const std::string& path);
+    // The save-template command: as SaveToFile, but the file written is that
+    // of a copy of the score tidied for a template (WriteCopy). The same
+    // messages and guarantees.
+    bool SaveTemplate(const std::string& path);
+
+    // --- The clipboard (the private format "Scorix32Data") ------------------------
+    // Builds this score's file and only then replaces the clipboard with it;
+    // false (clipboard unchanged) when the format is not registered or the
+    // clipboard cannot be taken.
+    bool CopyToClipboard(ClipboardPort& clipboard);
+    // Reads the clipboard's music into this (just constructed) score; false
+    // when the format is not registered, there is no data or it is empty, or
+    // the data cannot be read (the status flags then show it).
+    bool ReadClipboard(const ClipboardPort& clipboard);
+
 private:
     std::uint32_t status_ = 0;
     std::unique_ptr<ScorePageLayout> pageLayout_;
@@ -274,6 +338,7 @@ private:
     std::int32_t viewFontId_ = 0;
     std::int32_t viewScaleX_ = 0;
     std::int32_t viewScaleY_ = 0;
+    ::PageSettings pageSettings_;
 };
 
 class Score : public ScoreLayout {
@@ -286,6 +351,41 @@ public:
     void SetMidiFileName(std::string name) { midiFileName_ = std::move(name); }
     const std::string& BackupFileName() const { return backupFileName_; }
     void SetBackupFileName(std::string name) { backupFileName_ = std::move(name); }
+
+    // --- Backup copies ------------------------------------------------------------
+    // SaveToFile(name); on success the backup file name becomes name and the
+    // previous backup file is deleted when its name differed (without regard
+    // to case). The result of the save.
+    bool SaveAsBackup(const std::string& name);
+    // SaveToFile on the backup file name; false when there is none.
+    bool SaveBackupAgain();
+    // Deletes the backup file and empties the name; true when there was
+    // nothing to delete, else whether the deletion succeeded.
+    bool DeleteBackup();
+
+    // --- Creation (see score_creation.h) ----------------------------------------------
+    // The New Score build: from the template the settings name, else from the
+    // settings alone. False when the start music or the template failed.
+    bool BuildFromSettings(const NewScoreSettings& settings);
+    // The build without a template: the saved view on cell 1 of strand 0 with
+    // font 0 and scale (6, 2); staves and parts from the stave count, key and
+    // the default MIDI channel, bar lines joined; the start key, time
+    // signature and tempo; every part's start music. On failure the strands
+    // are emptied and the score marked broken (edit-mode bit 15, status
+    // 0x8000). Then the page fitting of the score services; on success the
+    // entry state is reset. The fitting's result (false after a failed start).
+    bool BuildFromNewSettings(
+        int staveCount, KEY key, const TIMESIG& time, const TEMPO& tempo, bool showTempoMarking);
+    // The build from the settings' template: message 15027 when it cannot be
+    // opened; an empty template builds one stave from the settings; otherwise
+    // the template is read (a template that cannot be read changes nothing)
+    // and takes the settings' start key, time signature and tempo. True when
+    // the template was read.
+    bool BuildFromTemplate(const NewScoreSettings& settings);
+    // Hands the score's defaults to the main frame's note entry (through the
+    // score services): a crotchet-position note word of the start time
+    // signature's beat value, the start key and the chord style.
+    void ResetEntryState() const;
 
 private:
     std::string midiFileName_;

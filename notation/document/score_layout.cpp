@@ -23,6 +23,7 @@ ScoreLayout::ScoreLayout(const ScoreLayout& other)
     , pageLayout_(other.pageLayout_ ? other.pageLayout_->CloneFor(*this) : nullptr)
     , fileVersion_(other.fileVersion_)
     , savedBy_(other.savedBy_)
+    , pageSettings_(other.pageSettings_)
 {
     if (IsBroken())
         status_ |= kStatusUnusable;

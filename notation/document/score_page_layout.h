@@ -7,6 +7,7 @@
 #include <memory>
 
 class ScoreLayout;
+struct PageSettings;
 
 class ScorePageLayout {
 public:
@@ -15,4 +16,11 @@ public:
     virtual std::unique_ptr<ScorePageLayout> CloneFor(ScoreLayout& score) const = 0;
     // Releases the drawer's music font; runs before the layout is destroyed.
     virtual void DeleteMusicFont() { }
+    // Before the score is written: stores the current page metrics, printer
+    // record and drawer settings into the score's file values.
+    virtual void StoreFileSettings(PageSettings& /*settings*/) const { }
+    // After the score was read: takes the values read (margins already
+    // recomputed), recomputes the page plan, fits the drawer to the printer
+    // and updates the page and line counts.
+    virtual void ApplyFileSettings(const PageSettings& /*settings*/) { }
 };

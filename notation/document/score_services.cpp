@@ -1,6 +1,7 @@
 #include "notation/document/score_services.h"
 
 #include "notation/cursor/chord_object_index.h"
+#include "notation/document/score.h"
 #include "notation/document/score_page_layout.h"
 
 #include <atomic>
@@ -79,4 +80,15 @@ std::unique_ptr<ScorePageLayout> ScoreServices::CreatePageLayout(ScoreLayout&) c
 CSize ScoreServices::MeasureText(const LOGFONT&, std::string_view) const
 {
     return CSize(0, 0);
+}
+
+bool ScoreServices::BeginFileWrite(CaretPosition&, std::int32_t&, std::int32_t&, std::int32_t&) const
+{
+    return false;
+}
+
+void ScoreServices::TidyForTemplate(ScoreLayout& copy) const
+{
+    copy.RebuildBarIndex(0);
+    copy.RebuildLineTable();
 }

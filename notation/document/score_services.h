@@ -13,6 +13,7 @@
 
 #include "notation/model/clef.h"
 #include "notation/model/key.h"
+#include "notation/model/note.h"
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
 
@@ -22,10 +23,13 @@
 #include <string_view>
 
 class ChordObjectIndex;
+class Score;
 class ScoreLayout;
 class ScoreMusic;
 class ScorePageLayout;
 class Strand;
+struct CaretPosition;
+struct NewScoreSettings;
 struct TIMESIG;
 
 class ScoreServices {
@@ -49,9 +53,10 @@ public:
     // Replaces the strand's cells by the start of a part's music: the clef,
     // key and time signature and, when asked, a hidden tempo marking,
     // followed by an empty bar. False when a cell cannot be added. Built in: a
-    // stand-in start (a clef cell, a whole-bar rest and a main bar line whose
-    // information carries the clef, key and time) until the editing commands
-    // install theirs.
+    // stand-in start until the editing commands install theirs: the
+    // start-of-part cell (its information carrying the clef, key and time,
+    // then a clef item, a time-signature item and, when asked, a hidden tempo
+    // marking), a whole-bar rest, a main bar line and the end-of-part cell.
     virtual bool BuildStrandStart(
         Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const;
     // Rebuilds the score's line table from its music. Built in: one entry per
@@ -66,6 +71,42 @@ public:
     virtual std::unique_ptr<ScorePageLayout> CreatePageLayout(ScoreLayout& score) const;
     // (width, height) of a text drawn in the font. Built in: (0, 0).
     virtual CSize MeasureText(const LOGFONT& font, std::string_view text) const;
+
+    // --- The score file, score creation and the main frame ---------------------------
+    // Before a score file is written: when the main frame's active window is a
+    // score view, the view commits its open text entry and fills in its caret
+    // position, its drawer's music font id and its scale factors; true then.
+    // Built in: false (no view).
+    virtual bool BeginFileWrite(
+        CaretPosition& caret, std::int32_t& fontId, std::int32_t& scaleX, std::int32_t& scaleY) const;
+    // After the file was written: the view resumes its text entry (only
+    // called when BeginFileWrite returned true). Built in: nothing.
+    virtual void EndFileWrite() const { }
+    // Shows a text in pane 0 of the main frame's status bar and redraws it at
+    // once. Built in: nothing.
+    virtual void ShowStatusText(const char* /*text*/) const { }
+    // The New Score dialog on the settings; true on OK. Built in: false
+    // (cancelled) until the dialogs install theirs.
+    virtual bool RunNewScoreDialog(NewScoreSettings& /*settings*/) const { return false; }
+    // Fits a score built from New Score settings to the printer's page, told
+    // whether the start settings changed; true on success. Built in: true.
+    virtual bool FitScoreToPage(Score& /*score*/, bool /*startChanged*/) const { return true; }
+    // The main frame's note-entry state: the entry note word, the key the
+    // entry chord stands on (the default chord, root 1) and the chord style.
+    // Built in: nothing.
+    virtual void SetEntryState(NOTE /*entryNote*/, KEY /*key*/, std::uint32_t /*chordStyle*/) const { }
+    // The main frame's entry chord style alone (after a file was opened).
+    // Built in: nothing.
+    virtual void SetEntryChordStyle(std::uint32_t /*chordStyle*/) const { }
+    // After a template was read for a new score: checks the bars from the
+    // start, fits the stave labels, and inserts (showTempo) or deletes the
+    // tempo markings at the start of every strand. Built in: nothing until
+    // the formatting passes and commands install theirs.
+    virtual void FinishTemplateScore(Score& /*score*/, bool /*showTempo*/) const { }
+    // Tidies a copy of a score before it is written as a template: every
+    // strand completed to the end and aligned, the bars checked, the bar index
+    // and line table rebuilt. Built in: the two rebuilds alone.
+    virtual void TidyForTemplate(ScoreLayout& copy) const;
 };
 
 // Installs the services (null restores the built-in defaults); returns the

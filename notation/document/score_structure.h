@@ -183,6 +183,20 @@ public:
     // The word of part p; 0 outside 0..63.
     std::uint32_t PartStaveFlags(int p) const;
 
+    // --- Numbering and lyric counts (file writer and reader) ---------------------
+    // Every part's stave id becomes the index of its stave (-1 when it lies
+    // on none or is beyond the part count), every one of the 64 entries gets
+    // its index as id, the parts are renumbered (lyric lines follow) and the
+    // flags recomputed.
+    void RenumberStaves();
+    // The lyric count word of stave i computed from the map: lines below =
+    // the highest positive position, lines above = minus the most negative
+    // position, over the lines of the parts on the stave (each modulo 8;
+    // bits 0-2 above, 3-5 below). 0 outside the staves in use.
+    std::uint16_t StaveLyricCountWord(int i) const;
+    // Stores StaveLyricCountWord into every stave in use.
+    void UpdateLyricCounts();
+
     // --- Parts --------------------------------------------------------------------
     PartTable& Parts() { return parts_; }
     const PartTable& Parts() const { return parts_; }

@@ -48,10 +48,17 @@ bool ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxLength)
     return any;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view text)
+bool WriteFileAtomically(const std::string& path, std::string_view text, WriteFailure* failure)
 {
-    if (path.empty() || path.back() == '/')
+    const auto fail = [failure](WriteFailure why) {
+        if (failure != nullptr)
+            *failure = why;
         return false;
+    };
+    if (failure != nullptr)
+        *failure = WriteFailure::kNone;
+    if (path.empty() || path.back() == '/')
+        return fail(WriteFailure::kCannotCreate);
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -67,10 +74,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view text)
         temp = folder + "." + name + suffix + ".tmp";
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return fail(WriteFailure::kCannotCreate);
     }
     if (fd < 0)
-        return false;
+        return fail(WriteFailure::kCannotCreate);
     if (exists)
         ::fchmod(fd, st.st_mode & 07777);
     bool ok = true;
@@ -87,9 +94,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view text)
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         ::unlink(temp.c_str());
-    return ok;
+        return fail(WriteFailure::kWriteFailed);
+    }
+    return true;
 }
 
 bool ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& out)

@@ -25,9 +25,17 @@ bool IsReadableFile(const std::string& path);
 // maxLength characters. False at the end of the input with nothing read.
 bool ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxLength = kMaxLineLength);
 
+// Why WriteFileAtomically failed.
+enum class WriteFailure {
+    kNone,
+    kCannotCreate, // no temporary file could be made beside the path
+    kWriteFailed, // a write, the flush or the rename failed
+};
+
 // Writes the text to a temporary file beside the path and renames it over
-// the path. False, the old file untouched and no temporary left, on failure.
-bool WriteFileAtomically(const std::string& path, std::string_view text);
+// the path. False, the old file untouched and no temporary left, on failure
+// (its reason in *failure when given).
+bool WriteFileAtomically(const std::string& path, std::string_view text, WriteFailure* failure = nullptr);
 
 // Reads a whole file of at most maxBytes bytes. False when it cannot be
 // opened or read, or is larger.

@@ -1,8 +1,28 @@
 // The part table: ids, staves, channels, labels, renumbering with the lyric
 // lines, and the PARTS:/PART:/PART_2: header lines.
 #include "notation/document/part_table.h"
+#include "notation/document/token_reader.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+// The line readers run on a text standing for the rest of the header.
+PartLineResult ReadParts(PartTable& table, std::string_view text, PartLineCounters& counters)
+{
+    TokenReader tokens(text);
+    return table.ReadPartsLine(tokens, counters);
+}
+PartLineResult ReadPart(PartTable& table, std::string_view text, PartLineCounters& counters)
+{
+    TokenReader tokens(text);
+    return table.ReadPartLine(tokens, counters);
+}
+PartLineResult ReadPart2(PartTable& table, std::string_view text, PartLineCounters& counters)
+{
+    TokenReader tokens(text);
+    return table.ReadPart2Line(tokens, counters);
+}
+} // namespace
 
 TEST(PartTableTests, NewTableGivesIdsStavesAndChannel)
 {
@@ -171,10 +191,10 @@ TEST(PartTableTests, PartLineReadsTokensAndTrimmedName)
 {
     PartTable table(0, 0);
     PartLineCounters counters;
-    ASSERT_EQ(table.ReadPartsLine(" 2 \r\n", counters), PartLineResult::kOk);
-    ASSERT_EQ(table.ReadPartLine("      0  1  0   0  3  0  Violin  I\r\n", counters), PartLineResult::kOk);
-    ASSERT_EQ(table.ReadPartLine(" 1 2 -2 -1 1 9 \r\n", counters), PartLineResult::kOk);
-    ASSERT_EQ(table.ReadPart2Line("      -1\r\n", counters), PartLineResult::kOk);
+    ASSERT_EQ(ReadParts(table, " 2 \r\n", counters), PartLineResult::kOk);
+    ASSERT_EQ(ReadPart(table, "      0  1  0   0  3  0  Violin  I\r\n", counters), PartLineResult::kOk);
+    ASSERT_EQ(ReadPart(table, " 1 2 -2 -1 1 9 \r\n", counters), PartLineResult::kOk);
+    ASSERT_EQ(ReadPart2(table, "      -1\r\n", counters), PartLineResult::kOk);
 
     EXPECT_EQ(table.Count(), 2);
     EXPECT_EQ(table.StaveId(0), 0);
@@ -210,12 +230,12 @@ TEST(PartTableTests, HeaderLinesRoundTrip)
     PartTable read(0, 0);
     PartLineCounters counters;
     const auto payload = [](const std::string& line) { return line.substr(line.find(':') + 1); };
-    ASSERT_EQ(read.ReadPartsLine(payload(source.WritePartsHeader()), counters), PartLineResult::kOk);
+    ASSERT_EQ(ReadParts(read, payload(source.WritePartsHeader()), counters), PartLineResult::kOk);
     for (int i = 0; i < 2; ++i) {
         const std::string lines = source.WritePartHeader(i);
         const std::size_t split = lines.find("PART_2:");
-        ASSERT_EQ(read.ReadPartLine(payload(lines.substr(0, split)), counters), PartLineResult::kOk);
-        ASSERT_EQ(read.ReadPart2Line(payload(lines.substr(split)), counters), PartLineResult::kOk);
+        ASSERT_EQ(ReadPart(read, payload(lines.substr(0, split)), counters), PartLineResult::kOk);
+        ASSERT_EQ(ReadPart2(read, payload(lines.substr(split)), counters), PartLineResult::kOk);
     }
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(read.StaveId(i), source.StaveId(i));
@@ -233,17 +253,17 @@ TEST(PartTableTests, BadHeaderLinesAreRefused)
 {
     PartTable table(1, 0);
     PartLineCounters counters;
-    EXPECT_EQ(table.ReadPartsLine(" 65 ", counters), PartLineResult::kTooMany);
-    EXPECT_EQ(table.ReadPartsLine(" -1 ", counters), PartLineResult::kFailed);
-    EXPECT_EQ(table.ReadPartsLine("  ", counters), PartLineResult::kFailed);
+    EXPECT_EQ(ReadParts(table, " 65 ", counters), PartLineResult::kTooMany);
+    EXPECT_EQ(ReadParts(table, " -1 ", counters), PartLineResult::kFailed);
+    EXPECT_EQ(ReadParts(table, "  ", counters), PartLineResult::kFailed);
     EXPECT_EQ(table.Count(), 1) << "a refused count changes nothing";
 
-    EXPECT_EQ(table.ReadPartLine(" 4 1 ", counters), PartLineResult::kFailed);
+    EXPECT_EQ(ReadPart(table, " 4 1 ", counters), PartLineResult::kFailed);
     EXPECT_EQ(table.StaveId(0), 4) << "a short line keeps what it set";
     EXPECT_EQ(counters.part, 0) << "and does not count";
 
     counters.part = 64;
     counters.part2 = 64;
-    EXPECT_EQ(table.ReadPartLine(" 0 1 0 0 3 0 x", counters), PartLineResult::kFailed);
-    EXPECT_EQ(table.ReadPart2Line(" 1", counters), PartLineResult::kFailed);
+    EXPECT_EQ(ReadPart(table, " 0 1 0 0 3 0 x", counters), PartLineResult::kFailed);
+    EXPECT_EQ(ReadPart2(table, " 1", counters), PartLineResult::kFailed);
 }

@@ -2,10 +2,10 @@
 // "percussion.txt" and the stave-kind tests.
 #include "document_test_support.h"
 
-#include "notation/document/header_tokens.h"
 #include "notation/document/percussion_instrument_list.h"
 #include "notation/document/percussion_map.h"
 #include "notation/document/stave_kind.h"
+#include "notation/document/token_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +89,8 @@ TEST(PercussionTests, LineRoundTripKeepsWordsAndLowCodes)
     EXPECT_EQ(line.rfind("PERCUSSION:     3 23 00 00 00 00 00 00 00 ", 0), 0u) << line.substr(0, 60);
     EXPECT_EQ(line.substr(line.size() - 4), "  \r\n");
 
-    HeaderTokens tokens(line);
-    std::string keyword;
-    ASSERT_TRUE(tokens.Next(keyword));
+    TokenReader tokens { std::string_view(line) };
+    ASSERT_NE(tokens.Next(), nullptr);
     PercussionMap read;
     EXPECT_EQ(read.ReadFromLine(tokens), 3);
     for (int i = 0; i < PercussionMap::kEntryCount; ++i) {
@@ -103,13 +102,13 @@ TEST(PercussionTests, LineRoundTripKeepsWordsAndLowCodes)
 TEST(PercussionTests, ShortLineKeepsLaterEntriesAndFails)
 {
     PercussionMap read = SampleMap();
-    HeaderTokens tokens(" 2 2a 00 00 00 00 00 00 00 1e 00\r\nPART: 1");
+    TokenReader tokens(std::string_view(" 2 2a 00 00 00 00 00 00 00 1e 00\r\nPART: 1"));
     EXPECT_EQ(read.ReadFromLine(tokens), -1);
     EXPECT_EQ(read.EntryAt(0).keys, 0x2Au);
     EXPECT_EQ(read.EntryAt(1).keys, 128u) << "a half-read entry is not taken";
     EXPECT_EQ(read.EntryAt(16).keys, SampleMap().EntryAt(16).keys);
 
-    HeaderTokens empty("   ");
+    TokenReader empty(std::string_view("   "));
     EXPECT_EQ(read.ReadFromLine(empty), -1);
 }
 

@@ -125,7 +125,8 @@ TEST(ScoreTests, NewScoreHoldsTheDefaults)
     EXPECT_EQ(font.lfHeight, -10);
     EXPECT_TRUE(score.FontTableLookup(1, font));
     EXPECT_EQ(font.lfWeight, 700);
-    EXPECT_EQ(score.Bars().Times(), (std::vector<std::int32_t> { 0, 64 }));
+    EXPECT_EQ(score.Bars().Times(), (std::vector<std::int32_t> { 0, 64, 64 }))
+        << "the bar line, then the end";
     EXPECT_EQ(score.Lines().LineCount(), 1);
     EXPECT_EQ(score.LineCount(), 1);
     std::uint16_t version[4];
@@ -151,7 +152,7 @@ TEST(ScoreTests, FailedStartMusicMarksTheScoreUnusable)
     TestServices services;
     Score score;
     SetParts(score, 4);
-    EXPECT_EQ(score.StrandAt(3).Count(), 3);
+    EXPECT_EQ(score.StrandAt(3).Count(), 4);
 
     services.failOnBuild = services.builds_ + 3; // part 2 of 4 fails
     EXPECT_FALSE(score.BuildStartMusic());
@@ -189,7 +190,10 @@ TEST(ScoreTests, CopyTakesThePartsStrandsOnly)
 
     EXPECT_EQ(copy.StrandAt(1).Count(), source.StrandAt(1).Count());
     EXPECT_EQ(copy.StrandAt(5).Count(), 0);
-    EXPECT_NE(copy.StrandAt(1).CellAt(3).next, source.StrandAt(1).CellAt(3).next) << "chains are cloned";
+    const int chained = source.StrandAt(1).Count() - 1;
+    ASSERT_NE(source.StrandAt(1).CellAt(chained).next, nullptr);
+    EXPECT_NE(copy.StrandAt(1).CellAt(chained).next, source.StrandAt(1).CellAt(chained).next)
+        << "chains are cloned";
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ(copy.StrandAt(i).TextStoreLink(), &copy.Texts()) << i;
     EXPECT_EQ(copy.SwingArray(0).Count(), 0u);

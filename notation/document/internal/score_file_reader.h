@@ -1,0 +1,72 @@
+// ScoreFileReader: one read of a score file into a score: the header (token
+// reader, section dispatch, the line readers), the checks of what the header
+// gave, then the body. All the state of the read (counters, the bar count,
+// the printer font value, whether an unknown keyword was reported) belongs
+// to this object, so nothing of one read reaches the next.
+#pragma once
+
+#include "notation/document/part_table.h"
+#include "notation/document/score_file_keywords.h"
+#include "notation/document/token_reader.h"
+#include "notation/model/edit_result.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class ScoreLayout;
+
+class ScoreFileReader {
+public:
+    ScoreFileReader(ScoreLayout& score, std::span<const std::uint8_t> bytes, std::string name);
+
+    // Header, checks and body; a failure is reported (beep and message box).
+    // The file's version, or 0 on failure.
+    std::uint16_t ReadContents();
+
+private:
+    EditResult ReadHeader(std::uint16_t& version);
+    EditResult ReadSection(HeaderSection section, int version);
+    // What the header gave, before any music is read: staves and parts
+    // present, every part on a stave, channels and keys in range, texts whole.
+    EditResult CheckHeader() const;
+    EditResult Failure(std::int32_t message) const;
+    void ReportUnknown(std::string_view token);
+    // Skips to the start of the next line unless the last token ended one.
+    void SkipToLineStart();
+    // The last token ended its line (the readers of lines with a variable
+    // number of values stop there).
+    bool LineEnded() const;
+
+    // Section readers of the structure, bars and tune settings.
+    bool ReadTimeSig();
+    bool ReadTempo();
+    bool ReadChannelLine(HeaderSection section);
+    bool ReadDynamics();
+    EditResult ReadStaves();
+    bool ReadStave(int version);
+    EditResult ReadParts();
+    bool ReadLyricMap();
+    bool ReadBarsAt();
+    // Section readers of the page, view and text settings.
+    bool ReadLayout(HeaderSection section);
+    bool ReadPrinter();
+    bool ReadEdMode(int version);
+    bool ReadTextBlock(int kind, int page);
+    bool ReadStrings();
+    bool ReadObjects();
+    bool ReadCaret();
+    bool ReadSavedBy();
+    bool ReadNumbering();
+    bool ReadPercussion();
+
+    ScoreLayout& score_;
+    TokenReader tokens_;
+    std::string name_;
+    int staveLine_ = 0;
+    PartLineCounters partLines_;
+    std::int32_t barCount_ = 0;
+    std::int32_t printerFont_ = 0;
+    bool unknownReported_ = false;
+    bool textsDamaged_ = false;
+};

@@ -1,0 +1,134 @@
+// Saving a score to a file, writing a tidied copy for a template, the
+// clipboard transfer and the score's backup copies.
+#include "notation/document/backup_keeper.h"
+#include "notation/document/clipboard_port.h"
+#include "notation/document/internal/document_files.h"
+#include "notation/document/internal/score_file_format.h"
+#include "notation/document/internal/text_fields.h"
+#include "notation/document/score.h"
+#include "notation/document/score_services.h"
+#include "notation/res/notation_strings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+#include <unistd.h>
+
+using namespace score_file;
+
+namespace {
+std::string_view AsText(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The name the clipboard's data is reported under.
+constexpr const char* kClipboardName = "Scorix32Data";
+} // namespace
+
+bool ScoreLayout::WriteCopy(std::vector<std::uint8_t>& out) const
+{
+    ScoreLayout copy(*this);
+    if ((copy.Status() & kStatusUnusable) != 0)
+        return false;
+    CurrentScoreServices().TidyForTemplate(copy);
+    return copy.WriteScoreFile(out);
+}
+
+namespace {
+bool RefuseTooManyStaves(const ScoreLayout& score)
+{
+    if (score.Structure().StaveCount() <= ScoreStructure::kMaxStaves)
+        return false;
+    EditResult result(false);
+    result.SetMessageNumber(kMsgTooManyStavesToSave, ScoreStructure::kMaxStaves);
+    result.ShowMessage();
+    return true;
+}
+
+// Writes the image through a temporary file; reports a failure.
+bool WriteOut(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    document_files::WriteFailure failure = document_files::WriteFailure::kNone;
+    if (document_files::WriteFileAtomically(path, AsText(bytes), &failure))
+        return true;
+    document_files::ShowTableMessage(
+        failure == document_files::WriteFailure::kCannotCreate ? kMsgCannotCreate : kMsgWriteFailed, path);
+    return false;
+}
+} // namespace
+
+bool ScoreLayout::SaveToFile(const std::string& path)
+{
+    if (RefuseTooManyStaves(*this))
+        return false;
+    Structure().RenumberStaves();
+    std::vector<std::uint8_t> bytes;
+    WriteScoreFile(bytes);
+    return WriteOut(path, bytes);
+}
+
+bool ScoreLayout::SaveTemplate(const std::string& path)
+{
+    if (RefuseTooManyStaves(*this))
+        return false;
+    Structure().RenumberStaves();
+    std::vector<std::uint8_t> bytes;
+    if (!WriteCopy(bytes))
+        return false;
+    return WriteOut(path, bytes);
+}
+
+bool ScoreLayout::CopyToClipboard(ClipboardPort& clipboard)
+{
+    if (!clipboard.FormatRegistered())
+        return false;
+    // The data is complete before the clipboard is touched, so a failure
+    // leaves what the clipboard held.
+    std::vector<std::uint8_t> bytes;
+    if (!WriteScoreFile(bytes))
+        return false;
+    return clipboard.SetData(bytes);
+}
+
+bool ScoreLayout::ReadClipboard(const ClipboardPort& clipboard)
+{
+    if (!clipboard.FormatRegistered() || !clipboard.HasData())
+        return false;
+    std::vector<std::uint8_t> bytes;
+    if (!clipboard.GetData(bytes) || bytes.empty())
+        return false;
+    return LoadFromBytes(bytes, kClipboardName) != 0;
+}
+
+bool Score::SaveAsBackup(const std::string& name)
+{
+    if (!SaveToFile(name))
+        return false;
+    const std::string previous = BackupFileName();
+    SetBackupFileName(name);
+    if (!previous.empty() && !text_fields::EqualsNoCase(previous, name))
+        ::unlink(previous.c_str());
+    return true;
+}
+
+bool Score::SaveBackupAgain()
+{
+    if (BackupFileName().empty())
+        return false;
+    return SaveToFile(BackupFileName());
+}
+
+bool DeleteFileIfNamed(const std::string& name)
+{
+    return name.empty() || ::unlink(name.c_str()) == 0;
+}
+
+bool Score::DeleteBackup()
+{
+    if (BackupFileName().empty())
+        return true;
+    const bool deleted = DeleteFileIfNamed(BackupFileName());
+    SetBackupFileName(std::string());
+    return deleted;
+}

@@ -1,0 +1,443 @@
+// The score file reader: the header frame (signature, version and flags,
+// the keyword loop and the end marker), the section dispatch, the checks of
+// what the header gave, and the load steps around header and body.
+#include "notation/document/internal/score_file_reader.h"
+
+#include "notation/document/internal/document_files.h"
+#include "notation/document/internal/score_file_format.h"
+#include "notation/document/score.h"
+#include "notation/document/score_page_layout.h"
+#include "notation/document/score_services.h"
+#include "notation/document/text_numbers.h"
+#include "notation/model/app_services.h"
+#include "notation/res/notation_strings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+using namespace score_file;
+
+namespace {
+// Larger files are refused before anything is read into memory.
+constexpr std::size_t kMaxFileBytes = 256u * 1024u * 1024u;
+constexpr std::int32_t kLastStaveOrPart = 64;
+
+bool KeyInRange(std::int32_t key)
+{
+    return key >= -7 && key <= 7;
+}
+} // namespace
+
+ScoreFileReader::ScoreFileReader(ScoreLayout& score, std::span<const std::uint8_t> bytes, std::string name)
+    : score_(score)
+    , tokens_(bytes)
+    , name_(std::move(name))
+{
+}
+
+EditResult ScoreFileReader::Failure(std::int32_t message) const
+{
+    EditResult result(false);
+    result.SetMessage(message, name_.c_str());
+    return result;
+}
+
+void ScoreFileReader::ReportUnknown(std::string_view token)
+{
+    // One report per file: a damaged header would otherwise raise a box for
+    // every word of it.
+    if (unknownReported_)
+        return;
+    unknownReported_ = true;
+    std::string shown(token.substr(0, 63));
+    if (shown.empty())
+        shown = "...";
+    document_files::ShowTableMessage(kMsgUnknownKeyword, shown);
+}
+
+void ScoreFileReader::SkipToLineStart()
+{
+    if (tokens_.LastChar() != '\n')
+        tokens_.SkipLine();
+}
+
+bool ScoreFileReader::LineEnded() const
+{
+    return tokens_.LastChar() == '\r' || tokens_.LastChar() == '\n';
+}
+
+EditResult ScoreFileReader::ReadHeader(std::uint16_t& version)
+{
+    version = 0;
+    printerFont_ = 0;
+    score_.SetViewFontId(0);
+    score_.SetViewScale(6, 2);
+    score_.SetSavedCaret(CaretPosition { 0, 1, 0, 0 });
+
+    if (tokens_.Next() == nullptr)
+        return Failure(kMsgEmpty);
+    if (tokens_.Token() != Keyword(HeaderSection::kSignature) && tokens_.Token() != kOldSignature)
+        return Failure(kMsgNotScoreFile);
+    std::uint16_t fileVersion = 0;
+    std::int32_t flags = 0;
+    if (!tokens_.ReadShort(fileVersion) || !tokens_.ReadInt(flags))
+        return Failure(kMsgHeaderFormat);
+    version = fileVersion;
+    score_.SetFileVersion(fileVersion);
+    if (fileVersion < kOldestReadableVersion || fileVersion > kVersion) {
+        EditResult result(false);
+        result.SetMessageNumbers(kMsgVersion, fileVersion, kVersion);
+        return result;
+    }
+    if ((static_cast<unsigned>(flags) & 1u) != kFlags)
+        document_files::ShowWarning(NotationStrings().Text(kMsgByteOrder));
+
+    for (;;) {
+        if (tokens_.Next() == nullptr) {
+            if (tokens_.Overlong()) {
+                ReportUnknown(std::string_view());
+                continue;
+            }
+            EditResult result(false);
+            result.SetMessage(kMsgIncompleteHeader);
+            return result;
+        }
+        const std::string_view token = tokens_.Token();
+        if (token.front() == '!') {
+            SkipToLineStart();
+            score_.Structure().UpdatePartStaveFlags();
+            score_.Structure().UpdateLyricCounts();
+            score_.PageSettings().RecomputeMargins();
+            return EditResult(true);
+        }
+        const int id = ScoreFileKeywordIndex(token);
+        if (id < 0) {
+            if (LenientHeaderFlag() == 0) {
+                document_files::ShowTableMessage(kMsgNotScoreFile, name_);
+                return EditResult(false);
+            }
+            ReportUnknown(token);
+            continue;
+        }
+        if (id == 0)
+            continue;
+        const auto section = static_cast<HeaderSection>(id);
+        const EditResult result = ReadSection(section, version);
+        if (!result.IsOk() && (section == HeaderSection::kStaves || section == HeaderSection::kParts))
+            return result;
+    }
+}
+
+EditResult ScoreFileReader::CheckHeader() const
+{
+    const ScoreStructure& structure = score_.Structure();
+    const PartTable& parts = structure.Parts();
+    if (structure.StaveCount() < 1 || parts.Count() < 1)
+        return Failure(kMsgNoStavesOrParts);
+    // Every stave in use came with its STAVE: line (which gives it its id).
+    if (staveLine_ < structure.StaveCount())
+        return Failure(kMsgHeaderFormat);
+    for (int p = 0; p < parts.Count(); ++p) {
+        const std::string number = std::to_string(p + 1);
+        if (structure.StaveIndexOfId(parts.StaveId(p)) < 0) {
+            EditResult result(false);
+            result.SetMessage(kMsgPartOffStave, name_.c_str(), number.c_str());
+            return result;
+        }
+        if (parts.MidiChannel(p) > 15 || !KeyInRange(parts.TranspositionKey(p))) {
+            EditResult result(false);
+            result.SetMessage(kMsgPartOutOfRange, name_.c_str(), number.c_str());
+            return result;
+        }
+    }
+    if (textsDamaged_)
+        return Failure(kMsgBadTexts);
+    return EditResult(true);
+}
+
+std::uint16_t ScoreFileReader::ReadContents()
+{
+    score_.SetSavedByVersion(0, 0, 0, 0);
+    std::uint16_t version = 0;
+    EditResult result = ReadHeader(version);
+    if (result.IsOk())
+        result = CheckHeader();
+    if (result.IsOk())
+        result = ReadBody(tokens_, score_, version);
+    if (!result.IsOk()) {
+        result.SetBeep(true);
+        result.Report();
+        return 0;
+    }
+    return version;
+}
+
+EditResult ScoreFileReader::ReadSection(HeaderSection section, int version)
+{
+    TuneSettings& tune = score_.TuneSettings();
+    ScoreStructure& structure = score_.Structure();
+    std::int32_t value = 0;
+    std::uint32_t word = 0;
+    std::uint16_t shortWord = 0;
+    bool ok = false;
+    switch (section) {
+    case HeaderSection::kSignature:
+        ok = true;
+        break;
+    case HeaderSection::kKeySig:
+        ok = tokens_.ReadInt(value) && KeyInRange(value);
+        if (ok)
+            tune.SetKey(KeySet(value));
+        break;
+    case HeaderSection::kTimeSig:
+        ok = ReadTimeSig();
+        break;
+    case HeaderSection::kTempo:
+        ok = ReadTempo();
+        break;
+    case HeaderSection::kSwing:
+        ok = tokens_.ReadInt(value);
+        if (ok)
+            tune.SetSwing(value);
+        break;
+    case HeaderSection::kPatch:
+    case HeaderSection::kVolume:
+    case HeaderSection::kPan:
+        ok = ReadChannelLine(section);
+        break;
+    case HeaderSection::kDynamics:
+        ok = ReadDynamics();
+        break;
+    case HeaderSection::kStaves:
+        return ReadStaves();
+    case HeaderSection::kScoreStyle:
+        ok = tokens_.ReadHexDword(word);
+        if (ok)
+            structure.SetScoreStyle(word);
+        break;
+    case HeaderSection::kScoreKey:
+        ok = tokens_.ReadInt(value) && KeyInRange(value);
+        if (ok)
+            structure.SetScoreKey(KeySet(value));
+        break;
+    case HeaderSection::kStave:
+        ok = ReadStave(version);
+        break;
+    case HeaderSection::kParts:
+        return ReadParts();
+    case HeaderSection::kPart:
+        ok = structure.Parts().ReadPartLine(tokens_, partLines_) == PartLineResult::kOk;
+        break;
+    case HeaderSection::kPart2:
+        ok = structure.Parts().ReadPart2Line(tokens_, partLines_) == PartLineResult::kOk;
+        break;
+    case HeaderSection::kLyricMap:
+        ok = ReadLyricMap();
+        break;
+    case HeaderSection::kPercussion:
+        ok = ReadPercussion();
+        break;
+    case HeaderSection::kBars:
+        ok = tokens_.ReadInt(value);
+        if (ok)
+            barCount_ = value;
+        break;
+    case HeaderSection::kBarsAt:
+        ok = ReadBarsAt();
+        break;
+    case HeaderSection::kTuneFlags:
+        ok = tokens_.ReadHexShort(shortWord);
+        if (ok)
+            score_.SetTuneFlags(shortWord);
+        break;
+    case HeaderSection::kLayout1:
+    case HeaderSection::kLayout2:
+    case HeaderSection::kLayout3:
+    case HeaderSection::kLayout4:
+    case HeaderSection::kLayout5:
+        ok = ReadLayout(section);
+        break;
+    case HeaderSection::kPrinter:
+        ok = ReadPrinter();
+        break;
+    case HeaderSection::kCell: {
+        std::int32_t y = 0;
+        ok = tokens_.ReadInt(value) && tokens_.ReadInt(y);
+        if (ok) {
+            score_.PageSettings().drawerScaleX = value;
+            score_.PageSettings().drawerScaleY = y;
+        }
+        break;
+    }
+    case HeaderSection::kPrintFont:
+        ok = tokens_.ReadInt(printerFont_);
+        break;
+    case HeaderSection::kRpOptions:
+        ok = tokens_.ReadHexDword(word);
+        if (ok)
+            score_.PageSettings().drawerOptions = word;
+        break;
+    case HeaderSection::kEdMode:
+        ok = ReadEdMode(version);
+        break;
+    case HeaderSection::kTitle:
+        ok = ReadTextBlock(kTextBlockTitle, 0);
+        break;
+    case HeaderSection::kCredit:
+        ok = ReadTextBlock(kTextBlockCredit, 0);
+        break;
+    case HeaderSection::kIndex:
+        ok = ReadTextBlock(kTextBlockIndex, 0);
+        break;
+    case HeaderSection::kCopyright:
+        ok = ReadTextBlock(kTextBlockCopyright, 0);
+        break;
+    case HeaderSection::kHeadText:
+        ok = ReadTextBlock(kTextBlockHeader, 0) && ReadTextBlock(kTextBlockHeader, 1);
+        break;
+    case HeaderSection::kFootText:
+        ok = ReadTextBlock(kTextBlockFooter, 0) && ReadTextBlock(kTextBlockFooter, 1);
+        break;
+    case HeaderSection::kStrings:
+        ok = ReadStrings();
+        break;
+    case HeaderSection::kLogFonts:
+        ok = score_.Texts().Fonts().ReadLine(tokens_, version);
+        break;
+    case HeaderSection::kObjects:
+        ok = ReadObjects();
+        break;
+    case HeaderSection::kCaret:
+        ok = ReadCaret();
+        break;
+    case HeaderSection::kGFrame: {
+        std::int32_t second = 0;
+        ok = tokens_.ReadLong(value) && tokens_.ReadLong(second);
+        break;
+    }
+    case HeaderSection::kViewFont: {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        ok = tokens_.ReadInt(value) && tokens_.ReadInt(x) && tokens_.ReadInt(y);
+        if (ok) {
+            score_.SetViewFontId(value);
+            score_.SetViewScale(x, y);
+        }
+        break;
+    }
+    case HeaderSection::kChordStyle:
+        ok = tokens_.ReadHexDword(word);
+        if (ok)
+            score_.Texts().SetChordStyle(word);
+        break;
+    case HeaderSection::kNumbering:
+        ok = ReadNumbering();
+        break;
+    case HeaderSection::kLyricFont:
+        ok = tokens_.ReadHexShort(shortWord);
+        if (ok)
+            score_.SetLyricFontId(static_cast<std::int16_t>(shortWord));
+        break;
+    case HeaderSection::kComment: {
+        std::string rest;
+        tokens_.ReadRestOfLine(rest, 256);
+        ok = true;
+        break;
+    }
+    case HeaderSection::kSavedBy:
+        ok = ReadSavedBy();
+        break;
+    }
+    return EditResult(ok);
+}
+
+EditResult ScoreFileReader::ReadStaves()
+{
+    std::int32_t n = 0;
+    // Without a usable count nothing after it can be placed: the file is
+    // refused, and says so. A count missing from its line is missing (the
+    // next line's keyword is not taken for it).
+    if (LineEnded() || !tokens_.ReadInt(n) || n < 0)
+        return Failure(kMsgHeaderFormat);
+    if (n > kLastStaveOrPart) {
+        EditResult result(false);
+        result.SetMessageNumber(kMsgTooManyStaves, n);
+        return result;
+    }
+    score_.Structure().SetStaveCount(n);
+    staveLine_ = 0;
+    return EditResult(true);
+}
+
+EditResult ScoreFileReader::ReadParts()
+{
+    std::int32_t n = 0;
+    if (LineEnded())
+        return Failure(kMsgHeaderFormat);
+    switch (score_.Parts().ReadPartsLine(tokens_, partLines_, &n)) {
+    case PartLineResult::kOk:
+        return EditResult(true);
+    case PartLineResult::kTooMany: {
+        EditResult result(false);
+        result.SetMessageNumber(kMsgTooManyParts, n);
+        return result;
+    }
+    case PartLineResult::kFailed:
+        break;
+    }
+    return Failure(kMsgHeaderFormat);
+}
+
+std::uint16_t ScoreLayout::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& name)
+{
+    const std::uint16_t version = ScoreFileReader(*this, bytes, name).ReadContents();
+    if (version == 0) {
+        AddStatus(kStatusUnusable);
+        return 0;
+    }
+    RebuildBarIndex(0);
+    RebuildLineTable();
+    if (PageLayout() != nullptr)
+        PageLayout()->ApplyFileSettings(PageSettings());
+    if (RemoveZombies() > 0) {
+        // Cells went after the bar index and line table were built from them.
+        RebuildBarIndex(0);
+        RebuildLineTable();
+    }
+    RebuildChordObjectIndex();
+    return version;
+}
+
+std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path)
+{
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !document_files::IsReadableFile(path)) {
+        document_files::ShowTableMessage(kMsgCannotOpen, path);
+        AddStatus(kStatusUnusable | kStatusCannotOpen);
+        return 0;
+    }
+    if (st.st_size == 0) {
+        AddStatus(kStatusEmptyFile);
+        return 0;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+        document_files::ShowTableMessage(kMsgTooLarge, path);
+        AddStatus(kStatusUnusable);
+        return 0;
+    }
+    std::string bytes;
+    if (!document_files::ReadSmallFile(path, kMaxFileBytes, bytes)) {
+        document_files::ShowTableMessage(kMsgCannotOpen, path);
+        AddStatus(kStatusUnusable | kStatusCannotOpen);
+        return 0;
+    }
+    const ScoreServices& services = CurrentScoreServices();
+    services.ShowStatusText("Reading File");
+    const std::uint16_t version = LoadFromBytes(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        path);
+    services.ShowStatusText(" ");
+    return version;
+}

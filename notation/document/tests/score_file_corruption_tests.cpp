@@ -1,0 +1,197 @@
+// A valid score file damaged in many deterministic ways (truncated at every
+// line and cell and at a stride of bytes, bytes overwritten, counts made
+// huge) is read without a crash, a hang or a large allocation: each file is
+// either refused with a message, or read into a score that writes and reads
+// back unchanged.
+#include "document_test_support.h"
+#include "notation/document/score.h"
+#include "score_file_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's hook of every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*onMalloc)(const volatile void*, std::size_t), void (*onFree)(const volatile void*));
+#endif
+
+using namespace scorefile;
+
+namespace {
+
+// Watches the memory a run of reads takes: under AddressSanitizer the
+// largest single allocation (its quarantine keeps freed memory resident, so
+// the resident size says little there), otherwise the growth of the
+// resident size.
+class MemoryWatch {
+public:
+    static constexpr std::size_t kLimitBytes = 64u * 1024u * 1024u;
+
+    MemoryWatch()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        static const int installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
+        (void)installed;
+        largest_ = 0;
+#endif
+        residentBefore_ = ResidentKilobytes();
+    }
+
+    // The measure to compare with kLimitBytes.
+    std::size_t Used() const
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return largest_.load();
+#else
+        return static_cast<std::size_t>(std::max(0L, ResidentKilobytes() - residentBefore_)) * 1024u;
+#endif
+    }
+
+private:
+    static long ResidentKilobytes()
+    {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    static void OnMalloc(const volatile void*, std::size_t size)
+    {
+        std::size_t seen = largest_.load();
+        while (size > seen && !largest_.compare_exchange_weak(seen, size)) { }
+    }
+    static void OnFree(const volatile void*) { }
+    static inline std::atomic<std::size_t> largest_ { 0 };
+#endif
+    long residentBefore_ = 0;
+};
+
+class ScoreFileCorruptionTests : public ::testing::Test {
+protected:
+    // Reads one damaged image and checks the outcome.
+    void Check(const Bytes& bytes, const std::string& what)
+    {
+        services.boxes.clear();
+        std::uint16_t version = 0;
+        const auto read = ReadBack(bytes, &version);
+        if (version == 0) {
+            ++refused;
+            EXPECT_NE(read->Status() & ScoreLayout::kStatusUnusable, 0u) << what;
+            ASSERT_FALSE(services.boxes.empty()) << what << ": refused without a message";
+            EXPECT_FALSE(services.boxes.back().empty()) << what;
+            return;
+        }
+        ++accepted;
+        EXPECT_EQ(version, 25) << what;
+        // What was accepted is a score that can be saved and read again.
+        const Bytes again = FileOf(*read);
+        services.boxes.clear();
+        std::uint16_t second = 0;
+        const auto reread = ReadBack(again, &second);
+        ASSERT_EQ(second, 25) << what << (services.boxes.empty() ? "" : ": " + services.boxes.back());
+        const std::string third = TextOf(FileOf(*reread));
+        const std::string written = TextOf(again);
+        if (third != written) {
+            std::size_t at = 0;
+            while (at < third.size() && at < written.size() && third[at] == written[at])
+                ++at;
+            const std::size_t from = at < 80 ? 0 : at - 80;
+            ADD_FAILURE() << what << ": the accepted score does not read back the same from byte " << at
+                          << ":\n"
+                          << written.substr(from, 160) << "\n---\n"
+                          << third.substr(from, 160);
+        }
+    }
+
+    RecordingDocumentServices services;
+    int refused = 0;
+    int accepted = 0;
+};
+
+TEST_F(ScoreFileCorruptionTests, TruncatedFilesAreRefusedWithAMessage)
+{
+    auto score = MakeRichScore(2);
+    const Bytes good = FileOf(*score);
+    const MemoryWatch memory;
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        // Every line start of the header, every 3rd byte elsewhere.
+        const bool lineStart = n > 0 && good[n - 1] == '\n';
+        if (!lineStart && n % 3 != 0)
+            continue;
+        Check(Bytes(good.begin(), good.begin() + static_cast<long>(n)), "truncated at " + std::to_string(n));
+    }
+    EXPECT_EQ(accepted, 0) << "a file cut anywhere lacks its end cell";
+    EXPECT_LT(memory.Used(), MemoryWatch::kLimitBytes) << "no large allocation";
+}
+
+TEST_F(ScoreFileCorruptionTests, OverwrittenBytesNeverBreakTheReader)
+{
+    auto score = MakeRichScore(2);
+    const Bytes good = FileOf(*score);
+    const MemoryWatch memory;
+    static constexpr std::uint8_t kValues[] = { 0x00, 0xFF, '9', ' ', '\n', 0x80 };
+    for (std::size_t at = 0; at < good.size(); at += 2) {
+        Bytes bad = good;
+        bad[at] = kValues[(at / 2) % std::size(kValues)];
+        if (bad[at] == good[at])
+            bad[at] ^= 0x5A;
+        Check(bad, "byte " + std::to_string(at));
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(memory.Used(), MemoryWatch::kLimitBytes) << "no large allocation";
+}
+
+TEST_F(ScoreFileCorruptionTests, HugeCountsAreBoundedByTheBytesThatRemain)
+{
+    auto score = MakeRichScore(2);
+    const Bytes good = FileOf(*score);
+    const MemoryWatch memory;
+    const std::string huge = "2147483647";
+    // Decimal counts of the header.
+    for (const auto& [keyword, line] : std::vector<std::pair<std::string, std::string>> {
+             { "STAVES:", "STAVES: " + huge },
+             { "PARTS:", "PARTS: " + huge },
+             { "BARS:", "BARS: " + huge },
+             { "STRINGS:", "STRINGS:     65535" },
+             { "TIME-SIG:", "TIME-SIG: " + huge + " 4 " + huge },
+             { "LAYOUT_1:", "LAYOUT_1: " + huge + " 1 " + huge + " " + huge + " 1 1 1" },
+             { "LAYOUT_2:", "LAYOUT_2: -2147483648 2147483647 2147483647 -2147483648 0" },
+             { "PERCUSSION:", "PERCUSSION: " + huge },
+             { "CARET:", "CARET: " + huge + " " + huge + " 0 0" },
+         }) {
+        Check(ReplaceLine(good, keyword, line), keyword);
+    }
+    // The counts of the hex tables and the binary blocks.
+    std::string text = TextOf(good);
+    for (const std::string& keyword : { std::string("LOGFONTS:"), std::string("STRINGS:") }) {
+        std::string bad = text;
+        const std::size_t header = bad.find("0002 00", bad.find(keyword));
+        bad.replace(header + 20, 17, "FFFFFFFF FFFFFFFF");
+        Check(BytesOf(bad), keyword + " table count");
+    }
+    for (const std::string& keyword :
+        { std::string("LYRICMAP:     \r\n"), std::string("OBJECTS:     \r\n") }) {
+        std::string bad = text;
+        const std::size_t block = bad.find(keyword) + keyword.size();
+        bad.replace(block, 4, "\xFF\xFF\xFF\x7F");
+        Check(BytesOf(bad), keyword + " count");
+    }
+    // Every item count of the body.
+    const std::size_t body = HeaderOf(good).size();
+    for (std::size_t at = body; at + 8 <= good.size();) {
+        const std::uint32_t items = good[at] | (good[at + 1] << 8);
+        Bytes bad = good;
+        bad[at + 3] = 0x7F;
+        Check(bad, "item count at " + std::to_string(at));
+        at += 8 + 12 * items;
+    }
+    EXPECT_LT(memory.Used(), MemoryWatch::kLimitBytes) << "no large allocation";
+}
+
+} // namespace
