@@ -11,7 +11,8 @@
 // act as move flags for the range's cursors.
 //
 // Implementation: bloc.cpp (data, flags, scopes, snapshots), bloc_walks.cpp
-// (walks, queries and the moves of the range's ends).
+// (walks, queries and the moves of the range's ends), bloc_edits.cpp (edits
+// over the range's cells), bloc_hairpins.cpp, state_spans.cpp (time spans).
 // Not thread-safe: a range is used by the thread that owns its score.
 #pragma once
 
@@ -151,6 +152,64 @@ public:
     void Restore(const RangeSnapshot& snapshot);
     // The start cursor's time point looking back.
     MusicTime TimePointBack(MusicTime* out) const;
+    // STATE::SkipStepRun on the end cursor.
+    int EndSkipStepRun(int step) { return end_.SkipStepRun(step); }
+    // The end's bar number minus the start's, both looking forward.
+    int BarSpan() const;
+    // The end's bar number (forward) minus the start's (back) is above 1, or
+    // is 1 with the start on the start of the part.
+    bool SpansMoreThanABar() const;
+
+    // --- Edits over the range (bloc_edits.cpp) -------------------------------------------
+    // Every chord symbol of the range replaced by STATE::AdjustChordSymbol at
+    // the working cursor (steps with 0x2000); the working cursor is rewound.
+    // The number of chord symbols replaced.
+    int UpdateChordSymbols();
+    // Removes the zombie items of the scoped strands' cells from the start to
+    // the end; a cell holding nothing else goes (its step to the next cell,
+    // the first cell of a strand always stays); the cursors are kept on their
+    // moments. The number of cells removed.
+    int RemoveZombies();
+    // The one-strand re-beaming step: clears the beam counts of the rests
+    // around the working cursor and refreshes the tail-join context bits;
+    // false (nothing done) inside a group on a pitched note.
+    bool ClearStaleTailJoins();
+    // Deletes the items passing the test from the scoped strands' cells
+    // between the start and end (ItemCursor::DeleteItems).
+    EditResult DeleteItemsWhere(ItemTest test, int flags);
+    // Clears negative stored steps of the scoped strands' cells in the range;
+    // whether any step changed.
+    bool FixNegativeSteps();
+    // Places (or, without apply, checks) the bracket of every multiplet that
+    // ends in the range; whether some bracket changed (would change).
+    bool PlaceMultipletBrackets(bool apply);
+
+    // --- Hairpins (bloc_hairpins.cpp) --------------------------------------------------
+    // Inserts a hairpin start at the start cursor and its end at the end
+    // cursor; true when both were inserted.
+    bool CreateHairpin(int shape, int startLevel, int endLevel, int height);
+    // Makes the levels of the hairpin from the start cell to the end cell fit
+    // its shape; false when either item is missing or the shape is unknown.
+    bool NormaliseHairpinLevels();
+    // Removes the hairpin halves of the scoped strands that have no partner;
+    // whether any item was removed.
+    bool RemoveUnpairedHairpins();
+    bool IsSingleHairpin();
+    bool TouchesHairpin(bool startStart, bool endEnd);
+    // The dynamic level before the start (4 when none) and the level reached
+    // walking to the end.
+    void DynamicLevels(int* before, int* after) const;
+    // The extreme note height of the range's note cells (largest for
+    // direction 1, smallest otherwise); 0 when none.
+    int ExtremeNoteHeight(int direction);
+    int HairpinHeight(int startHeight, int endHeight, int direction);
+
+    // --- Time spans (state_spans.cpp) -----------------------------------------------------
+    // STATE::SpanAtTimePoint of the start with TimePointBack.
+    bool SpanAtCaretTime(Span* span, int strand) const;
+    // True at once with fewer than 2 strands; else STATE::MoveIntoSpan on
+    // the start cursor with TimePointBack.
+    bool MoveIntoCommonSpan(int mode);
 
 private:
     template<class Visit>

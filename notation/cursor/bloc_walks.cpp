@@ -2,6 +2,7 @@
 // and the moves of its ends.
 #include "notation/cursor/bloc.h"
 
+#include "notation/cursor/internal/bloc_walk.h"
 #include "notation/cursor/strand_scope.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
@@ -10,35 +11,6 @@
 #include "notation/model/item_tests.h"
 
 #include <algorithm>
-
-template<class Visit> bool BLOC::Walk(Visit visit, int stepFlags, bool skipFirst, bool stopEarly)
-{
-    StrandScopeGuard guard(this);
-    bool found = false;
-    const int n = StaveCount();
-    for (int strand = 0; strand < n && !found; ++strand) {
-        if (!guard.Includes(strand))
-            continue;
-        SelectStrand(strand);
-        working_ = start_;
-        const int e = end_.CellIndex();
-        if (working_.CellOffset() > 0 || skipFirst)
-            working_.StepForward(stepFlags);
-        while (
-            !working_.AtEndOfPart() && (stopEarly ? working_.CellIndex() < e : working_.CellIndex() <= e)) {
-            if (visit(working_)) {
-                found = true;
-                break;
-            }
-            const int index = working_.CellIndex();
-            working_.StepForward(stepFlags);
-            if (working_.CellIndex() == index)
-                break;
-        }
-    }
-    guard.RestoreStrand();
-    return found;
-}
 
 bool BLOC::AnyCellHasCode(std::uint32_t code)
 {
@@ -334,4 +306,16 @@ std::pair<int, int> BLOC::ChangedLines() const
     default:
         return { start_.LineCounter(), end_.LineCounter() };
     }
+}
+
+int BLOC::BarSpan() const
+{
+    return end_.BarNumberAt(MoveForward) - start_.BarNumberAt(MoveForward);
+}
+
+bool BLOC::SpansMoreThanABar() const
+{
+    const int d = end_.BarNumberAt(MoveForward) - start_.BarNumberAt(MoveBackward);
+    const bool atStart = start_.CellOffset() == 0 && (start_.AtStartOfPart() || start_.CurrentTimeCursor().AtStart());
+    return d > 1 || (d == 1 && atStart);
 }

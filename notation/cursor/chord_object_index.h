@@ -8,7 +8,7 @@
 // Not thread-safe: an index belongs to its score.
 #pragma once
 
-#include "notation/cursor/chord_record.h"
+#include "notation/model/chord_record.h"
 
 #include <cstdint>
 #include <vector>

@@ -11,8 +11,9 @@
 // invalid one they answer false, 0 or null and change nothing.
 //
 // The implementation is split by topic: item_cursor.cpp (construction, steps,
-// seeks), item_cursor_cell_tests.cpp, item_cursor_context.cpp,
-// item_cursor_bars.cpp, item_cursor_edits.cpp, item_cursor_multiplets.cpp.
+// seeks), cursor_cell_tests.cpp, item_cursor_context.cpp,
+// item_cursor_bars.cpp, item_cursor_edits.cpp, item_cursor_multiplets.cpp,
+// item_cursor_graces.cpp, item_cursor_ties.cpp, item_cursor_marks.cpp.
 //
 // Not thread-safe: a cursor and its strand belong to one thread at a time.
 #pragma once
@@ -21,13 +22,29 @@
 #include "notation/cursor/jump_marks.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/music_time.h"
+#include "notation/cursor/position_kind.h"
+#include "notation/cursor/text_context.h"
 #include "notation/model/clef.h"
+#include "notation/model/id_allocator.h"
 #include "notation/model/item_info.h"
+#include "notation/model/item_ref.h"
 #include "notation/model/key.h"
+#include "notation/model/scale_state.h"
 #include "notation/model/strand.h"
 #include "notation/model/timesig.h"
 
 #include <cstdint>
+#include <utility>
+
+// The report of ItemCursor::MoveToNoteGroupStart: whether a bar line stopped
+// the walk back, the steps between the group start and its pitched cell (or
+// twice them at an ending bracket), the bar-line offset and the grace cells.
+struct NoteGroupStart {
+    int stoppedAtBarline = 0;
+    int steps = 0;
+    int barlineOffset = 0;
+    int graces = 0;
+};
 
 struct ItemContext {
     CLEF clef;
@@ -330,10 +347,150 @@ public:
     int ClearNextNoteTies();
     bool FillBarWithWholeBarRest(int value, bool hide, bool replace);
     // Deletes (turns into zombies) the current cell's items that pass the
-    // test, or every item when none is given; a bar line's bracket marks are
-    // cleared first when bar lines are concerned. True when something was
-    // deleted.
+    // test, or every item when none is given (DeleteMatchingItems with the
+    // deletion flags); a bar line's bracket marks are cleared first when bar
+    // lines are concerned. Deleted lyrics keep their text objects (the cursor
+    // has no object store). True when something was deleted.
     bool DeleteItems(ItemTest test, int flags);
+    // The current cell's accents (CellSetAccents); nothing without a cell.
+    void SetAccents(int value);
+    // The current cell's lyric on a line (CellSetLyric, the texts in the
+    // score's object store); false without a cell or when it carries no lyric.
+    bool SetLyric(
+        int line, const char* text, int length, int offset, bool bold, bool italic, IdAllocator* objects);
+    // Applies a tie code to the current cell's notes (CellApplyTieCode).
+    bool SetTieCode(int code);
+    // An item reference to the current cell's head (null outside).
+    ItemRef HeadRef() const;
+    ItemRef CellRef() const { return HeadRef(); }
+    // ItemRef::TiePattern of that reference (0 outside).
+    int CellRefLookup() const;
+    // ItemRef::SetStemDirection on that reference.
+    bool SetStemDirection(int value);
+
+    // --- Grace notes (item_cursor_graces.cpp) ------------------------------------------
+    // Starting with the own cell, each cell holding a grace note (the on-beat
+    // form: with `sty3` clear) counts and becomes the position; the walk stops
+    // after a step onto the last (first) cell, a note or rest, or a bar line
+    // (the on-beat form also onto a grace played before the beat). 0 on the
+    // last (first) cell.
+    int CountGracesAfter();
+    int CountGracesBefore();
+    int CountOnBeatGracesBefore();
+    // From the next cell to a timed item, an on-beat grace or the end: the
+    // cells holding a grace played before the beat, and the playing duration
+    // of the first of them (0 when none).
+    int CountFollowingGraces() const;
+    int FirstFollowingGraceDuration() const;
+    // From the previous cell back to a timed item, a grace played before the
+    // beat or the start: the cells holding an on-beat grace, and the playing
+    // duration of the first met (0 when none).
+    int CountPrecedingGraces() const;
+    int LastPrecedingGraceDuration() const;
+    // The grace notes before the current note get max(5, v + 1), at most 7,
+    // where v is the note's value (SetPrecedingGraceValues with style 1); 0
+    // without a note.
+    int FormatGraceNotes();
+    // Gives the grace cells before the current note the value (an
+    // appoggiatura takes the note's value plus one and ends the walk; an
+    // acciaccatura keeps its own) and the style as playing duration. Whether
+    // a value was set.
+    bool SetPrecedingGraceValues(int value, int style);
+    // From the last grace of the run at the cursor back over the run: the
+    // same values, and below mode 2 the inverse of mode as the graces' tie
+    // direction. Whether anything was set; false without a grace here.
+    bool SetGraceValues(int value, int style, int mode);
+    // Moves to the grace notes before the next note or to that note; false,
+    // unmoved, when neither comes.
+    bool SnapToNote();
+    // Moves to the far end of the ghost rests next to the position (looking
+    // back first, then forward, over annotations); whether it moved.
+    bool MoveOverGhostRests();
+
+    // --- Ties, accidentals and beaming (item_cursor_ties.cpp) --------------------------
+    // Whether the cell (backward: the current one; forward: the next cell
+    // holding a grace or timed item) holds a tied note or chord symbol; false
+    // at the end.
+    bool TieAt(int direction, bool skipToTimed) const;
+    bool HasSameNote(const NOTE* note, bool withOctave) const;
+    bool HasSameNoteWithAccidental(const NOTE* note, bool withOctave) const;
+    // Back to the previous main bar line or the start: bit 0 a note of the
+    // same step and accidental in the same octave, bit 1 in another octave.
+    int AccidentalStateBefore(const NOTE* note, int flags) const;
+    // Whether the note of the current cell needs an accidental against the
+    // bar's scale state, its own chord and the notes tied into it.
+    bool NeedsAccidental(const ItemRef& note, const ScaleState& state, bool checkOtherOctaves) const;
+    int PitchedCount() const;
+    // The start of the note group at or after the position: the first cell
+    // holding a pitched item, or the first of the grace notes before it, or
+    // (with an ending bracket bar line before it) the note before the
+    // bracket. Moves there; false, unmoved, when there is none.
+    bool MoveToNoteGroupStart(NoteGroupStart* out);
+    // 1 for a chord symbol; else 3 with 0xF4 when the group start has as many
+    // pitched items (more than one) and 4 when both have more than one; 0
+    // without pitched items or group start.
+    int ChordTieShape() const;
+    // CellTieCode of the current cell against its group start; 0 without one.
+    int TieShapeBetween() const;
+    // Sets the ties of the current cell from its shape against its group
+    // start; false when the group starts on an acciaccatura (unless kept).
+    bool SetTieDirections(bool keepAcciaccaturas);
+    // Back along the notes tied into the cursor's note: the first cell whose
+    // note (same top pitch, tied) carries a trill; false when the chain ends.
+    bool TrillOverTie(LNK** cell) const;
+    // Whether the nearest cell in the direction that is not made only of the
+    // allowed classes (CellAllItemsAllowed) holds a timed note with tails.
+    bool NeighbourHasTails(int direction, int allowedClasses) const;
+    // Moves to the next cell holding a note or chord symbol over markup and
+    // grace cells and bar lines (into the bracket-th ending when above 0);
+    // false, unmoved, otherwise.
+    bool MoveToNextNote(int bracket);
+
+    // --- Spacing (item_cursor_marks.cpp) ----------------------------------------------------
+    // The minimum gap between the cells of two cursors (CellGap).
+    static int CellsSpacingNeed(const ItemCursor& a, const ItemCursor& b, const TextContext& context);
+    // The room the neighbouring cells need in the direction (0x100 the
+    // previous and current cell, 0x200 the current and next), also across
+    // annotation-only cells; 0 when below 1, at the start backward and at
+    // the end forward.
+    int RoomNeeded(int direction, const TextContext& context) const;
+
+    // --- Hairpins, phrase marks, bars and lyrics (item_cursor_marks.cpp) ----------------
+    // Moves from a hairpin start to its end or back; whether found.
+    bool MoveToHairpinPartner();
+    // 1 at a hairpin start, 2 at an end, 4 inside one, else 0.
+    int HairpinRole() const;
+    // 1 first cell of a phrase mark, 2 last, 4 inside, else 0.
+    int PhraseStateAt() const;
+    bool BarHasNoNote() const;
+    bool InRepeatBarBar() const;
+    bool InWholeBarRestBar(int* ghost) const;
+    // Whether the cursor stands in a bars rest; extent receives the indices of
+    // its start and end markers (-1 when not found).
+    bool BarsRestExtent(std::pair<int, int>* extent) const;
+    // The lyric item of the current cell on a line, or null.
+    ITM* FindLyric(int line) const;
+    // From the cursor (the next cell when this one holds a hairpin start)
+    // forward to a cell holding a hairpin item: true when it holds a hairpin
+    // end, whose item, placed info and the time stepped are written to the
+    // outputs that are given.
+    bool FindHairpinEndAhead(ITM* item, ItemInfo* info, int* time) const;
+    // The cell's position kind; at an extra bar line the count of bar-line
+    // cells met stepping back to a timed cell, a main bar line or the start.
+    ::PositionKind PositionKind() const;
+    // Walk forward to the next lyric of the line that has text (true); empty
+    // lyrics on tied notes are passed, on bar lines deleted; false at a note
+    // without one, another empty lyric or the last cell.
+    bool NextLyricOnLine(int line);
+    // The same walk, ending with true at a note without a lyric on the line;
+    // empty lyrics on tied notes are deleted when asked, elsewhere end it.
+    bool NextLyricOnLineOrNote(int line, bool deleteEmpty);
+    // Walking back from the own cell, the first chord word (the null item
+    // when none); barPassed tells whether a main bar line came first.
+    ITM PreviousChordWord(bool* barPassed) const;
+    // Whether a new bar started since the previous chord word (always at the
+    // start of the part) and whether it names the same chord. True.
+    bool ChordRelation(const NOTE* chord, int* newBar, int* equal) const;
 
     // --- Multiplets -------------------------------------------------------------------
     int MultipletStartCell() const;

@@ -1,8 +1,8 @@
 // ItemCursor: the clef, key and time signature in force, read from the
 // context that bar lines store, and the clef and shift value before a cell.
-#include "notation/cursor/internal/cell_edits_local.h"
 #include "notation/cursor/internal/context_rules.h"
 #include "notation/cursor/item_cursor.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
@@ -110,7 +110,7 @@ int ItemCursor::StoreContextInBars(ItemContext& context) const
         LNK* cell = &strand_->CellAt(i);
         if (i > index_ && c.HasCodaBarline())
             c.ContextAtCodaJump(&context.clef, &context.key, &context.time);
-        if (celledit::SetBarContext(cell, context.clef, context.key, context.time) && firstChanged < 0)
+        if (CellSetBarContext(cell, context.clef, context.key, context.time) && firstChanged < 0)
             firstChanged = c.BarIndex(MoveBackward);
         ApplyCellChanges(cell, &context.clef, &context.key, &context.time, true);
     }

@@ -1,11 +1,12 @@
 // ItemCursor: edits through the cursor: inserting and removing cells, stored
 // steps, cell-word and head-item fields, special items, time changes,
 // brackets and whole-bar rests.
-#include "notation/cursor/internal/cell_edits_local.h"
 #include "notation/cursor/item_cursor.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/item_deletion.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
@@ -75,7 +76,7 @@ bool ItemCursor::RemoveDeletedCell(bool addToNext, int* removedStep)
     if (HoldsOnlyDeletedItems())
         return RemoveCell(addToNext, removedStep);
     if (HasDeletedItem())
-        celledit::RemoveZombies(Cell());
+        CellRemoveZombies(Cell());
     if (removedStep)
         *removedStep = 0;
     return false;
@@ -193,14 +194,11 @@ bool ItemCursor::SetCellItem(bool add, std::uint32_t code)
     LNK* cell = Cell();
     if (cell == nullptr || (code & kCodeMask) < 0x8000u)
         return false;
-    if (!add)
-        return celledit::RemoveItemsWithCode(cell, code);
     try {
-        cell->AppendItem(ITM { NOTE(code), ItemInfo {} });
+        return CellSetCodeItem(cell, add, code);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return true;
 }
 
 namespace {
@@ -220,13 +218,8 @@ bool ItemCursor::DeleteItems(ItemTest test, int flags)
         return false;
     if (AtBarline() && IsBarlineTest(test))
         RemoveBracket();
-    bool deleted = false;
-    for (CPT* node = cell; node != nullptr; node = node->next) {
-        NOTE* w = &node->item.word;
-        if (test == nullptr || test(w))
-            deleted |= celledit::ZombifyItem(w, flags) != 0;
-    }
-    return deleted;
+    // The cursor has no object store: deleted lyrics keep their text objects.
+    return DeleteMatchingItems(cell, test, nullptr, flags);
 }
 
 bool ItemCursor::SetTimeChange(const TIMESIG& before, const TIMESIG& after, bool force)
@@ -247,7 +240,7 @@ bool ItemCursor::SetTimeChange(const TIMESIG& before, const TIMESIG& after, bool
         item->word = denominator;
         result = true;
     }
-    celledit::SetBarTime(cell, after);
+    CellSetBarTime(cell, after);
     return result;
 }
 
@@ -262,13 +255,13 @@ bool ItemCursor::RemoveBracket()
     }
     bool cleared = false;
     while (c.HasBracketStartBarline()) {
-        cleared |= celledit::ClearBarBrackets(c.Cell());
+        cleared |= CellClearBarBrackets(c.Cell());
         if (!c.SeekBracketEndBarline(MoveForward | MoveStepFirst))
             break;
     }
     // The last bracket's end goes with it: no end mark is left without its start.
     if (c.HasBracketEndBarline() && !c.HasBracketStartBarline())
-        cleared |= celledit::ClearBarBrackets(c.Cell());
+        cleared |= CellClearBarBrackets(c.Cell());
     return cleared;
 }
 
@@ -281,7 +274,7 @@ int ItemCursor::ClearNextNoteTies()
     while (!c.AtEnd() && !c.HasNoteRestGraceOrBarline())
         c.Next();
     if (c.HasPitchedNote())
-        return celledit::ClearTies(c.Cell()) ? 1 : 0;
+        return CellClearTies(c.Cell()) ? 1 : 0;
     return 0;
 }
 
@@ -335,4 +328,40 @@ bool ItemCursor::FillBarWithWholeBarRest(int value, bool hide, bool replace)
     }
     SetIndexClamped(index_);
     return true;
+}
+
+void ItemCursor::SetAccents(int value)
+{
+    if (LNK* cell = Cell())
+        CellSetAccents(cell, value);
+}
+
+bool ItemCursor::SetLyric(
+    int line, const char* text, int length, int offset, bool bold, bool italic, IdAllocator* objects)
+{
+    LNK* cell = Cell();
+    return cell != nullptr && CellSetLyric(cell, line, text, length, offset, bold, italic, objects);
+}
+
+bool ItemCursor::SetTieCode(int code)
+{
+    LNK* cell = Cell();
+    return cell != nullptr && CellApplyTieCode(cell, code);
+}
+
+ItemRef ItemCursor::HeadRef() const
+{
+    return ItemRef(Cell());
+}
+
+int ItemCursor::CellRefLookup() const
+{
+    const ItemRef ref = HeadRef();
+    return ref.IsValid() ? ref.TiePattern(nullptr, nullptr) : 0;
+}
+
+bool ItemCursor::SetStemDirection(int value)
+{
+    ItemRef ref = HeadRef();
+    return ref.IsValid() && ref.SetStemDirection(value);
 }

@@ -19,23 +19,43 @@
 //
 // Implementation by topic: state.cpp (construction, steps, strands),
 // state_moves.cpp, state_alignment.cpp, state_seeks.cpp, state_context.cpp,
-// state_cell_tests.cpp, state_measures.cpp.
+// state_cell_tests.cpp, state_measures.cpp, state_queries.cpp,
+// state_staves.cpp, state_items.cpp, state_accidentals.cpp,
+// state_timing.cpp, state_space.cpp, state_space_sides.cpp,
+// state_line_fill.cpp, state_events.cpp, state_multiplets.cpp,
+// state_lyrics.cpp, state_ties.cpp, state_edits.cpp, state_edits_cells.cpp,
+// state_beams.cpp, state_stems.cpp, state_beam_fit.cpp, state_hairpins.cpp,
+// state_spans.cpp, state_resync.cpp.
 //
 // Not thread-safe: a cursor is used by the thread that owns its score.
 #pragma once
 
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/cursor_position.h"
+#include "notation/cursor/item_handle.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/cursor/position_kind.h"
 #include "notation/cursor/text_context.h"
 #include "notation/cursor/time_cursor.h"
+#include "notation/document/tune_settings.h"
+#include "notation/model/edit_result.h"
+#include "notation/model/scale_state.h"
+#include "notation/model/span.h"
+#include "notation/model/tempo.h"
 #include "notation/model/value_pair.h"
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
+class ByteArray;
+class LineSpace;
+class PercussionMap;
+class StaveGaps;
 class Score;
 class StringPool;
+struct LineEntry;
+struct LOGFONT;
 
 class STATE {
 public:
@@ -132,6 +152,11 @@ public:
     int MoveToLastGraceAhead();
     int MoveToFirstGraceBehind();
     int MoveOverGhostRests(int flags);
+    // The item cursor's note-group start at or after the position (the first
+    // pitched cell, with the grace notes and ending bar line before it;
+    // ItemCursor::MoveToNoteGroupStart), its report in out; the time position
+    // before minus after (0 when nothing was found).
+    int MoveToPitchedCell(NoteGroupStart* out, int flags);
     int MoveToWholeBar(int flags);
     int MoveToWholeBarRest(int flags);
 
@@ -355,6 +380,18 @@ public:
     int DistanceToMusic(int direction, LNK** cell, int strand) const;
     int NearestMusic(int direction, int baseDirection, LNK** cell, int strand) const;
     int NearestMusicAround(int baseDirection, bool* noTimed) const;
+    // The room a strand's neighbouring cells need (ItemCursor::RoomNeeded under
+    // the strand's text context): -1 for strand code 71, 0 looking forward at
+    // the end of the part.
+    int StrandRoomNeeded(int direction, int strand) const;
+    // The stored step of the strand's cell in the direction less the room its
+    // cells need (0 looking forward onto music or the end, or without a cell);
+    // strand code 71: the smallest over all strands.
+    int SpareRoom(int direction, int strand) const;
+    // The smaller of the spare room and the distance between the nearest
+    // boundaries on both sides; over all strands (71, two or more strands)
+    // also the room between the nearest music on both sides.
+    int NearestDistance(int direction, int strand) const;
     LNK* StrandCellAt(int strand) const { return StrandCell(strand); }
     LNK* StrandNextCell(int strand) const { return StrandCursor(strand).NextCell(); }
     LNK* StrandPrevCell(int strand) const { return StrandCursor(strand).PrevCell(); }
@@ -365,6 +402,337 @@ public:
     TextContext GetTextContext() const;
     TextContext TextContextFor(int direction) const;
     TextContext StrandTextContextFor(int direction, int strand) const;
+
+    // ====================================================================================
+    // Operations asked of one strand, the first strand or every strand (strand
+    // code 71); they work on copies of the strands' item cursors unless said.
+    // ====================================================================================
+    // Strand i's next cell passes the test (false outside the strand).
+    bool StrandNextTestCell(CellTest test, int strand) const;
+    // TimeCursor::CellRemoved on strand i's sub-position.
+    bool StrandCellRemoved(int removedIndex, int strand, int removedStep);
+    // The lowest strand whose next cell passes the test; -1 when none.
+    int FirstStrandNextTestCell(CellTest test) const;
+    // Adds an item with the special code to strand s's current cell, or
+    // removes every item with it (ItemCursor::SetCellItem); 71: every
+    // strand, true when any changed.
+    bool SetCellItemOnStrand(bool add, std::uint32_t code, int strand);
+    bool SetCellItem(bool add, std::uint32_t code) { return SetCellItemOnStrand(add, code, current_); }
+    // Context bits 11-13 (8-10) of strand s's sub-position set to its item
+    // cursor's hairpin role (phrase state); 71: every strand.
+    void RefreshHairpinState(int strand);
+    void RefreshPhraseState(int strand);
+    // The bar questions of strand s (stepping off a main bar line with a
+    // pending offset first). 71: the current strand, then the others: every
+    // strand must agree for BarHasNoNote, the first yes decides the others.
+    bool BarHasNoNote(int strand) const;
+    bool BarHasNoNote() const { return BarHasNoNote(current_); }
+    bool InRepeatBarBar(int strand) const;
+    bool InRepeatBarBar() const { return InRepeatBarBar(current_); }
+    bool InWholeBarRestBar(int strand, int* ghost) const;
+    bool InWholeBarRestBar(int* ghost) const { return InWholeBarRestBar(current_, ghost); }
+
+    // --- Queries of the current cell and its strand (state_queries.cpp) ---------------
+    // TimeToBoundary of the current strand.
+    int TimeToNeighbour(int direction, LNK** cell) const { return TimeToBoundary(direction, cell, current_); }
+    // The bar-line cell at the position: this cell, else the nearest bar line
+    // back, else forward; -1 when none.
+    int CellIndexNearBarline() const;
+    // A pending offset in the end-of-part cell.
+    bool OffsetInEndCell() const;
+    int CountFollowingGraces() const { return CurrentItemCursor().CountFollowingGraces(); }
+    int FirstFollowingGraceDuration() const { return CurrentItemCursor().FirstFollowingGraceDuration(); }
+    // Whether an item of this kind at the position belongs to the part's
+    // header (before the first time signature, or before the end of the
+    // start cells for items that are neither placed symbols nor texts; a
+    // tempo marking also in a cell holding one).
+    bool InPartHeader(NOTE item) const;
+    // No strand holds a visible timed item or a signature change in the bar
+    // of the position.
+    bool BarIsEmpty() const;
+    // Every strand's last bar holds only a ghost rest up to the end.
+    bool EveryStrandEndsWithGhostBar() const;
+    // Some strand's last content cell before its final cell holds a ghost rest.
+    bool AnyStrandEndsWithGhostRest() const;
+    bool LineBreakBefore() const { return CurrentItemCursor().LineBreakBefore(); }
+    CLEF StartClef() const { return StrandStartClef(current_); }
+    CLEF StrandStartClef(int strand) const;
+    int CellItemCount() const;
+    // The current cell's mark bits under the current stave's percussion map.
+    int CellMarkBits(bool force) const;
+    // Part i's MIDI channel byte; 255 for no part.
+    int StrandMidiChannel(int strand) const;
+    // The start patch of the current strand's channel (255 above 15), of a
+    // channel, and a channel's volume (the score's tune settings).
+    int StrandPatch() const;
+    int ChannelPatch(int channel) const;
+    int ChannelVolume(int channel) const;
+    bool ShowsConcertPitch() const { return !KeyModeFlag(); }
+    bool NumbersEveryLineStart() const;
+    // -1, 0 or +1: the octave of strand i's transposition shown by a clef's
+    // '8' (written pitch shown, the option on, a transposition by octaves).
+    int WrittenOctaveShift(int strand) const;
+    // The clef, key and time signature to display for a strand and direction
+    // (the Coda context looking forward from a Coda bar line); 1, or the Coda
+    // context's result.
+    int DisplayContext(CLEF* clef, KEY* key, TIMESIG* time, int strand, int direction) const;
+    // Denominator 5 or more and a numerator divisible by 3.
+    bool IsCompoundTime() const;
+
+    // --- Queries of the current stave (state_staves.cpp) -----------------------------
+    // A strand on no stave answers 0, '\0', false or null.
+    int StaveTableCount() const;
+    std::int32_t StaveIdOfCurrent() const { return StrandStaveId(current_); }
+    std::int32_t StrandStaveId(int strand) const;
+    // The first part on stave i; -1 when none.
+    int FirstPartOfStave(int stave) const;
+    char StaveType() const { return StaveKindOf(stave_); }
+    char StaveKindOf(int stave) const;
+    bool OnChordStave() const;
+    bool OnStandardStave() const;
+    bool OnPercussionStave() const;
+    // A chord-symbol stave with flag 0x200.
+    bool IsFlaggedTypeCStave() const;
+    std::uint32_t StaveFlags() const;
+    int StaveLineCount() const { return StaveLineCountOf(stave_); }
+    int StaveLineCountOf(int stave) const;
+    int StaveStrands() const;
+    // The current stave's extent around its centre line (ScoreStructure::StaveExtent).
+    std::pair<int, int> StaveExtent(const StaveGaps& gaps) const;
+    bool BarLineJoinsPrevious(int stave) const;
+    std::uint32_t PartStaveFlags() const;
+    const PercussionMap* StavePercussionMap() const;
+    ByteArray* StrandSwingArray(int strand) const;
+    ByteArray* CurrentSwingArray() const { return StrandSwingArray(current_); }
+    // The flags word of part i's record (bit 7: on a percussion or chord stave).
+    std::uint32_t PartWord(int strand) const;
+    std::uint32_t CurrentPartWord() const { return PartWord(current_); }
+    bool FontEntry(int id, LOGFONT& out) const;
+    // Copies the pooled string into the buffer (at most length characters).
+    char* PoolText(int handle, char* buffer, std::size_t length) const;
+    const TuneSettings::Dynamics* DynamicsLevels() const;
+    // The item inspector on the current cell of the current (given) strand,
+    // through the installed cursor services; whether it was shown.
+    bool ShowItemInspector(const char* caption, void* parent) const;
+    bool ShowStrandItemInspector(const char* caption, int strand, void* parent) const;
+
+    // --- Item references and item handles (state_items.cpp) --------------------------
+    ItemRef CellRef() const { return CurrentItemCursor().HeadRef(); }
+    ItemRef StrandCellRef(int strand) const { return StrandItemCursor(strand).HeadRef(); }
+    ItemRef AsRef() const { return CellRef(); }
+    ItemRef RefAt(int strand) const { return StrandCellRef(strand); }
+    bool FlipHeads(bool apply);
+    bool SetStemDirection(int direction);
+    bool SetStemLength(int n);
+    bool SetFreeStemLength(int n);
+    NOTE PitchWord() const;
+    const NOTE* PitchItem() const;
+    int PitchedCount() const;
+    int StemUp() const;
+    int StemLength() const;
+    int SignedStemLength() const;
+    // The note at the stem's tip of the current chord; null without one.
+    const ITM* StemTipItem() const;
+    int CellMainItemOffset() const;
+    // Stave steps of the current cell's notes under the clef and key in force.
+    int CellStaveStepSum() const;
+    Span CellStaveStepRange() const;
+    // The mean stave step of the notes and grace notes among n words; 0 when none.
+    int AverageStaveStep(const NOTE* items, int n) const;
+    // The highest note's step for an up stem, else the lowest's.
+    int StemEndNoteStep() const;
+    // The item handle of the position (reference: the current cell's head).
+    ItemHandle MakeState() const;
+    // The same built from the current strand's item cursor and the text store's pool.
+    ItemHandle MakeStateFromScore() const;
+    // Either handle moved to its main item.
+    ItemHandle FirstItemState() const;
+    ItemHandle FirstItemStateFromScore() const;
+    // The stave step (height) of the i-th item of the current cell; 0 without one.
+    int StaveStepAt(int i) const;
+    int ItemHeightAt(int i) const;
+    int HighestStaveStepAfter() const;
+    int LowestStaveStepAfter() const;
+
+    // --- Accidentals in force (state_accidentals.cpp) ---------------------------------
+    // The accidentals of the chords sounding at the cursor's moment on the
+    // current stave.
+    ScaleState AccidentalsAtTime() const;
+    // The accidentals in force in the bar (0x100 before the position, 0x200
+    // including the current cell).
+    ScaleState BarAccidentalsAt(int direction) const;
+    // A crotchet at stave step s with the accidental the bar carries there.
+    NOTE PitchedNoteAt(int step, int direction) const;
+    // Whether the note, placed at the cursor, must show its accidental.
+    bool NeedsAccidental(const NOTE& note, bool cautionary) const;
+    // The accidental display of the current cell from the bar's state,
+    // leaving the cursor where it was.
+    bool RefreshAccidentals();
+    bool ArrangeChordAtCursor();
+    bool ArrangeChordNotes(bool apply);
+    bool ArrangeChordAccidentals();
+    bool FlipNoteHead(int item, bool apply);
+    bool CellArrangeHeads(bool flip);
+    bool CellRemoveUnisons(bool apply);
+
+    // --- Tempo, bar numbers, bar index and line table (state_timing.cpp) -------------
+    TEMPO StartTempo() const;
+    TEMPO TempoAt(int direction) const;
+    // The bar counter, plus 1 looking forward from a main bar line.
+    int BarNumberAt(int direction) const;
+    // The bar number shown (first bar number, upbeat taken into account).
+    int DisplayBarNumber() const;
+    bool AtPieceStart() const;
+    // No key, time or clef change between the position and the previous main
+    // bar line (false in bar 0).
+    bool BarWithoutContextChange(int direction) const;
+    int BarLength() const { return TimeSigBarLength(time_); }
+    int BarLengthAt(int direction) const;
+    // To the next bar line or the end of the strand; whether the end was
+    // reached (length: the bar's real length then, else BarLength).
+    bool StrandBarEnd(int strand, int* length) const;
+    bool CurrentBarEnd(int* length) const { return StrandBarEnd(current_, length); }
+    bool BarHasRoomFor(int t) const;
+    int BarStartTime() const;
+    int BarLengthFromIndex() const;
+    int NextBarStartTime() const;
+    int TimeSinceBarStart() const { return timePosition_ - BarStartTime(); }
+    int LastBarNumber() const;
+    int LineFirstBar() const { return LineFirstBarOf(lineCounter_); }
+    int LineFirstBarOf(int line) const;
+    KEY LineStartKey() const { return LineStartKeyOf(lineCounter_); }
+    KEY LineStartKeyOf(int line) const;
+    int LineStartTimeOf(int line) const;
+    // The line-table entry of a line starting at the position.
+    LineEntry LineEntryHere() const;
+    // Rebuilds the bar index and line table from the position to the end.
+    void RebuildBarAndLineTables();
+    // The automatic bar numbers by the score's interval; the bar lines visited.
+    int ApplyBarNumberInterval();
+    // The score's common upbeat length; 0 when there is none.
+    int UpbeatLength() const;
+
+    // --- Inserting and removing time (state_space.cpp) -------------------------------
+    // amount > 0 inserts time at the cursor, < 0 removes up to -amount; the
+    // time inserted (positive) or removed (negative).
+    int ChangeSpace(int amount, int direction);
+    int RemoveSpace(int amount, int direction);
+    int InsertSpace(int amount, int direction);
+    int SpareSpace(int direction, bool remove);
+    int MissingSpace(int direction, int strand, bool insert);
+    int MissingSpaceHere(int direction, bool insert) { return MissingSpace(direction, current_, insert); }
+    bool InsertCells(int direction, const Strand& source, int first, int count, int flags);
+    int InsertCellsWithSpace(
+        int direction, const Strand& source, int first, int count, int before, int after, int flags);
+    // One new cell holding the item; the item when inserted, else the null item.
+    ITM InsertCellItems(int direction, const ITM& item, int flags);
+    int InsertItemCellWithSpace(int direction, const ITM& item, int before, int after, int flags);
+    // Gives every strand the side (0x100 / 0x200) of the cells at the moment
+    // on which new time goes, moving strands among those cells.
+    void ChooseSpaceSides(int direction, std::array<int, kMaxStrands>& sides);
+    int StrandSideNear(int direction, int strand, CellTest test) const;
+
+    // --- Filling a score line (state_line_fill.cpp) ----------------------------------
+    // Walks to the end of the line; the side of the break made (0 none).
+    int FillLine(const LineSpace& space);
+    int BreakLineHere();
+    int ContinueLineHere();
+    int LineEndAllowance(int* startAllowance) const;
+    int LineStartAllowance(bool skip) const;
+    int BarlineClearance() const;
+    int SpaceToNextBarline() const;
+    // The strand's start-of-line signature width (+2 for a repeat start or
+    // time change here), and the widest over all strands.
+    int SignatureWidthAt(int strand) const;
+    int MaxSignatureWidth() const;
+
+    // --- Moves across strands (state_events.cpp) ---------------------------------------
+    bool FindNextEvent(int* cell, int* strand, bool staveOnly) const;
+    int StepToNextEvent(bool staveOnly);
+    int CompareWithCell(int strand, int cell) const;
+    int StepEvent(int direction);
+    int NeighbourNoteCell(int direction, int mode) const;
+    bool MoveToFound(int direction, int mode);
+    int SeekLyricOrNote(int flags);
+    int SeekNoteOrGhostRest(int flags);
+    bool SeekRepeatStart(int direction, bool anyRepeat);
+    // The position kind of the current strand's cell.
+    ::PositionKind PositionKind() const { return CurrentItemCursor().PositionKind(); }
+
+    // --- Multiplets, lyric extensions and ties (state_multiplets.cpp, state_lyrics.cpp,
+    // state_ties.cpp) ----------------------------------------------------------------------
+    bool MultipletInfoAt(MPLTINFO* out) const;
+    int MultipletBracketAbove() const;
+    int MultipletEndPlacement() const;
+    bool MultipletHasRoomFor(int t) const;
+    bool MultipletIsEmptyHere(bool* empty) const;
+    // Places the bracket of the multiplet that ends at the current cell along
+    // the extreme notes of its chords; whether a stored height changed (would
+    // change without apply). False off a multiplet end.
+    bool PlaceMultipletBracket(bool apply = true);
+    bool RemoveExtender(int line);
+    int DeleteExtensionItems(int line);
+    bool AddExtender(int line);
+    int FillExtender(int line);
+    bool RemoveContinuation(int line);
+    int DeleteContinuationItems(int line);
+    bool AddContinuation(int line);
+    int FillContinuation(int line);
+    int MoveToNearestLyric(int line);
+    bool TieAt(int direction, bool skipToTimed) const { return CurrentItemCursor().TieAt(direction, skipToTimed); }
+    bool ClearTiesOfNextNote();
+    bool TiedPartnerMatches(int direction, const ItemHandle& handle, int kind) const;
+    EditResult ShiftCellItems(int steps, bool keepHairpin);
+
+    // --- Edits at the position (state_edits.cpp, state_edits_cells.cpp) ---------------
+    bool TieGraceRun();
+    bool SetBarlineBreakAll(int lineBreak);
+    bool ApplyStemRule(int rule, bool apply);
+    // 1 on a grace note cell; else the current part's stem rule for the sum.
+    int PartStemRule(int stepSum) const;
+    int StemRuleForItems(const NOTE* items, int count) const;
+    ITM AdjustChordSymbol(const ITM& item) const;
+    ITM PreviousChordWord(bool* barPassed) const;
+    bool RecomputeClefs(int flags);
+    bool SetTimeStyleAtSameTime(int style);
+    bool RewriteTimeChange(const TIMESIG& before, const TIMESIG& after, bool force);
+    bool NextTimedHasStep(int flags, int step) const;
+    int SkipStepRun(int step);
+    bool RemoveBarLevelCell(int flags);
+    int TrimTrailingCells();
+    bool GhostRestAround() const;
+    // Removes the time-change items of the scoped strands at the moment.
+    bool RemoveTimeChangeAtSameTime();
+
+    // --- Beam groups and tail joins (state_beams.cpp) --------------------------------
+    bool BeamFromHere(bool apply, bool restsInside);
+    bool BeamMultiplet(bool apply);
+    void SplitBeamGroup(STATE& end, int& count);
+    void StepBackToTimed(int& count, int& endTime);
+    void RefreshTailContext(int flags);
+    bool ReformatBeamAt();
+
+    // --- Stem directions and beam fitting (state_stems.cpp, state_beam_fit.cpp) ------
+    int GroupStemValue() const;
+    int GroupStepRuleUp(int fallback) const;
+    int GroupStepRuleDown(int fallback) const;
+    int PartGroupRule() const;
+    bool SetGroupStems(int rule, bool apply);
+    bool ApplyGroupDirection(int direction, int stepFlags, bool apply);
+    bool FitBeam(int direction, bool apply);
+    NOTE RestProxyNote(const NOTE& rest) const;
+
+    // --- Hairpins (state_hairpins.cpp) -------------------------------------------------
+    const ITM* CellHairpinItem() const;
+    int HairpinEndHeight() const;
+    bool PlaceHairpin(int strand, int startHeight, int endHeight, int rule);
+
+    // --- Time-point spans and resynchronisation (state_spans.cpp, state_resync.cpp) --
+    bool SpanAtTimePoint(const MusicTime& point, Span* span, int strand) const;
+    bool MoveIntoSpan(const MusicTime& point, int mode);
+    bool ResyncHere();
+    bool WalkWithProgress(int progressLine, int* cancelled);
+    bool AlignBarLevelItems(int progress);
 
 protected:
     // Accounts for a cell the current strand moved beyond (forward) or back
@@ -391,3 +759,9 @@ protected:
     int timePosition_ = 0;
     std::array<TimeCursor, kMaxStrands> sub_ {};
 };
+
+// Marks which notes of the item cursor's cell show an accidental (`drAc` 1)
+// against the bar's accidental state; a note tied over from a note on the
+// same step and octave shows one only when its spelling differs. Whether a
+// mark changed. Not thread-safe beyond the cell's score.
+bool AccidentalDisplayFromState(const ItemCursor& cursor, const ScaleState& state);

@@ -100,6 +100,5 @@ bool STATE::OffEvenNoteGridBehind() const
 
 const ITM* STATE::FindLyric(int line) const
 {
-    const LNK* cell = Cell();
-    return cell ? CellLyric(cell, line) : nullptr;
+    return CurrentTimeCursor().FindLyric(line);
 }

@@ -1,9 +1,9 @@
 // STATE: key, time signature and clef at the position, written pitch, the
 // Coda context and the passes that stamp the context into the bar lines.
-#include "notation/cursor/internal/cell_edits_local.h"
 #include "notation/cursor/internal/context_rules.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

@@ -3,6 +3,7 @@
 #include "notation/cursor/state.h"
 
 #include "notation/document/score.h"
+#include "notation/document/stave_kind.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
@@ -10,6 +11,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/pitch.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 int STATE::LineIndex(int direction) const
@@ -302,18 +304,82 @@ int STATE::LowestNoteStep() const
     return cell ? NoteStep(CellLowestNoteWord(cell), ClefBeforeCell(), KeyValue()) : 0;
 }
 
+namespace {
+
+// The stave part of a text context: its kind, whether it shows pitch, and the
+// score's chord style.
+TextContext StaveTextContext(const Score* score, int stave, const ::StringPool* pool, KEY key)
+{
+    TextContext context { pool, key, score ? score->StaveKind(stave) : '\0' };
+    if (score != nullptr) {
+        context.showsPitch = StaveKindShowsPitch(context.staveKind);
+        context.chordStyle = score->Texts().ChordStyle();
+    }
+    return context;
+}
+
+} // namespace
+
 TextContext STATE::GetTextContext() const
 {
-    return TextContext { StringPool(), Key(), score_ ? score_->StaveKind(stave_) : '\0' };
+    return StaveTextContext(score_, stave_, StringPool(), Key());
 }
 
 TextContext STATE::TextContextFor(int direction) const
 {
-    return TextContext { StringPool(), KeyFor(direction), score_ ? score_->StaveKind(stave_) : '\0' };
+    return StaveTextContext(score_, stave_, StringPool(), KeyFor(direction));
 }
 
 TextContext STATE::StrandTextContextFor(int direction, int strand) const
 {
-    return TextContext { StringPool(), StrandKeyFor(direction, strand),
-        score_ ? score_->StaveKind(StaveOfStrand(strand)) : '\0' };
+    return StaveTextContext(score_, StaveOfStrand(strand), StringPool(), StrandKeyFor(direction, strand));
+}
+
+int STATE::StrandRoomNeeded(int direction, int strand) const
+{
+    if (strand == kAllStrands)
+        return -1;
+    const TimeCursor& c = StrandCursor(strand);
+    if (direction != MoveBackward && c.AtEnd())
+        return 0;
+    const int side = (c.CellOffset() > 0 || direction != MoveBackward) ? MoveForward : MoveBackward;
+    return c.RoomNeeded(side, StrandTextContextFor(direction, strand));
+}
+
+int STATE::SpareRoom(int direction, int strand) const
+{
+    if (strand == kAllStrands) {
+        int best = 0;
+        bool any = false;
+        const int n = StrandCount();
+        for (int k = -1; k < n; ++k) {
+            const int i = k < 0 ? current_ : k;
+            if (k >= 0 && i == current_)
+                continue;
+            const int v = SpareRoom(direction, i);
+            if (!any || v < best)
+                best = v;
+            any = true;
+        }
+        return best;
+    }
+    if (direction != MoveBackward && StrandHasEndOrMusicItem(strand))
+        return 0;
+    const LNK* cell = CellForDirection(MoveForward, direction, strand);
+    if (cell == nullptr)
+        return 0;
+    return CellStoredDuration(cell) - StrandRoomNeeded(direction, strand);
+}
+
+int STATE::NearestDistance(int direction, int strand) const
+{
+    const int boundaries = NearestBoundary(MoveForward, direction, nullptr, strand)
+        + NearestBoundary(MoveBackward, direction, nullptr, strand);
+    int distance = std::min(SpareRoom(direction, strand), boundaries);
+    if (strand == kAllStrands && StrandCount() >= 2) {
+        bool noTimed = false;
+        const int around = NearestMusicAround(direction, &noTimed);
+        distance = std::min(distance, around - (noTimed ? 0 : 1));
+    }
+    return distance;
 }

@@ -306,6 +306,16 @@ int STATE::MoveOverGhostRests(int flags)
     return MoveToFound(target, flags, false);
 }
 
+int STATE::MoveToPitchedCell(NoteGroupStart* out, int flags)
+{
+    ItemCursor c = CurrentItemCursor();
+    if (!c.MoveToNoteGroupStart(out))
+        return 0;
+    const int before = timePosition_;
+    MoveToFound(c, flags, true);
+    return before - timePosition_;
+}
+
 int STATE::MoveToWholeBar(int flags)
 {
     ItemCursor c = CurrentItemCursor();

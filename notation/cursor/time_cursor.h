@@ -60,6 +60,10 @@ public:
     int PhraseState() const { return static_cast<int>(kPhrase.Get(context_)); }
     bool InPhrase() const { return PhraseState() != 0; }
     int HairpinState() const { return static_cast<int>(kHairpin.Get(context_)); }
+    // Set the tail-join, phrase or hairpin field of the context word.
+    void SetTailJoinState(int v) { SetField(kTailJoin, v); }
+    void SetPhraseState(int v) { SetField(kPhrase, v); }
+    void SetHairpinState(int v) { SetField(kHairpin, v); }
     bool InHairpin() const { return HairpinState() != 0; }
     // The shift value -3..+3 of the latest shift item passed.
     int ShiftValue() const;

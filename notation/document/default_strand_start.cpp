@@ -1,5 +1,8 @@
 // The built-in strand start: a stand-in for the editing commands' builder.
+#include "notation/document/instrument_record.h"
+#include "notation/document/score.h"
 #include "notation/document/score_services.h"
+#include "notation/document/stave_kind.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
@@ -43,4 +46,20 @@ bool ScoreServices::BuildStrandStart(
     strand.AppendCell(std::move(barline));
     strand.AppendCell(std::move(end));
     return strand.Count() == 4;
+}
+
+bool ScoreServices::CopyStrandStart(Score& score, int to, int from) const
+{
+    if (to < 0 || to >= ScoreMusic::kStrandCount || from < 0 || from >= ScoreMusic::kStrandCount)
+        return false;
+    const ScoreStructure& structure = score.Structure();
+    const char kind = structure.StaveKind(structure.StaveOfPart(to));
+    CLEF clef = ClefFromCode(kClefTreble);
+    if (StaveKindIsPercussion(kind))
+        clef = ClefFromCode(kClefPercussion);
+    else if (StaveKindIsChord(kind))
+        clef = ClefFromCode(kClefNone);
+    else if (!ClefIsCode(score.Parts().Clef(to), kClefUnset))
+        clef = score.Parts().Clef(to);
+    return BuildStrandStart(score.StrandAt(to), clef, score.StartKey(), score.TuneSettings().TimeSig(), false);
 }

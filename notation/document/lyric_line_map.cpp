@@ -168,6 +168,15 @@ bool LyricLineMap::ShiftSide(std::int16_t partId, int delta)
     return moved;
 }
 
+bool LyricLineMap::SetPosition(std::int16_t id, std::int16_t position)
+{
+    const auto it = lines_.find(id);
+    if (it == lines_.end())
+        return false;
+    it->second.position = position;
+    return true;
+}
+
 bool LyricLineMap::SwapPositions(std::int16_t a, std::int16_t b)
 {
     if (a == b)

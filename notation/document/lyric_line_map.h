@@ -72,6 +72,8 @@ public:
     // Moves the part's lines below (delta > 0) or above (delta < 0) by delta;
     // true when any line moved.
     bool ShiftSide(std::int16_t partId, int delta);
+    // Gives the line of the id a new position; false when there is none.
+    bool SetPosition(std::int16_t id, std::int16_t position);
     // Exchanges the positions of two lines; false for equal or missing ids.
     bool SwapPositions(std::int16_t a, std::int16_t b);
     // Adds every line of the part from the source under its id; the number copied.

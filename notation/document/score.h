@@ -30,6 +30,8 @@
 #include "notation/document/text_store.h"
 #include "notation/document/tune_settings.h"
 #include "notation/model/byte_array.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
 #include "notation/model/strand.h"
 #include "notation/model/tempo.h"
 #include "notation/model/text_block.h"
@@ -43,6 +45,7 @@
 #include <vector>
 
 class ClipboardPort;
+class Score;
 struct ITM;
 struct NewScoreSettings;
 
@@ -156,6 +159,54 @@ public:
     // the number of cells; the number of cells removed.
     int RemoveZombies();
 
+    // In every part, every bar line with a line break loses its line-feed
+    // and restart flags; the line table is cleared.
+    void ClearLineBreaks();
+
+    // --- Score-wide queries (parts, music, lyric lines) ----------------------------
+    // Exactly one of the two staves has a percussion map, or both have maps
+    // that differ.
+    bool PercussionMapsDiffer(int staveA, int staveB) const;
+    // The first part with cells that (unless the id is negative) lies on the
+    // stave with that id; -1 when none.
+    int FirstPartWithMusic(std::int32_t staveId) const;
+    // Part i exists and its strand has a cell holding a note.
+    bool PartHasNotes(int i) const;
+    // Some part on stave i has notes.
+    bool StaveHasNotes(int i) const;
+    // Some part's strand has a cell holding the special code / passing the
+    // cell test.
+    bool AnyPartHasCode(std::uint32_t code) const;
+    bool AnyPartHasCell(CellTest test) const;
+    // The first cell of the strand holds an item passing the test.
+    bool StartCellHasItem(int strand, ItemTest test) const;
+    // The key as shown for a part: 0 on a percussion stave; with written
+    // pitch shown, the key less the fifths of the part's transposition key;
+    // at concert pitch the key itself. PartStartKey: the start key so.
+    KEY KeyForPart(KEY key, int part) const;
+    KEY PartStartKey(int part) const { return KeyForPart(StartKey(), part); }
+    // In every part, the first cell holding a note loses its notes' ties.
+    void ClearFirstTies();
+    // Adds a chord record to the chord object index (ids from 0); its id.
+    std::uint16_t AddChordObject(const ChordRecord& record);
+    // The lyric-line map rebuilt from the lyric items of every part: each
+    // line goes to the part whose strand holds its items (new lines below
+    // the part's lowest), lines without items are dropped, positions made
+    // contiguous and the stave counts stored.
+    void RebuildLyricLineMap();
+    // The first part whose first cell holds a lyric item of the line; -1.
+    int PartOfLyricLine(std::int16_t line) const;
+    // That part has a note, rest or grace note after its first cell.
+    bool LyricLineHasNotes(std::int16_t line) const;
+    // The stave's lyric line at the next position below / above the given
+    // one, passing over lines without notes unless includeEmpty is set; the
+    // lowest line (or the first going up from it that has notes) and the top
+    // line (or the first going down from it). -1 (0xFFFF) when none.
+    std::int16_t LyricLineBelow(int stave, int position, bool includeEmpty) const;
+    std::int16_t LyricLineAbove(int stave, int position, bool includeEmpty) const;
+    std::int16_t LowestLyricLine(int stave, bool includeEmpty) const;
+    std::int16_t TopLyricLine(int stave, bool includeEmpty) const;
+
     // Index of the last line, counted from the line breaks of strand 0.
     int LastLineIndex() const;
     int LineCount() const { return LastLineIndex() + 1; }
@@ -259,6 +310,10 @@ public:
     ScoreLayout(const ScoreLayout& other);
     ~ScoreLayout();
 
+    // The Score this layout is the base of; null for a plain layout (a
+    // temporary score read for its page layout alone).
+    Score* AsScore() const { return asScore_; }
+
     std::uint32_t Status() const { return status_; }
     void SetStatus(std::uint32_t status) { status_ = status; }
     void AddStatus(std::uint32_t bits) { status_ |= bits; }
@@ -280,6 +335,35 @@ public:
     std::int32_t ViewScaleX() const { return viewScaleX_; }
     std::int32_t ViewScaleY() const { return viewScaleY_; }
     void SetViewScale(std::int32_t x, std::int32_t y);
+
+    // --- Pages and page fitting (through the page layout; without one the
+    // page figures are 0 and the setters do nothing) ---------------------------------
+    // The number of pages: the page of the last line (counted from the line
+    // breaks of strand 0) + 1.
+    int CountPages() const;
+    // CountPages / LineCount stored in the drawer and the page metrics; the count.
+    int UpdatePageCount();
+    int UpdateLineCount();
+    // SetStaveLabelSize with the structure's label column size; true.
+    bool FitStaveLabels();
+    bool SetStaveLabelSize(int width, int height);
+    // Fits the layout of an imported score to the page: a smaller music size
+    // when the systems do not fit, the label column parts, the lines per
+    // page and the extra space, the drawer re-derived.
+    void FitLayoutToPage();
+    // Heights between the screen and the printer: drawer size x value x
+    // screen ppi / (printer ppi x 2) and back; the value is left when a
+    // divisor is 0.
+    void ScreenToPrinterHeight(int& value) const;
+    void PrinterToScreenHeight(int& value) const;
+    // (drawer size x 576 + 72) / printer ppi; 0 without a printer ppi.
+    int DrawerSizeInEighthPoints() const;
+    // Takes the layout of a score file (a template): its music font, page
+    // metrics and justification; the fonts of its title, credit, header and
+    // footer blocks when they have their own (their texts stay); its index
+    // block with text and font (an empty one removes this score's). False,
+    // nothing changed, for an empty name or a file that cannot be read.
+    bool ApplyLayoutFrom(const std::string& path);
 
     // The page layout values the score file carries (see PageSettings).
     ::PageSettings& PageSettings() { return pageSettings_; }
@@ -329,7 +413,11 @@ public:
     // the data cannot be read (the status flags then show it).
     bool ReadClipboard(const ClipboardPort& clipboard);
 
+protected:
+    void SetAsScore(Score* score) { asScore_ = score; }
+
 private:
+    Score* asScore_ = nullptr;
     std::uint32_t status_ = 0;
     std::unique_ptr<ScorePageLayout> pageLayout_;
     std::uint16_t fileVersion_ = 25;
@@ -343,8 +431,14 @@ private:
 
 class Score : public ScoreLayout {
 public:
-    Score() = default;
-    Score(const Score& other) = default;
+    Score() { SetAsScore(this); }
+    Score(const Score& other)
+        : ScoreLayout(other)
+        , midiFileName_(other.midiFileName_)
+        , backupFileName_(other.backupFileName_)
+    {
+        SetAsScore(this);
+    }
     ~Score() = default;
 
     const std::string& MidiFileName() const { return midiFileName_; }

@@ -28,11 +28,14 @@ constexpr const char* kClipboardName = "Scorix32Data";
 
 bool ScoreLayout::WriteCopy(std::vector<std::uint8_t>& out) const
 {
-    ScoreLayout copy(*this);
-    if ((copy.Status() & kStatusUnusable) != 0)
+    // A score is copied as a score, so the tidying can walk it with the
+    // score cursor.
+    std::unique_ptr<ScoreLayout> copy
+        = AsScore() != nullptr ? std::make_unique<Score>(*AsScore()) : std::make_unique<ScoreLayout>(*this);
+    if ((copy->Status() & kStatusUnusable) != 0)
         return false;
-    CurrentScoreServices().TidyForTemplate(copy);
-    return copy.WriteScoreFile(out);
+    CurrentScoreServices().TidyForTemplate(*copy);
+    return copy->WriteScoreFile(out);
 }
 
 namespace {

@@ -23,6 +23,11 @@ namespace {
 // Larger files are refused before anything is read into memory.
 constexpr std::size_t kMaxFileBytes = 256u * 1024u * 1024u;
 constexpr std::int32_t kLastStaveOrPart = 64;
+// Files before these versions need the conversion passes after their body
+// (obsolete cells, bar lines after signatures) and after the load (the
+// music rearranged into the current model).
+constexpr std::uint16_t kFirstVersionWithoutObsoleteCells = 14;
+constexpr std::uint16_t kFirstCurrentModelVersion = 23;
 
 bool KeyInRange(std::int32_t key)
 {
@@ -166,6 +171,8 @@ std::uint16_t ScoreFileReader::ReadContents()
         result = CheckHeader();
     if (result.IsOk())
         result = ReadBody(tokens_, score_, version);
+    if (result.IsOk() && version < kFirstVersionWithoutObsoleteCells && score_.AsScore() != nullptr)
+        CurrentScoreServices().ConvertOldMusic(*score_.AsScore(), version);
     if (!result.IsOk()) {
         result.SetBeep(true);
         result.Report();
@@ -401,6 +408,13 @@ std::uint16_t ScoreLayout::LoadFromBytes(std::span<const std::uint8_t> bytes, co
     RebuildLineTable();
     if (PageLayout() != nullptr)
         PageLayout()->ApplyFileSettings(PageSettings());
+    // Older music is rearranged into the current model. A plain layout (read
+    // for its page settings alone) keeps its music as read.
+    if (version < kFirstCurrentModelVersion && AsScore() != nullptr) {
+        CurrentScoreServices().ConvertOldScore(*AsScore(), version);
+        RebuildBarIndex(0);
+        RebuildLineTable();
+    }
     if (RemoveZombies() > 0) {
         // Cells went after the bar index and line table were built from them.
         RebuildBarIndex(0);

@@ -2,15 +2,41 @@
 // the printer capabilities the score is laid out for, its page metrics and
 // its own drawer. The renderer implements it (the score document does not
 // draw) and the installed ScoreServices create it for each score.
+//
+// Besides the file settings it offers the figures and setters the score's
+// line formatting and page fitting work with. Their defaults describe a page
+// without a renderer: every figure 0, a line of unbounded length, setters
+// that do nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class ScoreLayout;
 struct PageSettings;
 
+// The page metrics and drawer figures the page fitting reads (in the page
+// metrics' units unless said).
+struct PageFigures {
+    int pageWidth = 0;
+    int pageDepth = 0;
+    int leftMargin = 0;
+    int labelWidth = 0; // the stave-label column
+    int staveWidth = 0;
+    int scoreDepth = 0; // one system
+    int spacingGap = 0; // the page metrics' spacing value 2
+    int textWidth = 0;
+    int drawerSize = 0; // the drawer's vertical unit
+    int musicFontId = 0; // the drawer's music font
+    int screenPixelsPerInchY = 0; // the application's screen
+};
+
 class ScorePageLayout {
 public:
+    // The capacity of a line without a renderer: longer than any line of
+    // music, short enough that positions plus it stay within 32 bits.
+    static constexpr int kUnboundedLine = 1 << 24;
+
     virtual ~ScorePageLayout() = default;
     // A copy bound to another score (a score copy takes its source's layout).
     virtual std::unique_ptr<ScorePageLayout> CloneFor(ScoreLayout& score) const = 0;
@@ -23,4 +49,38 @@ public:
     // recomputed), recomputes the page plan, fits the drawer to the printer
     // and updates the page and line counts.
     virtual void ApplyFileSettings(const PageSettings& /*settings*/) { }
+
+    // --- Lines and pages ---------------------------------------------------------
+    // The room for music on one line when its start-of-line signatures are
+    // `signatureWidth` symbols wide, in the strands' position units (at
+    // most kUnboundedLine).
+    virtual int LineTimeCapacity(int /*signatureWidth*/) const { return kUnboundedLine; }
+    // The page (0-based) that line n lies on.
+    virtual int PageOfLine(int /*line*/) const { return 0; }
+    // Store the counts in the drawer and the page metrics.
+    virtual void SetPageCount(int /*pages*/) { }
+    virtual void SetLineCount(int /*lines*/) { }
+
+    // --- Page fitting -------------------------------------------------------------
+    virtual PageFigures Figures() const { return PageFigures {}; }
+    // Stores the stave-label column size in the page metrics and re-derives
+    // the drawer's metrics with the page metrics' own scale factors.
+    virtual void SetLabelColumnSize(int /*width*/, int /*height*/) { }
+    // The left and right parts of the label column.
+    virtual void SetLabelColumnParts(int /*left*/, int /*right*/) { }
+    virtual void SetExtraSpace(int /*space*/) { }
+    virtual void SetStaveWidth(int /*width*/) { }
+    virtual void SetShortLabels(bool /*shortLabels*/) { }
+    // The largest music size whose systems fit the page.
+    virtual int LargestFittingMusicSize() const { return 0; }
+    // The music font library's default music font id.
+    virtual int DefaultMusicFontId() const { return 0; }
+    // The score's music font at a size (the score properties' change).
+    virtual void ApplyMusicFont(int /*fontId*/, int /*size*/) { }
+    // The drawer's metrics derived again from the page metrics.
+    virtual void RederiveDrawer() { }
+    // Takes another score's layout: its drawer's music font (id and size),
+    // a copy of its page metrics (bound to this score) and its drawer's
+    // justification, the drawer re-derived after each.
+    virtual void AdoptLayout(const ScorePageLayout& /*source*/) { }
 };

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "notation/model/clef.h"
+#include "notation/model/edit_result.h"
 #include "notation/model/key.h"
 #include "notation/model/note.h"
 #include "platform/core/geometry.h"
@@ -103,6 +104,45 @@ public:
     // tempo markings at the start of every strand. Built in: nothing until
     // the formatting passes and commands install theirs.
     virtual void FinishTemplateScore(Score& /*score*/, bool /*showTempo*/) const { }
+    // After the body of a score file older than version 14 was read: the
+    // passes that remove the obsolete cells and add the bar lines after
+    // signature changes in the middle of bars. Built in: nothing until the
+    // score operations install theirs (the music then stays as read).
+    virtual void ConvertOldMusic(Score& /*score*/, int /*version*/) const { }
+    // After a score file older than version 23 was loaded and fitted to the
+    // printer: the whole-score passes that rearrange the music into the
+    // current model and lay out its lines again. Built in: nothing (as above).
+    virtual void ConvertOldScore(Score& /*score*/, int /*version*/) const { }
+
+    // --- The formatting passes and editing commands the score-wide operations
+    // run (built in: nothing, until those layers install theirs) --------------------
+    // The score check and index passes; their result word. Built in: 0.
+    virtual std::uint32_t CheckScore(
+        Score& /*score*/, const char* /*title*/, std::uint32_t /*options*/, bool /*showProgress*/) const
+    {
+        return 0;
+    }
+    // The bar check from the start of the score; the first flagged bar, -1
+    // when none. Built in: -1.
+    virtual int CheckBarsFromStart(Score& /*score*/) const { return -1; }
+    // Both note-spacing passes over all strands.
+    virtual void RespaceAll(Score& /*score*/) const { }
+    // The accidentals pass, then the first spacing pass, over all strands.
+    virtual void FormatAccidentalsAndSpacing(Score& /*score*/) const { }
+    // The line-start signature layout at every bar line with a signature change.
+    virtual void LayoutAllLineStarts(Score& /*score*/) const { }
+    // Gathers consecutive empty bars of part 0 into multi-bar rests; the
+    // command's result. Built in: an empty success.
+    virtual EditResult GatherMultiBarRests(Score& /*score*/) const { return EditResult(); }
+    // Copies the guide strand's tempo changes into the strand at matching
+    // main bar lines (hidden tempo items); whether it added any.
+    virtual bool CopyGuideTempoChanges(Strand& /*strand*/, const Strand& /*guide*/) const { return false; }
+    // Gives part `to` (an empty strand) the start of part `from` with the
+    // clef set to suit its stave's kind. Built in: BuildStrandStart with that
+    // clef (the part's own clef on a standard stave, treble when it has
+    // none), the start key and the start time signature.
+    virtual bool CopyStrandStart(Score& score, int to, int from) const;
+
     // Tidies a copy of a score before it is written as a template: every
     // strand completed to the end and aligned, the bars checked, the bar index
     // and line table rebuilt. Built in: the two rebuilds alone.

@@ -16,6 +16,8 @@
 
 #include "notation/document/part_table.h"
 #include "notation/document/stave_entry.h"
+#include "notation/document/stave_gaps.h"
+#include "notation/model/edit_result.h"
 #include "notation/model/key.h"
 #include "platform/core/geometry.h"
 
@@ -164,24 +166,141 @@ public:
     // count = highest slot with an id >= 0, + 1.
     void RecountStaves();
 
-    // --- Bar-line joins and part stave flags ------------------------------------
+    // --- Bar-line joins, brackets, braces and part stave flags -------------------
     bool IsJoinedToNext(int i) const { return (StaveFlags(i) & kStaveJoinsNext) != 0; }
     bool IsJoinedToPrevious(int i) const { return i > 0 && IsJoinedToNext(i - 1); }
+    bool IsInsideJoin(int i) const { return IsJoinedToNext(i) && IsJoinedToPrevious(i); }
     // Every stave from max(i, 0) down the table / from min(i, count-1) up to 0
     // is a chord-symbol stave (false for i past the table / negative).
     bool AllChordFrom(int i) const;
     bool AllChordUpTo(int i) const;
-    // Bar lines are drawn on or through stave i.
+    // Bar lines are drawn on or through stave i: every stave of a one-stave
+    // score and every stave that is not a chord-symbol stave; a chord-symbol
+    // stave only inside a join (bit 0x001 on stave i-1 and i) with a music
+    // stave somewhere above and somewhere below it. False outside the staves.
     bool StaveTakesBarLines(int i) const;
+    // False outside the staves; true for a one-stave score, a stave that is
+    // not a chord-symbol stave, or when every stave is a chord-symbol stave.
     bool StaveCountsAsMusicStave(int i) const;
+    // The join bit of stave i (of stave i-1, i > 0) and both staves take bar lines.
     bool BarLineJoinsNext(int i) const;
     bool BarLineJoinsPrevious(int i) const;
+    // i > 0 and stave i-1 has the group continuation bit (0x008).
+    bool GroupContinuesFromAbove(int i) const;
+    // (first, last) staves that take bar lines: (0, 0) for a one-stave
+    // score; (count, -1) when no stave takes them.
+    std::pair<int, int> BarredStaveRange() const;
+    // The bracket and brace groups, top to bottom: the next group after the
+    // pair (the previous group's first and last stave) starts at the first
+    // stave below it with a group kind and runs down the continuation bits,
+    // never past the last stave. Stores it in the pair and returns its kind
+    // (2 bracket, 4 brace); 0 (pair untouched) when there is none.
+    // FirstBracketGroup starts above the top stave.
+    int FirstBracketGroup(std::pair<int, int>& group) const;
+    int NextBracketGroup(std::pair<int, int>& group) const;
+    // Join bit setters. With update set (the dialogs' form) the part stave
+    // flags are recomputed afterwards.
     // Bit 0x001 of every stave but the last := flag; the last stave's cleared.
     void SetAllBarLineJoins(bool flag, bool update = true);
-    // Recomputes the words of parts 0..count-1 (higher parts keep theirs).
+    // For i in 0..63: bit 0x001 of stave i := flag when i < count-1, else cleared.
+    void SetBarLineJoin(int i, bool flag, bool update = true);
+    // For i in 1..64: bit 0x001 of stave i-1 := flag when i <= count-1, else cleared.
+    void SetBarLineJoinAbove(int i, bool flag, bool update = true);
+    // Bit 0x001 of stave i (0..63) without the last-stave rule; flags not recomputed.
+    void SetJoinBit(int i, bool flag);
+    // Clears bit 0x001 of the last stave; flags not recomputed.
+    void ClearLastJoin();
+    // Recomputes the words of parts 0..count-1 (higher parts keep theirs); a
+    // part on no stave in use gets 0.
     void UpdatePartStaveFlags();
     // The word of part p; 0 outside 0..63.
     std::uint32_t PartStaveFlags(int p) const;
+    // Whether an item with the hide code and stave step is hidden on part
+    // p's stave (the display rule applied to the part's word).
+    bool PartHidesItem(int p, int hid, int staveStep) const;
+
+    // --- Parts on staves -----------------------------------------------------------
+    // Index of the stave in use whose id equals part p's stave id; -1 when
+    // the part is detached, lies on no stave in use or p is no part.
+    int StaveOfPart(int p) const;
+    // Part p's stave id is not negative and equals the id of stave i.
+    bool PartIsOnStave(int p, int i) const;
+    bool PartStaveInRange(int p, int lo, int hi) const;
+    bool PartOnPercussionStave(int p) const;
+    // Lowest / highest part index on stave i; -1 when none.
+    int FirstPartOfStave(int i) const;
+    int LastPartOfStave(int i) const;
+    // The walk over the parts of one stave in part order (per-thread
+    // position, shared with the part table's stave iteration: one walk at a
+    // time on a thread). -1 at the end.
+    int FirstPartOfStaveCached(int i) const;
+    int NextPartOfStave() const;
+    // The walk over the detached parts (negative stave ids) in part order
+    // (per-thread position); -1 at the end.
+    int FirstDetachedPart() const;
+    int NextDetachedPart() const;
+    // The k-th part (0-based, part order) of stave i; -1 when it has fewer.
+    int PartOfStave(int i, int k) const;
+    // Position of part p among the parts of its stave; -1 when detached or
+    // on no stave in use.
+    int PartPositionInStave(int p) const;
+    // Every further part of every stave holding two or more strands is
+    // compatible with the stave's first part (equal or unset clefs, equal
+    // transposition words).
+    bool StavePartsCompatible() const;
+    // The instrument of stave i as the score properties show it: the first
+    // part with a clef gives the clef, every part visited the transposition
+    // ((0, 0) for a part without a clef), the first part with a clef and a
+    // name the name; the walk stops once clef and name are known.
+    InstrumentRecord StaveInstrument(int i) const;
+
+    // The score order: the parts of stave 0 in part order, then those of
+    // stave 1 and so on, then the detached parts in part order (parts naming
+    // no stave in use are not met). The walk keeps a per-thread position;
+    // -1 at the end.
+    int FirstPartInScoreOrder() const;
+    int NextPartInScoreOrder() const;
+    // The whole order at once (re-entrant).
+    std::vector<int> PartsInScoreOrder() const;
+    // Position of part p in the score order; -1 when it is not met.
+    int ScorePositionOfPart(int p) const;
+    // The part at position n; -1 for n negative or not below the parts met.
+    int PartAtScorePosition(int n) const;
+    // The placed parts in score order (detached parts left out).
+    std::vector<int> ListPartsByStave() const;
+
+    // Appends a new part (id MaxId + 1) / a copy of the record on stave i (in
+    // use) and counts it on the stave. The new part index, or -1 when the
+    // stave is not in use or 64 parts exist.
+    int AddPartToStave(int i);
+    int AddPartCopyToStave(int i, const Part& part);
+    // Moves part p to stave i (i = -1 detaches) with its lyric lines. 0 when
+    // p is no part or it already lies there; -1, nothing changed, when its
+    // lyric lines would put more than 7 lines on a side of the new stave;
+    // otherwise 1 when lyric lines moved (both staves renumbered, all counts
+    // recomputed), else 0. The strand counts follow; flags recomputed.
+    int MovePartToStave(int p, int i);
+    // MovePartToStave(p, -1) for a part on a stave; 0 otherwise.
+    int DetachPart(int p);
+    // Gives every part but the last of stave i a stave of its own inserted
+    // above it (copied from stave i, new id, joined to the stave below, in
+    // the bracket or brace group when stave i is in one). 0 when i is not in
+    // use, holds fewer than 2 strands, or a part cannot be moved (nothing
+    // more is separated then); 1 otherwise.
+    int SeparateStrands(int i);
+    // Sets the octave shift of every part on stave i; the previous value of
+    // its first part, or 0 (nothing set) when the stave has no part.
+    std::int32_t SetStaveOctaveShift(int i, std::int32_t value);
+    // Every stave's strand count := the parts naming it; the part count.
+    int RecountStaveStrands();
+    // Recounts, takes the staves without strands out (their entries behind
+    // all used ones, order kept), recounts the staves; flags recomputed.
+    void RemoveEmptyStaves();
+    // Drops every detached part and rebuilds the staves from the remaining
+    // ones (in the order of their first parts; names, kinds, maps and flags
+    // kept, joins re-derived, groups dropped); map[new index] = old index
+    // (-1 beyond the parts kept). Lyric lines of the kept parts stay.
+    void CompactParts(std::array<int, kMaxStaves>& map);
 
     // --- Numbering and lyric counts (file writer and reader) ---------------------
     // Every part's stave id becomes the index of its stave (-1 when it lies
@@ -197,12 +316,89 @@ public:
     // Stores StaveLyricCountWord into every stave in use.
     void UpdateLyricCounts();
 
+    // --- Stave depths and extents (in the units of the gaps) -----------------------
+    // StaveEntry::Depth of stave i; 0 outside the staves in use.
+    int StaveDepth(const StaveGaps& gaps, int i) const;
+    // StaveDepth / 2 + margin.
+    int StaveHalfExtent(const StaveGaps& gaps, int i) const;
+    // (-h, +h) with h = StaveHalfExtent: the stave around its centre line.
+    std::pair<int, int> StaveExtent(const StaveGaps& gaps, int i) const;
+    // Lyric lines of stave i on a side (0 below, 1 above, 2 both).
+    int StaveLyricCount(int i, int side) const;
+    int LyricBandDepth(const StaveGaps& gaps, int i, int side) const;
+    // Room on a side of stave i: 0 for a chord-symbol stave; otherwise the
+    // margin (twice for side 2) and the lyric band of that side.
+    int StaveSpace(const StaveGaps& gaps, int i, int side) const;
+    // Depth of one system: every stave's depth, the space above every stave
+    // but the first and below every stave but the last.
+    int SystemDepth(const StaveGaps& gaps) const;
+    // Room outside a system: kind 0 below the last stave, 1 above the first,
+    // 2 both (each with the edge gap); 0 for another kind.
+    int SystemEdgeSpace(const StaveGaps& gaps, int kind) const;
+    // Offset of a lyric line from its stave's centre line; 0 for an id that
+    // is not in the map or whose part lies on no stave.
+    int LyricLineOffset(const StaveGaps& gaps, std::int16_t lineId) const;
+    // StaveEntry::SignatureWidth of stave i; 0 outside the staves in use.
+    int StaveSignatureWidth(int i, KEY key) const;
+
+    // --- Lyric lines of staves ------------------------------------------------------
+    static constexpr std::int16_t kNoLyricLine = -1; // 0xFFFF
+
+    // A new lyric line for part p above (side non-zero) or below (side 0)
+    // its stave, outside the lines already there; its id, or kNoLyricLine
+    // when the map is full, the part lies on no stave or the side (7) or the
+    // stave (8) is full.
+    std::int16_t AddLyricLine(int p, int side);
+    // Index of the line's part; -1 when the line or its part is missing.
+    int LyricLinePart(std::int16_t id) const;
+    // Position of the line; 0 when missing.
+    int LyricLinePosition(std::int16_t id) const;
+    // The line of stave i's parts at the position; kNoLyricLine when none.
+    std::int16_t LyricLineAtPosition(int i, int position) const;
+    std::int16_t LyricLineBelow(int i, int position) const;
+    std::int16_t LyricLineAbove(int i, int position) const;
+    // The stave's line furthest below / above it; kNoLyricLine when none.
+    std::int16_t LowestLyricLine(int i) const;
+    std::int16_t TopLyricLine(int i) const;
+    // The line beside stave i at the vertical value v (positive upwards);
+    // kNoLyricLine inside the stave's extent or where no line lies.
+    std::int16_t LyricLineAt(const StaveGaps& gaps, int i, int v) const;
+    // The lines of the stave's parts (at most 64), sorted by position, then
+    // part id.
+    std::vector<LyricLineRecord> StaveLyricLines(int i) const;
+    // The first stave (in the order its parts are met in the part table)
+    // whose parts have more than 7 lines above or below it; -1 when none.
+    int FindOverfullLyricStave() const;
+    // A map of part p's lines alone (empty for no part).
+    LyricLineMap PartLyricMap(int p) const;
+    // Move a line one place up / down (across the stave when it is the
+    // nearest line); success when it moved (the lines are then tidied), a
+    // silent failure otherwise.
+    EditResult MoveLyricLineUp(std::int16_t id);
+    EditResult MoveLyricLineDown(std::int16_t id);
+    // Makes the positions of stave i's lines contiguous: -k..-1 and 1..m.
+    void RenumberLyricLines(int i);
+    // Removes the lines of parts no longer in the table, renumbers every
+    // stave, stores the counts; the number of lines removed.
+    int TidyLyricLines();
+    // Makes room on stave i for part p's lines before the part moves there
+    // (Algorithms of MovePartToStave): 0 when the part has no line, -1 when a
+    // side would exceed 7 lines (nothing changed), 1 when lines moved.
+    int MovePartLyricLines(int p, int i);
+    ::LyricLineMap& LyricMap() { return parts_.LyricLineMap(); }
+    const ::LyricLineMap& LyricMap() const { return parts_.LyricLineMap(); }
+    // Replaces the map by a copy of the given one.
+    void AssignLyricMap(const ::LyricLineMap& map) { parts_.LyricLineMap() = map; }
+
     // --- Parts --------------------------------------------------------------------
     PartTable& Parts() { return parts_; }
     const PartTable& Parts() const { return parts_; }
     int PartCount() const { return parts_.Count(); }
 
 private:
+    // MoveLyricLineUp (step -1) and MoveLyricLineDown (step 1).
+    EditResult MoveLyricLine(std::int16_t id, int step);
+
     std::int32_t staveCount_ = 0;
     KEY scoreKey_ = 0;
     std::uint32_t scoreStyle_ = 0;

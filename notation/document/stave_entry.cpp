@@ -51,3 +51,29 @@ void StaveEntry::SetGroupKind(int kind)
     if ((flags_ & (kStaveBracket | kStaveBrace)) == 0)
         flags_ &= ~kStaveGroupContinues;
 }
+
+int StaveEntry::Depth(const StaveGaps& gaps) const
+{
+    if (StaveKindIsChord(kind_))
+        return (flags_ & kStaveDoubleChord) != 0 ? 2 * gaps.ChordStaveDepth() : gaps.ChordStaveDepth();
+    const int lines = StaveKindLineCount(kind_);
+    return lines > 0 ? (2 * lines - 2) * gaps.Unit() : 0;
+}
+
+int StaveEntry::LyricLineOffset(const StaveGaps& gaps, int position) const
+{
+    const int centre = Depth(gaps) / 2 + gaps.StaveMargin();
+    const int d = gaps.LyricLineDepth();
+    if (position > 0)
+        return centre + d * (position - 1);
+    if (position < 0)
+        return position * d - centre;
+    return 0;
+}
+
+int StaveEntry::SignatureWidth(KEY key) const
+{
+    const bool chord = StaveKindIsChord(kind_);
+    const bool plainKey = chord || StaveKindIsPercussion(kind_);
+    return KeySignatureWidth(plainKey ? KEY(0) : key, false) + (chord ? 0 : 2);
+}

@@ -9,7 +9,10 @@
 // Copies are deep (the copy owns its own percussion map). Not thread-safe.
 #pragma once
 
+#include "notation/document/lyric_count_word.h"
 #include "notation/document/percussion_map.h"
+#include "notation/document/stave_gaps.h"
+#include "notation/model/key.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +65,22 @@ public:
 
     std::uint16_t LyricWord() const { return lyricWord_; }
     void SetLyricWord(std::uint32_t word) { lyricWord_ = static_cast<std::uint16_t>(word & 0xFFFFu); }
+    LyricCountWord LyricCounts() const { return LyricCountWord(lyricWord_); }
+    // Lyric lines on a side: 0 below, 1 above, 2 both; 0 for another side.
+    int LyricCount(int side) const { return LyricCounts().Count(side); }
+
+    // Depth of the stave in the gaps' units: (2n - 2) x unit for a kind of
+    // n > 0 lines; the chord-stave depth for a chord-symbol stave, doubled
+    // with flag 0x200; 0 for anything else.
+    int Depth(const StaveGaps& gaps) const;
+    // Offset of the lyric line at a position from the stave's centre line:
+    // with c = Depth / 2 + margin and d the lyric-line depth, p > 0 gives
+    // c + d x (p - 1), p < 0 gives p x d - c, 0 gives 0.
+    int LyricLineOffset(const StaveGaps& gaps, int position) const;
+    // Width in symbol units of the signatures that start a line on this
+    // stave: the key signature (key 0 on percussion and chord-symbol
+    // staves) plus 2 for the clef on every stave but a chord-symbol stave.
+    int SignatureWidth(KEY key) const;
 
     // Bar-line join and groups.
     bool JoinsNext() const { return (flags_ & kStaveJoinsNext) != 0; }

@@ -12,6 +12,8 @@
 // method says otherwise.
 #pragma once
 
+#include "platform/core/geometry.h"
+
 #include <cstdint>
 #include <string>
 
@@ -78,6 +80,18 @@ public:
     virtual std::string MidiOutErrorText(std::uint32_t /*code*/) { return std::string(); }
     // Runs a file dialog; the chosen full path, or empty when cancelled.
     virtual std::string RunFileDialog(const FileDialogRequest& /*request*/) { return std::string(); }
+    // The bounding rectangle of a zero-ended string of music-font symbol codes
+    // at a symbol size in the bitmap system music font; false (rect untouched)
+    // when no music font is loaded. Used by the chord-name widths, which the
+    // spacing passes also ask on an import worker thread: implementations
+    // must be safe to call from any thread (read-only font metrics).
+    virtual bool SystemSymbolStringRect(const std::uint8_t* /*glyphs*/, int /*size*/, RECT* /*rect*/)
+    {
+        return false;
+    }
+    // The width of one font cell (one note width) of the bitmap system music
+    // font in device units; 0 when no music font is loaded.
+    virtual int SystemFontCellWidth() { return 0; }
     // Runs the "Time signature" (reset clear) or "Reset time signature"
     // (reset set) dialog on `value`; true when OK was pressed.
     virtual bool RunTimeSignatureDialog(

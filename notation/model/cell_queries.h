@@ -90,6 +90,15 @@ int CellChordStyleSummary(const LNK* cell);
 // Notes and rests: 1 some cue (`sty1`), 2 some not, 3 both, 0 none.
 int CellSmallNoteSummary(const LNK* cell);
 
+// The properties class (ItemSelectionClass) of item n; for n outside the
+// items, that of a cell's only item, else 2 when every item is a note (a
+// chord) and 0x10000 when not.
+int CellSelectionClassAt(const LNK* cell, int n);
+// The height (ItmHeight) of the highest / lowest item of the cell under the
+// clef and key (accents, lyrics and zombies after the head not counted).
+int CellHighestItemHeight(const LNK* cell, CLEF clef, const ValuePair& keyShift);
+int CellLowestItemHeight(const LNK* cell, CLEF clef, const ValuePair& keyShift);
+
 // --- Relations -------------------------------------------------------------------------
 bool CellHasSameNote(const LNK* cell, const NOTE* note, bool withOctave);
 bool CellHasSameNoteAndAccidental(const LNK* cell, const NOTE* note, bool withOctave);

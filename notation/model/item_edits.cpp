@@ -218,3 +218,15 @@ NOTE* ItemSetHidden(NOTE* word, bool on)
     word->w = field::hid.Set(word->w, on ? 7u : 0u);
     return word;
 }
+
+bool KeyChangeEnharmonic(NOTE* word)
+{
+    if (!ItemIsKeyChange(word))
+        return false;
+    const int n = ItemKeyChangeAmount(word);
+    if (n > 0)
+        word->w -= 12;
+    else if (n < 0)
+        word->w += 12;
+    return true;
+}

@@ -29,3 +29,7 @@ bool ItemSetAutoHide(NOTE* word);
 bool ItemSetHide(NOTE* word, int level);
 NOTE* ItemMakeHidden(NOTE* word, std::uint32_t value);
 NOTE* ItemSetHidden(NOTE* word, bool on);
+// A key-change item by n fifths (n not 0) moves by 12 fifths to its
+// enharmonic twin (n - 12 for positive n, n + 12 for negative n); true for
+// every key change (a change by 0 is left as it is), false for other items.
+bool KeyChangeEnharmonic(NOTE* word);

@@ -1,5 +1,6 @@
 #include "notation/model/tempo.h"
 
+#include "notation/model/item_glyphs.h"
 #include "notation/model/item_words.h"
 
 namespace {
@@ -99,4 +100,12 @@ int TempoInfoBeatLength(const ItemInfo* info)
 {
     const NOTE w = CrotchetWith(infofield::tempoTyp.Get(info->w2), infofield::tempoDot.Get(info->w2));
     return ItemDuration(&w);
+}
+
+TempoMarkDrawing TempoMarkSymbols(const TEMPO& tempo, int size)
+{
+    TempoMarkDrawing drawing;
+    drawing.note = NoteGlyphSet(&tempo.beat, 1, size, 0);
+    drawing.perMinute = tempo.perMinute;
+    return drawing;
 }

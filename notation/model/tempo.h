@@ -10,6 +10,7 @@
 #include "notation/model/item_info.h"
 #include "notation/model/note.h"
 
+#include <array>
 #include <cstdint>
 
 struct TEMPO {
@@ -46,3 +47,13 @@ int TempoInfoDots(const ItemInfo* info);
 int TempoInfoPerMinute(const ItemInfo* info);
 // Duration of a crotchet word carrying the record's `typ` and `dot`.
 int TempoInfoBeatLength(const ItemInfo* info);
+
+// The drawing record of a tempo mark: the note symbols of the beat word
+// (NoteGlyphSet with the stem up, normal head, at the symbol size), the beats
+// per minute and the record kind 2.
+struct TempoMarkDrawing {
+    std::array<int, 6> note {};
+    std::uint32_t perMinute = 0;
+    int kind = 2;
+};
+TempoMarkDrawing TempoMarkSymbols(const TEMPO& tempo, int size);

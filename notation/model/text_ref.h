@@ -38,6 +38,16 @@ namespace TextInfo {
 // low 8 bits of the style word.
 void SetFromTextRef(ItemInfo& info, const TextRef& ref);
 int StyleFlags(const ItemInfo& info);
+// The string id (word 1 bits 16-31) and the font id (word 2 bits 0-7) of a
+// text item's TEXTINFO.
+inline int TextId(const ItemInfo& info)
+{
+    return static_cast<int>(info.w1 >> 16);
+}
+inline int FontId(const ItemInfo& info)
+{
+    return static_cast<int>(info.w2 & 0xFFu);
+}
 void SetStyleFlags(ItemInfo& info, int flags);
 // Releases the info's string and font in the store and clears both ids in it.
 void ReleaseText(ItemInfo& info, TextResources* store);

@@ -2,9 +2,11 @@
 #include "notation/shell/main_frame.h"
 
 #include "notation/model/app_services.h"
+#include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/res/menus.h"
 #include "notation/res/notation_strings.h"
+#include "notation/shell/preferences_profile.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_app.h"
@@ -57,9 +59,10 @@ bool CMainFrame::Create()
     });
     SetProgressWindow(static_cast<MessageTarget*>(this));
 
-    // Preferences and display options, then the bars.
-    app_.Settings().ReadPreferences();
-    app_.Display().ReadPreferences();
+    // Preferences and display options, the screen colour scheme, then the bars.
+    ReadPreferences(app_.Settings());
+    ReadPreferences(app_.Display());
+    LoadColourScheme(0);
     if (!CreateBars())
         return false;
     DockBars();

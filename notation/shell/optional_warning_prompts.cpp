@@ -1,7 +1,8 @@
 #include "notation/shell/optional_warning_prompts.h"
 
 #include "notation/model/optional_warnings.h"
-#include "notation/shell/app_settings.h"
+#include "notation/model/app_settings.h"
+#include "notation/shell/preferences_profile.h"
 #include "platform/ui/message_box.h"
 
 #include <string>
@@ -16,7 +17,7 @@ void Apply(AppSettings& settings, std::uint32_t bit, bool doNotShow)
 {
     settings.SetOptionalWarnings(
         doNotShow ? (settings.OptionalWarnings() & ~bit) : (settings.OptionalWarnings() | bit));
-    settings.WritePreferences();
+    WritePreferences(settings);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_app_services.h"
+#include "notation/shell/shell_render_services.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/command_actions.h"
@@ -36,6 +37,8 @@ CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
     gInstance = this;
     services_ = std::make_unique<ShellAppServices>(*this);
     previousServices_ = InstallAppServices(services_.get());
+    renderServices_ = std::make_unique<ShellRenderServices>();
+    previousRenderServices_ = InstallRenderServices(renderServices_.get());
     router_.SetChain([this] {
         std::vector<const CommandTable*> chain;
         if (frame_ != nullptr) {
@@ -66,6 +69,7 @@ CSxwApp::~CSxwApp()
     }
     actions_.reset();
     InstallAppServices(previousServices_);
+    InstallRenderServices(previousRenderServices_);
     if (gInstance == this)
         gInstance = nullptr;
 }

@@ -20,12 +20,12 @@
 // services) or CSxwApp::Instance(). User-interface thread only.
 #pragma once
 
+#include "notation/model/app_settings.h"
+#include "notation/model/display_options.h"
 #include "notation/model/id_allocator.h"
+#include "notation/render/device_caps.h"
 #include "notation/shell/app_environment.h"
-#include "notation/shell/app_settings.h"
 #include "notation/shell/command_line.h"
-#include "notation/shell/device_caps.h"
-#include "notation/shell/display_options.h"
 #include "notation/shell/import_modules.h"
 #include "notation/shell/recent_file_list.h"
 #include "notation/shell/window_placement.h"
@@ -38,6 +38,7 @@
 #include <vector>
 
 class AppServices;
+class RenderServices;
 class CMainFrame;
 class CommandActions;
 class FrameMidiPort;
@@ -190,6 +191,8 @@ private:
     std::unique_ptr<AppEnvironment> environment_;
     std::unique_ptr<AppServices> services_;
     AppServices* previousServices_ = nullptr;
+    std::unique_ptr<RenderServices> renderServices_;
+    RenderServices* previousRenderServices_ = nullptr;
     CommandTable commands_;
     CommandRouter router_;
     std::unique_ptr<CommandActions> actions_;

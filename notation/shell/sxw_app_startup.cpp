@@ -1,6 +1,7 @@
 // The application's start-up and shut-down.
 #include "notation/shell/sxw_app.h"
 
+#include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/res/menus.h"
 #include "notation/res/notation_strings.h"
@@ -106,6 +107,10 @@ bool CSxwApp::StartupStep()
     screenCaps_ = std::make_unique<CDeviceCaps>(CDeviceCaps::kScreen);
     printerCaps_ = std::make_unique<CDeviceCaps>(CDeviceCaps::kDefaultPrinter);
     spareCaps_ = std::make_unique<CDeviceCaps>(CDeviceCaps::kSpare);
+    // Both colour tables start from their defaults; the frame loads the screen scheme.
+    ResetColourTable(0);
+    ResetColourTable(1);
+    SetColourEntryNames();
     const int loaded = environment_->SystemFontLoad();
     if (loaded == 0)
         return false;

@@ -1,7 +1,8 @@
 #include "notation/shell/unit_formatter.h"
 
 #include "notation/model/app_services.h"
-#include "notation/shell/app_settings.h"
+#include "notation/model/app_settings.h"
+#include "notation/shell/preferences_profile.h"
 
 #include <QComboBox>
 
@@ -34,7 +35,7 @@ void StoreUnit()
 {
     if (AppSettings* settings = GlobalOptions()) {
         settings->SetMeasurementUnits(gUnit);
-        settings->WritePreferences();
+        WritePreferences(*settings);
     }
 }
 } // namespace

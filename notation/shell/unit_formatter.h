@@ -10,7 +10,7 @@
 #pragma once
 
 #include "midilib/c2_vect.h"
-#include "notation/shell/device_caps.h"
+#include "notation/render/device_caps.h"
 
 #include <string>
 

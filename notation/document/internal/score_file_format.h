@@ -12,10 +12,9 @@ class TokenReader;
 
 namespace score_file {
 
-// The format this program writes and the only one it reads so far (older
-// versions, 13 to 24, need conversions that are not built yet).
+// The format this program writes; versions 13 to 24 are read and converted.
 inline constexpr std::uint16_t kVersion = 25;
-inline constexpr std::uint16_t kOldestReadableVersion = 25;
+inline constexpr std::uint16_t kOldestReadableVersion = 13;
 // Flags word: bit 0 set = little-endian binary fields.
 inline constexpr unsigned kFlags = 1;
 inline constexpr std::string_view kEndMarker = "!END OF HEADER INFORMATION!";

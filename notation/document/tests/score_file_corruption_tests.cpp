@@ -5,6 +5,7 @@
 // back unchanged.
 #include "document_test_support.h"
 #include "notation/document/score.h"
+#include "old_file_test_support.h"
 #include "score_file_test_support.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ protected:
             return;
         }
         ++accepted;
-        EXPECT_EQ(version, 25) << what;
+        EXPECT_EQ(version, expectedVersion) << what;
         // What was accepted is a score that can be saved and read again.
         const Bytes again = FileOf(*read);
         services.boxes.clear();
@@ -111,6 +112,7 @@ protected:
     RecordingDocumentServices services;
     int refused = 0;
     int accepted = 0;
+    int expectedVersion = 25;
 };
 
 TEST_F(ScoreFileCorruptionTests, TruncatedFilesAreRefusedWithAMessage)
@@ -191,6 +193,48 @@ TEST_F(ScoreFileCorruptionTests, HugeCountsAreBoundedByTheBytesThatRemain)
         Check(bad, "item count at " + std::to_string(at));
         at += 8 + 12 * items;
     }
+    EXPECT_LT(memory.Used(), MemoryWatch::kLimitBytes) << "no large allocation";
+}
+
+TEST_F(ScoreFileCorruptionTests, DamagedOlderVersionsAreRefusedOrReadSoundly)
+{
+    auto score = MakeRichScore(2);
+    // Version 13: a hand-made body of 16-bit records (notes, a repeat bar
+    // line, a multiplet, a key change).
+    Score blank;
+    Bytes v13 = OldHeader(blank, 13);
+    RecordBody records(v13, 13);
+    records.Open();
+    for (const std::uint32_t word : { 0x0018u, 0x0111u, 0x8023u, 0x8101u, 0x0212u, 0x8102u, 0x8020u, 0x8030u })
+        records.Record(word, 0x00070010u, 0x0C05u);
+    records.Close();
+    const std::vector<std::pair<int, Bytes>> images {
+        { 24, OldVersionImage(*score, 24) },
+        { 20, OldVersionImage(*score, 20) },
+        { 13, v13 },
+    };
+    const MemoryWatch memory;
+    for (const auto& [version, good] : images) {
+        expectedVersion = version;
+        const std::string name = "version " + std::to_string(version);
+        accepted = 0;
+        Check(good, name);
+        ASSERT_EQ(accepted, 1) << name << " reads whole";
+        const std::size_t body = HeaderOf(good).size();
+        accepted = 0;
+        for (std::size_t n = body; n < good.size(); ++n)
+            Check(Bytes(good.begin(), good.begin() + static_cast<long>(n)), name + " cut at " + std::to_string(n));
+        EXPECT_EQ(accepted, 0) << name << ": a cut body lacks its end";
+        static constexpr std::uint8_t kValues[] = { 0x00, 0xFF, 0x80, 0x7F, 0x23 };
+        for (std::size_t at = body; at < good.size(); ++at) {
+            Bytes bad = good;
+            bad[at] = kValues[at % std::size(kValues)];
+            if (bad[at] == good[at])
+                bad[at] ^= 0x5A;
+            Check(bad, name + " byte " + std::to_string(at));
+        }
+    }
+    EXPECT_GT(refused, 0);
     EXPECT_LT(memory.Used(), MemoryWatch::kLimitBytes) << "no large allocation";
 }
 

@@ -162,7 +162,7 @@ TEST_F(ScoreFileTests, OldSignatureReadsLikeTheNewOne)
     EXPECT_EQ(TextOf(FileOf(*read)), TextOf(bytes));
 }
 
-TEST_F(ScoreFileTests, VersionsOutsideTheReadableOneAreRefused)
+TEST_F(ScoreFileTests, VersionsOutsideTheReadableRangeAreRefused)
 {
     Score source;
     const std::string text = TextOf(FileOf(source));
@@ -170,8 +170,7 @@ TEST_F(ScoreFileTests, VersionsOutsideTheReadableOneAreRefused)
         const char* version;
         const char* shown;
     };
-    for (const Case c : { Case { "12", "format 12." }, Case { "13", "format 13." },
-             Case { "24", "format 24." }, Case { "26", "format 26." } }) {
+    for (const Case c : { Case { "12", "format 12." }, Case { "26", "format 26." } }) {
         services.boxes.clear();
         std::string changed = text;
         changed.replace(changed.find("25"), 2, c.version);

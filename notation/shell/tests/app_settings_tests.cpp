@@ -1,6 +1,7 @@
-#include "notation/shell/app_settings.h"
-#include "notation/shell/display_options.h"
+#include "notation/model/app_settings.h"
+#include "notation/model/display_options.h"
 #include "notation/shell/optional_warning_prompts.h"
+#include "notation/shell/preferences_profile.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
@@ -21,9 +22,9 @@ TEST_F(AppSettingsTests, FreshProfileGivesTheDefaults)
 {
     AppSettings s;
     s.SetShowOptions(0x40);
-    s.ReadPreferences();
+    ReadPreferences(s);
     EXPECT_EQ(s.MusicFontId(), 1);
-    EXPECT_EQ(s.MusicFontScale(), C2Vect(7, 3));
+    EXPECT_EQ(s.MusicFontScale(), CPoint(7, 3));
     EXPECT_EQ(s.DefaultMidiVolume(), 127);
     EXPECT_EQ(s.DefaultMidiChannel(), 0);
     EXPECT_EQ(s.OptionalWarnings(), 0xFFFFFFFFu);
@@ -38,7 +39,7 @@ TEST_F(AppSettingsTests, PreferencesRoundTripThroughTheProfile)
     // given: every stored value changed
     AppSettings written;
     written.SetMusicFontId(0);
-    written.SetMusicFontScale(C2Vect(9, 4));
+    written.SetMusicFontScale(CPoint(9, 4));
     written.SetChordStyle(0x2202020);
     written.SetShowOptions(AppSettings::kAutoSaveOff | AppSettings::kMidiThruOff);
     written.SetDefaultMidiChannel(9);
@@ -48,13 +49,13 @@ TEST_F(AppSettingsTests, PreferencesRoundTripThroughTheProfile)
     written.SetMeasurementUnits(2);
 
     // do
-    ASSERT_TRUE(written.WritePreferences());
+    ASSERT_TRUE(WritePreferences(written));
     AppSettings read;
-    read.ReadPreferences();
+    ReadPreferences(read);
 
     // check
     EXPECT_EQ(read.MusicFontId(), 0);
-    EXPECT_EQ(read.MusicFontScale(), C2Vect(9, 4));
+    EXPECT_EQ(read.MusicFontScale(), CPoint(9, 4));
     EXPECT_EQ(read.ChordStyle(), 0x2202020u);
     EXPECT_EQ(read.ShowOptions(), AppSettings::kAutoSaveOff | AppSettings::kMidiThruOff);
     EXPECT_EQ(read.DefaultMidiChannel(), 9);
@@ -71,9 +72,9 @@ TEST_F(AppSettingsTests, MusicFontTextNeedsThreeNumbers)
     for (const char* text : { "0 9", "", "x y z" }) {
         WriteProfileString("preferences", "ShowMusicFont", text);
         AppSettings s;
-        s.ReadPreferences();
+        ReadPreferences(s);
         EXPECT_EQ(s.MusicFontId(), 1) << text;
-        EXPECT_EQ(s.MusicFontScale(), C2Vect(7, 3)) << text;
+        EXPECT_EQ(s.MusicFontScale(), CPoint(7, 3)) << text;
     }
 }
 
@@ -120,9 +121,9 @@ TEST_F(AppSettingsTests, DisplayOptionsRoundTripAndOverride)
     written.showGhost = 0;
     written.showBarline = 3;
     written.showOverride = 1;
-    ASSERT_TRUE(written.WritePreferences());
+    ASSERT_TRUE(WritePreferences(written));
     DisplayOptions read;
-    read.ReadPreferences();
+    ReadPreferences(read);
     EXPECT_EQ(read, written);
 
     EXPECT_EQ(read.ShowMask(DisplayOptions::Barline), 3);

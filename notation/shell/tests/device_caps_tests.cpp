@@ -1,5 +1,6 @@
-#include "notation/shell/device_caps.h"
+#include "notation/render/device_caps.h"
 #include "notation/shell/device_metrics.h"
+#include "notation/shell/shell_render_services.h"
 #include "shell_test_support.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,18 @@ protected:
     {
         ShellTestApp();
         ResetProfile();
+        previousServices = InstallRenderServices(&services);
         previous = SetDeviceMetricsSource({ [] { return std::optional<DeviceMetrics>(Screen96()); },
             [] { return std::optional<DeviceMetrics>(); } });
     }
-    void TearDown() override { SetDeviceMetricsSource(previous); }
+    void TearDown() override
+    {
+        SetDeviceMetricsSource(previous);
+        InstallRenderServices(previousServices);
+    }
     DeviceMetricsSource previous;
+    ShellRenderServices services;
+    RenderServices* previousServices = nullptr;
 };
 
 TEST_F(DeviceCapsTests, WithoutAPrinterTheDefaultPrinterIsProfileTwo)
@@ -86,43 +94,4 @@ TEST_F(DeviceCapsTests, AspectAndMusicFontCellAgainstTheScreen)
     app.ShutdownStep();
 }
 
-TEST_F(DeviceCapsTests, ResolutionAndPixelsPerInchRescale)
-{
-    CDeviceCaps caps(1);
-    caps.SetResolution(480, 720);
-    EXPECT_EQ(caps.horzSize, 101);
-    EXPECT_EQ(caps.vertSize, 127);
-    EXPECT_EQ(caps.SetPixelsPerInch(120, 144), 0);
-    EXPECT_EQ(caps.SetPixelsPerInch(240, 144), 1);
-    EXPECT_EQ(caps.horzRes, 960);
-    EXPECT_EQ(caps.aspectX, 5);
-    EXPECT_EQ(caps.aspectY, 6);
-
-    const CDeviceCaps a(1);
-    CDeviceCaps b(1);
-    EXPECT_EQ(a.CompareWith(b, 10, 10), 0u);
-    b.horzRes = 955;
-    b.logPixelsY = 120;
-    EXPECT_EQ(a.CompareWith(b, 5, 10), 0x10u | 0x1u | 0x4u);
-}
-
-TEST_F(DeviceCapsTests, PrinterLineReadsBackAsNotMeasured)
-{
-    CDeviceCaps written(1);
-    written.valid = 1;
-    written.rasterCaps = 0x17E99; // kept in 16 bits
-    const std::string line = written.PrinterLine();
-    EXPECT_EQ(line, "PRINTER: 32409 960 1440 203 254 120 144 6 5\r\n");
-
-    CDeviceCaps read;
-    ASSERT_TRUE(read.ReadPrinterLine(line.substr(9)));
-    EXPECT_EQ(read.valid, 0);
-    EXPECT_EQ(read.horzRes, 960);
-    EXPECT_EQ(read.aspectY, 5);
-    EXPECT_EQ(read.rasterCaps, 0x7E99);
-
-    CDeviceCaps untouched(2);
-    EXPECT_FALSE(untouched.ReadPrinterLine(" 19 960 1440 203"));
-    EXPECT_EQ(untouched, CDeviceCaps(2));
-}
 } // namespace

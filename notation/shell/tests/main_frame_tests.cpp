@@ -1,3 +1,4 @@
+#include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/shell_messages.h"
@@ -272,5 +273,28 @@ TEST_F(MainFrameTests, CommandsOfLaterPartsArePresentButDisabled)
     ASSERT_TRUE(app->Router().Dispatch(cmd::FileNew));
     EXPECT_FALSE(app->Router().IsEnabled(cmd::NoteEnter));
     EXPECT_TRUE(app->Router().IsEnabled(cmd::WindowTile));
+}
+TEST(MainFrameColourTests, TheFrameLoadsTheScreenColourScheme)
+{
+    // given: a stored stave colour and an automatic ghost colour
+    ShellTestApp();
+    ResetProfile();
+    DialogRecorder dialogs; // the tip of the day
+    WriteProfileString("ScreenColourScheme", "Stave", "123456 0");
+    WriteProfileString("ScreenColourScheme", "Ghost", "0 2");
+    SetSchemeColourRef(kColourMusic, 0, ColourRef(0x010101));
+
+    // do
+    TestApplication app(FreshFolder("colours"));
+    ASSERT_TRUE(app.InitInstance({}));
+
+    // check: the start-up reset both tables, the frame read the screen scheme
+    EXPECT_EQ(SchemeColourRef(kColourStave, 0), ColourRef(0x123456));
+    EXPECT_EQ(SchemeColourRef(kColourGhost, 0).Kind(), ColourRef::kWindowText);
+    EXPECT_EQ(SchemeColour(kColourMusic, 0), 0x7F7F00u) << "the defaults first";
+    EXPECT_EQ(SchemeColour(kColourStave, 1), 0x000000u) << "the printer keeps its defaults";
+    EXPECT_EQ(ColourEntryName(kColourGhost), "Hidden items");
+    app.ExitInstance();
+    ResetColourTable(0);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "notation/shell/unit_formatter.h"
+#include "notation/shell/preferences_profile.h"
 #include "platform/profile/profile.h"
 #include "shell_test_support.h"
 
@@ -58,7 +59,7 @@ TEST_F(UnitFormatterTests, ChosenUnitLastsForTheProgramAndTheNextStart)
 
     UnitFormatter::SetCurrentUnit(0);
     AppSettings next;
-    next.ReadPreferences();
+    ReadPreferences(next);
     app.Settings() = next;
     const UnitFormatter later(CDeviceCaps(1), C2Vect(10, 10));
     EXPECT_EQ(UnitFormatter::CurrentUnit(), UnitFormatter::Millimetres);

@@ -1,0 +1,297 @@
+// The item cursor's note, grace, tie and mark queries, and the edits through
+// its cell references.
+#include "notation/cursor/item_cursor.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "strand_builder.h"
+
+#include <gtest/gtest.h>
+
+using namespace testmusic;
+
+namespace {
+
+constexpr std::uint32_t kSty3 = 1u << 31;
+constexpr std::uint32_t kStemUpInfo = 0; // `tDrn` clear
+
+ITM Grace(int scl, bool beforeBeat, int typ = kQuaver)
+{
+    const std::uint32_t w
+        = 0x20000000u | static_cast<std::uint32_t>(typ) | (static_cast<std::uint32_t>(scl) << 5) | (4u << 8);
+    return ITM { NOTE(w), ItemInfo { kDefaultInfoWord1 | (beforeBeat ? kSty3 : 0u), 0 } };
+}
+
+ITM N(int scl, int typ = kCrotchet, std::uint32_t extra = 0, std::uint32_t info1 = kDefaultInfoWord1)
+{
+    return ITM { NOTE(NoteWord(scl, typ).w | extra), ItemInfo { info1, 0 } };
+}
+
+ITM Lyric(int line, std::uint32_t object)
+{
+    return ITM { NOTE(kNewLyricWord | (static_cast<std::uint32_t>(line) << 2)), ItemInfo { 0, object } };
+}
+
+constexpr std::uint32_t kTie = 1u << 13;
+
+ItemCursor At(Strand& strand, int index)
+{
+    return ItemCursor(&strand, index);
+}
+
+int ValueAt(const Strand& strand, int index)
+{
+    return static_cast<int>(field::typ.Get(strand.CellAt(index).item.word.w));
+}
+
+} // namespace
+
+TEST(ItemCursorQueryTests, GraceRuns)
+{
+    // given C, a grace played before the beat (belonging to C), two on-beat
+    // graces, then D (quaver)
+    StrandBuilder b;
+    b.Cell({ N(1, kQuaver) }).Cell({ Grace(5, true) }).Cell({ Grace(6, false) }).Cell({ Grace(7, false) });
+    b.Cell({ N(2, kQuaver) }).End();
+    Strand strand = b.Build();
+    const int d = 5;
+
+    ItemCursor onBeat = At(strand, d);
+    EXPECT_EQ(onBeat.CountOnBeatGracesBefore(), 2);
+    EXPECT_EQ(onBeat.Index(), 3) << "the cursor ends on the first on-beat grace";
+    ItemCursor all = At(strand, d);
+    EXPECT_EQ(all.CountGracesBefore(), 3);
+    EXPECT_EQ(all.Index(), 2);
+    ItemCursor after = At(strand, 2);
+    EXPECT_EQ(after.CountGracesAfter(), 3);
+    EXPECT_EQ(after.Index(), 4);
+
+    EXPECT_EQ(At(strand, d).CountPrecedingGraces(), 2);
+    EXPECT_EQ(At(strand, 1).CountFollowingGraces(), 1);
+
+    // do: the graces before D take value max(5, 4 + 1) = semiquaver
+    ItemCursor note = At(strand, d);
+    EXPECT_EQ(note.FormatGraceNotes(), 1);
+    EXPECT_EQ(ValueAt(strand, 3), 5);
+    EXPECT_EQ(ValueAt(strand, 4), 5);
+    EXPECT_EQ(GracePlayDuration(&strand.CellAt(4).item.word), 1);
+    // Before a hemidemisemiquaver the graces stay at value 7.
+    strand.CellAt(d).item.word = NoteWord(2, 7);
+    EXPECT_EQ(note.FormatGraceNotes(), 1);
+    EXPECT_EQ(ValueAt(strand, 4), 7);
+    EXPECT_EQ(At(strand, 2).FormatGraceNotes(), 0) << "no note at the cursor";
+
+    // An appoggiatura takes the note's value plus one and ends the walk.
+    strand.CellAt(4).item.info.w1 |= 1u << 28;
+    EXPECT_TRUE(note.SetPrecedingGraceValues(5, 1));
+    EXPECT_EQ(ValueAt(strand, 4), 7);
+    EXPECT_EQ(ValueAt(strand, 3), 7) << "the walk ended at the appoggiatura";
+}
+
+TEST(ItemCursorQueryTests, BarsHairpinsAndBarsRests)
+{
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder b;
+    b.Bar(CLEF {}, 0, t44).Rest(2).Rest(2).Bar(CLEF {}, 0, t44).Note(1, kMinim).Rest(2).Bar(CLEF {}, 0, t44);
+    b.Cell({ ITM { NOTE(kHairpinFirst), ItemInfo {} }, N(1) }).Note(2, kCrotchet);
+    b.Cell({ ITM { NOTE(kHairpinFirst | (1u << 10)), ItemInfo {} }, N(3) }).Note(4, kCrotchet);
+    b.Special(kBarsRestStart).Cell({ ITM { ItemMakeWholeBarRest(t44, true), ItemInfo {} } });
+    b.Special(kBarsRestEnd).Note(5, kCrotchet).End();
+    Strand strand = b.Build();
+
+    EXPECT_TRUE(At(strand, 2).BarHasNoNote());
+    EXPECT_FALSE(At(strand, 6).BarHasNoNote());
+
+    EXPECT_EQ(At(strand, 8).HairpinRole(), 1);
+    EXPECT_EQ(At(strand, 9).HairpinRole(), 4);
+    EXPECT_EQ(At(strand, 10).HairpinRole(), 2);
+    EXPECT_EQ(At(strand, 11).HairpinRole(), 0);
+    ItemCursor hairpin = At(strand, 8);
+    EXPECT_TRUE(hairpin.MoveToHairpinPartner());
+    EXPECT_EQ(hairpin.Index(), 10);
+    EXPECT_TRUE(hairpin.MoveToHairpinPartner());
+    EXPECT_EQ(hairpin.Index(), 8);
+    ItemCursor plain = At(strand, 9);
+    EXPECT_FALSE(plain.MoveToHairpinPartner());
+
+    std::pair<int, int> extent;
+    EXPECT_TRUE(At(strand, 13).BarsRestExtent(&extent));
+    EXPECT_EQ(extent, std::make_pair(12, 14));
+    EXPECT_TRUE(At(strand, 14).BarsRestExtent(nullptr));
+    EXPECT_FALSE(At(strand, 15).BarsRestExtent(&extent));
+    EXPECT_EQ(extent, std::make_pair(-1, -1));
+    int ghost = 5;
+    EXPECT_TRUE(At(strand, 13).InWholeBarRestBar(&ghost));
+    EXPECT_EQ(ghost, 0);
+}
+
+TEST(ItemCursorQueryTests, TiesAndTieDirections)
+{
+    StrandBuilder b;
+    b.Cell({ N(1, kCrotchet, kTie) })
+        .Cell({ N(1) })
+        .Cell({ N(3, kCrotchet, kTie, kStemUpInfo) })
+        .Cell({ N(3) });
+    b.End();
+    Strand strand = b.Build();
+    EXPECT_TRUE(At(strand, 1).TieAt(MoveBackward, false));
+    EXPECT_FALSE(At(strand, 1).TieAt(MoveForward, true));
+    EXPECT_TRUE(At(strand, 0).TieAt(MoveForward, true)) << "the start steps on to the tied note";
+
+    // A single tied note with the stem down ties above (tdr 1), with the stem
+    // up below; the tie bits themselves stay (so nothing is reported changed).
+    ItemCursor down = At(strand, 1);
+    EXPECT_FALSE(down.SetTieDirections(false));
+    EXPECT_EQ(field::tdr.Get(strand.CellAt(1).item.word.w), 1u);
+    strand.CellAt(3).item.word.w = field::tdr.Set(strand.CellAt(3).item.word.w, 1);
+    ItemCursor up = At(strand, 3);
+    EXPECT_FALSE(up.SetTieDirections(false));
+    EXPECT_EQ(field::tdr.Get(strand.CellAt(3).item.word.w), 0u);
+    EXPECT_EQ(down.CellRefLookup(), 2);
+
+    // Through the cursor's cell reference.
+    ItemCursor third = At(strand, 3);
+    EXPECT_TRUE(third.SetStemDirection(0));
+    EXPECT_EQ(third.HeadRef().StemUp(), 0);
+    EXPECT_TRUE(third.SetTieCode(0));
+    EXPECT_EQ(field::tie.Get(strand.CellAt(3).item.word.w), 0u);
+}
+
+TEST(ItemCursorQueryTests, AccidentalsAndTrills)
+{
+    // F sharp, then F natural in the same bar (C major).
+    StrandBuilder b;
+    b.Cell({ N(4, kCrotchet, 1u << 11) })
+        .Cell({ N(4) })
+        .Cell({ N(4, kCrotchet, 0, kDefaultInfoWord1) })
+        .End();
+    Strand strand = b.Build();
+    ScaleState bar;
+    ScaleStateInit(bar, 0);
+    ScaleStateSet(bar, 4, kScaleSharpened);
+    ItemCursor natural = At(strand, 2);
+    EXPECT_TRUE(natural.NeedsAccidental(natural.HeadRef(), bar, false));
+    ScaleStateSet(bar, 4, kScaleDiatonic);
+    EXPECT_FALSE(natural.NeedsAccidental(natural.HeadRef(), bar, false));
+    EXPECT_EQ(natural.AccidentalStateBefore(&strand.CellAt(1).item.word, 0), 1);
+    EXPECT_EQ(natural.PitchedCount(), 1);
+
+    // A trill on the first of three tied notes reaches the last one.
+    StrandBuilder t;
+    t.Cell({ N(1, kCrotchet, kTie), ITM { NOTE(0xD0000000u), ItemInfo {} } }).Cell({ N(1, kCrotchet, kTie) });
+    t.Cell({ N(1) }).Cell({ N(2) }).End();
+    Strand tied = t.Build();
+    LNK* trill = nullptr;
+    EXPECT_TRUE(At(tied, 3).TrillOverTie(&trill));
+    EXPECT_EQ(trill, &tied.CellAt(1));
+    EXPECT_FALSE(At(tied, 4).TrillOverTie(&trill)) << "D is not tied into";
+}
+
+TEST(ItemCursorQueryTests, NoteGroupsAndNextNotes)
+{
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder b;
+    b.Note(1, kMinim)
+        .Bar(CLEF {}, 0, t44)
+        .Cell({ Grace(5, false) })
+        .Cell({ Grace(6, false) })
+        .Note(2, kMinim)
+        .End();
+    Strand strand = b.Build();
+
+    ItemCursor note = At(strand, 5);
+    NoteGroupStart report;
+    ASSERT_TRUE(note.MoveToNoteGroupStart(&report));
+    EXPECT_EQ(note.Index(), 3) << "the group starts with its first grace";
+    EXPECT_EQ(report.graces, 2);
+    EXPECT_EQ(report.stoppedAtBarline, 1);
+    ItemCursor plain = At(strand, 1);
+    ASSERT_TRUE(plain.MoveToNoteGroupStart(&report));
+    EXPECT_EQ(plain.Index(), 1) << "without graces the note starts its own group";
+    EXPECT_EQ(report.graces, 0);
+
+    ItemCursor next = At(strand, 1);
+    EXPECT_TRUE(next.MoveToNextNote(0));
+    EXPECT_EQ(next.Index(), 5) << "over the bar line and the graces";
+    EXPECT_FALSE(next.MoveToNextNote(0));
+    EXPECT_EQ(next.Index(), 5);
+
+    ItemCursor snap = At(strand, 5);
+    EXPECT_TRUE(snap.SnapToNote());
+    EXPECT_EQ(snap.Index(), 4) << "to the grace note before the note";
+    ItemCursor barline = At(strand, 2);
+    EXPECT_FALSE(barline.SnapToNote()) << "a bar line is neither a grace nor a timed item";
+    EXPECT_EQ(barline.Index(), 2);
+
+    // The neighbour beyond the bar line and graces (allowed classes 1 and 4) is a minim.
+    EXPECT_FALSE(At(strand, 1).NeighbourHasTails(MoveForward, 1 | 4));
+    strand.CellAt(5).item.word = NoteWord(2, kQuaver);
+    EXPECT_TRUE(At(strand, 1).NeighbourHasTails(MoveForward, 1 | 4));
+    EXPECT_FALSE(At(strand, 1).NeighbourHasTails(MoveForward, 0)) << "the bar line is not passed";
+}
+
+TEST(ItemCursorQueryTests, LyricsAndChordWords)
+{
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder b;
+    b.Cell({ N(1), Lyric(0, 5) }).Cell({ N(2, kCrotchet, kTie), Lyric(0, 0) }).Cell({ N(2), Lyric(0, 0) });
+    b.Cell({ ITM { NOTE(kNewBarlineWord), ItemInfo {} }, Lyric(0, 0) }).Cell({ N(3), Lyric(0, 9) });
+    b.Cell({ N(4) }).End();
+    Strand strand = b.Build();
+
+    ItemCursor walk = At(strand, 1);
+    EXPECT_FALSE(walk.NextLyricOnLine(0)) << "an empty lyric on an untied note ends the walk";
+    EXPECT_EQ(walk.Index(), 3);
+    ItemCursor onward = At(strand, 3);
+    EXPECT_TRUE(onward.NextLyricOnLine(0));
+    EXPECT_EQ(onward.Index(), 5);
+    EXPECT_TRUE(ItemIsZombie(&CellItemAt(&strand.CellAt(4), 1)->word))
+        << "the empty lyric on the bar line went";
+    EXPECT_EQ(onward.FindLyric(0)->info.w2, 9u);
+
+    ItemCursor orNote = At(strand, 5);
+    EXPECT_TRUE(orNote.NextLyricOnLineOrNote(0, true));
+    EXPECT_EQ(orNote.Index(), 6);
+
+    // Chord words: the previous one and whether a bar line came between.
+    StrandBuilder c;
+    c.Cell({ ITM { NOTE(0x40000263u), ItemInfo {} } }).Bar(CLEF {}, 0, t44).Note(1, kCrotchet).End();
+    Strand chords = c.Build();
+    bool barPassed = false;
+    const ITM previous = At(chords, 3).PreviousChordWord(&barPassed);
+    EXPECT_EQ(previous.word.w, 0x40000263u);
+    EXPECT_TRUE(barPassed);
+    int newBar = 0, equal = 0;
+    const NOTE same(0x40000263u);
+    EXPECT_TRUE(At(chords, 3).ChordRelation(&same, &newBar, &equal));
+    EXPECT_EQ(newBar, 1);
+    EXPECT_EQ(equal, 1);
+    EXPECT_TRUE(At(chords, 0).ChordRelation(&same, &newBar, &equal));
+    EXPECT_EQ(equal, 0) << "at the start of the part nothing is compared";
+}
+
+TEST(ItemCursorQueryTests, GhostRestsAndCellEditsThroughTheCursor)
+{
+    const NOTE ghost(RestWord(kCrotchet).w | (7u << 25));
+    StrandBuilder b;
+    b.Note(1, kCrotchet)
+        .Cell({ ITM { ghost, ItemInfo {} } })
+        .Cell({ ITM { ghost, ItemInfo {} } })
+        .Note(2, kCrotchet);
+    b.End();
+    Strand strand = b.Build();
+    ItemCursor c = At(strand, 2);
+    EXPECT_TRUE(c.MoveOverGhostRests());
+    EXPECT_EQ(c.Index(), 3);
+    ItemCursor note = At(strand, 1);
+    EXPECT_FALSE(note.MoveOverGhostRests()) << "a note next to the ghosts is no ghost run";
+
+    IdAllocator objects;
+    ItemCursor lyric = At(strand, 4);
+    EXPECT_TRUE(lyric.SetLyric(1, "-ta", 20, 0, false, false, &objects));
+    const std::uint32_t id = lyric.FindLyric(1)->info.w2;
+    EXPECT_TRUE(objects.Contains(id));
+    EXPECT_EQ(objects.Get(id).Length(), 2u) << "the text without its leading hyphen";
+    lyric.SetAccents(3);
+    EXPECT_EQ(CellAccents(lyric.Cell()), 3);
+}

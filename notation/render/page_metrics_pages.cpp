@@ -1,0 +1,72 @@
+// Page and line arithmetic of the page plan: which lines a page holds, where
+// a line and a stave lie on a page, and which lines meet a rectangle. Every
+// operation is constant time (the page walks are closed forms).
+#include "notation/render/page_metrics.h"
+
+int PageMetrics::FirstLineOfPage(int p) const
+{
+    if (p <= 0)
+        return 0;
+    return systemsPerPage_[0] + (p - 1) * systemsPerPage_[1];
+}
+
+int PageMetrics::PageOfLine(int n) const
+{
+    // Walking the pages and adding their systems until the sum passes n, as
+    // a closed form; a page kind without systems on the way gives -1.
+    const int first = systemsPerPage_[0];
+    if (first <= 0)
+        return -1;
+    if (n < first)
+        return 0;
+    const int following = systemsPerPage_[1];
+    if (following <= 0)
+        return -1;
+    return 1 + (n - first) / following;
+}
+
+std::pair<int, int> PageMetrics::LinesOfPage(int p) const
+{
+    const int first = FirstLineOfPage(p);
+    return { first, first + SystemsOnPage(p) - 1 };
+}
+
+int PageMetrics::LineY(int n, int p) const
+{
+    const int page = PageOfLine(n);
+    const int kind = Kind(page);
+    return LineSpace(1) + topArea_[kind] + (n - FirstLineOfPage(page)) * (scoreDepth_ + scoreGap_)
+        - (p - page) * pageDepth_;
+}
+
+int PageMetrics::StaveOffset(int s) const
+{
+    if (s <= 0 || s >= StaveCount())
+        return 0;
+    int offset = 0;
+    for (int i = 0; i < s; ++i)
+        offset += StaveDepth(i) + StaveSpace(i, i == 0 ? 0 : 2);
+    return offset + StaveSpace(s, 1);
+}
+
+int PageMetrics::DepthForLines(int n, int i) const
+{
+    return DepthForLines(n, i, scoreDepth_, scoreGap_);
+}
+
+int PageMetrics::DepthForLines(int n, int i, int scoreDepth, int scoreGap) const
+{
+    return topArea_[Kind(i)] + footerDepth_[Kind(i)] + n * (scoreDepth + scoreGap);
+}
+
+std::pair<int, int> PageMetrics::LinesInRect(int p, int currentPage, int top, int bottom) const
+{
+    auto [first, last] = LinesOfPage(p);
+    const int above = LineSpace(1);
+    const int below = LineSpace(0);
+    while (first <= last && LineY(first, currentPage) + scoreDepth_ + below <= top)
+        ++first;
+    while (last >= first && LineY(last, currentPage) - above >= bottom)
+        --last;
+    return { first, last };
+}

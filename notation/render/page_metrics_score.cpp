@@ -1,0 +1,242 @@
+// What the page plan asks of its score: the structure measured in the plan's
+// units, the score's texts and its line table.
+#include "notation/render/page_metrics.h"
+
+#include "notation/document/score.h"
+#include "notation/render/text_fonts.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+// Lyric lines of a stave on a side: 0 below (bits 3-5), 1 above (bits 0-2),
+// 2 both; any other side 0.
+int LyricCount(const ScoreStructure& structure, int s, int side)
+{
+    const StaveEntry* entry = structure.StaveEntryAt(s);
+    if (entry == nullptr)
+        return 0;
+    const int above = entry->LyricWord() & 7;
+    const int below = (entry->LyricWord() >> 3) & 7;
+    switch (side) {
+    case 0:
+        return below;
+    case 1:
+        return above;
+    case 2:
+        return above + below;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+int PageMetrics::StaveCount() const
+{
+    return score_ != nullptr ? score_->Structure().StaveCount() : 0;
+}
+
+int PageMetrics::StaveDepth(int s) const
+{
+    if (score_ == nullptr || !score_->Structure().IsStaveInUse(s))
+        return 0;
+    const ScoreStructure& structure = score_->Structure();
+    if (structure.IsChordStave(s))
+        return structure.IsDoubleChordStave(s) ? 2 * spacing_.ChordStaveDepth() : spacing_.ChordStaveDepth();
+    const int lines = structure.StaveLineCount(s);
+    return lines > 0 ? 2 * (lines - 1) * spacing_.Unit() : 0;
+}
+
+int PageMetrics::StaveSpace(int s, int kind) const
+{
+    if (score_ == nullptr || !score_->Structure().IsStaveInUse(s) || score_->Structure().IsChordStave(s))
+        return 0;
+    const int margin = kind == 2 ? 2 * spacing_.StaveMargin() : spacing_.StaveMargin();
+    return margin + LyricCount(score_->Structure(), s, kind) * spacing_.LyricLineDepth();
+}
+
+int PageMetrics::LineSpace(int kind) const
+{
+    const int count = StaveCount();
+    if (count <= 0)
+        return 0;
+    const int edge = spacing_.EdgeGap();
+    switch (kind) {
+    case 0:
+        return StaveSpace(count - 1, 0) + edge;
+    case 1:
+        return StaveSpace(0, 1) + edge;
+    case 2:
+        return StaveSpace(count - 1, 0) + StaveSpace(0, 1) + 2 * edge;
+    default:
+        return 0;
+    }
+}
+
+int PageMetrics::StructureDepth() const
+{
+    const int count = StaveCount();
+    int depth = 0;
+    for (int s = 0; s < count; ++s) {
+        if (s > 0)
+            depth += StaveSpace(s, 1);
+        depth += StaveDepth(s);
+        if (s < count - 1)
+            depth += StaveSpace(s, 0);
+    }
+    return depth;
+}
+
+bool PageMetrics::StaveHasLines(int s) const
+{
+    return score_ != nullptr && score_->Structure().StaveLineCount(s) > 0;
+}
+
+char PageMetrics::StaveKind(int s) const
+{
+    return score_ != nullptr ? score_->Structure().StaveKind(s) : 0;
+}
+
+int PageMetrics::StaveStrandAt(int s, int distance) const
+{
+    if (score_ == nullptr || !score_->Structure().IsStaveInUse(s))
+        return -1;
+    const int strands = std::max(1, static_cast<int>(score_->Structure().StaveStrandCount(s)));
+    if (strands == 1)
+        return 0;
+    // Split the stave's extent into one band per strand, upper strands on top.
+    const int half = std::max(1, StaveHalfExtent(s));
+    const int fromTop = std::clamp(half - distance, 0, 2 * half - 1);
+    return fromTop * strands / (2 * half);
+}
+
+int PageMetrics::TextLineOffset(int s, int n) const
+{
+    const int centre = StaveDepth(s) / 2 + spacing_.StaveMargin();
+    const int d = spacing_.LyricLineDepth();
+    if (n > 0)
+        return centre + d * (n - 1);
+    if (n < 0)
+        return n * d - centre;
+    return 0;
+}
+
+CPoint PageMetrics::StaveReach(int s) const
+{
+    const int half = StaveDepth(s) / 2;
+    const int y = half + StaveSpace(s, 0);
+    const int x = std::min(half + 4 * spacing_.Unit(), y);
+    return CPoint(x, y);
+}
+
+bool PageMetrics::JoinedStaveExtent(int& top, int& bottom) const
+{
+    const int count = StaveCount();
+    int first = -1;
+    int last = -1;
+    for (int s = 0; s < count; ++s) {
+        if (!score_->Structure().StaveTakesBarLines(s))
+            continue;
+        if (first < 0)
+            first = s;
+        last = s;
+    }
+    if (first < 0)
+        return false;
+    top = StaveOffset(first);
+    bottom = StaveBottom(last);
+    return true;
+}
+
+int PageMetrics::FirstPartOfStave(int s) const
+{
+    if (score_ == nullptr || !score_->Structure().IsStaveInUse(s))
+        return -1;
+    const std::int32_t id = score_->Structure().StaveId(s);
+    const PartTable& parts = score_->Parts();
+    for (int p = 0; p < parts.Count(); ++p)
+        if (parts.StaveId(p) == id)
+            return p;
+    return -1;
+}
+
+LOGFONT PageMetrics::StaveNameLogFont() const
+{
+    LOGFONT font = DefaultStaveNameLogFont();
+    font.lfHeight = font.lfHeight * spacing_.Unit() / 2;
+    return font;
+}
+
+int PageMetrics::ScoreTextHeight() const
+{
+    LOGFONT font;
+    if (score_ == nullptr || !score_->FontTableLookup(0, font))
+        return 0;
+    return std::abs(font.lfHeight) * spacing_.Unit() / 2;
+}
+
+std::string PageMetrics::TextBlock(int block, int pageKind) const
+{
+    return score_ != nullptr ? score_->TextBlockText(block, pageKind) : std::string();
+}
+
+int PageMetrics::FirstPositionOfLine(int n) const
+{
+    return score_ != nullptr ? score_->Lines().StartTime(n) : 0;
+}
+
+int PageMetrics::LastPositionOfLine(int n) const
+{
+    return score_ != nullptr ? score_->Lines().EndTime(n) : 0;
+}
+
+int PageMetrics::LineOfPosition(int c) const
+{
+    if (c < 0)
+        return -1;
+    return score_ != nullptr ? score_->Lines().LineOfTime(c) : -1;
+}
+
+int PageMetrics::LineTableCount() const
+{
+    return score_ != nullptr ? score_->Lines().LineCount() : 0;
+}
+
+int PageMetrics::LineMargin(int n) const
+{
+    return score_ != nullptr ? score_->Lines().Margin(n) : 0;
+}
+
+int PageMetrics::LineEndWord(int n) const
+{
+    if (n <= 0 || score_ == nullptr)
+        return 0;
+    return score_->Lines().ChangeRoom(n);
+}
+
+int PageMetrics::LinePositionCount(int n) const
+{
+    return score_ != nullptr ? score_->Lines().TimeSpan(n) : 0;
+}
+
+std::pair<int, int> PageMetrics::LineXRange(int n) const
+{
+    const int first = FirstPositionOfLine(n) * xFactor_;
+    return { first, LineAvailableWidth(n) + first };
+}
+
+int PageMetrics::KeyOfLine(int n) const
+{
+    return score_ != nullptr ? score_->Lines().Key(n) : 0;
+}
+
+int PageMetrics::ScoreLineCount() const
+{
+    return score_ != nullptr ? score_->LineCount() : 0;
+}
+
+int PageMetrics::ComputePageCount() const
+{
+    const int breaks = score_ != nullptr ? score_->LastLineIndex() : 0;
+    return PageOfLine(breaks) + 1;
+}

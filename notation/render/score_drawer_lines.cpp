@@ -1,0 +1,220 @@
+// Line context, justification, page geometry and visible ranges of the score
+// drawer.
+#include "notation/render/score_drawer.h"
+
+#include "notation/document/score.h"
+
+#include <algorithm>
+
+namespace {
+// Floor division for a positive divisor.
+int FloorDiv(int a, int b)
+{
+    const int q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+} // namespace
+
+void CScoreDrawer::SetLineContext(int line, int stave)
+{
+    SetLineContextAt(line, stave, metrics_.StaveCentreY(line, stave, area_.page));
+}
+
+void CScoreDrawer::SetLineContextAt(int line, int stave, int centreY)
+{
+    const int first = metrics_.FirstPositionOfLine(line);
+    // Every line but the last of the line table is stretched to the stave
+    // width when the drawer justifies.
+    const bool justified = IsJustified() && line >= 0 && line < metrics_.LineTableCount() - 1;
+    if (!justified) {
+        line_.Set(line, stave, first, centreY, 0, 1, 1, false);
+        return;
+    }
+    const int x = metrics_.UnitX();
+    const int margin = metrics_.LineMargin(line) * x;
+    const int origin = metrics_.KeptWidth() + metrics_.LeftMargin() + margin;
+    const int available = metrics_.StaveWidth() - margin;
+    int natural = metrics_.LinePositionCount(line) * x;
+    const int nextRoom = metrics_.LineEndWord(line + 1);
+    if (nextRoom > 1)
+        natural += (nextRoom - 1) * x;
+    natural = std::min(natural, available);
+    line_.Set(line, stave, first, centreY, origin, available, natural, true);
+}
+
+CPoint CScoreDrawer::NaturalPointInLine(int x, int y, int line, int stave)
+{
+    SetLineContext(line, stave);
+    return NaturalPoint(x, y);
+}
+
+CPoint CScoreDrawer::JustifiedPointInLine(int x, int y, int line, int stave)
+{
+    SetLineContext(line, stave);
+    return JustifyPoint(x, y);
+}
+
+CPoint CScoreDrawer::NaturalPoint(int x, int y) const
+{
+    line_.ToNatural(x);
+    return CPoint(x, y);
+}
+
+CPoint CScoreDrawer::JustifyPoint(int x, int y) const
+{
+    line_.ToJustified(x);
+    return CPoint(x, y);
+}
+
+void CScoreDrawer::JustifyPair(int& x1, int& x2) const
+{
+    line_.ToJustified(x1);
+    line_.ToJustified(x2);
+}
+
+void CScoreDrawer::JustifyRect(RECT& rect) const
+{
+    int left = rect.left;
+    int right = rect.right;
+    JustifyPair(left, right);
+    rect.left = left;
+    rect.right = right;
+}
+
+int CScoreDrawer::PageOfY(int y) const
+{
+    const int depth = metrics_.PageDepth();
+    if (depth <= 0)
+        return area_.page;
+    return area_.page + FloorDiv(y, depth);
+}
+
+int CScoreDrawer::PageNumberOfY(int y) const
+{
+    const ScoreLayout* score = metrics_.Score();
+    const int first = score != nullptr ? score->NumberingValue(ScoreMusic::kFirstPageNumber) : 1;
+    return PageOfY(y) + first;
+}
+
+CRect CScoreDrawer::LineRect(int line) const
+{
+    const int y = metrics_.LineY(line, area_.page);
+    return CRect(0, y - metrics_.LineSpace(1), metrics_.PageWidth(),
+        y + metrics_.ScoreDepth() + metrics_.LineSpace(0));
+}
+
+CRect CScoreDrawer::StaveRect(int line, int stave) const
+{
+    const int top = metrics_.LineY(line, area_.page) + metrics_.StaveOffset(stave);
+    return CRect(0, top - metrics_.StaveSpace(stave, 1), metrics_.PageWidth(),
+        top + metrics_.StaveDepth(stave) + metrics_.StaveSpace(stave, 0));
+}
+
+CPoint CScoreDrawer::AnchorPoint(int code, int page) const
+{
+    const PageMetrics& m = metrics_;
+    int x = 0;
+    switch (code & 0xFF) {
+    case 1:
+        x = m.LeftMargin();
+        break;
+    case 2:
+        x = m.PageWidth() / 2;
+        break;
+    case 3:
+        x = (m.LeftMargin() + m.RightEdge()) / 2;
+        break;
+    case 4:
+        x = m.RightEdge();
+        break;
+    case 5:
+        x = m.PageWidth();
+        break;
+    default:
+        break;
+    }
+    const int kind = page == 0 ? 0 : 1;
+    int y = 0;
+    switch ((code >> 8) & 0xFF) {
+    case 1:
+        y = m.HeaderDepth(kind);
+        break;
+    case 2:
+        y = m.HeaderDepth(kind) + m.TitleDepth(kind);
+        break;
+    case 3:
+        y = m.PageDepth() / 2;
+        break;
+    case 4:
+        y = m.HeaderDepth(kind) + m.TitleDepth(kind) + m.UsedDepth(kind);
+        break;
+    case 5:
+        y = m.PageDepth() - m.FooterDepth(kind);
+        break;
+    case 6:
+        y = m.PageDepth();
+        break;
+    default:
+        break;
+    }
+    return CPoint(x, y + PageTop(page));
+}
+
+bool CScoreDrawer::IsFirstLinedStave(int s) const
+{
+    const ScoreLayout* score = metrics_.Score();
+    return score != nullptr && score->Structure().IsTopLinedStave(s);
+}
+
+bool CScoreDrawer::IsLastLinedStave(int s) const
+{
+    const ScoreLayout* score = metrics_.Score();
+    return score != nullptr && score->Structure().IsBottomLinedStave(s);
+}
+
+int CScoreDrawer::LastLineWidth(int n) const
+{
+    if (colourTable_ != 1 || !IsJustified() || PrintsEmptyStaves())
+        return 0;
+    if (n != metrics_.LineTableCount() - 1 || n != metrics_.LineCount() - 1)
+        return 0;
+    return metrics_.LineMarginWidth(n) + metrics_.LineNaturalWidth(n);
+}
+
+std::pair<int, int> CScoreDrawer::VisiblePages() const
+{
+    const int first = std::max(0, PageOfY(area_.rect.top));
+    const int last = std::min(metrics_.PageCount() - 1, PageOfY(area_.rect.bottom - 1));
+    return { first, last };
+}
+
+std::pair<int, int> CScoreDrawer::VisibleLinesOfPage(int p) const
+{
+    auto lines = metrics_.LinesInRect(p, area_.page, area_.rect.top, area_.rect.bottom);
+    if ((modeWord_ & 2u) != 0) {
+        const int lastLaidOut = metrics_.LineCount() - 1;
+        if (lastLaidOut >= 0 && lastLaidOut < lines.second)
+            lines.second = lastLaidOut;
+    }
+    return lines;
+}
+
+std::pair<int, int> CScoreDrawer::VisibleLines() const
+{
+    const auto [first, last] = VisiblePages();
+    return { VisibleLinesOfPage(first).first, VisibleLinesOfPage(last).second };
+}
+
+std::pair<int, int> CScoreDrawer::VisibleStaves(int line) const
+{
+    const int y = metrics_.LineY(line, area_.page);
+    int first = 0;
+    int last = metrics_.StaveCount() - 1;
+    while (first <= last
+        && y + metrics_.StaveOffset(first) + metrics_.StaveDepth(first) + metrics_.StaveSpace(first, 0)
+            <= area_.rect.top)
+        ++first;
+    while (last >= first && y + metrics_.StaveOffset(last) >= area_.rect.bottom)
+        --last;
+    return { first, last };
+}

@@ -1,0 +1,323 @@
+// The drawing pass of the score drawer: the paint entry with its double
+// buffer, BeginDraw / EndDraw, draw modes, printing, pens, brushes and
+// colours, clipping and invalidation.
+#include "notation/render/score_drawer.h"
+
+#include "fontlib/msfont.h"
+#include "notation/render/colour_tables.h"
+#include "notation/render/device_caps.h"
+#include "notation/render/drawer_view.h"
+#include "platform/gdi/cdc.h"
+
+namespace {
+constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
+} // namespace
+
+int CScoreDrawer::Paint(CDC& paintDC, bool normal)
+{
+    const std::uint32_t flags = kDrawDeviceRect | (normal ? 0u : static_cast<std::uint32_t>(kDrawErase));
+    CRect clip;
+    if (ownerView_ == nullptr || paintDC.GetClipBox(&clip) == NULLREGION)
+        return 0;
+    const CRect client = ownerView_->ClientRect();
+    const int w = client.Width();
+    const int h = client.Height();
+    CDC memory;
+    CBitmap bitmap;
+    if (!memory.CreateCompatibleDC(&paintDC) || !bitmap.CreateCompatibleBitmap(&paintDC, w, h))
+        return 0;
+    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+    SetDC(&memory);
+    int result = 0;
+    const bool drawing = BeginDraw(&clip, flags, kAllBits, kAllBits) != 0;
+    if (drawing) {
+        // Every pixel of the client area starts in the Background colour.
+        CBrush* oldBrush = memory.SelectObject(colours_.Brush(kColourBackground));
+        memory.PatBlt(area_.origin.x, area_.origin.y, w, h, PATCOPY);
+        memory.SelectObject(oldBrush);
+        paintDC.SetMapMode(MM_TEXT);
+        paintDC.SetWindowOrg(area_.origin);
+        result = painter_ ? painter_(*this) : 0;
+        EndDraw();
+    }
+    SetDC(nullptr);
+    if (drawing) {
+        StartBlitTiming();
+        paintDC.BitBlt(
+            area_.origin.x, area_.origin.y, w, h, &memory, area_.origin.x, area_.origin.y, SRCCOPY);
+        StopBlitTiming();
+    }
+    memory.SelectObject(oldBitmap);
+    return result;
+}
+
+int CScoreDrawer::ModeEntry(std::uint32_t mode) const
+{
+    switch (mode & 3u) {
+    case kDrawHighlight:
+        return kColourHighlight;
+    case kDrawErase:
+        return kColourBackground;
+    case kDrawCurrentPart:
+        return kColourMusicTop;
+    default:
+        return kColourStave;
+    }
+}
+
+void CScoreDrawer::SelectModeColours(std::uint32_t mode, bool keepSaved)
+{
+    const int entry = ModeEntry(mode);
+    if ((mode & 3u) == kDrawErase)
+        colours_.SetErase();
+    else
+        colours_.SetColoured();
+    CBrush* oldBrush = SelectSchemeBrush(entry);
+    CPen* oldPen = SelectSchemePen(entry);
+    const COLORREF oldText = SetSchemeTextColour(entry);
+    if (!keepSaved) {
+        if (savedBrush_ == nullptr)
+            savedBrush_ = oldBrush;
+        if (savedPen_ == nullptr)
+            savedPen_ = oldPen;
+        savedTextColour_ = oldText;
+    }
+}
+
+int CScoreDrawer::BeginDraw(const RECT* update, std::uint32_t flags, std::uint32_t maskA, std::uint32_t maskB)
+{
+    drawFlags_ = flags;
+    if (dc_ == nullptr)
+        return 0;
+    dc_->SetMapMode(MM_TEXT);
+    dc_->SetWindowOrg(area_.origin);
+    const CRect visible = VisibleRect();
+    CRect rect;
+    if (update != nullptr) {
+        CRect given(*update);
+        if ((flags & kDrawDeviceRect) != 0)
+            dc_->DPtoLP(&given);
+        rect.IntersectRect(given, visible);
+    } else {
+        rect = visible;
+    }
+    if (rect.IsRectEmpty())
+        return 0;
+    area_.rect = rect;
+    colours_.Build(colourTable_);
+    SelectModeColours(flags, false);
+    colours_.SetDrawMask(maskA, maskB);
+    return 1;
+}
+
+void CScoreDrawer::EndDraw()
+{
+    if (dc_ != nullptr) {
+        if (savedPen_ != nullptr)
+            dc_->SelectObject(savedPen_);
+        if (savedBrush_ != nullptr)
+            dc_->SelectObject(savedBrush_);
+        dc_->SetTextColor(savedTextColour_);
+    }
+    savedPen_ = nullptr;
+    savedBrush_ = nullptr;
+    colours_.Release();
+    colours_.SetColoured();
+    colours_.SetDrawMask(kAllBits, kAllBits);
+    drawFlags_ = 0;
+}
+
+void CScoreDrawer::SetDrawMode(std::uint32_t flags)
+{
+    if ((flags & 3u) == DrawModeOf())
+        return;
+    SelectModeColours(flags, true);
+    drawFlags_ = (drawFlags_ & ~3u) | flags;
+}
+
+void CScoreDrawer::BeginPrint(DrawerView* view, CDC* printerDC)
+{
+    CRect page(0, 0, metrics_.PageWidth(), metrics_.PageDepth());
+    if (const CDeviceCaps* printer = AppDeviceCaps(1))
+        page = printer->DeviceRect();
+    ownerView_ = view;
+    SetDC(printerDC);
+    if (musicFont_ != nullptr)
+        musicFont_->mfFontAdopt(printerDC);
+    colours_.SetDrawMask(kAllBits, kAllBits);
+    colours_.Build(1);
+    colours_.SetColoured();
+    area_.rect = page;
+    SelectSchemeColours(kColourStave);
+}
+
+void CScoreDrawer::EndPrint()
+{
+    RestoreColours();
+    if (musicFont_ != nullptr)
+        musicFont_->mfFontUnadopt();
+    colours_.Release();
+    SetDC(nullptr);
+    ownerView_ = nullptr;
+}
+
+CPen* CScoreDrawer::SelectSchemePen(int i)
+{
+    return SelectPen(colours_.Pen(i));
+}
+
+CBrush* CScoreDrawer::SelectSchemeBrush(int i)
+{
+    return SelectBrush(colours_.Brush(i));
+}
+
+COLORREF CScoreDrawer::SetSchemeTextColour(int i)
+{
+    CPen* pen = colours_.Pen(i);
+    return SetTextColour(pen != nullptr ? pen->Value().lopnColor : CLR_INVALID);
+}
+
+CPen* CScoreDrawer::SelectPen(CPen* pen)
+{
+    if (pen == nullptr || dc_ == nullptr || dc_->GetSafeHdc() == nullptr)
+        return nullptr;
+    return dc_->SelectObject(pen);
+}
+
+CBrush* CScoreDrawer::SelectBrush(CBrush* brush)
+{
+    if (brush == nullptr || dc_ == nullptr || dc_->GetSafeHdc() == nullptr)
+        return nullptr;
+    return dc_->SelectObject(brush);
+}
+
+COLORREF CScoreDrawer::SetTextColour(COLORREF c)
+{
+    if (c == CLR_INVALID || dc_ == nullptr || dc_->GetSafeHdc() == nullptr)
+        return CLR_INVALID;
+    const COLORREF previous = dc_->SetTextColor(c);
+    dc_->SetBkMode(TRANSPARENT);
+    return previous;
+}
+
+void CScoreDrawer::SelectSchemeColours(int i)
+{
+    CPen* oldPen = SelectSchemePen(i);
+    CBrush* oldBrush = SelectSchemeBrush(i);
+    const COLORREF oldText = SetSchemeTextColour(i);
+    if (savedPen_ == nullptr)
+        savedPen_ = oldPen;
+    if (savedBrush_ == nullptr)
+        savedBrush_ = oldBrush;
+    if (oldText != CLR_INVALID)
+        savedTextColour_ = oldText;
+}
+
+void CScoreDrawer::RestoreColours()
+{
+    if (dc_ != nullptr) {
+        if (savedPen_ != nullptr)
+            dc_->SelectObject(savedPen_);
+        if (savedBrush_ != nullptr)
+            dc_->SelectObject(savedBrush_);
+        dc_->SetTextColor(savedTextColour_);
+    }
+    savedPen_ = nullptr;
+    savedBrush_ = nullptr;
+}
+
+int CScoreDrawer::ClipToStaves(int a, int b)
+{
+    if (dc_ == nullptr)
+        return 0;
+    CRect r = area_.rect;
+    r.left = metrics_.LeftMargin() + a * metrics_.UnitX();
+    r.right = metrics_.RightEdge() + b * metrics_.UnitX();
+    return dc_->IntersectClipRect(&r);
+}
+
+int CScoreDrawer::ClipToPageWidth(int a, int b)
+{
+    if (dc_ == nullptr)
+        return 0;
+    CRect r = area_.rect;
+    r.left = metrics_.LeftMargin() + a * metrics_.UnitX();
+    r.right = metrics_.PageWidth() + b * metrics_.UnitX();
+    return dc_->IntersectClipRect(&r);
+}
+
+int CScoreDrawer::ClearClip()
+{
+    return dc_ != nullptr ? dc_->SelectClipRgn(nullptr) : 0;
+}
+
+CRect CScoreDrawer::VisibleRect() const
+{
+    CRect r = ownerView_ != nullptr ? ownerView_->ClientRect()
+                                    : CRect(0, 0, metrics_.PageWidth(), metrics_.PageDepth());
+    r.OffsetRect(area_.origin.x - r.left, area_.origin.y - r.top);
+    return r;
+}
+
+void CScoreDrawer::SetPage(int p)
+{
+    area_.page = p;
+    area_.origin = CPoint(0, 0);
+    area_.rect = CRect(0, 0, metrics_.PageWidth(), metrics_.PageDepth());
+}
+
+bool CScoreDrawer::InvalidateSpan(int first, int last, int extendTop, int extendBottom)
+{
+    if (ownerView_ == nullptr)
+        return false;
+    bool took = false;
+    if (dc_ == nullptr) {
+        AcquireDC();
+        if (dc_ == nullptr)
+            return false;
+        took = true;
+        BeginDraw(nullptr, 0, kAllBits, kAllBits);
+    }
+    CRect r(0, LineRect(first).top, metrics_.PageWidth(), LineRect(last).bottom);
+    dc_->LPtoDP(&r);
+    r.top -= extendTop;
+    r.bottom += extendBottom;
+    CRect visible;
+    const bool any = visible.IntersectRect(r, ownerView_->ClientRect());
+    if (any)
+        ownerView_->InvalidateRect(visible, false);
+    if (took) {
+        EndDraw();
+        ReleaseDC();
+    }
+    return any;
+}
+
+bool CScoreDrawer::InvalidateLine(int line, bool extend)
+{
+    return InvalidateSpan(line, line, extend ? metrics_.LineSpace(1) : 0, 0);
+}
+
+bool CScoreDrawer::InvalidateLineAndAbove(int line, bool extend)
+{
+    const int above = extend ? metrics_.LineSpace(1) : 0;
+    return InvalidateSpan(line, line, above, above);
+}
+
+bool CScoreDrawer::InvalidateLines(int first, int last, bool extend)
+{
+    return InvalidateSpan(
+        first, last, extend ? metrics_.LineSpace(1) : 0, extend ? metrics_.LineSpace(0) : 0);
+}
+
+void CScoreDrawer::StartBlitTiming()
+{
+    if (ownerView_ != nullptr)
+        ownerView_->StartBlitTiming();
+}
+
+void CScoreDrawer::StopBlitTiming()
+{
+    if (ownerView_ != nullptr)
+        ownerView_->StopBlitTiming();
+}
