@@ -30,8 +30,17 @@ bool ScoreLayout::WriteCopy(std::vector<std::uint8_t>& out) const
 {
     // A score is copied as a score, so the tidying can walk it with the
     // score cursor.
-    std::unique_ptr<ScoreLayout> copy
-        = AsScore() != nullptr ? std::make_unique<Score>(*AsScore()) : std::make_unique<ScoreLayout>(*this);
+    // Each copy is owned by its own type: the layout has no virtual destructor.
+    std::unique_ptr<Score> scoreCopy;
+    std::unique_ptr<ScoreLayout> layoutCopy;
+    ScoreLayout* copy = nullptr;
+    if (AsScore() != nullptr) {
+        scoreCopy = std::make_unique<Score>(*AsScore());
+        copy = scoreCopy.get();
+    } else {
+        layoutCopy = std::make_unique<ScoreLayout>(*this);
+        copy = layoutCopy.get();
+    }
     if ((copy->Status() & kStatusUnusable) != 0)
         return false;
     CurrentScoreServices().TidyForTemplate(*copy);
