@@ -117,7 +117,8 @@ bool AccentLayout::RestOffsets(int scale, Offsets& out) const
     out.fill(0);
     if ((accentBits & 0xFFFF) == 0)
         return false;
-    const int b = (noteValue >= 3 && noteValue <= 5) ? 5 * a : (noteValue >= 6 && noteValue <= 7 ? 6 * a : 4 * a);
+    const int b
+        = (noteValue >= 3 && noteValue <= 5) ? 5 * a : (noteValue >= 6 && noteValue <= 7 ? 6 * a : 4 * a);
     const int c = b + 2 * a;
     if (accentBits & (1 << 8)) {
         out[8] = -b;

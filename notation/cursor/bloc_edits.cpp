@@ -7,6 +7,9 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 int IsChordSymbolItem(const NOTE* w)
@@ -56,6 +59,7 @@ int BLOC::RemoveZombies()
     const StrandScope scope(*this);
     int removed = 0;
     const int n = StaveCount();
+    std::vector<std::pair<int, int>> gone;
     for (int i = 0; i < n; ++i) {
         if (!scope.Includes(i))
             continue;
@@ -63,22 +67,40 @@ int BLOC::RemoveZombies()
         if (strand == nullptr)
             continue;
         const auto [first, last] = CoveredCells(start_, end_, i);
-        for (int k = last; k >= first && k >= 0; --k) {
-            LNK* cell = &strand->CellAt(k);
-            if (!CellHasDeletedItem(cell))
+        // One pass that closes the gaps: kept cells move down, the step of a
+        // removed cell goes to the cell after it; the tail moves once.
+        gone.clear();
+        int write = std::max(first, 0);
+        int carry = 0;
+        for (int k = write; k <= last; ++k) {
+            LNK& cell = strand->CellAt(k);
+            const int step = CellStoredDuration(&cell);
+            if (k > 0 && CellHoldsOnlyDeletedItems(&cell)) {
+                gone.emplace_back(k, step);
+                carry += step;
                 continue;
-            if (k > 0 && CellHoldsOnlyDeletedItems(cell)) {
-                ItemCursor remover(strand, k);
-                int step = 0;
-                if (remover.RemoveCell(true, &step)) {
-                    for (STATE* s : { &start_, &working_, &end_ })
-                        s->StrandCellRemoved(k, i, step);
-                    ++removed;
-                }
-            } else {
-                CellRemoveZombies(cell);
             }
+            if (carry != 0)
+                CellAddToStoredStep(&cell, carry);
+            carry = 0;
+            if (CellHasDeletedItem(&cell))
+                CellRemoveZombies(&cell);
+            if (write != k)
+                strand->CellAt(write) = std::move(cell);
+            ++write;
         }
+        if (gone.empty())
+            continue;
+        if (LNK* after = strand->CellAtChecked(last + 1); after != nullptr && carry != 0)
+            CellAddToStoredStep(after, carry);
+        strand->RemoveAt(write, last + 1 - write);
+        // The cursors follow the removals from the last one back, so that
+        // every index they are told is still that of the removed cell.
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+            for (STATE* s : { &start_, &working_, &end_ })
+                s->StrandCellRemoved(it->first, i, it->second);
+        }
+        removed += static_cast<int>(gone.size());
     }
     return removed;
 }

@@ -316,6 +316,7 @@ int BLOC::BarSpan() const
 bool BLOC::SpansMoreThanABar() const
 {
     const int d = end_.BarNumberAt(MoveForward) - start_.BarNumberAt(MoveBackward);
-    const bool atStart = start_.CellOffset() == 0 && (start_.AtStartOfPart() || start_.CurrentTimeCursor().AtStart());
+    const bool atStart
+        = start_.CellOffset() == 0 && (start_.AtStartOfPart() || start_.CurrentTimeCursor().AtStart());
     return d > 1 || (d == 1 && atStart);
 }

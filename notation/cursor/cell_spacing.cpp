@@ -353,7 +353,8 @@ int ItemRightNeedTenths(const ITM* item, KEY key)
     if (ItemIsBarline(w))
         return o + 2 * NoteWidthTenths + (field::rpb.Get(w->w) != 0 ? NoteWidthTenths : 0);
     if (ItemIsKeyChange(w))
-        return KeyChangeSymbolCount(key, key - ItemKeyChangeAmount(w)) * NoteWidthTenths + o + NoteWidthTenths;
+        return KeyChangeSymbolCount(key, key - ItemKeyChangeAmount(w)) * NoteWidthTenths + o
+            + NoteWidthTenths;
     if (ItemIsTimeChange(w) || ItemIsTimeSignature(w) || ItemIsRestartTimeSignature(w))
         return o + 3 * NoteWidthTenths;
     if (ItemIsClefChange(w) || ItemIsClef(w))

@@ -679,7 +679,10 @@ public:
     bool AddContinuation(int line);
     int FillContinuation(int line);
     int MoveToNearestLyric(int line);
-    bool TieAt(int direction, bool skipToTimed) const { return CurrentItemCursor().TieAt(direction, skipToTimed); }
+    bool TieAt(int direction, bool skipToTimed) const
+    {
+        return CurrentItemCursor().TieAt(direction, skipToTimed);
+    }
     bool ClearTiesOfNextNote();
     bool TiedPartnerMatches(int direction, const ItemHandle& handle, int kind) const;
     EditResult ShiftCellItems(int steps, bool keepHairpin);

@@ -122,7 +122,8 @@ bool AccidentalDisplayFromState(const ItemCursor& cursor, const ScaleState& stat
         return false;
     ItemCursor previous = cursor;
     previous.Seek(CellHasNote, MoveBackward | MoveStepFirst);
-    const LNK* before = (previous.Index() < cursor.Index() && previous.HasPitchedNote()) ? previous.Cell() : nullptr;
+    const LNK* before
+        = (previous.Index() < cursor.Index() && previous.HasPitchedNote()) ? previous.Cell() : nullptr;
     bool changed = false;
     for (CPT* node = cell; node != nullptr; node = node->next) {
         NOTE* w = &node->item.word;

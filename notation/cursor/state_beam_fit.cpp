@@ -57,18 +57,20 @@ public:
                 else
                     h.ref.ToLowest();
             }
-            const NOTE* item = h.ref.Word();
-            if (item == nullptr)
+            const ITM* found = h.ref.Item();
+            if (found == nullptr)
                 continue;
-            NOTE word = *item;
-            int need = Need(&word, d_);
+            // A copy of the whole item: the need reads its information record.
+            ITM item = *found;
+            int need = Need(&item.word, d_);
             if (rest) {
-                word = w.RestProxyNote(word);
-                need += 2 * static_cast<int>(field::typ.Get(word.w)) - 8;
+                item = ITM { w.RestProxyNote(item.word), ItemInfo {} };
+                need += 2 * static_cast<int>(field::typ.Get(item.word.w)) - 8;
             }
             const int dt = w.TimePosition() - start_.TimePosition();
             const int offset = ItemInfoOffset(h.ref.Info());
-            const int distance = line_.Distance(dt, ItemStepDistance(&word, &line_.startItem.word), offset, factor);
+            const int distance
+                = line_.Distance(dt, ItemStepDistance(&item.word, &line_.startItem.word), offset, factor);
             if (!visit(distance, need))
                 break;
         }

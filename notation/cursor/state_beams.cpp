@@ -135,7 +135,8 @@ bool STATE::BeamMultiplet(bool apply)
         const LNK* cell = Cell();
         bool join = FirstNoteOrChordBeams(cell) != 0 && c.NeighbourHasTails(MoveForward, kRestsAllowed);
         if (!join && CellRestBeamCount(cell) != 0)
-            join = c.NeighbourHasTails(MoveForward, kRestsAllowed) && c.NeighbourHasTails(MoveBackward, kRestsAllowed);
+            join = c.NeighbourHasTails(MoveForward, kRestsAllowed)
+                && c.NeighbourHasTails(MoveBackward, kRestsAllowed);
         changed |= DecideTailJoin(*this, join, apply);
     }
     return changed;

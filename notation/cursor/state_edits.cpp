@@ -20,7 +20,8 @@ namespace {
 // line; the start (end) of the strand when none.
 ItemCursor NearestStepCell(ItemCursor c, bool forward, bool includeOwn)
 {
-    c.Seek(CellHasStepItem, (forward ? MoveForward : MoveBackward) | (includeOwn ? MoveInclusive : MoveStepFirst));
+    c.Seek(CellHasStepItem,
+        (forward ? MoveForward : MoveBackward) | (includeOwn ? MoveInclusive : MoveStepFirst));
     return c;
 }
 

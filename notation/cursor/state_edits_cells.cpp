@@ -135,8 +135,16 @@ bool STATE::RemoveBarLevelCell(int flags)
             return bar != nullptr ? CellHasBarline(c) != 0 : CellHasCode(c, code) != 0;
         };
         AlignStrands();
+        // Every strand settles on the cell of this moment that holds the item.
+        if (bar != nullptr) {
+            SeekAtSameTime(CellHasBarline);
+        } else {
+            ItemModelStore(item->word);
+            FindItemAtSameTime(ItemHasCodeOfModel);
+        }
         for (int i = 0; i < n; ++i) {
-            if (concerned(i) && (StrandCellOffset(i) != 0 || StrandCell(i) == nullptr || !matches(StrandCell(i))))
+            if (concerned(i)
+                && (StrandCellOffset(i) != 0 || StrandCell(i) == nullptr || !matches(StrandCell(i))))
                 return false;
         }
     }

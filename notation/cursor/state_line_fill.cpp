@@ -24,7 +24,8 @@ int STATE::SignatureWidthAt(int strand) const
         return 0;
     int width = score_->Structure().StaveSignatureWidth(stave, StrandKeyFor(MoveForward, strand));
     const TimeCursor& c = StrandCursor(strand);
-    if (c.TestCell(CellHasRepeatStartBarline) || c.TestCell(CellHasTimeChange) || c.HasCode(kRestartTimeSignature))
+    if (c.TestCell(CellHasRepeatStartBarline) || c.TestCell(CellHasTimeChange)
+        || c.HasCode(kRestartTimeSignature))
         width += 2;
     return width;
 }

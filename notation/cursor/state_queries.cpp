@@ -157,12 +157,15 @@ bool STATE::InPartHeader(NOTE item) const
     const ItemCursor c = CurrentItemCursor();
     if (c.IsOutside())
         return false;
+    // The tests may read the information record behind the word.
+    const ITM copy { item, ItemInfo {} };
+    const NOTE* word = &copy.word;
     const int k = c.Index();
     if (k < c.FirstTimeSignatureIndex())
         return true;
-    if (k < c.FirstMusicIndex() && !ItemIsPlacedSymbol(&item) && !ItemIsText(&item))
+    if (k < c.FirstMusicIndex() && !ItemIsPlacedSymbol(word) && !ItemIsText(word))
         return true;
-    return ItemIsTempoMarking(&item) && HasTempoMark();
+    return ItemIsTempoMarking(word) && HasTempoMark();
 }
 
 bool STATE::BarIsEmpty() const
@@ -290,7 +293,8 @@ int STATE::WrittenOctaveShift(int strand) const
 int STATE::DisplayContext(CLEF* clef, KEY* key, TIMESIG* time, int strand, int direction) const
 {
     int result = 1;
-    if (direction == MoveForward && StrandCellOffset(strand) == 0 && StrandTestCell(CellHasCodaBarline, strand)) {
+    if (direction == MoveForward && StrandCellOffset(strand) == 0
+        && StrandTestCell(CellHasCodaBarline, strand)) {
         STATE copy = *this;
         copy.SelectStrand(strand);
         result = copy.CodaDisplayContext(clef, key, time);

@@ -23,7 +23,8 @@ bool STATE::WalkWithProgress(int progressLine, int* cancelled)
     const int last = StrandCursor(0).LastIndex();
     bool changed = false;
     while (!AtEndOfPart() && !CurrentTimeCursor().AtEnd()) {
-        if (progressLine > 0 && ProgressShowRange(progressLine, StrandCellIndex(0), first, last, nullptr) != 0) {
+        if (progressLine > 0
+            && ProgressShowRange(progressLine, StrandCellIndex(0), first, last, nullptr) != 0) {
             if (cancelled)
                 *cancelled = 1;
             break;

@@ -102,8 +102,10 @@ int STATE::InsertSpace(int a, int direction)
     const std::size_t s = static_cast<std::size_t>(current_);
     MoveToCell(cells[s], 0);
     const int v = offsets[s] + (direction == MoveBackward ? a : 0);
+    // The move stops on the first cell it reaches, so that a cursor that
+    // stood on a bar line does not pass on to the zero-step cells after it.
     if (v != 0)
-        MoveByTime(v, 0);
+        MoveByTimeStopEarly(v, 0);
     AlignStrands();
     if (a != 0) {
         score_->Bars().ShiftFrom(bar, a);

@@ -58,7 +58,8 @@ bool TimedEntryList::ReadScorePositions(const STATE& cursor, int excludedStrand)
             for (;;) {
                 const PositionKind kind = w.PositionKind();
                 if (kind.IsSet()) {
-                    const MusicTime time = atBar ? MusicTime(0) : w.CurrentTimeCursor().TimePointAt(MoveBackward);
+                    const MusicTime time
+                        = atBar ? MusicTime(0) : w.CurrentTimeCursor().TimePointAt(MoveBackward);
                     const int k = FindEntry(time, kind, true);
                     if (k >= 0) {
                         if (!check)

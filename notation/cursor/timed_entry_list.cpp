@@ -359,10 +359,10 @@ bool TimedEntryList::FromLooseStrand(
             keyRunning = CellKeyAfter(&strand.CellAt(previous), keyRunning);
             const PositionKind kind = CellPositionKind(w.Cell());
             if (kind.IsSet()) {
-                const int need
-                    = CellGap(&strand.CellAt(previous), w.Cell(), SpacingContext(store, keyRunning, staveType));
-                EnsureGap(need, timeAt(previous), CellPositionKind(&strand.CellAt(previous)), timeAt(w.Index()),
-                    kind, false);
+                const int need = CellGap(
+                    &strand.CellAt(previous), w.Cell(), SpacingContext(store, keyRunning, staveType));
+                EnsureGap(need, timeAt(previous), CellPositionKind(&strand.CellAt(previous)),
+                    timeAt(w.Index()), kind, false);
             }
             if (w.AtBarline() || w.Index() == last)
                 break;
@@ -384,7 +384,8 @@ TimedEntryList::TimedEntryList(const STATE& cursor, int excludedStrand, bool rea
         if (i == excludedStrand)
             continue;
         TimedEntryList strandList;
-        strandList.FromBar(cursor.StrandCursor(i), cursor.StaveType(), cursor.Key(), cursor.TimePosition(), barLength_);
+        strandList.FromBar(
+            cursor.StrandCursor(i), cursor.StaveType(), cursor.Key(), cursor.TimePosition(), barLength_);
         MergeFrom(strandList);
     }
     if (readPositions && ReadScorePositions(cursor, excludedStrand))
@@ -450,7 +451,8 @@ int TimedEntryList::MergePositions(TimedEntryList& other)
             ++j;
         }
     }
-    return static_cast<int>((static_cast<std::uint32_t>(toOther & 0xFFFF) << 16) | static_cast<std::uint32_t>(toThis & 0xFFFF));
+    return static_cast<int>(
+        (static_cast<std::uint32_t>(toOther & 0xFFFF) << 16) | static_cast<std::uint32_t>(toThis & 0xFFFF));
 }
 
 int TimedEntryList::MergeFrom(TimedEntryList& other)

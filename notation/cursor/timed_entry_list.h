@@ -90,8 +90,8 @@ public:
     // The list of one strand's bar from a time cursor standing in it.
     bool FromBar(const TimeCursor& cursor, char staveType, KEY key, int position, int barLength);
     // The list of a strand that is not part of the score (music to paste).
-    bool FromLooseStrand(
-        const Strand& strand, char staveType, KEY key, int position, const MusicTime& startTime, int barLength);
+    bool FromLooseStrand(const Strand& strand, char staveType, KEY key, int position,
+        const MusicTime& startTime, int barLength);
     // Inserts the entry in order; status bit 2 when an equal key with another
     // position was there (nothing inserted), bit 15 when the list is full.
     int Insert(const TimedEntry& entry);
@@ -99,8 +99,8 @@ public:
     // Makes sure the position of (t2, k2) lies at least `need` after that of
     // (t1, k1), moving the later entry (or every entry from it with
     // shiftRest); the amount moved, 0 when an entry is missing or misordered.
-    int EnsureGap(int need, const MusicTime& t1, PositionKind k1, const MusicTime& t2, PositionKind k2,
-        bool shiftRest);
+    int EnsureGap(
+        int need, const MusicTime& t1, PositionKind k1, const MusicTime& t2, PositionKind k2, bool shiftRest);
     // Raises each position to at least the previous one (+2 when the ticks
     // differ); whether anything changed.
     bool EnforceMinimumGaps();

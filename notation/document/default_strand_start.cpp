@@ -61,5 +61,6 @@ bool ScoreServices::CopyStrandStart(Score& score, int to, int from) const
         clef = ClefFromCode(kClefNone);
     else if (!ClefIsCode(score.Parts().Clef(to), kClefUnset))
         clef = score.Parts().Clef(to);
-    return BuildStrandStart(score.StrandAt(to), clef, score.StartKey(), score.TuneSettings().TimeSig(), false);
+    return BuildStrandStart(
+        score.StrandAt(to), clef, score.StartKey(), score.TuneSettings().TimeSig(), false);
 }

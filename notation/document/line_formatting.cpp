@@ -144,7 +144,8 @@ int FitStaveWidthToMusic(Score& score)
     if (page.staveWidth >= widest)
         return 0;
     if (widest > page.pageWidth - 2 && widest > 0) {
-        const int size = static_cast<int>(static_cast<long long>(page.drawerSize) * (page.pageWidth - 4) / widest);
+        const int size
+            = static_cast<int>(static_cast<long long>(page.drawerSize) * (page.pageWidth - 4) / widest);
         if (size < page.drawerSize) {
             if (size <= 2)
                 layout->ApplyMusicFont(layout->DefaultMusicFontId(), 2);

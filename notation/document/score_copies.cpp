@@ -178,7 +178,8 @@ bool CopyPartSelection(Score& target, int i, int p, Score& source, BLOC& range)
         opening.AppendItem(ITM { clef, ItemInfo { 0, 0 } });
         ItemInfo timeInfo { 0, 0 };
         const AppSettings* settings = GlobalOptions();
-        ItemInfoSetSty1(&timeInfo, settings != nullptr && settings->HasShowOption(AppSettings::kShowCommonTime));
+        ItemInfoSetSty1(
+            &timeInfo, settings != nullptr && settings->HasShowOption(AppSettings::kShowCommonTime));
         ItemInfoMoveOffset(&timeInfo, 14);
         opening.AppendItem(ITM { NOTE(kTimeSignatureItem), timeInfo });
         if (const LNK* firstOfPart = range.Working().Cell())

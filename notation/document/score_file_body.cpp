@@ -168,7 +168,8 @@ bool BodyCellReader::ReadStart(std::uint16_t& fileWord)
 bool BodyCellReader::ReadCell(LNK* cell, CellMarks& marks)
 {
     marks = CellMarks {};
-    return version_ > score_file::kLastRecordFramedVersion ? ReadFramed(cell, marks) : ReadRecords(cell, marks);
+    return version_ > score_file::kLastRecordFramedVersion ? ReadFramed(cell, marks)
+                                                           : ReadRecords(cell, marks);
 }
 
 // One cell record. The item count is bounded by the bytes that remain, so a

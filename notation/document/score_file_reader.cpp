@@ -410,11 +410,8 @@ std::uint16_t ScoreLayout::LoadFromBytes(std::span<const std::uint8_t> bytes, co
         PageLayout()->ApplyFileSettings(PageSettings());
     // Older music is rearranged into the current model. A plain layout (read
     // for its page settings alone) keeps its music as read.
-    if (version < kFirstCurrentModelVersion && AsScore() != nullptr) {
+    if (version < kFirstCurrentModelVersion && AsScore() != nullptr)
         CurrentScoreServices().ConvertOldScore(*AsScore(), version);
-        RebuildBarIndex(0);
-        RebuildLineTable();
-    }
     if (RemoveZombies() > 0) {
         // Cells went after the bar index and line table were built from them.
         RebuildBarIndex(0);

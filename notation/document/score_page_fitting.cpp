@@ -89,7 +89,8 @@ void ScoreLayout::ScreenToPrinterHeight(int& value) const
     const PageFigures page = PageLayout() != nullptr ? PageLayout()->Figures() : PageFigures {};
     const long long divisor = 2LL * PageSettings().printer.logPixelsY;
     if (divisor != 0)
-        value = static_cast<int>(static_cast<long long>(page.drawerSize) * value * page.screenPixelsPerInchY / divisor);
+        value = static_cast<int>(
+            static_cast<long long>(page.drawerSize) * value * page.screenPixelsPerInchY / divisor);
 }
 
 void ScoreLayout::PrinterToScreenHeight(int& value) const
@@ -97,7 +98,8 @@ void ScoreLayout::PrinterToScreenHeight(int& value) const
     const PageFigures page = PageLayout() != nullptr ? PageLayout()->Figures() : PageFigures {};
     const long long divisor = static_cast<long long>(page.drawerSize) * page.screenPixelsPerInchY;
     if (divisor != 0)
-        value = static_cast<int>(static_cast<long long>(value) * PageSettings().printer.logPixelsY * 2 / divisor);
+        value = static_cast<int>(
+            static_cast<long long>(value) * PageSettings().printer.logPixelsY * 2 / divisor);
 }
 
 int ScoreLayout::DrawerSizeInEighthPoints() const

@@ -163,14 +163,15 @@ bool ScoreMusic::LyricLineHasNotes(std::int16_t line) const
     if (p < 0)
         return false;
     const ::Strand& strand = StrandAt(p);
-    return std::any_of(strand.begin() + 1, strand.end(),
-        [](const LNK& cell) { return CellHasNoteRestOrGrace(&cell) != 0; });
+    return std::any_of(
+        strand.begin() + 1, strand.end(), [](const LNK& cell) { return CellHasNoteRestOrGrace(&cell) != 0; });
 }
 
 namespace {
 // Steps through a stave's lyric lines from `id` with `step` (the structure's
 // neighbour query) until a line with notes is found; -1 when none.
-template<class Step> std::int16_t FirstWithNotes(const ScoreMusic& score, std::int16_t id, bool includeEmpty, Step step)
+template<class Step>
+std::int16_t FirstWithNotes(const ScoreMusic& score, std::int16_t id, bool includeEmpty, Step step)
 {
     for (int guard = 0; id != ScoreStructure::kNoLyricLine && guard <= LyricLineMap::kMaxLines; ++guard) {
         if (includeEmpty || score.LyricLineHasNotes(id))

@@ -45,7 +45,8 @@ bool HasItemWithCode(const LNK* cell, std::uint32_t code)
 
 int IsEndChange(const NOTE* word)
 {
-    return ItemIsKeyChange(word) || ItemIsTimeChange(word) || ItemIsTempoChange(word) || ItemIsClefChange(word);
+    return ItemIsKeyChange(word) || ItemIsTimeChange(word) || ItemIsTempoChange(word)
+        || ItemIsClefChange(word);
 }
 
 } // namespace
@@ -75,8 +76,8 @@ bool ClefConflict(Score& score, const ScoreStructure& structure, int* a, int* b,
                 const int other = OldPartOf(score, structure, j);
                 if (other < 0 || other >= score.PartCount())
                     continue;
-                const bool same = cursor.StrandCellOffset(other) == 0
-                    && HasItemWithCode(cursor.StrandCell(other), code);
+                const bool same
+                    = cursor.StrandCellOffset(other) == 0 && HasItemWithCode(cursor.StrandCell(other), code);
                 if (!same) {
                     if (a)
                         *a = i;

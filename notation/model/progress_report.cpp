@@ -41,7 +41,8 @@ long ProgressShowFraction(int level, int done, int total, const char* text)
 long ProgressShowRange(int level, int position, int first, int last, const char* text)
 {
     const long long span = static_cast<long long>(last) - first;
-    const int percent = span <= 0 ? 0 : static_cast<int>((static_cast<long long>(position) - first) * 100 / span);
+    const int percent
+        = span <= 0 ? 0 : static_cast<int>((static_cast<long long>(position) - first) * 100 / span);
     return ProgressShowText(level, percent, text);
 }
 

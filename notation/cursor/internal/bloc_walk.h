@@ -35,4 +35,3 @@ template<class Visit> bool BLOC::Walk(Visit visit, int stepFlags, bool skipFirst
     guard.RestoreStrand();
     return found;
 }
-

@@ -124,3 +124,89 @@ TEST(CellSpacingTests, PitchedCellSearchOfTheScoreCursor)
     const ITM* none = s.FindLyric(0);
     EXPECT_EQ(none, nullptr);
 }
+
+TEST(PositionKindTests, KindsOfCellsAndTheirNames)
+{
+    const struct {
+        LNK cell;
+        int kind;
+        const char* name;
+        int result;
+    } cases[] = {
+        { MakeCell({ N(1) }), PositionKind::kTimed, "RNGC", 1 },
+        { MakeCell({ ITM { BarWord(), ItemInfo {} } }), PositionKind::kBarline, "ABar", 1 },
+        { MakeCell({ ITM { NOTE(kClefChangeBass), ItemInfo {} } }), PositionKind::kStaveItem, "STV", 1 },
+        { MakeCell({ ITM { NOTE(kShiftSettingFirst), ItemInfo {} } }), PositionKind::kStaveItem, "STV", 1 },
+        { MakeCell({ ITM { NOTE(kEndOfPart), ItemInfo {} } }), PositionKind::kEndOfPart, "End", 1 },
+        { MakeCell({ ITM { NOTE(kTextFirst), ItemInfo {} } }), PositionKind::kNone, "???", 0 },
+    };
+    for (const auto& c : cases) {
+        const PositionKind kind = CellPositionKind(&c.cell);
+        EXPECT_EQ(kind.kind, c.kind);
+        EXPECT_EQ(CellHasPositionKind(&c.cell), c.kind != 0 ? 1 : 0);
+        char buffer[8] = "xxxxxxx";
+        EXPECT_EQ(kind.Name(buffer, sizeof buffer), c.result);
+        EXPECT_STREQ(buffer, c.name);
+    }
+    PositionKind seven { 7, 0 };
+    char small[2] = { 'x', 'y' };
+    EXPECT_EQ(seven.Name(small, 2), 0);
+    EXPECT_EQ(small[0], '?') << "at most size characters";
+    EXPECT_EQ(seven.Name(nullptr, 4), 0);
+    EXPECT_EQ(seven.Name(small, 0), 0);
+    EXPECT_EQ((PositionKind { 3, 2 }).Key(), 0x00030002u);
+    EXPECT_EQ((PositionKind { 3, 2 }).Value(), 0x00020003u);
+}
+
+TEST(PositionKindTests, AnExtraBarlineCountsTheBarlinesBehindIt)
+{
+    StrandBuilder b;
+    b.Note(1, kCrotchet).Bar(CLEF {}, 0, Time(4, 4)).Cell({ ITM { BarWord(0x80), ItemInfo {} } });
+    b.Cell({ ITM { BarWord(0x80), ItemInfo {} } }).End();
+    Strand s = b.Build();
+
+    EXPECT_EQ(ItemCursor(&s, 4).PositionKind(), (PositionKind { PositionKind::kBarline, 2 }))
+        << "the extra bar line before it and the main bar line";
+    EXPECT_EQ(ItemCursor(&s, 2).PositionKind(), (PositionKind { PositionKind::kBarline, 0 }))
+        << "a main bar line";
+}
+
+TEST(NaturalWidthTests, WidthsOfItemsByThemselves)
+{
+    const struct {
+        ITM item;
+        int width;
+    } cases[] = {
+        { N(1), 2 },
+        { N(1, kCrotchet, 1), 3 },
+        { ITM { BarWord(), ItemInfo {} }, 2 },
+        { ITM { BarWord(0x4), ItemInfo {} }, 3 },
+        { ITM { NOTE(kClefChangeBass), ItemInfo {} }, 3 },
+        { ITM { NOTE(kTimeSignatureItem), ItemInfo {} }, 3 },
+        { ITM { NOTE(kTimeNumeratorZero - 1), ItemInfo {} }, 0 },
+        { ITM { NOTE(kTimeDenominatorZero + 1), ItemInfo {} }, 3 },
+        { ITM { NOTE(kMultipletEnd), ItemInfo {} }, 2 },
+        { ITM { NOTE(kTextFirst), ItemInfo {} }, 0 },
+        { ITM { NOTE(kEndOfPart), ItemInfo {} }, 0 },
+        { ITM { NOTE(kKeyChangeZero + 2), ItemInfo {} }, 2 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ItemNaturalWidth(&c.item), c.width) << std::hex << c.item.word.w;
+}
+
+TEST(NeedTenthsTests, TheRenderersNeedsInTenths)
+{
+    // An accidental in column 1 and a flipped head on a down stem.
+    const ITM note = N(1, kCrotchet, 0, (1u << 24) | (1u << 23) | (1u << 22) | 0xFFF6u);
+    EXPECT_EQ(ItemLeftNeedTenths(&note), 10 + 10 + 10) << "offset -10, accidental, flipped head";
+    EXPECT_EQ(ItemRightNeedTenths(&note, 0), -10 + 10);
+    const ITM repeatEnd { BarWord(0x8), ItemInfo { 0, 0 } };
+    const ITM repeatStart { BarWord(0x4), ItemInfo { 0, 0 } };
+    EXPECT_EQ(ItemLeftNeedTenths(&repeatEnd), 10);
+    EXPECT_EQ(ItemLeftNeedTenths(&repeatStart), 0) << "only a repeat end adds on the left";
+    EXPECT_EQ(ItemRightNeedTenths(&repeatStart, 0), 30);
+    const ITM keyChange { NOTE(kKeyChangeZero + 2), ItemInfo { 0, 0 } };
+    EXPECT_EQ(ItemRightNeedTenths(&keyChange, 2), KeyChangeSymbolCount(2, 0) * 10 + 10);
+    const ITM marker { NOTE(kMultipletStart), ItemInfo { 0, 0 } };
+    EXPECT_EQ(ItemRightNeedTenths(&marker, 0), -1);
+}

@@ -40,7 +40,8 @@ const NOTE kFNatural = Spelled(4, 0);
 TEST(StateAccidentalsTests, AccidentalsHoldOnTheStaveAcrossStrands)
 {
     for (const bool sameStave : { true, false }) {
-        auto score = MakeScore({ Bar({ kRest, kRest, Spelled(1, 0), kRest }), Bar({ kFSharp, kRest, kRest, kRest }) },
+        auto score = MakeScore(
+            { Bar({ kRest, kRest, Spelled(1, 0), kRest }), Bar({ kFSharp, kRest, kRest, kRest }) },
             { 0, sameStave ? 0 : 1 });
         STATE s(score.get(), 0);
         s.MoveToCell(4, 0); // beat 3 of strand 0
@@ -57,7 +58,8 @@ TEST(StateAccidentalsTests, ABarlineStartsWithoutAccidentals)
     s.MoveToCell(6, 0); // the bar line
 
     EXPECT_EQ(s.BarAccidentalsAt(MoveForward), ScaleState {});
-    EXPECT_EQ(ScaleStateGet(s.BarAccidentalsAt(MoveBackward), 4), kScaleSharpened) << "the bar that ends here";
+    EXPECT_EQ(ScaleStateGet(s.BarAccidentalsAt(MoveBackward), 4), kScaleSharpened)
+        << "the bar that ends here";
     s.MoveToCell(7, 0);
     EXPECT_TRUE(s.NeedsAccidental(kFSharp, false)) << "the next bar forgets the sharp";
 }
@@ -84,7 +86,8 @@ TEST(StateAccidentalsTests, CautionaryAccidentalsAfterTheSameNoteInAnotherOctave
     const NOTE cSharpLow = Spelled(1, 1, 4);
     const NOTE cSharpHigh = Spelled(1, 1, 5);
     for (const bool otherOctave : { true, false }) {
-        auto score = MakeScore({ Bar({ otherOctave ? cSharpLow : cSharpHigh, kRest, cSharpHigh, kRest }) }, { 0 });
+        auto score
+            = MakeScore({ Bar({ otherOctave ? cSharpLow : cSharpHigh, kRest, cSharpHigh, kRest }) }, { 0 });
         STATE s(score.get(), 0);
         s.MoveToCell(4, 0);
 
@@ -129,8 +132,9 @@ TEST(StateAccidentalsTests, ChordArrangementRemovesUnisons)
 {
     const CLEF treble = ClefFromCode(kClefTreble);
     StrandBuilder b(treble, 0, Time(4, 4));
-    b.Clef(kClefTreble).Cell({ StrandBuilder::Item(Spelled(1, 0)), StrandBuilder::Item(Spelled(1, 0)),
-        StrandBuilder::Item(Spelled(3, 0)) });
+    b.Clef(kClefTreble)
+        .Cell({ StrandBuilder::Item(Spelled(1, 0)), StrandBuilder::Item(Spelled(1, 0)),
+            StrandBuilder::Item(Spelled(3, 0)) });
     b.Bar(treble, 0, Time(4, 4)).End();
     auto score = MakeScore({ b.Build() }, { 0 });
     STATE s(score.get(), 0);

@@ -1,8 +1,8 @@
 // Visiting the events of all strands in time order, the named seeks, and the
 // score cursor's tempo, bar numbers, bar index and line table.
 #include "notation/cursor/state.h"
-#include "notation/model/cell_tests.h"
 #include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "score_builder.h"
@@ -36,7 +36,11 @@ Strand WithUpbeat(int fullBars)
     StrandBuilder b(kTreble, 0, Time(4, 4));
     b.Clef(kClefTreble).Note(5, kCrotchet).Bar(kTreble, 0, Time(4, 4));
     for (int bar = 0; bar < fullBars; ++bar)
-        b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet).Bar(kTreble, 0, Time(4, 4));
+        b.Note(1, kCrotchet)
+            .Note(2, kCrotchet)
+            .Note(3, kCrotchet)
+            .Note(4, kCrotchet)
+            .Bar(kTreble, 0, Time(4, 4));
     b.End(kTreble, 0, Time(4, 4));
     return b.Build();
 }
@@ -78,7 +82,8 @@ TEST(StateEventsTests, EventsAtOneMomentAreVisitedInStrandOrder)
     }
     for (std::size_t i = seen.size() - 1; i > 3; --i) {
         s.StepEvent(MoveBackward);
-        EXPECT_TRUE(here() == seen[i - 1]) << "back to event " << i - 1 << ": " << here().strand << "," << here().cell << "," << here().time;
+        EXPECT_TRUE(here() == seen[i - 1])
+            << "back to event " << i - 1 << ": " << here().strand << "," << here().cell << "," << here().time;
     }
 }
 
@@ -149,7 +154,12 @@ TEST(StateEventsTests, NeighbourNoteCells)
 TEST(StateTimingTests, TempoInForceLooksBackAndForwardFromTheCell)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));
-    b.Clef(kClefTreble).Note(1, kCrotchet).Cell({ TempoChange(90) }).Note(2, kCrotchet).Bar(kTreble, 0, Time(4, 4)).End();
+    b.Clef(kClefTreble)
+        .Note(1, kCrotchet)
+        .Cell({ TempoChange(90) })
+        .Note(2, kCrotchet)
+        .Bar(kTreble, 0, Time(4, 4))
+        .End();
     auto score = MakeScore({ b.Build() }, { 0 });
     STATE s(score.get(), 0);
     const std::uint32_t start = s.StartTempo().perMinute;

@@ -116,7 +116,8 @@ TEST_F(StateOperationsTests, CompoundTimeNeedsAShortBeatAndANumeratorOfThrees)
     const struct {
         int n, d;
         bool compound;
-    } cases[] = { { 6, 8, true }, { 12, 16, true }, { 9, 8, true }, { 3, 4, false }, { 6, 4, false }, { 4, 8, false } };
+    } cases[] = { { 6, 8, true }, { 12, 16, true }, { 9, 8, true }, { 3, 4, false }, { 6, 4, false },
+        { 4, 8, false } };
     for (const auto& c : cases) {
         score->TuneSettings().SetTimeSig(Time(c.n, c.d));
         EXPECT_EQ(STATE(score.get(), 0).IsCompoundTime(), c.compound) << c.n << "/" << c.d;
@@ -229,7 +230,8 @@ TEST_F(StateOperationsTests, ChordStepsAndStemTip)
 {
     const CLEF treble = ClefFromCode(kClefTreble);
     StrandBuilder b(treble, 0, Time(4, 4));
-    b.Clef(kClefTreble).Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(NoteWord(5, kCrotchet)) });
+    b.Clef(kClefTreble)
+        .Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(NoteWord(5, kCrotchet)) });
     b.Bar(treble, 0, Time(4, 4)).End();
     auto chord = MakeScore({ b.Build() }, { 0 });
     STATE s(chord.get(), 0);

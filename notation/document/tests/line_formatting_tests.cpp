@@ -95,8 +95,8 @@ TEST(LineFormattingTests, FormattingFromALineStartsThereOrOneLineEarlier)
         int first = -1;
         EXPECT_TRUE(FormatLines(score, &cursor, earlier, &first, false));
         EXPECT_EQ(first, earlier ? 4 : 5);
-        const std::vector<int> expected = earlier ? std::vector<int> { 3, 6, 9, 12, 14, 16 }
-                                                  : std::vector<int> { 3, 6, 9, 12, 15, 17 };
+        const std::vector<int> expected
+            = earlier ? std::vector<int> { 3, 6, 9, 12, 14, 16 } : std::vector<int> { 3, 6, 9, 12, 15, 17 };
         EXPECT_EQ(BreakBars(score), expected) << "lines before the start keep their breaks";
     }
 }

@@ -35,7 +35,8 @@ inline TIMESIG Time(int n, int d)
 // cell on the shared position axis (a cell's width on the line).
 class StrandBuilder {
 public:
-    StrandBuilder(Strand& strand, CLEF clef = ClefFromCode(kClefTreble), KEY key = 0, TIMESIG time = Time(4, 4))
+    StrandBuilder(
+        Strand& strand, CLEF clef = ClefFromCode(kClefTreble), KEY key = 0, TIMESIG time = Time(4, 4))
         : strand_(strand)
         , context_(Context(clef, key, time))
     {
@@ -48,10 +49,7 @@ public:
         strand_.AppendCell(std::move(start));
     }
     // A crotchet of the scale step (1-7) in octave 4.
-    StrandBuilder& Note(int step, int scl = 3)
-    {
-        return Cell(ITM { NOTE(scl, 4), ItemInfo {} }, step);
-    }
+    StrandBuilder& Note(int step, int scl = 3) { return Cell(ITM { NOTE(scl, 4), ItemInfo {} }, step); }
     StrandBuilder& Barline(int step, bool main = true)
     {
         return Cell(ITM { ItemMakeBarline(main), context_ }, step);
@@ -94,7 +92,10 @@ public:
     {
         return std::make_unique<FakePageLayout>(*this);
     }
-    int LineTimeCapacity(int signatureWidth) const override { return capacity - signatureWidth * symbolWidth; }
+    int LineTimeCapacity(int signatureWidth) const override
+    {
+        return capacity - signatureWidth * symbolWidth;
+    }
     int PageOfLine(int line) const override { return linesPerPage > 0 ? line / linesPerPage : 0; }
     void SetPageCount(int n) override { pages = n; }
     void SetLineCount(int n) override { lines = n; }

@@ -200,7 +200,8 @@ TEST_F(OldScoreFileTests, EachVersionAsksForItsConversionPasses)
             Score blank;
             ReadBack(FileOf(blank), &read);
         } else {
-            ReadOld(version, [](auto&) { }, &read);
+            ReadOld(
+                version, [](auto&) {}, &read);
         }
         EXPECT_EQ(read, version);
     }

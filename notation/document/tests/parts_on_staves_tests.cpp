@@ -39,7 +39,8 @@ TEST(PartsOnStavesTests, QueriesAndWalksByStaveAndScoreOrder)
     EXPECT_EQ(s.PartPositionInStave(5), -1);
     EXPECT_EQ(StrandCounts(s), (std::vector<int> { 1, 1, 2 }));
 
-    EXPECT_EQ(Walk(s.FirstPartOfStaveCached(2), [&] { return s.NextPartOfStave(); }), (std::vector<int> { 0, 3 }));
+    EXPECT_EQ(
+        Walk(s.FirstPartOfStaveCached(2), [&] { return s.NextPartOfStave(); }), (std::vector<int> { 0, 3 }));
     EXPECT_EQ(Walk(s.FirstDetachedPart(), [&] { return s.NextDetachedPart(); }), (std::vector<int> { 2, 5 }));
     const std::vector<int> order { 1, 4, 0, 3, 2, 5 };
     EXPECT_EQ(Walk(s.FirstPartInScoreOrder(), [&] { return s.NextPartInScoreOrder(); }), order);

@@ -205,7 +205,8 @@ TEST_F(ScoreFileCorruptionTests, DamagedOlderVersionsAreRefusedOrReadSoundly)
     Bytes v13 = OldHeader(blank, 13);
     RecordBody records(v13, 13);
     records.Open();
-    for (const std::uint32_t word : { 0x0018u, 0x0111u, 0x8023u, 0x8101u, 0x0212u, 0x8102u, 0x8020u, 0x8030u })
+    for (const std::uint32_t word :
+        { 0x0018u, 0x0111u, 0x8023u, 0x8101u, 0x0212u, 0x8102u, 0x8020u, 0x8030u })
         records.Record(word, 0x00070010u, 0x0C05u);
     records.Close();
     const std::vector<std::pair<int, Bytes>> images {
@@ -223,7 +224,8 @@ TEST_F(ScoreFileCorruptionTests, DamagedOlderVersionsAreRefusedOrReadSoundly)
         const std::size_t body = HeaderOf(good).size();
         accepted = 0;
         for (std::size_t n = body; n < good.size(); ++n)
-            Check(Bytes(good.begin(), good.begin() + static_cast<long>(n)), name + " cut at " + std::to_string(n));
+            Check(Bytes(good.begin(), good.begin() + static_cast<long>(n)),
+                name + " cut at " + std::to_string(n));
         EXPECT_EQ(accepted, 0) << name << ": a cut body lacks its end";
         static constexpr std::uint8_t kValues[] = { 0x00, 0xFF, 0x80, 0x7F, 0x23 };
         for (std::size_t at = body; at < good.size(); ++at) {

@@ -3,8 +3,8 @@
 #include "notation/model/message_boxes.h"
 #include "notation/model/progress_report.h"
 #include "notation/model/small_helpers.h"
-#include "notation/model/text_utilities.h"
 #include "notation/model/tests/recording_app_services.h"
+#include "notation/model/text_utilities.h"
 #include "platform/core/message_target.h"
 #include "platform/core/queue_message_dispatcher.h"
 
@@ -28,7 +28,8 @@ public:
     {
         EXPECT_EQ(msg, kProgressMessage);
         const auto* r = reinterpret_cast<const ProgressRecord*>(lp);
-        reports.push_back({ r->checkItem, r->checkState, r->level, r->percent, r->text ? r->text : "(null)" });
+        reports.push_back(
+            { r->checkItem, r->checkState, r->level, r->percent, r->text ? r->text : "(null)" });
         return cancel;
     }
     std::vector<Report> reports;

@@ -1,0 +1,246 @@
+// Beam groups (tail joins), stem directions of a group and the fitting of
+// its beam.
+#include "notation/cursor/beam_line.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/state.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/item_fields.h"
+#include "score_builder.h"
+
+#include <gtest/gtest.h>
+
+using namespace testmusic;
+
+namespace {
+
+const CLEF kTreble = ClefFromCode(kClefTreble);
+
+NOTE Joined(NOTE w, bool join)
+{
+    w.w = field::tjn.Set(w.w, join ? 1u : 0u);
+    return w;
+}
+
+// One bar of the given cells; rests are the words with scale step 0.
+Strand OneBar(std::initializer_list<NOTE> cells, TIMESIG time = Time(4, 4))
+{
+    StrandBuilder b(kTreble, 0, time);
+    b.Clef(kClefTreble);
+    for (NOTE w : cells)
+        b.Cell({ StrandBuilder::Item(w) });
+    b.Bar(kTreble, 0, time).End(kTreble, 0, time);
+    return b.Build();
+}
+
+std::vector<int> TailJoins(const Score& score)
+{
+    std::vector<int> bits;
+    const Strand& s = score.StrandAt(0);
+    for (int k = 2; k < s.Count() - 2; ++k)
+        bits.push_back(CellTjn(&s.CellAt(k)));
+    return bits;
+}
+
+// Runs the group worker over every cell of strand 0, as the beaming pass does.
+bool BeamBar(Score& score, bool apply, bool restsInside)
+{
+    STATE s(&score, 0);
+    s.MoveToCell(2, 0);
+    bool changed = false;
+    while (!s.AtBarline()) {
+        changed |= s.BeamFromHere(apply, restsInside);
+        const int index = s.CellIndex();
+        s.StepForward(0);
+        if (s.CellIndex() == index)
+            break;
+    }
+    return changed;
+}
+
+// Stem lengths of a group: the free stem length of each cell of strand 0.
+int FreeStem(const Score& score, int cell)
+{
+    return ItemRef::OfCell(&score.StrandAt(0).CellAt(cell)).FreeStemLength();
+}
+
+const NOTE q = NoteWord(1, kQuaver);
+const NOTE c = NoteWord(1, kCrotchet);
+
+} // namespace
+
+TEST(StateBeamTests, ALoneQuaverBetweenCrotchetsIsNotJoined)
+{
+    auto score = MakeScore({ OneBar({ c, Joined(q, true), c, c, NoteWord(1, kQuaver) }) }, { 0 });
+
+    EXPECT_TRUE(BeamBar(*score, false, false)) << "the wrong bit would change";
+    EXPECT_EQ(TailJoins(*score)[1], 1) << "nothing written without apply";
+    EXPECT_TRUE(BeamBar(*score, true, false));
+    EXPECT_EQ(TailJoins(*score), (std::vector<int> { 0, 0, 0, 0, 0 }));
+    EXPECT_FALSE(BeamBar(*score, true, false)) << "nothing left to change";
+}
+
+TEST(StateBeamTests, EightQuaversFormGroupsOfOneBeamUnit)
+{
+    auto score = MakeScore({ OneBar({ q, q, q, q, q, q, q, q }) }, { 0 });
+    int count = 0;
+    ASSERT_EQ(TimeSigGroupLength(Time(4, 4), &count), 32);
+    ASSERT_EQ(count, 4);
+
+    EXPECT_TRUE(BeamBar(*score, true, false));
+    EXPECT_EQ(TailJoins(*score), (std::vector<int> { 1, 1, 1, 0, 1, 1, 1, 0 }));
+}
+
+TEST(StateBeamTests, RestsEndAGroupUnlessTheyMayStandInside)
+{
+    const NOTE rest = RestWord(kQuaver);
+    for (const bool restsInside : { false, true }) {
+        auto score = MakeScore({ OneBar({ q, q, rest, q, c, c }) }, { 0 });
+        BeamBar(*score, true, restsInside);
+        const std::vector<int> expected
+            = restsInside ? std::vector<int> { 1, 1, 1, 0, 0, 0 } : std::vector<int> { 1, 0, 0, 0, 0, 0 };
+        EXPECT_EQ(TailJoins(*score), expected) << "rests inside " << restsInside;
+    }
+}
+
+TEST(StateBeamTests, RefreshingTheTailContextFollowsTheBits)
+{
+    auto score = MakeScore({ OneBar({ Joined(q, true), Joined(q, true), q, c, c, c }) }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0);
+    EXPECT_EQ(s.TailJoinState(), 3);
+    CellSetTjn(&score->StrandAt(0).CellAt(2), 0);
+    CellSetTjn(&score->StrandAt(0).CellAt(3), 0);
+
+    s.RefreshTailContext(MoveCurrentStrandOnly);
+    EXPECT_EQ(s.TailJoinState(), 0);
+}
+
+TEST(StateStemTests, GroupRulesChooseOneDirection)
+{
+    auto score = MakeScore({ OneBar({ Joined(q, true), Joined(q, true), q, c, c, c }) }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(2, 0);
+    ASSERT_TRUE(s.ApplyGroupDirection(1, MoveCurrentStrandOnly, true));
+    STATE start(score.get(), 0);
+    start.MoveToCell(2, 0);
+    EXPECT_EQ(start.GroupStemValue(), 1);
+
+    EXPECT_TRUE(start.SetGroupStems(17, true));
+    EXPECT_EQ(start.GroupStemValue(), 0) << "rule 17 reverses";
+    STATE again(score.get(), 0);
+    again.MoveToCell(2, 0);
+    EXPECT_FALSE(again.SetGroupStems(18, false)) << "rule 18 keeps";
+    again.MoveToCell(3, 0);
+    ASSERT_TRUE(again.SetStemDirection(1));
+    again.MoveToCell(2, 0);
+    EXPECT_EQ(again.GroupStemValue(), 2) << "mixed";
+    EXPECT_TRUE(again.SetGroupStems(17, true));
+    EXPECT_EQ(again.GroupStemValue(), 1) << "a mixed group under rule 17 goes up";
+    // The notes of the group lie below the middle line: the step rules.
+    again.MoveToCell(2, 0);
+    EXPECT_EQ(again.GroupStepRuleUp(0), 1);
+    EXPECT_EQ(again.GroupStepRuleDown(1), 0);
+}
+
+TEST(StateStemTests, EndStemsOfAFlatGroupTakeTheNeedOfTheirNotes)
+{
+    // Notes on the middle line (B in the treble clef), stems up.
+    const struct {
+        int value;
+        int stem;
+    } cases[] = { { kQuaver, 7 }, { 5, 7 }, { 6, 8 } };
+    for (const auto& k : cases) {
+        const NOTE b = NoteWord(7, k.value);
+        auto score = MakeScore({ OneBar({ Joined(b, true), Joined(b, true), b, c }) }, { 0 });
+        STATE s(score.get(), 0);
+        s.MoveToCell(2, 0);
+
+        s.FitBeam(1, true);
+        EXPECT_EQ(FreeStem(*score, 2), k.stem) << "value " << k.value;
+        EXPECT_EQ(FreeStem(*score, 4), k.stem) << "value " << k.value;
+        STATE from(score.get(), 0);
+        from.MoveToCell(2, 0);
+        EXPECT_EQ(BeamLine(from, true).rise, 0) << "a flat beam";
+    }
+}
+
+TEST(StateStemTests, ABeamIsNeverSteeperThanItsGroupIsLong)
+{
+    // Two semiquavers a seventh apart, above the middle line.
+    auto score
+        = MakeScore({ OneBar({ Joined(NoteWord(2, 5, 5), true), NoteWord(2, 5, 6), c, c, c }) }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(2, 0);
+
+    s.FitBeam(1, true);
+    STATE from(score.get(), 0);
+    from.MoveToCell(2, 0);
+    const BeamLine line(from, true);
+    EXPECT_EQ(line.span, 4);
+    EXPECT_EQ(line.rise, 4);
+    EXPECT_GE(FreeStem(*score, 2), 7);
+    EXPECT_GE(FreeStem(*score, 3), 7) << "no stem shorter than its need";
+}
+
+TEST(StateStemTests, FitBeamWithoutApplyOnlyReports)
+{
+    auto score = MakeScore({ OneBar({ Joined(q, true), q, c, c, c }) }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(2, 0);
+    ASSERT_TRUE(s.ApplyGroupDirection(1, MoveCurrentStrandOnly, true));
+    const int before = FreeStem(*score, 2);
+
+    EXPECT_FALSE(s.FitBeam(1, false));
+    STATE t(score.get(), 0);
+    t.MoveToCell(2, 0);
+    EXPECT_TRUE(t.FitBeam(0, false));
+    EXPECT_EQ(t.StemUp(), 1) << "nothing written";
+    EXPECT_EQ(FreeStem(*score, 2), before);
+}
+
+TEST(StateStemTests, BeamLineNeedsTwoEndsOfOneClassInOrder)
+{
+    NOTE grace = NoteWord(2, kQuaver);
+    grace.w = field::ctg.Set(grace.w, kKindGrace);
+    auto score = MakeScore({ OneBar({ Joined(q, true), grace, c, c, c }) }, { 0 });
+    STATE a(score.get(), 0);
+    a.MoveToCell(2, 0);
+    STATE b(score.get(), 0);
+    b.MoveToCell(3, 0);
+    ASSERT_GT(b.TimePosition(), a.TimePosition());
+    STATE n(score.get(), 0);
+    n.MoveToCell(4, 0);
+
+    EXPECT_FALSE(BeamLine(a, b, true).Build(a, b, true)) << "a note and a grace note";
+    EXPECT_EQ(BeamLine(a, b, true).span, 0);
+    EXPECT_EQ(BeamLine(n, a, true).span, 0) << "the end before the start";
+    BeamLine line(a, n, true);
+    EXPECT_GT(line.span, 0);
+    const BeamLine kept = line;
+    EXPECT_FALSE(line.Fill(n.MakeStateFromScore(), a.MakeStateFromScore(), true));
+    EXPECT_EQ(line.span, kept.span) << "a failed fill leaves the record";
+}
+
+TEST(StateStemTests, SettingTheRiseOnlyLengthensStems)
+{
+    auto score = MakeScore(
+        { OneBar({ Joined(NoteWord(1, kQuaver, 5), true), NoteWord(5, kQuaver, 5), c, c, c }) }, { 0 });
+    STATE a(score.get(), 0);
+    a.MoveToCell(2, 0);
+    a.ApplyGroupDirection(1, MoveCurrentStrandOnly, true);
+    STATE start(score.get(), 0);
+    start.MoveToCell(2, 0);
+    STATE end(score.get(), 0);
+    end.MoveToCell(3, 0);
+    start.SetFreeStemLength(7);
+    end.SetFreeStemLength(7);
+    BeamLine line(start, end, true);
+    const int before[] = { FreeStem(*score, 2), FreeStem(*score, 3) };
+    ASSERT_GT(line.rise, 0);
+
+    line.SetRise(0, start, end);
+    EXPECT_EQ(line.rise, 0);
+    EXPECT_GT(FreeStem(*score, 2), before[0]) << "the start stem grows";
+    EXPECT_EQ(FreeStem(*score, 3), before[1]);
+}
