@@ -83,6 +83,8 @@ TEST(AccentLayoutTests, RestMarksStandAboveAndBelow)
     EXPECT_EQ(out[8], -10);
     EXPECT_EQ(out[12], -14);
     EXPECT_EQ(out[13], 10);
+    EXPECT_EQ(Layout(1 << 8, 1, true, true, kCrotchet).Extent(1, 2), -14) << "the top extent";
+    EXPECT_EQ(Layout(1 << 8, 1, true, true, kCrotchet).Extent(0, 2), 10) << "the bottom extent";
     EXPECT_FALSE(Layout(0, 1, true, true).ComputeOffsets(2, out));
     EXPECT_EQ(out[12], 0) << "nothing set without marks";
 }

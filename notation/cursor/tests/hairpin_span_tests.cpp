@@ -92,7 +92,11 @@ TEST(HairpinRangeTests, NormalisedLevelsFitTheShape)
         { 1, 3, 5, 4, 3, 2, 4 },
         { 1, 0, 0, 4, 1, 0, 4 },
         { 2, 7, 5, 4, 6, 5, 7 },
+        { 2, 6, 7, 3, 6, 6, 7 }, // the middle stops at 7, the end below it
+        { 2, 1, 2, 5, 1, 2, 5 }, // already above both
         { 3, 3, 2, 5, 3, 2, 1 },
+        { 3, 0, 2, 4, 1, 2, 0 }, // the middle stops at 0, the start above it
+        { 3, 2, 0, 1, 2, 1, 0 }, // and the end above it too
     };
     for (const auto& c : cases) {
         StrandBuilder b(kTreble, 0, Time(4, 4));
@@ -217,6 +221,37 @@ TEST(TimeSpanTests, CommonSpanOnOneStrandNeedsNoMove)
     EXPECT_TRUE(STATE::SamePosition(range.Start(), s));
 }
 
+TEST(TimeSpanTests, MovingIntoTheSpanOfAMomentInsideANote)
+{
+    // Crotchets at 0 and 16, a minim at 32, the bar line at 64.
+    StrandBuilder a(kTreble, 0, Time(4, 4));
+    a.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kMinim).Bar(kTreble, 0, Time(4, 4)).End();
+    auto score = MakeScore({ a.Build() }, { 0 });
+    const struct {
+        int from;
+        int point;
+        int mode;
+        int position;
+    } cases[] = {
+        { 2, 40, 0, 33 }, // forward to the span's start
+        { 2, 40, 1, 33 },
+        { 2, 40, 2, 34 }, // one inside the start
+        { 4, 20, 0, 32 }, // the minim's start is the span's end: no move
+        { 4, 20, 1, 17 }, // back to the span's start
+        { 4, 20, 2, 18 },
+    };
+    for (const auto& k : cases) {
+        STATE s(score.get(), 0);
+        s.MoveToCell(k.from, 0);
+        Span span;
+        ASSERT_TRUE(s.SpanAtTimePoint(MusicTime(k.point), &span, kAllStrands));
+        EXPECT_EQ(span.high - span.low, k.point == 40 ? 31 : 15) << "the note's room after its start";
+
+        EXPECT_TRUE(s.MoveIntoSpan(MusicTime(k.point), k.mode));
+        EXPECT_EQ(s.TimePosition(), k.position) << "point " << k.point << " mode " << k.mode;
+    }
+}
+
 TEST(HairpinRangeTests, PlacingAHairpinClearOfItsNotes)
 {
     // Note 0, [start], note 1, note 2, [end], note 3; the notes are middle C.
@@ -233,4 +268,50 @@ TEST(HairpinRangeTests, PlacingAHairpinClearOfItsNotes)
     EXPECT_EQ(s.HairpinEndHeight(), below) << "inside the hairpin";
     s.MoveToCell(2, 0);
     EXPECT_FALSE(s.PlaceHairpin(0, 0, 0, 0)) << "no hairpin in the cell";
+}
+
+TEST(HairpinRangeTests, HairpinHeightKeepsClearOfTheNotesAndTheGivenHeights)
+{
+    // Note 0, [start], note 1, note 2, [end], note 3; middle C is stave step -6.
+    auto score = MakeScore({ WithHairpins({ 0, 1, 0, 2, 0 }) }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0);
+    BLOC range(s);
+    range.End().MoveToCell(6, 0);
+    ASSERT_TRUE(range.End().HasHairpinEnd());
+    ASSERT_EQ(range.ExtremeNoteHeight(1), -12);
+    const struct {
+        int start, end, direction, height;
+    } cases[] = {
+        { 0, 0, 1, -24 }, // twice the notes' extreme
+        { 0, -30, 1, -30 }, // an end height below it
+        { -20, -30, 1, -20 }, // but not below the start height
+        { 10, 0, 1, 10 },
+        { 0, 0, 0, -24 },
+        { 0, 20, 0, -20 }, // below the notes: negated heights above the notes' extreme count
+        { 0, 30, 0, -24 },
+        { 40, 20, 0, -40 },
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(range.HairpinHeight(k.start, k.end, k.direction), k.height)
+            << k.start << ", " << k.end << " direction " << k.direction;
+    }
+}
+
+TEST(HairpinRangeTests, RangesTouchingAHairpin)
+{
+    auto score = MakeScore({ WithHairpins({ 0, 1, 0, 2, 0 }) }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0);
+    BLOC single(s);
+    single.End().MoveToCell(6, 0);
+
+    EXPECT_TRUE(single.IsSingleHairpin());
+    EXPECT_TRUE(single.TouchesHairpin(true, false)) << "starts on a hairpin start";
+    EXPECT_FALSE(single.TouchesHairpin(false, false));
+    BLOC around(s);
+    around.Start().MoveToCell(2, 0);
+    around.End().MoveToCell(8, 0);
+    EXPECT_TRUE(around.TouchesHairpin(false, false)) << "a hairpin inside";
+    EXPECT_FALSE(around.IsSingleHairpin());
 }

@@ -112,6 +112,28 @@ TEST(StateAccidentalsTests, ATiedNoteFollowsItsSpellingNotTheBar)
     EXPECT_NE(ItemInfoDrAc(&s.Cell()->item.info), 0) << "the first F sharp shows its sign";
 }
 
+TEST(StateAccidentalsTests, ATiedNoteEnteredAfterItsPartnerFollowsThePartnersSpelling)
+{
+    // Strand 0: F sharp on beat 1; strand 1 on the same stave: F natural on beat 3.
+    auto score = MakeScore(
+        { Bar({ kFSharp, kRest, kRest, kRest }), Bar({ kRest, kRest, kFNatural, kRest }) }, { 0, 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(5, 0); // beat 4 of strand 0
+    const struct {
+        NOTE note;
+        bool needs;
+        const char* what;
+    } cases[] = {
+        { kFSharp, true, "the bar holds F natural now" },
+        { Spelled(4, 1, 4, true), false, "tied from the F sharp: same spelling" },
+        { kFNatural, false, "the bar's own F natural" },
+        { Spelled(4, 0, 4, true), true, "tied from the F sharp with another spelling" },
+        { Spelled(5, 1, 4, true), true, "a G sharp: the partner is on another step" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.NeedsAccidental(c.note, false), c.needs) << c.what;
+}
+
 TEST(StateAccidentalsTests, RefreshAccidentalsKeepsThePosition)
 {
     auto score = MakeScore({ Bar({ kFSharp, kFSharp, kFNatural, kRest }) }, { 0 });
@@ -145,4 +167,18 @@ TEST(StateAccidentalsTests, ChordArrangementRemovesUnisons)
     EXPECT_EQ(s.PitchedCount(), 2);
     EXPECT_FALSE(s.CellRemoveUnisons(false));
     EXPECT_FALSE(s.FlipNoteHead(7, true)) << "no such item";
+
+    const auto flipped = [&](int i) {
+        const CPT* node = s.Cell();
+        for (int k = 0; k < i; ++k)
+            node = node->next;
+        return infofield::flip.Get(node->item.info.w1);
+    };
+    const std::uint32_t before = flipped(1);
+    EXPECT_TRUE(s.FlipNoteHead(1, false));
+    EXPECT_EQ(flipped(1), before) << "only asked";
+    EXPECT_TRUE(s.FlipNoteHead(1, true));
+    EXPECT_NE(flipped(1), before);
+    s.MoveToCell(3, 0);
+    EXPECT_FALSE(s.FlipNoteHead(0, true)) << "a bar line is no note";
 }

@@ -5,6 +5,7 @@
 #include "notation/cursor/state.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
+#include "notation/model/item_classes.h"
 #include "notation/model/item_fields.h"
 #include "score_builder.h"
 
@@ -103,6 +104,32 @@ TEST(StateBeamTests, RestsEndAGroupUnlessTheyMayStandInside)
     }
 }
 
+TEST(StateBeamTests, TheNotesOfAMultipletAreJoinedInsideIt)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).MultipletStart(3, 2, kQuaver);
+    b.Note(1, kQuaver, 0).Note(3, kQuaver, 5).Cell({ StrandBuilder::Item(Joined(NoteWord(1, kQuaver), true)) }, 5);
+    b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kMinim).Bar(kTreble, 0, Time(4, 4)).End();
+    auto score = MakeScore({ b.Build() }, { 0 });
+    const auto bits = [&] {
+        std::vector<int> v;
+        for (int k = 3; k <= 5; ++k)
+            v.push_back(CellTjn(&score->StrandAt(0).CellAt(k)));
+        return v;
+    };
+    STATE s(score.get(), 0);
+    s.MoveToCell(2, 0);
+
+    EXPECT_TRUE(s.BeamFromHere(false, false)) << "the start cell hands over to the multiplet worker";
+    EXPECT_EQ(bits(), (std::vector<int> { 0, 0, 1 })) << "nothing written without apply";
+    s.MoveToCell(2, 0);
+    EXPECT_TRUE(s.BeamMultiplet(true));
+    EXPECT_EQ(bits(), (std::vector<int> { 1, 1, 0 })) << "the last note before the minim ends the group";
+    EXPECT_TRUE(s.AtMultipletEnd());
+    s.MoveToCell(2, 0);
+    EXPECT_FALSE(s.BeamMultiplet(true)) << "nothing left to change";
+}
+
 TEST(StateBeamTests, RefreshingTheTailContextFollowsTheBits)
 {
     auto score = MakeScore({ OneBar({ Joined(q, true), Joined(q, true), q, c, c, c }) }, { 0 });
@@ -183,6 +210,68 @@ TEST(StateStemTests, ABeamIsNeverSteeperThanItsGroupIsLong)
     EXPECT_GE(FreeStem(*score, 3), 7) << "no stem shorter than its need";
 }
 
+TEST(StateStemTests, AnInnerNoteNearTheBeamMakesItFlatByLengtheningStems)
+{
+    // Quavers E4, C5, G4 with stems up: the C5 in the middle stands near the
+    // sloping beam (a quaver needs 5 steps). Clearance lengthens both ends from
+    // 7 to 9, flattening raises the start to 11, and the shortening takes the
+    // spare step off both ends.
+    auto score = MakeScore({ OneBar({ Joined(NoteWord(3, kQuaver), true), Joined(NoteWord(1, kQuaver, 5), true),
+                               NoteWord(5, kQuaver), c, c }) },
+        { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(2, 0);
+
+    EXPECT_TRUE(s.FitBeam(1, true)) << "the stems went up";
+    EXPECT_EQ(s.CellIndex(), 4) << "the cursor ends on the group's last note";
+    STATE from(score.get(), 0);
+    from.MoveToCell(2, 0);
+    const BeamLine line(from, true);
+    EXPECT_EQ(line.rise, 0) << "a flat beam";
+    // The need reads the information record behind the word: a whole item.
+    const ITM inner { NoteWord(1, kQuaver, 5), ItemInfo {} };
+    ASSERT_EQ(ItemValueClass(&inner.word, 1), 5);
+    EXPECT_EQ(FreeStem(*score, 2), 10);
+    EXPECT_EQ(FreeStem(*score, 4), 8);
+    EXPECT_EQ(line.Distance(8, 5, 0, 1), 5) << "the inner note keeps exactly its need from the beam";
+}
+
+TEST(StateStemTests, AGraceRunIsFittedBetweenItsFirstAndLastGrace)
+{
+    // Grace quavers E4, C5, G4 (three units apart) before a crotchet; the
+    // middle grace stands high, so the beam must be lifted clear of it.
+    const auto grace = [](NOTE w, bool join) {
+        w.w = field::ctg.Set(w.w, kKindGrace);
+        return StrandBuilder::Item(Joined(w, join));
+    };
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Cell({ grace(NoteWord(3, kQuaver), true) }, 0);
+    b.Cell({ grace(NoteWord(1, kQuaver, 5), true) }, 3).Cell({ grace(NoteWord(5, kQuaver), false) }, 3);
+    b.Note(1, kCrotchet, 3).Bar(kTreble, 0, Time(4, 4)).End();
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(4, 0); // the last grace, as the stem pass visits a run
+    ItemRef after = ItemRef::OfCell(&score->StrandAt(0).CellAt(5));
+    ASSERT_TRUE(after.SetStemDirection(0));
+
+    EXPECT_TRUE(s.SetGroupStems(1, true));
+    EXPECT_EQ(s.CellIndex(), 4) << "the cursor ends on the run's last grace";
+    for (int k = 2; k <= 4; ++k)
+        EXPECT_EQ(ItemRef::OfCell(&score->StrandAt(0).CellAt(k)).StemUp(), 1) << "grace " << k;
+    STATE first(score.get(), 0);
+    first.MoveToCell(2, 0);
+    STATE last(score.get(), 0);
+    last.MoveToCell(4, 0);
+    const BeamLine line(first, last, true);
+    ASSERT_EQ(line.graceBeam, 1);
+    EXPECT_GE(FreeStem(*score, 2), 5);
+    EXPECT_GE(FreeStem(*score, 4), 5);
+    ITM inner { NoteWord(1, kQuaver, 5), ItemInfo {} };
+    inner.word.w = field::ctg.Set(inner.word.w, kKindGrace);
+    EXPECT_GE(line.Distance(3, 5, 0, 1), ItemValueClass(&inner.word, 1)) << "the inner grace is cleared";
+    EXPECT_EQ(ItemRef::OfCell(&score->StrandAt(0).CellAt(5)).StemUp(), 0) << "the note after the run is not touched";
+}
+
 TEST(StateStemTests, FitBeamWithoutApplyOnlyReports)
 {
     auto score = MakeScore({ OneBar({ Joined(q, true), q, c, c, c }) }, { 0 });
@@ -243,4 +332,26 @@ TEST(StateStemTests, SettingTheRiseOnlyLengthensStems)
     EXPECT_EQ(line.rise, 0);
     EXPECT_GT(FreeStem(*score, 2), before[0]) << "the start stem grows";
     EXPECT_EQ(FreeStem(*score, 3), before[1]);
+}
+
+TEST(StateStemTests, ARestStandsInForANoteOfItsNeighboursValue)
+{
+    const struct {
+        int before, after;
+        int value;
+    } cases[] = {
+        { 5, 5, 5 }, // between semiquavers: a semiquaver
+        { 4, 5, 4 }, // the longer neighbour decides
+        { 3, 3, 4 }, // never longer than a quaver
+    };
+    for (const auto& k : cases) {
+        auto score = MakeScore({ OneBar({ NoteWord(1, k.before), RestWord(k.after), NoteWord(1, k.after), c }) }, { 0 });
+        STATE s(score.get(), 0);
+        s.MoveToCell(3, 0);
+        ASSERT_TRUE(s.HasRest());
+
+        const ITM proxy { s.RestProxyNote(s.Cell()->item.word), ItemInfo {} };
+        EXPECT_TRUE(ItemIsNote(&proxy.word));
+        EXPECT_EQ(static_cast<int>(field::typ.Get(proxy.word.w)), k.value) << k.before << " and " << k.after;
+    }
 }

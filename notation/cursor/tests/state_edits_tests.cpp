@@ -1,6 +1,7 @@
 // Edits the score cursor makes at its position: grace runs, bar-line breaks,
 // stem rules, chord-symbol display, time changes, bar-level cells and
 // trailing cells.
+#include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
@@ -108,6 +109,30 @@ TEST(StateEditsTests, StemRules)
     EXPECT_FALSE(s.ApplyStemRule(17, true)) << "a bar line has no stem";
 }
 
+TEST(StateEditsTests, OtherRulesTakeThePartsStemRule)
+{
+    // C4 lies below the middle line; the grace note after it always points up.
+    auto score = MakeScore({ Graces(1) }, { 0 });
+    const NOTE high[] = { NoteWord(5, kCrotchet, 5), NoteWord(6, kCrotchet, 5) };
+    const struct {
+        std::uint32_t partRule;
+        int onC4;
+        int forHighNotes;
+    } cases[] = { { 3, 1, 0 }, { 4, 0, 1 }, { 0, 0, 0 }, { 1, 1, 1 } };
+    for (const auto& k : cases) {
+        score->Parts().SetFlags(0, k.partRule);
+        STATE s(score.get(), 0);
+        s.MoveToCell(2, 0);
+        ASSERT_TRUE(s.SetStemDirection(1 - k.onC4));
+
+        EXPECT_TRUE(s.ApplyStemRule(2, true)) << "part rule " << k.partRule;
+        EXPECT_EQ(s.StemUp(), k.onC4) << "part rule " << k.partRule;
+        EXPECT_EQ(s.StemRuleForItems(high, 2), k.forHighNotes) << "part rule " << k.partRule;
+        s.MoveToCell(3, 0);
+        EXPECT_EQ(s.PartStemRule(-20), 1) << "a grace note points up";
+    }
+}
+
 TEST(StateEditsTests, ChordSymbolDisplayFollowsTheOptions)
 {
     const NOTE chord(0x40000023u); // a chord word: kind 4, crotchet, scale step 1
@@ -136,6 +161,14 @@ TEST(StateEditsTests, ChordSymbolDisplayFollowsTheOptions)
     STATE start(score.get(), 0);
     EXPECT_EQ(start.AdjustChordSymbol(item), item) << "cell 0 leaves it";
     InstallAppServices(previous);
+
+    bool barPassed = true;
+    EXPECT_EQ(s.PreviousChordWord(&barPassed).word, NOTE()) << "the first chord has none before it";
+    s.MoveToCell(3, 0);
+    EXPECT_EQ(s.PreviousChordWord(&barPassed).word, chord);
+    EXPECT_FALSE(barPassed);
+    s.MoveToCell(4, 0);
+    EXPECT_EQ(s.PreviousChordWord(&barPassed).word, chord) << "from the bar line itself";
 }
 
 TEST(StateEditsTests, RemovingABarLevelCellNeedsItInEveryStrand)
@@ -229,4 +262,81 @@ TEST(StateEditsTests, GhostRestsAroundThePosition)
     EXPECT_TRUE(s.GhostRestAround()) << "the next cell";
     s.MoveToCell(5, 0);
     EXPECT_FALSE(s.GhostRestAround());
+}
+
+TEST(StateEditsTests, TimeStyleAtOneMomentInEveryStrand)
+{
+    auto score = MakeScore(ThreePartMusic(), { 0, 1, 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(6, 0); // the bar line before the time change
+
+    EXPECT_TRUE(s.SetTimeStyleAtSameTime(1));
+    for (int i = 0; i < 3; ++i) {
+        const ITM* change = CellFindItem(s.StrandCell(i), ItemIsTimeNumeratorChange);
+        ASSERT_NE(change, nullptr) << "strand " << i;
+        EXPECT_EQ(ItemInfoSty1(&change->info), 1) << "strand " << i;
+    }
+    EXPECT_FALSE(s.SetTimeStyleAtSameTime(1)) << "already set";
+}
+
+TEST(StateEditsTests, SkippingARunOfOneStepStopsAtTheBarlineWithoutTiedPartners)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, 1).Bar(kTreble, 0, Time(4, 4)).Note(1, kMinim).Note(2, kMinim);
+    b.Bar(kTreble, 0, Time(4, 4)).End();
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(2, 0);
+
+    EXPECT_FALSE(s.NextTimedHasStep(MoveForward, 0)) << "the next note is not tied into";
+    EXPECT_EQ(s.SkipStepRun(1), 1);
+    EXPECT_EQ(s.CellIndex(), 3) << "the next bar line";
+    BLOC range(s);
+    range.Start().MoveToStart(0);
+    EXPECT_EQ(range.EndSkipStepRun(1), 1);
+    EXPECT_EQ(range.End().CellIndex(), 3) << "a bar line stays where it is";
+}
+
+TEST(StateEditsTests, ARunOfTiedNotesOnOneStepIsSkippedAfterTheBarline)
+{
+    const auto tied = [](int scl) {
+        NOTE w = NoteWord(scl, kCrotchet);
+        w.w = field::tie.Set(w.w, 1);
+        return StrandBuilder::Item(w);
+    };
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Cell({ tied(1) }).Bar(kTreble, 0, Time(4, 4));
+    // The laid-out bar line takes room before the first note of the bar.
+    b.Cell({ tied(1) }, 4).Cell({ tied(1) }).Note(2, kMinim).Bar(kTreble, 0, Time(4, 4)).End();
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0);
+
+    EXPECT_TRUE(s.NextTimedHasStep(MoveForward, 1)) << "tied over the bar line";
+    EXPECT_TRUE(s.NextTimedHasStep(MoveForward, 0)) << "any step";
+    EXPECT_FALSE(s.NextTimedHasStep(MoveForward, 2)) << "another step";
+    s.MoveToCell(2, 0);
+    EXPECT_EQ(s.SkipStepRun(1), 1);
+    EXPECT_EQ(s.CellIndex(), 5) << "the last C of the run";
+}
+
+TEST(StateEditsTests, ClefsAreRecomputedInTheStrandsAsked)
+{
+    // Parts 0 and 2 on stave 0 (treble), part 1 on stave 1 (bass).
+    auto score = MakeScore(ThreePartMusic(), { 0, 1, 0 });
+    const int scopes[] = { 0, MoveCurrentStrandOnly };
+    for (const int flags : scopes) {
+        STATE s(score.get(), 0);
+        s.MoveToCell(3, 0);
+        const CLEF right[] = { s.StrandCursor(0).Clef(), s.StrandCursor(1).Clef(), s.StrandCursor(2).Clef() };
+        ASSERT_EQ(right[1].code, kClefBass);
+        for (int i = 0; i < 3; ++i)
+            s.StrandCursor(i).SetClef(ClefFromCode(i == 1 ? kClefTreble : kClefBass));
+
+        EXPECT_TRUE(s.RecomputeClefs(flags));
+        EXPECT_EQ(s.StrandCursor(0).Clef().code, right[0].code);
+        EXPECT_EQ(s.StrandCursor(2).Clef().code, right[2].code) << "on the current stave";
+        EXPECT_EQ(s.StrandCursor(1).Clef().code, flags == 0 ? right[1].code : ClefFromCode(kClefTreble).code)
+            << "another stave, flags " << flags;
+    }
 }

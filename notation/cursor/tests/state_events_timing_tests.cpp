@@ -85,6 +85,15 @@ TEST(StateEventsTests, EventsAtOneMomentAreVisitedInStrandOrder)
         EXPECT_TRUE(here() == seen[i - 1])
             << "back to event " << i - 1 << ": " << here().strand << "," << here().cell << "," << here().time;
     }
+    // The cells of the first moment, back in reverse strand order, down to the start of strand 0.
+    const std::vector<Event> first { { 1, 1, 0 }, { 1, 0, 0 }, { 0, 2, 0 }, { 0, 1, 0 }, { 0, 0, 0 } };
+    for (const Event& e : first) {
+        s.StepEvent(MoveBackward);
+        EXPECT_TRUE(here() == e) << "expected " << e.strand << "," << e.cell << " got " << here().strand << ","
+                                 << here().cell;
+    }
+    EXPECT_EQ(s.StepEvent(MoveBackward), 0);
+    EXPECT_TRUE(here() == first.back()) << "nothing before the start of strand 0";
 }
 
 TEST(StateEventsTests, StepToNextEventOnOneStrandAndAtTheEnd)
@@ -246,6 +255,49 @@ TEST(StateTimingTests, AutomaticBarNumbersFollowTheInterval)
     for (int k = 0; k < 9; ++k)
         EXPECT_EQ(infofield::autoNumber.Get(CellBarlineInfo(&score->StrandAt(0).CellAt(3 + 2 * k))->w2), 0u);
     EXPECT_TRUE(BarInfoNumbered(numbered)) << "explicit numbers stay";
+}
+
+TEST(StateTimingTests, AutomaticNumbersFromTheLastNumberedBarOrTheUpbeat)
+{
+    const auto automatic = [](const Score& score, int firstBarCell, int count) {
+        std::vector<int> bars;
+        for (int k = 0; k < count; ++k) {
+            const LNK* cell = &score.StrandAt(0).CellAt(firstBarCell + 2 * k);
+            if (infofield::autoNumber.Get(CellBarlineInfo(cell)->w2))
+                bars.push_back(k + 1);
+        }
+        return bars;
+    };
+    auto score = MakeScore({ Bars({ 1 }, 9) }, { 0 });
+    score->SetNumberingValue(ScoreMusic::kBarNumberInterval, 4);
+    BarInfoSetNumbered(CellBarlineInfo(&score->StrandAt(0).CellAt(3 + 2 * 4)), 1);
+    STATE(score.get(), 0).ApplyBarNumberInterval();
+    ASSERT_EQ(automatic(*score, 3, 9), (std::vector<int> { 4, 9 }));
+
+    // From bar 7 the count starts at the explicit number of bar 5; bar 4 is not visited.
+    score->SetNumberingValue(ScoreMusic::kBarNumberInterval, 2);
+    STATE s(score.get(), 0);
+    s.MoveToCell(3 + 2 * 6, 0);
+    EXPECT_EQ(s.ApplyBarNumberInterval(), 4) << "the bar lines after bar 5";
+    EXPECT_EQ(automatic(*score, 3, 9), (std::vector<int> { 4, 7, 9 }));
+
+    // An upbeat bar is not counted: the fourth full bar carries the number.
+    auto upbeat = MakeScore({ WithUpbeat(5) }, { 0 });
+    upbeat->SetNumberingValue(ScoreMusic::kBarNumberInterval, 4);
+    STATE u(upbeat.get(), 0);
+    ASSERT_NE(u.UpbeatLength(), 0);
+    u.ApplyBarNumberInterval();
+    std::vector<int> numbered;
+    const Strand& cells = upbeat->StrandAt(0);
+    int line = 0;
+    for (int k = 0; k < cells.Count(); ++k) {
+        if (!CellHasMainBarline(&cells.CellAt(k)))
+            continue;
+        if (infofield::autoNumber.Get(CellBarlineInfo(&cells.CellAt(k))->w2))
+            numbered.push_back(line);
+        ++line;
+    }
+    EXPECT_EQ(numbered, std::vector<int> { 4 }) << "bar line 0 ends the upbeat";
 }
 
 TEST(StateTimingTests, RebuiltTablesMatchTheMusic)

@@ -1,4 +1,5 @@
 // Multiplets, lyric extensions and ties at the score cursor.
+#include "notation/cursor/hairpin_words.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_queries.h"
@@ -80,6 +81,45 @@ TEST(StateMultipletTests, TheBracketFollowsTheFittedLineOfTheExtremeNotes)
     EXPECT_FALSE(s.PlaceMultipletBracket(true)) << "not on a multiplet end";
 }
 
+TEST(StateMultipletTests, ABracketOverTwoChordsStandsAtTheirExtremesMovedByThePlacement)
+{
+    const struct {
+        bool above;
+        int placement;
+        int stem;
+        int offset;
+    } cases[] = {
+        { true, 1, 1, 1 }, // placement 1 lifts a bracket above up stems
+        { true, 0, 1, 0 },
+        { true, 1, 0, 0 },
+        { false, 1, 0, -1 }, // and lowers one below down stems
+        { false, 1, 1, 0 },
+    };
+    for (const auto& k : cases) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble).MultipletStart(2, 3, kQuaver).Note(1, kQuaver, 0).Note(5, kQuaver, 12);
+        b.MultipletEnd(2, 3, kQuaver, 12).Note(5, kMinim).Note(1, kCrotchet).Bar(kTreble, 0, Time(4, 4)).End();
+        auto score = MakeScore({ b.Build() }, { 0 });
+        Strand& strand = score->StrandAt(0);
+        MPLTINFO& end = strand.CellAt(5).item.info;
+        end.w2 = (end.w2 & ~0x68u) | (k.above ? 0x8u : 0u) | (static_cast<std::uint32_t>(k.placement) << 5);
+        for (int cell : { 3, 4 })
+            ASSERT_TRUE(ItemRef::OfCell(&strand.CellAt(cell)).SetStemDirection(k.stem));
+        STATE s(score.get(), 0);
+        s.MoveToCell(5, 0);
+
+        s.PlaceMultipletBracket(true);
+        const std::string label = std::string(k.above ? "above" : "below") + " placement "
+            + std::to_string(k.placement) + " stem " + std::to_string(k.stem);
+        EXPECT_EQ(MpltOffset(&strand.CellAt(2).item.info), k.offset) << label;
+        EXPECT_EQ(MpltOffset(&strand.CellAt(5).item.info), k.offset) << label;
+        s.MoveToCell(3, 0);
+        EXPECT_EQ(s.MultipletEndPlacement(), k.placement) << label;
+        s.MoveToCell(7, 0);
+        EXPECT_EQ(s.MultipletEndPlacement(), 0) << "after the multiplet";
+    }
+}
+
 TEST(StateLyricTests, RemovingAnExtenderStopsAtTheNeighbouringSyllables)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));
@@ -103,6 +143,33 @@ TEST(StateLyricTests, RemovingAnExtenderStopsAtTheNeighbouringSyllables)
     EXPECT_EQ(extenders, std::vector<int> { 7 });
     EXPECT_NE(CellLyric(&score->StrandAt(0).CellAt(4), 0), nullptr) << "its own syllable stays";
     EXPECT_FALSE(s.RemoveExtender(0));
+}
+
+TEST(StateLyricTests, AddingAnExtenderFillsBackToTheSyllableItHolds)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Cell({ StrandBuilder::Item(NoteWord(1, kQuaver)), Lyric(0, 5) });
+    b.Special(kTextFirst).Note(2, kQuaver).Bar(kTreble, 0, Time(4, 4)).Note(3, kQuaver).End();
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(6, 0);
+    const auto extenderAt = [&](int k) {
+        const ITM* lyric = CellLyric(&score->StrandAt(0).CellAt(k), 0);
+        return lyric != nullptr && ItemIsLyricExtender(&lyric->word);
+    };
+
+    EXPECT_TRUE(s.AddExtender(0));
+    EXPECT_TRUE(extenderAt(6)) << "the cell itself";
+    EXPECT_TRUE(extenderAt(5)) << "a bar line on the way";
+    EXPECT_TRUE(extenderAt(4)) << "a note on the way";
+    EXPECT_EQ(CellLyric(&score->StrandAt(0).CellAt(3), 0), nullptr) << "a text cell gets nothing";
+    EXPECT_FALSE(extenderAt(2)) << "the held syllable stays";
+    EXPECT_FALSE(s.AddExtender(0)) << "already an extender";
+    EXPECT_EQ(s.FillExtender(0), 0) << "nothing left to fill";
+
+    s.MoveToCell(2, 0);
+    EXPECT_FALSE(s.AddExtender(1)) << "no earlier syllable on line 1";
+    EXPECT_EQ(CellLyric(&score->StrandAt(0).CellAt(2), 1), nullptr);
 }
 
 TEST(StateLyricTests, ContinuationsOverTwoBarlines)
@@ -167,6 +234,13 @@ TEST(StateTieTests, TiedPartnersBySpellingOrMidiKey)
     EXPECT_TRUE(s.TiedPartnerMatches(MoveBackward, here, 0));
     s.MoveToCell(4, 0);
     EXPECT_FALSE(s.TiedPartnerMatches(MoveBackward, s.FirstItemState(), 0)) << "an untied note";
+
+    s.MoveToCell(2, 0);
+    const ItemHandle first = s.FirstItemState();
+    EXPECT_TRUE(s.TiedPartnerMatches(MoveForward, first, 2)) << "forward to the tied D flat";
+    EXPECT_FALSE(s.TiedPartnerMatches(MoveForward, first, 1));
+    s.MoveToCell(3, 0);
+    EXPECT_FALSE(s.TiedPartnerMatches(MoveForward, s.FirstItemState(), 0)) << "the next note is not tied";
 }
 
 TEST(StateTieTests, ClearingTheTiesOfTheNextNote)
@@ -199,4 +273,23 @@ TEST(StateTieTests, ShiftingCellItems)
     const EditResult barline = s.ShiftCellItems(2, false);
     EXPECT_FALSE(barline.IsOk());
     EXPECT_EQ(barline.MessageId(), 15018);
+}
+
+TEST(StateTieTests, ShiftingAHairpinEndCanKeepItsPartnerLevel)
+{
+    for (const bool keep : { false, true }) {
+        ItemInfo placed;
+        InfoSetHighHalf(&placed, 10);
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble).Cell({ ITM { ItemMakeHairpin(0, 0), placed } }).Note(1, 1);
+        b.Cell({ ITM { ItemMakeHairpin(0, 1), placed } }).Bar(kTreble, 0, Time(4, 4)).End();
+        auto score = MakeScore({ b.Build() }, { 0 });
+        STATE s(score.get(), 0);
+        s.MoveToCell(2, 0);
+
+        ASSERT_TRUE(s.ShiftCellItems(2, keep).IsOk());
+        const int moved = InfoHighHalf(&score->StrandAt(0).CellAt(2).item.info);
+        EXPECT_NE(moved, 10);
+        EXPECT_EQ(InfoHighHalf(&score->StrandAt(0).CellAt(4).item.info), keep ? moved : 10) << "keep " << keep;
+    }
 }

@@ -2,9 +2,12 @@
 // strand, its queries of the current cell, stave and part, and its item
 // handle.
 #include "notation/cursor/cell_spacing.h"
+#include "notation/cursor/hairpin_words.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
+#include "notation/document/percussion_map.h"
+#include "notation/model/pitch.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +250,102 @@ TEST_F(StateOperationsTests, ChordStepsAndStemTip)
     const NOTE words[] = { NoteWord(1, kCrotchet), RestWord(3), NoteWord(5, kCrotchet) };
     EXPECT_EQ(s.AverageStaveStep(words, 3), (range.low + range.high) / 2) << "rests do not count";
     EXPECT_EQ(s.AverageStaveStep(words + 1, 1), 0);
+}
+
+TEST_F(StateOperationsTests, GhostEndingsOfTheStrands)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    NOTE ghost = RestWord(1);
+    ghost.w = field::hid.Set(ghost.w, 7);
+    const auto ending = [&](NOTE last) {
+        StrandBuilder b(treble, 0, Time(4, 4));
+        b.Clef(kClefTreble).Note(1, 1).Bar(treble, 0, Time(4, 4));
+        b.Cell({ StrandBuilder::Item(last) }).Special(kTextFirst).End(treble, 0, Time(4, 4));
+        return b.Build();
+    };
+    const Strand ghostBar = ending(ghost);
+    const Strand noteBar = ending(NoteWord(1, 1));
+    const struct {
+        std::vector<Strand> strands;
+        bool every, any;
+    } cases[] = {
+        { { ghostBar, ghostBar }, true, true },
+        { { noteBar, ghostBar }, false, true },
+        { { noteBar, noteBar }, false, false },
+    };
+    for (const auto& c : cases) {
+        auto music = MakeScore(c.strands, { 0, 0 });
+        STATE s(music.get(), 0);
+        EXPECT_EQ(s.EveryStrandEndsWithGhostBar(), c.every) << "case " << (&c - cases);
+        EXPECT_EQ(s.AnyStrandEndsWithGhostRest(), c.any) << "case " << (&c - cases);
+    }
+}
+
+TEST_F(StateOperationsTests, HairpinAndPhraseStatesAreRefreshedPerStrandOrForAll)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Cell({ StrandBuilder::Item(ItemMakeHairpin(0, 0)) }).Note(1, kCrotchet);
+    b.Note(2, kCrotchet).Cell({ StrandBuilder::Item(ItemMakeHairpin(0, 1)) }).Bar(treble, 0, Time(4, 4)).End();
+    auto music = MakeScore({ b.Build(), b.Build() }, { 0, 0 });
+    STATE s(music.get(), 0);
+    s.MoveToCell(3, 0);
+    ASSERT_EQ(s.StrandCellIndex(1), 3);
+    s.StrandCursor(0).SetHairpinState(0);
+    s.StrandCursor(1).SetHairpinState(0);
+
+    s.RefreshHairpinState(1);
+    EXPECT_EQ(s.StrandCursor(0).HairpinState(), 0) << "only strand 1 asked";
+    EXPECT_EQ(s.StrandCursor(1).HairpinState(), 4) << "inside an opened hairpin";
+    s.RefreshHairpinState(kAllStrands);
+    EXPECT_EQ(s.StrandCursor(0).HairpinState(), 4);
+    s.MoveToCell(5, 0);
+    ASSERT_TRUE(s.HasHairpinEnd());
+    s.RefreshHairpinState(kAllStrands);
+    EXPECT_EQ(s.StrandCursor(0).HairpinState(), 2) << "at the hairpin end";
+    ASSERT_TRUE(s.StrandAtEndOfPart(1)) << "a hairpin cell does not hold the other strands";
+    EXPECT_EQ(s.StrandCursor(1).HairpinState(), 0) << "after the hairpin";
+
+    s.StrandCursor(0).SetPhraseState(5);
+    s.RefreshPhraseState(kAllStrands);
+    EXPECT_EQ(s.StrandCursor(0).PhraseState(), 0) << "no phrase mark in the strand";
+}
+
+TEST_F(StateOperationsTests, NeighbourTimeAndOffsetInTheEndCell)
+{
+    STATE s(score.get(), 0);
+    s.MoveToCell(2, 0);
+    LNK* next = nullptr;
+
+    EXPECT_EQ(s.TimeToNeighbour(MoveForward, &next), 16);
+    EXPECT_EQ(next, s.CurrentTimeCursor().NextCell());
+    EXPECT_FALSE(s.OffsetInEndCell());
+    s.MoveToEnd(0);
+    EXPECT_EQ(s.TimeToNeighbour(MoveForward, nullptr), 0) << "the end of the part";
+}
+
+TEST_F(StateOperationsTests, CellMarkBitsUseTheCurrentStavesPercussionMap)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    ItemInfo accents;
+    accents.w2 = 0x3;
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), ITM { NOTE(kDiacritical), accents } });
+    b.Bar(treble, 0, Time(4, 4)).End();
+    auto marked = MakeScore({ b.Build() }, { 0 });
+    STATE s(marked.get(), 0);
+    s.MoveToCell(2, 0);
+    EXPECT_EQ(s.CellMarkBits(true), 3) << "without a map only the accents";
+
+    PercussionMap map;
+    const NOTE note = NoteWord(1, kCrotchet);
+    PercussionEntry entry;
+    const int keys[] = { 38 };
+    entry.Set(keys, "+", 1);
+    ASSERT_TRUE(map.SetEntryAt(PercussionMap::IndexOfPlace(ItemPercussionStep(&note)), entry));
+    marked->Structure().SetStavePercussionMap(0, &map);
+    ASSERT_NE(s.StavePercussionMap(), nullptr);
+    EXPECT_EQ(s.CellMarkBits(true), 2048 | 3);
+    EXPECT_EQ(s.CellMarkBits(false), 3) << "the note shows no accidental";
+    EXPECT_EQ(s.CellItemCount(), 2);
 }

@@ -1,5 +1,6 @@
 // Inserting and removing time at the score cursor, inserting cells across
 // strands, and filling a score line.
+#include "notation/cursor/cursor_services.h"
 #include "notation/cursor/line_space.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_tests.h"
@@ -44,6 +45,25 @@ public:
 
 private:
     int capacity_;
+};
+
+// Records the calls the cursor makes to the layers above it.
+class RecordingServices : public CursorServices {
+public:
+    RecordingServices() { previous_ = InstallCursorServices(this); }
+    ~RecordingServices() override { InstallCursorServices(previous_); }
+    bool LayoutLineStartSignatures(STATE&, bool lineStart) override
+    {
+        layouts.push_back(lineStart);
+        return true;
+    }
+    void LibraryWarning(int number, void*) override { warnings.push_back(number); }
+
+    std::vector<bool> layouts;
+    std::vector<int> warnings;
+
+private:
+    CursorServices* previous_ = nullptr;
 };
 
 int BreakKind(const Score& score, int cell)
@@ -137,6 +157,104 @@ TEST(StateSpaceTests, TimeGoesOnTheSameSideOfABarlineInEveryStrand)
     ASSERT_EQ(s.ChangeSpace(8, MoveBackward), 8);
     EXPECT_EQ(testmusic::CellPositions(score->StrandAt(0)), (std::vector<int> { 0, 0, 0, 64, 72, 72, 88 }));
     EXPECT_EQ(testmusic::CellPositions(score->StrandAt(1)), (std::vector<int> { 0, 0, 0, 64, 72, 88 }));
+}
+
+TEST(StateSpaceTests, AStrandWhoseNoteStandsBehindTheMomentsBarlineTakesTheTimeBeforeIt)
+{
+    // At one moment strand 0 holds its bar line, then a note; strand 1 a note, then its bar line.
+    const TIMESIG t14 = Time(1, 4);
+    StrandBuilder a(kTreble, 0, t14);
+    a.Clef(kClefTreble).Note(1, kCrotchet).Bar(kTreble, 0, t14).Note(2, kCrotchet).Bar(kTreble, 0, t14);
+    a.End(kTreble, 0, t14);
+    StrandBuilder b(kTreble, 0, t14);
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(3, kCrotchet);
+    b.Cell({ ITM { BarWord(), StrandBuilder::StoredContext(kTreble, 0, t14) } }, 0);
+    b.Cell({ ITM { BarWord(), StrandBuilder::StoredContext(kTreble, 0, t14) } }, 16).End(kTreble, 0, t14);
+    auto score = MakeScore({ a.Build(), b.Build() }, { 0, 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0);
+    ASSERT_TRUE(s.AtMainBarline());
+    ASSERT_EQ(s.StrandCellIndex(1), 4) << "aligned on strand 1's bar line";
+
+    std::array<int, STATE::kMaxStrands> sides {};
+    STATE probe = s;
+    probe.ChooseSpaceSides(MoveForward, sides);
+    EXPECT_EQ(sides[0], MoveForward);
+    EXPECT_EQ(sides[1], MoveBackward) << "the note behind the bar line takes the time before it";
+    EXPECT_EQ(probe.StrandCellIndex(1), 3) << "strand 1 stepped back onto its note";
+
+    ASSERT_EQ(s.ChangeSpace(8, MoveForward), 8);
+    EXPECT_EQ(testmusic::CellPositions(score->StrandAt(0)), (std::vector<int> { 0, 0, 0, 16, 24, 40, 40 }));
+    EXPECT_EQ(testmusic::CellPositions(score->StrandAt(1)), (std::vector<int> { 0, 0, 0, 24, 24, 40, 40 }))
+        << "both notes of the moment move by the same time";
+}
+
+TEST(StateSpaceTests, AStrandWhoseNoteStandsAheadOfTheMomentsBarlineTakesTheTimeAfterIt)
+{
+    // The mirror: strand 0 holds a note, then its bar line; strand 1 its bar line, then a note.
+    const TIMESIG t14 = Time(1, 4);
+    const ITM bar { BarWord(), StrandBuilder::StoredContext(kTreble, 0, t14) };
+    StrandBuilder a(kTreble, 0, t14);
+    a.Clef(kClefTreble).Note(1, kCrotchet).Note(3, kCrotchet).Cell({ bar }, 0).Cell({ bar }, 16);
+    a.End(kTreble, 0, t14);
+    StrandBuilder b(kTreble, 0, t14);
+    b.Clef(kClefTreble).Note(1, kCrotchet).Cell({ bar }).Note(2, kCrotchet, 0).Bar(kTreble, 0, t14);
+    b.End(kTreble, 0, t14);
+    auto score = MakeScore({ a.Build(), b.Build() }, { 0, 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(4, 0);
+    ASSERT_TRUE(s.AtMainBarline());
+    ASSERT_EQ(s.StrandCellIndex(1), 3) << "aligned on strand 1's bar line";
+
+    ASSERT_EQ(s.ChangeSpace(8, MoveBackward), 8);
+    EXPECT_EQ(testmusic::CellPositions(score->StrandAt(0)), (std::vector<int> { 0, 0, 0, 16, 24, 40, 40 }));
+    EXPECT_EQ(testmusic::CellPositions(score->StrandAt(1)), (std::vector<int> { 0, 0, 0, 16, 16, 40, 40 }))
+        << "strand 1's note stays with strand 0's";
+    EXPECT_EQ(s.CellIndex(), 4) << "the cursor stays on its bar line";
+}
+
+TEST(StateSpaceTests, AStrandWithBothANoteAndAClefChangeBehindTakesTheTimeBeforeTheMoment)
+{
+    // Strand 0 stands on its bar line with a note after it; strand 1 stands on
+    // a text after a clef change and a note of the same moment.
+    const TIMESIG t14 = Time(1, 4);
+    const ITM bar { BarWord(), StrandBuilder::StoredContext(kTreble, 0, t14) };
+    StrandBuilder a(kTreble, 0, t14);
+    a.Clef(kClefTreble).Note(1, kCrotchet).Cell({ bar }).Note(3, kCrotchet, 0).Cell({ bar });
+    a.End(kTreble, 0, t14);
+    StrandBuilder b(kTreble, 0, t14);
+    b.Clef(kClefTreble).Note(1, kCrotchet).Special(kClefChangeBass).Note(2, kCrotchet);
+    b.Cell({ StrandBuilder::Item(NOTE(kTextFirst)) }, 0).Cell({ bar }, 16).End(kTreble, 0, t14);
+    auto score = MakeScore({ a.Build(), b.Build() }, { 0, 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0);
+    s.StrandCursor(1).MoveToIndex(5);
+    ASSERT_TRUE(s.AtMainBarline());
+
+    ASSERT_EQ(s.ChangeSpace(8, MoveBackward), 8);
+    EXPECT_EQ(testmusic::CellPositions(score->StrandAt(0)), (std::vector<int> { 0, 0, 0, 24, 24, 40, 40 }));
+    EXPECT_EQ(testmusic::CellPositions(score->StrandAt(1)), (std::vector<int> { 0, 0, 0, 24, 24, 24, 40, 40 }))
+        << "the whole moment of strand 1 moves with strand 0's bar line";
+    EXPECT_EQ(s.CellIndex(), 3) << "the cursor stays on its bar line";
+}
+
+TEST(StateSpaceTests, MissingSpaceIsTheShortfallOfTheRoomCellsNeed)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet, 1).Note(3, kMinim, 16);
+    b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0); // the crotchet standing one unit after the first
+    const int need = s.StrandRoomNeeded(MoveBackward, 0);
+    ASSERT_GT(need, 1) << "two crotchets need more than one unit between them";
+
+    EXPECT_EQ(s.MissingSpaceHere(MoveBackward, false), need - 1);
+    EXPECT_EQ(Step(*score, 0, 3), 1) << "only measured";
+    EXPECT_EQ(s.MissingSpace(MoveBackward, kAllStrands, true), need - 1);
+    EXPECT_EQ(Step(*score, 0, 3), need) << "the time goes before the crotchet";
+    EXPECT_TRUE(s.HasPitchedNote()) << "the cursor stays on it";
+    EXPECT_EQ(s.MissingSpaceHere(MoveBackward, true), 0) << "nothing missing any more";
 }
 
 TEST(StateSpaceTests, InsertedCellsGoToTheStrandsOfTheStaveOnly)
@@ -236,4 +354,59 @@ TEST(StateLineFillTests, SignatureWidthsAndAllowances)
     EXPECT_EQ(before.LineEndAllowance(nullptr), 64 + 3);
     EXPECT_EQ(before.SpaceToNextBarline(), base + 64 + 3 - 1);
     EXPECT_EQ(s.LineStartAllowance(false), 0);
+}
+
+TEST(StateLineFillTests, AKeyChangesClearanceCanPushTheLastBarToTheNextLine)
+{
+    // Four bars of 64; the second bar line (cell 11) carries a key change.
+    const struct {
+        int clearance;
+        int lineEnd;
+    } cases[] = { { 10, 11 }, { 30, 6 } };
+    for (const auto& k : cases) {
+        auto score = MakeScore({ Crotchets(4) }, { 0 });
+        LNK& bar = score->StrandAt(0).CellAt(11);
+        bar.AppendItem(ITM { NOTE(kKeyChangeZero + 1), ItemInfo {} });
+        CellSetGaps(&bar, k.clearance, 0);
+        RecordingServices services;
+        STATE s(score.get(), 0);
+
+        EXPECT_EQ(s.FillLine(FixedLine(150)), MoveForward) << "clearance " << k.clearance;
+        EXPECT_EQ(s.CellIndex(), k.lineEnd) << "clearance " << k.clearance;
+        EXPECT_EQ(BreakKind(*score, k.lineEnd), 1);
+        // Ending the line at the key change lays the signatures out for a line start.
+        EXPECT_EQ(services.layouts, k.lineEnd == 11 ? std::vector<bool> { true } : std::vector<bool> {});
+    }
+}
+
+TEST(StateLineFillTests, ContinuingALineLaysAKeyChangeOutWithinTheLine)
+{
+    auto score = MakeScore({ Crotchets(2) }, { 0 });
+    LNK& bar = score->StrandAt(0).CellAt(6);
+    bar.AppendItem(ITM { NOTE(kKeyChangeZero + 1), ItemInfo {} });
+    BarlineSetBreakKind(&bar.item.word, 1);
+    RecordingServices services;
+    STATE s(score.get(), 0);
+    s.MoveToCell(6, 0);
+
+    EXPECT_EQ(s.ContinueLineHere(), MoveForward);
+    EXPECT_EQ(BreakKind(*score, 6), 0);
+    EXPECT_EQ(services.layouts, std::vector<bool> { false });
+    EXPECT_EQ(s.BreakLineHere(), MoveForward);
+    EXPECT_EQ(BreakKind(*score, 6), 1);
+    EXPECT_EQ(s.BreakLineHere(), 0) << "already a line end";
+    EXPECT_EQ(services.layouts, (std::vector<bool> { false, true }));
+}
+
+TEST(StateSpaceTests, CellsThatFindNoRoomAreNotInsertedAndTheWarningIsShown)
+{
+    auto score = MakeScore({ Crotchets(1) }, { 0 });
+    const int count = score->StrandAt(0).Count();
+    RecordingServices services;
+    STATE s(score.get(), 0);
+    s.MoveToEnd(0);
+
+    EXPECT_EQ(s.InsertItemCellWithSpace(MoveForward, ITM { NoteWord(6, kCrotchet), ItemInfo {} }, 0, 0, 0), 0);
+    EXPECT_EQ(services.warnings, std::vector<int> { 30 });
+    EXPECT_EQ(score->StrandAt(0).Count(), count) << "no cell inserted";
 }

@@ -138,6 +138,8 @@ TEST(TimedEntryListTests, ResyncPutsSimultaneousEventsAtOnePosition)
     auto score = MakeScore({ a.Build(), second }, { 0, 0 });
     STATE s(score.get(), 0);
     s.MoveToCell(2, 0);
+    const TimedEntryList disagreeing(s, kAllStrands, true);
+    EXPECT_FALSE(disagreeing.Flags() & TimedEntryList::kPositionsRead) << "one moment at two positions";
 
     EXPECT_TRUE(s.ResyncHere());
     const std::vector<int> first = CellPositions(score->StrandAt(0));
@@ -149,6 +151,28 @@ TEST(TimedEntryListTests, ResyncPutsSimultaneousEventsAtOnePosition)
     again.MoveToCell(2, 0);
     const TimedEntryList check(again, kAllStrands, true);
     EXPECT_TRUE(check.Flags() & TimedEntryList::kPositionsRead) << "the score's positions now agree";
+}
+
+TEST(TimedEntryListTests, ACrampedBarIsWidenedAndTheBarIndexFollows)
+{
+    // Two crotchets one position apart and the bar line one after them.
+    StrandBuilder a(kTreble, 0, Time(2, 4));
+    a.Clef(kClefTreble).Bar(kTreble, 0, Time(2, 4)).Note(1, kCrotchet, 4).Note(2, kCrotchet, 1);
+    a.Bar(kTreble, 0, Time(2, 4)).End(kTreble, 0, Time(2, 4));
+    Strand cramped = a.Build();
+    cramped.CellAt(5).SetDuration(1);
+    auto score = MakeScore({ cramped }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0);
+    const TimedEntryList before(s, kAllStrands, true);
+    ASSERT_TRUE(before.Flags() & TimedEntryList::kPositionsRead) << "one strand always agrees with itself";
+
+    EXPECT_TRUE(s.ResyncHere());
+    const std::vector<int> p = CellPositions(score->StrandAt(0));
+    EXPECT_GE(p[4] - p[3], 2) << "the crotchets";
+    EXPECT_GE(p[5] - p[4], 2) << "the second crotchet and the bar line";
+    EXPECT_EQ(p[6], p[5]) << "the end follows the bar line";
+    EXPECT_EQ(score->Bars().At(2), p[5]) << "the bar index holds the bar line's new position";
 }
 
 TEST(TimedEntryListTests, ALooseStrandTakesTheListsPositions)
