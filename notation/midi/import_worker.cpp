@@ -1,0 +1,557 @@
+#include "notation/midi/import_worker.h"
+
+#include "notation/document/score.h"
+#include "notation/midi/import_module.h"
+#include "notation/midi/host_messages.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/pitch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<ImportScoreFactory*> g_factory { nullptr };
+
+// The hide field (bits 25-27) of the hidden end-of-part item.
+constexpr std::uint32_t kHiddenLevel = 0x02000000u;
+
+// --- Progress through the owner window ----------------------------------------------------
+
+bool SendProgress(CImportModule& m, int item, int state, int level, int percent, const char* text)
+{
+    IMPORTPROGRESS record { item, state, level, percent, text };
+    return SendMessage(m.Owner(), WM_SX_PROGRESS, 0, reinterpret_cast<LPARAM>(&record)) != 0;
+}
+bool MarkStep(CImportModule& m, int item, int state)
+{
+    return SendProgress(m, item, state, -1, 0, nullptr);
+}
+bool ShowText(CImportModule& m, int level, int percent, const char* text)
+{
+    return SendProgress(m, -1, 0, level, percent, text);
+}
+
+int WrittenLength(const IMPORTITEM& item, int barLength)
+{
+    if ((item.p2 & SXI_WHOLE_BAR) == SXI_WHOLE_BAR && item.type == SXI_REST)
+        return barLength;
+    const int value = item.p2 & 7;
+    int d = 1 << (7 - value);
+    const int dots = item.p2 & 0x18;
+    if (dots == SXI_DOUBLE_DOTTED)
+        d = d * 7 / 4;
+    else if (dots == SXI_DOTTED)
+        d = d * 3 / 2;
+    return d;
+}
+
+bool IsNoteOrRest(const IMPORTITEM& item)
+{
+    return item.type == SXI_MIDINOTE || item.type == SXI_NOTE || item.type == SXI_REST;
+}
+
+// Reads one strand into cells, with the bar and multiplet bookkeeping of the module.
+class StrandReader {
+public:
+    StrandReader(CImportModule& m, ImportedMusic& music, Strand& strand)
+        : m_(m)
+        , music_(music)
+        , strand_(strand)
+    {
+    }
+
+    // The items read (0: the strand yielded nothing).
+    int Read()
+    {
+        m_.clef = ClefFromCode(kClefTreble);
+        m_.key = music_.tune.Key();
+        m_.time = music_.tune.TimeSig();
+        m_.tempo = music_.tune.Tempo();
+        m_.writtenTempo = m_.tempo;
+        m_.barCount = 0;
+        m_.timeInBar = 0;
+        m_.barLength = m_.time.barLength;
+        m_.multipletOpen = false;
+        m_.multipletWritten = 0;
+        m_.afterFirstNote = false;
+        StartStrand();
+        IMPORTITEM item {};
+        int count = 0;
+        for (bool ok = m_.GetFirstItem(&item); ok; ok = m_.GetNextItem(&item)) {
+            ++count;
+            if (!m_.afterFirstNote && IsSetUpItem(item)) {
+                SetUp(item);
+                continue;
+            }
+            if (IsNoteOrRest(item) && item.action == SXI_ACTION_APPEND)
+                m_.afterFirstNote = true;
+            if (!PreCheck(item))
+                continue;
+            Convert(item);
+            Account(item);
+        }
+        ITM end { NOTE(kEndOfPart | kHiddenLevel), ContextInfo() };
+        Append(end);
+        return count;
+    }
+
+private:
+    static bool IsSetUpItem(const IMPORTITEM& item)
+    {
+        return (item.type >= 4 && item.type <= 10) || item.type == SXI_TRACKNAME
+            || (item.type >= SXI_TITLE && item.type <= 4105);
+    }
+
+    ItemInfo ContextInfo() const
+    {
+        ItemInfo info;
+        BarInfoInit(&info, 0, 0);
+        BarInfoSetContext(&info, m_.clef, m_.key, m_.time);
+        return info;
+    }
+
+    void Append(const ITM& item, int step = -1)
+    {
+        LNK cell(item);
+        cell.SetDuration(step >= 0 ? step : pendingStep_);
+        pendingStep_ = 0;
+        strand_.AppendCell(std::move(cell));
+    }
+    void AppendTimed(const ITM& item, int length)
+    {
+        Append(item);
+        pendingStep_ = length;
+    }
+
+    void StartStrand()
+    {
+        strand_.RemoveAll();
+        Append(ITM { NOTE(kStartOfPart), ContextInfo() }, 0);
+        NOTE clef;
+        ItemSetClef(&clef, m_.clef);
+        Append(ITM { clef, ItemInfo {} });
+        Append(ITM { NOTE(kTimeSignatureItem), ContextInfo() });
+    }
+
+    void SetUp(const IMPORTITEM& item)
+    {
+        const int index = m_.strandIndex;
+        if (item.type == SXI_TRACKNAME && item.text != nullptr && index >= 0
+            && index < static_cast<int>(music_.staveNames.size())) {
+            music_.staveNames[static_cast<std::size_t>(index)] = item.text;
+        } else if (item.type == SXI_CLEF) {
+            m_.clef = ClefFromCode(item.p1);
+            NOTE change;
+            ItemMakeClefChange(&change, m_.clef);
+            Append(ITM { change, ItemInfo {} });
+        }
+    }
+
+    // Empty cells for the gap [from, to) of the bar (mark: filler).
+    void FillGap(int from, int to, bool asNote)
+    {
+        if (to <= from)
+            return;
+        for (int piece = SplitterStart(m_.time, from, to, asNote); piece > 0; piece = SplitterNext(m_.time, asNote, false))
+            AppendTimed(ITM { NOTE(kNullItem), ItemInfo {} }, piece);
+    }
+
+    void CloseMultiplet(bool fill, const IMPORTITEM* dropped)
+    {
+        const int first = MpltFirstNumber(&m_.multiplet);
+        const int unitLength = MpltUnitDuration(&m_.multiplet);
+        const int target = first * unitLength;
+        if (fill && m_.multipletWritten < target) {
+            m_.RecordUncertainty();
+            const bool asNote = dropped != nullptr && dropped->type != SXI_REST;
+            for (int piece = SplitterStart(m_.time, m_.multipletWritten, target, asNote); piece > 0;
+                piece = SplitterNext(m_.time, asNote, false)) {
+                NOTE w(0u);
+                if (dropped != nullptr && asNote) {
+                    MiddleCInKey(&w, m_.key);
+                    ItemSetMidiPitch(&w, dropped->p1 - 60, m_.key);
+                    if (!ItemSetDuration(&w, piece))
+                        continue;
+                } else if (dropped != nullptr) {
+                    if (!ItemSetDuration(&w, piece))
+                        continue;
+                } else {
+                    w = NOTE(kNullItem);
+                }
+                AppendTimed(ITM { w, ItemInfo {} }, piece * MpltSecondNumber(&m_.multiplet) / std::max(1, first));
+            }
+        }
+        Append(ITM { NOTE(kMultipletEnd), m_.multiplet });
+        m_.timeInBar += MpltSpan(&m_.multiplet, 1);
+        m_.multipletOpen = false;
+        m_.multipletWritten = 0;
+    }
+
+    // Opens a multiplet for a tuplet item; false when the item is dropped.
+    bool OpenMultiplet(IMPORTITEM& item)
+    {
+        const bool triplet = (item.p3 & SXI_TRIPLET) != 0;
+        const int unitCode = (item.p3 & 0xF) + (triplet ? 1 : 2);
+        const MPLTINFO info = triplet ? MpltInfoMake(3, 2, unitCode) : MpltInfoMake(5, 4, unitCode);
+        const int real = MpltSpan(&info, 1);
+        if (m_.timeInBar + real > m_.barLength) {
+            FillGap(m_.timeInBar, m_.barLength, false);
+            m_.timeInBar = m_.barLength;
+            m_.RecordUncertainty();
+            return false;
+        }
+        const int d = WrittenLength(item, m_.barLength);
+        if (d < MpltSpan(&info, 0)) {
+            Append(ITM { NOTE(kMultipletStart), info });
+            m_.multiplet = info;
+            m_.multipletOpen = true;
+            m_.multipletWritten = 0;
+        } else {
+            item.p3 = static_cast<std::uint8_t>(item.p3 & ~(SXI_TRIPLET | SXI_QUINTUPLET));
+            item.p2 = static_cast<std::uint8_t>((item.p3 & 0xF));
+        }
+        return true;
+    }
+
+    // False when the item is dropped.
+    bool PreCheck(IMPORTITEM& item)
+    {
+        const bool append = item.action == SXI_ACTION_APPEND;
+        if (IsNoteOrRest(item)) {
+            const bool tuplet = (item.p3 & (SXI_TRIPLET | SXI_QUINTUPLET)) != 0;
+            if (tuplet && !m_.multipletOpen)
+                return OpenMultiplet(item);
+            if (tuplet) {
+                const int d = WrittenLength(item, m_.barLength);
+                const int target = MpltSpan(&m_.multiplet, 0);
+                if (m_.multipletWritten + (append ? d : 0) <= target)
+                    return true;
+                CloseMultiplet(true, &item);
+                return false;
+            }
+            if (m_.multipletOpen) {
+                if (append && m_.multipletWritten < MpltSpan(&m_.multiplet, 0)) {
+                    CloseMultiplet(true, &item);
+                    return false;
+                }
+                return true;
+            }
+            const int d = WrittenLength(item, m_.barLength);
+            if (m_.timeInBar + (append ? d : 0) <= m_.barLength)
+                return true;
+            if (m_.timeInBar < m_.barLength) {
+                FillGap(m_.timeInBar, m_.barLength, item.type != SXI_REST);
+                m_.timeInBar = m_.barLength;
+            }
+            m_.RecordUncertainty();
+            return false;
+        }
+        if (item.type == SXI_BARLINE) {
+            if (m_.barCount >= 1 && m_.timeInBar < m_.barLength) {
+                if (m_.multipletOpen)
+                    CloseMultiplet(false, nullptr);
+                FillGap(m_.timeInBar, m_.barLength, false);
+                m_.RecordUncertainty();
+                m_.timeInBar = m_.barLength;
+            }
+            if (m_.tempo.perMinute != m_.writtenTempo.perMinute || m_.tempo.beat.w != m_.writtenTempo.beat.w) {
+                ItemInfo info;
+                TempoChangeInfoMake(&info, 0, 0, m_.tempo);
+                Append(ITM { NOTE(kTempoChange), info });
+                m_.writtenTempo = m_.tempo;
+            }
+        }
+        return true;
+    }
+
+    void Convert(const IMPORTITEM& item)
+    {
+        switch (item.type) {
+        case SXI_MIDINOTE: {
+            NOTE w(0u);
+            MiddleCInKey(&w, m_.key);
+            ItemSetMidiPitch(&w, item.p1 - 60, m_.key);
+            const int d = WrittenLength(item, m_.barLength);
+            w.w = (w.w & ~0x1Fu) | static_cast<std::uint32_t>(item.p2 & 7u)
+                | ((item.p2 & 0x18u) == SXI_DOUBLE_DOTTED ? (2u << 3) : ((item.p2 & 0x18u) == SXI_DOTTED ? (1u << 3) : 0u));
+            if ((item.p3 & SXI_TIED) != 0)
+                w.w = field::tie.Set(w.w, 1);
+            ItemInfo info;
+            ItemInfoInit(&info, 0, 1, 7, 0);
+            if (item.action == SXI_ACTION_CLUSTER) {
+                AddToChord(ITM { w, info });
+                return;
+            }
+            AppendTimed(ITM { w, info }, StepOf(d));
+            return;
+        }
+        case SXI_REST: {
+            if (item.action != SXI_ACTION_APPEND)
+                return;
+            const bool wholeBar = (item.p2 & SXI_WHOLE_BAR) == SXI_WHOLE_BAR;
+            NOTE w = wholeBar ? ItemMakeWholeBarRest(m_.time, true)
+                              : NOTE(static_cast<std::uint32_t>(item.p2 & 7u)
+                                  | ((item.p2 & 0x18u) == SXI_DOUBLE_DOTTED ? (2u << 3)
+                                                                           : ((item.p2 & 0x18u) == SXI_DOTTED ? (1u << 3) : 0u)));
+            AppendTimed(ITM { w, ItemInfo {} }, StepOf(WrittenLength(item, m_.barLength)));
+            return;
+        }
+        case SXI_BARLINE:
+            if (!m_.afterFirstNote)
+                return;
+            Append(ITM { ItemMakeBarline(true), ContextInfo() });
+            return;
+        case SXI_TIMESIG: {
+            TIMESIG ts;
+            if (TimeSigInit(ts, item.p1, 1 << std::min<int>(item.p2, 6)) == 0 || ts == m_.time)
+                return;
+            LNK cell(ITM { ItemMakeTimeNumeratorChange(ts, m_.time), ItemInfo {} });
+            if (ts.denominator != m_.time.denominator)
+                cell.AppendItem(ITM { ItemMakeTimeDenominatorChange(ts, m_.time), ItemInfo {} });
+            cell.SetDuration(pendingStep_);
+            pendingStep_ = 0;
+            strand_.AppendCell(std::move(cell));
+            m_.time = ts;
+            return;
+        }
+        case SXI_KEYSIG: {
+            const KEY key = static_cast<std::int8_t>(item.p1);
+            if (key == m_.key || key < -7 || key > 7)
+                return;
+            Append(ITM { ItemMakeKeyChange(key, m_.key), ItemInfo {} });
+            m_.key = key;
+            return;
+        }
+        case SXI_TEMPO: {
+            const int beat = item.p1 & 7;
+            const int bpm = item.p2 + 256 * item.p3;
+            if (bpm > 0)
+                m_.tempo = TempoFromBeat(1 << std::max(0, beat - 1), static_cast<std::uint32_t>(bpm));
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    // The stored step of a timed cell of written length d.
+    int StepOf(int d) const
+    {
+        if (!m_.multipletOpen)
+            return d;
+        return d * MpltSecondNumber(&m_.multiplet) / std::max(1, MpltFirstNumber(&m_.multiplet));
+    }
+
+    void AddToChord(const ITM& note)
+    {
+        for (int i = strand_.Count() - 1; i >= 0; --i) {
+            LNK& cell = strand_.CellAt(i);
+            bool pitched = false;
+            bool tied = false;
+            for (const CPT* n = &cell; n != nullptr; n = n->next) {
+                if (ItemIsNote(&n->item.word) != 0) {
+                    pitched = true;
+                    tied = tied || ItemIsTied(&n->item.word) != 0;
+                }
+            }
+            if (!pitched)
+                continue;
+            ITM copy = note;
+            copy.word.w = field::tie.Set(copy.word.w, tied ? 1u : 0u);
+            copy.word.w = (copy.word.w & ~0x1Fu) | (cell.item.word.w & 0x1Fu); // the chord's value
+            cell.AppendItem(copy);
+            return;
+        }
+    }
+
+    void Account(const IMPORTITEM& item)
+    {
+        const bool append = item.action == SXI_ACTION_APPEND;
+        if (IsNoteOrRest(item) && append) {
+            const int d = WrittenLength(item, m_.barLength);
+            if (m_.multipletOpen) {
+                m_.multipletWritten += d;
+                if (m_.multipletWritten >= MpltSpan(&m_.multiplet, 0))
+                    CloseMultiplet(false, nullptr);
+            } else {
+                m_.timeInBar += d;
+            }
+            return;
+        }
+        if (item.type == SXI_BARLINE) {
+            ++m_.barCount;
+            m_.timeInBar = 0;
+        } else if (item.type == SXI_TIMESIG) {
+            m_.barLength = m_.time.barLength;
+        }
+    }
+
+    CImportModule& m_;
+    ImportedMusic& music_;
+    Strand& strand_;
+    int pendingStep_ = 0;
+};
+
+void ReadStartItems(CImportModule& m, ImportedMusic& music)
+{
+    IMPORTITEM item {};
+    for (bool ok = m.GetFirstItem(&item); ok; ok = m.GetNextItem(&item)) {
+        switch (item.type) {
+        case SXI_KEYSIG:
+            music.tune.SetKey(static_cast<std::int8_t>(item.p1));
+            break;
+        case SXI_TIMESIG: {
+            TIMESIG ts;
+            if (TimeSigInit(ts, item.p1, 1 << std::min<int>(item.p2, 6)) != 0)
+                music.tune.SetTimeSig(ts);
+            break;
+        }
+        case SXI_TEMPO: {
+            const int bpm = item.p2 + 256 * item.p3;
+            if (bpm > 0) {
+                const int value = item.p1 & 7;
+                NOTE beat(static_cast<std::uint32_t>(value));
+                const int dots = (item.p1 & 0x18) == 8 ? 1 : ((item.p1 & 0x18) == 24 ? 2 : 0);
+                beat.w |= static_cast<std::uint32_t>(dots) << 3;
+                music.tune.SetTempo(TempoInit(beat, static_cast<std::uint32_t>(bpm)));
+            }
+            break;
+        }
+        case SXI_SWING:
+            music.tune.SetSwing(item.p1);
+            break;
+        case SXI_COPYRIGHT:
+            if (item.text != nullptr)
+                music.copyright = item.text;
+            break;
+        case SXI_TITLE:
+            if (item.text != nullptr)
+                music.title = item.text;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// One strand (or the guide strand) into `target`; the items read.
+int ReadStrand(CImportModule& m, ImportedMusic& music, Strand& target)
+{
+    IMPORTITEM voicing {};
+    if (m.GetStartVoicing(&voicing) && voicing.type == SXI_PROGCHANGE && voicing.p1 <= 15 && m.strandIndex >= 0
+        && m.strandIndex < static_cast<int>(music.partChannels.size())) {
+        music.partChannels[static_cast<std::size_t>(m.strandIndex)] = voicing.p1;
+        if (voicing.p2 < 128)
+            music.tune.Channels().SetPatch(voicing.p1, voicing.p2);
+    }
+    return StrandReader(m, music, target).Read();
+}
+
+} // namespace
+
+ImportScoreFactory* InstallImportScoreFactory(ImportScoreFactory* factory)
+{
+    return g_factory.exchange(factory);
+}
+
+std::vector<std::pair<int, int>> ImportPieces(int strands)
+{
+    std::vector<std::pair<int, int>> out;
+    if (strands <= 0)
+        return out;
+    const int pieces = (strands + 63) / 64;
+    const int size = (strands + pieces - 1) / pieces;
+    for (int first = 0; first < strands; first += size)
+        out.emplace_back(first, std::min(size, strands - first));
+    return out;
+}
+
+int ImportReadAll(CImportModule& m, ImportedMusic& music)
+{
+    if (!m.IsUsable())
+        return 0;
+    if (MarkStep(m, 1367, 2))
+        return 0;
+    if (!m.Initialise() || m.Error() != 0)
+        return 0;
+    if (MarkStep(m, 1367, 1) || MarkStep(m, 1368, 2))
+        return 0;
+    const int count = m.StrandCount();
+    if (count <= 0)
+        return 0;
+    if (m.GetStartItems())
+        ReadStartItems(m, music);
+    music.partChannels.assign(static_cast<std::size_t>(count), 0);
+    music.staveNames.assign(static_cast<std::size_t>(count), std::string());
+    if (m.GetGuideStrand()) {
+        music.hasGuide = ReadStrand(m, music, music.guide) > 0;
+    }
+    if (!m.GetFirstStrand())
+        return 0;
+    music.strands.clear();
+    bool failed = false;
+    for (int i = 0;; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Importing strand %d of %d...", i + 1, count);
+        const int percent = count < 2 ? 0 : i * 100 / (count - 1);
+        Strand strand;
+        if (ShowText(m, 1, percent, text) || ReadStrand(m, music, strand) == 0) {
+            failed = true;
+            break;
+        }
+        music.strands.push_back(std::move(strand));
+        if (!m.GetNextStrand())
+            break;
+    }
+    ShowText(m, 1, 0, "");
+    if (failed)
+        return 0;
+    return static_cast<int>(music.strands.size());
+}
+
+void ImportScoresBuild(CImportModule& module)
+{
+    ImportedMusic music;
+    const int n = ImportReadAll(module, music);
+    if (n > 0 && !module.uncertainStrands.empty())
+        SendMessage(module.Owner(), WM_SX_UNCERTAINTIES, 0, reinterpret_cast<LPARAM>(&module));
+    const auto pieces = ImportPieces(n);
+    ImportScoreFactory* factory = g_factory.load();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces.size() > 1) {
+            char caption[32];
+            std::snprintf(caption, sizeof caption, "(%d of %d)", static_cast<int>(i + 1), static_cast<int>(pieces.size()));
+            ShowText(module, 0, 0, caption);
+        }
+        if (factory == nullptr)
+            break;
+        std::unique_ptr<Score> score = factory->Build(music, pieces[i].first, pieces[i].second, module);
+        if (score == nullptr || (score->Status() & (ScoreLayout::kStatusUnusable | ScoreLayout::kStatusCancelled)) != 0)
+            break;
+        // The user-interface thread's new document adopts the score.
+        Score* handed = score.release();
+        if (SendMessage(module.Owner(), WM_SX_OPENSCORE, kCreateModeImport, reinterpret_cast<LPARAM>(handed)) == 0)
+            delete handed;
+    }
+}
+
+void ImportWorkerOpen(CImportModule* module)
+{
+    if (module == nullptr || !module->IsUsable())
+        return;
+    if (module->Open())
+        ImportScoresBuild(*module);
+    PostMessage(module->Owner(), WM_SX_IMPORTDONE, 0, reinterpret_cast<LPARAM>(module));
+}
+
+void ImportWorkerPlayIn(CImportModule* module)
+{
+    if (module == nullptr || !module->IsUsable())
+        return;
+    ImportScoresBuild(*module);
+    PostMessage(module->Owner(), WM_SX_IMPORTDONE, 0, reinterpret_cast<LPARAM>(module));
+}

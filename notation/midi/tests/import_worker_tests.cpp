@@ -1,0 +1,275 @@
+#include "notation/midi/import_worker.h"
+
+#include "notation/document/score.h"
+#include "notation/midi/host_messages.h"
+#include "notation/midi/import_module.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "platform/core/queue_message_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const std::filesystem::path kModule
+    = std::filesystem::path(SX_BINARY_DIR) / "tests" / "midihost_plugins" / "midihost_fake_import_plain.so";
+
+using ScriptFn = void (*)(const IMPORTITEM*, int, const IMPORTITEM*, const int*, int);
+
+IMPORTITEM Note(int key, int value, std::uint8_t p3 = 0, std::uint8_t action = SXI_ACTION_APPEND)
+{
+    return IMPORTITEM { SXI_MIDINOTE, action, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(value), p3, { 0, 0 }, nullptr };
+}
+IMPORTITEM Rest(int value)
+{
+    return IMPORTITEM { SXI_REST, SXI_ACTION_APPEND, 0, static_cast<std::uint8_t>(value), 0, { 0, 0 }, nullptr };
+}
+IMPORTITEM Item(std::uint16_t type, int p1 = 0, int p2 = 0, int p3 = 0, const char* text = nullptr)
+{
+    return IMPORTITEM { type, SXI_ACTION_APPEND, static_cast<std::uint8_t>(p1), static_cast<std::uint8_t>(p2),
+        static_cast<std::uint8_t>(p3), { 0, 0 }, text };
+}
+
+// The owner window: records progress texts, marks and the hand-over messages.
+class Owner : public MessageTarget {
+public:
+    ~Owner() override { DetachMessages(); }
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        std::lock_guard lock(mutex);
+        if (msg == WM_SX_PROGRESS) {
+            const auto* r = reinterpret_cast<const IMPORTPROGRESS*>(lp);
+            if (r->checkItem >= 0)
+                marks.push_back({ r->checkItem, r->checkState });
+            if (r->level >= 0)
+                texts.push_back(std::to_string(r->level) + ":" + (r->text != nullptr ? r->text : "<null>"));
+            return cancelAfter >= 0 && static_cast<int>(texts.size()) > cancelAfter ? 1 : 0;
+        }
+        if (msg == WM_SX_OPENSCORE) {
+            EXPECT_EQ(wp, 6u);
+            scores.emplace_back(reinterpret_cast<Score*>(lp));
+            return 1;
+        }
+        if (msg == WM_SX_UNCERTAINTIES)
+            ++uncertaintyMessages;
+        if (msg == WM_SX_IMPORTDONE)
+            done = reinterpret_cast<CImportModule*>(lp);
+        return 0;
+    }
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> marks;
+    std::vector<std::string> texts;
+    std::vector<std::unique_ptr<Score>> scores;
+    int uncertaintyMessages = 0;
+    int cancelAfter = -1;
+    CImportModule* done = nullptr;
+};
+
+// Builds an empty score per piece and remembers the pieces asked for.
+class PieceFactory : public ImportScoreFactory {
+public:
+    std::unique_ptr<Score> Build(const ImportedMusic&, int first, int count, CImportModule&) override
+    {
+        pieces.emplace_back(first, count);
+        return std::make_unique<Score>();
+    }
+    std::vector<std::pair<int, int>> pieces;
+};
+
+class ImportWorkerTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library_ = LoadSharedLibrary(kModule.string());
+        ASSERT_NE(library_, nullptr);
+        script_ = reinterpret_cast<ScriptFn>(FindLibrarySymbol(library_, "fakeScript"));
+        ASSERT_NE(script_, nullptr);
+    }
+    void TearDown() override
+    {
+        script_(nullptr, 0, nullptr, nullptr, 0);
+        UnloadSharedLibrary(library_);
+    }
+    void Script(const std::vector<IMPORTITEM>& start, const std::vector<std::vector<IMPORTITEM>>& strands)
+    {
+        std::vector<IMPORTITEM> all;
+        std::vector<int> counts;
+        for (const auto& s : strands) {
+            all.insert(all.end(), s.begin(), s.end());
+            counts.push_back(static_cast<int>(s.size()));
+        }
+        script_(start.data(), static_cast<int>(start.size()), all.data(), counts.data(), static_cast<int>(strands.size()));
+    }
+    std::unique_ptr<CImportModule> OpenModule()
+    {
+        auto m = std::make_unique<CImportModule>(kModule.string().c_str(), &owner_);
+        EXPECT_TRUE(m->Open());
+        return m;
+    }
+    // The words of a strand's cells (head items) after its start cells.
+    static std::vector<std::uint32_t> Heads(const Strand& s)
+    {
+        std::vector<std::uint32_t> out;
+        for (int i = 0; i < s.Count(); ++i)
+            out.push_back(s.CellAt(i).item.word.w);
+        return out;
+    }
+
+    ManualClock clock_;
+    QueueMessageDispatcher dispatcher_ { clock_ };
+    Owner owner_;
+    void* library_ = nullptr;
+    ScriptFn script_ = nullptr;
+};
+
+TEST(ImportPiecesTests, StrandsAreSharedOutEvenly)
+{
+    using P = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(ImportPieces(0), P {});
+    EXPECT_EQ(ImportPieces(64), (P { { 0, 64 } }));
+    EXPECT_EQ(ImportPieces(65), (P { { 0, 33 }, { 33, 32 } }));
+    EXPECT_EQ(ImportPieces(129), (P { { 0, 43 }, { 43, 43 }, { 86, 43 } }));
+}
+
+TEST_F(ImportWorkerTests, StartItemsSetTheTuneAndProgressMarksTheSteps)
+{
+    Script({ Item(SXI_KEYSIG, 0xFE), Item(SXI_TIMESIG, 3, 2), Item(SXI_TEMPO, 3, 90, 0), Item(SXI_SWING, 12),
+               Item(SXI_TITLE, 0, 0, 0, "Song") },
+        { { Note(60, 3), Note(62, 3), Note(64, 3), Item(SXI_BARLINE) }, { Rest(1 | SXI_WHOLE_BAR), Item(SXI_BARLINE) } });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 2);
+
+    EXPECT_EQ(music.tune.Key(), -2);
+    EXPECT_EQ(music.tune.TimeSig().numerator, 3);
+    EXPECT_EQ(music.tune.Tempo().perMinute, 90u);
+    EXPECT_EQ(music.tune.Swing(), 12);
+    EXPECT_EQ(music.title, "Song");
+    EXPECT_EQ(owner_.marks, (std::vector<std::pair<int, int>> { { 1367, 2 }, { 1367, 1 }, { 1368, 2 } }));
+    EXPECT_EQ(owner_.texts,
+        (std::vector<std::string> { "1:Importing strand 1 of 2...", "1:Importing strand 2 of 2...", "1:" }));
+    EXPECT_TRUE(module->uncertainStrands.empty());
+    ASSERT_EQ(music.strands.size(), 2u);
+    int notes = 0;
+    for (const LNK& cell : music.strands[0])
+        notes += ItemIsNote(&cell.item.word) != 0 ? 1 : 0;
+    EXPECT_EQ(notes, 3);
+}
+
+TEST_F(ImportWorkerTests, AnOverrunningNoteIsDroppedTheBarFilledAndTheUncertaintyRecorded)
+{
+    // 4/4: three crotchets, then a minim that does not fit; then a good bar.
+    Script({}, { { Note(60, 3), Note(62, 3), Note(64, 3), Note(65, 2), Item(SXI_BARLINE), Note(67, 1), Item(SXI_BARLINE) } });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+    EXPECT_EQ(module->uncertainStrands, (std::vector<int> { 0 }));
+    EXPECT_EQ(module->uncertainBars, (std::vector<int> { 0 }));
+    int notes = 0;
+    int fillers = 0;
+    for (const LNK& cell : music.strands[0]) {
+        notes += ItemIsNote(&cell.item.word) != 0 ? 1 : 0;
+        fillers += cell.item.word.w == kNullItem ? 1 : 0;
+    }
+    EXPECT_EQ(notes, 4) << "the minim is dropped";
+    EXPECT_EQ(fillers, 1) << "a crotchet's gap";
+}
+
+TEST_F(ImportWorkerTests, ATripletNoteFillingTheWholeTripletIsAPlainNote)
+{
+    // A dotted crotchet flagged as a quaver triplet of a crotchet's time fills the whole triplet:
+    // a plain crotchet. Then a real triplet of quavers and a minim.
+    Script({}, { { Note(60, 3 | SXI_DOTTED, SXI_TRIPLET | 3), Note(62, 4, SXI_TRIPLET | 3),
+                     Note(64, 4, SXI_TRIPLET | 3), Note(65, 4, SXI_TRIPLET | 3), Note(67, 2), Item(SXI_BARLINE),
+                     Note(60, 1), Item(SXI_BARLINE) } });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+    const std::vector<std::uint32_t> heads = Heads(music.strands[0]);
+    int starts = 0;
+    int ends = 0;
+    for (std::uint32_t w : heads) {
+        starts += (w & kCodeMask) == kMultipletStart ? 1 : 0;
+        ends += (w & kCodeMask) == kMultipletEnd ? 1 : 0;
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(module->uncertainStrands.empty());
+    const LNK* first = nullptr;
+    for (const LNK& cell : music.strands[0])
+        if (first == nullptr && ItemIsNote(&cell.item.word) != 0)
+            first = &cell;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ItemDuration(&first->item.word), 16) << "a plain crotchet";
+}
+
+TEST_F(ImportWorkerTests, TempoMidBarTakesEffectAtTheNextBarLineAndLateTrackNamesAreIgnored)
+{
+    Script({}, { { Item(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), Item(SXI_TEMPO, 3, 100, 0),
+                     Item(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), Item(SXI_BARLINE), Note(64, 1),
+                     Item(SXI_BARLINE) } });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+    EXPECT_EQ(music.staveNames[0], "Flute");
+    const std::vector<std::uint32_t> heads = Heads(music.strands[0]);
+    std::size_t bar = 0;
+    std::size_t tempo = 0;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        if (heads[i] == kNewBarlineWord && bar == 0)
+            bar = i;
+        if ((heads[i] & kCodeMask) == kTempoChange)
+            tempo = i;
+    }
+    ASSERT_GT(bar, 0u);
+    EXPECT_EQ(tempo + 1, bar) << "the tempo change is written at the bar line, after the second minim";
+    EXPECT_NE(ItemIsNote(reinterpret_cast<const NOTE*>(&heads[tempo - 1])), 0);
+}
+
+TEST_F(ImportWorkerTests, WorkerHandsOverEachPieceAndPostsTheEnd)
+{
+    std::vector<std::vector<IMPORTITEM>> strands(65, std::vector<IMPORTITEM> { Note(60, 1), Item(SXI_BARLINE) });
+    Script({}, strands);
+    PieceFactory factory;
+    ImportScoreFactory* previous = InstallImportScoreFactory(&factory);
+    auto* module = new CImportModule(kModule.string().c_str(), &owner_);
+
+    std::thread worker(ImportWorkerOpen, module);
+    dispatcher_.DispatchUntil([&] { return owner_.done != nullptr; });
+    worker.join();
+
+    EXPECT_EQ(owner_.done, module);
+    EXPECT_EQ(factory.pieces, (std::vector<std::pair<int, int>> { { 0, 33 }, { 33, 32 } }));
+    EXPECT_EQ(owner_.scores.size(), 2u);
+    EXPECT_NE(std::find(owner_.texts.begin(), owner_.texts.end(), "0:(2 of 2)"), owner_.texts.end());
+    delete module;
+    InstallImportScoreFactory(previous);
+}
+
+TEST_F(ImportWorkerTests, CancelStopsTheReadingAndNoScoreIsOpened)
+{
+    Script({}, { { Note(60, 1), Item(SXI_BARLINE) }, { Note(60, 1), Item(SXI_BARLINE) } });
+    PieceFactory factory;
+    ImportScoreFactory* previous = InstallImportScoreFactory(&factory);
+    owner_.cancelAfter = 0;
+    auto module = OpenModule();
+
+    ImportScoresBuild(*module);
+
+    EXPECT_TRUE(factory.pieces.empty());
+    EXPECT_TRUE(owner_.scores.empty());
+    InstallImportScoreFactory(previous);
+}
+
+} // namespace
