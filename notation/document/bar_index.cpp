@@ -44,6 +44,43 @@ int BarIndex::ShiftFrom(int bar, std::int32_t delta)
     return 1;
 }
 
+int BarIndex::AddBar(std::int32_t time)
+{
+    if (times_.empty()) {
+        times_.push_back(time);
+        return 0;
+    }
+    const int bar = Count() - 1;
+    times_.insert(times_.end() - 1, time);
+    return bar;
+}
+
+int BarIndex::RemoveLast()
+{
+    if (times_.empty())
+        return -1;
+    times_.pop_back();
+    return Count();
+}
+
+bool BarIndex::InsertAt(int i, std::int32_t time, int n)
+{
+    if (n < 0)
+        return false;
+    const int at = i < 0 ? 0 : (i > Count() ? Count() : i);
+    times_.insert(times_.begin() + at, static_cast<std::size_t>(n), time);
+    return true;
+}
+
+int BarIndex::RemoveAt(int i, int n)
+{
+    if (i < 0 || i >= Count() || n <= 0)
+        return 0;
+    const int removed = n > Count() - i ? Count() - i : n;
+    times_.erase(times_.begin() + i, times_.begin() + i + removed);
+    return removed;
+}
+
 bool BarIndex::RebuildFrom(const Strand& strand)
 {
     times_.clear();

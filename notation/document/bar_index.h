@@ -28,6 +28,17 @@ public:
     int Set(int bar, std::int32_t time);
     // Adds delta to every entry from the bar on; 1.
     int ShiftFrom(int bar, std::int32_t delta);
+    // Inserts an entry for a new bar starting at the time before the end
+    // entry; the new bar's index (Count - 1 before the insertion). An empty
+    // index gets the entry alone (index 0).
+    int AddBar(std::int32_t time);
+    // Removes the end entry; its former index (-1 for an empty index).
+    int RemoveLast();
+    // Inserts n copies of the time before entry i (at the end when i >= Count,
+    // at the start when i < 0); false for a negative n.
+    bool InsertAt(int i, std::int32_t time, int n = 1);
+    // Removes up to n entries from i (clamped to the index); the number removed.
+    int RemoveAt(int i, int n = 1);
     // Rebuilds from a strand: 0, then the running sum of the cells' stored
     // steps at every main bar line and at the last cell (once when the last
     // cell is a main bar line). False, index empty, for an empty strand.

@@ -1,0 +1,147 @@
+// The two spacing passes over a range.
+#include "notation/formatting/spacing_passes.h"
+
+#include "notation/cursor/cursor_position.h"
+#include "notation/formatting/format_progress.h"
+
+#include <optional>
+
+namespace {
+
+// Steps the ends onto cell boundaries inside the range; false when the
+// range spans no time or no cell.
+bool PrepareEnds(BLOC& range)
+{
+    if (range.End().CellOffset() > 0)
+        range.End().StepBack(0);
+    if (range.Start().CellOffset() > 0)
+        range.Start().StepForward(0);
+    return range.Start().TimePosition() < range.End().TimePosition()
+        && range.Start().CellIndex() < range.End().CellIndex();
+}
+
+bool AtEndCell(const STATE& w, const STATE& end)
+{
+    return w.CurrentStrand() == end.CurrentStrand() && w.CellIndex() >= end.CellIndex();
+}
+
+// One step to the next time point; false when the cursor did not move.
+bool NextTimePoint(STATE& w)
+{
+    const CursorPosition before = w.Position();
+    const int time = w.TimePosition();
+    w.StepEvent(MoveForward);
+    return !(w.Position() == before && w.TimePosition() == time);
+}
+
+// The number of cells of every strand: a bound on the time points of a walk.
+long long WalkBound(const STATE& cursor)
+{
+    long long cells = 16;
+    const int n = cursor.StrandCount();
+    for (int i = 0; i < n; ++i)
+        cells += cursor.StrandItemCursor(i).StrandCellCount();
+    return cells * 4;
+}
+
+// The end of both passes: cell progress " " and the working cursor at the
+// first change (or at the start position).
+void FinishPass(BLOC& range, PassProgress& progress, int line, const std::optional<CursorPosition>& first,
+    const CursorPosition& start)
+{
+    if (progress.Shown())
+        ReportCellProgress(range, " ", line);
+    range.Working().GoTo(first ? *first : start);
+    progress.Finish();
+}
+
+} // namespace
+
+int SpacingPass1(BLOC& range, bool apply)
+{
+    if (!PrepareEnds(range))
+        return 0;
+    const int line = StrandProgressLine(range);
+    int bound = range.End().TimePosition();
+    const CursorPosition startPosition = range.Start().Position();
+    const CursorPosition endPosition = range.End().Position();
+    PassProgress progress(range, kChecklistSpacing);
+    range.Working() = range.Start();
+    range.Start().SeekClass(MoveBackward | MoveStepFirst);
+    STATE& w = range.Working();
+    if (w.CellOffset() > 0)
+        w.StepForward(0);
+    int total = 0;
+    std::optional<CursorPosition> first;
+    const bool walk = w.TimePosition() < bound;
+    for (long long guard = walk ? WalkBound(w) : 0; guard > 0; --guard) {
+        if (progress.Cells(nullptr, line))
+            break;
+        const int d = w.MissingSpaceHere(MoveBackward, apply);
+        total += d;
+        if (d > 0 && !first)
+            first = w.Position();
+        if (apply)
+            bound += d;
+        if (w.TimePosition() > bound || AtEndCell(w, range.End()) || w.AtEndOfPart())
+            break;
+        if (!NextTimePoint(w))
+            break;
+    }
+    w.AlignStrands();
+    range.Start().GoTo(startPosition);
+    range.Working() = range.Start();
+    range.End() = range.Start();
+    range.End().GoTo(endPosition);
+    FinishPass(range, progress, line, first, startPosition);
+    return total;
+}
+
+int SpacingPass2(BLOC& range, bool apply)
+{
+    if (!PrepareEnds(range))
+        return 0;
+    const int line = StrandProgressLine(range);
+    int bound = range.End().TimePosition();
+    const CursorPosition startPosition = range.Start().Position();
+    const CursorPosition endPosition = range.End().Position();
+    PassProgress progress(range, kChecklistSpacing);
+    const int current = range.CurrentStrand();
+    const int n = range.StaveCount();
+    STATE& start = range.Start();
+    if ((start.AtBarline() || start.AtStartOfPart()) && start.CellOffset() == 0)
+        start.SelectStrand(n - 1);
+    range.Working() = start;
+    STATE& w = range.Working();
+    if (w.CellOffset() > 0)
+        w.StepForward(0);
+    const auto atLastEnd = [&] { return w.AtEndOfPart() && w.CurrentStrand() == n - 1; };
+    int total = 0;
+    std::optional<CursorPosition> first;
+    for (long long guard = WalkBound(w); guard > 0 && w.TimePosition() < bound; --guard) {
+        if (progress.Cells(nullptr, line))
+            break;
+        w.CompleteOffsets(0);
+        const int g = w.SpareSpace(MoveForward, apply);
+        total += g;
+        const int t = w.TimePosition();
+        if (g > 0 && !first)
+            first = w.Position();
+        if (apply)
+            bound -= g;
+        while (
+            w.TimePosition() == t && w.TimePosition() < bound && !AtEndCell(w, range.End()) && !atLastEnd()) {
+            if (!NextTimePoint(w) || --guard <= 0)
+                break;
+        }
+        if (w.TimePosition() >= bound || AtEndCell(w, range.End()) || w.AtEndOfPart())
+            break;
+    }
+    w.AlignStrands();
+    start.SelectStrand(current);
+    range.Working() = start;
+    range.End() = start;
+    range.End().GoTo(endPosition);
+    FinishPass(range, progress, line, first, startPosition);
+    return total;
+}

@@ -1,0 +1,217 @@
+// Score checks: stored-time order, tempo and clef alignment across strands,
+// rehearsal-mark numbering and the whole check with its bar list.
+#include "notation/formatting/score_checks.h"
+
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_words.h"
+
+#include "notation/model/app_services.h"
+#include "notation/model/progress_report.h"
+#include "platform/core/message_target.h"
+#include "platform/core/queue_message_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace testmusic;
+
+namespace {
+
+const CLEF kTreble = ClefFromCode(kClefTreble);
+
+// Two 4/4 bars of crotchets; the bar line between them gets the extra items.
+Strand TwoBars(std::initializer_list<NOTE> atBarline = {})
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int i = 0; i < 4; ++i)
+        b.Note(1 + i, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4));
+    for (const NOTE& w : atBarline)
+        b.Ref().CellAt(b.Ref().Count() - 1).AppendItem(ITM { w, ItemInfo {} });
+    for (int i = 0; i < 4; ++i)
+        b.Note(1 + i, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+constexpr int kFirstBarline = 6;
+
+bool HasCode(const Score& score, int strand, int cell, CellTest test)
+{
+    return test(&score.StrandAt(strand).CellAt(cell)) != 0;
+}
+
+NOTE ClefChangeTo(int code)
+{
+    NOTE w;
+    ItemMakeClefChange(&w, ClefFromCode(code));
+    return w;
+}
+
+} // namespace
+
+TEST(ScoreChecksTests, NegativeStoredTimesAreRepairedAndCounted)
+{
+    Strand s = TwoBars();
+    s.CellAt(0).SetDuration(5); // not counted
+    s.CellAt(3).SetDuration(-4); // a note after a note
+    s.CellAt(s.Count() - 1).SetDuration(-2);
+    const int nextBefore = CellStoredDuration(&s.CellAt(4));
+    auto score = MakeScore({ s }, { 0 });
+    const Strand& fixed = score->StrandAt(0);
+
+    EXPECT_EQ(CheckCellOrder(*score), 2);
+
+    EXPECT_EQ(CellStoredDuration(&fixed.CellAt(0)), 0);
+    EXPECT_EQ(CellStoredDuration(&fixed.CellAt(3)), 1);
+    EXPECT_EQ(CellStoredDuration(&fixed.CellAt(4)), nextBefore - 5) << "the next cell gives up what was added";
+    EXPECT_EQ(CellStoredDuration(&fixed.CellAt(fixed.Count() - 1)), 0);
+    EXPECT_EQ(CheckCellOrder(*score), 0);
+}
+
+TEST(ScoreChecksTests, TempoChangeOfSomePartsIsRemovedEverywhereAndListed)
+{
+    const NOTE tempo(kTempoChange);
+    auto score = MakeScore({ TwoBars({ tempo }), TwoBars({ tempo }), TwoBars() }, { 0, 1, 2 });
+    std::string text = "1";
+
+    EXPECT_EQ(CheckTempoChanges(*score, &text, 40), 2) << "one for each part that had it";
+
+    EXPECT_EQ(text, "1,2");
+    for (int strand = 0; strand < 3; ++strand)
+        EXPECT_FALSE(HasCode(*score, strand, kFirstBarline, CellHasTempoChange)) << strand;
+
+    auto agreed = MakeScore({ TwoBars({ tempo }), TwoBars({ tempo }) }, { 0, 1 });
+    EXPECT_EQ(CheckTempoChanges(*agreed, &text, 40), 0);
+    EXPECT_TRUE(HasCode(*agreed, 1, kFirstBarline, CellHasTempoChange));
+
+    auto single = MakeScore({ TwoBars({ tempo }) }, { 0 });
+    EXPECT_EQ(CheckTempoChanges(*single, &text, 40), 0);
+    EXPECT_EQ(CheckClefAlignment(*single, &text, 40), 0);
+}
+
+TEST(ScoreChecksTests, TempoListIsKeptOnlyWhenItFits)
+{
+    const NOTE tempo(kTempoChange);
+    auto score = MakeScore({ TwoBars({ tempo }), TwoBars() }, { 0, 1 });
+    std::string text = "1,2,3,4,5";
+
+    EXPECT_EQ(CheckTempoChanges(*score, &text, 10), 1);
+    EXPECT_EQ(text, "1,2,3,4,5") << "\"1,2,3,4,5,2\" does not fit a room of 10";
+}
+
+TEST(ScoreChecksTests, ClefChangeOnOneVoiceOfAStaveIsRemoved)
+{
+    const NOTE bass = ClefChangeTo(kClefBass);
+    // parts 0 and 1 share stave 0; part 2 alone on stave 1 keeps its change
+    auto score = MakeScore({ TwoBars({ bass }), TwoBars(), TwoBars({ bass }) }, { 0, 0, 1 });
+    std::string text;
+
+    EXPECT_GE(CheckClefAlignment(*score, &text, 40), 1);
+
+    EXPECT_EQ(text, "2");
+    EXPECT_FALSE(HasCode(*score, 0, kFirstBarline, CellHasClefChange));
+}
+
+TEST(ScoreChecksTests, RehearsalMarksAreNumberedInOrder)
+{
+    const NOTE mark(kRehearsalMark);
+    Strand s = TwoBars({ mark });
+    s.CellAt(2).AppendItem(ITM { mark, ItemInfo {} });
+    auto score = MakeScore({ s }, { 0 });
+
+    EXPECT_EQ(NumberRehearsalMarks(*score), 2);
+
+    const auto number = [&](int cell) {
+        return infofield::markNumber.Get(score->StrandAt(0).CellAt(cell).next->item.info.w2);
+    };
+    EXPECT_EQ(number(2), 0u);
+    EXPECT_EQ(number(kFirstBarline), 1u);
+}
+
+TEST(ScoreChecksTests, WholeCheckFitsBarsAndListsThem)
+{
+    Strand s = TwoBars();
+    s.CellAt(4).item.word = NoteWord(2, kMinim); // bar 1 now a crotchet too long
+    s.CellAt(5).SetDuration(CellStoredDuration(&s.CellAt(5)) + 16);
+    auto score = MakeScore({ s, TwoBars() }, { 0, 1 });
+    const int cells = score->StrandAt(0).Count();
+    std::string text;
+
+    EXPECT_TRUE(CheckScore(*score, &text, 40, 0));
+
+    EXPECT_EQ(text, "1");
+    EXPECT_EQ(score->StrandAt(0).Count(), cells - 1) << "the crotchet of the excess went";
+    const int barline = kFirstBarline - 1;
+    ASSERT_TRUE(HasCode(*score, 0, barline, CellHasMainBarline));
+    EXPECT_EQ(CellPositions(score->StrandAt(0))[barline], CellPositions(score->StrandAt(1))[kFirstBarline])
+        << "the bar lines stand together";
+}
+
+TEST(ScoreChecksTests, LyricAnchorsAreMadeAgainFromTheLineMap)
+{
+    auto score = MakeScore({ TwoBars(), TwoBars() }, { 0, 1 });
+    LyricLineMap& map = score->Structure().LyricMap();
+    const std::int16_t line0 = map.Add(static_cast<std::int16_t>(score->Parts().Id(0)), 1);
+    const std::int16_t line1 = map.Add(static_cast<std::int16_t>(score->Parts().Id(1)), 1);
+    // Strand 0 anchors part 1's line; strand 1 has none.
+    NOTE wrong(0x50000000u);
+    LyricSetLine(&wrong, line1);
+    score->StrandAt(0).CellAt(0).AppendItem(ITM { wrong, ItemInfo {} });
+
+    EXPECT_TRUE(CheckLyricAnchors(*score));
+
+    EXPECT_NE(CellLyric(&score->StrandAt(0).CellAt(0), line0), nullptr);
+    EXPECT_EQ(CellLyric(&score->StrandAt(0).CellAt(0), line1), nullptr);
+    EXPECT_NE(CellLyric(&score->StrandAt(1).CellAt(0), line1), nullptr);
+    EXPECT_FALSE(CheckLyricAnchors(*score)) << "consistent now";
+}
+
+namespace {
+
+// A progress window that records the step titles and cancels the named ones.
+class CancellingWindow : public MessageTarget {
+public:
+    LRESULT HandleMessage(UINT, WPARAM, LPARAM lp) override
+    {
+        const auto* r = reinterpret_cast<const ProgressRecord*>(lp);
+        const std::string title = r->text ? r->text : "";
+        titles.push_back(title);
+        return cancelled.count(title) ? 1 : 0;
+    }
+    std::vector<std::string> titles;
+    std::set<std::string> cancelled;
+};
+
+} // namespace
+
+TEST(ScoreChecksTests, CancelledStepsAreSkippedAndTheOthersRun)
+{
+    QueueMessageDispatcher dispatcher;
+    CancellingWindow window;
+    window.cancelled = { "Checking tempo changes...", "Indexing time and key signatures...", "Aligning notes..." };
+    SetProgressWindow(&window);
+    const NOTE tempo(kTempoChange);
+    const NOTE mark(kRehearsalMark);
+    Strand first = TwoBars({ tempo, mark });
+    first.CellAt(2).AppendItem(ITM { mark, ItemInfo {} });
+    first.CellAt(kFirstBarline).next->next->item.info.w2 = 0;
+    first.CellAt(2).next->item.info.w2 = 5; // out of order: only the skipped step would renumber it
+    auto score = MakeScore({ first, TwoBars() }, { 0, 1 });
+    std::string text;
+
+    CheckScore(*score, &text, 40, 1);
+    SetProgressWindow(nullptr);
+
+    EXPECT_EQ(window.titles.size(), 9u) << "every step title is sent";
+    EXPECT_TRUE(HasCode(*score, 0, kFirstBarline, CellHasTempoChange)) << "both steps that remove it were cancelled";
+    EXPECT_EQ(infofield::markNumber.Get(score->StrandAt(0).CellAt(2).next->item.info.w2), 5u)
+        << "no renumbering after a cancelled alignment";
+    EXPECT_EQ(text, "") << "the clef and beats checks ran and found nothing";
+}

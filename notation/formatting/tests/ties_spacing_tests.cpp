@@ -1,0 +1,191 @@
+// Tie formatting and the two spacing passes over ranges.
+#include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/tie_formatting.h"
+#include "passes_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace passes;
+
+namespace {
+
+int TieSide(const Score& score, int s, int cell)
+{
+    return static_cast<int>(field::tdr.Get(score.StrandAt(s).CellAt(cell).item.word.w));
+}
+
+void SetTieSide(Score& score, int s, int cell, int side)
+{
+    std::uint32_t& w = score.StrandAt(s).CellAt(cell).item.word.w;
+    w = field::tdr.Set(w, static_cast<std::uint32_t>(side));
+}
+
+NOTE Acciaccatura(NOTE w)
+{
+    w.w = field::ctg.Set(field::typ.Set(w.w, 0), kKindGrace);
+    return w;
+}
+
+// A crotchet at cell 2, then (cell 3) either a tied crotchet or an
+// acciaccatura followed (cell 4) by the tied crotchet, a bar line, a tied
+// semibreve over the bar line and a final bar.
+Strand TiedMusic(bool acciaccatura)
+{
+    const NOTE g5 = NoteWord(5, kCrotchet, 5);
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Cell({ StrandBuilder::Item(g5) });
+    if (acciaccatura)
+        b.Cell({ StrandBuilder::Item(Acciaccatura(g5)) }, 16);
+    b.Cell({ StrandBuilder::Item(Tied(g5)) }, acciaccatura ? 0 : -1).Rest(kMinim);
+    b.Bar(kTreble, 0, Time(4, 4));
+    b.Cell({ StrandBuilder::Item(Tied(NoteWord(5, 1, 5))) }).Bar(kTreble, 0, Time(4, 4)).End();
+    return b.Build();
+}
+
+} // namespace
+
+TEST(TieFormattingTests, SidesAreRecomputedUpToTheFirstNoteAfterTheRange)
+{
+    // Cells: 2 G5, 3 G5 tied, 4 minim rest, 5 bar, 6 semibreve tied, 7 bar.
+    std::vector<int> sides;
+    for (const int initial : { 0, 1 }) {
+        auto score = MakeScore({ TiedMusic(false) }, { 0 });
+        SetTieSide(*score, 0, 3, initial);
+        SetTieSide(*score, 0, 6, initial);
+        BLOC range = Cells(*score, 0, 2, 5); // ends on the bar line before the tied semibreve
+
+        FormatTies(range, 0);
+
+        sides.push_back(TieSide(*score, 0, 3));
+        sides.push_back(TieSide(*score, 0, 6));
+        EXPECT_EQ(range.Working().CellIndex(), 2) << "the range's cursors are not walked";
+    }
+    EXPECT_EQ(sides[0], sides[2]) << "the tie inside the range gets one side whatever it had";
+    EXPECT_EQ(sides[1], sides[3]) << "the tie into the note after the range is formatted too";
+    auto score = MakeScore({ TiedMusic(false) }, { 0 });
+    SetTieSide(*score, 0, 3, 1 - sides[0]);
+    BLOC range = WholeScore(*score);
+    EXPECT_TRUE(FormatTies(range, 0)) << "a changed side is reported";
+}
+
+TEST(TieFormattingTests, AcciaccaturaEndsAreLeftAloneUnlessForced)
+{
+    for (const int flags : { 0, kTiesForce }) {
+        std::vector<int> sides;
+        for (const int initial : { 0, 1 }) {
+            auto score = MakeScore({ TiedMusic(true) }, { 0 });
+            SetTieSide(*score, 0, 4, initial);
+            BLOC range = WholeScore(*score);
+            FormatTies(range, flags);
+            sides.push_back(TieSide(*score, 0, 4));
+        }
+        if (flags == kTiesForce)
+            EXPECT_EQ(sides[0], sides[1]) << "forced: recomputed";
+        else
+            EXPECT_EQ(sides, (std::vector<int> { 0, 1 })) << "kept as they were";
+    }
+}
+
+TEST(TieFormattingTests, VoicesSharingAStaveKeepTheirSidesWithTheStaveFlag)
+{
+    auto score = MakeScore({ TiedMusic(false), TiedMusic(false), TiedMusic(false) }, { 0, 0, 1 });
+    BLOC probe = WholeScore(*score);
+    FormatTies(probe, 0);
+    const int formatted = TieSide(*score, 0, 3);
+    for (int s = 0; s < 3; ++s)
+        SetTieSide(*score, s, 3, 1 - formatted);
+    BLOC range = WholeScore(*score);
+
+    EXPECT_TRUE(FormatTies(range, kTiesSingleStrandStaves));
+
+    EXPECT_EQ(TieSide(*score, 0, 3), 1 - formatted);
+    EXPECT_EQ(TieSide(*score, 1, 3), 1 - formatted);
+    EXPECT_EQ(TieSide(*score, 2, 3), formatted) << "alone on its stave";
+}
+
+namespace {
+
+// Two bars of crotchets; the first note of bar 2 (cell 7) has a stored
+// step of 0, so it overlaps the bar line before it.
+Strand OverlapAfterBarline()
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet, 16).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4));
+    b.Note(1, kCrotchet, 0).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4)).End();
+    return b.Build();
+}
+
+// One bar whose third crotchet is followed by a cell holding only a dynamic
+// (cell 5) and a fourth crotchet 30 sixty-fourths later: a gap after the
+// dynamic.
+Strand GapAfterDynamic()
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet, 16).Note(2, kCrotchet).Note(3, kCrotchet);
+    b.Special(0xF00015F3u).Note(4, kCrotchet, 30).Bar(kTreble, 0, Time(4, 4));
+    b.Note(1, kCrotchet).Note(2, kCrotchet).Bar(kTreble, 0, Time(4, 4)).End();
+    return b.Build();
+}
+
+int Step(const Score& score, int cell)
+{
+    return CellStoredDuration(&score.StrandAt(0).CellAt(cell));
+}
+
+} // namespace
+
+TEST(SpacingPassTests, EmptyRangesGiveNothingAndEndOnCellBoundaries)
+{
+    auto score = MakeScore({ OverlapAfterBarline() }, { 0 });
+    for (auto* pass : { SpacingPass1, SpacingPass2 }) {
+        BLOC same = Cells(*score, 0, 8, 8);
+        EXPECT_EQ(pass(same, true), 0);
+        BLOC inside = Cells(*score, 0, 8, 8);
+        inside.Start().MoveByTime(4, 0);
+        inside.End() = inside.Start();
+        EXPECT_EQ(pass(inside, true), 0);
+        EXPECT_EQ(inside.Start().CellOffset(), 0);
+        EXPECT_EQ(inside.End().CellOffset(), 0);
+    }
+    EXPECT_EQ(Step(*score, 7), 0) << "nothing changed";
+}
+
+TEST(SpacingPassTests, PassOneRemovesAnOverlapWithTheBarBeforeTheRange)
+{
+    auto score = MakeScore({ OverlapAfterBarline() }, { 0 });
+    BLOC probe = Cells(*score, 0, 7, 12);
+    const int found = SpacingPass1(probe, false);
+    ASSERT_GT(found, 0) << "the first note of the range overlaps the bar line before it";
+    EXPECT_EQ(Step(*score, 7), 0) << "measuring changes nothing";
+
+    BLOC range = Cells(*score, 0, 7, 12);
+    EXPECT_EQ(SpacingPass1(range, true), found);
+
+    EXPECT_EQ(Step(*score, 7), found);
+    EXPECT_EQ(range.Start().CellIndex(), 7) << "the start is put back";
+    EXPECT_EQ(range.End().CellIndex(), 12);
+    EXPECT_EQ(range.Working().CellIndex(), 7) << "the working cursor at the first change";
+    BLOC again = Cells(*score, 0, 7, 12);
+    EXPECT_EQ(SpacingPass1(again, false), 0);
+}
+
+TEST(SpacingPassTests, PassTwoClosesAGapAndTheEndBoundFollows)
+{
+    auto score = MakeScore({ GapAfterDynamic() }, { 0 });
+    BLOC probe = WholeScore(*score);
+    const int found = SpacingPass2(probe, false);
+    ASSERT_GT(found, 0);
+    EXPECT_EQ(Step(*score, 6), 30);
+
+    BLOC range = WholeScore(*score);
+    const int endCell = range.End().CellIndex();
+    EXPECT_EQ(SpacingPass2(range, true), found);
+
+    EXPECT_EQ(Step(*score, 6), 30 - found);
+    EXPECT_EQ(range.Working().CellIndex(), 5) << "the working cursor at the first change";
+    EXPECT_EQ(range.End().CellIndex(), endCell);
+    BLOC again = WholeScore(*score);
+    EXPECT_EQ(SpacingPass2(again, false), 0);
+}
