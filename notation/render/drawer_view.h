@@ -9,6 +9,9 @@
 
 #include "platform/core/geometry.h"
 
+#include <string>
+
+class BLOC;
 class CDC;
 
 class DrawerView {
@@ -31,4 +34,10 @@ public:
     // elapsed count for its timing report).
     virtual void StartBlitTiming() { }
     virtual void StopBlitTiming() { }
+    // The full path of the document the view shows; empty when it has none
+    // (the header codes "&f" and "&F" show it).
+    virtual std::string DocumentPath() const { return std::string(); }
+    // The view's selection, whose highlight the drawer inverts; null when
+    // there is none.
+    virtual const BLOC* Selection() const { return nullptr; }
 };

@@ -22,9 +22,14 @@
 // font and alignment they change. User-interface thread only.
 #pragma once
 
+#include "notation/model/clef.h"
 #include "notation/model/display_options.h"
+#include "notation/model/key.h"
+#include "notation/model/timesig.h"
 #include "notation/render/colour_scheme.h"
+#include "notation/render/draw_position.h"
 #include "notation/render/line_context.h"
+#include "notation/render/note_context.h"
 #include "notation/render/page_metrics.h"
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
@@ -32,12 +37,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
+class BeamLine;
+class C2Vect;
+struct ItemInfo;
+struct MultipletGeometry;
 class CDC;
 class CDeviceCaps;
+class BLOC;
 class DrawerView;
 class ItemHandle;
+class ItemRef;
+class STATE;
+class Score;
+struct ITM;
+struct TextBlock;
+struct TextRef;
 class MSFONT;
 struct NOTE;
 
@@ -320,13 +338,357 @@ public:
     // line context. (0, 0) when the position lies in no line.
     CPoint PositionToPoint(int stave, int position, int step);
 
+    // --- pages and music ---
+    // ---- Symbols at positions (device point = justified x + offset, y) -------------------
+    CPoint JustifiedPosition(DrawPosition p) const;
+    // Blits through the music font, clipped to the area rectangle, with the
+    // drawer's blit code; the font's result (0 without a font or DC).
+    int DrawSymbol(unsigned code, unsigned set, DrawPosition p);
+    int DrawSymbolString(const char* codes, unsigned set, DrawPosition p);
+    int DrawSymbolVector(unsigned kind, unsigned set, DrawPosition p);
+    // An ornament (kind in bits 0-3) with the small accidentals of its upper
+    // (bit 7) and lower (bit 11) neighbour notes of the note's scale step in
+    // the key. Returns 1.
+    int DrawOrnament(std::uint32_t ornament, KEY key, int step, unsigned set, DrawPosition p);
+    // The head or rest symbol of a note or visible rest (head shape `flags`);
+    // 0, nothing drawn, for anything else.
+    int DrawNoteSymbol(const NOTE* item, int flags, unsigned set, DrawPosition p);
+    // Kind 1 one dot, 2 two dots; alignment 1 raises them half a space.
+    int DrawDots(int kind, unsigned set, int alignment, DrawPosition p);
+    bool DrawAccidental(int type, unsigned set, int alternative, DrawPosition p);
+    bool DrawLedgerLines(int direction, int count, bool fromTheLine, DrawPosition p);
+    int DrawLedgerLine(DrawPosition p);
+    // The flags of a lone note at its stem end; 0 for other flag counts.
+    int DrawFlags(const NoteContext& note, DrawPosition p);
+    // The articulation marks of a note (see NoteContext::marks).
+    int DrawMarks(const NoteContext& note, DrawPosition p, int stave, int staveCentreY);
+    int DrawArpeggio(DrawPosition p, int length);
+    // Kind 1-14 of the repeat instructions; 0 for a kind without a text.
+    int DrawRepeatMark(int kind, DrawPosition p);
+
+    // ---- Positions -------------------------------------------------------------------------
+    CPoint StaveCentrePoint(int line, int stave) const;
+    CPoint LineStartPoint(int line) const;
+    CPoint StaveCentreFrom(int stave, int x, int y) const;
+    CPoint StaveTopFrom(int stave, int x, int y) const;
+    CPoint StepUp(int n, int x, int y) const;
+    DrawPosition RaisePosition(DrawPosition p, int n) const;
+    CPoint StepRight(int n, int x, int y) const;
+    DrawPosition MoveRight(DrawPosition p, int n) const;
+    DrawPosition MoveRightKeepPoint(DrawPosition p, int n) const;
+    DrawPosition PositionAtCell(DrawPosition p, int cell, int cellOffset) const;
+    // Sets the line context for the cursor's line and stave (p.y as the
+    // stave centre) and moves x to the cursor's layout position.
+    DrawPosition CursorItemPosition(const STATE& cursor, DrawPosition p);
+    DrawPosition ItemPosition(const ItemHandle& item, DrawPosition p) const;
+    DrawPosition CellItemPosition(const ItemHandle& item, DrawPosition p) const;
+    DrawPosition ItemVerticalPosition(const ItemHandle& item, DrawPosition p) const;
+    DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
+    DrawPosition StepPosition(DrawPosition p, int step) const;
+    DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;
+    DrawPosition StaveCentrePosition(DrawPosition p) const;
+    DrawPosition StaveTopPosition(DrawPosition p) const;
+    // An item's horizontal offset (tenths of a note width) in device units,
+    // halves rounded away from zero.
+    int OffsetToDevice(int tenths) const;
+
+    // ---- Text blocks and score texts ----------------------------------------------------------
+    // The rectangle a score text occupies drawn at (x, y) with the alignment
+    // (bits 0-1 left/centre/right, bits 2-3 top/middle/bottom); empty when
+    // its font is not found.
+    CRect TextRect(const TextRef& text, int alignment, int x, int y);
+    CRect TextBlockRect(const TextBlock& block, int page);
+    CPoint TextAnchorPoint(const TextBlock& block, int page) const;
+    std::string PoolString(int id) const;
+    bool ScoreFont(int id, LOGFONT& out) const;
+    std::uint32_t ChordStyle() const;
+    bool PartLabel(int part, std::string& out) const;
+    std::uint32_t StrandDisplayWord(int strand) const;
+    // Layout positions of a line converted in place to device x.
+    void LineCellsToX(int* xs, int count, int line) const;
+    CRect SymbolRectAt(unsigned code, unsigned set, POINT at) const;
+    int DrawTextItem(const ItemHandle& item, DrawPosition p);
+    bool DrawTextRef(const TextRef& text, int anchor, int x, int y);
+    std::string ExpandTextCodes(const std::string& text, int x, int y) const;
+    std::string ExpandHeaderCodes(const std::string& text, int y) const;
+
+    // ---- Pages, systems and staves -------------------------------------------------------------
+    // The page drawing the paint entry installs (SetClipPainter).
+    void InstallPageDrawing();
+    int DrawClip();
+    int DrawPage(int page);
+    void DrawPageTexts(int page);
+    int DrawPageSystems(int page, int firstLine, int lastLine);
+    int DrawSystems(int firstLine, int lastLine);
+    int DrawSystemStaves(int firstStave, int lastStave, int systemTop, int lineEnd);
+    int DrawStaveLines(int stave, int top, int lineEnd);
+    int DrawStaveName(int stave, int top, int bottom);
+    int DrawSystemStartLine(int x, int systemTop);
+    int DrawPageTextBlock(const TextBlock& block, int page);
+
+    // ---- Page surroundings, guides, braces and line primitives ----------------------------------
+    int PaintRightOfPage();
+    int PaintBelowPages(int lastPage);
+    int DrawPageEdge(int x);
+    int DrawGuideLine(int y);
+    int DrawPageSeparator(int page);
+    int DrawGuide(int y, int kind);
+    int DrawSystemBrackets(int x, int systemTop);
+    int DrawGroupMark(int x, int systemTop, int kind, int firstStave, int lastStave);
+    void DrawHLine(int y, int x1, int x2, int thickness);
+    void DrawVLine(int x, int y1, int y2, int thickness);
+    void DrawWideLine(int x1, int y1, int x2, int y2, int width, int placement);
+    void DrawWideLineAt(DrawPosition from, DrawPosition to, int width, int placement);
+    void DrawSlantedLine(int x1, int y1, int x2, int y2, int count, int placement);
+    void DrawSlantedLineAt(DrawPosition from, DrawPosition to, int count, int placement);
+    void DrawHorizontalRun(DrawPosition from, int length, int count, int placement);
+
+    // ---- Clefs, signatures and numbers ------------------------------------------------------------
+    int DrawClef(CLEF clef, int small, DrawPosition p);
+    int DrawClefColoured(CLEF clef, int small, DrawPosition p, int strand, int visibilityClass);
+    int DrawKeyChange(CLEF clef, KEY newKey, KEY previousKey, DrawPosition p);
+    int DrawKeyChangeColoured(
+        CLEF clef, KEY newKey, KEY previousKey, DrawPosition p, int strand, int visibilityClass);
+    int DrawNaturals(CLEF clef, int signedStart, int count, DrawPosition p);
+    // symbolKind 1 sharps, 2 flats, 3 naturals; order 1 sharp places, 2 flat places.
+    int DrawKeySet(int symbolKind, int order, int first, int last, CLEF clef, DrawPosition p);
+    int DrawTimeSignature(const TIMESIG& ts, DrawPosition p, bool signAllowed);
+    int DrawTimeSignatureColoured(
+        const TIMESIG& ts, DrawPosition p, bool signAllowed, int strand, int visibilityClass);
+    // Digit set 0 large, 1 small.
+    int DrawNumber(int value, int digitSet, int advance, DrawPosition p, int* width = nullptr);
+    static int NumberWidth(int value, int advance, int* width);
+
+    // ---- Notes and rests ---------------------------------------------------------------------------
+    int DrawNoteOrRest(const ItemHandle& item, DrawPosition p);
+    int DrawAloneNote(const ItemHandle& item, DrawPosition p);
+    int DrawGroupedNote(const ItemHandle& item, DrawPosition p);
+    int DrawHeadParts(const ItemHandle& item, DrawPosition p);
+    int DrawNoteHead(const ItemHandle& item, DrawPosition p);
+    int DrawStemParts(const ItemHandle& item, DrawPosition p);
+    int DrawTremoloStemParts(const ItemHandle& item, DrawPosition p);
+    // The context of a note's stem (tLen, direction, beams, head shape, sty1).
+    NoteContext StemContext(const ItemHandle& item) const;
+    int DrawStem(const NoteContext& note, DrawPosition p);
+    int DrawTremolo(int strokes, const NoteContext& note, DrawPosition p);
+    int DrawRepeatBar(const ItemHandle& item, DrawPosition p);
+    int DrawWholeBarRest(const ItemHandle& item, DrawPosition p);
+    int DrawGhostRest(const ItemHandle& item, DrawPosition p);
+    int AccidentalColumnsWidth(int columns, int accidental, unsigned set, int exact) const;
+
+    // ---- Bar lines ------------------------------------------------------------------------------------
+    int DrawBarlineItem(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    int DrawBarlineWithGap(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    int DrawBarlineParts(STATE& cursor, const ITM& barline, int part, DrawPosition p);
+    int DrawBreakBarline(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    int DrawBreakBarlineEnd(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    int DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    int DrawBarline(std::uint32_t word, int stave, DrawPosition p);
+    bool BarStroke(std::uint32_t word, int index, int* offset, int* width) const;
+    int DrawBarNumber(const STATE& cursor, DrawPosition p, int columns, int align);
+    int DrawBarMarkings(std::uint32_t word, int part, DrawPosition p);
+    int DrawMarkingAbove(std::uint32_t word, int part, DrawPosition p);
+    int DrawMarkingBelow(std::uint32_t word, int part, DrawPosition p);
+    int DrawControlMark(int symbol, int stave, DrawPosition p);
+    int DrawEnding(const STATE& cursor, const ITM& barline);
+
+    // ---- Item dispatch and visibility ------------------------------------------------------------------
+    // Whether the cursor's cell is the line-break cell closing the line
+    // before the one the line context draws.
+    bool CellBelongsToPreviousLine(const STATE& cursor) const;
+    int DrawItem(STATE& cursor, const ItemRef& item, DrawPosition p);
+    int DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    int CellVisibilityClass(const ItemHandle& item) const;
+    int BarVisibilityClass(const ItemHandle& item) const;
+    int MultipletNumberClass(const STATE& cursor) const;
+    int GroupNumberClass(const STATE& cursor) const;
+    int HiddenVisibility(int hideCode, int strand, int stave, int position, int mode) const;
+
+    // ---- Music of a page ----------------------------------------------------------------------------------
+    int DrawMusic(int page, int firstLine, int lastLine);
+    int DrawLines(int firstLine, int lastLine, bool withSignatures);
+    // `walks` (one cursor per part, kept from line to line so that a walk over
+    // many lines stays linear) may be null.
+    int DrawLineStrands(
+        int line, int firstStave, int lastStave, bool withSignatures, std::vector<STATE>* walks = nullptr);
+    int DrawStrandLine(int line, int strand, int x, int y, bool withSignatures, STATE* walk = nullptr);
+    // Redraws the lines of a range context directly on the owner view's
+    // window: flags bits 0-1 the draw mode, 0x8 with signatures, 0x10 (erase
+    // mode) the staves restored afterwards; lastLine limits the lines when it
+    // lies inside them. 0 without a range or a device context.
+    int DrawRange(BLOC* range, int flags, int lastLine);
+    int DrawLineStartSignatures(CLEF clef, KEY key, int x, int y);
+    int DrawStrandCells(STATE& cursor, int line, DrawPosition start);
+    int DrawCellItems(STATE& cursor, DrawPosition p);
+    int DrawCellItemAt(STATE& cursor, int index, DrawPosition p);
+    int DrawCellExtras(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    int DrawNoteMarks(const ItemHandle& item, DrawPosition p);
+    // The highlight of a selection over the lines it spans in [firstLine,
+    // lastLine], by inversion; 1 when a line was inverted.
+    int DrawSelection(const BLOC& selection, int firstLine, int lastLine);
+    int InvertSelectionOnLine(const BLOC& selection, int line);
+    int InvertPlayMarker(const STATE& position);
+    void InvertRect(RECT rect);
+    // --- end pages and music ---
+    // --- curves and symbols ---
+    // ---- Beam groups ------------------------------------------------------------------------
+    // The group from first's cell to last's (bar: the bar's drawing position):
+    // stems, primary beam, secondary beams and stubs. 1 when drawn, 0 when
+    // nothing was (one cell, a chord-symbols stave without rhythm slashes,
+    // a group that is not shown).
+    int DrawBeamGroup(STATE& first, STATE& last, DrawPosition bar);
+    // Draws the stems (and marks) of the two end notes; the first note's position.
+    DrawPosition BeamGroupEnds(const STATE& first, const STATE& last, DrawPosition bar);
+    void DrawInnerStems(const STATE& first, const STATE& last, const BeamLine& line, DrawPosition bar);
+    void DrawPrimaryBeam(const BeamLine& line, DrawPosition firstTip, DrawPosition lastTip);
+    void DrawSecondaryBeams(
+        const STATE& first, const STATE& last, const BeamLine& line, DrawPosition firstTip, DrawPosition lastTip);
+    void DrawPartialBeam(const STATE& note, int level, C2Vect offset, DrawPosition firstTip, DrawPosition lastTip,
+        const BeamLine& line);
+    // A beam of level L from startOffset to endOffset (relative to the first
+    // tip) on the line of the tips; 1 when drawn.
+    int DrawBeamSegment(int level, DrawPosition firstTip, DrawPosition lastTip, C2Vect startOffset,
+        C2Vect endOffset, bool smallStart, bool smallEnd, const BeamLine& line);
+    // (time distance x UnitX, offset difference in device units) of a note from the first.
+    C2Vect BeamNoteOffset(const STATE& note, const STATE& first) const;
+    // The note's position moved to its stem end.
+    DrawPosition StemTip(const ItemHandle& note, DrawPosition p) const;
+    // ---- Multiplet brackets -----------------------------------------------------------------
+    // The geometry of the cursor's multiplet placed relative to p (the
+    // position of the cursor's cell); false when it has none.
+    bool PlaceMultipletBracket(const STATE& cursor, DrawPosition p, MultipletGeometry& g);
+    // The number and bracket of the multiplet ending at the cursor's cell.
+    bool DrawMultipletBracket(const STATE& cursor, DrawPosition p);
+
+    // ---- Hairpins ----------------------------------------------------------------------------
+    // The hairpin at the cursor's cell (a start, an end, or a line break it
+    // crosses) when the music-window options have bit 2; false when there is
+    // none or the option is off.
+    bool DrawHairpinAtCursor(const STATE& cursor, DrawPosition p);
+    bool DrawHairpinFromCell(const STATE& cursor, DrawPosition p);
+    // The hairpin from startCursor's cell to endCursor's, endPos the position
+    // of the end cell; false when the strand's colours cannot be selected.
+    bool DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCursor, DrawPosition endPos);
+    // Symbols 0: no dynamic at that end.
+    void DrawSingleHairpin(
+        DrawPosition start, DrawPosition end, bool opening, unsigned startSymbol, unsigned endSymbol);
+    void DrawDoubleHairpin(DrawPosition start, DrawPosition middle, DrawPosition end, bool firstOpening,
+        unsigned startSymbol, unsigned middleSymbol, unsigned endSymbol);
+    // The two sides of a wedge opening 2 vertical units wide; false (nothing
+    // drawn) when shorter than 1.5 units.
+    bool DrawHairpinWedge(DrawPosition start, DrawPosition end, bool opening);
+
+    // ---- Markers, grace notes, ornaments, chord symbols and other item symbols -----------------
+    // Screen-only bracket of a part, multiplet or bars-rest start or end.
+    int DrawSpanMarker(const ItemHandle& item, DrawPosition p);
+    // Screen-only flag of a bar, end or misc marker above the stave.
+    int DrawPositionMarker(const ItemHandle& item, DrawPosition p);
+    // A grace note as one symbol (head, stem and flag), with its accidental
+    // and ledger lines; one marked sty1 has its own stem (below).
+    int DrawGraceNote(const ItemHandle& item, DrawPosition p);
+    int DrawGraceNoteWithStem(const ItemHandle& item, DrawPosition p);
+    int DrawOrnamentItem(const ItemHandle& item, DrawPosition p);
+    // A chord symbol or chord name (its symbol string, or the slash symbol),
+    // with its slash note on a rhythm-slash stave.
+    int DrawChordSymbol(const ItemHandle& item, DrawPosition p);
+    int DrawChordSlash(const ItemHandle& item, DrawPosition p);
+    // The item's music symbol; 0, nothing drawn, when it has none.
+    int DrawPlacedSymbol(const ItemHandle& item, DrawPosition p);
+    int DrawMuteMark(const ItemHandle& item, DrawPosition p);
+    // A rest of several bars: a bar over its length (more than one bar) and
+    // its bar count above it.
+    int DrawBarsRest(const STATE& start, const STATE& end, DrawPosition p);
+    int DrawTempo(const ItemHandle& item, DrawPosition p);
+
+    // ---- Lyrics and rehearsal marks ------------------------------------------------------------
+    // A lyric item: its syllable (with the hyphens from the previous one when
+    // it continues a word) or its extender line; 0 for an item that is not a
+    // lyric.
+    int DrawLyric(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    // The syllable below the stave; on the screen a syllable being edited is
+    // left to the in-place editor.
+    int DrawLyricSyllable(const ItemHandle& item, int stave, DrawPosition p);
+    // 1 when a previous syllable was found.
+    int DrawLyricHyphens(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    int DrawLyricExtender(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    // 0 when the mark belongs to the start of the next line.
+    int DrawRehearsalMark(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    // The previous syllable of a lyric line, looking back from a cursor.
+    struct PreviousSyllable {
+        std::string text;
+        bool found = false; // a syllable with text
+        bool tiedOver = false; // a lyric without text held over
+        int walkedTenths = 0; // distance back to its cell, tenths of a note width
+    };
+    bool FindPreviousSyllable(const STATE& cursor, int line, PreviousSyllable& out) const;
+    // The lyric's text (empty for id 0 or an unknown id).
+    std::string LyricText(const ItemInfo* info) const;
+    // Offset of a lyric line from the stave's centre.
+    int LyricLineOffset(int stave, int line) const;
+    // The text's width on the DC in tenths of a note width.
+    int TextWidthTenths(const std::string& text) const;
+
+    // ---- Ties and phrase marks ---------------------------------------------------------------
+    // The ties into the notes of the cursor's cell (p: the cell's position);
+    // true when a tie from the previous line was drawn in two halves.
+    bool DrawTies(STATE& cursor, DrawPosition p);
+    bool DrawTieBow(
+        DrawPosition start, DrawPosition end, bool inner, const ItemHandle& startNote, const ItemHandle& endNote);
+    // A tie of a single note or of a chord's outer notes (away from the heads),
+    // and of a chord's inner notes; false (nothing drawn) when the strand's
+    // colours cannot be selected.
+    bool DrawOuterTie(const ItemHandle& startNote, const ItemHandle& endNote, DrawPosition start, DrawPosition end);
+    bool DrawInnerTie(const ItemHandle& startNote, const ItemHandle& endNote, DrawPosition start, DrawPosition end);
+    // A bow between the justified points, above for side 1 and below for side 0.
+    void DrawBow(DrawPosition start, DrawPosition end, int height, int side, int percent, int adjust);
+    // The phrase mark ending at phraseEnd's cell (p: its position), on the side
+    // of that cell; true when its ends lie on different lines.
+    bool DrawPhraseMarkAt(const STATE& rangeStart, const STATE& phraseEnd, DrawPosition p);
+    bool DrawPhraseMark(const STATE& start, const STATE& end, bool above, DrawPosition p);
+    // --- end curves and symbols ---
+
 private:
+    // --- pages and music (private) ---
+    ::Score* DrawnScore() const;
+    int StaveOfStrand(int strand) const;
+    bool IsScreenDrawer() const { return colourTable_ == 0; }
+    bool IsPrinterDrawer() const { return colourTable_ == 1; }
+    std::uint32_t Mask(int i) const { return colours_.DrawMask(i); }
+    // Metrics of bar lines scaled to device units (at least 1 when below 2).
+    int ScaledBarMetric(int value) const;
+    int DrawClefCore(CLEF clef, int small, DrawPosition p);
+    int DrawStemAndFlags(const ItemHandle& item, DrawPosition p);
+    int DrawItemAs(STATE& cursor, const ItemHandle& item, DrawPosition p, int itemClass);
+    std::string ExpandCode(char code, int number, int y) const;
+    // --- end pages and music (private) ---
+    // --- curves and symbols (private) ---
+    // The accidental and ledger lines of a grace note.
+    void DrawGraceExtras(const ItemHandle& item, DrawPosition p);
+    // Lines of a stave kind ('1'-'5' that many, 'P' one, others none).
+    static int StaveLineCountOf(char staveType);
+    // The x shift that centres a symbol on the position, and the symbol's
+    // left and right edges after it, relative to the position's device x.
+    int DynamicAt(unsigned symbol, DrawPosition at, int* left, int* right);
+    // A music-font thickness in device units (x vertical unit / cell height),
+    // a music-font length along x in layout units (x UnitX / cell width).
+    int ScaledFontThickness(int t) const;
+    int ScaledFontLength(int length) const;
+    bool DrawTieGeometry(const ItemHandle& endNote, DrawPosition start, DrawPosition end, int height, int side);
+    // Puts back the pen, brush and text colour a colour selection gave.
+    void RestoreItemColours(CPen* pen, CBrush* brush, COLORREF text);
+    // --- end curves and symbols (private) ---
     void CopyStateFrom(const CScoreDrawer& other);
     bool MakeFont(int fontId, int size, int widthScale);
     int ModeEntry(std::uint32_t mode) const;
     void SelectModeColours(std::uint32_t mode, bool keepSaved);
     bool InvalidateSpan(int first, int last, int extendTop, int extendBottom);
     bool IsControlItem(const NOTE* word) const;
+    // Selects entry `i`'s pen, brush and text colour and stores the previous
+    // ones where the pointers are not null.
+    void SelectEntryColours(int i, CPen** oldPen, CBrush** oldBrush, COLORREF* oldText);
+    // The entry the draw mode imposes on every item (highlight, erase), or -1
+    // in the other modes.
+    int DrawModeColourIndex(bool hidden) const;
 
     PageMetrics metrics_;
     ColourScheme colours_;

@@ -30,7 +30,7 @@ int CScoreDrawer::CurrentStave() const
     return ownerView_ != nullptr ? ownerView_->CurrentStave() : -1;
 }
 
-int CScoreDrawer::ItemColourIndex(const NOTE* word, int strand, bool hidden) const
+int CScoreDrawer::DrawModeColourIndex(bool hidden) const
 {
     switch (DrawModeOf()) {
     case kDrawHighlight:
@@ -38,8 +38,14 @@ int CScoreDrawer::ItemColourIndex(const NOTE* word, int strand, bool hidden) con
     case kDrawErase:
         return kColourBackground;
     default:
-        break;
+        return -1;
     }
+}
+
+int CScoreDrawer::ItemColourIndex(const NOTE* word, int strand, bool hidden) const
+{
+    if (const int imposed = DrawModeColourIndex(hidden); imposed >= 0)
+        return imposed;
     const bool control = word != nullptr && IsControlItem(word);
     if (hidden) {
         if (colourTable_ != 0)
@@ -55,14 +61,8 @@ int CScoreDrawer::ItemColourIndex(const NOTE* word, int strand, bool hidden) con
 
 int CScoreDrawer::StrandColourIndex(int strand, bool hidden) const
 {
-    switch (DrawModeOf()) {
-    case kDrawHighlight:
-        return hidden ? kColourHighlightHidden : kColourHighlight;
-    case kDrawErase:
-        return kColourBackground;
-    default:
-        break;
-    }
+    if (const int imposed = DrawModeColourIndex(hidden); imposed >= 0)
+        return imposed;
     if (hidden)
         return colourTable_ != 0 ? kColourNull : kColourGhost;
     return strand == CurrentStrand() ? kColourMusicTop : kColourMusic;
@@ -80,21 +80,26 @@ int CScoreDrawer::ControlColourIndex() const
     }
 }
 
-int CScoreDrawer::SelectItemColours(
-    const NOTE* word, int strand, int kind, CPen** oldPen, CBrush** oldBrush, COLORREF* oldText)
+void CScoreDrawer::SelectEntryColours(int i, CPen** oldPen, CBrush** oldBrush, COLORREF* oldText)
 {
-    if (kind != 1 && kind != 2)
-        return 0;
-    const int entry = ItemColourIndex(word, strand, kind == 1);
-    CPen* pen = SelectSchemePen(entry);
-    CBrush* brush = SelectSchemeBrush(entry);
-    const COLORREF text = SetSchemeTextColour(entry);
+    CPen* pen = SelectSchemePen(i);
+    CBrush* brush = SelectSchemeBrush(i);
+    const COLORREF text = SetSchemeTextColour(i);
     if (oldPen != nullptr)
         *oldPen = pen;
     if (oldBrush != nullptr)
         *oldBrush = brush;
     if (oldText != nullptr)
         *oldText = text;
+}
+
+int CScoreDrawer::SelectItemColours(
+    const NOTE* word, int strand, int kind, CPen** oldPen, CBrush** oldBrush, COLORREF* oldText)
+{
+    if (kind != 1 && kind != 2)
+        return 0;
+    const int entry = ItemColourIndex(word, strand, kind == 1);
+    SelectEntryColours(entry, oldPen, oldBrush, oldText);
     return 1;
 }
 
@@ -104,15 +109,7 @@ int CScoreDrawer::SelectStrandColours(
     if (kind != 1 && kind != 2)
         return 0;
     const int entry = StrandColourIndex(strand, kind == 1);
-    CPen* pen = SelectSchemePen(entry);
-    CBrush* brush = SelectSchemeBrush(entry);
-    const COLORREF text = SetSchemeTextColour(entry);
-    if (oldPen != nullptr)
-        *oldPen = pen;
-    if (oldBrush != nullptr)
-        *oldBrush = brush;
-    if (oldText != nullptr)
-        *oldText = text;
+    SelectEntryColours(entry, oldPen, oldBrush, oldText);
     return 1;
 }
 

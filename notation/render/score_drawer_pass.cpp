@@ -112,15 +112,7 @@ int CScoreDrawer::BeginDraw(const RECT* update, std::uint32_t flags, std::uint32
 
 void CScoreDrawer::EndDraw()
 {
-    if (dc_ != nullptr) {
-        if (savedPen_ != nullptr)
-            dc_->SelectObject(savedPen_);
-        if (savedBrush_ != nullptr)
-            dc_->SelectObject(savedBrush_);
-        dc_->SetTextColor(savedTextColour_);
-    }
-    savedPen_ = nullptr;
-    savedBrush_ = nullptr;
+    RestoreColours();
     colours_.Release();
     colours_.SetColoured();
     colours_.SetDrawMask(kAllBits, kAllBits);

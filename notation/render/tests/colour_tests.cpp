@@ -84,13 +84,13 @@ TEST_F(ColourRefTests, SwatchesDecorateAutomaticAndOther)
     ColourRef(0x0000FF).DrawSwatch(*rec.dc, CRect(50, 0, 60, 10), true, false);
 
     // check: 12 pixels of stripes inside the frame, 2 at a time, from red
-    const auto fills = CallsStartingWith(*rec.log, "FillRect(");
+    const auto fills = rec.log->CallsStartingWith("FillRect(");
     ASSERT_EQ(fills.size(), 7u);
     EXPECT_EQ(fills[0], "FillRect(1,1,3,9) [brush=solid,#FF0000]");
     EXPECT_EQ(fills[1], "FillRect(3,1,5,9) [brush=solid,#FFFF00]");
     EXPECT_EQ(fills[5], "FillRect(11,1,13,9) [brush=solid,#FF00FF]");
     EXPECT_EQ(fills[6], "FillRect(23,3,37,7) [brush=solid,#302010]") << "automatic: window text inset by 3";
-    const auto frames = CallsStartingWith(*rec.log, "Rectangle(");
+    const auto frames = rec.log->CallsStartingWith("Rectangle(");
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[1], "Rectangle(20,0,40,10) [pen=solid,1,#000000 brush=solid,#D0E0F0]");
     EXPECT_EQ(frames[2], "Rectangle(50,0,60,10) [pen=solid,1,#000000 brush=solid,#FF0000]");

@@ -83,13 +83,4 @@ bool FakeRenderServices::LoadMappedBitmap(int id, CBitmap& out)
     return id > 0 && out.CreateBitmap(8, 8, 1, 1, nullptr);
 }
 
-std::vector<std::string> CallsStartingWith(const CallLog& log, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& call : log.Calls())
-        if (call.rfind(prefix, 0) == 0)
-            found.push_back(call);
-    return found;
-}
-
 } // namespace rendertest

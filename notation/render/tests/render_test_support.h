@@ -64,7 +64,4 @@ private:
     RenderServices* previous_ = nullptr;
 };
 
-// The calls of a log that start with `prefix`.
-std::vector<std::string> CallsStartingWith(const CallLog& log, const std::string& prefix);
-
 } // namespace rendertest

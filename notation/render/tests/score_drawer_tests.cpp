@@ -89,7 +89,7 @@ TEST_F(ScoreDrawerTests, PaintNeedsAViewAndSomethingToDraw)
     drawer.SetClipPainter(PaintBlock);
     paint.dc->IntersectClipRect(5, 5, 5, 5);
     EXPECT_EQ(drawer.Paint(*paint.dc, true), 0) << "an empty clip box";
-    EXPECT_TRUE(CallsStartingWith(*paint.log, "BitBlt(").empty());
+    EXPECT_TRUE(paint.log->CallsStartingWith("BitBlt(").empty());
     EXPECT_EQ(view.timings, 0);
 }
 

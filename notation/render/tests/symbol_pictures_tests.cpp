@@ -20,7 +20,7 @@ protected:
     FakeRenderServices services;
     RecordingDC rec = CreateRecordingDC();
     OwnerDrawItem Item(const CRect& rect) { return { rec.dc.get(), rect }; }
-    std::vector<std::string> Blits() const { return CallsStartingWith(*rec.log, "StretchBlt("); }
+    std::vector<std::string> Blits() const { return rec.log->CallsStartingWith("StretchBlt("); }
 };
 
 TEST_F(SymbolPicturesTests, KeySignaturePictureNamesBothKeys)
@@ -30,7 +30,7 @@ TEST_F(SymbolPicturesTests, KeySignaturePictureNamesBothKeys)
 
     // check: six key accidentals, the letters centred at the bottom, and a
     // sharp just right of each letter (text 36 wide from x 22; four per letter)
-    const auto texts = CallsStartingWith(*rec.log, "DrawText(");
+    const auto texts = rec.log->CallsStartingWith("DrawText(");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(
         texts[0].find("\"F  / D  m\",0x00000129) [font=\"Helv\",8,700 colour=#030201"), std::string::npos)
@@ -41,14 +41,14 @@ TEST_F(SymbolPicturesTests, KeySignaturePictureNamesBothKeys)
     EXPECT_EQ(blits[7].rfind("StretchBlt(46,", 0), 0u) << blits[7];
     EXPECT_EQ(blits[6].substr(blits[6].find(' ')), blits[0].substr(blits[0].find(' ')))
         << "letters take the key's sharp in button text";
-    EXPECT_EQ(CallsStartingWith(*rec.log, "Rectangle(0,0,80,30) [pen=null brush=solid,#C0B0A0]").size(), 1u);
+    EXPECT_EQ(rec.log->CallsStartingWith("Rectangle(0,0,80,30) [pen=null brush=solid,#C0B0A0]").size(), 1u);
 
     // C major and A minor: no accidentals, the "m" beside the A.
     rec.log->Clear();
     DrawKeySignaturePicture(0, 4, 20, Item(CRect(0, 0, 80, 30)), false);
     EXPECT_TRUE(Blits().empty());
     EXPECT_NE(rec.log->Text().find("\"C  / Am\""), std::string::npos);
-    EXPECT_TRUE(CallsStartingWith(*rec.log, "Rectangle(").empty()) << "no erase asked";
+    EXPECT_TRUE(rec.log->CallsStartingWith("Rectangle(").empty()) << "no erase asked";
 
     EXPECT_EQ(DrawKeySignaturePicture(0, 0, 0, OwnerDrawItem {}, true), 0) << "no device context";
 }
@@ -79,7 +79,7 @@ TEST_F(SymbolPicturesTests, ClefPictureWithAndWithoutStave)
     EXPECT_EQ(DrawClefPicture(2, Item(CRect(0, 0, 48, 24)), true), 1);
 
     // check: five stave lines 4 apart around y 12, the left edge line, then the bass clef
-    const auto lines = CallsStartingWith(*rec.log, "LineTo(");
+    const auto lines = rec.log->CallsStartingWith("LineTo(");
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "LineTo(36,4) [pen=solid,1,#030201]");
     EXPECT_EQ(lines[4], "LineTo(36,20) [pen=solid,1,#030201]");
@@ -90,7 +90,7 @@ TEST_F(SymbolPicturesTests, ClefPictureWithAndWithoutStave)
     EXPECT_EQ(DrawClefPicture(0, Item(CRect(0, 0, 48, 24)), false), 1);
     EXPECT_TRUE(Blits().empty()) << "no clef, no symbol";
     EXPECT_EQ(DrawClefPicture(5, Item(CRect(0, 0, 48, 24)), true), 0);
-    EXPECT_TRUE(CallsStartingWith(*rec.log, "LineTo(").empty());
+    EXPECT_TRUE(rec.log->CallsStartingWith("LineTo(").empty());
 }
 
 TEST_F(SymbolPicturesTests, TimeSignaturePictures)
@@ -145,7 +145,7 @@ TEST_F(SymbolPicturesTests, NoteValueAndOrnamentPictures)
     rec.log->Clear();
     EXPECT_EQ(DrawOrnamentAccidentalPicture(3 | (1 << 4), 3, true, Item(CRect(0, 0, 20, 20))), 1);
     EXPECT_TRUE(Blits().empty());
-    EXPECT_EQ(CallsStartingWith(*rec.log, "Rectangle(").size(), 1u) << "the background is always filled";
+    EXPECT_EQ(rec.log->CallsStartingWith("Rectangle(").size(), 1u) << "the background is always filled";
 
     // The neighbour steps wrap: above 7 is 1, below 1 is 7.
     static int seen[2];
@@ -167,7 +167,7 @@ TEST_F(SymbolPicturesTests, TextSampleAndThickLines)
     f.lfHeight = -12;
     std::strcpy(f.lfFaceName, "Arial");
     EXPECT_EQ(DrawTextSample("Title", f, Item(CRect(0, 0, 5, 5))), 1);
-    EXPECT_EQ(CallsStartingWith(*rec.log, "TextOut(").at(0),
+    EXPECT_EQ(rec.log->CallsStartingWith("TextOut(").at(0),
         "TextOut(0,0,\"Title\") [font=\"Arial\",-12,0 colour=#030201 align=left|top bk=transparent]");
 
     const struct {
@@ -184,14 +184,14 @@ TEST_F(SymbolPicturesTests, TextSampleAndThickLines)
     for (const auto& s : slants) {
         rec.log->Clear();
         DrawThickSlantedLine(*rec.dc, 0, 10, 10, 20, s.count, s.placement);
-        const auto lines = CallsStartingWith(*rec.log, "LineTo(");
+        const auto lines = rec.log->CallsStartingWith("LineTo(");
         ASSERT_EQ(lines.size(), s.lines);
         EXPECT_EQ(lines[0].substr(0, lines[0].find(' ')), s.first) << s.placement;
     }
     rec.log->Clear();
     DrawThickHorizontalLine(*rec.dc, 10, 0, 5, 3);
     DrawThickVerticalLine(*rec.dc, 10, 0, 5, 2);
-    const auto lines = CallsStartingWith(*rec.log, "LineTo(");
+    const auto lines = rec.log->CallsStartingWith("LineTo(");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].substr(0, 11), "LineTo(5,9)");
     EXPECT_EQ(lines[2].substr(0, 12), "LineTo(5,11)");

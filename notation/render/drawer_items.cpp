@@ -1,0 +1,306 @@
+// The item dispatch of the score drawer: an item's visibility class and
+// colours, then its drawing routine chosen by its kind and DrawMask bit; the
+// visibility classes of cells, bar lines and multiplet numbers.
+#include "notation/render/score_drawer.h"
+
+#include "notation/cursor/item_handle.h"
+#include "notation/cursor/state.h"
+#include "notation/model/display_rules.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "platform/gdi/cdc.h"
+
+#include <algorithm>
+
+namespace {
+// The clef a clef-change item sets.
+CLEF ClefOfChange(const NOTE* w)
+{
+    switch (ItemCode(w)) {
+    case kClefChangeTreble:
+        return ClefFromCode(kClefTreble);
+    case kClefChangeBass:
+        return ClefFromCode(kClefBass);
+    case kClefChangeTenor:
+        return ClefFromCode(kClefTenor);
+    case kClefChangeAlto:
+        return ClefFromCode(kClefAlto);
+    case kClefChangeSoprano:
+        return ClefFromCode(kClefSoprano);
+    case kClefChangePercussion:
+        return ClefFromCode(kClefPercussion);
+    default:
+        return ClefFromCode(kClefNull);
+    }
+}
+
+bool IsNonPrinting(const NOTE* w)
+{
+    return ItemIsSpanMarker(w) || ItemIsMarker(w) || ItemIsPlaybackControl(w) || ItemCode(w) == kMuteStrand
+        || ItemCode(w) == kUnmuteStrand;
+}
+} // namespace
+
+bool CScoreDrawer::CellBelongsToPreviousLine(const STATE& cursor) const
+{
+    return cursor.LineIndex(MoveBackward) < line_.line;
+}
+
+int CScoreDrawer::DrawItem(STATE& cursor, const ItemRef& item, DrawPosition p)
+{
+    ItemHandle handle = cursor.MakeState();
+    handle.ref = item;
+    const NOTE* w = item.Word();
+    if (w == nullptr)
+        return 0;
+    if (!IsScreenDrawer() && IsNonPrinting(w))
+        return 1;
+    int visibility = ItemColourKindByClass(handle);
+    if (visibility != 2 && ItemIsMainBarline(w)
+        && (field::drn.Get(w->w) != 0 || BarInfoShowsNumber(ItemInfoOf(w)) != 0)) {
+        // Its number and marking show; its strokes (filter bit 0) do not.
+        visibility = 2;
+        colours_.SetItemFilter(6, 0);
+    }
+    int result = 1;
+    if (visibility == 1 || visibility == 2) {
+        CPen* pen = nullptr;
+        CBrush* brush = nullptr;
+        COLORREF text = CLR_INVALID;
+        SelectItemColours(w, handle.context.strand, visibility, &pen, &brush, &text);
+        result = DrawItemKind(cursor, handle, p);
+        SelectBrush(brush);
+        SelectPen(pen);
+        if (text != CLR_INVALID && dc_ != nullptr)
+            dc_->SetTextColor(text);
+    }
+    colours_.ResetItemFilter();
+    return result;
+}
+
+int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPosition p)
+{
+    const NOTE* w = item.ref.Word();
+    if (w == nullptr)
+        return 0;
+    const std::uint32_t a = Mask(0);
+    const std::uint32_t b = Mask(1);
+    const int unitX = metrics_.UnitX();
+    // Bar lines take their offset in their own drawing.
+    if (WordKind(w->w) == kKindNote && field::wbr.Get(w->w) != 0) {
+        STATE centre = cursor;
+        centre.MoveToBarCentre();
+        p = CursorItemPosition(centre, p);
+    } else if (!ItemIsBarline(w)) {
+        p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w)));
+    }
+    p = ItemPosition(item, p);
+    const bool previousLine = CellBelongsToPreviousLine(cursor);
+    const bool screen = IsScreenDrawer();
+    const std::uint32_t code = ItemCode(w);
+
+    if (ItemIsNote(w) || (ItemIsRest(w) && !ItemIsGhostRest(w)))
+        return (a & 0x17Fu) != 0 ? std::max(DrawNoteOrRest(item, p), 1) : 1;
+    if (ItemIsGhostRest(w))
+        return (a & 0x100000u) != 0 ? std::max(DrawGhostRest(item, p), 1) : 1;
+    if (ItemIsLyric(w)) {
+        if ((b & 0x100u) != 0 && !previousLine)
+            DrawLyric(cursor, item, p);
+        return 1;
+    }
+    if (ItemIsBarline(w))
+        return (a & 0x4000600u) != 0 ? std::max(DrawBarlineItem(cursor, item, p), 1) : 1;
+    if (code == kEndOfPart) {
+        if ((a & 0x10000u) != 0 && screen)
+            DrawSpanMarker(item, p);
+        return 1;
+    }
+    if (code == kStartOfPart || ItemIsSpanMarker(w)) {
+        if ((a & 0x800u) != 0 && screen)
+            DrawSpanMarker(item, p);
+        return 1;
+    }
+    const bool hiddenChange = cursor.AtBarlineBit6();
+    if (ItemIsClefChange(w)) {
+        if ((a & 0x80000u) != 0 && !previousLine) {
+            CLEF clef = ClefOfChange(w);
+            const int shift = cursor.Transposition().shift;
+            clef.extra = static_cast<std::int16_t>(shift > 0 ? 1 : (shift < 0 ? -1 : 0));
+            if (hiddenChange)
+                DrawClefColoured(clef, 1, p, item.context.strand, 1);
+            else
+                DrawClef(clef, 1, p);
+        }
+        return 1;
+    }
+    if (ItemIsKeyChange(w)) {
+        if ((a & 0x20000u) != 0 && !previousLine) {
+            KEY after = 0;
+            KEY before = 0;
+            cursor.KeyChangeAt(item.context.strand, &after, &before);
+            p.offset += unitX / 2;
+            if (hiddenChange)
+                DrawKeyChangeColoured(item.context.clef, after, before, p, item.context.strand, 1);
+            else
+                DrawKeyChange(item.context.clef, after, before, p);
+        }
+        return 1;
+    }
+    if (ItemIsTimeChange(w) || code == kRestartTimeSignature) {
+        const std::uint32_t bit = code == kRestartTimeSignature ? 0x200000u : 0x40000u;
+        if ((a & bit) != 0 && !previousLine) {
+            const TIMESIG ts = cursor.TimeSignatureAt(MoveForward);
+            const bool sign = ItemInfoSty1(ItemInfoOf(w)) != 0;
+            if (hiddenChange)
+                DrawTimeSignatureColoured(ts, p, sign, item.context.strand, 1);
+            else
+                DrawTimeSignature(ts, p, sign);
+        }
+        return 1;
+    }
+    if (ItemIsTempo(w)) {
+        const bool breakCellOfThisLine = cursor.AtLineBreak() && !previousLine;
+        if ((a & 0x2000000u) != 0 && !breakCellOfThisLine)
+            DrawTempo(item, p);
+        return 1;
+    }
+    if (ItemIsText(w)) {
+        if ((a & 0x800000u) != 0)
+            DrawTextItem(item, p);
+        return 1;
+    }
+    if (code == kTimeSignatureItem) {
+        if ((a & 0x200000u) != 0)
+            DrawTimeSignature(cursor.TimeSignature(), p, ItemInfoSty1(ItemInfoOf(w)) != 0);
+        return 1;
+    }
+    if (code == kKeySignatureItem) {
+        if ((a & 0x20000u) != 0) {
+            p.offset += unitX / 2;
+            DrawKeyChange(item.context.clef, cursor.KeyAt(MoveForward), 0, p);
+        }
+        return 1;
+    }
+    if (ItemIsDynamic(w)) {
+        if ((b & 0x4u) != 0)
+            DrawPlacedSymbol(item, p);
+        return 1;
+    }
+    if (ItemIsChordWord(w)) {
+        if ((b & 0x80u) != 0)
+            DrawChordSymbol(item, p);
+        return 1;
+    }
+    if (code == kMuteStrand || code == kUnmuteStrand) {
+        if ((b & 0x10u) != 0)
+            DrawMuteMark(item, p);
+        return 1;
+    }
+    if (ItemIsPlacedSymbol(w)) {
+        if ((b & 0x10u) != 0)
+            DrawPlacedSymbol(item, p);
+        return 1;
+    }
+    if (ItemIsGrace(w)) {
+        if ((b & 0x40u) != 0)
+            DrawGraceNote(item, p);
+        return 1;
+    }
+    if (ItemIsOrnament(w)) {
+        if ((b & 0x20u) != 0)
+            DrawOrnamentItem(item, p);
+        return 1;
+    }
+    if (ItemIsMarker(w)) {
+        if ((a & 0x800u) != 0 && screen)
+            DrawPositionMarker(item, p);
+        return 1;
+    }
+    if (ItemIsClef(w))
+        return 1;
+    if (code == kRehearsalMark) {
+        if ((a & 0x600u) != 0) {
+            p.offset += unitX;
+            DrawRehearsalMark(cursor, item, p);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int CScoreDrawer::CellVisibilityClass(const ItemHandle& item) const
+{
+    const CPT* head = item.ref.HeadNode();
+    if (head == nullptr || ItemHide(&head->item.word) == 0)
+        return 2;
+    int best = 0;
+    for (const CPT* n = head; n != nullptr; n = n->next) {
+        const NOTE* w = &n->item.word;
+        if (!ItemIsNoteOrRest(w))
+            continue;
+        ItemHandle h = item;
+        h.ref = ItemRef(const_cast<CPT*>(n));
+        best = std::max(best, ItemColourKind(h, ItemIsGhostRest(w) ? ShowGhostMask() : ShowOtherMask()));
+        if (best == 2)
+            break;
+    }
+    return best;
+}
+
+int CScoreDrawer::BarVisibilityClass(const ItemHandle& item) const
+{
+    ItemHandle h = item;
+    if (!h.ref.StepToBarline())
+        return 2;
+    if (ItemHide(h.ref.Word()) == 0)
+        return 2;
+    return ItemColourKind(h, ShowBarlineMask());
+}
+
+int CScoreDrawer::MultipletNumberClass(const STATE& cursor) const
+{
+    // The number shows when a note or rest of the multiplet shows.
+    STATE w = cursor;
+    w.StepToMultipletEnd(MoveCurrentStrandOnly | MoveForward);
+    for (int guard = w.CellIndex() + 1; guard > 0; --guard) {
+        const ITM* shown = w.FindItemInCell(ItemIsNoteOrVisibleRest);
+        if (shown != nullptr && ItemHide(&shown->word) == 0)
+            return 2;
+        if (w.AtMultipletStart() || w.CellIndex() == 0)
+            break;
+        const int index = w.CellIndex();
+        w.StepBack(MoveCurrentStrandOnly);
+        if (w.CellIndex() == index)
+            break;
+    }
+    return HiddenVisibility(7, cursor.CurrentStrand(), cursor.StaveIndex(), 0, ShowOtherMask());
+}
+
+int CScoreDrawer::GroupNumberClass(const STATE& cursor) const
+{
+    STATE w = cursor;
+    for (int guard = w.CellIndex() + 1; guard > 0; --guard) {
+        const ITM* shown = w.FindItemInCell(ItemIsNoteOrVisibleRest);
+        if (shown != nullptr && ItemHide(&shown->word) == 0)
+            return 2;
+        const int index = w.CellIndex();
+        if (index == 0)
+            break;
+        w.StepBack(MoveCurrentStrandOnly);
+        const ITM* timed = w.FindItemInCell(ItemIsNoteOrChordSymbol);
+        if (w.CellIndex() == index || timed == nullptr || ItemTjn(&timed->word) == 0)
+            break;
+    }
+    return HiddenVisibility(7, cursor.CurrentStrand(), cursor.StaveIndex(), 0, ShowOtherMask());
+}
+
+int CScoreDrawer::HiddenVisibility(int hideCode, int strand, int stave, int position, int mode) const
+{
+    if (hideCode == 0)
+        return 2;
+    const std::uint32_t word = StrandDisplayWord(strand);
+    if (!DisplayHidesItem(word, hideCode, position))
+        return 2;
+    const bool current = strand == CurrentStrand();
+    return DisplayVisibility(word, current ? 1 : 0, current || stave == CurrentStave(), mode);
+}

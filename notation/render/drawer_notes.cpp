@@ -1,0 +1,322 @@
+// Notes and rests of the score drawer: head or rest sign, flipped heads,
+// dots, ledger lines, accidentals, stems, flags and tremolo strokes, and the
+// whole-bar rest, repeat-bar sign and ghost rest forms. Each part has its
+// own DrawMask bit, so a partial redraw can leave parts out.
+#include "notation/render/score_drawer.h"
+
+#include "fontlib/msfont.h"
+#include "notation/cursor/item_handle.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_glyphs.h"
+#include "notation/model/item_tests.h"
+#include "platform/gdi/cdc.h"
+
+#include <cstdlib>
+
+namespace {
+constexpr std::uint32_t kMaskHead = 0x1;
+constexpr std::uint32_t kMaskDots = 0x2;
+constexpr std::uint32_t kMaskStem = 0x4;
+constexpr std::uint32_t kMaskFlags = 0x8;
+constexpr std::uint32_t kMaskAccidental = 0x10;
+constexpr std::uint32_t kMaskLedgers = 0x40;
+constexpr std::uint32_t kMaskWholeBarRest = 0x100;
+constexpr std::uint32_t kMaskGhostWholeBar = 0x100000;
+constexpr int kNoStem = 19;
+
+bool IsRhythmChordStave(const ItemHandle& item)
+{
+    return item.context.staveType == 'C' && (item.context.staveFlags & 0x200u) != 0;
+}
+
+unsigned ItemSet(const ItemHandle& item)
+{
+    const ItemInfo* info = item.ref.Info();
+    return (info != nullptr && ItemInfoSty1(info) != 0) ? 2u : 0u;
+}
+
+int NoteValue(const NOTE* w)
+{
+    return static_cast<int>(field::typ.Get(w->w));
+}
+} // namespace
+
+int CScoreDrawer::AccidentalColumnsWidth(int columns, int accidental, unsigned set, int exact) const
+{
+    if (accidental == 0)
+        return 0;
+    const int factor = columns > 0 ? columns + 1 : 0;
+    if (exact == 1) {
+        const int natural = SymbolWidth(97, set);
+        return natural * factor / 2 + SymbolWidth(MSFONT::mfAccidentalSymbol(accidental, 0), set) - natural;
+    }
+    return SymbolWidth(4, set) * factor / 2;
+}
+
+int CScoreDrawer::DrawNoteOrRest(const ItemHandle& item, DrawPosition p)
+{
+    const NOTE* w = item.ref.Word();
+    if (w == nullptr)
+        return 0;
+    if (ItemIsWholeBar(w)) {
+        const int step = ItemScaleStep(w);
+        if (step == 0)
+            return DrawWholeBarRest(item, p);
+        if (step == 1)
+            return DrawRepeatBar(item, p);
+    }
+    // A note of a beamed group gets its stem from the group.
+    if (ItemIsRest(w) || item.context.tailJoin == 0 || ItemBeamCount(w) == 0)
+        return DrawAloneNote(item, p);
+    return DrawGroupedNote(item, p);
+}
+
+int CScoreDrawer::DrawAloneNote(const ItemHandle& item, DrawPosition p)
+{
+    DrawHeadParts(item, p);
+    if (IsRhythmChordStave(item))
+        return 1;
+    DrawStemParts(item, p);
+    return 1;
+}
+
+int CScoreDrawer::DrawGroupedNote(const ItemHandle& item, DrawPosition p)
+{
+    DrawHeadParts(item, p);
+    DrawTremoloStemParts(item, p);
+    return 1;
+}
+
+int CScoreDrawer::DrawHeadParts(const ItemHandle& item, DrawPosition p)
+{
+    if (IsRhythmChordStave(item))
+        return DrawChordSymbol(item, p);
+    return DrawNoteHead(item, p);
+}
+
+int CScoreDrawer::DrawNoteHead(const ItemHandle& item, DrawPosition p)
+{
+    const NOTE* w = item.ref.Word();
+    const ItemInfo* info = item.ref.Info();
+    if (w == nullptr)
+        return 0;
+    const std::uint32_t mask = Mask(0);
+    const unsigned set = ItemSet(item);
+    const int headWidth = SymbolWidth(4, set);
+    const bool stemDown = infofield::tDrn.Get(info->w1) != 0;
+    const bool flipped = infofield::flip.Get(info->w1) != 0;
+    const bool onLine = item.IsOnLine();
+    const int ledgers = item.LedgerLines();
+    const DrawPosition at = p;
+    if (flipped)
+        p.offset += stemDown ? -headWidth : headWidth;
+    if ((mask & kMaskHead) != 0)
+        DrawNoteSymbol(w, ItmNoteHeadShape(item.ref.Item()), set, p);
+    const int dots = static_cast<int>(field::dot.Get(w->w));
+    if ((mask & kMaskDots) != 0 && (dots == 1 || dots == 2)) {
+        DrawPosition d = p;
+        if (item.ref.HasFlippedHead()) {
+            // Every dot of the cell stands right of the rightmost head column.
+            if ((!stemDown && !flipped) || (stemDown && flipped))
+                d.offset += headWidth;
+        }
+        d.offset += NoteValue(w) == 0 ? 2 * headWidth : 3 * headWidth / 2;
+        DrawDots(dots, set, onLine ? 1 : 0, d);
+    }
+    if ((mask & kMaskLedgers) != 0 && ledgers != 0) {
+        if (ItemIsRest(w)) {
+            DrawPosition r = p;
+            if (NoteValue(w) == 1)
+                r = RaisePosition(r, 2);
+            DrawLedgerLine(r);
+        } else {
+            const int direction = ledgers > 0 ? 1 : -1;
+            DrawLedgerLines(direction, ledgers, onLine, at);
+            if (flipped)
+                DrawLedgerLines(direction, ledgers, onLine, p);
+        }
+    }
+    const int columns = ItemInfoDrAc(info);
+    if ((mask & kMaskAccidental) != 0 && ItemIsNote(w) && columns != 0 && item.context.staveType == '5') {
+        const int accidental = item.AccidentalCode();
+        int shift = AccidentalColumnsWidth(columns, accidental, set, 0);
+        if (NoteValue(w) == 0)
+            shift += metrics_.UnitX() / 2;
+        DrawPosition a = at;
+        a.offset = a.offset < 0 ? a.offset - shift : -shift;
+        DrawAccidental(accidental, set, 0, a);
+    }
+    return 1;
+}
+
+NoteContext CScoreDrawer::StemContext(const ItemHandle& item) const
+{
+    NoteContext note;
+    const NOTE* w = item.ref.Word();
+    const ItemInfo* info = item.ref.Info();
+    if (w == nullptr)
+        return note;
+    const bool longValue = NoteValue(w) <= 1;
+    note.stemLength = longValue ? 7 : ItemInfoTLen(info);
+    note.direction = longValue ? kNoStem : (ItemInfoTDrnClear(info) != 0 ? 1 : 0);
+    note.beams = ItemBeamCount(w);
+    note.headShape = ItmNoteHeadShape(item.ref.Item());
+    note.smallHead = ItemIsGrace(w) ? 1 : 0;
+    note.smallSet = ItemInfoSty1(info) != 0 ? 1 : 0;
+    return note;
+}
+
+int CScoreDrawer::DrawStemParts(const ItemHandle& item, DrawPosition p)
+{
+    return DrawStemAndFlags(item, p);
+}
+
+int CScoreDrawer::DrawStemAndFlags(const ItemHandle& item, DrawPosition p)
+{
+    const NOTE* w = item.ref.Word();
+    if (w == nullptr || !ItemIsNote(w))
+        return 0;
+    const bool hasStem = ItemHasStem(w) != 0;
+    // Notes without a stem (semibreves and longer) keep tremolo strokes in tLen.
+    const int strokes = hasStem ? 0 : ItemInfoTLen(item.ref.Info());
+    if (!hasStem && strokes == 0)
+        return 0;
+    const NoteContext note = StemContext(item);
+    const std::uint32_t mask = Mask(0);
+    if (hasStem) {
+        if ((mask & kMaskStem) != 0)
+            DrawStem(note, p);
+        if ((mask & kMaskFlags) != 0 && note.beams > 0)
+            DrawFlags(note, p);
+    }
+    if (strokes > 0)
+        DrawTremolo(strokes, note, p);
+    return 1;
+}
+
+int CScoreDrawer::DrawTremoloStemParts(const ItemHandle& item, DrawPosition p)
+{
+    // The group draws the stems of its notes; a grouped note without a stem
+    // draws its tremolo strokes here.
+    const NOTE* w = item.ref.Word();
+    if (w == nullptr || ItemHasStem(w))
+        return 0;
+    return DrawStemAndFlags(item, p);
+}
+
+int CScoreDrawer::DrawStem(const NoteContext& note, DrawPosition p)
+{
+    if (dc_ == nullptr || note.direction == kNoStem)
+        return 0;
+    const int thickness = StemThickness();
+    const unsigned head = note.smallHead != 0 ? 101u : 4u;
+    const unsigned set = note.SymbolSet();
+    const int u = metrics_.UnitY();
+    const int length = (note.stemLength + (note.longerStem != 0 ? 1 : 0)) * u;
+    if (note.smallHead != 0)
+        p.offset -= SymbolOrigin(head, set).x;
+    if (note.StemUp())
+        p.offset += SymbolWidth(head, set);
+    const CPoint from = JustifiedPosition(p);
+    const CPoint to(from.x, note.StemUp() ? from.y - length : from.y + length);
+    MSFONT::mfDrawLineWithWidth(dc_, from, to, thickness, note.StemUp() ? 2u : 0u);
+    return 1;
+}
+
+int CScoreDrawer::DrawTremolo(int strokes, const NoteContext& note, DrawPosition p)
+{
+    if (strokes < 1)
+        return 0;
+    const int b = BeamThickness();
+    const int step = b + b / 2;
+    const int x = metrics_.UnitX();
+    const int u = metrics_.UnitY();
+    const int slant = u / 3;
+    const int length = note.stemLength * u;
+    int top = p.y;
+    int bottom = p.y;
+    int towardsEnd = 0;
+    if (note.direction == kNoStem) {
+        bottom = p.y + length;
+        towardsEnd = b / 2;
+    } else {
+        p.offset += x;
+        if (note.StemUp()) {
+            top = p.y - length;
+            towardsEnd = -b / 2;
+        } else {
+            bottom = p.y + length;
+            towardsEnd = b / 2;
+        }
+    }
+    const int centre = (top + bottom) / 2 + towardsEnd;
+    int y = centre - (strokes - 1) * step / 2;
+    for (int i = 0; i < strokes; ++i, y += step) {
+        DrawPosition from = p;
+        DrawPosition to = p;
+        from.offset -= x / 2;
+        from.y = y + slant;
+        to.offset += x / 2;
+        to.y = y - slant;
+        DrawSlantedLineAt(from, to, b * 3 / 4, 4);
+    }
+    return strokes;
+}
+
+int CScoreDrawer::DrawRepeatBar(const ItemHandle& item, DrawPosition p)
+{
+    if ((Mask(0) & 0x7Fu) == 0)
+        return 0;
+    const unsigned set = ItemSet(item);
+    if (IsRhythmChordStave(item)) {
+        p = RhythmStavePosition(item, p);
+        p.y -= SymbolDepth(81, set) / 2;
+    }
+    DrawSymbol(81, set, p);
+    return 1;
+}
+
+int CScoreDrawer::DrawWholeBarRest(const ItemHandle& item, DrawPosition p)
+{
+    const std::uint32_t mask = Mask(0);
+    if ((mask & (kMaskWholeBarRest | kMaskGhostWholeBar)) == 0)
+        return 0;
+    const NOTE* w = item.ref.Word();
+    // The semibreve rest sign (typ 1, no dots, scale step 0).
+    const NOTE rest(1u);
+    DrawSymbol(static_cast<unsigned>(NoteHeadGlyph(&rest, 0)), ItemSet(item), p);
+    if ((mask & kMaskLedgers) != 0 && item.LedgerLines() != 0)
+        DrawLedgerLine(w != nullptr && NoteValue(w) == 1 ? RaisePosition(p, 2) : p);
+    return 1;
+}
+
+int CScoreDrawer::DrawGhostRest(const ItemHandle& item, DrawPosition p)
+{
+    const NOTE* w = item.ref.Word();
+    const int visibility = ItemColourKind(item, ShowGhostMask());
+    if (w == nullptr || visibility == 0)
+        return 0;
+    CPen* pen = nullptr;
+    CBrush* brush = nullptr;
+    COLORREF text = CLR_INVALID;
+    SelectItemColours(w, item.context.strand, visibility, &pen, &brush, &text);
+    if (IsRhythmChordStave(item)) {
+        DrawChordSymbol(item, p);
+    } else if (ItemIsWholeBar(w)) {
+        DrawWholeBarRest(item, p);
+    } else {
+        const unsigned set = ItemSet(item);
+        DrawSymbol(static_cast<unsigned>(17 + NoteValue(w)), set, p);
+        const int dots = static_cast<int>(field::dot.Get(w->w));
+        if (dots == 1 || dots == 2) {
+            DrawPosition d = p;
+            d.offset += 3 * metrics_.UnitX() / 2;
+            DrawDots(dots, set, 1, d);
+        }
+    }
+    SelectBrush(brush);
+    SelectPen(pen);
+    if (text != CLR_INVALID && dc_ != nullptr)
+        dc_->SetTextColor(text);
+    return 1;
+}

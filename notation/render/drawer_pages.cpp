@@ -1,0 +1,248 @@
+// The top of the drawing tree of the score drawer: the clip painter, the
+// pages that meet the clip rectangle, their text blocks and guide lines, the
+// systems of a page with their staves, stave names and opening lines.
+#include "notation/render/score_drawer.h"
+
+#include "fontlib/msfont.h"
+#include "notation/document/score.h"
+#include "notation/document/stave_kind.h"
+#include "notation/model/text_block.h"
+#include "notation/render/colour_tables.h"
+#include "platform/gdi/cdc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace {
+constexpr std::uint32_t kMaskPage = 0x80000000u;
+constexpr std::uint32_t kMaskHeaders = 0x10000000u;
+
+bool IsBlank(const std::string& text)
+{
+    return std::all_of(
+        text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
+} // namespace
+
+void CScoreDrawer::InstallPageDrawing()
+{
+    SetClipPainter([](CScoreDrawer& drawer) { return drawer.DrawClip(); });
+}
+
+int CScoreDrawer::DrawClip()
+{
+    const CRect clip = area_.rect;
+    if (clip.IsRectEmpty())
+        return 0;
+    CPen* oldPen = SelectSchemePen(kColourWindowBackground);
+    CBrush* oldBrush = SelectSchemeBrush(kColourWindowBackground);
+    const auto [first, last] = VisiblePages();
+    const int lastPage = metrics_.PageCount() - 1;
+    if ((Mask(0) & kMaskPage) != 0) {
+        PaintRightOfPage();
+        if (last == lastPage)
+            PaintBelowPages(last);
+    }
+    SelectBrush(oldBrush);
+    SelectPen(oldPen);
+    for (int p = first; p <= last; ++p) {
+        DrawPage(p);
+        if ((options_.delineation & 1u) != 0 && p != lastPage)
+            DrawPageSeparator(p);
+    }
+    return 1;
+}
+
+int CScoreDrawer::DrawPage(int page)
+{
+    const auto [first, last] = VisibleLinesOfPage(page);
+    DrawPageTexts(page);
+    DrawPageSystems(page, first, last);
+    if (first <= last && first >= 0) {
+        ClipToPageWidth(0, 0);
+        DrawMusic(page, first, last);
+        ClearClip();
+    }
+    return 1;
+}
+
+void CScoreDrawer::DrawPageTexts(int page)
+{
+    const ScoreLayout* score = metrics_.Score();
+    if (score == nullptr || (Mask(0) & kMaskPage) == 0)
+        return;
+    const int variant = page > 0 ? 1 : 0;
+    // Headers and footers belong to the screen's page view; printed pages
+    // carry only the title blocks.
+    if (!IsPrinterDrawer() && (Mask(0) & kMaskHeaders) != 0) {
+        for (const int kind : { kTextBlockHeader, kTextBlockFooter }) {
+            if (!score->TextBlockText(kind, variant).empty())
+                DrawPageTextBlock(score->TextBlockAt(kind, variant), page);
+        }
+    }
+    if (page == 0) {
+        for (const int kind : { kTextBlockTitle, kTextBlockCredit, kTextBlockIndex }) {
+            if (!score->TextBlockText(kind, 0).empty())
+                DrawPageTextBlock(score->TextBlockAt(kind, 0), page);
+        }
+    }
+}
+
+int CScoreDrawer::DrawPageTextBlock(const TextBlock& block, int page)
+{
+    if (dc_ == nullptr)
+        return 0;
+    const COLORREF oldText = SetSchemeTextColour(kColourMusicTop);
+    const int oldMode = dc_->SetBkMode(TRANSPARENT);
+    const CPoint anchor = TextAnchorPoint(block, page);
+    const bool drawn = DrawTextRef(block.ref, block.layout1, anchor.x, anchor.y);
+    dc_->SetBkMode(oldMode);
+    if (oldText != CLR_INVALID)
+        dc_->SetTextColor(oldText);
+    return drawn ? 1 : 0;
+}
+
+int CScoreDrawer::DrawPageSystems(int page, int firstLine, int lastLine)
+{
+    if ((Mask(0) & kMaskPage) == 0)
+        return 0;
+    const auto [pageFirst, pageLast] = metrics_.LinesOfPage(page);
+    firstLine = std::max(firstLine, pageFirst);
+    lastLine = std::min(lastLine, pageLast);
+    if (IsScreenDrawer()) {
+        const int v = page > 0 ? 1 : 0;
+        const int top = PageTop(page);
+        const std::uint16_t d = options_.delineation;
+        if ((d & 8u) != 0 && metrics_.HeaderDepth(v) > 0)
+            DrawGuide(top + metrics_.HeaderDepth(v), 8);
+        if ((d & 4u) != 0 && metrics_.TopArea(v) > 0)
+            DrawGuide(top + metrics_.TopArea(v), 4);
+        if ((d & 16u) != 0 && metrics_.FooterDepth(v) > 0)
+            DrawGuide(PageTop(page + 1) - metrics_.FooterDepth(v), 16);
+    }
+    return DrawSystems(firstLine, lastLine);
+}
+
+int CScoreDrawer::DrawSystems(int firstLine, int lastLine)
+{
+    if ((Mask(0) & kMaskPage) == 0)
+        return 0;
+    const CRect& clip = area_.rect;
+    const int above = metrics_.LineSpace(1);
+    const int below = metrics_.LineSpace(0);
+    for (int n = firstLine; n <= lastLine; ++n) {
+        const int y = metrics_.LineY(n, area_.page);
+        if (y - above >= clip.bottom)
+            break;
+        const int bottom = y + metrics_.ScoreDepth() + below;
+        if (bottom < clip.top)
+            continue;
+        DrawSystemStaves(0, metrics_.StaveCount() - 1, y, LastLineWidth(n));
+        if (IsScreenDrawer() && (options_.delineation & 2u) != 0)
+            DrawGuide(bottom, 2);
+    }
+    return 1;
+}
+
+int CScoreDrawer::DrawSystemStaves(int firstStave, int lastStave, int systemTop, int lineEnd)
+{
+    const CRect& clip = area_.rect;
+    CPen* oldPen = SelectSchemePen(kColourStave);
+    CBrush* oldBrush = SelectSchemeBrush(kColourStave);
+    for (int i = firstStave; i <= lastStave; ++i) {
+        const int top = systemTop + metrics_.StaveOffset(i);
+        const int bottom = top + metrics_.StaveDepth(i) + metrics_.StaveSpace(i, 0);
+        if (bottom < clip.top)
+            continue;
+        if (top - metrics_.StaveSpace(i, 1) >= clip.bottom)
+            break;
+        DrawStaveLines(i, top, lineEnd);
+    }
+    DrawSystemStartLine(metrics_.LeftMargin(), systemTop);
+    DrawSystemBrackets(metrics_.LeftMargin(), systemTop);
+    SelectBrush(oldBrush);
+    SelectPen(oldPen);
+    return 1;
+}
+
+int CScoreDrawer::DrawStaveLines(int stave, int top, int lineEnd)
+{
+    const ScoreLayout* score = metrics_.Score();
+    if (score == nullptr)
+        return 0;
+    const int lines = std::max(StaveKindLineCount(score->StaveKind(stave)), 0);
+    const int left = metrics_.LeftMargin();
+    const int right = lineEnd <= 0 ? metrics_.RightEdge() : left + lineEnd;
+    const int gap = metrics_.StaveLineGap();
+    const int thickness = LineThickness();
+    int y = top;
+    for (int k = 0; k < lines; ++k, y += gap)
+        DrawHLine(y, left, right, thickness);
+    if (score->Structure().ShowsStaveLabels() && left > 0)
+        DrawStaveName(stave, top, lines > 0 ? y - gap : top);
+    return lines > 0 ? 1 : 0;
+}
+
+int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
+{
+    const ScoreLayout* score = metrics_.Score();
+    if (score == nullptr || dc_ == nullptr)
+        return 0;
+    const ScoreStructure& structure = score->Structure();
+    const std::string name = structure.StaveName(stave);
+    if (name.empty() || IsBlank(name))
+        return 0;
+    int middle = (top + bottom) / 2;
+    if ((structure.StaveFlags(stave) & kStaveBrace) != 0) {
+        if (structure.GroupContinuesFromAbove(stave))
+            return 0;
+        std::pair<int, int> group { stave - 1, stave - 1 };
+        if (structure.NextBracketGroup(group) != 4)
+            return 0;
+        const int systemTop = top - metrics_.StaveOffset(stave);
+        middle = (systemTop + metrics_.StaveOffset(group.first) + systemTop
+                     + metrics_.StaveOffset(group.second) + metrics_.StaveDepth(group.second))
+            / 2;
+    }
+    LOGFONT lf = metrics_.StaveNameLogFont();
+    CFont font;
+    if (!font.CreateFontIndirect(&lf))
+        return 0;
+    if (FontIsSystem()) {
+        lf.lfHeight = lf.lfHeight * 6 / 5;
+        font.DeleteObject();
+        if (!font.CreateFontIndirect(&lf))
+            return 0;
+    }
+    CFont* oldFont = dc_->SelectObject(&font);
+    const UINT oldAlign = dc_->SetTextAlign(TA_LEFT | TA_TOP);
+    CRect r(metrics_.NameColumnX(), 0, metrics_.LeftMargin(), 0);
+    dc_->DrawText(name, &r, DT_LEFT | DT_NOPREFIX | DT_CALCRECT);
+    const int height = r.Height();
+    r.OffsetRect(0, middle - (height + 1) / 2 - r.top);
+    dc_->DrawText(name, &r, DT_LEFT | DT_NOPREFIX);
+    dc_->SetTextAlign(oldAlign);
+    dc_->SelectObject(oldFont);
+    return 1;
+}
+
+int CScoreDrawer::DrawSystemStartLine(int x, int systemTop)
+{
+    const ScoreLayout* score = metrics_.Score();
+    if (score == nullptr)
+        return 0;
+    if (score->Structure().StaveCount() == 1 && score->StaveKind(0) != 'C')
+        return 0;
+    int topOffset = 0;
+    int bottomOffset = 0;
+    if (!metrics_.JoinedStaveExtent(topOffset, bottomOffset))
+        return 0;
+    int top = systemTop + topOffset;
+    const int bottom = systemTop + bottomOffset;
+    top = std::max<int>(top, area_.rect.top);
+    if (bottom < top)
+        return 0;
+    DrawVLine(x, top, bottom, ThinBarThickness());
+    return 1;
+}

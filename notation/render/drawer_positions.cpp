@@ -1,0 +1,236 @@
+// Item positions of the score drawer: points of lines and staves, moves of a
+// DrawPosition by steps and columns, the position of a cursor's cell and of
+// an item in it, and the accessors of the score the drawing routines read.
+#include "notation/render/score_drawer.h"
+
+#include "fontlib/msfont.h"
+#include "notation/cursor/item_handle.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+
+namespace {
+constexpr std::uint32_t kRhythmChordFlag = 0x200;
+
+bool IsRhythmChordStave(const ItemHandle& item)
+{
+    return item.context.staveType == 'C' && (item.context.staveFlags & kRhythmChordFlag) != 0;
+}
+} // namespace
+
+::Score* CScoreDrawer::DrawnScore() const
+{
+    const ScoreLayout* layout = metrics_.Score();
+    return layout != nullptr ? layout->AsScore() : nullptr;
+}
+
+int CScoreDrawer::StaveOfStrand(int strand) const
+{
+    const ScoreLayout* score = metrics_.Score();
+    return score != nullptr ? score->Structure().StaveOfPart(strand) : -1;
+}
+
+CPoint CScoreDrawer::StaveCentrePoint(int line, int stave) const
+{
+    return CPoint(
+        metrics_.KeptWidth() + metrics_.LeftMargin(), metrics_.StaveCentreY(line, stave, area_.page));
+}
+
+CPoint CScoreDrawer::LineStartPoint(int line) const
+{
+    return CPoint(metrics_.KeptWidth() + metrics_.LeftMargin(), metrics_.LineY(line, area_.page));
+}
+
+CPoint CScoreDrawer::StaveCentreFrom(int stave, int x, int y) const
+{
+    return CPoint(x, y + metrics_.StaveOffset(stave) + metrics_.StaveDepth(stave) / 2);
+}
+
+CPoint CScoreDrawer::StaveTopFrom(int stave, int x, int y) const
+{
+    return CPoint(x, y + metrics_.StaveOffset(stave));
+}
+
+CPoint CScoreDrawer::StepUp(int n, int x, int y) const
+{
+    return CPoint(x, y - n * metrics_.UnitY());
+}
+
+DrawPosition CScoreDrawer::RaisePosition(DrawPosition p, int n) const
+{
+    p.y -= metrics_.UnitY() * n;
+    return p;
+}
+
+CPoint CScoreDrawer::StepRight(int n, int x, int y) const
+{
+    return CPoint(x + n * metrics_.UnitX(), y);
+}
+
+DrawPosition CScoreDrawer::MoveRight(DrawPosition p, int n) const
+{
+    p.x += metrics_.UnitX() * n;
+    return p;
+}
+
+DrawPosition CScoreDrawer::MoveRightKeepPoint(DrawPosition p, int n) const
+{
+    p.x += metrics_.UnitX() * n;
+    p.offset -= metrics_.UnitX() * n;
+    return p;
+}
+
+DrawPosition CScoreDrawer::PositionAtCell(DrawPosition p, int cell, int cellOffset) const
+{
+    p.x = metrics_.LeftMargin() + metrics_.UnitX() * cell;
+    return MoveRight(p, cellOffset);
+}
+
+DrawPosition CScoreDrawer::CursorItemPosition(const STATE& cursor, DrawPosition p)
+{
+    const int line = cursor.LineIndex(MoveForward);
+    SetLineContextAt(line, cursor.StaveIndex(), p.y);
+    p.x = metrics_.LeftMargin()
+        + (metrics_.LineMargin(line) + cursor.TimePosition() - metrics_.FirstPositionOfLine(line))
+            * metrics_.UnitX();
+    return p;
+}
+
+int CScoreDrawer::OffsetToDevice(int tenths) const
+{
+    return TenthsToUnits(tenths * metrics_.UnitX(), 1);
+}
+
+DrawPosition CScoreDrawer::ItemVerticalPosition(const ItemHandle& item, DrawPosition p) const
+{
+    const NOTE* w = item.ref.Word();
+    if (w == nullptr)
+        return p;
+    const int u = metrics_.UnitY();
+    if (ItemIsNoteOrRest(w) || ItemIsGrace(w))
+        p.y -= item.StaveStep() * u;
+    else if (ItemIsText(w))
+        p.y -= (111 - static_cast<int>(ItemCode(w) - kTextFirst)) * u / 2;
+    else if (ItemHasYpitch(w))
+        p.y -= InfoHighHalf(ItemInfoOf(w)) * u / 2;
+    return p;
+}
+
+DrawPosition CScoreDrawer::ItemPosition(const ItemHandle& item, DrawPosition p) const
+{
+    p.y = line_.staveCentreY;
+    const NOTE* w = item.ref.Word();
+    if (w == nullptr)
+        return p;
+    if (ItemIsBarline(w))
+        p.y -= metrics_.StaveDepth(item.context.stave) / 2;
+    else
+        p = ItemVerticalPosition(item, p);
+    return p;
+}
+
+DrawPosition CScoreDrawer::RhythmStavePosition(const ItemHandle& item, DrawPosition p) const
+{
+    const NOTE* w = item.ref.Word();
+    if (!IsRhythmChordStave(item) || w == nullptr)
+        return p;
+    const int u = metrics_.UnitY();
+    p.y -= 4 * u;
+    const bool pitched = ItemIsNote(w) || (ItemIsChordWord(w) && ItemScaleStep(w) != 0);
+    p.y += pitched ? 8 * u : 6 * u;
+    return p;
+}
+
+DrawPosition CScoreDrawer::CellItemPosition(const ItemHandle& item, DrawPosition p) const
+{
+    const NOTE* w = item.ref.Word();
+    if (w == nullptr)
+        return p;
+    if (IsRhythmChordStave(item) && ItemHasDuration(w))
+        p = RhythmStavePosition(item, p);
+    else if (ItemIsNote(w) || ItemIsVisibleRest(w) || ItemIsGrace(w) || ItemIsText(w) || ItemHasYpitch(w))
+        p = ItemVerticalPosition(item, p);
+    else if (ItemIsBarline(w))
+        p.y -= (metrics_.Score() != nullptr
+                       ? metrics_.Score()->Structure().StaveLineCount(item.context.stave) - 1
+                       : 0)
+            * metrics_.UnitY();
+    p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w)));
+    return p;
+}
+
+DrawPosition CScoreDrawer::StepPosition(DrawPosition p, int step) const
+{
+    p.y = line_.staveCentreY - metrics_.UnitY() * step / 2;
+    return p;
+}
+
+DrawPosition CScoreDrawer::HalfWidthRight(DrawPosition p, const STATE& cursor) const
+{
+    const int room = cursor.NextCellDuration();
+    p.x += room * metrics_.UnitX() / 2;
+    return p;
+}
+
+DrawPosition CScoreDrawer::StaveCentrePosition(DrawPosition p) const
+{
+    p.y = line_.staveCentreY;
+    return p;
+}
+
+DrawPosition CScoreDrawer::StaveTopPosition(DrawPosition p) const
+{
+    p.y = line_.staveCentreY - metrics_.StaveDepth(line_.stave) / 2;
+    return p;
+}
+
+std::string CScoreDrawer::PoolString(int id) const
+{
+    const ScoreLayout* score = metrics_.Score();
+    const char* text = (score != nullptr && id != 0) ? score->PoolTextPointer(id) : nullptr;
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+bool CScoreDrawer::ScoreFont(int id, LOGFONT& out) const
+{
+    const ScoreLayout* score = metrics_.Score();
+    return score != nullptr && score->FontTableLookup(id, out);
+}
+
+std::uint32_t CScoreDrawer::ChordStyle() const
+{
+    const ScoreLayout* score = metrics_.Score();
+    return score != nullptr ? score->Texts().ChordStyle() : 0;
+}
+
+bool CScoreDrawer::PartLabel(int part, std::string& out) const
+{
+    out.clear();
+    const ScoreLayout* score = metrics_.Score();
+    if (score == nullptr || part < 0 || part >= score->PartCount())
+        return false;
+    out = score->Parts().At(part).name;
+    return true;
+}
+
+std::uint32_t CScoreDrawer::StrandDisplayWord(int strand) const
+{
+    const ScoreLayout* score = metrics_.Score();
+    return score != nullptr ? score->Structure().PartStaveFlags(strand) : 0;
+}
+
+void CScoreDrawer::LineCellsToX(int* xs, int count, int line) const
+{
+    const int first = metrics_.FirstPositionOfLine(line);
+    const int margin = metrics_.LineMargin(line);
+    for (int i = 0; i < count; ++i)
+        xs[i] = (xs[i] - first + margin) * metrics_.UnitX() + metrics_.LeftMargin();
+}
+
+CRect CScoreDrawer::SymbolRectAt(unsigned code, unsigned set, POINT at) const
+{
+    if (musicFont_ == nullptr)
+        return CRect(0, 0, 0, 0);
+    return musicFont_->mfSymbolRect(code, set, at, metrics_.UnitX(), metrics_.UnitY());
+}

@@ -1,0 +1,786 @@
+#include "drawer_fixture.h"
+
+#include "midilib/c2_vect.h"
+#include "notation/cursor/beam_line.h"
+#include "notation/cursor/hairpin_words.h"
+#include "notation/cursor/mplt_info.h"
+#include "notation/cursor/state.h"
+#include "notation/cursor/tests/score_builder.h"
+#include "notation/model/item_tests.h"
+#include "notation/render/device_caps.h"
+#include "notation/render/device_metrics.h"
+#include "notation/render/multiplet_geometry.h"
+#include "notation/render/print_image.h"
+#include "notation/render/tie_geometry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <tuple>
+
+namespace {
+using namespace rendertest;
+using namespace testmusic;
+
+struct Segment {
+    int x1, y1, x2, y2;
+    auto Key() const { return std::tie(x1, y1, x2, y2); }
+    bool operator<(const Segment& o) const { return Key() < o.Key(); }
+    bool operator==(const Segment& o) const { return Key() == o.Key(); }
+};
+
+// The MoveTo/LineTo pairs of the call list.
+std::vector<Segment> Segments(const std::vector<std::string>& calls)
+{
+    std::vector<Segment> out;
+    int x = 0;
+    int y = 0;
+    for (const std::string& c : calls) {
+        int a = 0;
+        int b = 0;
+        if (std::sscanf(c.c_str(), "MoveTo(%d,%d)", &a, &b) == 2) {
+            x = a;
+            y = b;
+        } else if (std::sscanf(c.c_str(), "LineTo(%d,%d)", &a, &b) == 2) {
+            out.push_back({ x, y, a, b });
+            x = a;
+            y = b;
+        }
+    }
+    return out;
+}
+
+// The four points of each recorded PolyBezier.
+std::vector<std::array<POINT, 4>> Beziers(const std::vector<std::string>& calls)
+{
+    std::vector<std::array<POINT, 4>> out;
+    for (const std::string& c : calls) {
+        std::array<POINT, 4> p {};
+        if (std::sscanf(c.c_str(), "PolyBezier(%d,%d %d,%d %d,%d %d,%d)", &p[0].x, &p[0].y, &p[1].x, &p[1].y,
+                &p[2].x, &p[2].y, &p[3].x, &p[3].y)
+            == 8)
+            out.push_back(p);
+    }
+    return out;
+}
+
+class CurvesTests : public DrawerTests {
+protected:
+    std::vector<std::string> All() const { return view.rec.log->Calls(); }
+    // The symbol blits (the bitmap system font stretches its glyphs), with their y.
+    std::vector<int> SymbolBlitYs() const
+    {
+        std::vector<int> ys;
+        for (const std::string& c : All()) {
+            int x = 0;
+            int y = 0;
+            if (std::sscanf(c.c_str(), "StretchBlt(%d,%d,", &x, &y) == 2
+                || std::sscanf(c.c_str(), "BitBlt(%d,%d,", &x, &y) == 2)
+                ys.push_back(y);
+        }
+        return ys;
+    }
+    // Puts a new score in place of the fixture's and binds the drawer to it.
+    void UseScore(std::unique_ptr<Score> s)
+    {
+        EndPass();
+        drawer.reset();
+        score = std::move(s);
+        Bind();
+    }
+    STATE At(int cell) const
+    {
+        STATE c(score.get(), 0);
+        c.MoveToCell(cell, MoveCurrentStrandOnly);
+        return c;
+    }
+};
+
+// start, clef, C G D C | E F, end (one stave, 4/4)
+std::unique_ptr<Score> TwoBars()
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder a(treble);
+    a.Clef(kClefTreble).Note(1, kCrotchet).Note(5, kCrotchet).Note(2, kCrotchet).Note(1, kCrotchet);
+    a.Bar(treble, 0, Time(4, 4)).Note(3, kMinim).Note(4, kMinim).End(treble, 0, Time(4, 4));
+    return MakeScore({ a.Build() }, { 0 });
+}
+
+// ---- Hairpins ----------------------------------------------------------------------------
+
+TEST_F(CurvesTests, HairpinWedgesOpenTowardsTheirWideEnd)
+{
+    const int v = UnitY();
+    // a crescendo shorter than one and a half units is not drawn
+    EXPECT_FALSE(drawer->DrawHairpinWedge(
+        DrawPosition { 100, 100, 0 }, DrawPosition { 100 + 3 * UnitX() / 2 - 1, 100, 0 }, true));
+    EXPECT_TRUE(All().empty());
+
+    ASSERT_TRUE(drawer->DrawHairpinWedge(DrawPosition { 100, 100, 0 }, DrawPosition { 160, 100, 0 }, true));
+    std::set<Segment> opening;
+    for (const Segment& s : Segments(All()))
+        opening.insert(s);
+    EXPECT_EQ(opening, (std::set<Segment> { { 100, 100, 160, 100 - v }, { 100, 100, 160, 100 + v } }));
+
+    view.rec.log->Clear();
+    ASSERT_TRUE(drawer->DrawHairpinWedge(DrawPosition { 100, 100, 0 }, DrawPosition { 160, 100, 0 }, false));
+    std::set<Segment> closing;
+    for (const Segment& s : Segments(All()))
+        closing.insert(s);
+    EXPECT_EQ(closing, (std::set<Segment> { { 100, 100 - v, 160, 100 }, { 100, 100 + v, 160, 100 } }));
+}
+
+TEST_F(CurvesTests, HairpinDynamicsAreDroppedWhenTheyLeaveTooShortAWedge)
+{
+    const unsigned mf = 70; // a dynamic symbol of the font
+    // given: a long crescendo with both dynamics
+    drawer->DrawSingleHairpin(DrawPosition { 100, 100, 0 }, DrawPosition { 400, 100, 0 }, true, mf, mf);
+    std::vector<std::string> calls = All();
+    EXPECT_EQ(SymbolBlitYs().size(), 2u);
+    std::vector<Segment> wedge = Segments(calls);
+    ASSERT_EQ(wedge.size(), 2u);
+    EXPECT_GT(wedge[0].x1, 100 + UnitX() / 3) << "the wedge begins right of the start dynamic";
+    EXPECT_LT(wedge[0].x2, 400);
+    const std::vector<int> raised = SymbolBlitYs();
+    drawer->DrawSymbol(mf, 0, DrawPosition { 100, 100, 0 });
+    const std::vector<int> plain = SymbolBlitYs();
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(raised[0], plain[2] + UnitY()) << "dynamics sit one unit lower";
+
+    // do: the same over a stretch that leaves less than three units
+    view.rec.log->Clear();
+    drawer->DrawSingleHairpin(
+        DrawPosition { 100, 100, 0 }, DrawPosition { 100 + 4 * UnitX(), 100, 0 }, true, mf, mf);
+    EXPECT_TRUE(SymbolBlitYs().empty());
+    wedge = Segments(All());
+    ASSERT_EQ(wedge.size(), 2u);
+    EXPECT_EQ(wedge[0].x1, 100);
+    EXPECT_EQ(wedge[0].x2, 100 + 4 * UnitX()) << "the wedge spans the full stretch";
+}
+
+TEST_F(CurvesTests, HairpinsBetweenTheirItems)
+{
+    // given: C G D C with a "<>" hairpin from the first to the last note
+    auto build = [](int shape) {
+        const CLEF treble = ClefFromCode(kClefTreble);
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble);
+        a.Cell(
+            { StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(shape, 0)) });
+        a.Note(5, kCrotchet).Note(2, kCrotchet);
+        a.Cell(
+            { StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(shape, 1)) });
+        a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        return MakeScore({ a.Build() }, { 0 });
+    };
+    UseScore(build(2));
+    const DrawPosition end { 400, 200, 0 };
+    // do
+    ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
+    // check: two wedges whose wide ends meet 24 units (half of 48) after the start
+    const int start = 400 - 48 * UnitX();
+    const int middle = start + 24 * UnitX();
+    std::set<Segment> lines;
+    for (const Segment& s : Segments(All()))
+        lines.insert(s);
+    EXPECT_EQ(lines,
+        (std::set<Segment> { { start, 200, middle, 200 - UnitY() }, { start, 200, middle, 200 + UnitY() },
+            { middle, 200 - UnitY(), 400, 200 }, { middle, 200 + UnitY(), 400, 200 } }));
+
+    // a plain crescendo is one opening wedge
+    UseScore(build(0));
+    ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
+    lines.clear();
+    for (const Segment& s : Segments(All()))
+        lines.insert(s);
+    EXPECT_EQ(lines,
+        (std::set<Segment> { { start, 200, 400, 200 - UnitY() }, { start, 200, 400, 200 + UnitY() } }));
+
+    // the caret's redraw follows the music-window option
+    view.rec.log->Clear();
+    EXPECT_FALSE(drawer->DrawHairpinAtCursor(At(2), DrawPosition { start, 200, 0 }));
+    EXPECT_TRUE(All().empty());
+    DisplayOptions options = drawer->Options();
+    options.musicWindowOptions |= 4;
+    drawer->SetOptions(options);
+    EXPECT_TRUE(drawer->DrawHairpinAtCursor(At(2), DrawPosition { start, 200, 0 }));
+    EXPECT_FALSE(Segments(All()).empty());
+}
+
+// ---- Ties and bows ---------------------------------------------------------------------------
+
+TEST_F(CurvesTests, BowsBulgeToTheirSide)
+{
+    drawer->DrawBow(DrawPosition { 100, 100, 0 }, DrawPosition { 200, 100, 0 }, -10, 1, 15, 1);
+    auto above = Beziers(All());
+    ASSERT_FALSE(above.empty());
+    EXPECT_LT(above[0][1].y, 100);
+    view.rec.log->Clear();
+    drawer->DrawBow(DrawPosition { 100, 100, 0 }, DrawPosition { 200, 100, 0 }, 10, 0, 15, 1);
+    auto below = Beziers(All());
+    ASSERT_FALSE(below.empty());
+    EXPECT_GT(below[0][1].y, 100);
+}
+
+TEST(TieGeometryTests, TrimsAndHeightsOfOuterAndInnerTies)
+{
+    const int u = 6;
+    const int v = 2;
+    ItemHandleContext context;
+    context.clef = ClefFromCode(kClefTreble);
+    auto note = [](int scl, bool above) {
+        NOTE w = NoteWord(scl, kCrotchet);
+        w.w = field::tdr.Set(w.w, above ? 1u : 0u);
+        return CPT(ITM { w, ItemInfo {} });
+    };
+    CPT c = note(1, true);
+    CPT e = note(3, true);
+    CPT cBelow = note(1, false);
+    const ItemHandle hc(ItemRef(&c), context);
+    const ItemHandle he(ItemRef(&e), context);
+    const ItemHandle hcBelow(ItemRef(&cBelow), context);
+    const DrawPosition from { 0, 50, 0 };
+
+    // far apart, different pitches, above: full height, moved up, trimmed U + U/6 and U/6
+    TieGeometry g = TieBowGeometry(hc, he, from, DrawPosition { 60, 50, 0 }, false, u, v);
+    EXPECT_EQ(g.height, 2 * v);
+    EXPECT_EQ(g.side, 1);
+    EXPECT_EQ(g.start.offset, u + u / 6);
+    EXPECT_EQ(g.end.offset, -(u / 6));
+    EXPECT_EQ(g.start.y, 50 - 2 * v);
+    EXPECT_EQ(g.end.y, 50 - 2 * v);
+
+    // two units apart, same pitch, below: 2/3 high, centred with U/2 offsets, moved down
+    g = TieBowGeometry(hc, hcBelow, from, DrawPosition { 2 * u, 50, 0 }, false, u, v);
+    EXPECT_EQ(g.height, 2 * v * 2 / 3);
+    EXPECT_EQ(g.side, 0);
+    EXPECT_EQ(g.start.offset, u / 2 + u / 6);
+    EXPECT_EQ(g.end.offset, u / 2 - u / 6 - 1);
+    EXPECT_EQ(g.start.y, 50 + 2 * v);
+
+    // an inner tie keeps its y
+    g = TieBowGeometry(hc, he, from, DrawPosition { 60, 50, 0 }, true, u, v);
+    EXPECT_EQ(g.start.y, 50);
+    EXPECT_EQ(g.start.offset, u + 2 * (u / 6) - 1);
+    EXPECT_EQ(g.end.offset, -2 * (u / 6));
+}
+
+TEST(TieGeometryTests, TheOuterNotesOfATiedChordAndTheirPartners)
+{
+    ItemHandleContext context;
+    context.clef = ClefFromCode(kClefTreble);
+    auto tied = [](int scl) {
+        NOTE w = NoteWord(scl, kCrotchet);
+        w.w = field::tie.Set(w.w, 1);
+        return ITM { w, ItemInfo {} };
+    };
+    // given: a chord C E G, all tied, and an earlier chord C G
+    LNK later(tied(1));
+    later.AppendItem(tied(3));
+    later.AppendItem(tied(5));
+    LNK earlier(ITM { NoteWord(1, kCrotchet), ItemInfo {} });
+    earlier.AppendItem(ITM { NoteWord(5, kCrotchet), ItemInfo {} });
+    const ItemHandle chord(ItemRef(&later), context);
+    // do
+    const TiedChordReport r = TiedChordExtremes(chord);
+    // check
+    EXPECT_EQ(r.flags, 0xF0u);
+    ASSERT_TRUE(r.top.IsValid());
+    EXPECT_EQ(field::scl.Get(r.top.Word()->w), 5u);
+    EXPECT_EQ(field::scl.Get(r.bottom.Word()->w), 1u);
+    const ItemHandle before(ItemRef(&earlier), context);
+    EXPECT_TRUE(FindTiedPartner(r.top, before).IsValid());
+    ItemRef middle(later.next);
+    EXPECT_FALSE(FindTiedPartner(middle, before).IsValid()) << "no E before";
+    LNK single(tied(2));
+    EXPECT_EQ(TiedChordExtremes(ItemHandle(ItemRef(&single), context)).flags, 0u);
+}
+
+TEST_F(CurvesTests, ATieIsDrawnFromTheEarlierNote)
+{
+    // given: C, then a C tied from it (both crotchets, stems down), on one line
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder a(treble);
+    NOTE tied = NoteWord(1, kCrotchet);
+    tied.w = field::tie.Set(tied.w, 1);
+    a.Clef(kClefTreble).Note(1, kCrotchet).Cell({ StrandBuilder::Item(tied) });
+    a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+    UseScore(MakeScore({ a.Build() }, { 0 }));
+    drawer->SetLineContextAt(0, 0, 200);
+    STATE later = At(3);
+    // do
+    EXPECT_FALSE(drawer->DrawTies(later, DrawPosition { 300, 200, 0 })) << "one line: one bow";
+    // check: a low, short bow below the heads from 16 units back
+    const auto curves = Beziers(All());
+    ASSERT_FALSE(curves.empty());
+    const int left = std::min(curves[0][0].x, curves[0][3].x);
+    const int right = std::max(curves[0][0].x, curves[0][3].x);
+    EXPECT_EQ(left, 300 - 16 * UnitX() + UnitX() + UnitX() / 6);
+    EXPECT_EQ(right, 300 - UnitX() / 6);
+    EXPECT_GT(curves[0][1].y, curves[0][0].y) << "below";
+
+    view.rec.log->Clear();
+    STATE untied = At(2);
+    EXPECT_FALSE(drawer->DrawTies(untied, DrawPosition { 300, 200, 0 }));
+    EXPECT_TRUE(Beziers(All()).empty());
+}
+
+TEST_F(CurvesTests, RehearsalMarkIsALetterInABox)
+{
+    UseScore(TwoBars());
+    drawer->SetLineContextAt(0, 0, 200);
+    CPT mark(ITM { NOTE(0xF0000020u), ItemInfo {} });
+    mark.item.info.w2 = 27; // the 28th mark
+    STATE at = At(3);
+    ItemHandle item = at.MakeState();
+    item.ref = ItemRef(&mark);
+    ASSERT_EQ(drawer->DrawRehearsalMark(at, item, DrawPosition { 300, 200, 0 }), 1);
+    const auto texts = Calls("DrawText");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("\"BB\""), std::string::npos) << texts[0];
+    EXPECT_EQ(Calls("Rectangle").size(), static_cast<std::size_t>(std::max(drawer->LineThickness(), 1)));
+}
+
+// ---- Item symbols ---------------------------------------------------------------------------
+
+TEST_F(CurvesTests, PlacedSymbolsWithoutASymbolDrawNothing)
+{
+    CPT none(ITM { NOTE(kStartOfPart), ItemInfo {} });
+    CPT dynamic(ITM { NOTE(kDynamicMf), ItemInfo {} });
+    ItemHandleContext context;
+    EXPECT_EQ(drawer->DrawPlacedSymbol(ItemHandle(ItemRef(&none), context), DrawPosition { 100, 100, 0 }), 0);
+    EXPECT_TRUE(SymbolBlitYs().empty());
+    EXPECT_EQ(
+        drawer->DrawPlacedSymbol(ItemHandle(ItemRef(&dynamic), context), DrawPosition { 100, 100, 0 }), 1);
+    EXPECT_EQ(SymbolBlitYs().size(), 1u);
+}
+
+TEST_F(CurvesTests, ABarsRestOfOneBarShowsOnlyItsNumber)
+{
+    UseScore(TwoBars());
+    const DrawPosition p { 200, 100, 0 };
+    ASSERT_EQ(drawer->DrawBarsRest(At(2), At(3), p), 1);
+    EXPECT_TRUE(Calls("FillRect").empty());
+    EXPECT_EQ(SymbolBlitYs().size(), 1u) << "the number 1";
+    view.rec.log->Clear();
+    ASSERT_EQ(drawer->DrawBarsRest(At(2), At(7), p), 1);
+    EXPECT_EQ(Calls("FillRect").size(), 1u) << "two bars: the bar is drawn";
+}
+
+TEST_F(CurvesTests, PhraseMarkOfTwoNotesIsOneCurveOnItsSide)
+{
+    UseScore(TwoBars());
+    Strand& strand = score->StrandAt(0);
+    LNK* first = strand.CellAtChecked(2);
+    LNK* last = strand.CellAtChecked(3);
+    first->word = cellfield::mPhrd.Set(cellfield::mPhr.Set(first->word, 1), 1);
+    last->word = cellfield::mPhrd.Set(cellfield::mPhr.Set(last->word, 2), 1);
+    const STATE s = At(2);
+    const STATE t = At(3);
+    EXPECT_FALSE(drawer->DrawPhraseMarkAt(s, t, DrawPosition { 300, 200, 0 })) << "one line";
+    const auto curves = Beziers(All());
+    ASSERT_FALSE(curves.empty());
+    EXPECT_EQ(std::min(curves[0][0].x, curves[0][3].x), 300 - 16 * UnitX() + UnitX() / 2);
+    EXPECT_EQ(std::max(curves[0][0].x, curves[0][3].x), 300 + UnitX() / 2);
+    EXPECT_LT(curves[0][1].y, std::min(curves[0][0].y, curves[0][3].y)) << "above the notes";
+}
+
+// ---- Multiplets --------------------------------------------------------------------------------
+
+std::unique_ptr<Score> Triplet(int kind)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder a(treble);
+    a.Clef(kClefTreble)
+        .MultipletStart(3, 2, kQuaver)
+        .Note(1, kQuaver, 0)
+        .Note(2, kQuaver, 5)
+        .Note(3, kQuaver, 5);
+    a.MultipletEnd(3, 2, kQuaver, 6).Note(3, kMinim).Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+    Strand s = a.Build();
+    LNK* end = s.CellAtChecked(6);
+    end->item.info.w2 = (end->item.info.w2 & ~0x60u) | (static_cast<std::uint32_t>(kind) << 5);
+    return MakeScore({ s }, { 0 });
+}
+
+TEST_F(CurvesTests, MultipletGeometrySpansItsNotes)
+{
+    UseScore(Triplet(1));
+    const STATE end = At(6);
+    MultipletGeometry g;
+    ASSERT_TRUE(MultipletBracketGeometry(end, &g));
+    EXPECT_EQ(g.number, 3);
+    EXPECT_EQ(g.kind, 1);
+    EXPECT_EQ(g.side, 1);
+    EXPECT_EQ(g.start.x, At(3).TimePosition() - end.TimePosition());
+    EXPECT_EQ(g.end.x, At(5).TimePosition() - end.TimePosition());
+    EXPECT_FALSE(MultipletBracketGeometry(At(8), &g)) << "outside a multiplet";
+}
+
+TEST_F(CurvesTests, MultipletBracketKinds)
+{
+    const DrawPosition p { 400, 200, 0 };
+    // kind 0: the number only
+    UseScore(Triplet(0));
+    ASSERT_TRUE(drawer->DrawMultipletBracket(At(6), p));
+    EXPECT_EQ(SymbolBlitYs().size(), 1u) << "the digit 3";
+    EXPECT_TRUE(Segments(All()).empty());
+    EXPECT_FALSE(drawer->DrawMultipletBracket(At(5), p)) << "not the end cell";
+
+    // kind 1 above: two sloped lines and hooks turned down towards the notes
+    UseScore(Triplet(1));
+    ASSERT_TRUE(drawer->DrawMultipletBracket(At(6), p));
+    const std::vector<Segment> lines = Segments(All());
+    ASSERT_GE(lines.size(), 4u);
+    int hooks = 0;
+    for (const Segment& s : lines)
+        if (s.x1 == s.x2) {
+            ++hooks;
+            EXPECT_EQ(std::abs(s.y2 - s.y1), 2 * UnitY());
+            EXPECT_GT(std::max(s.y1, s.y2), std::min(s.y1, s.y2));
+        }
+    EXPECT_EQ(hooks, 2);
+
+    // kind 2: a short bow over the number
+    UseScore(Triplet(2));
+    ASSERT_TRUE(drawer->DrawMultipletBracket(At(6), p));
+    EXPECT_FALSE(Beziers(All()).empty());
+}
+
+// ---- Beams -------------------------------------------------------------------------------------
+
+std::unique_ptr<Score> Beamed(std::vector<int> values)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder a(treble);
+    a.Clef(kClefTreble);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        NOTE w = NoteWord(static_cast<int>(i % 5) + 1, values[i]);
+        w.w = field::tjn.Set(w.w, i + 1 < values.size() ? 1u : 0u);
+        a.Cell({ StrandBuilder::Item(w) });
+    }
+    a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+    return MakeScore({ a.Build() }, { 0 });
+}
+
+// Slanted segments (beams), not the upright stems.
+std::vector<Segment> BeamSegments(const std::vector<std::string>& calls)
+{
+    std::vector<Segment> out;
+    for (const Segment& s : Segments(calls))
+        if (s.x1 != s.x2)
+            out.push_back(s);
+    return out;
+}
+
+TEST_F(CurvesTests, BeamGroups)
+{
+    UseScore(Beamed({ kQuaver, kQuaver, kQuaver, kQuaver }));
+    STATE first = At(2);
+    STATE last = At(5);
+    const DrawPosition bar { 0, 200, 0 };
+    EXPECT_EQ(drawer->DrawBeamGroup(first, first, bar), 0) << "one cell";
+    EXPECT_TRUE(All().empty());
+
+    ASSERT_EQ(drawer->DrawBeamGroup(first, last, bar), 1);
+    const std::vector<Segment> quavers = BeamSegments(All());
+    ASSERT_FALSE(quavers.empty());
+    const int spanX = quavers[0].x2 - quavers[0].x1;
+    for (const Segment& s : quavers)
+        EXPECT_EQ(s.x2 - s.x1, spanX) << "only the primary beam";
+
+    // a semiquaver between quavers adds one stub
+    UseScore(Beamed({ kQuaver, 5, kQuaver }));
+    first = At(2);
+    last = At(4);
+    ASSERT_EQ(drawer->DrawBeamGroup(first, last, bar), 1);
+    const std::vector<Segment> mixed = BeamSegments(All());
+    std::set<int> spans;
+    for (const Segment& s : mixed)
+        spans.insert(std::abs(s.x2 - s.x1));
+    EXPECT_EQ(spans.size(), 2u) << "the primary beam and a shorter stub";
+}
+
+TEST_F(CurvesTests, SpanMarkersAreForTheScreenOnly)
+{
+    CPT marker(ITM { NOTE(0xF0000101u), ItemInfo {} });
+    ItemHandleContext context;
+    const ItemHandle item(ItemRef(&marker), context);
+    EXPECT_EQ(drawer->DrawSpanMarker(item, DrawPosition { 100, 200, 0 }), 1);
+    EXPECT_EQ(Calls("Polyline").size(), 1u);
+    view.rec.log->Clear();
+    drawer->SetColourTable(1); // the printer's drawer
+    EXPECT_EQ(drawer->DrawSpanMarker(item, DrawPosition { 100, 200, 0 }), 0);
+    EXPECT_TRUE(All().empty());
+}
+
+TEST_F(CurvesTests, GraceNotes)
+{
+    ItemHandleContext context;
+    context.clef = ClefFromCode(kClefTreble);
+    NOTE w = NoteWord(1, kQuaver);
+    w.w = field::ctg.Set(w.w, 2);
+    // a plain grace note is one symbol: head, stem and flag together
+    CPT plain(ITM { w, ItemInfo {} });
+    EXPECT_EQ(drawer->DrawGraceNote(ItemHandle(ItemRef(&plain), context), DrawPosition { 100, 200, 0 }), 1);
+    EXPECT_EQ(SymbolBlitYs().size(), 1u);
+    // one marked sty1 has a head of its own and a separate stem
+    view.rec.log->Clear();
+    CPT styled(ITM { w, ItemInfo {} });
+    styled.item.info.w1 = infofield::sty1.Set(infofield::tLen.Set(styled.item.info.w1, 5), 1);
+    EXPECT_EQ(drawer->DrawGraceNote(ItemHandle(ItemRef(&styled), context), DrawPosition { 100, 200, 0 }), 1);
+    EXPECT_GE(SymbolBlitYs().size(), 1u);
+    EXPECT_GT(All().size(), SymbolBlitYs().size()) << "the stem is drawn too";
+}
+
+TEST_F(CurvesTests, BeamEndsFollowTheStemSide)
+{
+    const DrawPosition a { 100, 300, 0 };
+    const DrawPosition b { 160, 300, 0 };
+    const C2Vect from(0, 0);
+    const C2Vect to(60, 0);
+    BeamLine line;
+    line.span = 1;
+    auto leftEnds = [&] {
+        std::set<int> xs;
+        for (const Segment& s : BeamSegments(All()))
+            xs.insert(std::min(s.x1, s.x2));
+        return xs;
+    };
+    auto tops = [&] {
+        std::set<int> ys;
+        for (const Segment& s : BeamSegments(All()))
+            ys.insert(s.y1);
+        return ys;
+    };
+    // stems up: the primary beam one pixel further right than a secondary one, both below the tips
+    line.startStemUp = 1;
+    drawer->DrawPrimaryBeam(line, a, b);
+    const std::set<int> primaryUp = leftEnds();
+    const std::set<int> primaryUpY = tops();
+    view.rec.log->Clear();
+    ASSERT_EQ(drawer->DrawBeamSegment(2, a, b, from, to, false, false, line), 1);
+    const std::set<int> secondaryUp = leftEnds();
+    ASSERT_EQ(primaryUp.size(), 1u);
+    ASSERT_EQ(secondaryUp.size(), 1u);
+    EXPECT_EQ(*primaryUp.begin(), 100 + drawer->SymbolWidth(4, 0));
+    EXPECT_EQ(*secondaryUp.begin(), *primaryUp.begin() - 1);
+    EXPECT_GE(*primaryUpY.begin(), 300) << "below the line through the tips";
+    EXPECT_GT(*tops().begin(), *primaryUpY.begin()) << "the second level nearer the heads";
+
+    // stems down: at the stems' x, above the tips, the second level higher still
+    line.startStemUp = 0;
+    view.rec.log->Clear();
+    drawer->DrawPrimaryBeam(line, a, b);
+    EXPECT_EQ(leftEnds(), (std::set<int> { 100 }));
+    const std::set<int> primaryDownY = tops();
+    EXPECT_LE(*primaryDownY.rbegin(), 300);
+    view.rec.log->Clear();
+    drawer->DrawBeamSegment(2, a, b, from, to, false, false, line);
+    EXPECT_LT(*tops().rbegin(), *primaryDownY.begin());
+
+    // no direction, or tips at one x: nothing
+    line.startStemUp = 5;
+    view.rec.log->Clear();
+    EXPECT_EQ(drawer->DrawBeamSegment(2, a, b, from, to, false, false, line), 0);
+    line.startStemUp = 1;
+    EXPECT_EQ(drawer->DrawBeamSegment(2, a, a, from, to, false, false, line), 0);
+    EXPECT_TRUE(All().empty());
+}
+
+TEST_F(CurvesTests, ChordSymbolSlashes)
+{
+    ItemHandleContext context;
+    NOTE w = NoteWord(1, kCrotchet);
+    w.w = field::ctg.Set(w.w, 4);
+    CPT chord(ITM { w, ItemInfo {} });
+    chord.item.info.w2 = infofield::sStyle2.Set(chord.item.info.w2, 1); // slash only
+    // an ordinary stave: the slash symbol, no note
+    context.staveType = '5';
+    ASSERT_EQ(drawer->DrawChordSymbol(ItemHandle(ItemRef(&chord), context), DrawPosition { 100, 200, 0 }), 1);
+    EXPECT_EQ(SymbolBlitYs().size(), 1u);
+    EXPECT_TRUE(Segments(All()).empty());
+    // a rhythm-slash stave: the slash note with its stem instead of the symbol
+    view.rec.log->Clear();
+    context.staveType = 'C';
+    context.staveFlags = 0x200;
+    ASSERT_EQ(drawer->DrawChordSymbol(ItemHandle(ItemRef(&chord), context), DrawPosition { 100, 200, 0 }), 1);
+    EXPECT_EQ(SymbolBlitYs().size(), 1u) << "the slash head";
+    EXPECT_GT(All().size(), 1u) << "and its stem";
+}
+
+// ---- Lyrics --------------------------------------------------------------------------------------
+
+TEST_F(CurvesTests, ASyllableBeingEditedIsLeftToTheEditorOnScreenOnly)
+{
+    UseScore(TwoBars());
+    const int id = score->Texts().Pool().AddString("la");
+    NOTE w(0x50000000u);
+    w.w = field::edt.Set(w.w, 1);
+    ItemInfo info;
+    info.w1 = 0;
+    info.w2 = static_cast<std::uint32_t>(id);
+    CPT lyric(ITM { w, info });
+    ItemHandleContext context;
+    const ItemHandle item(ItemRef(&lyric), context);
+    EXPECT_EQ(drawer->DrawLyricSyllable(item, 0, DrawPosition { 100, 100, 0 }), 0);
+    EXPECT_TRUE(Calls("TextOut").empty());
+    drawer->SetColourTable(1);
+    EXPECT_EQ(drawer->DrawLyricSyllable(item, 0, DrawPosition { 100, 100, 0 }), 1);
+    const auto texts = Calls("TextOut");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("\"la\""), std::string::npos);
+}
+
+TEST_F(CurvesTests, HyphensJoinASyllableToThePreviousOne)
+{
+    // given: "la" under the first note and "lo", continuing the word, two notes later
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const ITM first { NOTE(0x50000000u), ItemInfo { 0u, 0u } };
+    const ITM continuing { NOTE(0x50000000u), ItemInfo { 1u, 0u } };
+    StrandBuilder a(treble);
+    a.Clef(kClefTreble);
+    a.Cell({ StrandBuilder::Item(NoteWord(1, kMinim)), first });
+    a.Note(2, kMinim);
+    a.Cell({ StrandBuilder::Item(NoteWord(3, kMinim)), continuing });
+    a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+    UseScore(MakeScore({ a.Build() }, { 0 }));
+    Strand& strand = score->StrandAt(0);
+    strand.CellAtChecked(2)->next->item.info.w2
+        = static_cast<std::uint32_t>(score->Texts().Pool().AddString("la"));
+    strand.CellAtChecked(4)->next->item.info.w2
+        = static_cast<std::uint32_t>(score->Texts().Pool().AddString("lo"));
+    drawer->SetLineContextAt(0, 0, 200);
+    STATE at = At(4);
+    ItemHandle item = at.MakeState();
+    ASSERT_TRUE(item.ref.StepTo(ItemIsLyric));
+    const int x = 400;
+    // do
+    ASSERT_EQ(drawer->DrawLyric(at, item, DrawPosition { x, 200, 0 }), 1);
+    // check: the syllable and, between the two syllables, its hyphens
+    std::vector<int> hyphens;
+    bool syllable = false;
+    for (const std::string& c : Calls("TextOut")) {
+        int hx = 0;
+        int hy = 0;
+        std::sscanf(c.c_str(), "TextOut(%d,%d,", &hx, &hy);
+        if (c.find("\"-\"") != std::string::npos)
+            hyphens.push_back(hx);
+        else if (c.find("\"lo\"") != std::string::npos)
+            syllable = hx == x;
+    }
+    EXPECT_TRUE(syllable);
+    ASSERT_FALSE(hyphens.empty());
+    for (int hx : hyphens) {
+        EXPECT_GT(hx, x - 64 * UnitX());
+        EXPECT_LT(hx, x);
+    }
+    EXPECT_TRUE(std::is_sorted(hyphens.begin(), hyphens.end()));
+}
+
+// ---- Copy print image ------------------------------------------------------------------------------
+
+class FakeImageHost : public PrintImageHost {
+public:
+    void HideCaret() override { calls.push_back("hide"); }
+    void ShowCaret() override { calls.push_back("show"); }
+    void SaveEditorState() override { calls.push_back("save"); }
+    void RestoreEditorState() override { calls.push_back("restore"); }
+    int ChoosePage(int pageCount) override
+    {
+        offered = pageCount;
+        return chosen;
+    }
+    int PageCount() const override { return 3; }
+    void SetStatusText(const std::string& text) override { calls.push_back("status " + text); }
+    void BeginWaitCursor() override { }
+    void EndWaitCursor() override { }
+    std::unique_ptr<MonoDibSection> RenderPage(int page, int fontSize) override
+    {
+        rendered = page;
+        size = fontSize;
+        if (!makeImage)
+            return nullptr;
+        RecordingDC dc = CreateRecordingDC();
+        return std::make_unique<MonoDibSection>(*dc.dc, 40, 10);
+    }
+    bool SetClipboardBitmap(const std::vector<std::uint8_t>& packed) override
+    {
+        clipboard = packed;
+        return clipboardWorks;
+    }
+
+    std::vector<std::string> calls;
+    int chosen = 2;
+    int offered = 0;
+    int rendered = -1;
+    int size = 0;
+    bool makeImage = true;
+    bool clipboardWorks = true;
+    std::vector<std::uint8_t> clipboard;
+};
+
+TEST(PrintImageTests, CopyPrintImage)
+{
+    // cancelled: nothing rendered, no message, caret back
+    FakeImageHost cancelled;
+    cancelled.chosen = 0;
+    EditResult r = CopyPrintImage(cancelled);
+    EXPECT_FALSE(r.IsOk());
+    EXPECT_EQ(r.MessageId(), 0);
+    EXPECT_EQ(cancelled.rendered, -1);
+    EXPECT_EQ(cancelled.calls, (std::vector<std::string> { "hide", "save", "restore", "show" }));
+
+    // the chosen page (1-based) is rendered 0-based at font size 16 and copied
+    FakeImageHost host;
+    r = CopyPrintImage(host);
+    EXPECT_TRUE(r.IsOk());
+    EXPECT_EQ(host.offered, 3);
+    EXPECT_EQ(host.rendered, 1);
+    EXPECT_EQ(host.size, 16);
+    EXPECT_EQ(host.clipboard.size(), 48u + 8u * 10u) << "header and ten rows of 64 bits";
+    EXPECT_EQ(host.calls.back(), "show");
+
+    // no bitmap: message 15028
+    FakeImageHost noBitmap;
+    noBitmap.makeImage = false;
+    r = CopyPrintImage(noBitmap);
+    EXPECT_FALSE(r.IsOk());
+    EXPECT_EQ(r.MessageId(), 15028);
+
+    // a clipboard failure fails silently
+    FakeImageHost noClipboard;
+    noClipboard.clipboardWorks = false;
+    r = CopyPrintImage(noClipboard);
+    EXPECT_FALSE(r.IsOk());
+    EXPECT_EQ(r.MessageId(), 0);
+}
+
+TEST(PrintImageTests, RenderPageImageHasTheLayoutDrawersPageSize)
+{
+    EnsureGuiApplication();
+    SystemFontScope font;
+    FakeRenderServices services;
+    Score score;
+    const PageMetrics plan(&score, 300, 400, 1, 1);
+    RecordingDC reference = CreateRecordingDC();
+    const DeviceMetrics printer { kRasterCapsFull, 850, 1100, 216, 279, 100, 100, 1, 1 };
+    const CDeviceCaps caps = CDeviceCaps::FromContext(&printer, true);
+    const CSize page = CScoreDrawer(nullptr, plan, caps, 16).Metrics().PageSize();
+    ASSERT_GT(page.cx, 0);
+    // do
+    std::unique_ptr<MonoDibSection> image = RenderPageImage(nullptr, plan, caps, *reference.dc, 0, 16);
+    // check: a page-sized picture with white paper (bits set) where nothing is drawn
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), page.cx);
+    EXPECT_EQ(image->Height(), page.cy);
+    const std::vector<std::uint8_t> packed = image->PackForClipboard();
+    ASSERT_GT(packed.size(), 48u);
+    EXPECT_EQ(packed[48], 0xFF) << "the bottom row's first pixels are white";
+
+    // a page too large for a bitmap gives none
+    const PageMetrics huge(&score, 40000, 400, 1, 1);
+    EXPECT_EQ(RenderPageImage(nullptr, huge, caps, *reference.dc, 0, 16), nullptr);
+}
+
+} // namespace

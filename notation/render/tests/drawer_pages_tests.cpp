@@ -1,0 +1,286 @@
+// Pages, systems, staves and the music of a score drawn whole: on the raster
+// back end (the main road of a view's paint) and on the recording back end.
+#include "drawer_fixture.h"
+
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/tests/score_builder.h"
+#include "notation/model/item_words.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/raster/raster_dc.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace {
+using namespace rendertest;
+using namespace testmusic;
+
+// One part on one stave: a bar of four crotchets (E F G A), a bar with a
+// minim rest and a minim, the end of the part.
+std::vector<Strand> TwoBars()
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder a(treble);
+    a.Clef(kClefTreble).Note(3, kCrotchet).Note(4, kCrotchet).Note(5, kCrotchet).Note(6, kCrotchet);
+    a.Bar(treble, 0, t44).Rest(kMinim).Note(1, kMinim).Bar(treble, 0, t44).End(treble, 0, t44);
+    return { a.Build() };
+}
+
+class PageDrawingTests : public DrawerTests {
+protected:
+    // Replaces the score by `music` and binds a drawer of the view to it.
+    void UseScore(std::unique_ptr<Score> music)
+    {
+        EndPass();
+        drawer.reset();
+        score = std::move(music);
+        Bind();
+        drawer->Metrics().SetLineCount(score->LineCount());
+        drawer->Metrics().SetPageCount(1);
+    }
+    int CountColour(const QImage& image, COLORREF colour, int top, int bottom) const
+    {
+        const QRgb want = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        int n = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFFu) == (want & 0xFFFFFFu) ? 1 : 0;
+        return n;
+    }
+    COLORREF PenColour(int entry) const { return drawer->Colours().Pen(entry)->Value().lopnColor; }
+};
+
+TEST_F(PageDrawingTests, ScoreDrawsStavesSignaturesNotesRestsAndBarLinesOnARaster)
+{
+    // given: a laid-out one-stave score drawn on an image of its page
+    UseScore(MakeScore(TwoBars(), { 0 }));
+    ASSERT_GE(score->LineCount(), 1);
+    EndPass();
+    const PageMetrics& m = drawer->Metrics();
+    QImage image(m.PageWidth(), m.PageDepth(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::unique_ptr<CDC> dc = CreateRasterDC(&image);
+    drawer->SetDC(dc.get());
+    ASSERT_NE(drawer->BeginDraw(nullptr, kDrawNormal, 0xFFFFFFFFu, 0xFFFFFFFFu), 0);
+    const COLORREF staveColour = PenColour(kColourStave);
+    const COLORREF musicColour = PenColour(kColourMusic);
+
+    // do
+    EXPECT_EQ(drawer->DrawClip(), 1);
+    drawer->EndDraw();
+    drawer->SetDC(nullptr);
+
+    // check: five stave lines in the Stave colour across the stave column,
+    // music (clef, key, heads, rests, bar lines) in the Music colour on them
+    const int top = m.LineY(0, 0);
+    const int depth = m.StaveDepth(0);
+    const QRgb stave = qRgb(GetRValue(staveColour), GetGValue(staveColour), GetBValue(staveColour));
+    int lines = 0;
+    for (int y = top - 1; y <= top + depth + 1; ++y) {
+        int n = 0;
+        for (int x = m.LeftMargin(); x < m.RightEdge(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFFu) == (stave & 0xFFFFFFu) ? 1 : 0;
+        lines += n > m.StaveWidth() / 2 ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 5 * std::max(drawer->LineThickness(), 1));
+    EXPECT_GT(CountColour(image, musicColour, top - 8 * UnitY(), top + depth + 8 * UnitY()), 20);
+    EXPECT_EQ(CountColour(image, musicColour, top + depth + 20 * UnitY(), m.PageDepth()), 0)
+        << "nothing below the system";
+}
+
+TEST_F(PageDrawingTests, ItemsOfTheWalkInOrder)
+{
+    // given: the score drawn on the recording DC
+    UseScore(MakeScore(TwoBars(), { 0 }));
+
+    // do
+    ASSERT_EQ(drawer->DrawClip(), 1);
+
+    // check: 5 stave lines; clef, 4 crotchet heads, a minim rest, a minim
+    // head as symbols; three bar lines (two with strokes, one at the end)
+    const PageMetrics& m = drawer->Metrics();
+    const auto segments = Segments(view.rec.log->Calls());
+    const int staveLines
+        = static_cast<int>(std::count_if(segments.begin(), segments.end(), [&](const Segment& l) {
+              return l.Horizontal() && l.x1 == m.LeftMargin() && l.x2 == m.RightEdge()
+                  && l.y1 >= m.LineY(0, 0) && l.y1 <= m.LineY(0, 0) + m.StaveDepth(0);
+          }));
+    EXPECT_EQ(staveLines, 5 * std::max(drawer->LineThickness(), 1)) << "the first system";
+    const int barLines = static_cast<int>(std::count_if(segments.begin(), segments.end(),
+        [&](const Segment& l) { return l.Vertical() && std::min(l.y1, l.y2) == m.LineY(0, 0); }));
+    EXPECT_GE(barLines, 2) << "the strokes of two bar lines reach from the top line";
+    const auto blits = Blits(Calls("StretchBlt("));
+    EXPECT_GE(blits.size(), 7u) << view.rec.log->Text();
+    EXPECT_TRUE(std::is_sorted(blits.begin() + 1, blits.end(), [](const BlitAt& a, const BlitAt& b) {
+        return a.x < b.x;
+    })) << "the cells in time order, left to right";
+}
+
+TEST_F(PageDrawingTests, StaveKindsNamesAndTheOpeningLine)
+{
+    // given: a one-line percussion stave and a chord-symbol stave, both named
+    score->Structure().AssignStavesAndParts(ScoreStructure(2));
+    score->Structure().SetStaveKindCode(0, '1');
+    score->Structure().SetStaveKindCode(1, 'C');
+    score->Structure().SetStaveName(0, "Drums");
+    score->Structure().SetStaveName(1, "Chords");
+    Bind();
+    const int top = drawer->Metrics().LineY(0, 0);
+
+    // do
+    drawer->DrawSystemStaves(0, 1, top, 0);
+
+    // check: one line for '1', none for 'C', a name for each
+    const auto names = Calls("DrawText(");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0].find("Drums"), std::string::npos);
+    EXPECT_NE(names[1].find("Chords"), std::string::npos);
+    const auto segments = Segments(view.rec.log->Calls());
+    const auto horizontal
+        = std::count_if(segments.begin(), segments.end(), [](const Segment& l) { return l.Horizontal(); });
+    EXPECT_EQ(horizontal, std::max(drawer->LineThickness(), 1)) << "one line of the one-line stave";
+
+    // A single five-line stave gets no opening line; a single chord stave does.
+    score->Structure().AssignStavesAndParts(ScoreStructure(1));
+    Bind();
+    EXPECT_EQ(drawer->DrawSystemStartLine(drawer->Metrics().LeftMargin(), top), 0);
+    score->Structure().SetStaveKindCode(0, 'C');
+    Bind();
+    EXPECT_EQ(drawer->DrawSystemStartLine(drawer->Metrics().LeftMargin(), top), 1);
+}
+
+TEST_F(PageDrawingTests, BracedPairHasOneNameBetweenItsStaves)
+{
+    score->Structure().AssignStavesAndParts(ScoreStructure(2));
+    score->Structure().AddStaveFlags(0, kStaveBrace | kStaveGroupContinues);
+    score->Structure().AddStaveFlags(1, kStaveBrace);
+    score->Structure().SetStaveName(0, "Piano");
+    score->Structure().SetStaveName(1, "Piano left");
+    Bind();
+    const PageMetrics& m = drawer->Metrics();
+    const int systemTop = m.LineY(0, 0);
+
+    drawer->DrawSystemStaves(0, 1, systemTop, 0);
+
+    const auto names = Calls("DrawText(");
+    ASSERT_EQ(names.size(), 1u) << "the lower stave continues the group";
+    int left = 0;
+    int y0 = 0;
+    int right = 0;
+    int y1 = 0;
+    ASSERT_EQ(std::sscanf(names[0].c_str(), "DrawText(%d,%d,%d,%d,", &left, &y0, &right, &y1), 4);
+    const int middle = systemTop + (m.StaveOffset(1) + m.StaveDepth(1)) / 2;
+    EXPECT_LE(std::abs((y0 + y1) / 2 - middle), 1) << names[0];
+    EXPECT_FALSE(Calls("PolyBezier(").empty()) << "the brace";
+}
+
+TEST_F(PageDrawingTests, SeparatorsGuidesAndHeadersFollowTheDevice)
+{
+    // given: two pages, a title and a footer, every guide switched on
+    score->SetTextBlock("Title", nullptr, kTextBlockTitle, 0);
+    score->SetTextBlock("Foot", nullptr, kTextBlockFooter, 1);
+    Bind();
+    DisplayOptions options = drawer->Options();
+    options.delineation = 0x1F;
+    drawer->SetOptions(options);
+    const int depth = drawer->Metrics().PageDepth();
+    drawer->Area().rect = CRect(-10, -10, drawer->Metrics().PageWidth() + 10, 2 * depth + 10);
+
+    drawer->DrawClip();
+
+    // check: one separator (under page 0, none under the last page), the title
+    const COLORREF separator = drawer->Colours().Pen(kColourPageBreak)->Value().lopnColor;
+    char hex[8];
+    std::snprintf(
+        hex, sizeof hex, "#%02X%02X%02X", GetRValue(separator), GetGValue(separator), GetBValue(separator));
+    int separators = 0;
+    for (const std::string& c : Calls("LineTo("))
+        separators += c.find(hex) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(separators, 1);
+    const auto texts = Calls("DrawText(");
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                  [](const std::string& t) { return t.find("\"Title\"") != std::string::npos; }),
+        1);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                  [](const std::string& t) { return t.find("\"Foot\"") != std::string::npos; }),
+        1);
+
+    // On the printer drawer: the title, but no guides and no footer.
+    drawer->SetColourTable(1);
+    view.rec.log->Clear();
+    drawer->DrawPage(0);
+    drawer->DrawPage(1);
+    const auto printed = Calls("DrawText(");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_NE(printed[0].find("\"Title\""), std::string::npos);
+}
+
+TEST_F(PageDrawingTests, ClipBelowTheLastPageShowsOnlyBackground)
+{
+    Bind();
+    const int depth = drawer->Metrics().PageDepth();
+    drawer->Area().rect = CRect(0, 2 * depth + 5, 100, 2 * depth + 50);
+
+    EXPECT_EQ(drawer->DrawClip(), 1);
+
+    EXPECT_EQ(Calls("FillRect(").size(), 1u) << "the background below the pages";
+    EXPECT_TRUE(Calls("LineTo(").empty()) << "no edge, guide or stave";
+}
+
+TEST_F(PageDrawingTests, SelectionPassInvertsWithoutRedrawingTheMusic)
+{
+    // given: the view's selection is the whole part, the mask asks for the
+    // selection pass alone
+    UseScore(MakeScore(TwoBars(), { 0 }));
+    BLOC selection { STATE(score.get(), 0) };
+    selection.SpanWholePart(0);
+    view.selection = &selection;
+    Bind(0x40000000u, 0);
+    drawer->Metrics().SetLineCount(score->LineCount());
+    drawer->Metrics().SetPageCount(1);
+
+    // do
+    drawer->DrawMusic(0, 0, 0);
+
+    // check
+    EXPECT_EQ(Calls("InvertRect(").size(), 1u);
+    EXPECT_TRUE(Calls("StretchBlt(").empty()) << "no music drawn";
+    view.selection = nullptr;
+}
+
+TEST_F(PageDrawingTests, ErasedRangeGetsItsStavesBack)
+{
+    // given: the whole part as a range, drawn in erase mode on the view
+    UseScore(MakeScore(TwoBars(), { 0 }));
+    EndPass();
+    EXPECT_EQ(drawer->DrawRange(nullptr, kDrawErase, 0), 0);
+    BLOC range { STATE(score.get(), 0) };
+    range.SpanWholePart(0);
+    view.rec.log->Clear();
+
+    // do
+    ASSERT_EQ(drawer->DrawRange(&range, kDrawErase | 0x10, 0), 1);
+
+    // check: the music blitted in the Background colour, then stave lines
+    // drawn over it in the Stave colour
+    const auto calls = view.rec.log->Calls();
+    const auto firstBlit = std::find_if(
+        calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("StretchBlt(", 0) == 0; });
+    ASSERT_NE(firstBlit, calls.end());
+    const COLORREF background = SchemeColour(kColourBackground, 0);
+    const COLORREF stave = SchemeColour(kColourStave, 0);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", GetRValue(background), GetGValue(background),
+        GetBValue(background));
+    EXPECT_NE(firstBlit->find(std::string("brush=solid,") + hex), std::string::npos) << *firstBlit;
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", GetRValue(stave), GetGValue(stave), GetBValue(stave));
+    const auto lastBlit = std::find_if(
+        calls.rbegin(), calls.rend(), [](const std::string& c) { return c.rfind("StretchBlt(", 0) == 0; });
+    const auto staveLine = std::find_if(calls.rbegin(), lastBlit,
+        [&](const std::string& c) { return c.rfind("LineTo(", 0) == 0 && c.find(hex) != std::string::npos; });
+    EXPECT_NE(staveLine, lastBlit) << "stave lines after the erased music";
+}
+
+} // namespace
