@@ -365,10 +365,7 @@ int CScoreDrawer::DrawControlMark(int symbol, int stave, DrawPosition p)
     COLORREF text = CLR_INVALID;
     SelectEntryColours(ControlColourIndex(), &pen, &brush, &text);
     DrawSymbolVector(static_cast<unsigned>(symbol), 0, p);
-    SelectBrush(brush);
-    SelectPen(pen);
-    if (text != CLR_INVALID && dc_ != nullptr)
-        dc_->SetTextColor(text);
+    RestoreSelectedColours(pen, brush, text);
     return 1;
 }
 

@@ -69,10 +69,7 @@ int CScoreDrawer::DrawItem(STATE& cursor, const ItemRef& item, DrawPosition p)
         COLORREF text = CLR_INVALID;
         SelectItemColours(w, handle.context.strand, visibility, &pen, &brush, &text);
         result = DrawItemKind(cursor, handle, p);
-        SelectBrush(brush);
-        SelectPen(pen);
-        if (text != CLR_INVALID && dc_ != nullptr)
-            dc_->SetTextColor(text);
+        RestoreSelectedColours(pen, brush, text);
     }
     colours_.ResetItemFilter();
     return result;

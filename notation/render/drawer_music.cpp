@@ -347,10 +347,7 @@ int CScoreDrawer::DrawCellExtras(STATE& cursor, const ItemHandle& item, DrawPosi
             COLORREF text = CLR_INVALID;
             SelectStrandColours(cursor.CurrentStrand(), visibility, &pen, &brush, &text);
             DrawMultipletBracket(cursor, p);
-            SelectBrush(brush);
-            SelectPen(pen);
-            if (text != CLR_INVALID && dc_ != nullptr)
-                dc_->SetTextColor(text);
+            RestoreSelectedColours(pen, brush, text);
         }
     }
     return result;
@@ -410,10 +407,7 @@ int CScoreDrawer::DrawNoteMarks(const ItemHandle& item, DrawPosition p)
         arpeggio.offset = -offset;
         DrawArpeggio(arpeggio, std::abs(item.ref.ChordSpan()));
     }
-    SelectBrush(brush);
-    SelectPen(pen);
-    if (text != CLR_INVALID && dc_ != nullptr)
-        dc_->SetTextColor(text);
+    RestoreSelectedColours(pen, brush, text);
     return result;
 }
 

@@ -314,9 +314,6 @@ int CScoreDrawer::DrawGhostRest(const ItemHandle& item, DrawPosition p)
             DrawDots(dots, set, 1, d);
         }
     }
-    SelectBrush(brush);
-    SelectPen(pen);
-    if (text != CLR_INVALID && dc_ != nullptr)
-        dc_->SetTextColor(text);
+    RestoreSelectedColours(pen, brush, text);
     return 1;
 }

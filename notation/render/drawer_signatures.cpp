@@ -66,18 +66,7 @@ int CScoreDrawer::DrawClef(CLEF clef, int small, DrawPosition p)
 
 int CScoreDrawer::DrawClefColoured(CLEF clef, int small, DrawPosition p, int strand, int visibilityClass)
 {
-    if ((IsPrinterDrawer() && visibilityClass != 2) || (visibilityClass != 1 && visibilityClass != 2))
-        return 1;
-    CPen* pen = nullptr;
-    CBrush* brush = nullptr;
-    COLORREF text = CLR_INVALID;
-    SelectStrandColours(strand, visibilityClass, &pen, &brush, &text);
-    const int drawn = DrawClefCore(clef, small, p);
-    SelectBrush(brush);
-    SelectPen(pen);
-    if (text != CLR_INVALID && dc_ != nullptr)
-        dc_->SetTextColor(text);
-    return drawn;
+    return DrawInStrandColours(strand, visibilityClass, 1, [&] { return DrawClefCore(clef, small, p); });
 }
 
 int CScoreDrawer::DrawKeySet(int symbolKind, int order, int first, int last, CLEF clef, DrawPosition p)
@@ -135,18 +124,7 @@ int CScoreDrawer::DrawKeyChange(CLEF clef, KEY newKey, KEY previousKey, DrawPosi
 int CScoreDrawer::DrawKeyChangeColoured(
     CLEF clef, KEY newKey, KEY previousKey, DrawPosition p, int strand, int visibilityClass)
 {
-    if ((IsPrinterDrawer() && visibilityClass != 2) || (visibilityClass != 1 && visibilityClass != 2))
-        return 0;
-    CPen* pen = nullptr;
-    CBrush* brush = nullptr;
-    COLORREF text = CLR_INVALID;
-    SelectStrandColours(strand, visibilityClass, &pen, &brush, &text);
-    const int drawn = DrawKeyChange(clef, newKey, previousKey, p);
-    SelectBrush(brush);
-    SelectPen(pen);
-    if (text != CLR_INVALID && dc_ != nullptr)
-        dc_->SetTextColor(text);
-    return drawn;
+    return DrawInStrandColours(strand, visibilityClass, 0, [&] { return DrawKeyChange(clef, newKey, previousKey, p); });
 }
 
 int CScoreDrawer::DrawTimeSignature(const TIMESIG& ts, DrawPosition p, bool signAllowed)
@@ -174,18 +152,7 @@ int CScoreDrawer::DrawTimeSignature(const TIMESIG& ts, DrawPosition p, bool sign
 int CScoreDrawer::DrawTimeSignatureColoured(
     const TIMESIG& ts, DrawPosition p, bool signAllowed, int strand, int visibilityClass)
 {
-    if ((IsPrinterDrawer() && visibilityClass != 2) || (visibilityClass != 1 && visibilityClass != 2))
-        return 0;
-    CPen* pen = nullptr;
-    CBrush* brush = nullptr;
-    COLORREF text = CLR_INVALID;
-    SelectStrandColours(strand, visibilityClass, &pen, &brush, &text);
-    const int drawn = DrawTimeSignature(ts, p, signAllowed);
-    SelectBrush(brush);
-    SelectPen(pen);
-    if (text != CLR_INVALID && dc_ != nullptr)
-        dc_->SetTextColor(text);
-    return drawn;
+    return DrawInStrandColours(strand, visibilityClass, 0, [&] { return DrawTimeSignature(ts, p, signAllowed); });
 }
 
 int CScoreDrawer::DrawNumber(int value, int digitSet, int advance, DrawPosition p, int* width)

@@ -648,6 +648,24 @@ public:
     // --- end curves and symbols ---
 
 private:
+    // Puts back the pen, brush and text colour that a colour selection
+    // returned (a text colour of CLR_INVALID is left alone).
+    void RestoreSelectedColours(CPen* pen, CBrush* brush, COLORREF text);
+    // Runs `draw` in the strand's colours for the visibility class (1 hidden,
+    // 2 shown) and gives its result; `refused` when the class is not drawn
+    // here (any other class, or hidden items on the printer).
+    template<typename Draw> int DrawInStrandColours(int strand, int visibilityClass, int refused, Draw draw)
+    {
+        if ((IsPrinterDrawer() && visibilityClass != 2) || (visibilityClass != 1 && visibilityClass != 2))
+            return refused;
+        CPen* pen = nullptr;
+        CBrush* brush = nullptr;
+        COLORREF text = CLR_INVALID;
+        SelectStrandColours(strand, visibilityClass, &pen, &brush, &text);
+        const int drawn = draw();
+        RestoreSelectedColours(pen, brush, text);
+        return drawn;
+    }
     // --- pages and music (private) ---
     ::Score* DrawnScore() const;
     int StaveOfStrand(int strand) const;

@@ -156,3 +156,11 @@ int CScoreDrawer::ItemColourKindByClass(const ItemHandle& item) const
 {
     return ItemColourKind(item, ShowMask(item.DrawKind()));
 }
+
+void CScoreDrawer::RestoreSelectedColours(CPen* pen, CBrush* brush, COLORREF text)
+{
+    SelectBrush(brush);
+    SelectPen(pen);
+    if (text != CLR_INVALID && dc_ != nullptr)
+        dc_->SetTextColor(text);
+}

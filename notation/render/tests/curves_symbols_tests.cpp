@@ -22,34 +22,6 @@ namespace {
 using namespace rendertest;
 using namespace testmusic;
 
-struct Segment {
-    int x1, y1, x2, y2;
-    auto Key() const { return std::tie(x1, y1, x2, y2); }
-    bool operator<(const Segment& o) const { return Key() < o.Key(); }
-    bool operator==(const Segment& o) const { return Key() == o.Key(); }
-};
-
-// The MoveTo/LineTo pairs of the call list.
-std::vector<Segment> Segments(const std::vector<std::string>& calls)
-{
-    std::vector<Segment> out;
-    int x = 0;
-    int y = 0;
-    for (const std::string& c : calls) {
-        int a = 0;
-        int b = 0;
-        if (std::sscanf(c.c_str(), "MoveTo(%d,%d)", &a, &b) == 2) {
-            x = a;
-            y = b;
-        } else if (std::sscanf(c.c_str(), "LineTo(%d,%d)", &a, &b) == 2) {
-            out.push_back({ x, y, a, b });
-            x = a;
-            y = b;
-        }
-    }
-    return out;
-}
-
 // The four points of each recorded PolyBezier.
 std::vector<std::array<POINT, 4>> Beziers(const std::vector<std::string>& calls)
 {
@@ -79,14 +51,6 @@ protected:
                 ys.push_back(y);
         }
         return ys;
-    }
-    // Puts a new score in place of the fixture's and binds the drawer to it.
-    void UseScore(std::unique_ptr<Score> s)
-    {
-        EndPass();
-        drawer.reset();
-        score = std::move(s);
-        Bind();
     }
     STATE At(int cell) const
     {

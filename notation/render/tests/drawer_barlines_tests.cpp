@@ -36,15 +36,7 @@ std::vector<Strand> TwoLines()
 
 class BarlineTests : public DrawerTests {
 protected:
-    void UseScore(std::unique_ptr<Score> music)
-    {
-        EndPass();
-        drawer.reset();
-        score = std::move(music);
-        Bind();
-        drawer->Metrics().SetLineCount(score->LineCount());
-        drawer->Metrics().SetPageCount(1);
-    }
+    void UseScore(std::unique_ptr<Score> music) { UseScoreOnOnePage(std::move(music)); }
     int Scaled(int v) const { return std::max(v, 1); }
 };
 

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace rendertest {
@@ -79,6 +80,21 @@ protected:
         }
         open = false;
     }
+    // Puts `music` in place of the fixture's score and binds a drawer to it.
+    void UseScore(std::unique_ptr<Score> music)
+    {
+        EndPass();
+        drawer.reset();
+        score = std::move(music);
+        Bind();
+    }
+    // The same, with the plan sized to the score's lines on one page.
+    void UseScoreOnOnePage(std::unique_ptr<Score> music)
+    {
+        UseScore(std::move(music));
+        drawer->Metrics().SetLineCount(score->LineCount());
+        drawer->Metrics().SetPageCount(1);
+    }
     std::vector<std::string> Calls(const char* prefix) const
     {
         return view.rec.log->CallsStartingWith(prefix);
@@ -107,6 +123,9 @@ struct Segment {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool Horizontal() const { return y1 == y2 && x1 != x2; }
     bool Vertical() const { return x1 == x2 && y1 != y2; }
+    auto Key() const { return std::tie(x1, y1, x2, y2); }
+    bool operator<(const Segment& o) const { return Key() < o.Key(); }
+    bool operator==(const Segment& o) const { return Key() == o.Key(); }
 };
 std::vector<Segment> Segments(const std::vector<std::string>& calls);
 

@@ -30,16 +30,7 @@ std::vector<Strand> TwoBars()
 
 class PageDrawingTests : public DrawerTests {
 protected:
-    // Replaces the score by `music` and binds a drawer of the view to it.
-    void UseScore(std::unique_ptr<Score> music)
-    {
-        EndPass();
-        drawer.reset();
-        score = std::move(music);
-        Bind();
-        drawer->Metrics().SetLineCount(score->LineCount());
-        drawer->Metrics().SetPageCount(1);
-    }
+    void UseScore(std::unique_ptr<Score> music) { UseScoreOnOnePage(std::move(music)); }
     int CountColour(const QImage& image, COLORREF colour, int top, int bottom) const
     {
         const QRgb want = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
