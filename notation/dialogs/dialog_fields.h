@@ -1,0 +1,14 @@
+// The data-exchange checks of the dialogs: reading an integer field and
+// refusing a value outside its range with the framework's message, shown
+// once, with the focus on the field. User-interface thread only.
+#pragma once
+
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+// The field's integer when it holds one within lo..hi; otherwise shows
+// "Please enter an integer between lo and hi." (or "Please enter an
+// integer." for no number), focuses and selects the field and gives none.
+std::optional<int> ReadIntField(QWidget* dialog, QLineEdit* field, int lo, int hi);

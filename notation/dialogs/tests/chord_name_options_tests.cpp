@@ -1,0 +1,73 @@
+// The chord name options: decoding and encoding the style word and the
+// dialog's buttons.
+#include "notation/dialogs/chord_name_options.h"
+#include "platform/ui/message_box.h"
+
+#include "dialog_test_support.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+class ChordNameOptionsTests : public DialogTest {
+protected:
+    void TearDown() override { SetModalHook({}); }
+};
+
+TEST_F(ChordNameOptionsTests, DefaultWordOpensWithItsSpellings)
+{
+    CChordNameOptionsDlg dialog(0x1101010);
+    for (int id : { 1026, 1029, 1032, 1478, 1481, 1484, 1486, 1488, CChordNameOptionsDlg::kDim7Check })
+        EXPECT_TRUE(dialog.Button(id)->isChecked()) << id;
+    // Re-encoding what was decoded gives the word back.
+    dialog.OnOption();
+    EXPECT_EQ(dialog.Style(), 0x1101010u);
+}
+
+TEST_F(ChordNameOptionsTests, ChoicesRewriteTheirFields)
+{
+    CChordNameOptionsDlg dialog(0x1101010);
+    dialog.Button(1030)->click(); // dim
+    dialog.Button(CChordNameOptionsDlg::kDim7Check)->click(); // "(7)" off
+    EXPECT_EQ((dialog.Style() >> 8) & 0xF, 3u);
+    dialog.Button(1027)->click(); // "^"
+    EXPECT_EQ((dialog.Style() >> 16) & 0xF, 2u);
+    dialog.Button(1028)->click(); // "maj7"
+    EXPECT_EQ((dialog.Style() >> 16) & 0xF, 1u);
+    dialog.Button(1479)->click(); // "*"
+    EXPECT_EQ(dialog.Style() >> 28, 2u);
+
+    const ChordNameForms forms = DecodeChordStyle(dialog.Style());
+    EXPECT_EQ(forms.dim, 1);
+    EXPECT_FALSE(forms.dim7);
+    EXPECT_EQ(forms.maj7, 2);
+    EXPECT_EQ(forms.halfDim, 1);
+    CChordNameOptionsDlg reopened(dialog.Style());
+    EXPECT_TRUE(reopened.Button(1030)->isChecked());
+    EXPECT_FALSE(reopened.Button(CChordNameOptionsDlg::kDim7Check)->isChecked());
+    // The examples hold the table's chords and draw.
+    EXPECT_EQ(reopened.Example(1)->Examples().size(), 2u);
+    reopened.Example(1)->resize(120, 28);
+    EXPECT_FALSE(reopened.Example(1)->grab().isNull());
+}
+
+TEST_F(ChordNameOptionsTests, CancelLeavesTheCallersWord)
+{
+    ChordStyle style = 0x1101010;
+    SetModalHook([](QDialog& d) {
+        dynamic_cast<CChordNameOptionsDlg&>(d).Button(1482)->click();
+        d.reject();
+        return d.result();
+    });
+    EXPECT_EQ(RunChordNameOptions(style, nullptr), 0);
+    EXPECT_EQ(style, 0x1101010u);
+    SetModalHook([](QDialog& d) {
+        dynamic_cast<CChordNameOptionsDlg&>(d).Button(1482)->click();
+        d.accept();
+        return d.result();
+    });
+    EXPECT_EQ(RunChordNameOptions(style, nullptr), 1);
+    EXPECT_EQ(style & 0xF, 1u);
+}
+
+} // namespace
