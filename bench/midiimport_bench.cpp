@@ -9,6 +9,7 @@
 #include "midiimport/midi_document.h"
 #include "midiimport/midi_file_reader.h"
 #include "midiimport/quant_table.h"
+#include "midiimport/testing/track_bytes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,26 +24,6 @@ namespace {
 
 using namespace midiimport;
 
-void PutVarLen(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    std::uint8_t tmp[5];
-    int n = 0;
-    tmp[n++] = v & 0x7F;
-    while ((v >>= 7) != 0) {
-        tmp[n++] = static_cast<std::uint8_t>((v & 0x7F) | 0x80);
-    }
-    while (n > 0) {
-        out.push_back(tmp[--n]);
-    }
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8) {
-        out.push_back(static_cast<std::uint8_t>(v >> s));
-    }
-}
-
 // A played-looking 16-track file (division 96) of about `events` events:
 // notes of one to eight semiquavers with a few ticks of jitter, short rests,
 // a chord now and then, a conductor track with signatures.
@@ -50,25 +31,11 @@ std::vector<std::uint8_t> GenerateFile(int events)
 {
     constexpr int kTracks = 16;
     std::mt19937 rng(12345);
-    std::vector<std::vector<std::uint8_t>> tracks(kTracks);
-    {
-        std::vector<std::uint8_t>& t = tracks[0];
-        auto meta = [&](std::uint32_t d, std::uint8_t type, std::vector<std::uint8_t> data) {
-            PutVarLen(t, d);
-            t.push_back(0xFF);
-            t.push_back(type);
-            PutVarLen(t, static_cast<std::uint32_t>(data.size()));
-            t.insert(t.end(), data.begin(), data.end());
-        };
-        meta(0, 0x03, { 'B', 'e', 'n', 'c', 'h' });
-        meta(0, 0x58, { 4, 2, 24, 8 });
-        meta(0, 0x59, { 0xFE, 0 });
-        meta(0, 0x51, { 0x07, 0xA1, 0x20 });
-        meta(0, 0x2F, {});
-    }
+    std::vector<testing::TrackBytes> tracks(kTracks);
+    tracks[0].Text(0, 0x03, "Bench").TimeSig(0, 4, 2).KeySig(0, -2, 0).Tempo(0, 500000).End();
     const int perTrack = events / (kTracks - 1);
     for (int k = 1; k < kTracks; ++k) {
-        std::vector<std::uint8_t>& t = tracks[k];
+        testing::TrackBytes& t = tracks[k];
         const int channel = (k - 1) % 16;
         int written = 0;
         std::uint32_t pending = 0;
@@ -78,30 +45,17 @@ std::vector<std::uint8_t> GenerateFile(int events)
             int keys[2];
             for (int c = 0; c < chord; ++c) {
                 keys[c] = 48 + static_cast<int>(rng() % 36) + c * 40;
-                PutVarLen(t, c == 0 ? pending + rng() % 4 : rng() % 3);
-                t.push_back(static_cast<std::uint8_t>(0x90 | channel));
-                t.push_back(static_cast<std::uint8_t>(keys[c]));
-                t.push_back(80);
+                t.On(c == 0 ? pending + rng() % 4 : rng() % 3, channel, keys[c], 80);
             }
             for (int c = 0; c < chord; ++c) {
-                PutVarLen(t, c == 0 ? length : 0);
-                t.push_back(static_cast<std::uint8_t>(0x80 | channel));
-                t.push_back(static_cast<std::uint8_t>(keys[c]));
-                t.push_back(0);
+                t.Off(c == 0 ? length : 0, channel, keys[c], 0);
             }
             pending = (rng() % 4 == 0) ? 24 * (1 + rng() % 2) : 0;
             written += 2 * chord;
         }
-        PutVarLen(t, 0);
-        t.insert(t.end(), { 0xFF, 0x2F, 0x00 });
+        t.End();
     }
-    std::vector<std::uint8_t> out = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kTracks, 0, 96 };
-    for (const std::vector<std::uint8_t>& t : tracks) {
-        out.insert(out.end(), { 'M', 'T', 'r', 'k' });
-        Put32(out, static_cast<std::uint32_t>(t.size()));
-        out.insert(out.end(), t.begin(), t.end());
-    }
-    return out;
+    return testing::Smf(1, 96, tracks);
 }
 
 void BM_CleanAndQuantise(benchmark::State& state)
@@ -171,20 +125,18 @@ void BM_WholePipeline(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.counters["items"] = static_cast<double>(items);
 }
-BENCHMARK(BM_WholePipeline)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Arg(800000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+// 100,000 to 800,000 events, timed in milliseconds, with the O(N) fit.
+void EventCounts(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100000)
+        ->Arg(200000)
+        ->Arg(400000)
+        ->Arg(800000)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity(benchmark::oN);
+}
 
-BENCHMARK(BM_CleanAndQuantise)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Arg(800000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_WholePipeline)->Apply(EventCounts);
+BENCHMARK(BM_CleanAndQuantise)->Apply(EventCounts);
 
 } // namespace

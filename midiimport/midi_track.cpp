@@ -3,6 +3,32 @@
 
 namespace midiimport {
 
+namespace {
+
+// Applies `edit` to every event of the list, in order.
+template<class Edit> void ForEachEvent(EventList& events, Edit edit)
+{
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        edit(events[i]);
+    }
+}
+
+// The time of the first event that `stops` accepts (its delta included), or
+// the time of the whole list when none does.
+template<class Stop> std::int64_t TimeOfFirst(const EventList& events, Stop stops)
+{
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        t += events[i].Delta();
+        if (stops(events[i])) {
+            return t;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
 CMidiTrack::CMidiTrack(int ticksPerQuarter)
     : division_(ticksPerQuarter)
 {
@@ -80,14 +106,7 @@ std::int64_t CMidiTrack::TimeAt(std::size_t pos) const
 
 std::int64_t CMidiTrack::Length() const
 {
-    std::int64_t t = 0;
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        t += events_[i].Delta();
-        if (events_[i].IsEndOfTrack()) {
-            return t;
-        }
-    }
-    return t;
+    return TimeOfFirst(events_, [](const CAnalysisEvent& e) { return e.IsEndOfTrack(); });
 }
 
 std::int64_t CMidiTrack::TotalTime() const
@@ -131,14 +150,7 @@ std::size_t CMidiTrack::FindNoteOff(std::size_t pos) const
 
 std::int64_t CMidiTrack::FirstNoteTime() const
 {
-    std::int64_t t = 0;
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        t += events_[i].Delta();
-        if (events_[i].IsNoteOn()) {
-            return t;
-        }
-    }
-    return t;
+    return TimeOfFirst(events_, [](const CAnalysisEvent& e) { return e.IsNoteOn(); });
 }
 
 bool CMidiTrack::HasStandardNoteOn() const
@@ -273,44 +285,32 @@ std::int64_t CMidiTrack::TicksToNextStructural(std::size_t pos) const
 
 void CMidiTrack::ResetAnalysis()
 {
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        events_[i].ResetAnalysis();
-    }
+    ForEachEvent(events_, [](CAnalysisEvent& e) { e.ResetAnalysis(); });
 }
 
 void CMidiTrack::ClearStrandsAndDurations()
 {
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        events_[i].ClearStrandAndDurations();
-    }
+    ForEachEvent(events_, [](CAnalysisEvent& e) { e.ClearStrandAndDurations(); });
 }
 
 void CMidiTrack::ClearDurations()
 {
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        events_[i].ClearDurations();
-    }
+    ForEachEvent(events_, [](CAnalysisEvent& e) { e.ClearDurations(); });
 }
 
 void CMidiTrack::ClearStrands()
 {
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        events_[i].ClearStrand();
-    }
+    ForEachEvent(events_, [](CAnalysisEvent& e) { e.ClearStrand(); });
 }
 
 void CMidiTrack::ClearEmitted()
 {
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        events_[i].ClearFlags(FLAG_EMITTED);
-    }
+    ForEachEvent(events_, [](CAnalysisEvent& e) { e.ClearFlags(FLAG_EMITTED); });
 }
 
 void CMidiTrack::ClearStrandAssigned()
 {
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        events_[i].ClearFlags(FLAG_STRAND_ASSIGNED);
-    }
+    ForEachEvent(events_, [](CAnalysisEvent& e) { e.ClearFlags(FLAG_STRAND_ASSIGNED); });
 }
 
 } // namespace midiimport

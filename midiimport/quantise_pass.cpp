@@ -161,6 +161,20 @@ void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool
             for (std::size_t k = a + 1; k <= b; ++k) {
                 endB += ev[k].Delta();
             }
+            // Against an event at `k`, time `t`: a note of a grid step or more
+            // ends where that event starts (its note-off moves before it); a
+            // shorter one is swallowed and removed.
+            const auto endOrRemove = [&](std::size_t k, std::int64_t t) {
+                if (t - timeA >= g) {
+                    for (std::size_t j = b; j > k; --j) {
+                        track.SwapWithPrevious(j);
+                    }
+                    rescan = true;
+                } else {
+                    track.RemoveNote(a, b);
+                    removed = true;
+                }
+            };
             std::int64_t t = timeA;
             for (std::size_t k = a + 1; k < b; ++k) {
                 t += ev[k].Delta();
@@ -176,28 +190,11 @@ void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool
                     if (!table.OverlapAcceptable(timeA, endB, t, endE)) {
                         continue; // polyphony
                     }
-                    if (t - timeA >= g) {
-                        // The note ends where the next one starts.
-                        for (std::size_t j = b; j > k; --j) {
-                            track.SwapWithPrevious(j);
-                        }
-                        rescan = true;
-                    } else {
-                        track.RemoveNote(a, b);
-                        removed = true;
-                    }
+                    endOrRemove(k, t);
                     break;
                 }
                 if (e.IsBarMarker() && table.BarOverlapAcceptable(timeA, endB, t)) {
-                    if (t - timeA >= g) {
-                        for (std::size_t j = b; j > k; --j) {
-                            track.SwapWithPrevious(j);
-                        }
-                        rescan = true;
-                    } else {
-                        track.RemoveNote(a, b);
-                        removed = true;
-                    }
+                    endOrRemove(k, t);
                     break;
                 }
             }

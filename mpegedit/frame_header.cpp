@@ -14,6 +14,24 @@ constexpr uint16_t kMpeg2Rates[16] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96,
 constexpr uint16_t kMpeg1SampleRates[4] = { 44100, 48000, 32000, 0 };
 constexpr uint16_t kMpeg2SampleRates[4] = { 22050, 24000, 16000, 0 };
 
+// The streams a header may announce: version and layer bits, the version and
+// layer they mean, the sync byte of the kind and its rate tables.
+struct StreamKind {
+    int versionBits;
+    int layerBits;
+    uint8_t version;
+    uint8_t layer;
+    uint8_t syncByte;
+    const uint16_t* rates;
+    const uint16_t* sampleRates;
+};
+constexpr StreamKind kStreamKinds[] = {
+    { 3, 1, 1, 3, 0xFA, kMpeg1Layer3Rates, kMpeg1SampleRates },
+    { 3, 2, 1, 2, 0xFC, kMpeg1Layer2Rates, kMpeg1SampleRates },
+    { 2, 1, 2, 3, 0xF2, kMpeg2Rates, kMpeg2SampleRates },
+    { 2, 2, 2, 2, 0xF4, kMpeg2Rates, kMpeg2SampleRates },
+};
+
 bool Invalid(FrameHeader& header)
 {
     header = FrameHeader {};
@@ -55,35 +73,18 @@ bool FrameHeaderParse(FrameHeader& header)
 
     const int versionBits = (raw[1] >> 3) & 3;
     const int layerBits = (raw[1] >> 1) & 3;
-    const uint16_t* rates = nullptr;
-    const uint16_t* sampleRates = nullptr;
-    if (versionBits == 3 && layerBits == 1) {
-        header.version = 1;
-        header.layer = 3;
-        header.syncByte = 0xFA;
-        rates = kMpeg1Layer3Rates;
-        sampleRates = kMpeg1SampleRates;
-    } else if (versionBits == 3 && layerBits == 2) {
-        header.version = 1;
-        header.layer = 2;
-        header.syncByte = 0xFC;
-        rates = kMpeg1Layer2Rates;
-        sampleRates = kMpeg1SampleRates;
-    } else if (versionBits == 2 && layerBits == 1) {
-        header.version = 2;
-        header.layer = 3;
-        header.syncByte = 0xF2;
-        rates = kMpeg2Rates;
-        sampleRates = kMpeg2SampleRates;
-    } else if (versionBits == 2 && layerBits == 2) {
-        header.version = 2;
-        header.layer = 2;
-        header.syncByte = 0xF4;
-        rates = kMpeg2Rates;
-        sampleRates = kMpeg2SampleRates;
-    } else {
-        return Invalid(header);
+    const StreamKind* kind = nullptr;
+    for (const StreamKind& k : kStreamKinds) {
+        if (k.versionBits == versionBits && k.layerBits == layerBits)
+            kind = &k;
     }
+    if (kind == nullptr)
+        return Invalid(header);
+    header.version = kind->version;
+    header.layer = kind->layer;
+    header.syncByte = kind->syncByte;
+    const uint16_t* rates = kind->rates;
+    const uint16_t* sampleRates = kind->sampleRates;
 
     const int rateIndex = raw[2] >> 4;
     const int sampleIndex = (raw[2] >> 2) & 3;

@@ -311,15 +311,15 @@ TEST_F(ContactSheetTests, CompositesLandWhereTheRecordingPutsThem)
     draw(rec.dc.get());
     // check: every ink pixel lies in a recorded blit or on the recorded stem, and every blit drew ink
     std::vector<CRect> places;
-    for (const std::string& call : fonttest::CallsStartingWith(*rec.log, "StretchBlt(")) {
+    for (const std::string& call : rec.log->CallsStartingWith("StretchBlt(")) {
         int x = 0, y = 0, w = 0, h = 0;
         ASSERT_EQ(std::sscanf(call.c_str(), "StretchBlt(%d,%d,%d,%d", &x, &y, &w, &h), 4);
         places.emplace_back(x, y, x + w, y + h);
     }
     ASSERT_EQ(places.size(), 3u + 4u + 4u);
     int stemX = 0, stemFrom = 0, stemTo = 0;
-    const auto moves = fonttest::CallsStartingWith(*rec.log, "MoveTo(");
-    const auto lines = fonttest::CallsStartingWith(*rec.log, "LineTo(");
+    const auto moves = rec.log->CallsStartingWith("MoveTo(");
+    const auto lines = rec.log->CallsStartingWith("LineTo(");
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(std::sscanf(moves[0].c_str(), "MoveTo(%d,%d", &stemX, &stemFrom), 2);
     ASSERT_EQ(std::sscanf(lines[0].c_str(), "LineTo(%*d,%d", &stemTo), 1);

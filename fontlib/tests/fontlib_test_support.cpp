@@ -62,16 +62,6 @@ SystemFontScope::~SystemFontScope()
     SxwfSystemFontUnload();
 }
 
-std::vector<std::string> CallsStartingWith(const CallLog& log, const std::string& prefix)
-{
-    std::vector<std::string> out;
-    for (const std::string& call : log.Calls()) {
-        if (call.rfind(prefix, 0) == 0)
-            out.push_back(call);
-    }
-    return out;
-}
-
 std::span<const std::uint8_t> FakeModule::FindResource(std::string_view name, std::string_view type) const
 {
     const auto it = resources.find(Upper(name) + "/" + Upper(type));

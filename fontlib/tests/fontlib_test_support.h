@@ -26,9 +26,6 @@ public:
     SystemFontScope& operator=(const SystemFontScope&) = delete;
 };
 
-// The calls a recording DC logged whose text starts with `prefix`.
-std::vector<std::string> CallsStartingWith(const CallLog& log, const std::string& prefix);
-
 // A resource module made of byte blobs and bitmaps the test gives.
 class FakeModule final : public ResourceModule {
 public:

@@ -53,8 +53,8 @@ protected:
     fonttest::SystemFontScope scope_;
     RecordingDC rec_ = CreateRecordingDC();
     CDC* dc_ = rec_.dc.get();
-    std::vector<std::string> Blits() const { return fonttest::CallsStartingWith(*rec_.log, "StretchBlt("); }
-    std::vector<std::string> Texts() const { return fonttest::CallsStartingWith(*rec_.log, "TextOut("); }
+    std::vector<std::string> Blits() const { return rec_.log->CallsStartingWith("StretchBlt("); }
+    std::vector<std::string> Texts() const { return rec_.log->CallsStartingWith("TextOut("); }
 };
 
 TEST_F(MsFontDrawTests, TrueTypeSymbolIsItsCharacterMovedToTheReference)
@@ -200,9 +200,9 @@ TEST_F(MsFontDrawTests, ExplicitArrayAdvancesByWidthAndGapAndUnderlinesTheMark)
     EXPECT_EQ(BltRect(blits[3]), Placed(font, 111, { x3, 30 }));
     EXPECT_EQ(total, x3 + w(111) + 2 * gap - 10);
     // only the first marked symbol is underlined, gap + 2 below the line
-    const auto lines = fonttest::CallsStartingWith(*rec_.log, "LineTo(");
+    const auto lines = rec_.log->CallsStartingWith("LineTo(");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(fonttest::CallsStartingWith(*rec_.log, "MoveTo(")[0],
+    EXPECT_EQ(rec_.log->CallsStartingWith("MoveTo(")[0],
         "MoveTo(" + std::to_string(x1) + "," + std::to_string(30 + gap + 2) + ")");
     EXPECT_EQ(Numbers(lines[0])[0], x1 + w(111));
     // the plain array of the bitmap font is the same drawing
@@ -236,8 +236,8 @@ TEST_F(MsFontDrawTests, EntireNotePlacesHeadStemFlagAndDot)
         const std::vector<std::string> blits = Blits();
         ASSERT_EQ(blits.size(), 1u + (c.spec.flagCode != 0) + (c.spec.dotCode != 0));
         EXPECT_EQ(BltRect(blits[0]), Placed(font, 4, c.head));
-        const auto moves = fonttest::CallsStartingWith(*rec_.log, "MoveTo(");
-        const auto lines = fonttest::CallsStartingWith(*rec_.log, "LineTo(");
+        const auto moves = rec_.log->CallsStartingWith("MoveTo(");
+        const auto lines = rec_.log->CallsStartingWith("LineTo(");
         ASSERT_EQ(lines.size(), 1u); // stem thickness 1
         EXPECT_EQ(Numbers(moves[0]), (std::vector<int> { c.stemFrom.x, c.stemFrom.y }));
         EXPECT_EQ(Numbers(lines[0])[0], c.stemTo.x);
@@ -347,9 +347,8 @@ TEST_F(MsFontDrawTests, VectorFiguresUseTheCurrentPen)
     // with a circle of radius 2 for a small cell
     rec_.log->Clear();
     font.mfBlitSymbolVector(dc_, 5, 0, { 10, 20 }, nullptr, 0);
-    EXPECT_EQ(fonttest::CallsStartingWith(*rec_.log, "Ellipse(").size(), 1u);
-    EXPECT_EQ(
-        Numbers(fonttest::CallsStartingWith(*rec_.log, "Ellipse(")[0]), (std::vector<int> { 8, 18, 12, 22 }));
+    EXPECT_EQ(rec_.log->CallsStartingWith("Ellipse(").size(), 1u);
+    EXPECT_EQ(Numbers(rec_.log->CallsStartingWith("Ellipse(")[0]), (std::vector<int> { 8, 18, 12, 22 }));
     // a width only, and nothing for other kinds
     rec_.log->Clear();
     EXPECT_EQ(font.mfBlitSymbolVector(dc_, 4, 0, { 10, 20 }, nullptr, 0), 2 * font.mfSymbolWidth(47, 0) / 3);
@@ -369,7 +368,7 @@ TEST_F(MsFontDrawTests, LinesWithWidthStartByTheirAlignment)
     for (const Case& c : cases) {
         rec_.log->Clear();
         EXPECT_EQ(MSFONT::mfDrawLineWithWidth(dc_, { 10, 5 }, { 10, 25 }, c.width, c.align), 1);
-        const auto moves = fonttest::CallsStartingWith(*rec_.log, "MoveTo(");
+        const auto moves = rec_.log->CallsStartingWith("MoveTo(");
         ASSERT_EQ(moves.size(), c.xs.size()) << c.width;
         for (std::size_t i = 0; i < moves.size(); ++i)
             EXPECT_EQ(Numbers(moves[i]), (std::vector<int> { c.xs[i], 5 }));

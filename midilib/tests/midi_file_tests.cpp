@@ -14,19 +14,6 @@ namespace {
 using namespace midilib_test;
 namespace fs = std::filesystem;
 
-MidiChordSpec Chord(int duration, std::vector<std::uint16_t> keys, std::uint16_t velocity = 80)
-{
-    MidiChordSpec spec;
-    spec.duration = duration;
-    for (std::uint16_t key : keys) {
-        MidiChordNote note;
-        note.key = key;
-        note.velocity = velocity;
-        spec.notes.push_back(note);
-    }
-    return spec;
-}
-
 class MidiFileTests : public ::testing::Test {
 protected:
     fs::path dir_ = TestFolder("midifile");

@@ -6,9 +6,13 @@
 #include "platform/midi/capture/midi_capture_device.h"
 #include "platform/midi/midi_out.h"
 
+#include "midi_test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+using midilib_test::Chord;
 
 using Entries = std::vector<CapturedMidi>;
 
@@ -21,20 +25,6 @@ public:
     }
     std::vector<UINT> messages;
 };
-
-MidiChordSpec Chord(int duration, std::vector<std::uint16_t> keys, std::uint32_t flags = 0)
-{
-    MidiChordSpec spec;
-    spec.duration = duration;
-    for (std::uint16_t key : keys) {
-        MidiChordNote note;
-        note.key = key;
-        note.velocity = 80;
-        note.flags = flags;
-        spec.notes.push_back(note);
-    }
-    return spec;
-}
 
 std::size_t MessageCount(const Entries& entries)
 {

@@ -1,6 +1,8 @@
-// Helpers shared by the MIDI library's tests: a private folder, file bytes and
-// running a Debian tool to read a MIDI file back.
+// Helpers shared by the MIDI library's tests: a private folder, file bytes,
+// running a Debian tool to read a MIDI file back, and chords to write.
 #pragma once
+
+#include "midilib/midi_chord_spec.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +42,22 @@ inline std::string RunCommand(const std::string& command)
         pclose(pipe);
     }
     return output;
+}
+
+// A chord of `duration` (64ths) with the keys at velocity 80, every note
+// carrying `flags`.
+inline MidiChordSpec Chord(int duration, const std::vector<std::uint16_t>& keys, std::uint32_t flags = 0)
+{
+    MidiChordSpec spec;
+    spec.duration = duration;
+    for (std::uint16_t key : keys) {
+        MidiChordNote note;
+        note.key = key;
+        note.velocity = 80;
+        note.flags = flags;
+        spec.notes.push_back(note);
+    }
+    return spec;
 }
 
 } // namespace midilib_test

@@ -73,19 +73,11 @@ bool Player::OpenDecoder(std::string& message)
         return false;
     }
     // The stream's format as the compression manager describes MPEG Layer-3.
-    sx::codec::AcmFormat source;
-    source.formatTag = sx::codec::kWaveFormatMpegLayer3;
-    source.channels = mono_ ? 1 : 2;
-    source.samplesPerSec = header.sampleRate;
-    source.avgBytesPerSec = static_cast<uint32_t>(header.bitrate) * 1000 / 8;
+    sx::codec::AcmFormat source = sx::codec::Mp3FormatRecord(
+        mono_ ? 1 : 2, header.sampleRate, static_cast<int>(header.bitrate) * 1000);
     source.blockAlign = 0;
-    source.bitsPerSample = 0;
-    source.extraSize = 12;
-    source.id = 1;
     source.flags = 0;
     source.blockSize = header.frameLength;
-    source.framesPerBlock = 1;
-    source.codecDelay = 1393;
     const sx::codec::AcmFormat target = sx::codec::PcmFormatRecord(source.channels, header.sampleRate);
     if (const int rc = acm_.Open(source, target); rc != sx::codec::kAcmOk) {
         message = Format(

@@ -122,18 +122,11 @@ bool Recorder::RecordStart(const TargetHandle& window)
         haveInput = true;
         sx::codec::AcmFormat source
             = sx::codec::PcmFormatRecord(settings_.enc0_mode, settings_.enc0_samplerate);
-        sx::codec::AcmFormat target;
-        target.formatTag = sx::codec::kWaveFormatMpegLayer3;
-        target.channels = settings_.enc0_mode;
-        target.samplesPerSec = static_cast<uint32_t>(settings_.enc0_samplerate);
-        target.avgBytesPerSec = static_cast<uint32_t>(settings_.enc0_bitrate / 8);
+        sx::codec::AcmFormat target = sx::codec::Mp3FormatRecord(
+            settings_.enc0_mode, settings_.enc0_samplerate, settings_.enc0_bitrate);
         target.blockAlign = 0;
-        target.extraSize = 12;
-        target.id = 1;
-        target.flags = 2;
+        target.flags = 2; // padding off
         target.blockSize = settings_.enc0_blocksize;
-        target.framesPerBlock = 1;
-        target.codecDelay = 1393;
         if (const int rc = acm_.Open(source, target, true); rc != sx::codec::kAcmOk)
             errors += Format("acmStreamOpen (Query): %d\r\n", rc);
         else if (const int init = acm_.Open(source, target); init != sx::codec::kAcmOk)

@@ -184,4 +184,19 @@ WavStats MeasureWav(const std::string& wavPath)
     return stats;
 }
 
+void Stereo128Fixture::SetUp()
+{
+    source_ = AudioFixture(Audio::Stereo128);
+    ASSERT_FALSE(source_.empty());
+    bytes_ = ReadBytes(source_);
+    frames_ = WalkFrames(bytes_, 0);
+    ASSERT_GT(frames_.size(), 100u);
+}
+
+int32_t Stereo128Fixture::FrameAt(size_t index) const
+{
+    return index < frames_.size() ? static_cast<int32_t>(frames_[index].offset)
+                                  : static_cast<int32_t>(bytes_.size());
+}
+
 } // namespace mpegedit::testaudio

@@ -3,6 +3,8 @@
 // small file helpers. A missing tool fails the calling test with a message.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,5 +58,19 @@ struct WavStats {
 };
 // Measures a WAV file with sox ("stat").
 WavStats MeasureWav(const std::string& wavPath);
+
+// Base of the fixtures that work on the Stereo128 file: its path, its bytes
+// and its frames (more than 100), loaded before every test.
+class Stereo128Fixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // The offset of frame `index`; the file's length past the last frame.
+    int32_t FrameAt(size_t index) const;
+
+    std::string source_;
+    std::vector<uint8_t> bytes_;
+    std::vector<FrameSpan> frames_;
+};
 
 } // namespace mpegedit::testaudio

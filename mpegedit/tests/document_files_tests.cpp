@@ -14,7 +14,6 @@ namespace mpegedit {
 namespace {
 
 namespace fs = std::filesystem;
-using testaudio::Audio;
 
 std::string ReadText(const std::string& path)
 {
@@ -27,20 +26,7 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-class DocumentFilesTests : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        source_ = testaudio::AudioFixture(Audio::Stereo128);
-        ASSERT_FALSE(source_.empty());
-        frames_ = testaudio::WalkFrames(testaudio::ReadBytes(source_), 0);
-        ASSERT_GT(frames_.size(), 100u);
-    }
-    int32_t FrameAt(size_t index) const { return static_cast<int32_t>(frames_[index].offset); }
-
-    std::string source_;
-    std::vector<testaudio::FrameSpan> frames_;
-};
+class DocumentFilesTests : public testaudio::Stereo128Fixture { };
 
 TEST_F(DocumentFilesTests, OpensByExtensionWithoutChangingTheName)
 {

@@ -11,17 +11,8 @@ namespace {
 
 using testaudio::Audio;
 
-class FrameEngineTests : public ::testing::Test {
+class FrameEngineTests : public testaudio::Stereo128Fixture {
 protected:
-    void SetUp() override
-    {
-        source_ = testaudio::AudioFixture(Audio::Stereo128);
-        ASSERT_FALSE(source_.empty());
-        bytes_ = testaudio::ReadBytes(source_);
-        frames_ = testaudio::WalkFrames(bytes_, 0);
-        ASSERT_GT(frames_.size(), 100u);
-    }
-
     // A copy of the fixture with `prefix` in front and `suffix` behind.
     std::string Variant(const std::string& name, const std::vector<uint8_t>& prefix,
         const std::vector<uint8_t>& suffix = {}, size_t keep = SIZE_MAX)
@@ -34,12 +25,6 @@ protected:
         testaudio::WriteBytes(path, bytes);
         return path;
     }
-
-    int32_t FrameAt(size_t index) const { return static_cast<int32_t>(frames_[index].offset); }
-
-    std::string source_;
-    std::vector<uint8_t> bytes_;
-    std::vector<testaudio::FrameSpan> frames_;
 };
 
 TEST_F(FrameEngineTests, SyncFindLandsOnTheNextFrameStart)

@@ -15,24 +15,15 @@ namespace mpegedit {
 namespace {
 
 namespace fs = std::filesystem;
-using testaudio::Audio;
 
-class FrameSaverTests : public ::testing::Test {
+class FrameSaverTests : public testaudio::Stereo128Fixture {
 protected:
     void SetUp() override
     {
-        source_ = testaudio::AudioFixture(Audio::Stereo128);
-        ASSERT_FALSE(source_.empty());
-        bytes_ = testaudio::ReadBytes(source_);
-        frames_ = testaudio::WalkFrames(bytes_, 0);
-        ASSERT_GT(frames_.size(), 100u);
+        Stereo128Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(doc_.AudioFileOpen(source_));
-    }
-
-    int32_t FrameAt(size_t index) const
-    {
-        return index < frames_.size() ? static_cast<int32_t>(frames_[index].offset)
-                                      : static_cast<int32_t>(bytes_.size());
     }
 
     // The source's bytes of the frames [from, to).
@@ -54,9 +45,6 @@ protected:
         ASSERT_TRUE(doc_.Edits().RegionAdd());
     }
 
-    std::string source_;
-    std::vector<uint8_t> bytes_;
-    std::vector<testaudio::FrameSpan> frames_;
     AudioDocument doc_;
 };
 

@@ -278,7 +278,7 @@ int CDC::ClipType() const
     return visible.Type();
 }
 
-int CDC::IntersectClipRect(int left, int top, int right, int bottom)
+int CDC::ClipToRect(const char* name, int left, int top, int right, int bottom, bool exclude)
 {
     if (!backend_)
         return RGN_ERROR;
@@ -287,10 +287,18 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom)
         state_.clip = RectRegion(backend_->DeviceBounds());
         state_.clipped = true;
     }
-    state_.clip.Intersect(r);
+    if (exclude)
+        state_.clip.Subtract(r);
+    else
+        state_.clip.Intersect(r);
     if (Recording())
-        Log("IntersectClipRect(" + gdi::RectText(Normalised(left, top, right, bottom)) + ")");
+        Log(std::string(name) + "(" + gdi::RectText(Normalised(left, top, right, bottom)) + ")");
     return ClipType();
+}
+
+int CDC::IntersectClipRect(int left, int top, int right, int bottom)
+{
+    return ClipToRect("IntersectClipRect", left, top, right, bottom, false);
 }
 
 int CDC::IntersectClipRect(const RECT* rect)
@@ -300,17 +308,7 @@ int CDC::IntersectClipRect(const RECT* rect)
 
 int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
 {
-    if (!backend_)
-        return RGN_ERROR;
-    const CRect r = state_.ToDevice(Normalised(left, top, right, bottom));
-    if (!state_.clipped) {
-        state_.clip = RectRegion(backend_->DeviceBounds());
-        state_.clipped = true;
-    }
-    state_.clip.Subtract(r);
-    if (Recording())
-        Log("ExcludeClipRect(" + gdi::RectText(Normalised(left, top, right, bottom)) + ")");
-    return ClipType();
+    return ClipToRect("ExcludeClipRect", left, top, right, bottom, true);
 }
 
 int CDC::ExcludeClipRect(const RECT* rect)
@@ -426,38 +424,31 @@ int CDC::StartDoc(const DOCINFO* info)
     return StartDoc(info != nullptr ? info->lpszDocName : nullptr);
 }
 
-int CDC::StartPage()
+int CDC::PagedCall(const char* name, int (DcBackend::*call)())
 {
     if (!backend_)
         return -1;
     if (Recording())
-        Log("StartPage()");
-    return backend_->StartPage();
+        Log(std::string(name) + "()");
+    return (backend_.get()->*call)();
+}
+
+int CDC::StartPage()
+{
+    return PagedCall("StartPage", &DcBackend::StartPage);
 }
 
 int CDC::EndPage()
 {
-    if (!backend_)
-        return -1;
-    if (Recording())
-        Log("EndPage()");
-    return backend_->EndPage();
+    return PagedCall("EndPage", &DcBackend::EndPage);
 }
 
 int CDC::EndDoc()
 {
-    if (!backend_)
-        return -1;
-    if (Recording())
-        Log("EndDoc()");
-    return backend_->EndDoc();
+    return PagedCall("EndDoc", &DcBackend::EndDoc);
 }
 
 int CDC::AbortDoc()
 {
-    if (!backend_)
-        return -1;
-    if (Recording())
-        Log("AbortDoc()");
-    return backend_->AbortDoc();
+    return PagedCall("AbortDoc", &DcBackend::AbortDoc);
 }

@@ -232,6 +232,13 @@ private:
     void Log(std::string_view call) const;
     int ClipType() const;
     bool DoBlt(const CRect& dst, const CDC* source, const CRect& srcRect, DWORD rop, const char* name);
+    // A paged-output call without arguments: logged as "<name>()" and passed
+    // to the back end; -1 without one.
+    int PagedCall(const char* name, int (DcBackend::*call)());
+    // Intersects the clip region with the rectangle (logical units), or
+    // subtracts it when `exclude`; logged as "<name>(<rect>)". Returns the
+    // region's kind, RGN_ERROR without a back end.
+    int ClipToRect(const char* name, int left, int top, int right, int bottom, bool exclude);
 
     std::unique_ptr<DcBackend> backend_;
     DcState state_;

@@ -22,6 +22,18 @@ bool BrushUsable(const CBrush* brush)
 {
     return brush != nullptr && brush->GetSafeHandle() != nullptr;
 }
+
+// The logged style of a lines-only call: " [pen rop2]".
+std::string LineStyle(const DcState& state)
+{
+    return " [" + gdi::PenText(state.pen) + gdi::Rop2Text(state) + "]";
+}
+
+// The logged style of a filled shape: " [pen brush rop2]".
+std::string ShapeStyle(const DcState& state)
+{
+    return " [" + gdi::PenText(state.pen) + " " + gdi::BrushText(state.brush) + gdi::Rop2Text(state) + "]";
+}
 } // namespace
 
 CPoint CDC::MoveTo(int x, int y)
@@ -40,7 +52,7 @@ bool CDC::LineTo(int x, int y)
     if (!CanDraw())
         return false;
     if (Recording())
-        Log("LineTo(" + Xy(x, y) + ") [" + gdi::PenText(state_.pen) + gdi::Rop2Text(state_) + "]");
+        Log("LineTo(" + Xy(x, y) + ")" + LineStyle(state_));
     return backend_->Line(state_, from, CPoint(x, y));
 }
 
@@ -50,8 +62,7 @@ bool CDC::Polyline(const POINT* points, int count)
         return false;
     const std::span<const POINT> pts(points, static_cast<std::size_t>(count));
     if (Recording())
-        Log("Polyline(" + gdi::PointsText(pts) + ") [" + gdi::PenText(state_.pen) + gdi::Rop2Text(state_)
-            + "]");
+        Log("Polyline(" + gdi::PointsText(pts) + ")" + LineStyle(state_));
     return backend_->Polyline(state_, pts);
 }
 
@@ -61,8 +72,7 @@ bool CDC::PolyBezier(const POINT* points, int count)
         return false;
     const std::span<const POINT> pts(points, static_cast<std::size_t>(count));
     if (Recording())
-        Log("PolyBezier(" + gdi::PointsText(pts) + ") [" + gdi::PenText(state_.pen) + gdi::Rop2Text(state_)
-            + "]");
+        Log("PolyBezier(" + gdi::PointsText(pts) + ")" + LineStyle(state_));
     return backend_->PolyBezier(state_, pts);
 }
 
@@ -72,8 +82,7 @@ bool CDC::Polygon(const POINT* points, int count)
         return false;
     const std::span<const POINT> pts(points, static_cast<std::size_t>(count));
     if (Recording())
-        Log("Polygon(" + gdi::PointsText(pts) + ") [" + gdi::PenText(state_.pen) + " "
-            + gdi::BrushText(state_.brush) + gdi::Rop2Text(state_) + "]");
+        Log("Polygon(" + gdi::PointsText(pts) + ")" + ShapeStyle(state_));
     return backend_->Polygon(state_, pts);
 }
 
@@ -84,8 +93,7 @@ bool CDC::Rectangle(int left, int top, int right, int bottom)
     CRect r(left, top, right, bottom);
     r.NormalizeRect();
     if (Recording())
-        Log("Rectangle(" + gdi::RectText(r) + ") [" + gdi::PenText(state_.pen) + " "
-            + gdi::BrushText(state_.brush) + gdi::Rop2Text(state_) + "]");
+        Log("Rectangle(" + gdi::RectText(r) + ")" + ShapeStyle(state_));
     return backend_->Rectangle(state_, r);
 }
 
@@ -101,8 +109,7 @@ bool CDC::Ellipse(int left, int top, int right, int bottom)
     CRect r(left, top, right, bottom);
     r.NormalizeRect();
     if (Recording())
-        Log("Ellipse(" + gdi::RectText(r) + ") [" + gdi::PenText(state_.pen) + " "
-            + gdi::BrushText(state_.brush) + gdi::Rop2Text(state_) + "]");
+        Log("Ellipse(" + gdi::RectText(r) + ")" + ShapeStyle(state_));
     return backend_->Ellipse(state_, r);
 }
 

@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The list a recording DC writes. Thread-safe.
@@ -39,6 +40,8 @@ public:
     void Add(std::string line);
     // The calls so far, in order.
     std::vector<std::string> Calls() const;
+    // The calls so far whose text starts with `prefix`, in order.
+    std::vector<std::string> CallsStartingWith(std::string_view prefix) const;
     // The calls joined with '\n' (no trailing newline).
     std::string Text() const;
     void Clear();

@@ -18,13 +18,11 @@ MidiResult MidiIn::Open(int id, MidiInCallback callback, std::unique_ptr<MidiIn>
     if (device == nullptr)
         return kMidiErrBadDeviceId;
     std::unique_ptr<MidiInPort> port;
-    const MidiResult result = device->Open(std::move(callback), port);
-    if (result != kMidiOk)
-        return result;
-    if (port == nullptr)
-        return kMidiErrUnspecified;
-    out.reset(new MidiIn(std::move(port), device->Name()));
-    return kMidiOk;
+    const MidiResult opened = device->Open(std::move(callback), port);
+    const MidiResult result = OpenedPortResult(opened, port);
+    if (result == kMidiOk)
+        out.reset(new MidiIn(std::move(port), device->Name()));
+    return result;
 }
 
 int MidiIn::DeviceCount()
@@ -34,28 +32,20 @@ int MidiIn::DeviceCount()
 
 MidiResult MidiIn::Start()
 {
-    std::lock_guard lock(mutex_);
-    return port_ == nullptr ? kMidiErrInvalidHandle : port_->Start();
+    return port_.With([](MidiInPort& port) { return port.Start(); });
 }
 
 MidiResult MidiIn::Stop()
 {
-    std::lock_guard lock(mutex_);
-    return port_ == nullptr ? kMidiErrInvalidHandle : port_->Stop();
+    return port_.With([](MidiInPort& port) { return port.Stop(); });
 }
 
 MidiResult MidiIn::Reset()
 {
-    std::lock_guard lock(mutex_);
-    return port_ == nullptr ? kMidiErrInvalidHandle : port_->Reset();
+    return port_.With([](MidiInPort& port) { return port.Reset(); });
 }
 
 MidiResult MidiIn::Close()
 {
-    std::lock_guard lock(mutex_);
-    if (port_ == nullptr)
-        return kMidiErrInvalidHandle;
-    const MidiResult result = port_->Close();
-    port_.reset();
-    return result;
+    return port_.Close();
 }

@@ -5,10 +5,10 @@
 // After Close() returns the callback is no longer called.
 #pragma once
 
+#include "platform/midi/internal/open_port.h"
 #include "platform/midi/midi_in_devices.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 class MidiIn {
@@ -33,7 +33,6 @@ public:
 private:
     MidiIn(std::unique_ptr<MidiInPort> port, std::string name);
 
-    std::mutex mutex_;
-    std::unique_ptr<MidiInPort> port_;
+    OpenPort<MidiInPort> port_;
     std::string name_;
 };

@@ -13,12 +13,7 @@ MidiOut::~MidiOut()
 
 MidiResult MidiOut::Close()
 {
-    std::lock_guard lock(mutex_);
-    if (port_ == nullptr)
-        return kMidiErrInvalidHandle;
-    const MidiResult result = port_->Close();
-    port_.reset();
-    return result;
+    return port_.Close();
 }
 
 MidiResult MidiOut::Open(int id, std::unique_ptr<MidiOut>& out)
@@ -28,13 +23,11 @@ MidiResult MidiOut::Open(int id, std::unique_ptr<MidiOut>& out)
     if (device == nullptr)
         return id == MidiOutDevices::kMapper ? kMidiErrNoDevice : kMidiErrBadDeviceId;
     std::unique_ptr<MidiOutPort> port;
-    const MidiResult result = device->Open(port);
-    if (result != kMidiOk)
-        return result;
-    if (port == nullptr)
-        return kMidiErrUnspecified;
-    out.reset(new MidiOut(std::move(port), device->Name()));
-    return kMidiOk;
+    const MidiResult opened = device->Open(port);
+    const MidiResult result = OpenedPortResult(opened, port);
+    if (result == kMidiOk)
+        out.reset(new MidiOut(std::move(port), device->Name()));
+    return result;
 }
 
 int MidiOut::DeviceCount()
@@ -46,12 +39,10 @@ MidiResult MidiOut::ShortMsg(DWORD message)
 {
     if ((message & 0x80) == 0)
         return kMidiErrInvalidParam;
-    std::lock_guard lock(mutex_);
-    return port_ == nullptr ? kMidiErrInvalidHandle : port_->Send(message);
+    return port_.With([message](MidiOutPort& port) { return port.Send(message); });
 }
 
 MidiResult MidiOut::Reset()
 {
-    std::lock_guard lock(mutex_);
-    return port_ == nullptr ? kMidiErrInvalidHandle : port_->Reset();
+    return port_.With([](MidiOutPort& port) { return port.Reset(); });
 }

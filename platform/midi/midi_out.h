@@ -6,10 +6,10 @@
 // next one reaches the device.
 #pragma once
 
+#include "platform/midi/internal/open_port.h"
 #include "platform/midi/midi_out_devices.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 class MidiOut {
@@ -40,7 +40,6 @@ public:
 private:
     MidiOut(std::unique_ptr<MidiOutPort> port, std::string name);
 
-    std::mutex mutex_;
-    std::unique_ptr<MidiOutPort> port_;
+    OpenPort<MidiOutPort> port_;
     std::string name_;
 };

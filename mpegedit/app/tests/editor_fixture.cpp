@@ -77,21 +77,24 @@ std::string ConstantFrameFile()
     return made;
 }
 
+std::tm FixedLocalTime()
+{
+    std::tm when {};
+    when.tm_year = 2001 - 1900;
+    when.tm_mon = 10;
+    when.tm_mday = 22;
+    when.tm_hour = 19;
+    when.tm_min = 5;
+    when.tm_sec = 9;
+    return when;
+}
+
 void EditorFixture::Start(const std::string& commandLine, const std::string& outWav, const std::string& inWav)
 {
     editor.reset();
     waveOut = std::make_unique<sx::audio::ClockedWaveOut>(clock, outWav);
     waveIn = std::make_unique<sx::audio::ClockedWaveIn>(clock, inWav);
-    editor = std::make_unique<VantrimEditor>(host, *waveOut, *waveIn, settingsPath, [] {
-        std::tm when {};
-        when.tm_year = 2001 - 1900;
-        when.tm_mon = 10;
-        when.tm_mday = 22;
-        when.tm_hour = 19;
-        when.tm_min = 5;
-        when.tm_sec = 9;
-        return when;
-    });
+    editor = std::make_unique<VantrimEditor>(host, *waveOut, *waveIn, settingsPath, FixedLocalTime);
     host.editor = editor.get();
     editor->Startup(commandLine);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ struct ShownMessage {
 // 128 kbit/s: every frame is 384 bytes long (no padding), so frame arithmetic
 // is exact, and the graph shows bars. Made once per process.
 std::string ConstantFrameFile();
+
+// The local time the editor's recorder is given: 2001-11-22 19:05:09.
+std::tm FixedLocalTime();
 
 // The offset of frame `index` of `path`, walking from `first`.
 int32_t FrameOffsetIn(const std::string& path, int32_t first, int index);

@@ -40,13 +40,7 @@ protected:
 
 TEST(RecordFileNameTests, DatedNamesFillTheirBlanksWithZeros)
 {
-    std::tm when {};
-    when.tm_year = 2001 - 1900;
-    when.tm_mon = 10;
-    when.tm_mday = 22;
-    when.tm_hour = 19;
-    when.tm_min = 5;
-    when.tm_sec = 9;
+    const std::tm when = FixedLocalTime();
     EXPECT_EQ(Recorder::RecordFileName("Recording", true, when), "Recording-2001-11-22--19-05-09.mp3");
     EXPECT_EQ(Recorder::RecordFileName("my take", true, when), "my take-2001-11-22--19-05-09.mp3");
     EXPECT_EQ(Recorder::RecordFileName("my take", false, when), "my take.mp3");

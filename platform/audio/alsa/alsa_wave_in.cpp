@@ -1,25 +1,15 @@
 #include "platform/audio/alsa/alsa_wave_in.h"
 
-#include "platform/audio/internal/wave_util.h"
-
-#include <alsa/asoundlib.h>
+#include "platform/audio/alsa/alsa_pcm.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace sx::audio {
 
-namespace {
-
-constexpr unsigned kLatencyUs = 150000;
-constexpr uint32_t kChunkFrames = 1024;
-
-void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) { }
-
-} // namespace
-
 AlsaWaveIn::AlsaWaveIn(std::string device)
-    : device_(std::move(device))
+    : AlsaWaveDevice(std::move(device), true)
 {
 }
 
@@ -30,68 +20,19 @@ AlsaWaveIn::~AlsaWaveIn()
 
 bool AlsaWaveIn::Available(const std::string& device)
 {
-    // A machine without a card makes the library print its search; the probe
-    // is quiet.
-    snd_lib_error_set_handler(QuietAlsaErrors);
-    snd_pcm_t* pcm = nullptr;
-    const bool opened = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) >= 0;
-    if (opened)
-        snd_pcm_close(pcm);
-    snd_lib_error_set_handler(nullptr);
-    return opened;
+    return internal::AlsaPcmAvailable(device, SND_PCM_STREAM_CAPTURE);
 }
 
-int AlsaWaveIn::Open(const PcmFormat& format, const TargetHandle& target)
+void AlsaWaveIn::BeginThreadState()
 {
-    if (pcm_ != nullptr)
-        return kWaveErrAllocated;
-    if (!format.IsValid())
-        return kWaveErrBadFormat;
-    if (snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
-        pcm_ = nullptr;
-        return kWaveErrBadDevice;
-    }
-    const snd_pcm_format_t alsaFormat = format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
-    if (snd_pcm_set_params(pcm_, alsaFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels,
-            format.sampleRate, 1, kLatencyUs)
-        < 0) {
-        snd_pcm_close(pcm_);
-        pcm_ = nullptr;
-        return kWaveErrBadFormat;
-    }
-    std::lock_guard lock(mutex_);
-    format_ = format;
-    target_ = target;
-    serial_ = internal::NextWaveSerial();
     started_ = false;
-    stopping_ = false;
     restart_ = false;
-    thread_ = std::thread([this] { Run(); });
-    return kWaveOk;
-}
-
-int AlsaWaveIn::Prepare(WaveHeader* header)
-{
-    return internal::PrepareHeader(header);
-}
-
-int AlsaWaveIn::Unprepare(WaveHeader* header)
-{
-    std::lock_guard lock(mutex_);
-    return internal::UnprepareHeader(header);
 }
 
 int AlsaWaveIn::AddBuffer(WaveHeader* header)
 {
     std::lock_guard lock(mutex_);
-    if (serial_ == 0)
-        return kWaveErrInvalHandle;
-    if (const int rc = internal::CheckQueueable(header); rc != kWaveOk)
-        return rc;
-    header->flags = (header->flags & ~kWhdrDone) | kWhdrInQueue;
-    header->bytesRecorded = 0;
-    queue_.push_back(header);
-    return kWaveOk;
+    return Enqueue(header);
 }
 
 int AlsaWaveIn::Start()
@@ -118,7 +59,7 @@ int AlsaWaveIn::Stop()
 void AlsaWaveIn::Run()
 {
     const uint32_t block = std::max<uint32_t>(format_.BlockAlign(), 1);
-    std::vector<uint8_t> chunk(kChunkFrames * block);
+    std::vector<uint8_t> chunk(internal::kAlsaChunkFrames * block);
     for (;;) {
         bool restart = false;
         {
@@ -134,7 +75,7 @@ void AlsaWaveIn::Run()
             snd_pcm_prepare(pcm_);
             continue;
         }
-        snd_pcm_sframes_t n = snd_pcm_readi(pcm_, chunk.data(), kChunkFrames);
+        snd_pcm_sframes_t n = snd_pcm_readi(pcm_, chunk.data(), internal::kAlsaChunkFrames);
         if (n == -EAGAIN || n == 0) {
             snd_pcm_wait(pcm_, 50);
             continue;
@@ -156,11 +97,8 @@ void AlsaWaveIn::Run()
             header->bytesRecorded += static_cast<uint32_t>(take);
             at += take;
             have -= take;
-            if (header->bytesRecorded >= header->bufferLength) {
-                queue_.pop_front();
-                header->flags = (header->flags & ~kWhdrInQueue) | kWhdrDone;
-                PostMessage(target_, MM_WIM_DATA, serial_, reinterpret_cast<LPARAM>(header));
-            }
+            if (header->bytesRecorded >= header->bufferLength)
+                FinishFront();
         }
     }
 }
@@ -169,50 +107,10 @@ void AlsaWaveIn::Reset()
 {
     std::lock_guard lock(mutex_);
     started_ = false;
-    for (WaveHeader* header : queue_)
-        header->flags = (header->flags & ~kWhdrInQueue) | kWhdrDone;
-    queue_.clear();
+    ReturnQueued();
     if (serial_ != 0)
         restart_ = true;
     wake_.notify_all();
-}
-
-void AlsaWaveIn::Close()
-{
-    Reset();
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        wake_.notify_all();
-    }
-    if (thread_.joinable())
-        thread_.join();
-    if (pcm_ != nullptr) {
-        snd_pcm_drop(pcm_);
-        snd_pcm_close(pcm_);
-        pcm_ = nullptr;
-    }
-    std::lock_guard lock(mutex_);
-    serial_ = 0;
-    target_.reset();
-}
-
-bool AlsaWaveIn::IsOpen() const
-{
-    std::lock_guard lock(mutex_);
-    return serial_ != 0;
-}
-
-uint32_t AlsaWaveIn::Serial() const
-{
-    std::lock_guard lock(mutex_);
-    return serial_;
-}
-
-int AlsaWaveIn::QueuedCount() const
-{
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(queue_.size());
 }
 
 } // namespace sx::audio

@@ -1,7 +1,6 @@
 #include "platform/audio/clocked/clocked_wave_in.h"
 
 #include "platform/audio/internal/clock_pacer.h"
-#include "platform/audio/internal/wave_util.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,10 +23,8 @@ ClockedWaveIn::~ClockedWaveIn()
 int ClockedWaveIn::Open(const PcmFormat& format, const TargetHandle& target)
 {
     std::lock_guard lock(mutex_);
-    if (serial_ != 0)
-        return kWaveErrAllocated;
-    if (!format.IsValid())
-        return kWaveErrBadFormat;
+    if (const int rc = CheckOpen(format); rc != kWaveOk)
+        return rc;
     sourceEnded_ = true;
     sourceBytes_ = 0;
     if (!wavPath_.empty()) {
@@ -39,43 +36,20 @@ int ClockedWaveIn::Open(const PcmFormat& format, const TargetHandle& target)
         }
         sourceEnded_ = false;
     }
-    format_ = format;
-    target_ = target;
-    serial_ = internal::NextWaveSerial();
+    BeginOpening(format, target);
     started_ = false;
     return kWaveOk;
-}
-
-int ClockedWaveIn::Prepare(WaveHeader* header)
-{
-    return internal::PrepareHeader(header);
-}
-
-int ClockedWaveIn::Unprepare(WaveHeader* header)
-{
-    std::lock_guard lock(mutex_);
-    return internal::UnprepareHeader(header);
-}
-
-int64_t ClockedWaveIn::DurationTicks(uint32_t bytes) const
-{
-    const int64_t perSecond = std::max<int64_t>(1, format_.BytesPerSecond());
-    return static_cast<int64_t>(bytes) * clock_.TicksPerSecond() / perSecond;
 }
 
 int ClockedWaveIn::AddBuffer(WaveHeader* header)
 {
     {
         std::lock_guard lock(mutex_);
-        if (serial_ == 0)
-            return kWaveErrInvalHandle;
-        if (const int rc = internal::CheckQueueable(header); rc != kWaveOk)
+        const bool wasEmpty = queue_.empty();
+        if (const int rc = Enqueue(header); rc != kWaveOk)
             return rc;
-        header->flags = (header->flags & ~kWhdrDone) | kWhdrInQueue;
-        header->bytesRecorded = 0;
-        if (queue_.empty() && started_)
+        if (wasEmpty && started_)
             cursor_ = std::max(cursor_, clock_.NowTicks()); // the time without buffers is lost
-        queue_.push_back(header);
     }
     ScheduleFront();
     return kWaveOk;
@@ -88,7 +62,7 @@ void ClockedWaveIn::ScheduleFront()
         std::lock_guard lock(mutex_);
         if (!started_ || queue_.empty())
             return;
-        due = cursor_ + DurationTicks(queue_.front()->bufferLength);
+        due = cursor_ + pacer_->DurationTicks(format_, queue_.front()->bufferLength);
     }
     pacer_->ScheduleAt(due);
 }
@@ -125,7 +99,7 @@ void ClockedWaveIn::FireDue()
         const int64_t now = clock_.NowTicks();
         while (started_ && !queue_.empty()) {
             WaveHeader* header = queue_.front();
-            const int64_t due = cursor_ + DurationTicks(header->bufferLength);
+            const int64_t due = cursor_ + pacer_->DurationTicks(format_, header->bufferLength);
             if (due > now)
                 break;
             size_t got = 0;
@@ -136,10 +110,8 @@ void ClockedWaveIn::FireDue()
             }
             std::memset(header->data + got, 0, header->bufferLength - got);
             header->bytesRecorded = header->bufferLength;
-            header->flags = (header->flags & ~kWhdrInQueue) | kWhdrDone;
-            queue_.pop_front();
             cursor_ = due;
-            PostMessage(target_, MM_WIM_DATA, serial_, reinterpret_cast<LPARAM>(header));
+            FinishFront();
         }
         more = started_ && !queue_.empty();
     }
@@ -151,9 +123,7 @@ void ClockedWaveIn::Reset()
 {
     std::lock_guard lock(mutex_);
     started_ = false;
-    for (WaveHeader* header : queue_)
-        header->flags = (header->flags & ~kWhdrInQueue) | kWhdrDone;
-    queue_.clear();
+    ReturnQueued();
 }
 
 void ClockedWaveIn::Close()
@@ -163,26 +133,7 @@ void ClockedWaveIn::Close()
     if (serial_ == 0)
         return;
     source_.Close();
-    serial_ = 0;
-    target_.reset();
-}
-
-bool ClockedWaveIn::IsOpen() const
-{
-    std::lock_guard lock(mutex_);
-    return serial_ != 0;
-}
-
-uint32_t ClockedWaveIn::Serial() const
-{
-    std::lock_guard lock(mutex_);
-    return serial_;
-}
-
-int ClockedWaveIn::QueuedCount() const
-{
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(queue_.size());
+    EndOpening();
 }
 
 int64_t ClockedWaveIn::SourceBytesDelivered() const

@@ -3,12 +3,10 @@
 #pragma once
 
 #include "platform/audio/clocked/wav_file.h"
-#include "platform/audio/wave_in.h"
+#include "platform/audio/internal/wave_device_base.h"
 #include "platform/core/clock.h"
 
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace sx::audio {
@@ -24,22 +22,17 @@ class ClockPacer;
 // or without a file. On a clock moved by hand the data messages are posted
 // while the clock moves; on the real clock from a timer thread. Calls come
 // from the user-interface thread.
-class ClockedWaveIn final : public WaveIn {
+class ClockedWaveIn final : public internal::WaveDeviceBase<WaveIn> {
 public:
     explicit ClockedWaveIn(Clock& clock = SystemClock(), std::string wavPath = "");
     ~ClockedWaveIn() override;
 
     int Open(const PcmFormat& format, const TargetHandle& target) override;
-    int Prepare(WaveHeader* header) override;
-    int Unprepare(WaveHeader* header) override;
     int AddBuffer(WaveHeader* header) override;
     int Start() override;
     int Stop() override;
     void Reset() override;
     void Close() override;
-    bool IsOpen() const override;
-    uint32_t Serial() const override;
-    int QueuedCount() const override;
 
     // Bytes of the WAV file's data delivered so far in this opening, and
     // whether its end has been reached (always true without a file).
@@ -49,15 +42,9 @@ public:
 private:
     void FireDue();
     void ScheduleFront();
-    int64_t DurationTicks(uint32_t bytes) const;
 
     Clock& clock_;
     std::string wavPath_;
-    mutable std::mutex mutex_;
-    std::deque<WaveHeader*> queue_;
-    PcmFormat format_;
-    TargetHandle target_;
-    uint32_t serial_ = 0;
     bool started_ = false;
     int64_t cursor_ = 0; // clock ticks up to which input has been "recorded"
     WavReader source_;

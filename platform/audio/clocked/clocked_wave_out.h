@@ -4,12 +4,11 @@
 #pragma once
 
 #include "platform/audio/clocked/wav_file.h"
-#include "platform/audio/wave_out.h"
+#include "platform/audio/internal/wave_device_base.h"
 #include "platform/core/clock.h"
 
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace sx::audio {
@@ -25,20 +24,15 @@ class ClockPacer;
 // played PCM is written there (through a temporary file renamed into place
 // when the device closes); without one the PCM is dropped (the null device).
 // Calls come from the user-interface thread.
-class ClockedWaveOut final : public WaveOut {
+class ClockedWaveOut final : public internal::WaveDeviceBase<WaveOut> {
 public:
     explicit ClockedWaveOut(Clock& clock = SystemClock(), std::string wavPath = "");
     ~ClockedWaveOut() override;
 
     int Open(const PcmFormat& format, const TargetHandle& target) override;
-    int Prepare(WaveHeader* header) override;
-    int Unprepare(WaveHeader* header) override;
     int Write(WaveHeader* header) override;
     void Reset() override;
     void Close() override;
-    bool IsOpen() const override;
-    uint32_t Serial() const override;
-    int QueuedCount() const override;
 
     // Bytes played since the device was constructed (all openings). Thread-safe.
     int64_t BytesPlayed() const;
@@ -46,20 +40,11 @@ public:
     bool LastWavOk() const { return wavOk_; }
 
 private:
-    struct Pending {
-        WaveHeader* header;
-        int64_t end; // clock ticks
-    };
     void FireDue();
-    int64_t DurationTicks(uint32_t bytes) const;
 
     Clock& clock_;
     std::string wavPath_;
-    mutable std::mutex mutex_;
-    std::deque<Pending> queue_;
-    PcmFormat format_;
-    TargetHandle target_;
-    uint32_t serial_ = 0;
+    std::deque<int64_t> ends_; // clock ticks at which each queued buffer ends
     int64_t lastEnd_ = 0;
     int64_t bytesPlayed_ = 0;
     WavWriter wav_;

@@ -1,5 +1,7 @@
 #include "platform/audio/internal/clock_pacer.h"
 
+#include <algorithm>
+
 namespace sx::audio::internal {
 
 ClockPacer::ClockPacer(Clock& clock, std::function<void()> fire)
@@ -27,6 +29,12 @@ void ClockPacer::ScheduleAt(int64_t ticks)
     const int64_t perMs = clock_.TicksPerSecond() / 1000;
     const int64_t delayMs = (ticks - clock_.NowTicks() + perMs - 1) / perMs;
     timer_->StartOneShot(delayMs, [this] { fire_(); });
+}
+
+int64_t ClockPacer::DurationTicks(const PcmFormat& format, uint32_t bytes) const
+{
+    const int64_t perSecond = std::max<int64_t>(1, format.BytesPerSecond());
+    return static_cast<int64_t>(bytes) * clock_.TicksPerSecond() / perSecond;
 }
 
 } // namespace sx::audio::internal

@@ -1,6 +1,7 @@
 // Wakes a clocked device when its clock may have reached a deadline.
 #pragma once
 
+#include "platform/audio/wave_types.h"
 #include "platform/core/clock.h"
 #include "platform/core/timer_thread.h"
 
@@ -26,6 +27,8 @@ public:
     void ScheduleAt(int64_t ticks);
     int64_t NowTicks() const { return clock_.NowTicks(); }
     int64_t TicksPerSecond() const { return clock_.TicksPerSecond(); }
+    // The clock ticks that `bytes` of PCM in `format` last. Thread-safe.
+    int64_t DurationTicks(const PcmFormat& format, uint32_t bytes) const;
 
 private:
     Clock& clock_;

@@ -57,6 +57,15 @@ struct Buffer {
 
 class ClockedWaveTests : public ::testing::Test {
 protected:
+    // Moves the clock by `ms`, delivers what the devices posted and returns
+    // how many messages have arrived so far.
+    size_t AdvanceAndDeliver(int64_t ms)
+    {
+        clock.AdvanceMs(ms);
+        dispatcher.DispatchPending();
+        return target.received.size();
+    }
+
     ManualClock clock;
     QueueMessageDispatcher dispatcher { clock };
     RecordingTarget target;
@@ -79,14 +88,9 @@ TEST_F(ClockedWaveTests, OutputPlaysBuffersBackToBackAtThePaceOfTheClockAndWrite
     }
 
     // do: move the clock to just before, then past, each end
-    clock.AdvanceMs(99);
-    dispatcher.DispatchPending();
-    const size_t before = target.received.size();
-    clock.AdvanceMs(1);
-    dispatcher.DispatchPending();
-    const size_t atFirst = target.received.size();
-    clock.AdvanceMs(200);
-    dispatcher.DispatchPending();
+    const size_t before = AdvanceAndDeliver(99);
+    const size_t atFirst = AdvanceAndDeliver(1);
+    AdvanceAndDeliver(200);
 
     // check: one buffer after 100 ms, all three in order after 300 ms
     EXPECT_EQ(before, 0u);
@@ -130,8 +134,7 @@ TEST_F(ClockedWaveTests, ResetGivesQueuedBuffersBackWithoutMessagesAndCallsCheck
 
     // do: reset, then let the time of both buffers pass
     out.Reset();
-    clock.AdvanceMs(1000);
-    dispatcher.DispatchPending();
+    AdvanceAndDeliver(1000);
 
     // check: both are done and free, nothing was posted or played
     EXPECT_EQ(out.QueuedCount(), 0);
@@ -168,17 +171,12 @@ TEST_F(ClockedWaveTests, InputDeliversTheWavFileThenSilenceAndLosesTimeWithoutBu
 
     // do: record 200 ms, then 500 ms pass with no buffer, then one more buffer
     ASSERT_EQ(in.Start(), kWaveOk);
-    clock.AdvanceMs(200);
-    dispatcher.DispatchPending();
-    const size_t afterTwo = target.received.size();
+    const size_t afterTwo = AdvanceAndDeliver(200);
     clock.AdvanceMs(500);
     in.Prepare(&third.header);
     ASSERT_EQ(in.AddBuffer(&third.header), kWaveOk);
-    clock.AdvanceMs(99);
-    dispatcher.DispatchPending();
-    const size_t tooEarly = target.received.size();
-    clock.AdvanceMs(1);
-    dispatcher.DispatchPending();
+    const size_t tooEarly = AdvanceAndDeliver(99);
+    AdvanceAndDeliver(1);
 
     // check: the file's bytes, then zeros after its end; the lost time did not
     // fill the late buffer at once
@@ -194,6 +192,37 @@ TEST_F(ClockedWaveTests, InputDeliversTheWavFileThenSilenceAndLosesTimeWithoutBu
     EXPECT_EQ(second.bytes.back(), 0);
     EXPECT_TRUE(in.SourceExhausted());
     EXPECT_EQ(in.SourceBytesDelivered(), static_cast<int64_t>(pcm.size()));
+}
+
+TEST_F(ClockedWaveTests, InputResetGivesBuffersBackUnfilledAndAddBufferClearsTheCount)
+{
+    // given an open null input with a buffer that still carries an old count
+    ClockedWaveIn in(clock);
+    Buffer a(k100Ms, 0xEE);
+    a.header.bytesRecorded = 123;
+    EXPECT_EQ(in.AddBuffer(&a.header), kWaveErrInvalHandle); // closed
+    EXPECT_EQ(in.Start(), kWaveErrInvalHandle);
+    ASSERT_EQ(in.Open(kCd, target.Handle()), kWaveOk);
+    EXPECT_EQ(in.AddBuffer(&a.header), kWaveErrUnprepared);
+    ASSERT_EQ(in.Prepare(&a.header), kWaveOk);
+    ASSERT_EQ(in.AddBuffer(&a.header), kWaveOk);
+    ASSERT_EQ(in.Start(), kWaveOk);
+
+    // do: half its time passes, then the device is reset and the time runs on
+    AdvanceAndDeliver(50);
+    in.Reset();
+    AdvanceAndDeliver(1000);
+
+    // check: handed back done, nothing recorded or posted; closing posts nothing
+    EXPECT_EQ(a.header.bytesRecorded, 0u);
+    EXPECT_NE(a.header.flags & kWhdrDone, 0u);
+    EXPECT_EQ(a.header.flags & kWhdrInQueue, 0u);
+    EXPECT_EQ(a.bytes[0], 0xEE);
+    EXPECT_EQ(in.QueuedCount(), 0);
+    in.Close();
+    EXPECT_FALSE(in.IsOpen());
+    EXPECT_EQ(in.Serial(), 0u);
+    EXPECT_TRUE(target.received.empty());
 }
 
 TEST(WaveFactoryTests, DeviceTextsSelectTheBackEnd)

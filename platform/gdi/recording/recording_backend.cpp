@@ -17,6 +17,17 @@ std::vector<std::string> CallLog::Calls() const
     return calls_;
 }
 
+std::vector<std::string> CallLog::CallsStartingWith(std::string_view prefix) const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> found;
+    for (const std::string& call : calls_) {
+        if (call.starts_with(prefix))
+            found.push_back(call);
+    }
+    return found;
+}
+
 std::string CallLog::Text() const
 {
     std::lock_guard lock(mutex_);

@@ -92,20 +92,31 @@ std::vector<AlsaSeqPortInfo> AlsaSeqClient::Inputs()
     return Ports(SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ);
 }
 
-MidiResult AlsaSeqClient::OpenOutput(const AlsaSeqPortInfo& dest, int& localPort)
+MidiResult AlsaSeqClient::CreateConnectedPort(const AlsaSeqPortInfo& peer, bool input, int& port)
 {
-    std::lock_guard lock(mutex_);
-    const int port
-        = snd_seq_create_simple_port(seq_, "output", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    const unsigned caps = input ? SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE
+                                : SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+    port = snd_seq_create_simple_port(seq_, input ? "input" : "output", caps,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (port < 0)
         return kMidiErrNoMemory;
-    if (snd_seq_connect_to(seq_, port, dest.client, dest.port) < 0) {
+    const int connected = input ? snd_seq_connect_from(seq_, port, peer.client, peer.port)
+                                : snd_seq_connect_to(seq_, port, peer.client, peer.port);
+    if (connected < 0) {
         snd_seq_delete_simple_port(seq_, port);
         return kMidiErrNoDevice;
     }
-    localPort = port;
     return kMidiOk;
+}
+
+MidiResult AlsaSeqClient::OpenOutput(const AlsaSeqPortInfo& dest, int& localPort)
+{
+    std::lock_guard lock(mutex_);
+    int port = -1;
+    const MidiResult result = CreateConnectedPort(dest, false, port);
+    if (result == kMidiOk)
+        localPort = port;
+    return result;
 }
 
 MidiResult AlsaSeqClient::Send(int localPort, DWORD message)
@@ -133,15 +144,9 @@ MidiResult AlsaSeqClient::OpenInput(
 {
     {
         std::lock_guard lock(mutex_);
-        const int port
-            = snd_seq_create_simple_port(seq_, "input", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-        if (port < 0)
-            return kMidiErrNoMemory;
-        if (snd_seq_connect_from(seq_, port, source.client, source.port) < 0) {
-            snd_seq_delete_simple_port(seq_, port);
-            return kMidiErrNoDevice;
-        }
+        int port = -1;
+        if (const MidiResult result = CreateConnectedPort(source, true, port); result != kMidiOk)
+            return result;
         sinks_[port] = std::make_shared<std::function<void(DWORD)>>(std::move(sink));
         localPort = port;
     }

@@ -48,6 +48,11 @@ public:
 private:
     explicit AlsaSeqClient(snd_seq_t* seq);
     std::vector<AlsaSeqPortInfo> Ports(unsigned capabilities);
+    // Creates a local port ("output" with read capabilities, connected to
+    // `peer`; "input" with write capabilities, connected from it). Under
+    // mutex_. kMidiOk with `port` set, kMidiErrNoMemory when the port cannot
+    // be made, kMidiErrNoDevice (port deleted again) when it cannot connect.
+    MidiResult CreateConnectedPort(const AlsaSeqPortInfo& peer, bool input, int& port);
     void StartReader();
     void ReadLoop();
 

@@ -1,5 +1,5 @@
 #include "platform/ui/clipboard.h"
-#include "ui_test_app.h"
+#include "platform/ui/testing/qt_test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace {
 class ClipboardTests : public ::testing::Test {
 protected:
-    void SetUp() override { TestApp(); }
+    void SetUp() override { QtTestApp(); }
 };
 
 TEST_F(ClipboardTests, FormatsAreRegisteredOncePerName)

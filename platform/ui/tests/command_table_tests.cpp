@@ -2,7 +2,7 @@
 #include "platform/ui/command_router.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/menu_definition.h"
-#include "ui_test_app.h"
+#include "platform/ui/testing/qt_test_app.h"
 
 #include <QAction>
 #include <QMenu>
@@ -68,7 +68,7 @@ TEST_F(CommandTableTests, FirstHandlerOfTheChainRunsAndRangesGetTheirId)
 
 TEST_F(CommandTableTests, MenusUpdateWhenShownAndDropDisabledChoices)
 {
-    TestApp();
+    QtTestApp();
     // given: a menu bar with a File pop-up holding two commands and a placeholder
     bool playEnabled = false;
     frame.On(300, Record(), [&](CCmdUI& ui) {
@@ -126,7 +126,7 @@ TEST_F(CommandTableTests, MenusUpdateWhenShownAndDropDisabledChoices)
 
 TEST_F(CommandTableTests, IdleUpdateCoversVisibleToolBarsAndHooks)
 {
-    TestApp();
+    QtTestApp();
     // given: a visible widget with one command action, and an idle hook
     bool enabled = false;
     frame.On(400, Record(), [&](CCmdUI& ui) { ui.Enable(enabled); });
@@ -157,7 +157,7 @@ TEST_F(CommandTableTests, IdleUpdateCoversVisibleToolBarsAndHooks)
 
 TEST(ControlIdTests, ControlsAreFoundByTheirIds)
 {
-    TestApp();
+    QtTestApp();
     QWidget root;
     auto* child = new QWidget(&root);
     auto* grandChild = new QWidget(child);

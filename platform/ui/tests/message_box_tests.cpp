@@ -1,6 +1,6 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
-#include "ui_test_app.h"
+#include "platform/ui/testing/qt_test_app.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -13,7 +13,7 @@
 namespace {
 class MessageBoxTests : public ::testing::Test {
 protected:
-    void SetUp() override { TestApp(); }
+    void SetUp() override { QtTestApp(); }
     void TearDown() override
     {
         SetMessageBoxHook({});

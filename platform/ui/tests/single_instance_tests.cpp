@@ -1,5 +1,5 @@
 #include "platform/ui/single_instance.h"
-#include "ui_test_app.h"
+#include "platform/ui/testing/qt_test_app.h"
 
 #include <QFile>
 #include <QLocalSocket>
@@ -24,7 +24,7 @@ class SingleInstanceTests : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
+        QtTestApp();
         dir = fs::path(std::getenv("SX_TEST_HOME") ? std::getenv("SX_TEST_HOME") : "/tmp") / "single";
         fs::create_directories(dir);
         score = (dir / "piece.sx").string();
