@@ -1,0 +1,102 @@
+// EditView: what the editing commands need of a score view. The score view
+// of the shell implements it; the commands never see Qt or the view class.
+//
+// The queries answer the enable test (playback, block, text editor, caret
+// stave, selection scope, parts, pitch display); the hooks carry the
+// executor's side effects (wait cursor, edit timer, modified flag, update of
+// all views, the drawers' lead-in). Every call runs on the user-interface
+// thread.
+#pragma once
+
+#include "notation/document/view_state.h"
+
+#include <cstdint>
+
+class BLOC;
+class STATE;
+class ScoreDocument;
+
+class EditView {
+public:
+    virtual ~EditView() = default;
+
+    // The view's document, or null when it has none (then no undo step is
+    // taken and nothing is committed; the command still runs).
+    virtual ScoreDocument* Document() = 0;
+
+    // --- state behind the enable flags ---
+    // Bit 2 of the score's flag word: the view is playing the score.
+    virtual bool ScoreIsPlaying() const = 0;
+    // Range flag 0x200 of the view's selection.
+    virtual bool IsBlockSelected() const = 0;
+    virtual bool TextEntryOpen() const = 0;
+    // The caret's offset inside its current cell (0: a plain insertion point).
+    virtual int CaretCellOffset() const = 0;
+    // The stave kind of the caret's stave ('1'..'4', 'P' percussion, 'C'
+    // chord symbols, anything else a normal stave).
+    virtual char CaretStaveKind() const = 0;
+    // The flag word of the view's selection range.
+    virtual std::uint32_t SelectionFlags() const = 0;
+    // Parts (strands) of the score.
+    virtual int PartCount() const = 0;
+    // The score's "written pitch" option (bit 0 of its option word).
+    virtual bool ShowsWrittenPitch() const = 0;
+
+    // --- hooks of the executor and the report ---
+    virtual void BeginWaitCursor() { }
+    virtual void EndWaitCursor() { }
+    // The edit timer around one command (feeds the view's timing report).
+    virtual void StartEditTimer() { }
+    virtual void StopEditTimer() { }
+    // The caret, selection and text-editor state kept with an undo step.
+    virtual ViewState TakeViewState() const { return ViewState {}; }
+    virtual void SetModified() = 0;
+    // The document's update of all views (no sender, hint 0, no object).
+    virtual void UpdateAllViews() = 0;
+
+    // --- upbeat check ---
+    // The score's upbeat length (the first bar's length when it is shorter
+    // than the time signature's bar and equal in every strand, else 0).
+    virtual int ScoreUpbeatLength() = 0;
+    // The lead-in held by this view's drawer and by the score's drawer.
+    virtual int ViewDrawerLeadIn() const = 0;
+    virtual int ScoreDrawerLeadIn() const = 0;
+    virtual void SetScoreDrawerLeadIn(int length) = 0;
+    // Sends every view of the document hint 7 with the new upbeat length.
+    virtual void SendUpbeatHint(int length) = 0;
+
+    // --- caret and selection, for the edit scaffolding ---
+    // The view's selection range and the word it keeps after its cursors
+    // (the caret's display word, or -1).
+    virtual BLOC& Selection() = 0;
+    virtual void SetSelectionSavedWord(std::int32_t word) = 0;
+    // The caret's score cursor.
+    virtual STATE& CaretCursor() = 0;
+    // Counted: nested hide/show pairs are allowed.
+    virtual void HideCaret() = 0;
+    virtual void ShowCaret() = 0;
+    // The caret's display word; whether it highlights single items.
+    virtual std::int32_t CaretDisplayWord() const = 0;
+    virtual bool CaretHighlightsItems() const = 0;
+    // The caret's cell (or the next, after a main bar line) holds a
+    // whole-bar rest, looking on to the next note-or-rest cell.
+    virtual bool CaretAtWholeBarRest() const = 0;
+    // The caret's offset inside the gap it stands in.
+    virtual int CaretGapOffset() const = 0;
+    // Moves the caret to the nearest cell holding a note or rest in the
+    // direction (0x100 back, 0x200 forward), the current cell included.
+    virtual void CaretSnapToNoteOrRest(int direction) = 0;
+    // Moves the caret by an amount inside its gap.
+    virtual void CaretRecentreInGap(int amount) = 0;
+    // Starts a block on the caret's range (moving the caret to it when
+    // asked); ends it (whether one existed); moves the caret to the end or
+    // start of the selection as the block was made.
+    virtual int StartBlockSelection(bool moveCaret) = 0;
+    virtual bool EndBlockSelection() = 0;
+    virtual void CaretMoveToSelection() = 0;
+    // Paints what is invalid now.
+    virtual void UpdateWindow() = 0;
+    // Sends every view of the document an update hint with a value and the
+    // redraw flag.
+    virtual void SendViewHint(int hint, long value, bool redraw) = 0;
+};

@@ -1,0 +1,15 @@
+// EditingPasses: the formatting services that the editing commands own (the
+// key and time-signature layout and the accidental pass), ready for the
+// application to install with InstallFormattingServices. The passes not yet
+// provided here keep the built-in answers of FormattingServices. Stateless,
+// so one object serves every thread that formats scores.
+#pragma once
+
+#include "notation/formatting/formatting_services.h"
+
+class EditingPasses : public FormattingServices {
+public:
+    bool FormatKeyAndTimeSignatures(BLOC& range) override;
+    // a: degree filter, b: octave filter, c: flag word, d: apply.
+    bool FormatAccidentals(BLOC& range, int a, int b, int c, int d) override;
+};
