@@ -11,7 +11,7 @@
 // deletes them through the virtual destructor.
 #pragma once
 
-#include "fontlib/music_font_specs.h"
+#include "fontlib/music_font_records.h"
 #include "fontlib/music_font_table.h"
 #include "fontlib/sxw_font_header.h"
 #include "platform/core/export.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fontlib/font_sx.h"
-#include "fontlib/music_font_specs.h"
+#include "fontlib/music_font_records.h"
 
 class MusicFontFamily {
 public:

@@ -10,7 +10,7 @@
 // defaults). A stream is used by one thread at a time.
 #pragma once
 
-#include "midilib/midi_chord_spec.h"
+#include "midilib/midi_chord_record.h"
 #include "midilib/midi_file.h"
 #include "midilib/midi_stream.h"
 #include "platform/core/export.h"

@@ -2,7 +2,7 @@
 // running a Debian tool to read a MIDI file back, and chords to write.
 #pragma once
 
-#include "midilib/midi_chord_spec.h"
+#include "midilib/midi_chord_record.h"
 
 #include <cstdint>
 #include <cstdio>

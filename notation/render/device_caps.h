@@ -13,7 +13,7 @@
 // the user-interface thread builds and measures records.
 #pragma once
 
-#include "fontlib/music_font_specs.h"
+#include "fontlib/music_font_records.h"
 #include "midilib/c2_vect.h"
 #include "notation/render/device_metrics.h"
 #include "platform/core/geometry.h"

@@ -5,7 +5,7 @@
 #include "notation/render/score_drawer.h"
 
 #include "fontlib/msfont.h"
-#include "fontlib/music_font_specs.h"
+#include "fontlib/music_font_records.h"
 #include "notation/cursor/state.h"
 #include "notation/model/chord_name.h"
 #include "notation/model/item_fields.h"

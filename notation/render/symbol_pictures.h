@@ -13,7 +13,7 @@
 // context are restored. User-interface thread.
 #pragma once
 
-#include "fontlib/music_font_specs.h"
+#include "fontlib/music_font_records.h"
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
 
