@@ -253,15 +253,18 @@ int GraceRun(ItemCursor c, bool forward, int* last)
     return count;
 }
 
-// The far end of the run of ghost-rest cells next to the cursor's cell in a
-// direction, markup-only cells skipped; -1 when the neighbour holds no ghost rest.
+// The far end of the run of ghost-rest cells at or next to the cursor's cell
+// in a direction (the cell itself tested first), markup-only cells skipped and
+// bar lines ending the run; -1 when the first cell that counts is no ghost.
 int GhostRunEnd(ItemCursor c, bool forward)
 {
     int far = -1;
-    while (forward ? (c.Next() && c.IsValid()) : c.Prev()) {
+    while (c.IsValid()) {
         if (c.HoldsOnlyGhostRests())
             far = c.Index();
-        else if (!c.HoldsOnlyMarkup() || (forward ? c.AtEnd() : c.AtStart()))
+        else if (!c.HoldsOnlyMarkup() || c.TestCell(CellHasBarline) || (forward ? c.AtEnd() : c.AtStart()))
+            break;
+        if (forward ? (c.AtEnd() || !c.Next()) : !c.Prev())
             break;
     }
     return far;

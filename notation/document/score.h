@@ -48,6 +48,7 @@ class ClipboardPort;
 class Score;
 struct ITM;
 struct NewScoreSettings;
+class PlaySchedule;
 
 class ScoreMusic {
 public:
@@ -481,7 +482,15 @@ public:
     // signature's beat value, the start key and the chord style.
     void ResetEntryState() const;
 
+    // --- Play schedule ----------------------------------------------------------------
+    // The schedule the MIDI generator records (see the formatting layer's
+    // play_schedule.h, which creates, fills and reads it); null when none.
+    // Copies of a score get none.
+    PlaySchedule* GetPlaySchedule() const { return playSchedule_.get(); }
+    void SetPlaySchedule(std::shared_ptr<PlaySchedule> schedule) { playSchedule_ = std::move(schedule); }
+
 private:
     std::string midiFileName_;
     std::string backupFileName_;
+    std::shared_ptr<PlaySchedule> playSchedule_;
 };

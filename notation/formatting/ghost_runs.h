@@ -9,9 +9,3 @@
 // A cell that holds only markings and no bar line.
 bool IsPassableMarkupCell(const LNK* cell);
 
-// Moves the cursor's current strand to the far end of the ghost run next to
-// its cell: looking back first, the current cell included (from inside a run
-// this is the run's first ghost cell), then, when nothing was found looking
-// back, forward. A cell that is neither ghost nor marking stops the search, so
-// a cursor on a note does not move. Returns whether a ghost cell was found.
-bool MoveToGhostRunEdge(STATE& cursor, int flags);

@@ -52,7 +52,7 @@ int SpanGhostRests(BLOC& range)
     STATE& start = range.Start();
     STATE& end = range.End();
     const int endBefore = end.TimePosition();
-    MoveToGhostRunEdge(start, kOneStrand);
+    start.MoveOverGhostRests(kOneStrand);
     if (STATE::ComparePosition(end, start) < 0)
         end = start;
     ItemCursor c = end.CurrentItemCursor();
@@ -191,7 +191,7 @@ std::unique_ptr<Strand> ApplyDuration(BLOC& range, const LNK& newCell)
 std::unique_ptr<Strand> ToggleDots(BLOC& range, bool doubleDots)
 {
     STATE& start = range.Start();
-    MoveToGhostRunEdge(start, kOneStrand);
+    start.MoveOverGhostRests(kOneStrand);
     range.End() = start;
     if (!start.HasGhost() || start.CurrentTimeInBarAt(MoveBackward) == 0)
         RefuseWithBeep();
@@ -223,7 +223,7 @@ std::unique_ptr<Strand> EnterItems(BLOC& range, const NOTE* words, int count, in
     const bool rest = !chordSymbol && ItemIsRest(&first) != 0;
 
     STATE& start = range.Start();
-    MoveToGhostRunEdge(start, kOneStrand);
+    start.MoveOverGhostRests(kOneStrand);
     range.End() = start;
     if (!start.HasGhost())
         return nullptr;

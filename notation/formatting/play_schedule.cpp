@@ -1,6 +1,9 @@
 #include "notation/formatting/play_schedule.h"
 
 #include "notation/cursor/move_flags.h"
+#include "notation/document/score.h"
+
+#include <memory>
 
 PlaySchedule::PlaySchedule(const PlaySchedule& other)
     : entries_(other.entries_)
@@ -67,4 +70,47 @@ std::int32_t PlaySchedule::ScorePositionNearest(std::int32_t time)
     }
     current_ = it;
     return current_->scorePosition;
+}
+
+PlaySchedule& CreatePlaySchedule(Score& score)
+{
+    auto schedule = std::make_shared<PlaySchedule>();
+    PlaySchedule& made = *schedule;
+    score.SetPlaySchedule(std::move(schedule));
+    return made;
+}
+
+void DeletePlaySchedule(Score& score)
+{
+    score.SetPlaySchedule(nullptr);
+}
+
+void AddPlayEntry(Score& score, const PlayEntry& entry)
+{
+    if (PlaySchedule* schedule = score.GetPlaySchedule())
+        schedule->Add(entry);
+}
+
+int NormalisePlaySchedule(Score& score)
+{
+    PlaySchedule* schedule = score.GetPlaySchedule();
+    return schedule ? schedule->Normalise() : 0;
+}
+
+std::int32_t PlaybackTimeAt(const Score& score, std::int32_t position, int direction)
+{
+    const PlaySchedule* schedule = score.GetPlaySchedule();
+    return schedule ? schedule->PlaybackTimeAt(position, direction) : -1;
+}
+
+std::int32_t ScorePositionNearest(const Score& score, std::int32_t time)
+{
+    PlaySchedule* schedule = score.GetPlaySchedule();
+    return schedule ? schedule->ScorePositionNearest(time) : -1;
+}
+
+std::int32_t PlayScheduleFirstPosition(const Score& score)
+{
+    const PlaySchedule* schedule = score.GetPlaySchedule();
+    return schedule ? schedule->FirstPosition() : 0;
 }

@@ -59,3 +59,18 @@ private:
     std::list<PlayEntry> entries_;
     std::list<PlayEntry>::iterator current_ = entries_.end();
 };
+
+class Score;
+
+// The score's own schedule (Score::GetPlaySchedule). Create replaces any
+// schedule by a new, empty one; Delete leaves the score without one.
+PlaySchedule& CreatePlaySchedule(Score& score);
+void DeletePlaySchedule(Score& score);
+// Appends the entry when the score has a schedule (nothing otherwise).
+void AddPlayEntry(Score& score, const PlayEntry& entry);
+// PlaySchedule::Normalise; 0 without a schedule.
+int NormalisePlaySchedule(Score& score);
+// The look-ups; -1 (the first position: 0) without a schedule.
+std::int32_t PlaybackTimeAt(const Score& score, std::int32_t position, int direction);
+std::int32_t ScorePositionNearest(const Score& score, std::int32_t time);
+std::int32_t PlayScheduleFirstPosition(const Score& score);

@@ -4,14 +4,20 @@
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/strand_scope.h"
 #include "notation/document/score.h"
+#include "notation/formatting/formatting_services.h"
 #include "notation/formatting/multiplets.h"
+#include "notation/formatting/range_holder.h"
+#include "notation/formatting/stem_directions.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_deletion.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -258,6 +264,7 @@ bool DeleteExtraBarline(STATE& cursor)
     const LNK* cell = CellHere(cursor);
     if (cell == nullptr || !LNK::FindExtraBarline(cell) || CellHasKeyOrTimeChange(cell))
         return false;
+    RemoveBracketAt(cursor);
     DeleteRehearsalMark(cursor);
     return DeleteInScopedStrands(cursor, ItemIsExtraBarline, 0);
 }
@@ -324,8 +331,15 @@ EditResult ClearRange(BLOC& range)
     for (int s = 0; s < range.StaveCount(); ++s) {
         if (!scope.Includes(s))
             continue;
+        range.SelectStrand(s);
+        {
+            // Phrase marks touched by the cleared notes go whole.
+            BLOC one(range);
+            one.ScopeCurrentStrandOnly();
+            if (one.AnyCell(ItemIsNote))
+                any = RemovePhraseMarks(one).IsOk() || any;
+        }
         STATE walk = range.End();
-        walk.SelectStrand(s);
         const int first = range.Start().StrandCellIndex(s) + (range.Start().StrandCellOffset(s) > 0 ? 1 : 0);
         if (walk.CellOffset() > 0)
             walk.MoveToCell(walk.CellIndex(), MoveCurrentStrandOnly);
@@ -345,5 +359,339 @@ EditResult ClearRange(BLOC& range)
     RemoveMultiplets(whole, true);
     range.Restore(snapshot);
     range.SelectStrand(current);
+    // Tail joins across the cleared cells are read again.
+    range.Start().RefreshTailContext(MoveCurrentStrandOnly);
+    range.End().RefreshTailContext(MoveCurrentStrandOnly);
     return EditResult(any);
+}
+
+namespace {
+
+int PhraseRole(const Strand& strand, int i)
+{
+    return static_cast<int>(cellfield::mPhr.Get(strand.CellAt(i).word));
+}
+
+// The nearest cell from i in the direction (i included) holding a phrase role;
+// -1 when none.
+int NearestPhraseCell(const Strand& strand, int i, int step)
+{
+    for (; i >= 0 && i < strand.Count(); i += step) {
+        if (PhraseRole(strand, i) != 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+EditResult RemovePhraseMarks(BLOC& range)
+{
+    Score* score = range.GetScore();
+    const int s = range.CurrentStrand();
+    if (score == nullptr || s < 0 || s >= range.StaveCount())
+        return EditResult(false);
+    Strand& strand = score->StrandAt(s);
+    const int last = strand.Count() - 1;
+    int first = std::clamp(range.Start().StrandCellIndex(s), 0, std::max(last, 0));
+    int end = std::clamp(range.End().StrandCellIndex(s), first, std::max(last, 0));
+    if (last < 0)
+        return EditResult(false);
+    // A mark open at the start is taken from its first cell.
+    const int before = NearestPhraseCell(strand, first, -1);
+    if (before >= 0) {
+        const int role = PhraseRole(strand, before);
+        if (role == 1 || role == 3 || (role == 2 && before == first)) {
+            int opening = before;
+            while (opening >= 0 && PhraseRole(strand, opening) != 1)
+                opening = opening > 0 ? NearestPhraseCell(strand, opening - 1, -1) : -1;
+            if (opening >= 0)
+                first = opening;
+        }
+    }
+    // A mark still open at the end is taken to its last cell.
+    const int after = NearestPhraseCell(strand, end, 1);
+    if (after >= 0) {
+        const int role = PhraseRole(strand, after);
+        if (role == 2 || role == 3 || (role == 1 && after == end)) {
+            int closing = after;
+            while (closing >= 0 && PhraseRole(strand, closing) != 2)
+                closing = closing < last ? NearestPhraseCell(strand, closing + 1, 1) : -1;
+            if (closing >= 0)
+                end = closing;
+        }
+    }
+    bool any = false;
+    for (int i = first; i <= end; ++i) {
+        LNK& cell = strand.CellAt(i);
+        if (cellfield::mPhr.Get(cell.word) != 0 || cellfield::mPhrd.Get(cell.word) != 0) {
+            cell.word = cellfield::mPhrd.Set(cellfield::mPhr.Set(cell.word, 0), 0);
+            any = true;
+        }
+    }
+    if (any) {
+        range.Start().RefreshPhraseState(s);
+        range.End().RefreshPhraseState(s);
+    }
+    return EditResult(any);
+}
+
+EditResult RemovePhraseMarksInScope(BLOC& range)
+{
+    const StrandScope scope(range);
+    const int current = range.CurrentStrand();
+    bool any = false;
+    for (int s = 0; s < range.StaveCount(); ++s) {
+        if (!scope.Includes(s))
+            continue;
+        range.SelectStrand(s);
+        any = RemovePhraseMarks(range).IsOk() || any;
+    }
+    range.SelectStrand(current);
+    return EditResult(any);
+}
+
+EditResult ClearRangeContent(BLOC& range)
+{
+    const RangeSnapshot snapshot(range);
+    const StrandScope scope(range);
+    const int current = range.CurrentStrand();
+    bool any = RemovePhraseMarksInScope(range).IsOk();
+    for (int s = 0; s < range.StaveCount(); ++s) {
+        if (!scope.Includes(s))
+            continue;
+        range.SelectStrand(s);
+        STATE walk = range.End();
+        const STATE& start = range.Start();
+        const int first = start.StrandCellIndex(s) + (start.StrandCellOffset(s) > 0 || start.AtBarline() ? 1 : 0);
+        if (walk.CellOffset() > 0)
+            walk.MoveToCell(walk.CellIndex(), MoveCurrentStrandOnly);
+        while (walk.CellIndex() >= first && walk.Cell() != nullptr && !walk.AtStartOfPart()) {
+            if (!walk.AtEndOfPart()) {
+                int other = -1;
+                if (CellHasHairpin(walk.Cell()))
+                    any = DeleteHairpinAt(walk, &other) || any;
+                else
+                    any = DeleteInScopedStrands(walk, nullptr, MoveCurrentStrandOnly) || any;
+            }
+            const int index = walk.CellIndex();
+            walk.StepBack(MoveCurrentStrandOnly);
+            if (walk.CellIndex() == index)
+                break;
+        }
+    }
+    range.Restore(snapshot);
+    range.SelectStrand(current);
+    return EditResult(any);
+}
+
+int EmptyBarsAhead(const STATE& cursor, bool* reachesEnd, int moveFlags)
+{
+    const bool oneStrand = (moveFlags & MoveOneStrandMask) != 0 || cursor.StrandCount() < 2;
+    int fewest = -1;
+    bool reaches = true;
+    for (int i = 0; i < cursor.StrandCount(); ++i) {
+        if (oneStrand && i != cursor.CurrentStrand())
+            continue;
+        const TimeCursor& c = cursor.StrandCursor(i);
+        if (c.IsOutside())
+            continue;
+        const Strand& strand = *c.GetStrand();
+        int j = c.Index();
+        if (c.CellOffset() == 0 && CellHasMainBarline(&strand.CellAt(j)))
+            ++j;
+        int bars = 0;
+        bool stopped = true;
+        for (; j < strand.Count(); ++j) {
+            const LNK* cell = &strand.CellAt(j);
+            if (CellHasEndOfPart(cell)) {
+                stopped = false;
+                break;
+            }
+            if (CellHasVisibleTimedItem(cell) || CellHasSignatureChange(cell))
+                break;
+            if (CellHasMainBarline(cell))
+                ++bars;
+        }
+        if (j >= strand.Count())
+            stopped = false;
+        reaches = reaches && !stopped;
+        fewest = fewest < 0 ? bars : std::min(fewest, bars);
+    }
+    if (reachesEnd != nullptr)
+        *reachesEnd = reaches;
+    return std::max(fewest, 0);
+}
+
+bool FormatAccidentalsFrom(const STATE& cursor)
+{
+    BLOC range(cursor);
+    return ActiveFormattingServices().FormatAccidentals(range, 0, -1, 2, 1);
+}
+
+namespace {
+
+int TimedItemCount(LNK* cell)
+{
+    int n = 0;
+    for (CPT* node = cell; node != nullptr; node = node->next) {
+        if (ItemHasDuration(&node->item.word))
+            ++n;
+    }
+    return n;
+}
+
+bool HasZombie(LNK* cell)
+{
+    for (CPT* node = cell; node != nullptr; node = node->next) {
+        if (ItemIsZombie(&node->item.word))
+            return true;
+    }
+    return false;
+}
+
+EditResult Refused()
+{
+    EditResult result(false);
+    result.SetBeep(true);
+    return result;
+}
+
+} // namespace
+
+EditResult DeleteCellItem(BLOC& range, int index)
+{
+    STATE& at = range.Working();
+    LNK* cell = at.Cell();
+    CPT* node = (cell != nullptr && index >= 0) ? CellNodeItemAt(cell, index) : nullptr;
+    if (node == nullptr)
+        return EditResult(false);
+    const NOTE word = node->item.word;
+    IdAllocator* objects = ObjectsOf(at);
+    bool any = false;
+    bool lastTimed = false;
+    if (ItemHasDuration(&word)) {
+        if (TimedItemCount(cell) < 2) {
+            lastTimed = true;
+            BLOC one(range);
+            one.Start() = at;
+            one.End() = at;
+            one.ScopeCurrentStrandOnly();
+            ExtendToMultiplets(one);
+            RemovePhraseMarks(one);
+            for (CPT* n = cell; n != nullptr; n = n->next) {
+                if (ItemIsOrnament(&n->item.word)) {
+                    DeleteItem(&n->item, objects, 0);
+                    break;
+                }
+            }
+        }
+        any = DeleteReferencedItem(ItemRef(node), objects, 1) != 0;
+        CellArrangeChordHeads(cell, false);
+    } else if (ItemIsHairpin(&word)) {
+        int other = -1;
+        any = DeleteHairpinAt(at, &other);
+    } else if (ItemIsMultipletStartOrEnd(&word) || ItemIsStartOfPart(&word) || ItemIsEndMarker(&word)) {
+        return Refused();
+    } else if (ItemIsGrace(&word)) {
+        any = DeleteItem(&node->item, objects, 0) != 0;
+    } else if (!ItemIsSpanMarker(&word)) {
+        any = DeleteReferencedItem(ItemRef(node), objects, 0) != 0;
+    }
+    if (HasZombie(cell))
+        CellRemoveZombies(cell);
+    if (lastTimed && any) {
+        STATE before = at;
+        before.Seek(CellHasNoteOrGrace,
+            MoveBackward | MoveStepFirst | MoveStopMainBarline | MoveStopExtraBarline | MoveCurrentStrandOnly);
+        if (before.CellIndex() != at.CellIndex())
+            DeleteHere(before, ItemIsAcciaccatura, 4);
+    }
+    return EditResult(any);
+}
+
+EditResult DeleteItemAt(BLOC& range, int index)
+{
+    if (index < 0)
+        return EditResult(false);
+    LNK* cell = range.Working().Cell();
+    const CPT* node = cell != nullptr ? CellNodeItemAt(cell, index) : nullptr;
+    if (node == nullptr)
+        return EditResult(false);
+    const NOTE word = node->item.word;
+    const RangeSnapshot snapshot(range);
+    STATE& at = range.Working();
+    at.AlignStrands();
+    EditResult result;
+    if (ItemIsExtraBarline(&word))
+        result = EditResult(DeleteExtraBarline(at));
+    else if (ItemIsTempo(&word))
+        result = EditResult(DeleteTempoMarksAt(at));
+    else if (ItemIsRehearsalMark(&word))
+        result = EditResult(DeleteRehearsalMark(at));
+    else
+        result = DeleteCellItem(range, index);
+    if (result.IsOk() && (ItemIsNote(&word) || ItemIsGrace(&word)))
+        FormatAccidentalsFrom(range.Working());
+    range.Restore(snapshot);
+    SetStemDirections(range, 0, true);
+    range.RewindWorking();
+    return result;
+}
+
+EditResult DeleteSelection(RangeHolder& holder)
+{
+    if (holder.ItemIndex() >= 0 && holder.Start().CellIndex() == holder.End().CellIndex())
+        return DeleteItemAt(holder, holder.ItemIndex());
+    return ClearRange(holder);
+}
+
+namespace {
+
+// Clears the bracket marks of the bar lines from `from` to `to` in every
+// strand: only the start mark at `from`, only the end mark at `to`.
+bool ClearBarlineBrackets(const STATE& from, const STATE& to)
+{
+    bool any = false;
+    for (int s = 0; s < from.StrandCount(); ++s) {
+        const TimeCursor& a = from.StrandCursor(s);
+        if (a.IsOutside())
+            continue;
+        Strand& strand = *a.GetStrand();
+        const int first = a.Index();
+        const int last = std::min(to.StrandCellIndex(s), strand.Count() - 1);
+        for (int i = first; i <= last; ++i) {
+            ITM* bar = CellFindItem(&strand.CellAt(i), ItemIsBarline);
+            if (bar == nullptr)
+                continue;
+            const std::uint32_t before = bar->info.w2;
+            if (i != last || i == first)
+                BarInfoSetBracketStart(&bar->info, 0, 0);
+            if (i != first && BarInfoBrktE(&bar->info))
+                BarInfoSetBracketEnd(&bar->info, 0, 0, 0, 0, 0);
+            any = any || bar->info.w2 != before;
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+bool RemoveBracketAt(const STATE& cursor)
+{
+    if (!cursor.AtBracketStart())
+        return false;
+    bool any = false;
+    STATE from = cursor;
+    for (int guard = 0; guard < 256; ++guard) { // a chain of brackets is short
+        STATE end = from;
+        end.MoveToBracketEnd(MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+        const bool found = end.CellIndex() != from.CellIndex();
+        const bool chained = found && end.AtBracketStart();
+        any = ClearBarlineBrackets(from, found ? end : from) || any;
+        if (!chained)
+            break;
+        from = end;
+    }
+    return any;
 }

@@ -80,7 +80,66 @@ bool ClearCellAt(STATE& cursor, bool single);
 
 // Clears the range cell by cell in every strand in scope (from the end cell
 // back to the start cell, the start cell left out when the start lies inside
-// it; cells holding a clef, key or time change are passed over), then removes
-// the multiplets of the range left without notes. The range's cursors are
-// put back where they were. Succeeds when any cell was cleared.
+// it; cells holding a clef, key or time change are passed over), the phrase
+// marks touched by cleared notes going whole, then removes the multiplets of
+// the range left without notes. The range's cursors are put back where they
+// were and their tail-join context read again. Succeeds when any cell was
+// cleared.
 EditResult ClearRange(BLOC& range);
+
+// Removes the phrase marks of the current strand that the range touches,
+// the range first widened to whole phrase marks: the phrase role of every
+// cell from the first cell of the first mark to the last cell of the last
+// one is cleared and the strand's phrase state refreshed. Succeeds when any
+// role was cleared.
+EditResult RemovePhraseMarks(BLOC& range);
+// RemovePhraseMarks for every strand in scope; succeeds when any went.
+EditResult RemovePhraseMarksInScope(BLOC& range);
+
+// Clears the content of the range in every strand in scope: its phrase
+// marks, then from the end cell back to the start cell (the start cell left
+// out when the start lies inside it or on a bar line) every cell that is not
+// the end of the part: a hairpin goes whole (DeleteHairpinAt), anything else
+// through DeleteInScopedStrands on the strand. The range's cursors are put
+// back. Succeeds when anything was removed.
+EditResult ClearRangeContent(BLOC& range);
+
+// The number of empty bars ahead of the cursor in its current strand (in
+// every strand, the least, unless the move flags ask for one strand only):
+// the main bar lines met walking forward from the cursor's cell (from the
+// next cell when the cursor stands on a main bar line) over cells without a
+// visible note, rest or chord symbol and without a signature change.
+// *reachesEnd (when given) tells whether every strand walked was empty up to
+// the end of its part.
+int EmptyBarsAhead(const STATE& cursor, bool* reachesEnd, int moveFlags);
+
+class RangeHolder;
+
+// The accidentals from the cursor onwards laid out again (the installed
+// formatting services' accidental step over a range from the cursor).
+bool FormatAccidentalsFrom(const STATE& cursor);
+
+// Deletes the index-th item (counted head item first) of the working
+// cursor's cell. The only note or rest of a cell leaves a ghost rest of its
+// time and takes the phrase marks around it, the cell's first ornament and
+// the acciaccatura before it; a note of a chord goes alone. A hairpin goes
+// whole; a multiplet start or end, a start of part or an end marker is
+// refused with a beep. Succeeds when something was deleted.
+EditResult DeleteCellItem(BLOC& range, int index);
+
+// Deletes the index-th item of the working cursor's cell: an extra bar line,
+// a tempo mark or a rehearsal mark through their own removals, anything else
+// through DeleteCellItem; a deleted note or grace note has the accidentals
+// after it laid out again and the stems set. The range is put back. Fails
+// for a negative index or one beyond the cell's items.
+EditResult DeleteItemAt(BLOC& range, int index);
+
+// Deletes the selection: one item (an item index and both ends on one cell)
+// with DeleteItemAt, else the whole range with ClearRange.
+EditResult DeleteSelection(RangeHolder& holder);
+
+// At a bar line that starts a first- or second-time bracket: the bracket
+// marks of its bar lines (the start's start mark, every mark between, the
+// end's end mark) are cleared in every strand, and again for each bracket
+// that starts where the last one ended. True when a mark was cleared.
+bool RemoveBracketAt(const STATE& cursor);

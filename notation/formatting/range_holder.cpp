@@ -2,6 +2,7 @@
 #include "notation/formatting/range_holder.h"
 
 #include "notation/document/score.h"
+#include "notation/formatting/clef_changes.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_walks.h"
@@ -159,4 +160,11 @@ EditResult MoveSingleItemVertically(RangeHolder& holder, int steps, bool withHai
         }
     }
     return EditResult(true);
+}
+
+EditResult MoveHolderVertically(RangeHolder& holder, int steps, bool withHairpin)
+{
+    if (holder.ItemIndex() >= 0 && IsSingleItem(holder))
+        return MoveSingleItemVertically(holder, steps, withHairpin);
+    return MoveNotesVertically(holder, steps, true);
 }

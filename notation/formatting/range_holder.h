@@ -68,3 +68,7 @@ bool HolderHeightExtent(const RangeHolder& holder, Span* extent);
 // withHairpin a hairpin's other end takes the same height. A beep result
 // when the item cannot move (or the holder is not a single item).
 EditResult MoveSingleItemVertically(RangeHolder& holder, int steps, bool withHairpin);
+
+// Moves the selection by steps: a single item as MoveSingleItemVertically,
+// the whole range through MoveNotesVertically (clef_changes.h), every cell.
+EditResult MoveHolderVertically(RangeHolder& holder, int steps, bool withHairpin);

@@ -349,3 +349,29 @@ TEST_F(StateOperationsTests, CellMarkBitsUseTheCurrentStavesPercussionMap)
     EXPECT_EQ(s.CellMarkBits(false), 3) << "the note shows no accidental";
     EXPECT_EQ(s.CellItemCount(), 2);
 }
+
+TEST_F(StateOperationsTests, GhostRunMovesKeepToTheRunAroundTheCell)
+{
+    // start, clef, note (2), ghost (3), ghost (4), bar line (5), ghost (6), end
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder b(treble, 0, Time(2, 4));
+    NOTE ghost = RestWord(kCrotchet);
+    ghost.w = field::hid.Set(ghost.w, 7);
+    b.Clef(kClefTreble).Note(1, kCrotchet).Cell({ StrandBuilder::Item(ghost) }).Cell({ StrandBuilder::Item(ghost) });
+    b.Bar(treble, 0, Time(2, 4)).Cell({ StrandBuilder::Item(ghost) }).End();
+    auto ghosts = MakeScore({ b.Build() }, { 0 });
+
+    struct Case {
+        int from;
+        int to;
+        const char* why;
+    };
+    for (const Case& c : { Case { 3, 3, "the first ghost of a run is its near end" },
+             Case { 4, 3, "from inside, back to the run's first ghost" },
+             Case { 2, 2, "a note does not move" } }) {
+        STATE s(ghosts.get(), 0);
+        s.MoveToCell(c.from, 0);
+        s.MoveOverGhostRests(MoveCurrentStrandOnly);
+        EXPECT_EQ(s.CellIndex(), c.to) << c.why;
+    }
+}

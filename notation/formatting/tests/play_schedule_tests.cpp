@@ -2,6 +2,7 @@
 #include "notation/formatting/play_schedule.h"
 
 #include "notation/cursor/move_flags.h"
+#include "notation/document/score.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +62,29 @@ TEST(PlayScheduleTests, NearestScorePositionFollowsThePlayTimer)
     EXPECT_EQ(s.ScorePositionNearest(40), 0) << "after the end the walk starts from the first entry";
     EXPECT_EQ(PlaySchedule().ScorePositionNearest(10), -1);
     EXPECT_EQ(PlaySchedule().FirstPosition(), 0);
+}
+
+TEST(PlayScheduleTests, TheScoreOwnsAtMostOneSchedule)
+{
+    Score score;
+    AddPlayEntry(score, { 10, 20 });
+    EXPECT_EQ(score.GetPlaySchedule(), nullptr) << "no schedule, nothing recorded";
+    EXPECT_EQ(PlaybackTimeAt(score, 0, MoveBackward), -1);
+    EXPECT_EQ(PlayScheduleFirstPosition(score), 0);
+
+    CreatePlaySchedule(score);
+    AddPlayEntry(score, { 200, 48 });
+    AddPlayEntry(score, { 100, 24 });
+    AddPlayEntry(score, { 100, 24 });
+    EXPECT_EQ(NormalisePlaySchedule(score), 1);
+    EXPECT_EQ(PlayScheduleFirstPosition(score), 24);
+    EXPECT_EQ(PlaybackTimeAt(score, 30, MoveBackward), 200);
+
+    const Score copy(score);
+    EXPECT_EQ(copy.GetPlaySchedule(), nullptr) << "copies get none";
+
+    CreatePlaySchedule(score);
+    EXPECT_EQ(score.GetPlaySchedule()->Count(), 0) << "a new schedule starts empty";
+    DeletePlaySchedule(score);
+    EXPECT_EQ(score.GetPlaySchedule(), nullptr);
 }

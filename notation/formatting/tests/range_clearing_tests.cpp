@@ -8,6 +8,8 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/cell_walks.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +232,174 @@ TEST(RangeClearingTests, ClearedRangeKeepsItsTimeAndSignatures)
     EXPECT_EQ(range.Start().CellIndex(), 2) << "the range is put back";
     EXPECT_EQ(range.End().CellIndex(), 5);
     EXPECT_FALSE(ClearRange(range).IsOk()) << "nothing left";
+}
+
+namespace {
+
+void SetPhraseRole(Score& score, int cell, int role)
+{
+    LNK& c = score.StrandAt(0).CellAt(cell);
+    c.word = cellfield::mPhr.Set(c.word, static_cast<std::uint32_t>(role));
+}
+
+int PhraseRoleAt(const Score& score, int cell)
+{
+    return static_cast<int>(cellfield::mPhr.Get(score.StrandAt(0).CellAt(cell).word));
+}
+
+BLOC RangeOf(Score& score, int from, int to)
+{
+    BLOC range(At(score, 0, from));
+    range.End().MoveToCell(to, 0);
+    range.ScopeCurrentStrandOnly();
+    return range;
+}
+
+} // namespace
+
+TEST(RangeClearingTests, PhraseMarksTouchedByTheRangeGoWhole)
+{
+    struct Case {
+        int from;
+        int to;
+        bool secondGoes;
+    };
+    // Marks: cells 2 (first), 3 (inside), 4 (last); 5 (first) to 7 (last).
+    for (const Case& c : { Case { 3, 3, false }, Case { 4, 5, true } }) {
+        auto score = MakeScore({ Plain() }, { 0 });
+        SetPhraseRole(*score, 2, 1);
+        SetPhraseRole(*score, 3, 3);
+        SetPhraseRole(*score, 4, 2);
+        SetPhraseRole(*score, 5, 1);
+        SetPhraseRole(*score, 7, 2);
+        BLOC range = RangeOf(*score, c.from, c.to);
+
+        EXPECT_TRUE(RemovePhraseMarks(range).IsOk());
+
+        for (int cell : { 2, 3, 4 })
+            EXPECT_EQ(PhraseRoleAt(*score, cell), 0) << c.from << " cell " << cell;
+        EXPECT_EQ(PhraseRoleAt(*score, 5), c.secondGoes ? 0 : 1) << c.from;
+        EXPECT_EQ(PhraseRoleAt(*score, 7), c.secondGoes ? 0 : 2) << c.from;
+        BLOC again = RangeOf(*score, c.from, c.to);
+        EXPECT_FALSE(RemovePhraseMarks(again).IsOk()) << "nothing is left to remove";
+    }
+}
+
+TEST(RangeClearingTests, ClearingContentLeavesTheCellBeforeAndAStartingBarLine)
+{
+    auto score = MakeScore({ Plain() }, { 0 });
+    BLOC range = RangeOf(*score, 3, 4);
+    EXPECT_TRUE(ClearRangeContent(range).IsOk());
+    const Strand& s = score->StrandAt(0);
+    EXPECT_TRUE(CellHasNote(&s.CellAt(2)));
+    EXPECT_FALSE(CellHasNote(&s.CellAt(3)));
+    EXPECT_FALSE(CellHasNote(&s.CellAt(4)));
+    EXPECT_TRUE(CellHasNote(&s.CellAt(5)));
+    EXPECT_EQ(range.Start().CellIndex(), 3) << "the range stays where it was";
+
+    BLOC fromBar = RangeOf(*score, 6, 7);
+    EXPECT_TRUE(ClearRangeContent(fromBar).IsOk());
+    EXPECT_TRUE(CellHasBarline(&s.CellAt(6)));
+    EXPECT_FALSE(CellHasNote(&s.CellAt(7)));
+}
+
+TEST(RangeClearingTests, EmptyBarsAheadCountsUpToTheFirstMusic)
+{
+    NOTE ghost = RestWord(kMinim);
+    ghost.w = field::hid.Set(ghost.w, 7);
+    // clef, note (2), bar (3), two more bars (ghost or note in cells 4 and 6), end
+    auto build = [&](bool noteInThirdBar) {
+        StrandBuilder b(kTreble, 0, Time(2, 4));
+        b.Clef(kClefTreble).Note(1, kMinim).Bar(kTreble, 0, Time(2, 4));
+        b.Cell({ StrandBuilder::Item(ghost) }).Bar(kTreble, 0, Time(2, 4));
+        if (noteInThirdBar)
+            b.Note(2, kMinim);
+        else
+            b.Cell({ StrandBuilder::Item(ghost) });
+        b.Bar(kTreble, 0, Time(2, 4)).End(kTreble, 0, Time(2, 4));
+        return b.Build();
+    };
+    auto score = MakeScore({ build(false), build(true) }, { 0, 1 });
+
+    bool reaches = false;
+    EXPECT_EQ(EmptyBarsAhead(At(*score, 0, 3), &reaches, MoveCurrentStrandOnly), 2);
+    EXPECT_TRUE(reaches) << "empty up to the end of the part";
+
+    EXPECT_EQ(EmptyBarsAhead(At(*score, 0, 3), &reaches, 0), 1) << "the fewest over the strands";
+    EXPECT_FALSE(reaches) << "the second strand has music before its end";
+
+    EXPECT_EQ(EmptyBarsAhead(At(*score, 0, 2), &reaches, MoveCurrentStrandOnly), 0) << "a note at the cursor";
+    EXPECT_FALSE(reaches);
+}
+
+TEST(RangeClearingTests, DeletingOneItemOfACell)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kMinim).Cell({ StrandBuilder::Item(kAcciaccatura) }, 32);
+    b.Cell({ StrandBuilder::Item(NoteWord(2, kMinim)), StrandBuilder::Item(kOrnament) }, 0);
+    b.Bar(kTreble, 0, Time(4, 4));
+    b.MultipletStart(3, 2, kQuaver).Note(5, kQuaver, 0).Note(6, kQuaver, 5).Note(7, kQuaver, 5);
+    b.MultipletEnd(3, 2, kQuaver, 6);
+    b.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(NoteWord(3, kCrotchet)) });
+    b.Note(2, kMinim).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    const Strand& s = score->StrandAt(0);
+    // cells: 2 minim, 3 acciaccatura, 4 minim + ornament, 5 bar, 6 triplet start, 10 end, 11 chord
+    auto rangeAt = [&](int cell) { return RangeOf(*score, cell, cell); };
+
+    BLOC multiplet = rangeAt(6);
+    const EditResult refused = DeleteItemAt(multiplet, 0);
+    EXPECT_FALSE(refused.IsOk());
+    EXPECT_TRUE(refused.Beeps()) << "a multiplet boundary is not deleted alone";
+    EXPECT_TRUE(CellFindFirst(const_cast<LNK*>(&s.CellAt(6)), ItemIsMultipletStart) != 0);
+
+    BLOC outside = rangeAt(4);
+    EXPECT_FALSE(DeleteItemAt(outside, -1).IsOk());
+    EXPECT_FALSE(DeleteItemAt(outside, 5).IsOk()) << "beyond the cell's items";
+
+    BLOC chord = rangeAt(11);
+    EXPECT_TRUE(DeleteItemAt(chord, 1).IsOk());
+    EXPECT_TRUE(CellHasNote(&s.CellAt(11))) << "the chord keeps its other note";
+    EXPECT_FALSE(CellHasGhostRest(&s.CellAt(11)));
+
+    BLOC only = rangeAt(4);
+    EXPECT_TRUE(DeleteItemAt(only, 0).IsOk());
+    EXPECT_TRUE(CellHasGhostRest(&s.CellAt(4)));
+    EXPECT_EQ(CellDuration(&s.CellAt(4)), 32) << "the time stays";
+    EXPECT_EQ(CellFindFirst(&s.CellAt(4), ItemIsOrnament), 0);
+    EXPECT_EQ(CellFindFirst(&s.CellAt(3), ItemIsAcciaccatura), 0);
+    EXPECT_EQ(only.Start().CellIndex(), 4) << "the range is put back";
+}
+
+TEST(RangeClearingTests, BracketChainIsRemovedFromItsStartOnly)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int bar = 0; bar < 5; ++bar)
+        b.Note(1, kMinim).Note(2, kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    Strand& s = score->StrandAt(0);
+    std::vector<int> bars;
+    for (int i = 0; i < s.Count(); ++i) {
+        if (CellHasBarline(&s.CellAt(i)) && !CellHasEndOfPart(&s.CellAt(i)))
+            bars.push_back(i);
+    }
+    ASSERT_GE(bars.size(), 4u);
+    auto info = [&](int k) { return &CellFindItem(&s.CellAt(bars[static_cast<std::size_t>(k)]), ItemIsBarline)->info; };
+    // Brackets: bar 0 to bar 1, bar 1 to bar 2, bar 2 to bar 3.
+    for (int k = 0; k < 3; ++k) {
+        BarInfoSetBracketStart(info(k), 1, 0);
+        BarInfoSetBracketEnd(info(k + 1), 1, 0, k + 1, 0, 0);
+    }
+
+    EXPECT_FALSE(RemoveBracketAt(At(*score, 0, bars[3]))) << "no bracket starts at the last end";
+    EXPECT_TRUE(RemoveBracketAt(At(*score, 0, bars[1])));
+
+    EXPECT_TRUE(infofield::brktS.Get(info(0)->w2)) << "the bracket before stays";
+    EXPECT_TRUE(BarInfoBrktE(info(1))) << "and keeps its end";
+    EXPECT_FALSE(infofield::brktS.Get(info(1)->w2));
+    EXPECT_FALSE(BarInfoBrktE(info(2)));
+    EXPECT_FALSE(infofield::brktS.Get(info(2)->w2)) << "the bracket chained on goes too";
+    EXPECT_FALSE(BarInfoBrktE(info(3)));
 }
