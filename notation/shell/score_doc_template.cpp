@@ -1,38 +1,23 @@
 #include "notation/shell/score_doc_template.h"
 
+#include "notation/document/score_creation.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/qt_text.h"
 
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace {
-// A score window without its view yet: it names its file.
-class PlaceholderView final : public QWidget, public ScoreViewLink {
-public:
-    PlaceholderView(std::string path, const std::string& title)
-        : path_(std::move(path))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringFromCp1252(title));
-        auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(QStringFromCp1252(path_.empty() ? title : path_), this);
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-        setMinimumSize(320, 200);
-    }
-    void Redraw() override { repaint(); }
-    std::string PathName() const override { return path_; }
-    QWidget* Widget() override { return this; }
-
-private:
-    std::string path_;
-};
+std::string Canonical(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : p.string();
+}
 } // namespace
 
 ScoreViewLink* ScoreViewOf(QMdiSubWindow* window)
@@ -40,7 +25,20 @@ ScoreViewLink* ScoreViewOf(QMdiSubWindow* window)
     return window != nullptr ? dynamic_cast<ScoreViewLink*>(window->widget()) : nullptr;
 }
 
-std::vector<ScoreViewLink*> PlaceholderDocTemplate::Views() const
+SxwDocTemplate::SxwDocTemplate(RequestSource source)
+    : source_(std::move(source))
+{
+}
+
+SxwDocTemplate::~SxwDocTemplate()
+{
+    // Windows still open go before their documents.
+    if (area_ != nullptr)
+        for (QMdiSubWindow* w : area_->subWindowList())
+            delete w;
+}
+
+std::vector<ScoreViewLink*> SxwDocTemplate::Views() const
 {
     std::vector<ScoreViewLink*> views;
     if (area_ == nullptr)
@@ -51,42 +49,138 @@ std::vector<ScoreViewLink*> PlaceholderDocTemplate::Views() const
     return views;
 }
 
-bool PlaceholderDocTemplate::AddWindow(const std::string& path)
+std::vector<CSxwDoc*> SxwDocTemplate::Documents() const
+{
+    std::vector<CSxwDoc*> docs;
+    for (const auto& d : documents_)
+        docs.push_back(d.get());
+    return docs;
+}
+
+CSxwView* SxwDocTemplate::FirstViewOf(const CSxwDoc& document) const
+{
+    for (SxwDocView* v : document.Views())
+        if (auto* view = dynamic_cast<CSxwView*>(v))
+            return view;
+    return nullptr;
+}
+
+CSxwView* SxwDocTemplate::AddView(CSxwDoc& document)
+{
+    if (area_ == nullptr)
+        return nullptr;
+    WatchActivation();
+    auto* view = new CSxwView(document);
+    CSxwDoc* doc = &document;
+    QObject::connect(view, &QObject::destroyed, area_, [this, doc, view] {
+        if (activeView_ == view)
+            activeView_ = nullptr;
+        ViewClosed(doc);
+    });
+    QMdiSubWindow* window = area_->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    view->OnInitialUpdate();
+    window->resize(area_->size() * 3 / 4);
+    window->show();
+    area_->setActiveSubWindow(window);
+    view->setFocus();
+    return view;
+}
+
+void SxwDocTemplate::WatchActivation()
+{
+    if (area_ == nullptr || watching_)
+        return;
+    watching_ = true;
+    QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [this](QMdiSubWindow* active) {
+        auto* now = active != nullptr ? dynamic_cast<CSxwView*>(active->widget()) : nullptr;
+        if (activeView_ != nullptr && activeView_ != now)
+            activeView_->OnActivateView(false);
+        activeView_ = now;
+        if (now != nullptr)
+            now->OnActivateView(true);
+    });
+}
+
+void SxwDocTemplate::ViewClosed(CSxwDoc* document)
+{
+    const auto it = std::find_if(
+        documents_.begin(), documents_.end(), [document](const auto& d) { return d.get() == document; });
+    if (it == documents_.end() || !document->Views().empty())
+        return;
+    document->OnCloseDocument();
+    documents_.erase(it);
+}
+
+bool SxwDocTemplate::OpenDocumentFile(const std::string& path)
 {
     if (area_ == nullptr)
         return false;
-    const std::string title = path.empty() ? "Untitled" + std::to_string(++untitled_)
-                                           : std::filesystem::path(path).filename().string();
-    auto* view = new PlaceholderView(path, title);
-    QMdiSubWindow* window = area_->addSubWindow(view);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    area_->setActiveSubWindow(window);
+    // An open document is activated, not opened twice.
+    const std::string full = Canonical(path);
+    for (const auto& d : documents_)
+        if (!d->PathName().empty() && Canonical(d->PathName()) == full)
+            if (CSxwView* view = FirstViewOf(*d)) {
+                for (QMdiSubWindow* w : area_->subWindowList())
+                    if (w->widget() == view)
+                        area_->setActiveSubWindow(w);
+                return true;
+            }
+    auto document = std::make_unique<CSxwDoc>();
+    if (!document->OnOpenDocument(path))
+        return false;
+    CSxwDoc& doc = *document;
+    documents_.push_back(std::move(document));
+    if (AddView(doc) == nullptr) {
+        documents_.pop_back();
+        return false;
+    }
     return true;
 }
 
-bool PlaceholderDocTemplate::OpenDocumentFile(const std::string& path)
+bool SxwDocTemplate::NewDocument()
 {
     if (area_ == nullptr)
         return false;
-    std::error_code ec;
-    const std::string full = std::filesystem::weakly_canonical(path, ec).string();
-    for (QMdiSubWindow* w : area_->subWindowList()) {
-        ScoreViewLink* v = ScoreViewOf(w);
-        if (v != nullptr && !v->PathName().empty()
-            && std::filesystem::weakly_canonical(v->PathName(), ec).string() == full) {
-            area_->setActiveSubWindow(w);
-            return true;
-        }
-    }
-    if (!std::ifstream(path, std::ios::binary)) {
-        SxMessageBox(area_, "Cannot open the file " + path + ".", kMbOkButton | kMbWarningIcon);
+    ScoreCreationRequest request;
+    if (source_)
+        source_(request);
+    auto document = std::make_unique<CSxwDoc>();
+    if (!document->OnNewDocument(request))
+        return false;
+    document->SetTitle("Untitled" + std::to_string(++untitled_));
+    CSxwDoc& doc = *document;
+    documents_.push_back(std::move(document));
+    if (AddView(doc) == nullptr) {
+        documents_.pop_back();
         return false;
     }
-    return AddWindow(path);
+    return true;
 }
 
-bool PlaceholderDocTemplate::NewDocument()
+bool SxwDocTemplate::SaveModified(CSxwDoc& document, QWidget* parent)
 {
-    return AddWindow(std::string());
+    if (!document.IsModified() || document.CloseAnswered())
+        return true;
+    const std::string name = document.Title().empty() ? std::string("Untitled") : document.Title();
+    switch (SxMessageBox(parent, "Save changes to " + name + "?", kMbYesNoCancelButtons | kMbWarningIcon)) {
+    case kAnswerYes:
+        return document.Save();
+    case kAnswerNo:
+        document.SetCloseAnswered(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SxwDocTemplate::SaveAllModified()
+{
+    for (const auto& d : documents_)
+        if (!SaveModified(*d, area_)) {
+            for (const auto& other : documents_)
+                other->SetCloseAnswered(false);
+            return false;
+        }
+    return true;
 }

@@ -1,19 +1,23 @@
-// The program's one document template: score documents shown in score
-// windows (MDI children of the main frame), and what the frame and the
-// application need of a score window (ScoreViewLink).
-//
-// Until the score document and the score view exist, PlaceholderDocTemplate
-// opens a window that names the file and shows no music; the score-window
-// commands stay disabled because no view handles them. User-interface
-// thread only.
+// The program's one document template: score documents (CSxwDoc) shown in
+// score windows (CSxwView, MDI children of the main frame), and what the
+// frame and the application need of a score window (ScoreViewLink).
+// User-interface thread only.
 #pragma once
 
 #include "platform/core/messages.h"
 
+#include <QMdiArea>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CommandTable;
+class CSxwDoc;
+class CSxwView;
+struct ScoreCreationRequest;
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -56,19 +60,41 @@ public:
     virtual bool SaveAllModified() = 0;
 };
 
-class PlaceholderDocTemplate final : public ScoreDocTemplate {
+class SxwDocTemplate final : public ScoreDocTemplate {
 public:
+    // Fills the creation request of a new document from the application's
+    // new-document mode and data.
+    using RequestSource = std::function<void(ScoreCreationRequest&)>;
+
+    explicit SxwDocTemplate(RequestSource source = {});
+    ~SxwDocTemplate() override;
+
     void SetMdiArea(QMdiArea* area) override { area_ = area; }
     bool OpenDocumentFile(const std::string& path) override;
     bool NewDocument() override;
     std::vector<ScoreViewLink*> Views() const override;
-    bool SaveAllModified() override { return true; }
+    bool SaveAllModified() override;
+
+    // Opens one more window onto a document.
+    CSxwView* AddView(CSxwDoc& document);
+    // The open documents, oldest first.
+    std::vector<CSxwDoc*> Documents() const;
+    // The view of an open document (its first window), or null.
+    CSxwView* FirstViewOf(const CSxwDoc& document) const;
+    // Asks to save a modified document (Yes, No, Cancel); false on Cancel or
+    // when the save failed.
+    static bool SaveModified(CSxwDoc& document, QWidget* parent);
 
 private:
-    bool AddWindow(const std::string& path);
+    void ViewClosed(CSxwDoc* document);
+    void WatchActivation();
 
-    QMdiArea* area_ = nullptr;
+    RequestSource source_;
+    QPointer<QMdiArea> area_;
+    std::vector<std::unique_ptr<CSxwDoc>> documents_;
     int untitled_ = 0;
+    bool watching_ = false;
+    CSxwView* activeView_ = nullptr;
 };
 
 // The score window of an MDI child, or null.

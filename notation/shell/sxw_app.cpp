@@ -7,6 +7,9 @@
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_app_services.h"
 #include "notation/shell/shell_render_services.h"
+#include "notation/shell/shell_score_services.h"
+#include "notation/shell/sxw_view.h"
+#include "notation/document/clipboard_port.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/command_actions.h"
@@ -39,6 +42,10 @@ CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
     previousServices_ = InstallAppServices(services_.get());
     renderServices_ = std::make_unique<ShellRenderServices>();
     previousRenderServices_ = InstallRenderServices(renderServices_.get());
+    scoreServices_ = std::make_unique<ShellScoreServices>([this]() -> CSxwView* {
+        return frame_ != nullptr ? dynamic_cast<CSxwView*>(frame_->ActiveScoreView()) : nullptr;
+    });
+    previousScoreServices_ = InstallScoreServices(scoreServices_.get());
     router_.SetChain([this] {
         std::vector<const CommandTable*> chain;
         if (frame_ != nullptr) {
@@ -70,6 +77,7 @@ CSxwApp::~CSxwApp()
     actions_.reset();
     InstallAppServices(previousServices_);
     InstallRenderServices(previousRenderServices_);
+    InstallScoreServices(previousScoreServices_);
     if (gInstance == this)
         gInstance = nullptr;
 }

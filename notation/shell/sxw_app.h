@@ -44,6 +44,8 @@ class CommandActions;
 class FrameMidiPort;
 class QMenu;
 class Score;
+class ScoreServices;
+class ClipboardPort;
 class ScoreDocTemplate;
 class SingleInstanceServer;
 
@@ -193,6 +195,9 @@ private:
     AppServices* previousServices_ = nullptr;
     std::unique_ptr<RenderServices> renderServices_;
     RenderServices* previousRenderServices_ = nullptr;
+    std::unique_ptr<ScoreServices> scoreServices_;
+    std::unique_ptr<ClipboardPort> clipboardPort_;
+    ScoreServices* previousScoreServices_ = nullptr;
     CommandTable commands_;
     CommandRouter router_;
     std::unique_ptr<CommandActions> actions_;

@@ -6,7 +6,9 @@
 #include "notation/res/menus.h"
 #include "notation/res/notation_strings.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/score_clipboard.h"
 #include "notation/shell/score_doc_template.h"
+#include "notation/shell/sxw_view.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/splash_window.h"
 #include "notation/shell/tip_dialog.h"
@@ -18,6 +20,7 @@
 
 #include <QMenu>
 
+#include <cstdio>
 #include <fstream>
 
 std::unique_ptr<FrameMidiPort> CSxwApp::CreateMidiPort()
@@ -27,7 +30,24 @@ std::unique_ptr<FrameMidiPort> CSxwApp::CreateMidiPort()
 
 std::unique_ptr<ScoreDocTemplate> CSxwApp::CreateDocTemplate()
 {
-    return std::make_unique<PlaceholderDocTemplate>();
+    return std::make_unique<SxwDocTemplate>([this](ScoreCreationRequest& request) {
+        switch (newDocumentMode_) {
+        case kNewFromClipboard:
+            request.mode = kCreateFromClipboard;
+            clipboardPort_ = std::make_unique<ScoreClipboard>(clipboardFormat_);
+            request.clipboard = clipboardPort_.get();
+            break;
+        case kNewFromDialog:
+            request.mode = kCreateNewScore;
+            break;
+        default:
+            // A score handed over (a copy, an imported score): the document
+            // shows its own copy, the giver keeps the original.
+            request.mode = newDocumentData_ != nullptr ? kCreateCopy : kCreateNewScore;
+            request.copySource = newDocumentData_;
+            break;
+        }
+    });
 }
 
 bool CSxwApp::InitInstance(const std::vector<std::string>& params)
@@ -204,7 +224,15 @@ bool CSxwApp::RunShellCommand()
         break;
     case SxwCommandLineInfo::FilePrint:
     case SxwCommandLineInfo::FilePrintTo:
-        OpenDocumentFile(commandLine_.FileName());
+        if (OpenDocumentFile(commandLine_.FileName()))
+            if (auto* view = dynamic_cast<CSxwView*>(frame_->ActiveScoreView())) {
+                std::string printedTo;
+                if (view->PrintDirect(&printedTo))
+                    std::printf("Printed %s to %s\n", commandLine_.FileName().c_str(), printedTo.c_str());
+                else
+                    std::printf("Could not print %s\n", commandLine_.FileName().c_str());
+                std::fflush(stdout);
+            }
         PostMessage(frame_.get(), WM_CLOSE, 0, 0);
         break;
     default: // new (start-up opens no document), DDE, unregister, nothing

@@ -1,3 +1,4 @@
+#include "data/demo/demo_score.h"
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
@@ -252,9 +253,12 @@ TEST_F(MainFrameTests, CloseAllStopsAtAWindowThatRefuses)
     protected:
         void closeEvent(QCloseEvent* e) override { e->ignore(); }
     };
-    ASSERT_TRUE(app->Router().Dispatch(cmd::FileNew));
+    const std::string first = (root / "first.sx").string();
+    const std::string second = (root / "second.sx").string();
+    ASSERT_TRUE(WriteDemoScore(first) && WriteDemoScore(second));
+    ASSERT_TRUE(app->OpenDocumentFile(first));
     frame->MdiArea()->addSubWindow(new Stubborn)->show();
-    ASSERT_TRUE(app->Router().Dispatch(cmd::FileNew));
+    ASSERT_TRUE(app->OpenDocumentFile(second));
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 3);
     frame->MdiArea()->activeSubWindow()->showMaximized();
 
@@ -270,7 +274,9 @@ TEST_F(MainFrameTests, CommandsOfLaterPartsArePresentButDisabled)
         { cmd::ViewGlobalPreferences, cmd::ViewKeyboardShortcuts, cmd::FileImport1, cmd::Help })
         EXPECT_FALSE(app->Router().IsEnabled(id)) << id;
     EXPECT_FALSE(app->Router().IsEnabled(cmd::NoteEnter)) << "no score view takes it yet";
-    ASSERT_TRUE(app->Router().Dispatch(cmd::FileNew));
+    const std::string score = (root / "score.sx").string();
+    ASSERT_TRUE(WriteDemoScore(score));
+    ASSERT_TRUE(app->OpenDocumentFile(score));
     EXPECT_FALSE(app->Router().IsEnabled(cmd::NoteEnter));
     EXPECT_TRUE(app->Router().IsEnabled(cmd::WindowTile));
 }

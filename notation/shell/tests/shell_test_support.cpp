@@ -5,44 +5,19 @@
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
-
-#include <QCoreApplication>
 #include <QDialog>
+
 #include <cstdlib>
 #include <filesystem>
 
-#include <cstdlib>
-
-namespace {
-// Sockets of single-instance tests live in this run's own folder, so test
-// processes running side by side never meet.
-void PrivateRuntimeFolder()
-{
-    const char* home = std::getenv("SX_TEST_HOME");
-    if (home == nullptr)
-        return;
-    const std::filesystem::path run = std::filesystem::path(home) / "run";
-    std::error_code ec;
-    std::filesystem::create_directories(run, ec);
-    std::filesystem::permissions(run, std::filesystem::perms::owner_all, ec);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-}
-} // namespace
-
 QApplication& ShellTestApp()
 {
-    static int argc = 1;
-    static char name[] = "notation_shell_tests";
-    static char* argv[] = { name, nullptr };
-    static const bool runtime = (PrivateRuntimeFolder(), true);
-    (void)runtime;
     static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
+        QApplication* a = &QtTestApp();
         QApplication::setQuitOnLastWindowClosed(false);
+        new QtMessageDispatcher();
         return a;
     }();
-    static QtMessageDispatcher* dispatcher = new QtMessageDispatcher();
-    (void)dispatcher;
     return *app;
 }
 
@@ -221,11 +196,4 @@ std::unique_ptr<FrameMidiPort> TestApplication::CreateMidiPort()
     port->hasOutput = midiHasOutput;
     midi_ = port.get();
     return port;
-}
-
-void PumpPosted()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -9,8 +9,7 @@
 #include "notation/shell/import_modules.h"
 #include "notation/shell/sxw_app.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include "platform/ui/testing/qt_test_app.h"
 
 #include <filesystem>
 #include <string>
@@ -18,7 +17,8 @@
 
 class QApplication;
 
-// The one QApplication (offscreen) and the Qt message dispatcher.
+// The one QApplication (offscreen, see QtTestApp) with the Qt message
+// dispatcher installed and quitting on the last window closed turned off.
 QApplication& ShellTestApp();
 // A private folder for the running test (created empty).
 std::filesystem::path FreshFolder(const std::string& name);
@@ -100,23 +100,3 @@ private:
     RecordingEnvironment* env_ = nullptr;
     RecordingMidiPort* midi_ = nullptr;
 };
-
-// Runs the event loop until `done` holds (checked every few ms) or `limitMs`
-// has passed; returns `done()`.
-template<typename Done> bool PumpUntil(Done done, int limitMs = 10000)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(2);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-// Delivers what is posted now (one round of the event loop, no waiting).
-void PumpPosted();

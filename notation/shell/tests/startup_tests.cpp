@@ -1,3 +1,4 @@
+#include "data/demo/demo_score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_doc_template.h"
@@ -152,7 +153,7 @@ TEST_F(StartupTests, ImportEntriesFollowTheModulesFound)
 TEST_F(StartupTests, RunningCopyOpensWhatASecondCopyHandsOver)
 {
     const std::string score = (root / "handed.sx").string();
-    std::ofstream(score) << "QSKSX:";
+    ASSERT_TRUE(WriteDemoScore(score));
     TestApplication app(root);
     ASSERT_TRUE(app.InitInstance({}));
     const auto handOver = [&](const std::string& path) {

@@ -1,0 +1,492 @@
+// Caret movement (keys and movement codes), block-selection bookkeeping and
+// the mouse operations of the caret.
+#include "notation/shell/caret.h"
+
+#include "notation/cursor/move_flags.h"
+#include "notation/model/cell_tests.h"
+#include "notation/render/score_drawer.h"
+#include "platform/ui/virtual_keys.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+constexpr int kLeft = 1, kRight = 2, kHome = 3, kEnd = 4, kUp = 5, kDown = 6, kTab = 7;
+constexpr int kCtrl = 16, kShift = 32, kCtrlShift = 48, kAlt = 64;
+
+int CellHasNoteOrGhostRest(const LNK* cell)
+{
+    return CellHasNote(cell) || CellHasGhostRest(cell) ? 1 : 0;
+}
+} // namespace
+
+int CaretMoveCode(unsigned key, unsigned modifiers)
+{
+    int base = 0;
+    switch (key) {
+    case VK_LEFT:
+        base = kLeft;
+        break;
+    case VK_RIGHT:
+        base = kRight;
+        break;
+    case VK_HOME:
+        base = kHome;
+        break;
+    case VK_END:
+        base = kEnd;
+        break;
+    case VK_UP:
+        base = kUp;
+        break;
+    case VK_DOWN:
+        base = kDown;
+        break;
+    case VK_TAB:
+        base = kTab;
+        break;
+    default:
+        return 0;
+    }
+    switch (modifiers) {
+    case 0:
+        return base;
+    case 1:
+        return base + kShift;
+    case 2:
+        return base == kTab ? 0 : base + kCtrl;
+    case 3:
+        return base == kTab ? 0 : base + kCtrlShift;
+    case 4:
+        return (base == kTab || base == kHome || base == kEnd) ? 0 : base + kAlt;
+    default:
+        return 0;
+    }
+}
+
+int CR::KeyMove(unsigned key, unsigned modifiers, int count)
+{
+    if (GetScore() == nullptr)
+        return 0;
+    const int bar = BarCounter();
+    CaretMove m;
+    m.code = CaretMoveCode(key, modifiers);
+    m.amount = count;
+    m.single = (count >= -1 && count <= 1 && key != VK_TAB) ? 1 : 0;
+    m.scroll = 1;
+    Hide();
+    ForceHidden();
+    const int moved = Move(m);
+    Show();
+    if ((key == VK_END || key == VK_HOME || key == VK_LEFT || key == VK_RIGHT) && BarCounter() != bar
+        && ownerView_ != nullptr)
+        ownerView_->CaretBreakUndoMerge();
+    return moved == count ? 1 : 0;
+}
+
+int CR::Move(const CaretMove& request)
+{
+    if (request.code == 0 || GetScore() == nullptr)
+        return 0;
+    Hide();
+    const int result = Dispatch(request);
+    if (request.scroll != 0)
+        ScrollIntoView();
+    Show();
+    return result;
+}
+
+void CR::CancelBlock(bool before, bool moved)
+{
+    if (before && moved && BlockSelected())
+        ToggleBlock(0);
+}
+
+int CR::Extend(int direction, int timeBefore)
+{
+    if (TimePosition() == timeBefore)
+        return 0;
+    if (BlockSelected())
+        return ExtendBlock();
+    return StartBlock(direction, timeBefore);
+}
+
+int CR::Dispatch(const CaretMove& m)
+{
+    const bool blockBefore = BlockSelected();
+    const int t = TimePosition();
+    const auto refresh = [this] {
+        if (HighlightsItems())
+            Recompute(true);
+    };
+    switch (m.code) {
+    case kLeft:
+        return LeftMove(m);
+    case kRight:
+        return RightMove(m);
+    case kHome:
+    case kHome + kShift:
+        SeekLineBreak(MoveBackward | MoveStepFirst);
+        if (TestCell(CellHasBarline))
+            MoveByTime(1, 0);
+        if (m.code == kHome) {
+            CancelBlock(blockBefore, TimePosition() != t);
+            refresh();
+        } else {
+            Extend(BLOC::kMovesStart, t);
+        }
+        return m.amount;
+    case kEnd:
+    case kEnd + kShift:
+        SeekLineBreak(MoveForward | MoveInclusive);
+        if (m.code == kEnd)
+            CancelBlock(blockBefore, TimePosition() != t);
+        else
+            Extend(BLOC::kMovesEnd, t);
+        return m.amount;
+    case kUp:
+        return VerticalMove(m.amount);
+    case kDown:
+        return VerticalMove(-m.amount);
+    case kTab:
+    case kTab + kShift:
+        Seek(CellHasNoteOrGhostRest, (m.code == kTab ? MoveForward : MoveBackward) | MoveStepFirst);
+        CancelBlock(blockBefore, true);
+        refresh();
+        return m.amount;
+    case kLeft + kCtrl:
+    case kRight + kCtrl:
+    case kLeft + kCtrlShift:
+    case kRight + kCtrlShift: {
+        const bool back = (m.code & 0xF) == kLeft;
+        const int moved
+            = SeekClass((back ? MoveBackward : MoveForward) | MoveStepFirst | MoveStopMainBarline);
+        if (m.code < kCtrlShift) {
+            CancelBlock(blockBefore, moved != 0);
+            return moved != 0 ? m.amount : 0;
+        }
+        Extend(back ? BLOC::kMovesStart : BLOC::kMovesEnd, t);
+        return m.amount;
+    }
+    case kHome + kCtrl:
+    case kHome + kCtrlShift:
+        MoveToStart(CurrentStrand());
+        if (m.code == kHome + kCtrl) {
+            CancelBlock(blockBefore, TimePosition() != t);
+            refresh();
+        } else {
+            Extend(BLOC::kMovesStart, t);
+        }
+        return m.amount;
+    case kEnd + kCtrl:
+    case kEnd + kCtrlShift:
+        MoveToEnd(0);
+        if (m.code == kEnd + kCtrl) {
+            CancelBlock(blockBefore, TimePosition() != t);
+            refresh();
+        } else {
+            Extend(BLOC::kMovesEnd, t);
+        }
+        return m.amount;
+    case kUp + kCtrl:
+        return StrandMove(-1, ownerView_ != nullptr && ownerView_->CaretEditorOpen());
+    case kDown + kCtrl:
+        return StrandMove(1, ownerView_ != nullptr && ownerView_->CaretEditorOpen());
+    case kUp + kCtrlShift:
+        return StrandMove(-1, true);
+    case kDown + kCtrlShift:
+        return StrandMove(1, true);
+    case kLeft + kShift:
+    case kRight + kShift: {
+        const bool back = m.code == kLeft + kShift;
+        const int moved = MoveByTime(back ? -m.amount : m.amount, 0);
+        Extend(back ? BLOC::kMovesStart : BLOC::kMovesEnd, t);
+        return std::abs(moved);
+    }
+    case kUp + kShift:
+    case kDown + kShift:
+        if (ownerView_ != nullptr)
+            ownerView_->CaretOptionalWarning(12010);
+        return 0;
+    case kUp + kAlt:
+        return MoveStep(m.amount);
+    case kDown + kAlt:
+        return -MoveStep(-m.amount);
+    default:
+        // Alt+Left and Alt+Right pull the music; the pulls belong to the
+        // editing commands, which take those keys through their own table.
+        return 0;
+    }
+}
+
+int CR::LeftMove(const CaretMove& m)
+{
+    if (m.amount <= 0)
+        return 0;
+    const bool single
+        = m.single != 0 && !BlockSelected() && CellOffset() == 0 && !AtStartOfPart() && CellDuration() == 0;
+    const bool blockBefore = BlockSelected();
+    int result = 0;
+    if (m.amount < 2 && (single || CellOffset() == 0)) {
+        const int index = CellIndex();
+        StepBack(0);
+        result = CellIndex() != index ? m.amount : 0;
+    } else {
+        result = -MoveByTime(-m.amount, 0);
+    }
+    CancelBlock(blockBefore, true);
+    if (HighlightsItems()) {
+        itemIndex_ = 0;
+        Recompute(true);
+    }
+    return result;
+}
+
+int CR::RightMove(const CaretMove& m)
+{
+    if (m.amount <= 0)
+        return 0;
+    const bool blockBefore = BlockSelected();
+    int result = 0;
+    if (AtEndOfPart()) {
+        result = 0;
+    } else if (m.amount < 2 && (CellOffset() == 0 || TimeToNextCell() == 0)) {
+        const int index = CellIndex();
+        StepForward(0);
+        result = CellIndex() != index ? m.amount : 0;
+    } else {
+        result = MoveByTime(m.amount, 0);
+    }
+    CancelBlock(blockBefore, true);
+    if (HighlightsItems()) {
+        itemIndex_ = 0;
+        Recompute(true);
+    }
+    return result;
+}
+
+int CR::VerticalMove(int n)
+{
+    if (n == 0)
+        return 0;
+    const int index = itemIndex_;
+    const int moved = MoveStep(n);
+    Recompute(true);
+    if (moved != 0)
+        return std::abs(moved);
+    return itemIndex_ != index ? std::abs(n) : 0;
+}
+
+int CR::StrandMove(int direction, bool editorFlag)
+{
+    if (!BlockSelected() && editorFlag)
+        return 0; // lyric-line navigation belongs to the in-place text editor
+    const int target = CurrentStrand() + direction;
+    if (target < 0 || target >= StrandCount())
+        return 0;
+    BLOC* selection = Selection();
+    const bool restart = BlockSelected() && selection != nullptr
+        && (selection->Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) != 0;
+    if (restart)
+        EndBlock();
+    SelectStrand(target);
+    if (BlockSelected() && selection != nullptr) {
+        selection->SelectStrand(target);
+        MoveToSelection();
+    }
+    if (restart)
+        RestartBlock();
+    if (ownerView_ != nullptr)
+        ownerView_->CaretInvalidate(nullptr);
+    if (HighlightsItems())
+        Recompute(true);
+    return 1;
+}
+
+// ---- Block selection -----------------------------------------------------------------------
+
+int CR::BeginBlock(std::uint32_t flags)
+{
+    BLOC* s = Selection();
+    if (s == nullptr || BlockSelected())
+        return 0;
+    s->SetFlags(BLOC::kChangedAll | BLOC::kBlockSelected);
+    s->ClearFlags(BLOC::kMovesEnd | BLOC::kMovesStart);
+    s->SetFlags((flags & BLOC::kMovesStart) != 0 ? BLOC::kMovesStart : BLOC::kMovesEnd);
+    if ((flags & (BLOC::kScopeStrand | BLOC::kScopeStave)) != 0)
+        s->ScopeCurrentStrandOnly();
+    else
+        s->ScopeAllStrands();
+    s->SetFlags(BLOC::kHighlightWanted);
+    if ((s->Flags() & BLOC::kHighlightDrawn) == 0) {
+        s->SetFlags(BLOC::kHighlightDrawn);
+        ownerView_->CaretInvalidate(nullptr);
+    }
+    return 1;
+}
+
+int CR::EndBlock()
+{
+    BLOC* s = Selection();
+    if (s == nullptr || !BlockSelected())
+        return 0;
+    s->SetFlags(BLOC::kChangedAll);
+    s->ClearFlags(BLOC::kBlockSelected | BLOC::kHighlightWanted);
+    if ((s->Flags() & BLOC::kHighlightDrawn) != 0) {
+        s->ClearFlags(BLOC::kHighlightDrawn);
+        ownerView_->CaretInvalidate(nullptr);
+    }
+    return 1;
+}
+
+int CR::ToggleBlock(std::uint32_t flags)
+{
+    if (BlockSelected())
+        return EndBlock();
+    flags &= ~static_cast<std::uint32_t>(BLOC::kScopeStrand | BLOC::kScopeStave);
+    if (ownerView_ != nullptr && ownerView_->CaretOneStrandBlocks())
+        flags |= BLOC::kScopeStave;
+    return BeginBlock(flags);
+}
+
+int CR::RestartBlock()
+{
+    BLOC* s = Selection();
+    return s != nullptr ? BeginBlock(s->Flags() & 0x6C00u) : 0;
+}
+
+int CR::StartBlock(int direction, int t)
+{
+    BLOC* s = Selection();
+    if (s == nullptr || BlockSelected())
+        return 0;
+    s->Start() = *this;
+    s->End() = *this;
+    s->WorkingToEnd() = *this;
+    if (t >= 0) {
+        if ((direction & BLOC::kMovesStart) != 0 && t >= TimePosition())
+            s->End().MoveToTime(t, 0);
+        else if ((direction & BLOC::kMovesEnd) != 0 && TimePosition() >= t)
+            s->Start().MoveToTime(t, 0);
+    }
+    ToggleBlock(static_cast<std::uint32_t>(direction));
+    return 1;
+}
+
+int CR::ExtendBlock()
+{
+    BLOC* s = Selection();
+    if (s == nullptr)
+        return 0;
+    const std::uint32_t f = s->Flags();
+    if ((f & BLOC::kMovesStart) != 0) {
+        if (TimePosition() > s->End().TimePosition()) {
+            // The caret passed the end: it becomes the end of a new block.
+            const int oldEnd = s->End().TimePosition();
+            EndBlock();
+            s->Start() = *this;
+            s->Start().MoveToTime(oldEnd, 0);
+            s->End() = *this;
+            BeginBlock(BLOC::kMovesEnd | (f & 0x6000u));
+        } else {
+            s->Start() = *this;
+        }
+    } else if ((f & BLOC::kMovesEnd) != 0) {
+        if (TimePosition() < s->Start().TimePosition()) {
+            const int oldStart = s->Start().TimePosition();
+            EndBlock();
+            s->End() = *this;
+            s->End().MoveToTime(oldStart, 0);
+            s->Start() = *this;
+            BeginBlock(BLOC::kMovesStart | (f & 0x6000u));
+        } else {
+            s->End() = *this;
+        }
+    } else {
+        s->SetFlags(BLOC::kChangedAll);
+        return 0;
+    }
+    s->SetFlags(BLOC::kChangedAll);
+    if (ownerView_ != nullptr)
+        ownerView_->CaretInvalidate(nullptr);
+    return 1;
+}
+
+// ---- Mouse ---------------------------------------------------------------------------------
+
+int CR::ButtonDown()
+{
+    if (BlockSelected())
+        EndBlock();
+    Hide();
+    pressBar_ = GetScore() != nullptr ? BarCounter() : -1;
+    return 1;
+}
+
+int CR::ButtonUp(CPoint point, const CRect& drag, int* outItem)
+{
+    int item = -1;
+    int result = 1;
+    CScoreDrawer* drawer = ownerView_ != nullptr ? ownerView_->CaretDrawer() : nullptr;
+    if (drawer != nullptr && GetScore() != nullptr) {
+        const PageMetrics& m = drawer->Metrics();
+        const bool isDrag = drag.Width() > m.UnitX() && drag.Height() > 2 * m.UnitY();
+        if (isDrag) {
+            const BLOC* s = Selection();
+            if (BarCounter() != pressBar_
+                || (s != nullptr
+                    && (s->Start().BarCounter() != pressBar_ || s->End().BarCounter() != pressBar_)))
+                ownerView_->CaretBreakUndoMerge();
+            ownerView_->CaretInvalidate(nullptr);
+        } else {
+            POINT p = point;
+            drawer->DeviceToLogical(&p, 1);
+            const int zone = drawer->PageZoneAt(p.x, p.y);
+            if ((zone & 0xF0F) == 0x302) {
+                const int bar = BarCounter();
+                result = MoveToPoint(p.x, p.y, true, &item);
+                if (BarCounter() != bar)
+                    ownerView_->CaretBreakUndoMerge();
+            }
+        }
+    }
+    pressBar_ = -1;
+    Show();
+    if (outItem != nullptr)
+        *outItem = item;
+    return result;
+}
+
+int CR::MoveToPoint(int x, int y, bool scroll, int* outItem)
+{
+    CScoreDrawer* drawer = ownerView_ != nullptr ? ownerView_->CaretDrawer() : nullptr;
+    if (drawer == nullptr || GetScore() == nullptr)
+        return 0;
+    CScoreDrawer::PointTarget hit;
+    if (!drawer->PointToPosition(x, y, hit))
+        return 0;
+    Hide();
+    MoveToTime(hit.position, 0);
+    while (LineCounter() > hit.line) {
+        const int line = LineCounter();
+        SeekLineBreak(MoveBackward | MoveStepFirst);
+        if (LineCounter() == line)
+            break;
+    }
+    if (hit.stave != StaveIndex()) {
+        const int strand = drawer->Metrics().FirstPartOfStave(hit.stave);
+        if (strand >= 0)
+            SelectStrand(strand);
+        ownerView_->CaretInvalidate(nullptr);
+    }
+    SetStep(hit.step);
+    if (HighlightsItems())
+        Recompute(true);
+    Show();
+    if (scroll)
+        ScrollIntoView();
+    // The hit test names no lyric line under the point.
+    if (outItem != nullptr)
+        *outItem = -1;
+    return 1;
+}

@@ -1,0 +1,57 @@
+// PrinterPageLayout: what a score keeps of its printer: the printer's
+// capabilities, the score's page plan in layout units (PageMetrics) and the
+// score's own layout drawer, scaled to the printer, which prints the pages.
+// Every score gets one from the application's score services.
+//
+// The page values a score file carries are taken as read and, while the
+// plan is not changed here, written back unchanged; the plan is rebuilt from
+// them on the application's printer. User-interface thread.
+#pragma once
+
+#include "notation/document/score_page_layout.h"
+#include "notation/render/device_caps.h"
+#include "notation/render/page_metrics.h"
+
+#include <memory>
+
+class CScoreDrawer;
+
+class PrinterPageLayout final : public ScorePageLayout {
+public:
+    // The music size (points) a score is laid out with on its printer.
+    static constexpr int kMusicSize = 20;
+
+    // The default plan of the application's printer for `score`.
+    explicit PrinterPageLayout(ScoreLayout& score);
+    // A copy of another score's layout bound to `score`.
+    PrinterPageLayout(const PrinterPageLayout& other, ScoreLayout& score);
+    ~PrinterPageLayout() override;
+
+    std::unique_ptr<ScorePageLayout> CloneFor(ScoreLayout& score) const override;
+    void DeleteMusicFont() override;
+    void ApplyFileSettings(const PageSettings& settings) override;
+    int LineTimeCapacity(int signatureWidth) const override;
+    int PageOfLine(int line) const override;
+    void SetPageCount(int pages) override;
+    void SetLineCount(int lines) override;
+    PageFigures Figures() const override;
+    void SetStaveWidth(int width) override;
+    void RederiveDrawer() override;
+
+    const CDeviceCaps& Printer() const { return printer_; }
+    // The plan in layout units (the source every drawer scales).
+    const PageMetrics& Metrics() const { return metrics_; }
+    // The layout drawer (device units of the printer).
+    CScoreDrawer& Drawer() { return *drawer_; }
+    // The number of pages: the page of the last line + 1 (at least 1).
+    int PageCount() const;
+
+private:
+    ScoreLayout* score_;
+    CDeviceCaps printer_;
+    PageMetrics metrics_;
+    std::unique_ptr<CScoreDrawer> drawer_;
+};
+
+// The layout of a score when it is a PrinterPageLayout; null otherwise.
+PrinterPageLayout* PrinterLayoutOf(const ScoreLayout* score);

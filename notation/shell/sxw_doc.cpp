@@ -1,0 +1,300 @@
+#include "notation/shell/sxw_doc.h"
+
+#include "notation/formatting/opcode.h"
+#include "notation/model/app_services.h"
+#include "notation/model/app_settings.h"
+#include "notation/model/message_boxes.h"
+#include "notation/model/optional_warnings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+constexpr std::uint16_t kCurrentFormat = 25;
+constexpr int kMinutesPerDay = 1440;
+
+AppSettings* Settings()
+{
+    AppServices* services = InstalledAppServices();
+    return services != nullptr ? services->Settings() : nullptr;
+}
+
+std::string StemOf(const std::string& path)
+{
+    return std::filesystem::path(path).stem().string();
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(),
+            [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// A file name made of the title's safe characters.
+std::string SafeFileName(const std::string& title)
+{
+    std::string name;
+    for (const char c : title)
+        name += (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) ? '_' : c;
+    if (name.empty() || name == "." || name == "..")
+        name = "Untitled";
+    return name;
+}
+} // namespace
+
+CSxwDoc::~CSxwDoc()
+{
+    if (Score* score = GetScore())
+        if (ScorePageLayout* layout = score->PageLayout())
+            layout->DeleteMusicFont();
+}
+
+void CSxwDoc::SetPathName(const std::string& path)
+{
+    path_ = path;
+    title_ = path.empty() ? title_ : std::filesystem::path(path).filename().string();
+    for (SxwDocView* v : views_)
+        v->OnDocumentRenamed();
+}
+
+void CSxwDoc::SetTitle(const std::string& title)
+{
+    title_ = title;
+    for (SxwDocView* v : views_)
+        v->OnDocumentRenamed();
+}
+
+std::string CSxwDoc::FileTitle() const
+{
+    return StemOf(path_.empty() ? title_ : path_);
+}
+
+void CSxwDoc::SetModifiedFlag(bool modified)
+{
+    modified_ = modified;
+    if (modified)
+        autoSaveArmed_ = true;
+}
+
+void CSxwDoc::DeleteContents()
+{
+    if (Score* score = GetScore())
+        if (ScorePageLayout* layout = score->PageLayout())
+            layout->DeleteMusicFont();
+    document_.ClearContents();
+}
+
+bool CSxwDoc::AutoSaveOn() const
+{
+    const AppSettings* settings = Settings();
+    return settings != nullptr && settings->AutoSaveMinutes() > 0;
+}
+
+bool CSxwDoc::OnNewDocument(ScoreCreationRequest& request)
+{
+    DeleteContents();
+    std::unique_ptr<Score> score;
+    try {
+        score = CreateScore(request);
+    } catch (const OPCODE& e) {
+        e.Result().Report();
+        return false;
+    }
+    if (score == nullptr || (score->Status() & ScoreLayout::kStatusUnusable) != 0)
+        return false;
+    document_.SetScore(std::move(score));
+    SetModifiedFlag(true);
+    if (AutoSaveOn())
+        AutoSaveNow();
+    return true;
+}
+
+bool CSxwDoc::OnOpenDocument(const std::string& path)
+{
+    DeleteContents();
+    std::unique_ptr<Score> score;
+    try {
+        ScoreCreationRequest request;
+        request.mode = kCreateOpenFile;
+        request.path = path;
+        score = CreateScore(request);
+    } catch (const OPCODE& e) {
+        e.Result().Report();
+        return false;
+    }
+    if (score == nullptr)
+        return false;
+    if ((score->Status() & ScoreLayout::kStatusUnusable) != 0) {
+        if (ScorePageLayout* layout = score->PageLayout())
+            layout->DeleteMusicFont();
+        return false;
+    }
+    const std::uint16_t version = score->FileVersion();
+    document_.SetScore(std::move(score));
+    modified_ = false;
+    path_ = path;
+    title_ = std::filesystem::path(path).filename().string();
+    if (version < 20)
+        if (AppServices* services = InstalledAppServices())
+            services->ShowOptionalWarning(OptionalWarningBit(12001), nullptr);
+    if (AutoSaveOn()) {
+        autoSaveArmed_ = true;
+        autoSaveMinutes_ = kMinutesPerDay;
+    }
+    return true;
+}
+
+bool CSxwDoc::OnSaveDocument(const std::string& path)
+{
+    Score* score = GetScore();
+    if (score == nullptr)
+        return false;
+    const bool ok = score->SaveToFile(path);
+    if (ok)
+        modified_ = false;
+    return ok;
+}
+
+void CSxwDoc::OnCloseDocument()
+{
+    if (AutoSaveOn())
+        AutoSaveRemove();
+}
+
+void CSxwDoc::StampVersion()
+{
+    if (Score* score = GetScore()) {
+        score->SetFileVersion(kCurrentFormat);
+        score->StampSavedByVersion();
+    }
+}
+
+bool CSxwDoc::Save()
+{
+    Score* score = GetScore();
+    if (score == nullptr)
+        return false;
+    if (score->FileVersion() != kCurrentFormat) {
+        const std::string old = std::to_string(score->FileVersion());
+        const std::string now = std::to_string(kCurrentFormat);
+        if (MessageBoxYesNo(12000, old.c_str(), now.c_str()) != kIdYes)
+            return false;
+    }
+    const bool ok = path_.empty() ? SaveAs() : OnSaveDocument(path_);
+    StampVersion();
+    UpdateAllViews(nullptr);
+    return ok;
+}
+
+bool CSxwDoc::SaveAs()
+{
+    AppServices* services = InstalledAppServices();
+    if (services == nullptr || GetScore() == nullptr)
+        return false;
+    FileDialogRequest request;
+    request.open = false;
+    request.filter = "Scorix files (*.sx)|*.sx|All files (*.*)|*|";
+    request.defaultExtension = "sx";
+    request.initialPath
+        = path_.empty() ? services->FolderPath(3) + "/" + SafeFileName(FileTitle()) + ".sx" : path_;
+    const std::string chosen = services->RunFileDialog(request);
+    if (chosen.empty())
+        return false;
+    return SaveTo(chosen);
+}
+
+bool CSxwDoc::SaveTo(const std::string& path)
+{
+    const std::string oldTitle = FileTitle();
+    if (!OnSaveDocument(path))
+        return false;
+    SetPathName(path);
+    StampVersion();
+    if (oldTitle.empty() || !SameIgnoringCase(oldTitle, FileTitle()))
+        if (AutoSaveOn())
+            AutoSaveAs();
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+void CSxwDoc::AutoSaveAs()
+{
+    Score* score = GetScore();
+    AppServices* services = InstalledAppServices();
+    if (score == nullptr || services == nullptr)
+        return;
+    std::string folder = services->FolderPath(7);
+    if (folder.empty())
+        folder = std::filesystem::temp_directory_path().string();
+    const std::string name = (std::filesystem::path(folder) / (SafeFileName(FileTitle()) + ".sx")).string();
+    // The document's own file is never its auto-save file.
+    if (!path_.empty() && std::filesystem::path(name) == std::filesystem::path(path_))
+        return;
+    if (score->SaveAsBackup(name)) {
+        autoSaveArmed_ = false;
+        autoSaveMinutes_ = 0;
+    }
+}
+
+bool CSxwDoc::AutoSaveNow()
+{
+    Score* score = GetScore();
+    if (score == nullptr)
+        return false;
+    if (score->BackupFileName().empty()) {
+        AutoSaveAs();
+        return !autoSaveArmed_;
+    }
+    if (!score->SaveBackupAgain())
+        return false;
+    autoSaveArmed_ = false;
+    autoSaveMinutes_ = 0;
+    return true;
+}
+
+void CSxwDoc::AutoSaveRemove()
+{
+    if (Score* score = GetScore())
+        score->DeleteBackup();
+}
+
+void CSxwDoc::AutoSaveStep(int step)
+{
+    if (step == 0) {
+        AutoSaveRemove();
+        autoSaveArmed_ = false;
+        return;
+    }
+    const AppSettings* settings = Settings();
+    const int interval = settings != nullptr ? settings->AutoSaveMinutes() : 0;
+    if (step == 1) {
+        autoSaveArmed_ = true;
+        autoSaveMinutes_ = interval;
+    }
+    ++autoSaveMinutes_;
+    const Score* score = GetScore();
+    if (autoSaveArmed_ && interval > 0 && autoSaveMinutes_ >= interval && score != nullptr
+        && !score->IsPlaying())
+        AutoSaveNow();
+}
+
+void CSxwDoc::AddView(SxwDocView* view)
+{
+    if (std::find(views_.begin(), views_.end(), view) == views_.end())
+        views_.push_back(view);
+}
+
+void CSxwDoc::RemoveView(SxwDocView* view)
+{
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+void CSxwDoc::UpdateAllViews(SxwDocView* sender, int hint, void* object)
+{
+    const std::vector<SxwDocView*> views = views_;
+    for (SxwDocView* v : views)
+        if (v != sender)
+            v->OnDocumentUpdate(sender, hint, object);
+}

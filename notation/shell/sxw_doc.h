@@ -1,0 +1,103 @@
+// CSxwDoc: the document of one open score (shown in one or more score
+// windows): the score with its undo history (ScoreDocument), the path and
+// title, the modified flag and the auto-save state.
+//
+// Opening, saving and new documents go through the score's own creation
+// and file writer. Views register as SxwDocView observers and are told of
+// every update. User-interface thread only.
+#pragma once
+
+#include "notation/document/score_creation.h"
+#include "notation/document/score_document.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SxwDocView {
+public:
+    virtual ~SxwDocView() = default;
+    // An update of the document's views (sender: the view that caused it, or null).
+    virtual void OnDocumentUpdate(SxwDocView* sender, int hint, void* object) = 0;
+    // The path or title changed.
+    virtual void OnDocumentRenamed() { }
+};
+
+class CSxwDoc {
+public:
+    CSxwDoc() = default;
+    CSxwDoc(const CSxwDoc&) = delete;
+    CSxwDoc& operator=(const CSxwDoc&) = delete;
+    ~CSxwDoc();
+
+    Score* GetScore() const { return document_.GetScore(); }
+    ScoreDocument& Document() { return document_; }
+    UndoStore& Undo() { return document_.Undo(); }
+
+    const std::string& PathName() const { return path_; }
+    void SetPathName(const std::string& path);
+    // The window title: the file name, or "UntitledN".
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    // The file name without folder and extension (the title when no path).
+    std::string FileTitle() const;
+
+    bool IsModified() const { return modified_; }
+    // A true flag also arms the auto-save.
+    void SetModifiedFlag(bool modified = true);
+    // The user has answered the save question of the close under way.
+    bool CloseAnswered() const { return closeAnswered_; }
+    void SetCloseAnswered(bool answered) { closeAnswered_ = answered; }
+    bool AutoSaveArmed() const { return autoSaveArmed_; }
+    int AutoSaveMinutes() const { return autoSaveMinutes_; }
+
+    // Deletes the score and clears the undo store.
+    void DeleteContents();
+    // A new score from the request (the New Score dialog, the clipboard, a
+    // copy, an imported score); marked modified when one was made; written
+    // to its auto-save file at once when auto-save is on. False without a score.
+    bool OnNewDocument(ScoreCreationRequest& request);
+    // Reads the score file. False (nothing kept) when it cannot be read, the
+    // reading was incomplete or a note-entry error was raised while reading.
+    bool OnOpenDocument(const std::string& path);
+    // Writes the score to the path; the modified flag is cleared on success.
+    bool OnSaveDocument(const std::string& path);
+    // Removes the auto-save file (when auto-save is on).
+    void OnCloseDocument();
+
+    // File > Save: asks before replacing a file of an older format; a
+    // document without a path is saved as. True when the file was written.
+    bool Save();
+    // File > Save As: the file dialog, then the save; the auto-save file
+    // follows the new name. True when the file was written.
+    bool SaveAs();
+    // The saving step of both commands on a chosen path (no dialog).
+    bool SaveTo(const std::string& path);
+
+    // The auto-save step: 0 stop (file removed, disarmed), 1 start, 2 a
+    // minute's tick (writes the auto-save file when armed and due).
+    void AutoSaveStep(int step);
+    // Writes the auto-save file now; true on success (then disarmed).
+    bool AutoSaveNow();
+
+    // Views.
+    void AddView(SxwDocView* view);
+    void RemoveView(SxwDocView* view);
+    const std::vector<SxwDocView*>& Views() const { return views_; }
+    void UpdateAllViews(SxwDocView* sender, int hint = 0, void* object = nullptr);
+
+private:
+    bool AutoSaveOn() const;
+    void AutoSaveAs();
+    void AutoSaveRemove();
+    void StampVersion();
+
+    ScoreDocument document_;
+    std::string path_;
+    std::string title_;
+    bool modified_ = false;
+    bool closeAnswered_ = false;
+    bool autoSaveArmed_ = true;
+    int autoSaveMinutes_ = 0;
+    std::vector<SxwDocView*> views_;
+};

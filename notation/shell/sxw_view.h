@@ -1,0 +1,238 @@
+// CSxwView: the window in which one score is shown and edited (one per
+// score window; several may show one document).
+//
+// It owns its screen drawer (bound to the document's score, its scroll
+// origin kept in the drawer's DrawArea), its block selection (BLOC), its
+// caret (CR) and the playback cursor. It paints through the drawer into a
+// raster device context over a QImage that is then shown in the viewport;
+// direct drawing (caret marker, block highlight) goes into the same image.
+// It takes the mouse, the keys the main frame's shortcut layer lets through,
+// its timers and the program's private messages, and carries out the score
+// window's commands through its command table (view commands, printing,
+// saving, undo; editing commands through ViewEditRegistry, disabled while
+// no handler is registered). It prints through platform/ui's print job.
+// User-interface thread only.
+#pragma once
+
+#include "notation/cursor/bloc.h"
+#include "notation/render/drawer_view.h"
+#include "notation/render/score_drawer.h"
+#include "notation/shell/caret.h"
+#include "notation/shell/score_doc_template.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/view_edit_commands.h"
+#include "notation/shell/view_update_hint.h"
+#include "platform/ui/command_table.h"
+#include "platform/ui/print_job.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CDC;
+class ScoreLayout;
+
+class CSxwView final : public QAbstractScrollArea,
+                       public ScoreViewLink,
+                       public DrawerView,
+                       public CaretHost,
+                       public SxwDocView,
+                       public PrintClient {
+public:
+    // Private command id of a direct print (the framework's).
+    static constexpr std::uint32_t kDirectPrint = 57608;
+    static constexpr std::uint32_t kPreviewPrint = 58116;
+    static constexpr std::uint32_t kContextMenuAtCaret = 33125;
+    static constexpr std::uint32_t kHighlightToggle = 32772;
+    static constexpr std::uint32_t kEscape = 32964;
+
+    explicit CSxwView(CSxwDoc& document, QWidget* parent = nullptr);
+    ~CSxwView() override;
+
+    // Binds the drawer, selection and caret to the document's score, sets the
+    // scroll sizes and places the caret at the score's saved caret.
+    void OnInitialUpdate();
+
+    // Activation: a selected block is shown only in the active view.
+    void OnActivateView(bool activate);
+
+    // ---- Accessors ---------------------------------------------------------------------
+    CSxwDoc& Document() const { return document_; }
+    ::Score* GetScore() const { return document_.GetScore(); }
+    CR& Caret() { return caret_; }
+    const CR& Caret() const { return caret_; }
+    BLOC& Selection() { return selection_; }
+    CScoreDrawer& Drawer() { return *drawer_; }
+    const CScoreDrawer& Drawer() const { return *drawer_; }
+    int PageCount() const;
+    bool NotPlaying() const;
+    bool IsBlockSelected() const { return (selection_.Flags() & BLOC::kBlockSelected) != 0; }
+    bool IsChordStave() const;
+    bool IsPercussionStave() const;
+    int CaretModeBits() const;
+    bool IsActiveView() const;
+    bool HasFocus() const { return hasFocus(); }
+    void SetModified() { document_.SetModifiedFlag(true); }
+    // Whether every condition of the flag word holds (see view_edit_commands.h).
+    bool CanExecute(std::uint32_t flags) const;
+    // Runs an editing callback as one undo step, reports and returns its result.
+    EditResult ExecuteEditCommand(const ViewEditCallback& callback, std::int32_t label, bool wait);
+    // The text of a status pane (59142-59146) for the caret or playback position.
+    std::string PaneText(unsigned id) const;
+
+    // ---- Undo steps ----------------------------------------------------------------------
+    bool BeginUndoStep(std::int32_t label, bool force);
+    bool EndUndoStep(bool succeeded);
+    void BreakUndoMerge();
+    bool Undo() { return UndoRedo(false); }
+    bool Redo() { return UndoRedo(true); }
+    // The first label when a block is selected, else the second.
+    std::int32_t LabelByBlock(std::int32_t blockLabel, std::int32_t otherLabel) const
+    {
+        return IsBlockSelected() ? blockLabel : otherLabel;
+    }
+    // Edit and blit timing (high-resolution counts; elapsed counts after a stop).
+    bool StartEditTimer();
+    bool StopEditTimer();
+    std::uint64_t EditTime() const { return editTime_; }
+    std::uint64_t BlitTime() const { return blitTime_; }
+    // The timing report's text ("Query performance").
+    std::string TimingReport();
+
+    // ---- Keys ------------------------------------------------------------------------------
+    // The navigation keys the shortcut layer let through; true when handled.
+    bool OnKeyDownNavigate(unsigned key, unsigned modifiers);
+    // Beeps (the default beep); counted for tests.
+    void Beep();
+    int BeepCount() const { return beeps_; }
+
+    // ---- Scrolling --------------------------------------------------------------------------
+    CPoint Origin() const; // absolute logical origin (x, y over all pages)
+    CSize ScoreExtent() const;
+    int SetOriginX(int x);
+    int SetOriginY(int y);
+    bool ScrollByLogical(int dx, int dy);
+    bool ScrollPointIntoView(CPoint logical);
+    void UpdateScrollBars();
+    void Refresh();
+    // Zoom: the screen music size one step larger or smaller; false at the limit.
+    bool ZoomStep(int direction);
+
+    // ---- Printing ----------------------------------------------------------------------------
+    // The direct print (no dialog): to the system's printer, or to a PDF file
+    // when there is no printer or display; the file's path through outPath.
+    bool PrintDirect(std::string* outPath = nullptr);
+    // Prints to the given PDF file; true when it was written.
+    bool PrintToPdf(const std::string& path);
+    // Where a PDF of this score goes: beside the score when that folder is
+    // writable, else in the documents folder.
+    std::string PdfPath() const;
+    bool PrintDirectActive() const { return printDirectActive_ != 0; }
+    bool OnPreparePrinting(PrintInfo& info) override;
+    void OnBeginPrinting(CDC& dc, PrintInfo& info) override;
+    void OnPrint(CDC& dc, PrintInfo& info) override;
+    void OnEndPrinting(CDC& dc, PrintInfo& info) override;
+
+    // ---- Update hints --------------------------------------------------------------------------
+    void OnDocumentUpdate(SxwDocView* sender, int hint, void* object) override;
+    void OnDocumentRenamed() override;
+    void ApplyHint(const ViewUpdateHint* hint);
+    // The page-count check; true when the counts changed or force.
+    bool SyncPageCount(bool force);
+
+    // ---- ScoreViewLink ------------------------------------------------------------------------------
+    const CommandTable* Commands() const override { return &commands_; }
+    bool IsTextEntryOpen() const override { return false; }
+    LRESULT ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnUpdate(int hint, void* object) override;
+    void AutoSaveStep(int step) override { document_.AutoSaveStep(step); }
+    void Redraw() override;
+    std::string PathName() const override { return document_.PathName(); }
+    QWidget* Widget() override { return this; }
+
+    // ---- DrawerView ---------------------------------------------------------------------------------
+    CDC* GetDC() override;
+    void ReleaseDC(CDC* dc) override;
+    CRect ClientRect() const override;
+    void InvalidateRect(const CRect& rect, bool erase) override;
+    int CurrentStrand() const override;
+    int CurrentStave() const override;
+    void StartBlitTiming() override;
+    void StopBlitTiming() override;
+    std::string DocumentPath() const override { return document_.PathName(); }
+    const BLOC* Selection() const override { return &selection_; }
+
+    // ---- CaretHost -----------------------------------------------------------------------------------
+    CScoreDrawer* CaretDrawer() override;
+    BLOC& CaretSelection() override { return selection_; }
+    bool CaretHasFocus() const override { return hasFocus(); }
+    bool CaretPlaying() const override { return (playState_ & 3u) == 3u; }
+    void SystemCaretShow(CPoint topLeft, CSize size) override;
+    void SystemCaretHide() override;
+    void CaretInvalidate(const RECT* rect) override;
+    bool CaretScrollIntoView(CPoint logical) override { return ScrollPointIntoView(logical); }
+    void CaretBreakUndoMerge() override { BreakUndoMerge(); }
+    void CaretOptionalWarning(int messageId) override;
+
+    // The picture last painted (tests look at it).
+    const QImage& Surface() const { return surface_; }
+    // Paints now into the surface (what a paint event does).
+    void PaintNow();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool UndoRedo(bool redo);
+    void BindCommands();
+    void BindEditCommands();
+    void BindPrintCommands();
+    void Relayout();
+    void ResyncCaret(std::uint32_t flags);
+    void ReseekByTime();
+    void SyncScrollBarsFromOrigin();
+    void EnsureSurface();
+    void StartAutoScroll(int period);
+    void StopAutoScroll();
+
+    CSxwDoc& document_;
+    std::unique_ptr<CScoreDrawer> drawer_;
+    BLOC selection_;
+    CR caret_;
+    STATE playCursor_;
+    std::int32_t playMarkerCount_ = 0;
+    std::uint32_t autoScrollPeriod_ = 0;
+    int autoScrollTimer_ = 0;
+    std::uint32_t buttonDown_ = 0;
+    CPoint pressPoint_;
+    CPoint dragPoint_;
+    std::uint32_t playState_ = 0;
+    std::uint32_t printDirectRequested_ = 0;
+    std::uint32_t printDirectActive_ = 0;
+    std::uint64_t editTime_ = 0;
+    std::uint64_t blitTime_ = 0;
+
+    CommandTable commands_;
+    QImage surface_;
+    std::unique_ptr<CDC> directDC_;
+    bool dirty_ = true;
+    bool systemCaretShown_ = false;
+    CRect systemCaret_;
+    bool updatingBars_ = false;
+    int beeps_ = 0;
+    bool printing_ = false;
+};

@@ -1,0 +1,196 @@
+// Printing a score from its view: the print job's steps, the print and
+// preview commands and the direct print (no dialog) of the command line.
+// Pages are drawn by the score's own layout drawer, not by the view's.
+#include "notation/shell/sxw_view.h"
+
+#include "notation/document/score.h"
+#include "notation/model/app_services.h"
+#include "notation/render/device_caps.h"
+#include "notation/render/device_metrics.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
+#include "notation/shell/score_page_painting.h"
+#include "platform/gdi/cdc.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/message_box.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+constexpr int kMaxPrintStaves = 64;
+
+DeviceMetrics MetricsOf(const CDC& dc)
+{
+    DeviceMetrics m;
+    m.rasterCaps = dc.GetDeviceCaps(RASTERCAPS);
+    m.horzRes = dc.GetDeviceCaps(HORZRES);
+    m.vertRes = dc.GetDeviceCaps(VERTRES);
+    m.horzSize = dc.GetDeviceCaps(HORZSIZE);
+    m.vertSize = dc.GetDeviceCaps(VERTSIZE);
+    m.logPixelsX = dc.GetDeviceCaps(LOGPIXELSX);
+    m.logPixelsY = dc.GetDeviceCaps(LOGPIXELSY);
+    m.aspectX = dc.GetDeviceCaps(ASPECTX);
+    m.aspectY = dc.GetDeviceCaps(ASPECTY);
+    return m;
+}
+
+// The application's printer record takes the measures of the printing device.
+void MeasurePrinter(const CDC& dc)
+{
+    CDeviceCaps* printer = const_cast<CDeviceCaps*>(AppDeviceCaps(1));
+    if (printer == nullptr)
+        return;
+    const DeviceMetrics m = MetricsOf(dc);
+    if (m.horzRes > 0 && m.vertRes > 0)
+        printer->Measure(&m, true);
+}
+
+bool WritableFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && std::filesystem::is_directory(folder, ec)
+        && ::access(folder.c_str(), W_OK) == 0;
+}
+
+void CommonUpdate(CCmdUI& ui)
+{
+    AppServices* services = InstalledAppServices();
+    if (CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr)
+        frame->ShowMenuShortcut(ui);
+}
+} // namespace
+
+std::string CSxwView::PdfPath() const
+{
+    const std::string& path = document_.PathName();
+    const std::string stem = document_.FileTitle().empty() ? std::string("Untitled") : document_.FileTitle();
+    std::filesystem::path folder
+        = path.empty() ? std::filesystem::path() : std::filesystem::path(path).parent_path();
+    if (!WritableFolder(folder))
+        folder = DocumentsFolder();
+    if (!WritableFolder(folder))
+        folder = std::filesystem::temp_directory_path();
+    return (folder / (stem + ".pdf")).string();
+}
+
+bool CSxwView::OnPreparePrinting(PrintInfo& info)
+{
+    ::Score* score = GetScore();
+    if (score == nullptr)
+        return false;
+    info.maxPage = std::max(1, PageCount());
+    info.docName = document_.Title();
+    if (printDirectRequested_ != 0 && !info.preview) {
+        info.skipDialog = true;
+        printDirectActive_ = 1;
+    }
+    if (!info.DoPreparePrinting() || info.PrinterDC() == nullptr) {
+        printDirectActive_ = 0;
+        return false;
+    }
+    MeasurePrinter(*info.PrinterDC());
+    return true;
+}
+
+void CSxwView::OnBeginPrinting(CDC& dc, PrintInfo& info)
+{
+    if (!info.preview)
+        MeasurePrinter(dc);
+    if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
+        layout->Drawer().BeginPrint(this, &dc);
+}
+
+void CSxwView::OnPrint(CDC& /*dc*/, PrintInfo& info)
+{
+    if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
+        DrawScorePage(layout->Drawer(), info.currentPage - 1);
+}
+
+void CSxwView::OnEndPrinting(CDC& /*dc*/, PrintInfo& info)
+{
+    if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
+        layout->Drawer().EndPrint();
+    if (!info.preview)
+        printDirectActive_ = 0;
+}
+
+bool CSxwView::PrintDirect(std::string* outPath)
+{
+    if (printing_ || GetScore() == nullptr)
+        return false;
+    printing_ = true;
+    printDirectRequested_ = 1;
+    PrintInfo info;
+    info.pdfPath = PdfPath();
+    const bool ok = RunPrintJob(*this, info, PrintDestination::Automatic, this);
+    printDirectRequested_ = 0;
+    printing_ = false;
+    if (ok && outPath != nullptr)
+        *outPath = info.printedTo;
+    return ok;
+}
+
+bool CSxwView::PrintToPdf(const std::string& path)
+{
+    if (printing_ || GetScore() == nullptr || path.empty())
+        return false;
+    printing_ = true;
+    printDirectRequested_ = 1;
+    PrintInfo info;
+    info.pdfPath = path;
+    const bool ok = RunPrintJob(*this, info, PrintDestination::PdfFile, this);
+    printDirectRequested_ = 0;
+    printing_ = false;
+    return ok;
+}
+
+void CSxwView::BindPrintCommands()
+{
+    const auto always = [](CCmdUI& ui) {
+        ui.Enable(true);
+        CommonUpdate(ui);
+    };
+    const auto tooManyStaves = [this] {
+        if (drawer_->Metrics().StaveCount() <= kMaxPrintStaves)
+            return false;
+        EditResult result;
+        result.SetMessage(15050);
+        result.Report();
+        return true;
+    };
+    commands_.On(
+        cmd::FilePrint,
+        [this, tooManyStaves](UINT) {
+            if (printing_ || tooManyStaves())
+                return;
+            printing_ = true;
+            PrintInfo info;
+            info.skipDialog = printDirectRequested_ != 0;
+            info.pdfPath = PdfPath();
+            RunPrintJob(*this, info, PrintDestination::Automatic, this);
+            printing_ = false;
+        },
+        always);
+    commands_.On(
+        kDirectPrint, [this](UINT) { PrintDirect(); }, always);
+    commands_.On(
+        cmd::FilePrintPreview,
+        [this, tooManyStaves](UINT) {
+            if (printing_ || tooManyStaves())
+                return;
+            printing_ = true;
+            PrintInfo info;
+            bool printAfter = false;
+            RunPrintPreview(*this, info, this, [&printAfter] { printAfter = true; });
+            printing_ = false;
+            // The preview's Print button prints directly once the preview closed.
+            if (printAfter)
+                PrintDirect();
+        },
+        always);
+    commands_.On(
+        kPreviewPrint, [this](UINT) { PrintDirect(); }, always);
+}

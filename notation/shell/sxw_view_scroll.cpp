@@ -1,0 +1,218 @@
+// Scrolling the score view: the scroll origin (page and offset in the
+// drawer's DrawArea), the scroll bars (in logical units), scrolling by
+// amounts, bringing a point into view, zoom, refresh and auto-scroll.
+#include "notation/shell/sxw_view.h"
+
+#include "notation/document/score.h"
+#include "notation/shell/printer_page_layout.h"
+
+#include <QScrollBar>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int kMinZoom = 8;
+constexpr int kMaxZoom = 64;
+} // namespace
+
+CSize CSxwView::ScoreExtent() const
+{
+    const PageMetrics& m = drawer_->Metrics();
+    return CSize(m.PageWidth(), std::max(1, PageCount()) * m.PageDepth());
+}
+
+CPoint CSxwView::Origin() const
+{
+    const DrawArea& a = drawer_->Area();
+    return CPoint(a.origin.x, a.page * drawer_->Metrics().PageDepth() + a.origin.y);
+}
+
+int CSxwView::SetOriginX(int x)
+{
+    const int limit = std::max(0, ScoreExtent().cx - ClientRect().Width());
+    x = std::clamp(x, 0, limit);
+    drawer_->Area().origin.x = x;
+    return x;
+}
+
+int CSxwView::SetOriginY(int y)
+{
+    const int depth = drawer_->Metrics().PageDepth();
+    const int limit = std::max(0, ScoreExtent().cy - ClientRect().Height());
+    y = std::clamp(y, 0, limit);
+    DrawArea& a = drawer_->Area();
+    a.page = depth > 0 ? y / depth : 0;
+    a.origin.y = y - a.page * depth;
+    return y;
+}
+
+void CSxwView::SyncScrollBarsFromOrigin()
+{
+    updatingBars_ = true;
+    const CPoint o = Origin();
+    horizontalScrollBar()->setValue(o.x);
+    verticalScrollBar()->setValue(o.y);
+    updatingBars_ = false;
+}
+
+void CSxwView::UpdateScrollBars()
+{
+    if (updatingBars_)
+        return;
+    updatingBars_ = true;
+    const CSize extent = ScoreExtent();
+    const CRect client = ClientRect();
+    horizontalScrollBar()->setRange(0, std::max(0, extent.cx - client.Width()));
+    horizontalScrollBar()->setPageStep(std::max(1, client.Width()));
+    horizontalScrollBar()->setSingleStep(std::max(1, 2 * drawer_->Metrics().UnitX()));
+    verticalScrollBar()->setRange(0, std::max(0, extent.cy - client.Height()));
+    verticalScrollBar()->setPageStep(std::max(1, client.Height()));
+    verticalScrollBar()->setSingleStep(std::max(1, 4 * drawer_->Metrics().UnitY()));
+    const CPoint o = Origin();
+    SetOriginX(o.x);
+    SetOriginY(o.y);
+    updatingBars_ = false;
+    SyncScrollBarsFromOrigin();
+}
+
+void CSxwView::scrollContentsBy(int /*dx*/, int /*dy*/)
+{
+    if (updatingBars_)
+        return;
+    caret_.Hide();
+    SetOriginX(horizontalScrollBar()->value());
+    SetOriginY(verticalScrollBar()->value());
+    dirty_ = true;
+    viewport()->update();
+    caret_.Show();
+}
+
+bool CSxwView::ScrollByLogical(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return false;
+    caret_.Hide();
+    const CPoint before = Origin();
+    const int x = SetOriginX(before.x + dx);
+    const int y = SetOriginY(before.y + dy);
+    const bool moved = x != before.x || y != before.y;
+    if (moved) {
+        pressPoint_.x -= x - before.x;
+        pressPoint_.y -= y - before.y;
+        SyncScrollBarsFromOrigin();
+        dirty_ = true;
+        viewport()->update();
+    }
+    caret_.Show();
+    return moved;
+}
+
+bool CSxwView::ScrollPointIntoView(CPoint p)
+{
+    const PageMetrics& m = drawer_->Metrics();
+    const int u = m.UnitY();
+    const int ux = m.UnitX();
+    const int margin = m.Spacing().StaveMargin();
+    const CRect visible = drawer_->VisibleRect();
+    int dx = 0;
+    int dy = 0;
+    if (p.y + u > visible.bottom)
+        dy = p.y + u - visible.bottom + margin + 8 * u;
+    else if (p.y - u < visible.top)
+        dy = -(visible.top - (p.y - u) + margin + 8 * u);
+    if (p.x + ux > visible.right)
+        dx = p.x + 9 * ux - visible.right;
+    else if (p.x < visible.left)
+        dx = p.x - visible.left - 8 * ux;
+    return ScrollByLogical(dx, dy);
+}
+
+void CSxwView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (drawer_->Metrics().Score() == nullptr)
+        return;
+    caret_.Hide();
+    UpdateScrollBars();
+    dirty_ = true;
+    caret_.Show();
+}
+
+void CSxwView::Refresh()
+{
+    caret_.Hide();
+    UpdateScrollBars();
+    dirty_ = true;
+    viewport()->repaint();
+    caret_.Show();
+}
+
+bool CSxwView::ZoomStep(int direction)
+{
+    ::Score* score = GetScore();
+    PrinterPageLayout* layout = PrinterLayoutOf(score);
+    if (layout == nullptr)
+        return false;
+    const int size = drawer_->Metrics().UnitY();
+    const int next = direction > 0 ? size + std::max(1, size / 4) : size - std::max(1, size / 5);
+    if (next < kMinZoom || next > kMaxZoom)
+        return false;
+    caret_.Hide();
+    const CPoint before = Origin();
+    const int oldDepth = std::max(1, ScoreExtent().cy);
+    if (drawer_->SetMusicFontScaled(drawer_->MusicFontId(), next, 0, layout->Metrics(), nullptr) == 0) {
+        caret_.Show();
+        return false;
+    }
+    drawer_->Metrics().SetPageCount(layout->PageCount());
+    drawer_->Metrics().SetLineCount(score->LineCount());
+    SetOriginX(before.x * next / std::max(1, size));
+    SetOriginY(static_cast<int>(static_cast<long long>(before.y) * ScoreExtent().cy / oldDepth));
+    caret_.Attach(this, true);
+    UpdateScrollBars();
+    dirty_ = true;
+    viewport()->update();
+    caret_.Show();
+    return true;
+}
+
+void CSxwView::StartAutoScroll(int period)
+{
+    if (period == 0) {
+        StopAutoScroll();
+        return;
+    }
+    if (static_cast<std::uint32_t>(period) == autoScrollPeriod_)
+        return;
+    StopAutoScroll();
+    autoScrollTimer_ = startTimer(period);
+    if (autoScrollTimer_ != 0)
+        autoScrollPeriod_ = static_cast<std::uint32_t>(period);
+}
+
+void CSxwView::StopAutoScroll()
+{
+    if (autoScrollTimer_ != 0)
+        killTimer(autoScrollTimer_);
+    autoScrollTimer_ = 0;
+    autoScrollPeriod_ = 0;
+}
+
+void CSxwView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != autoScrollTimer_) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    if (buttonDown_ == 0) {
+        StopAutoScroll();
+        return;
+    }
+    const QPoint q = viewport()->mapFromGlobal(QCursor::pos());
+    const CRect client = ClientRect();
+    const int dx = q.x() >= client.right ? q.x() - client.right + 1 : (q.x() < 0 ? q.x() : 0);
+    const int dy = q.y() >= client.bottom ? q.y() - client.bottom + 1 : (q.y() < 0 ? q.y() : 0);
+    if (dx != 0 || dy != 0)
+        ScrollByLogical(dx, dy);
+}
