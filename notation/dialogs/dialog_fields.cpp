@@ -1,6 +1,7 @@
 #include "notation/dialogs/dialog_fields.h"
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
 
 #include <QLineEdit>
 
@@ -18,6 +19,19 @@ std::optional<int> ReadIntField(QWidget* dialog, QLineEdit* field, int lo, int h
             + std::to_string(hi) + "."
                                 : std::string("Please enter an integer.");
     SxMessageBox(dialog, text, kMbOkButton | kMbWarningIcon);
+    field->setFocus();
+    field->selectAll();
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadTextField(QWidget* dialog, QLineEdit* field, int maxChars)
+{
+    if (field == nullptr)
+        return std::nullopt;
+    if (field->text().size() <= maxChars)
+        return Cp1252FromQString(field->text());
+    SxMessageBox(dialog, "Please enter no more than " + std::to_string(maxChars) + " characters.",
+        kMbOkButton | kMbWarningIcon);
     field->setFocus();
     field->selectAll();
     return std::nullopt;

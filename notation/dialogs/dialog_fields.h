@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 class QLineEdit;
 class QWidget;
@@ -12,3 +13,8 @@ class QWidget;
 // "Please enter an integer between lo and hi." (or "Please enter an
 // integer." for no number), focuses and selects the field and gives none.
 std::optional<int> ReadIntField(QWidget* dialog, QLineEdit* field, int lo, int hi);
+
+// The field's text (single-byte) when it has at most maxChars characters;
+// otherwise shows "Please enter no more than n characters.", focuses and
+// selects the field and gives none.
+std::optional<std::string> ReadTextField(QWidget* dialog, QLineEdit* field, int maxChars);

@@ -2,6 +2,7 @@
 
 #include "notation/document/score.h"
 #include "notation/midi/import_module.h"
+#include "notation/midi/import_score_builder.h"
 #include "notation/midi/host_messages.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
@@ -521,14 +522,14 @@ void ImportScoresBuild(CImportModule& module)
         SendMessage(module.Owner(), WM_SX_UNCERTAINTIES, 0, reinterpret_cast<LPARAM>(&module));
     const auto pieces = ImportPieces(n);
     ImportScoreFactory* factory = g_factory.load();
+    if (factory == nullptr)
+        factory = &BuiltInImportScoreFactory();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (pieces.size() > 1) {
             char caption[32];
             std::snprintf(caption, sizeof caption, "(%d of %d)", static_cast<int>(i + 1), static_cast<int>(pieces.size()));
             ShowText(module, 0, 0, caption);
         }
-        if (factory == nullptr)
-            break;
         std::unique_ptr<Score> score = factory->Build(music, pieces[i].first, pieces[i].second, module);
         if (score == nullptr || (score->Status() & (ScoreLayout::kStatusUnusable | ScoreLayout::kStatusCancelled)) != 0)
             break;

@@ -8,10 +8,10 @@
 // owner (the main frame): WM_SX_PROGRESS (the reply is the cancel flag),
 // WM_SX_UNCERTAINTIES, WM_SX_OPENSCORE; the end is the posted
 // WM_SX_IMPORTDONE. The worker touches only its module, its ImportedMusic and
-// the scores it builds. Scores are built through an ImportScoreFactory: the
-// score document's construction from imported music (structure, text blocks,
-// bar structure from the guide strand, checks and the full formatting
-// pipeline) is installed by the application.
+// the scores it builds. Scores are built through an ImportScoreFactory; the
+// built-in one (ImportScoreBuilder) makes the structure, text blocks, bar
+// structure from the guide strand, runs the checks and the full formatting
+// pipeline. The application may install its own.
 #pragma once
 
 #include "notation/document/tune_settings.h"
@@ -45,7 +45,8 @@ public:
     virtual std::unique_ptr<Score> Build(const ImportedMusic& music, int first, int count, CImportModule& module) = 0;
 };
 
-// Installs the factory (null: none; an import then reads its music but opens no score).
+// Installs the factory (null: the built-in ImportScoreBuilder, import_score_builder.h);
+// returns the one installed before.
 ImportScoreFactory* InstallImportScoreFactory(ImportScoreFactory* factory);
 
 inline constexpr unsigned kCreateModeImport = 6;

@@ -50,8 +50,8 @@ void Fill(StringTable& table)
             "Continue?" },
         // Files, devices and general warnings
         { 12000,
-            "This score was written in an older file format.  Saving it will store it in the current format, "
-            "which older versions of SCORIX cannot read.  Do you wish to continue?" },
+            "Saving this file will overwrite the old  file (format %1) with one of the current format (%2).   "
+            "Do you wish to do this?  " },
         { 12001,
             "This file was written by an older version of SCORIX.  Reading it may change the formatting "
             "information slightly.  If this adversely affects right justification, then either delete one "

@@ -159,6 +159,8 @@ TEST_F(ScoreViewTests, SavingAnOlderFormatAsksFirstAndOnlyOnce)
     // "No" leaves the file and the document as they were.
     EXPECT_FALSE(view->Document().Save());
     ASSERT_EQ(dialogs.messages.size(), 1u) << "the question about the older format";
+    EXPECT_NE(dialogs.messages[0].find("old  file (format 24) with one of the current format (25)"), std::string::npos)
+        << dialogs.messages[0];
     EXPECT_EQ(view->GetScore()->FileVersion(), 24);
     EXPECT_EQ(std::filesystem::last_write_time(demo), before);
 

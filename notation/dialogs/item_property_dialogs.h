@@ -1,0 +1,161 @@
+// The item property dialogs of Item > Properties: the generic "Item
+// properties" dialog (item texts and the arpeggio of the caret's cell) and the
+// chord symbol, grace note, ornament and time signature property dialogs.
+// The last four return their values; the caller applies them to the item.
+// Also the ornament accidental field accessors. User-interface thread.
+#pragma once
+
+#include "notation/model/edit_result.h"
+#include "notation/model/itm.h"
+#include "notation/model/lnk.h"
+#include "notation/model/note.h"
+#include "notation/model/timesig.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QGroupBox;
+class SpinButton;
+class TimeSignatureDisplay;
+class MappedBitmapButton;
+
+// Ornament word fields (kind 13): accidental codes and their show flags.
+int OrnamentUpperAccidental(const NOTE* word);
+int OrnamentShowUpper(const NOTE* word);
+int OrnamentLowerAccidental(const NOTE* word);
+int OrnamentShowLower(const NOTE* word);
+void OrnamentSetUpperAccidental(NOTE* word, int code);
+void OrnamentSetLowerAccidental(NOTE* word, int code);
+void OrnamentSetShowUpper(NOTE* word, int flag);
+void OrnamentSetShowLower(NOTE* word, int flag);
+// Up-down position <-> accidental code: position 0 is code 2, else code + 1.
+int OrnamentAccidentalPosition(int code);
+int OrnamentAccidentalCode(int position);
+
+// Caret item kinds that reach the generic dialog.
+inline constexpr int kCaretChord = 2;
+inline constexpr int kCaretNote = 3;
+inline constexpr int kCaretRest = 4;
+inline constexpr int kCaretLyric = 9;
+inline constexpr int kCaretOtherItem = 0xFFFF;
+inline constexpr int kCaretCluster = 0x10000;
+
+class CItemPropertiesDlg : public QDialog {
+public:
+    static constexpr int kText1 = 1310;
+    static constexpr int kGroup = 1335;
+    static constexpr int kArpeggiate = 1336;
+    static constexpr int kUpwards = 1026;
+    static constexpr int kDownwards = 1027;
+
+    // `index` is the highlighted item of the cell (0 the head item), -1 for
+    // a chord or a cluster.
+    CItemPropertiesDlg(const LNK* cell, int index, int kind, QWidget* parent = nullptr);
+    void accept() override;
+    int Arpeggiate() const { return arpeggiate_; }
+    int Direction() const { return direction_; }
+
+private:
+    int arpeggiate_ = 0;
+    int direction_ = -1;
+    QCheckBox* check_ = nullptr;
+    QRadioButton* up_ = nullptr;
+    QRadioButton* down_ = nullptr;
+};
+
+// The command body: runs the generic dialog on the cell; on OK writes the
+// arpeggio bits of the cell word (arpeggiate; upwards unless "downwards" was
+// chosen), on Cancel a failure without message. Kinds the dialog does not
+// handle give a success and change nothing.
+EditResult RunItemPropertiesDialog(LNK* cell, int index, int kind, QWidget* parent);
+
+class CChordSymbolPropertiesDlg : public QDialog {
+public:
+    static constexpr int kText = 1346;
+    static constexpr int kBold = 1471;
+
+    // `text` is the chord symbol's name as the score shows it.
+    CChordSymbolPropertiesDlg(const NOTE& chord, const std::string& text, int bold, QWidget* parent = nullptr);
+    void accept() override;
+    int Bold() const { return bold_; }
+    const NOTE& Chord() const { return chord_; }
+
+private:
+    NOTE chord_;
+    int bold_ = 0;
+    QCheckBox* check_ = nullptr;
+};
+
+class CGraceNotePropertiesDlg : public QDialog {
+public:
+    static constexpr int kName = 1310;
+    static constexpr int kDetail = 1311;
+    static constexpr int kBeams1 = 1026; // to 1029
+    static constexpr int kDuration = 1517;
+    static constexpr int kDurationSpin = 1518;
+    static constexpr int kOnBeat = 1030;
+    static constexpr int kBeforeBeat = 1031;
+
+    CGraceNotePropertiesDlg(const ITM& grace, QWidget* parent = nullptr);
+    void accept() override;
+    int BeamIndex() const { return beams_; }
+    int NoteValue() const { return beams_ + 4; }
+    int Duration() const { return duration_; }
+    int PlayIndex() const { return play_; }
+
+private:
+    ITM grace_;
+    int beams_ = 0;
+    int duration_ = 1;
+    int play_ = 0;
+    QRadioButton* beamRadios_[4] {};
+    QRadioButton* playRadios_[2] {};
+    QLineEdit* edit_ = nullptr;
+};
+
+class COrnamentPropertiesDlg : public QDialog {
+public:
+    static constexpr int kName = 1346;
+    static constexpr int kUpperSpin = 1393;
+    static constexpr int kLowerSpin = 1394;
+    static constexpr int kPicture = 1398;
+    static constexpr int kShowUpper = 1395;
+    static constexpr int kShowLower = 1396;
+
+    COrnamentPropertiesDlg(const NOTE& ornament, QWidget* parent = nullptr);
+    void accept() override;
+    const NOTE& Ornament() const { return word_; }
+    SpinButton* UpperSpin() const { return upper_; }
+    SpinButton* LowerSpin() const { return lower_; }
+
+private:
+    NOTE word_;
+    SpinButton* upper_ = nullptr;
+    SpinButton* lower_ = nullptr;
+    QCheckBox* showUpper_ = nullptr;
+    QCheckBox* showLower_ = nullptr;
+};
+
+// The bitmap of an ornament's picture (0 none).
+int OrnamentPictureBitmap(int code);
+
+class CTimeSignaturePropertiesDlg : public QDialog {
+public:
+    static constexpr int kNumbers = 1354;
+    static constexpr int kDrawAs = 1355;
+    static constexpr int kSymbol = 1356;
+    static constexpr int kText = 1310;
+
+    CTimeSignaturePropertiesDlg(const TIMESIG& ts, int drawAsSymbol, QWidget* parent = nullptr);
+    void accept() override;
+    int DrawAsSymbol() const { return drawAsSymbol_; }
+
+private:
+    int drawAsSymbol_ = 0;
+    QCheckBox* check_ = nullptr;
+};

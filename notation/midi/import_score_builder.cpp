@@ -1,0 +1,153 @@
+#include "notation/midi/import_score_builder.h"
+
+#include "notation/document/line_formatting.h"
+#include "notation/document/score.h"
+#include "notation/document/score_services.h"
+#include "notation/document/score_wide_operations.h"
+#include "notation/formatting/format_pipeline.h"
+#include "notation/formatting/score_checks.h"
+#include "notation/midi/host_messages.h"
+#include "notation/midi/import_module.h"
+#include "notation/model/text_block.h"
+
+#include <algorithm>
+
+namespace {
+
+// Check-list lines of the import dialog this builder marks.
+constexpr int kStepImportMusic = 1368;
+constexpr int kStepCheckScore = 1369;
+constexpr int kStepLastFormatting = 1377;
+
+// A progress record to the module's owner; the cancel answer.
+bool Send(CImportModule& m, int item, int state, int level, const char* text)
+{
+    IMPORTPROGRESS record { item, state, level, 0, text };
+    return SendMessage(m.Owner(), WM_SX_PROGRESS, 0, reinterpret_cast<LPARAM>(&record)) != 0;
+}
+bool Mark(CImportModule& m, int item, int state)
+{
+    return Send(m, item, state, -1, nullptr);
+}
+
+void SetUpStructure(Score& score, const ImportedMusic& music, int first, int count)
+{
+    ScoreStructure structure(count, music.tune.Key(), 0);
+    for (int j = 0; j < count; ++j) {
+        const auto e = static_cast<std::size_t>(first + j);
+        if (e < music.staveNames.size() && !music.staveNames[e].empty())
+            structure.StaveEntryAt(j)->SetName(music.staveNames[e]);
+        if (e < music.partChannels.size())
+            structure.Parts().SetPartMidiChannel(j, music.partChannels[e]);
+    }
+    structure.UpdatePartStaveFlags();
+    score.Structure() = structure;
+    for (int j = 0; j < ScoreMusic::kStrandCount; ++j) {
+        Strand& target = score.StrandAt(j);
+        target.RemoveAll();
+        if (j < count)
+            target.InsertCellsFrom(0, music.strands[static_cast<std::size_t>(first + j)], 0, -1);
+    }
+}
+
+void SetUpTexts(Score& score, const ImportedMusic& music)
+{
+    if (!music.title.empty()) {
+        const LOGFONT font = CurrentScoreServices().DefaultTextLogFont(kTextBlockTitle);
+        score.SetTextBlock(music.title.c_str(), &font, kTextBlockTitle, 0);
+        score.SetTextBlockInUse(kTextBlockTitle, 0);
+    }
+    const bool copyright = !music.copyright.empty();
+    if (copyright) {
+        score.SetTextBlock(music.copyright.c_str(), nullptr, kTextBlockCopyright, 0);
+        score.SetTextBlockInUse(kTextBlockCopyright, 0);
+    }
+    score.SetTextBlock(copyright ? "&c" : "&p", nullptr, kTextBlockFooter, 0);
+    score.SetTextBlockInUse(kTextBlockFooter, 0);
+    score.SetTextBlock("&p", nullptr, kTextBlockFooter, 1);
+    score.SetTextBlockInUse(kTextBlockFooter, 1);
+    if (music.tune.Swing() != 0)
+        score.EditModeSet(ScoreMusic::kEditSwing);
+    else
+        score.EditModeClear(ScoreMusic::kEditSwing);
+}
+
+// Stave labels are hidden when the music is less than ten label columns wide.
+void SetLabelStyle(Score& score)
+{
+    ScorePageLayout* layout = score.PageLayout();
+    if (layout == nullptr)
+        return;
+    const PageFigures page = layout->Figures();
+    std::uint32_t style = score.Structure().ScoreStyle();
+    if (page.staveWidth < 10 * page.labelWidth)
+        style |= ScoreStructure::kStyleHideLabels;
+    else
+        style &= ~ScoreStructure::kStyleHideLabels;
+    score.Structure().SetScoreStyle(style);
+}
+
+} // namespace
+
+void ImportScoreBuilder::WidenStaveSpacing(Score&) { }
+
+std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)
+{
+    auto score = std::make_unique<Score>();
+    const auto cancelled = [&] {
+        score->AddStatus(ScoreLayout::kStatusCancelled);
+        return std::move(score);
+    };
+    const int available = static_cast<int>(music.strands.size());
+    if (first < 0 || first > available)
+        first = available;
+    count = std::clamp(count, 0, std::min(available - first, ScoreMusic::kStrandCount));
+
+    if (Mark(module, kStepImportMusic, 2))
+        return cancelled();
+    for (int step = kStepCheckScore; step <= kStepLastFormatting; ++step)
+        Mark(module, step, 0);
+    if (count == 0) {
+        score->AddStatus(ScoreLayout::kStatusUnusable);
+        return score;
+    }
+
+    SetUpStructure(*score, music, first, count);
+    score->FitLayoutToPage();
+    score->TuneSettings().CopyFrom(music.tune);
+    if (Mark(module, kStepImportMusic, 1))
+        return cancelled();
+    const bool bars = music.hasGuide && music.guide.Count() > 0 ? score->Bars().RebuildFrom(music.guide)
+                                                                 : score->RebuildBarIndex(0);
+    if (music.hasGuide)
+        CopyGuideTempoChanges(*score, music.guide);
+    if (!bars) {
+        score->AddStatus(ScoreLayout::kStatusUnusable);
+        return score;
+    }
+    SetUpTexts(*score, music);
+
+    if (Mark(module, kStepCheckScore, 2))
+        return cancelled();
+    score->RebuildChordObjectIndex();
+    CheckScore(*score, nullptr, 0, 1);
+    if (Mark(module, kStepCheckScore, 1))
+        return cancelled();
+
+    if (FormatScore(*score))
+        return cancelled();
+    if (Send(module, -1, 0, 1, "Assessing the stave spacing"))
+        return cancelled();
+    WidenStaveSpacing(*score);
+    SetLabelStyle(*score);
+    FormatLines(*score, nullptr, false, nullptr, false);
+    score->UpdatePageCount();
+    score->UpdateLineCount();
+    return score;
+}
+
+ImportScoreFactory& BuiltInImportScoreFactory()
+{
+    static ImportScoreBuilder builder;
+    return builder;
+}
