@@ -1,5 +1,5 @@
 // EditingPasses: the formatting services that the editing commands own (the
-// key and time-signature layout and the accidental pass), ready for the
+// key and time-signature layout, the accidental pass and closing the music), ready for the
 // application to install with InstallFormattingServices. The passes not yet
 // provided here keep the built-in answers of FormattingServices. Stateless,
 // so one object serves every thread that formats scores.
@@ -12,4 +12,6 @@ public:
     bool FormatKeyAndTimeSignatures(BLOC& range) override;
     // a: degree filter, b: octave filter, c: flag word, d: apply.
     bool FormatAccidentals(BLOC& range, int a, int b, int c, int d) override;
+    // CloseMusic: flags 0 pads with ghost rests, 1 with ordinary rests.
+    bool CompleteLastBar(BLOC& range, int flags) override;
 };

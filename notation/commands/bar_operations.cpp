@@ -1,0 +1,279 @@
+#include "notation/commands/bar_operations.h"
+
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/range_snapshot.h"
+#include "notation/document/score.h"
+#include "notation/formatting/beaming.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/stem_directions.h"
+#include "notation/formatting/strand_runs.h"
+#include "notation/formatting/tie_formatting.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_conversions.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_words.h"
+#include "notation/model/note.h"
+#include "notation/model/item_tests.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+int TrimFreeSpace(BLOC& range, int allowance)
+{
+    const RangeSnapshot snapshot(range);
+    const std::uint32_t flags = range.Flags();
+    range.ScopeAllStrands();
+    STATE& working = range.Working();
+    working.MoveToEnd(0);
+    const int excess = working.NearestDistance(MoveBackward, kAllStrands) - std::max(allowance, 0);
+    int result = 0;
+    if (excess > 0 && working.RemoveSpace(excess, MoveBackward) > 0)
+        result = 1;
+    range.SetFlagWord(flags);
+    range.Restore(snapshot);
+    return result;
+}
+
+bool CellItemIsStructural(const STATE& cursor, int n)
+{
+    const LNK* cell = cursor.Cell();
+    if (cell == nullptr)
+        return false;
+    const ITM* item = CellItemAt(cell, n);
+    if (item == nullptr)
+        return false;
+    const NOTE* w = &item->word;
+    return ItemIsMainBarline(w) || ItemIsClef(w) || ItemIsClefChange(w) || ItemIsKeyChange(w)
+        || ItemIsTimeChange(w) || ItemIsTimeSignature(w);
+}
+
+namespace {
+
+ITM* MainBarlineIn(LNK* cell)
+{
+    if (cell == nullptr)
+        return nullptr;
+    const int n = CellItemCount(cell);
+    for (int k = 0; k < n; ++k) {
+        ITM* item = CellItemAt(cell, k);
+        if (item != nullptr && ItemIsMainBarline(&item->word))
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int AppendClosingBarline(STATE& cursor)
+{
+    Score* score = cursor.GetScore();
+    if (score == nullptr)
+        return 0;
+    const ITM bar { NOTE(kNewBarlineWord), ItemInfo {} };
+    const ITM got = cursor.InsertCellItems(MoveBackward, bar, 0);
+    if (got.word.w != kNewBarlineWord)
+        return 0;
+    const int strands = cursor.StrandCount();
+    for (int i = 0; i < strands; ++i) {
+        ITM* item = MainBarlineIn(cursor.StrandCell(i));
+        if (item == nullptr)
+            continue;
+        item->info.w1 = infofield::nNo.Set(item->info.w1, 0u);
+        BarInfoSetContext(&item->info, cursor.StrandClefAt(MoveBackward, i), cursor.Key(), cursor.TimeSignature());
+    }
+    score->Bars().AddBar(cursor.TimePosition());
+    score->Lines().IncrementLastBar();
+    return 1;
+}
+
+namespace {
+
+// The rests that fill a bar from `from` to `to`, cut as rests are; the first
+// cell's step is 0, each other's the piece before it. Null when a piece has
+// no rest form.
+std::unique_ptr<Strand> RestFill(const Strand& strand, const TIMESIG& ts, int from, int to, bool ghost)
+{
+    std::unique_ptr<Strand> run = StrandOfEmptyCells(strand.TextStoreLink(), ts, from, to);
+    if (!run || run->Count() == 0)
+        return nullptr;
+    const int n = run->Count();
+    int used = 0;
+    for (int k = 1; k < n; ++k)
+        used += CellStoredDuration(&run->CellAt(k));
+    for (int k = 0; k < n; ++k) {
+        const int piece = k + 1 < n ? CellStoredDuration(&run->CellAt(k + 1)) : to - from - used;
+        NOTE w;
+        if (piece <= 0 || !ItemMakeGhostRestOfDuration(&w, piece))
+            return nullptr;
+        if (!ghost)
+            ItemToRest(&w);
+        LNK cell(w);
+        cell.SetDuration(CellStoredDuration(&run->CellAt(k)));
+        run->SetAt(k, cell);
+    }
+    return run;
+}
+
+struct PendingFill {
+    int strand;
+    int endIndex;
+    int timeInBar;
+    TIMESIG ts;
+};
+
+} // namespace
+
+int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost)
+{
+    Score* score = cursor.GetScore();
+    if (score == nullptr)
+        return 0;
+    const int original = cursor.CurrentStrand();
+    cursor.MoveToEnd(0);
+    if (barLength <= 0)
+        return 0;
+
+    // Gather first: the strands change under the cursor afterwards.
+    std::vector<PendingFill> fills;
+    const int n = cursor.StrandCount();
+    std::vector<bool> chosen(static_cast<std::size_t>(n), false);
+    for (int i = 0; i < n; ++i) {
+        if ((filterFlags & MoveCurrentStrandOnly) != 0)
+            chosen[static_cast<std::size_t>(i)] = i == original;
+        else if ((filterFlags & MoveFilteredStrands) != 0)
+            chosen[static_cast<std::size_t>(i)] = cursor.IsOnCurrentStave(i);
+        else
+            chosen[static_cast<std::size_t>(i)] = true;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!chosen[static_cast<std::size_t>(i)])
+            continue;
+        cursor.SelectStrand(i);
+        if (!cursor.AtEndOfPart())
+            continue;
+        const int t = cursor.TimeInBar();
+        if (t <= 0 || t >= barLength)
+            continue;
+        fills.push_back({ i, cursor.CellIndex(), t, cursor.TimeSignature() });
+    }
+    cursor.SelectStrand(original);
+
+    int count = 0;
+    for (const PendingFill& f : fills) {
+        Strand& strand = score->StrandAt(f.strand);
+        std::unique_ptr<Strand> run = RestFill(strand, f.ts, f.timeInBar, barLength, ghost);
+        if (!run || f.endIndex <= 0 || f.endIndex >= strand.Count())
+            continue;
+        // The first rest takes the end's place after the last item; the end
+        // of the part comes after the last rest.
+        LNK& endCell = strand.CellAt(f.endIndex);
+        run->CellAt(0).SetDuration(CellStoredDuration(&endCell));
+        int last = barLength - f.timeInBar;
+        for (int k = 1; k < run->Count(); ++k)
+            last -= CellStoredDuration(&run->CellAt(k));
+        endCell.SetDuration(last);
+        if (strand.InsertCellsFrom(f.endIndex, *run, 0, -1) > 0)
+            ++count;
+    }
+    if (count > 0) {
+        score->RebuildBarIndex(0);
+        score->RebuildLineTable();
+        cursor = STATE(score, original);
+    }
+    cursor.MoveToEnd(0);
+    return count;
+}
+
+int CloseMusic(BLOC& range, int paddingKind)
+{
+    STATE& start = range.Start();
+    STATE& end = range.End();
+    start.SeekClass(MoveBackward | MoveStepFirst | MoveBarlineClasses);
+    end.MoveToEnd(0);
+    PadLastBars(end, end.TimeSignature().barLength, 0, paddingKind == 0);
+
+    end = start;
+    end.MoveToEnd(0);
+    // A bar with no time (music already closed, or none at all) gets no
+    // second bar line.
+    if (end.TimeInBar() > 0)
+        AppendClosingBarline(end);
+    end.MoveToEnd(0);
+    end.SeekClass(MoveBackward | MoveInclusive | MoveBarlineClasses);
+
+    start = end;
+    start.SeekClass(MoveBackward | MoveStepFirst | MoveStopMainBarline);
+    if (start.AtStartOfPart() && CellHasTimeSignature(start.Cell()))
+        start.StepForward(0);
+
+    start.ApplyBarNumberInterval();
+    range.RewindWorking();
+    FormatBeams(range, true, 1);
+    SetStemDirections(range, 0, true);
+    FormatTies(range, 0);
+    range.ScopeAllStrands();
+    STATE& working = range.Working();
+    working = start;
+    working.MoveToEnd(0);
+    start = working;
+    end = working;
+    start.SeekClass(MoveBackward | MoveStepFirst | MoveStopMainBarline);
+    end.SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
+    range.RewindWorking();
+    SpacingPass1(range, true);
+    return 1;
+}
+
+int CloseMusicAndAppendBars(BLOC& range, int n, int paddingKind)
+{
+    const RangeSnapshot snapshot(range);
+    const std::uint32_t flags = range.Flags();
+    range.End().MoveToEnd(0);
+    CloseMusic(range, paddingKind);
+    int count = 1;
+
+    Score* score = range.GetScore();
+    if (n >= 2 && score != nullptr) {
+        STATE end = range.End();
+        end.MoveToEnd(0);
+        const TIMESIG ts = end.TimeSignature();
+        NOTE rest = ItemMakeWholeBarRest(ts, true);
+        ItemToGhostRest(&rest);
+        const int strands = end.StrandCount();
+        bool added = false;
+        for (int i = 0; i < strands; ++i) {
+            Strand& strand = score->StrandAt(i);
+            const int last = strand.Count() - 1;
+            if (last <= 0 || !CellHasEndOfPart(&strand.CellAt(last)))
+                continue;
+            ItemInfo context;
+            BarInfoSetContext(&context, end.StrandClefAt(MoveBackward, i), end.Key(), ts);
+            Strand run;
+            run.SetTextStoreLink(strand.TextStoreLink());
+            for (int b = 0; b < n - 1; ++b) {
+                LNK restCell(rest);
+                restCell.SetDuration(b == 0 ? CellStoredDuration(&strand.CellAt(last)) : 0);
+                run.AppendCell(restCell);
+                LNK barCell(ITM { NOTE(kNewBarlineWord), context });
+                barCell.SetDuration(ts.barLength);
+                run.AppendCell(barCell);
+            }
+            strand.CellAt(last).SetDuration(0);
+            if (strand.InsertCellsFrom(last, run, 0, -1) > 0)
+                added = true;
+        }
+        if (added) {
+            score->RebuildBarIndex(0);
+            score->RebuildLineTable();
+            count += n - 1;
+        }
+    }
+    range.SetFlagWord(flags);
+    range.Restore(snapshot);
+    range.RewindWorking();
+    return count;
+}

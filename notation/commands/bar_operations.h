@@ -1,0 +1,47 @@
+// Range operations that several editing commands share: trimming the free
+// space after the end of the music and the structural-item test of item
+// deletion.
+#pragma once
+
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/state.h"
+
+// Removes the free space that every strand has after its last item, less
+// an allowance (a negative allowance counts as 0), just before the end of
+// the music; 1 when space was removed, else 0. The range's cursors and its
+// strand scope are put back in every case.
+int TrimFreeSpace(BLOC& range, int allowance);
+
+// Item n (0 = head) of the cursor's current cell exists and is a main bar
+// line, a clef, a clef change, a key change, a time-signature change or a
+// time signature; deletion refuses such items.
+bool CellItemIsStructural(const STATE& cursor, int n);
+
+// Puts a standard bar line before the cursor in every strand (the closing
+// bar line at the end of the music): each strand's bar line stores the clef
+// in force before it there and the cursor's key and time signature; the
+// score's bar index and the last line of the line table count the new bar.
+// 1 when the bar line went in, else 0 (nothing inserted).
+int AppendClosingBarline(STATE& cursor);
+
+// Fills the last bar of every strand that passes the filter (MoveCurrentStrandOnly:
+// the cursor's strand; MoveFilteredStrands: the strands of its stave; neither:
+// all) with rests from its time in bar up to barLength, the rests hidden ghost
+// rests when `ghost` is set. A strand whose last bar is empty (it ends on a bar
+// line) or already full is left alone. The cursor ends at the end of the music
+// on its own strand; the bar index and line table follow. The number of
+// strands padded.
+int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost);
+
+// Closes the music at its end: the last bar of every strand is padded to the
+// bar length of its time signature (hidden ghost rests for paddingKind 0,
+// ordinary rests for 1) and a closing bar line goes after it unless the music
+// already ends on one; bar numbers, beams, stems, ties and spacing are redone
+// over the last bar. The range is left on the closed bar with every strand in
+// scope. Always 1.
+int CloseMusic(BLOC& range, int paddingKind);
+
+// CloseMusic, then n - 1 empty bars (a hidden whole-bar rest and a bar line
+// each) after the end of the music in every strand. The range and its strand
+// scope are put back. The number of bars added, the closed bar included.
+int CloseMusicAndAppendBars(BLOC& range, int n, int paddingKind);
