@@ -23,16 +23,6 @@
 
 namespace {
 
-QDialogButtonBox* OkCancel(QDialog* dialog)
-{
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
-
 QLineEdit* Edit(int id, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -61,7 +51,7 @@ CGoToBarDlg::CGoToBarDlg(int barIn, int barCount, QWidget* parent)
     spin->SetBuddy(edit_, true);
     layout->addWidget(edit_, 0, 0);
     layout->addWidget(spin, 0, 1);
-    layout->addWidget(OkCancel(this), 1, 0, 1, 2);
+    layout->addWidget(OkCancelButtons(this), 1, 0, 1, 2);
     spin->SetRange(1, std::max(barCount, 0) + 1);
     spin->SetPos(bar);
     edit_->setText(QString::number(bar));
@@ -122,7 +112,7 @@ CInsertBarsDlg::CInsertBarsDlg(int countIn, const TIMESIG& timeIn, QWidget* pare
     timeLayout->addWidget(denominator_, 1, 0);
     timeLayout->addWidget(denSpin, 1, 1);
     layout->addWidget(timeBox, 2, 0, 1, 3);
-    layout->addWidget(OkCancel(this), 3, 0, 1, 3);
+    layout->addWidget(OkCancelButtons(this), 3, 0, 1, 3);
 
     numerator_->Attach(time, numSpin);
     denominator_->Attach(time, denSpin);
@@ -178,7 +168,7 @@ int AskLyricLinePlace(const ScoreStructure& structure, int stave, QWidget* paren
     layout->addWidget(above);
     layout->addWidget(below);
     below->setChecked(true);
-    layout->addWidget(OkCancel(&dialog));
+    layout->addWidget(OkCancelButtons(&dialog));
     if (RunModal(dialog) != QDialog::Accepted)
         return 2;
     return above->isChecked() ? 1 : 0;
@@ -198,7 +188,7 @@ CCopyPrinterImageDlg::CCopyPrinterImageDlg(int pageCount, QWidget* parent)
     spin->SetBuddy(edit_, true);
     layout->addWidget(edit_, 0, 1);
     layout->addWidget(spin, 0, 2);
-    layout->addWidget(OkCancel(this), 1, 0, 1, 3);
+    layout->addWidget(OkCancelButtons(this), 1, 0, 1, 3);
     int& remembered = RememberedBarPagePart().copyPage;
     if (remembered >= pageCount || remembered < 0)
         remembered = 0;
@@ -248,7 +238,7 @@ CExtractPartsDlg::CExtractPartsDlg(const ScoreStructure& structure, QWidget* par
     optionsLayout->addWidget(removeSpaces_);
     optionsLayout->addWidget(hideLabels_);
     layout->addWidget(options);
-    auto* box = OkCancel(this);
+    auto* box = OkCancelButtons(this);
     ok_ = box->button(QDialogButtonBox::Ok);
     layout->addWidget(box);
 

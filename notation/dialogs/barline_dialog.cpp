@@ -1,5 +1,6 @@
 #include "notation/dialogs/barline_dialog.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "notation/model/item_description.h"
 #include "notation/model/item_tests.h"
 #include "platform/ui/control_id.h"
@@ -87,11 +88,7 @@ BarlinePropertiesDialog::BarlinePropertiesDialog(const ITM& item, RepeatMarkChec
         bracketLayout->addWidget(w);
     layout->addWidget(bracketBox, 5, 1);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = OkCancelButtons(this);
     layout->addWidget(box, 6, 0, 1, 2);
 
     // Values in.

@@ -1,5 +1,6 @@
 #include "notation/dialogs/chord_name_options.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "notation/dialogs/chord_painter.h"
 #include "notation/model/chord_name.h"
 #include "notation/model/chord_word.h"
@@ -168,11 +169,7 @@ CChordNameOptionsDlg::CChordNameOptionsDlg(ChordStyle style, QWidget* parent)
         layout->addWidget(examples_[static_cast<std::size_t>(row - 1)], row, 5);
         ++row;
     }
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = OkCancelButtons(this);
     layout->addWidget(box, row, 0, 1, 6);
     ShowForms(DecodeChordStyle(style_));
 }

@@ -1,5 +1,6 @@
 #include "notation/dialogs/clef_key_selectors.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "platform/gdi/cdc.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -11,20 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog)
-{
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
-
-} // namespace
 
 ClefPreview::ClefPreview(const ClefPicker& picker, QWidget* parent, int controlId)
     : OwnerDrawButton(parent, controlId)
@@ -60,7 +47,7 @@ CClefDlg::CClefDlg(CLEF clef, QWidget* parent, const std::string& caption)
     preview_ = new ClefPreview(picker_, this, kPreview);
     preview_->setEnabled(false);
     layout->addWidget(preview_, 0, 1, 4, 1);
-    layout->addWidget(OkCancel(this), 4, 0, 1, 2);
+    layout->addWidget(OkCancelButtons(this), 4, 0, 1, 2);
 }
 
 void CClefDlg::OnClefButton(int id)
@@ -106,7 +93,7 @@ CKeySelectorDlg::CKeySelectorDlg(const KeyChoice& request, QWidget* parent, cons
         group->addButton(radios_[i]);
         layout->addWidget(radios_[i], 2 + i, 0, 1, 3);
     }
-    auto* buttons = OkCancel(this);
+    auto* buttons = OkCancelButtons(this);
     layout->addWidget(buttons, 5, 0, 1, 3);
 
     from_->SetKey(request.key);

@@ -1,9 +1,13 @@
 #include "notation/dialogs/dialog_fields.h"
 
+#include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <string>
 
@@ -35,4 +39,14 @@ std::optional<std::string> ReadTextField(QWidget* dialog, QLineEdit* field, int 
     field->setFocus();
     field->selectAll();
     return std::nullopt;
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog)
+{
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    SetControlId(box->button(QDialogButtonBox::Ok), 1);
+    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }

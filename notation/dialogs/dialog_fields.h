@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QWidget;
 
@@ -18,3 +20,7 @@ std::optional<int> ReadIntField(QWidget* dialog, QLineEdit* field, int lo, int h
 // otherwise shows "Please enter no more than n characters.", focuses and
 // selects the field and gives none.
 std::optional<std::string> ReadTextField(QWidget* dialog, QLineEdit* field, int maxChars);
+
+// An OK/Cancel button box for the dialog: the buttons carry the control
+// ids 1 and 2 and close the dialog with accept and reject.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog);

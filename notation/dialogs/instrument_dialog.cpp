@@ -1,5 +1,6 @@
 #include "notation/dialogs/instrument_dialog.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "notation/document/score_services.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -71,11 +72,7 @@ CInstrumentDlg::CInstrumentDlg(const InstrumentRecord& record, int channel, cons
     channels_ = new QComboBox(this);
     SetControlId(channels_, kChannels);
     layout->addWidget(channels_, 9, 0);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = OkCancelButtons(this);
     layout->addWidget(box, 10, 0, 1, 3);
 
     // Opening.

@@ -1,5 +1,6 @@
 #include "notation/dialogs/item_offset_dialog.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "notation/model/item_description.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
@@ -44,11 +45,7 @@ CItemOffsetDlg::CItemOffsetDlg(const NOTE* word, const ItemInfo* info, QWidget* 
     SetControlId(zero, kSetZero);
     layout->addWidget(zero, 3, 0);
     QObject::connect(zero, &QPushButton::clicked, this, [this] { spin_->SetValue(0); });
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = OkCancelButtons(this);
     layout->addWidget(box, 4, 0, 1, 3);
 
     const bool block = word == nullptr;

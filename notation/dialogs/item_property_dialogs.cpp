@@ -52,11 +52,7 @@ QCheckBox* AddCheck(QWidget* parent, const QString& text, int id)
 
 void AddOkCancel(QDialog* dialog, QGridLayout* layout, int row)
 {
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* box = OkCancelButtons(dialog);
     layout->addWidget(box, row, 0, 1, 4);
 }
 

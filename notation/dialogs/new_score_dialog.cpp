@@ -100,11 +100,7 @@ CNewScoreDlg::CNewScoreDlg(QWidget* parent, std::string templatesFolder)
     templateRow->addWidget(template_);
     layout->addWidget(templateBox, 2, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(this);
     layout->addWidget(buttons, 3, 0, 1, 2);
 
     // Opening: the remembered values into the controls.

@@ -1,5 +1,6 @@
 #include "notation/dialogs/pitch_change_dialog.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 
@@ -56,11 +57,7 @@ CPitchChangeDlg::CPitchChangeDlg(const PitchChange& change, QWidget* parent)
         boxLayout->addWidget(qualifiers_[i]);
     }
     layout->addWidget(box, 2, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(this);
     layout->addWidget(buttons, 3, 0, 1, 2);
 
     const int steps = change.interval.steps;

@@ -1,5 +1,6 @@
 #include "notation/dialogs/property_sheet.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "platform/ui/control_id.h"
 
 #include <QDialogButtonBox>
@@ -14,11 +15,7 @@ PropertySheet::PropertySheet(const QString& title, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(this);
     layout->addWidget(buttons);
     QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
         if (switching_ || i == active_)

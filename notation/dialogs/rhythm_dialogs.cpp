@@ -22,20 +22,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog)
-{
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
-
-} // namespace
-
 // --- ScrollBarLink ---------------------------------------------------------------------
 
 void ScrollBarLink::Bind(int value, int low, int high, QScrollBar* bar, QLabel* buddy)
@@ -93,7 +79,7 @@ CTimeSignatureDlg::CTimeSignatureDlg(const TIMESIG& time, QWidget* parent, const
     layout->addWidget(numeratorSpin_, 0, 2);
     layout->addWidget(denominator_, 1, 1);
     layout->addWidget(denominatorSpin_, 1, 2);
-    layout->addWidget(OkCancel(this), 5, 0, 1, 3);
+    layout->addWidget(OkCancelButtons(this), 5, 0, 1, 3);
     denominator_->Attach(time_, denominatorSpin_);
     numerator_->Attach(time_, numeratorSpin_);
 }
@@ -219,7 +205,7 @@ CTempoDlg::CTempoDlg(const TEMPO& tempo, int showMarking, int mode, QWidget* par
     layout->addWidget(edit_, 0, 3);
     layout->addWidget(tempoSpin_, 0, 4);
     layout->addWidget(show_, 1, 0, 1, 5);
-    layout->addWidget(OkCancel(this), 2, 0, 1, 5);
+    layout->addWidget(OkCancelButtons(this), 2, 0, 1, 5);
     beat_->Attach(tempo.beat, beatSpin_);
     link_.Attach(static_cast<int>(tempo.perMinute), tempoSpin_, &beatsPerMinute_);
     show_->setChecked(showMarking != 0);
@@ -285,7 +271,7 @@ CSwingDlg::CSwingDlg(int factor, bool swingOn, QWidget* parent)
     SetControlId(straight_, kStraightRadio);
     layout->addWidget(swing_, 4, 0);
     layout->addWidget(straight_, 4, 1);
-    layout->addWidget(OkCancel(this), 5, 0, 1, 3);
+    layout->addWidget(OkCancelButtons(this), 5, 0, 1, 3);
 
     link_.Bind(factor / 2, 0, 8, bar, display);
     link_.SetScale(2, 1);

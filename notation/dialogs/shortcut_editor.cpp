@@ -1,5 +1,6 @@
 #include "notation/dialogs/shortcut_editor.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "notation/model/command_names.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/key_translation.h"
@@ -64,16 +65,6 @@ public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-QDialogButtonBox* OkCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 } // namespace
 
@@ -144,7 +135,7 @@ CShortcutDefineDlg::CShortcutDefineDlg(const ShortcutRecord& recordIn, const Sho
     auto* create = new QPushButton(QStringLiteral("&Create/Edit"), this);
     SetControlId(create, kCreateEdit);
     layout->addWidget(create, 2, 2);
-    layout->addWidget(OkCancel(this), 3, 0, 1, 3);
+    layout->addWidget(OkCancelButtons(this), 3, 0, 1, 3);
     QObject::connect(create, &QPushButton::clicked, this, [this] { OnCreateEdit(); });
 
     std::vector<std::pair<QString, int>> entries;

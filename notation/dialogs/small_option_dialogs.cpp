@@ -35,16 +35,6 @@ void RehearsalInfoSetIndex(SMBLINFO& info, int index)
 
 namespace {
 
-QDialogButtonBox* OkCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 QRadioButton* Radio(const char* text, int id, QWidget* parent)
 {
     auto* radio = new QRadioButton(QString::fromLatin1(text), parent);
@@ -93,7 +83,7 @@ BarNumberingDlg::BarNumberingDlg(bool startOfLinesIn, std::uint32_t intervalIn, 
     rehearsalSpin_->SetBuddy(preview_, false);
     layout->addWidget(preview_, 4, 1);
     layout->addWidget(rehearsalSpin_, 4, 2);
-    layout->addWidget(OkCancel(this), 5, 0, 1, 3);
+    layout->addWidget(OkCancelButtons(this), 5, 0, 1, 3);
 
     // Opening.
     if (startOfLines != 0)
@@ -172,7 +162,7 @@ ClefStyleDlg::ClefStyleDlg(std::int32_t showEightIn, QWidget* parent)
     SetControlId(check_, kShowEightCheck);
     check_->setChecked(showEight != 0);
     layout->addWidget(check_);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(OkCancelButtons(this));
 }
 
 void ClefStyleDlg::accept()
@@ -217,7 +207,7 @@ ScopeDlg::ScopeDlg(QWidget* parent)
     }
     layout->addWidget(strandBox, 0, 0);
     layout->addWidget(extentBox, 0, 1);
-    layout->addWidget(OkCancel(this), 1, 0, 1, 2);
+    layout->addWidget(OkCancelButtons(this), 1, 0, 1, 2);
 
     const CommandScope& scope = CurrentCommandScope();
     strands_[scope.strands == 0x2000 ? 0 : scope.strands == 0x4000 ? 1 : 2]->setChecked(true);

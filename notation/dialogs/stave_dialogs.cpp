@@ -32,11 +32,7 @@ CInsertStaveDlg::CInsertStaveDlg(QWidget* parent)
     edit_ = new QLineEdit(this);
     SetControlId(edit_, kLabel);
     layout->addWidget(edit_, 2, 1);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(box->button(QDialogButtonBox::Ok), 1);
-    SetControlId(box->button(QDialogButtonBox::Cancel), 2);
-    QObject::connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* box = OkCancelButtons(this);
     layout->addWidget(box, 3, 0, 1, 2);
     (location_ == 1 ? beneath_ : above_)->setChecked(true);
 }

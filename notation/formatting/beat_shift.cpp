@@ -60,6 +60,25 @@ public:
     void Fixed(int time, const LNK& cell) { out_.push_back({ time, 0, cell }); }
     void Marking(int time, const LNK& cell) { out_.push_back({ time, 1, cell }); }
 
+    // The time [from, to) cut at the bar lines and then into note values
+    // (start, duration); false when a piece has no note form.
+    bool CutAtBars(int from, int to, bool pitched, std::vector<std::pair<int, int>>* pieces) const
+    {
+        int s = from;
+        while (s < to) {
+            const int bar = BarStartAt(s);
+            const int e = std::min(to, bar + TimeSigBarLength(ts_));
+            std::vector<int> sizes;
+            if (!PieceSizes(s - bar, e - bar, pitched, &sizes))
+                return false;
+            for (int d : sizes) {
+                pieces->emplace_back(s, d);
+                s += d;
+            }
+        }
+        return true;
+    }
+
     // The cell's music over [from, to), cut at the bar lines and beats; the
     // first piece keeps the lyrics, every piece before the last of a note is
     // tied on. False when a piece has no note form.
@@ -70,19 +89,8 @@ public:
         const bool pitched = ItemIsNoteOrChordSymbol(&main) != 0;
         if (to - from == ItemDuration(&main) && BarStartAt(from) == BarStartAt(to - 1)) {
             pieces.emplace_back(from, to - from); // unchanged: the cell keeps its value
-        } else {
-            int s = from;
-            while (s < to) {
-                const int bar = BarStartAt(s);
-                const int e = std::min(to, bar + TimeSigBarLength(ts_));
-                std::vector<int> sizes;
-                if (!PieceSizes(s - bar, e - bar, pitched, &sizes))
-                    return false;
-                for (int d : sizes) {
-                    pieces.emplace_back(s, d);
-                    s += d;
-                }
-            }
+        } else if (!CutAtBars(from, to, pitched, &pieces)) {
+            return false;
         }
         const bool isNote = CellPitchedCount(&cell) > 0;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -107,20 +115,14 @@ public:
 
     bool Empty(int from, int to)
     {
-        int s = from;
-        while (s < to) {
-            const int bar = BarStartAt(s);
-            const int e = std::min(to, bar + TimeSigBarLength(ts_));
-            std::vector<int> sizes;
-            if (!PieceSizes(s - bar, e - bar, false, &sizes))
+        std::vector<std::pair<int, int>> pieces; // start, duration
+        if (!CutAtBars(from, to, false, &pieces))
+            return false;
+        for (const auto& [start, d] : pieces) {
+            NOTE ghost;
+            if (!ItemMakeGhostRestOfDuration(&ghost, d))
                 return false;
-            for (int d : sizes) {
-                NOTE ghost;
-                if (!ItemMakeGhostRestOfDuration(&ghost, d))
-                    return false;
-                out_.push_back({ s, 2, LNK(ghost) });
-                s += d;
-            }
+            out_.push_back({ start, 2, LNK(ghost) });
         }
         return true;
     }

@@ -27,6 +27,17 @@ void TakePhrase(LNK& cell, const LNK& source)
     cell.word = (cell.word & ~kPhraseBits) | (source.word & kPhraseBits);
 }
 
+// Steps the walk to the next cell of its strand; false at the cell `last`,
+// at the end of the part or when the walk cannot move.
+bool StepWithinStrand(STATE& walk, int last)
+{
+    const int index = walk.CellIndex();
+    if (index >= last || walk.AtEndOfPart())
+        return false;
+    walk.StepForward(MoveCurrentStrandOnly);
+    return walk.CellIndex() != index;
+}
+
 // A copy for the second and later pieces: no shown accidentals, no lyrics.
 LNK Continuation(const LNK& first)
 {
@@ -245,11 +256,7 @@ int FormatMultiplets(BLOC& range)
                 walk.PlaceMultipletBracket(true);
                 ++placed;
             }
-            const int index = walk.CellIndex();
-            if (index >= last || walk.AtEndOfPart())
-                break;
-            walk.StepForward(MoveCurrentStrandOnly);
-            if (walk.CellIndex() == index)
+            if (!StepWithinStrand(walk, last))
                 break;
         }
         if (walk.MultipletState() != 0 && !walk.AtMultipletEnd()) {
@@ -287,11 +294,7 @@ bool ToggleMultipletFlags(BLOC& range, bool apply)
                 if (walk.AtMultipletEnd())
                     walk.PlaceMultipletBracket(true);
             }
-            const int index = walk.CellIndex();
-            if (index >= last || walk.AtEndOfPart())
-                break;
-            walk.StepForward(MoveCurrentStrandOnly);
-            if (walk.CellIndex() == index)
+            if (!StepWithinStrand(walk, last))
                 break;
         }
     }

@@ -47,6 +47,46 @@ void TakeTime(Strand& strand, int index, int last, int amount)
     }
 }
 
+// The musical length that passing cell k adds to the time in the bar: its
+// first timed item's duration, nothing inside a multiplet, the multiplet's
+// real length at its end cell, and for an empty cell (empty time, which has
+// no item to carry a duration) the step to the next cell. `inMultiplet`
+// carries the state from cell to cell.
+int PassedMusicalLength(const Strand& strand, int k, bool& inMultiplet)
+{
+    const LNK* cell = &strand.CellAt(k);
+    if (const ITM* end = CellMultipletEndItem(cell)) {
+        inMultiplet = false;
+        return MpltSpan(&end->info, 1);
+    }
+    if (CellHasMultipletStart(cell)) {
+        inMultiplet = true;
+        return 0;
+    }
+    if (inMultiplet)
+        return 0;
+    if (cell->next == nullptr && ItemIsNullItem(&cell->item.word))
+        return k + 1 < strand.Count() ? std::max(0, CellStoredDuration(&strand.CellAt(k + 1))) : 0;
+    return CellDuration(cell);
+}
+
+// The musical time from `from` to `to` (a later cell of the same strand), in
+// 64ths of a semibreve. Bars are measured in it, not in the stored steps:
+// those are positions on the layout axis and, once the score has been spaced,
+// hold room besides the music. -1 when `to` cannot be reached from `from`.
+int MusicalTimeBetween(const ItemCursor& from, const ItemCursor& to)
+{
+    const Strand* strand = from.GetStrand();
+    if (strand == nullptr || strand != to.GetStrand() || from.Index() < 0 || to.Index() < from.Index()
+        || to.Index() >= strand->Count())
+        return -1;
+    int sum = 0;
+    bool inMultiplet = false;
+    for (int k = from.Index(); k < to.Index(); ++k)
+        sum += PassedMusicalLength(*strand, k, inMultiplet);
+    return sum;
+}
+
 // The rank of a cell that could be removed to shorten a bar: ghost rest 3,
 // visible rest 2, another note or rest 1, else 0.
 int RemovalRank(const LNK* cell, int excess)
@@ -92,7 +132,7 @@ bool FitBarLength(const ItemCursor& cursor, int length)
     const ItemCursor end = NextMainBarline(cursor);
     if (strand == nullptr || !end.IsValid())
         return false;
-    const int barTime = ItemCursor::TimeBetween(cursor, end);
+    const int barTime = MusicalTimeBetween(cursor, end);
     const int excess = barTime - length;
     if (excess == 0 || barTime < 0)
         return false;
@@ -170,13 +210,18 @@ bool BarTimeChangesConsistent(const ItemCursor& cursor)
         numerator /= g;
         denominator /= g;
     };
-    for (ItemCursor c = cursor; c.Next() && c.IsValid() && c.Index() <= end.Index();) {
-        stretch += c.CellDuration();
-        if (c.Index() < end.Index() && c.TestCell(CellHasTimeChange)) {
+    const Strand* strand = cursor.GetStrand();
+    bool inMultiplet = false;
+    for (int k = cursor.Index(); k < end.Index(); ++k) {
+        const LNK* cell = &strand->CellAt(k);
+        if (k > cursor.Index() && CellHasTimeChange(cell)) {
             close();
+            ItemCursor c = cursor;
+            c.SetIndex(k);
             ts = c.ApplyTimeChange(ts);
             stretch = 0;
         }
+        stretch += PassedMusicalLength(*strand, k, inMultiplet);
     }
     close();
     return whole && numerator == denominator;
@@ -369,7 +414,7 @@ bool StrandCursorSet::FitBarToStrand(int reference)
 {
     const ItemCursor& r = At(reference);
     const ItemCursor end = NextMainBarline(r);
-    const int length = end.IsValid() ? ItemCursor::TimeBetween(r, end) : 0;
+    const int length = end.IsValid() ? MusicalTimeBetween(r, end) : 0;
     bool changed = false;
     for (int i = 0; i < count_ && length > 0; ++i) {
         if (i != reference)

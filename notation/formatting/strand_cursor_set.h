@@ -24,7 +24,8 @@ class Score;
 bool AppendBarNumber(std::string* text, int room, int number);
 
 // Fits the bar that starts at the cursor (a main bar line or the start of the
-// part) to the length L: a bar too long by e loses a note or rest of exactly
+// part) to the length L, the bar measured in musical time (not in stored
+// steps, which hold layout room once spaced): a bar too long by e loses a note or rest of exactly
 // e (a ghost rest before a visible rest before anything else, the one
 // nearest the bar line first, whole multiplets skipped), or else all its
 // cells are replaced by empty time of length L; a bar too short gets empty

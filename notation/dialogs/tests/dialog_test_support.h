@@ -12,6 +12,32 @@ struct QtAppFirst {
 
 class DialogTest : private QtAppFirst, public ::testing::Test { };
 
+#include "platform/ui/message_box.h"
+
+#include <string>
+#include <vector>
+
+// A dialog fixture that records every message box text and answers it with
+// `answer`; the message box and modal hooks are cleared afterwards.
+class MessageRecordingTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        SetMessageBoxHook([this](MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHook({});
+        SetModalHook({});
+    }
+
+    std::vector<std::string> messages;
+    int answer = kAnswerOk;
+};
+
 #include "notation/model/app_services.h"
 
 #include <string>

@@ -16,24 +16,10 @@ namespace {
 
 constexpr std::uint32_t kOrnament = 13u << 28;
 
-class ItemPropertyTests : public DialogTest {
+class ItemPropertyTests : public MessageRecordingTest {
 protected:
-    void SetUp() override
-    {
-        SetMessageBoxHook([this](MessageBoxRequest& request) {
-            messages.push_back(request.text);
-            return kAnswerOk;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageBoxHook({});
-        SetModalHook({});
-    }
     static bool Hidden(QDialog& d, int id) { return FindControl(&d, id)->isHidden(); }
     static bool Enabled(QDialog& d, int id) { return FindControl(&d, id)->isEnabled(); }
-
-    std::vector<std::string> messages;
 };
 
 LNK Chord(std::uint32_t cellWord)

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NewScoreTests : public DialogTest {
+class NewScoreTests : public MessageRecordingTest {
 protected:
     void SetUp() override
     {
@@ -28,22 +28,17 @@ protected:
         folder = fs::path(std::getenv("XDG_CONFIG_HOME")) / "templates-under-test";
         fs::remove_all(folder);
         fs::create_directories(folder);
-        SetMessageBoxHook([this](MessageBoxRequest& request) {
-            messages.push_back(request.text);
-            return kAnswerOk;
-        });
+        MessageRecordingTest::SetUp();
     }
     void TearDown() override
     {
-        SetMessageBoxHook({});
-        SetModalHook({});
+        MessageRecordingTest::TearDown();
         fs::remove_all(folder);
     }
     void AddTemplate(const std::string& name) { std::ofstream(folder / name) << "QSKSX:"; }
     static QLineEdit* Edit(QWidget* dialog, int id) { return Control<QLineEdit>(dialog, id); }
 
     fs::path folder;
-    std::vector<std::string> messages;
 };
 
 TEST_F(NewScoreTests, TemplateListIsSortedWithNoneFirstAndRemembered)

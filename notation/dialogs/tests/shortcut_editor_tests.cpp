@@ -56,20 +56,10 @@ public:
     std::vector<ShortcutRecord> DefaultRows() const override { return { { 0x70, 0, 0, kFileOpen } }; }
 };
 
-class ShortcutEditorTests : public DialogTest {
+class ShortcutEditorTests : public MessageRecordingTest {
 protected:
-    void SetUp() override
-    {
-        SetMessageBoxHook([this](MessageBoxRequest& request) {
-            messages.push_back(request.text);
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageBoxHook({});
-        SetModalHook({});
-    }
+    ShortcutEditorTests() { answer = kAnswerYes; }
+
     // The list as "key=command" texts in row order.
     static std::vector<std::string> Rows(const CShortcutsDlg& dialog)
     {
@@ -89,8 +79,6 @@ protected:
     }
 
     FakeRules rules;
-    std::vector<std::string> messages;
-    int answer = kAnswerYes;
     const std::vector<ShortcutRecord> table { { 0x4E, 2, 0, kFileNew }, { 0x25, 0, 0, kCaretKeys },
         { 'x', 0, 1, kEditCopy }, { 0x71, 0, 0, kFileImport1 }, { 0x72, 0, 0, 99999 } };
 };

@@ -15,22 +15,7 @@
 
 namespace {
 
-class SmallDialogsTests : public DialogTest {
-protected:
-    void SetUp() override
-    {
-        SetMessageBoxHook([this](MessageBoxRequest& request) {
-            messages.push_back(request.text);
-            return kAnswerOk;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageBoxHook({});
-        SetModalHook({});
-    }
-    std::vector<std::string> messages;
-};
+class SmallDialogsTests : public MessageRecordingTest { };
 
 TEST_F(SmallDialogsTests, RehearsalMarksAndTheirInfoRecord)
 {

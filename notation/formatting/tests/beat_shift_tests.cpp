@@ -10,6 +10,8 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 
+#include "ghost_rests.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,15 +20,6 @@
 using namespace testmusic;
 
 namespace {
-
-const CLEF kTreble = ClefFromCode(kClefTreble);
-
-NOTE Ghost(int d)
-{
-    NOTE w;
-    ItemMakeGhostRestOfDuration(&w, d);
-    return w;
-}
 
 // 4/4: C D E F | G (minim, with a lyric) A (minim) | [empty bar when asked]
 // then the end marker, a bar line and the end.

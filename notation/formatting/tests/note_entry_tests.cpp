@@ -10,6 +10,8 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 
+#include "ghost_rests.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,15 +19,6 @@
 using namespace testmusic;
 
 namespace {
-
-const CLEF kTreble = ClefFromCode(kClefTreble);
-
-NOTE Ghost(int d)
-{
-    NOTE w;
-    ItemMakeGhostRestOfDuration(&w, d);
-    return w;
-}
 
 NOTE Dotted(NOTE w, int dots)
 {

@@ -2,6 +2,8 @@
 // rehearsal-mark numbering and the whole check with its bar list.
 #include "notation/formatting/score_checks.h"
 
+#include "notation/formatting/format_pipeline.h"
+
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_tests.h"
@@ -152,6 +154,58 @@ TEST(ScoreChecksTests, WholeCheckFitsBarsAndListsThem)
     ASSERT_TRUE(HasCode(*score, 0, barline, CellHasMainBarline));
     EXPECT_EQ(CellPositions(score->StrandAt(0))[barline], CellPositions(score->StrandAt(1))[kFirstBarline])
         << "the bar lines stand together";
+}
+
+namespace {
+
+// The notes and rests of every strand, as (duration, is a note) in order.
+std::vector<std::vector<std::pair<int, bool>>> Music(const Score& score, int strands)
+{
+    std::vector<std::vector<std::pair<int, bool>>> music(static_cast<std::size_t>(strands));
+    for (int i = 0; i < strands; ++i) {
+        const Strand& s = score.StrandAt(i);
+        for (int k = 0; k < s.Count(); ++k) {
+            if (CellHasNoteOrRest(&s.CellAt(k)))
+                music[static_cast<std::size_t>(i)].emplace_back(
+                    CellDuration(&s.CellAt(k)), CellHasNote(&s.CellAt(k)) != 0);
+        }
+    }
+    return music;
+}
+
+} // namespace
+
+// Formatting widens the stored steps with spacing room; the bar check must
+// still see full bars (musical time), not bars too long to keep.
+TEST(ScoreChecksTests, CheckAfterFormattingKeepsTheMusic)
+{
+    struct Case {
+        const char* name;
+        std::vector<Strand> strands;
+        std::vector<int> staves;
+        std::string corrected;
+    };
+    // In the three-part music the 3/4 change stands in a cell after bar 2's
+    // opening bar line, so that bar is fitted to 4/4 with empty time (no
+    // note or rest goes); the multiplet bar 3 is full as written.
+    const std::vector<Case> cases {
+        { "two parts of crotchets", { TwoBars(), TwoBars() }, { 0, 1 }, "" },
+        { "time change, multiplet, rests", ThreePartMusic(), { 0, 1, 0 }, "2" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto score = MakeScore(c.strands, c.staves);
+        const int n = static_cast<int>(c.strands.size());
+        FormatScore(*score);
+        const auto before = Music(*score, n);
+        ASSERT_FALSE(before[0].empty());
+        std::string text;
+
+        CheckScore(*score, &text, 40, 0);
+
+        EXPECT_EQ(Music(*score, n), before);
+        EXPECT_EQ(text, c.corrected) << "full bars are not corrected";
+    }
 }
 
 TEST(ScoreChecksTests, LyricAnchorsAreMadeAgainFromTheLineMap)

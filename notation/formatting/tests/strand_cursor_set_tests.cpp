@@ -8,20 +8,13 @@
 #include "notation/model/item_conversions.h"
 #include "notation/model/item_tests.h"
 
+#include "ghost_rests.h"
+
 #include <gtest/gtest.h>
 
 using namespace testmusic;
 
 namespace {
-
-const CLEF kTreble = ClefFromCode(kClefTreble);
-
-NOTE Ghost(int d)
-{
-    NOTE w;
-    ItemMakeGhostRestOfDuration(&w, d);
-    return w;
-}
 
 // A strand of bars of cells (item words); every bar but the last one closes
 // with a main bar line unless `closeLast` is set.
@@ -100,6 +93,25 @@ TEST(StrandCursorSetTests, BarTooShortGetsEmptyTimeBeforeItsBarLine)
     EXPECT_TRUE(ItemIsNullItem(&s.CellAt(5).item.word)) << "an empty cell after the third crotchet";
     EXPECT_TRUE(CellHasMainBarline(&s.CellAt(6)));
     EXPECT_FALSE(FitBarLength(ItemCursor(&score->StrandAt(0), 0), 64)) << "a fitting bar is left alone";
+}
+
+TEST(StrandCursorSetTests, SpacingRoomInTheStepsDoesNotMakeABarLong)
+{
+    // A full bar of crotchets whose steps were widened by spacing (4/4 adds
+    // up to 80 on the layout axis): the bar is measured in musical time.
+    const NOTE c = NoteWord(1, kCrotchet);
+    Strand spaced = Bars({ { c, c, c, c }, { NoteWord(2, 1) } });
+    for (int k = 3; k <= 6; ++k)
+        spaced.CellAt(k).SetDuration(CellStoredDuration(&spaced.CellAt(k)) + 4);
+    ASSERT_TRUE(CellHasMainBarline(&spaced.CellAt(6)));
+    auto score = MakeScore({ spaced }, { 0 });
+    const Strand& s = score->StrandAt(0);
+    const int cells = s.Count();
+
+    EXPECT_TRUE(BarTimeChangesConsistent(ItemCursor(&score->StrandAt(0), 0)));
+    EXPECT_FALSE(FitBarLength(ItemCursor(&score->StrandAt(0), 0), 64));
+    EXPECT_EQ(s.Count(), cells);
+    EXPECT_EQ(CountCells(s, CellHasNote), 5) << "every note is kept";
 }
 
 TEST(StrandCursorSetTests, BarWithoutACellOfTheExcessBecomesEmptyTime)

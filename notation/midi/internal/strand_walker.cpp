@@ -116,6 +116,25 @@ MidiChordSpec ClearedSpec()
     return spec;
 }
 
+void AddFullLengthNote(MidiChordSpec& spec, int key, int velocity, int accents)
+{
+    MidiChordNote note;
+    note.key = static_cast<std::uint16_t>(key);
+    note.velocity = static_cast<std::uint16_t>(velocity);
+    note.accents = static_cast<std::uint32_t>(accents);
+    note.flags = kMidiNoteFullLength;
+    spec.notes.push_back(note);
+}
+
+// The chord of the notes kept, or a rest of its length when none was.
+void OutputChordOrRest(CMidiStream* stream, const MidiChordSpec& spec)
+{
+    if (spec.notes.empty())
+        MidiOutputRest(stream, spec);
+    else
+        MidiOutputChord(stream, spec);
+}
+
 } // namespace
 
 StrandWalker::StrandWalker(Score& score, CMidiStream* stream, PlayingSchedule* schedule)
@@ -780,17 +799,9 @@ void StrandWalker::WriteGraceGroup(PlayCursor& c, const LNK* cell, int length)
         const int k = ItemMidiKey(w, clef, key);
         if (k > 127)
             continue;
-        MidiChordNote note;
-        note.key = static_cast<std::uint16_t>(k);
-        note.velocity = static_cast<std::uint16_t>(velocity);
-        note.accents = static_cast<std::uint32_t>(accents);
-        note.flags = kMidiNoteFullLength;
-        spec.notes.push_back(note);
+        AddFullLengthNote(spec, k, velocity, accents);
     }
-    if (spec.notes.empty())
-        MidiOutputRest(stream_, spec);
-    else
-        MidiOutputChord(stream_, spec);
+    OutputChordOrRest(stream_, spec);
 }
 
 int StrandWalker::PlayGracesBefore(PlayCursor& c, int mainLength)
@@ -920,17 +931,9 @@ int StrandWalker::PlayOrnament(PlayCursor& c, const ITM& ornament, int d)
                 k = ItemMidiKeyMoved(w, clef, key, -1, below);
             if (k > 127)
                 continue;
-            MidiChordNote note;
-            note.key = static_cast<std::uint16_t>(k);
-            note.velocity = static_cast<std::uint16_t>(velocity);
-            note.accents = static_cast<std::uint32_t>(accents);
-            note.flags = kMidiNoteFullLength;
-            spec.notes.push_back(note);
+            AddFullLengthNote(spec, k, velocity, accents);
         }
-        if (spec.notes.empty())
-            MidiOutputRest(stream_, spec);
-        else
-            MidiOutputChord(stream_, spec);
+        OutputChordOrRest(stream_, spec);
     }
     return count * unit * Ticks64();
 }

@@ -9,6 +9,8 @@
 #include "notation/model/text_block.h"
 #include "platform/core/queue_message_dispatcher.h"
 
+#include "scripted_import_test.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,17 +19,9 @@
 
 namespace {
 
-const std::filesystem::path kModule
-    = std::filesystem::path(SX_BINARY_DIR) / "tests" / "midihost_plugins" / "midihost_fake_import_plain.so";
+const std::filesystem::path& kModule = kScriptedImportModule;
 
-using ScriptFn = void (*)(const IMPORTITEM*, int, const IMPORTITEM*, const int*, int);
-
-IMPORTITEM Item(std::uint16_t type, int p1 = 0, int p2 = 0, int p3 = 0, const char* text = nullptr)
-{
-    return IMPORTITEM { type, SXI_ACTION_APPEND, static_cast<std::uint8_t>(p1), static_cast<std::uint8_t>(p2),
-        static_cast<std::uint8_t>(p3), { 0, 0 }, text };
-}
-IMPORTITEM Note(int key, int value) { return Item(SXI_MIDINOTE, key, value); }
+IMPORTITEM Note(int key, int value) { return ScriptItem(SXI_MIDINOTE, key, value); }
 
 // The main frame: adopts the scores handed over, answers cancel on a chosen mark.
 class Frame : public MessageTarget {
@@ -75,31 +69,19 @@ int CountBarlines(const Strand& s)
     return n;
 }
 
-class ImportScoreBuilderTests : public ::testing::Test {
+class ImportScoreBuilderTests : public ScriptedImportTest {
 protected:
     void SetUp() override
     {
-        library_ = LoadSharedLibrary(kModule.string());
-        ASSERT_NE(library_, nullptr);
-        script_ = reinterpret_cast<ScriptFn>(FindLibrarySymbol(library_, "fakeScript"));
-        ASSERT_NE(script_, nullptr);
+        ScriptedImportTest::SetUp();
+        if (HasFatalFailure())
+            return;
         previous_ = InstallImportScoreFactory(nullptr);
     }
     void TearDown() override
     {
         InstallImportScoreFactory(previous_);
-        script_(nullptr, 0, nullptr, nullptr, 0);
-        UnloadSharedLibrary(library_);
-    }
-    void Script(const std::vector<IMPORTITEM>& start, const std::vector<std::vector<IMPORTITEM>>& strands)
-    {
-        std::vector<IMPORTITEM> all;
-        std::vector<int> counts;
-        for (const auto& s : strands) {
-            all.insert(all.end(), s.begin(), s.end());
-            counts.push_back(static_cast<int>(s.size()));
-        }
-        script_(start.data(), static_cast<int>(start.size()), all.data(), counts.data(), static_cast<int>(strands.size()));
+        ScriptedImportTest::TearDown();
     }
     // Runs a whole import on a worker thread, as the application does.
     void RunImport()
@@ -114,25 +96,23 @@ protected:
     ManualClock clock_;
     QueueMessageDispatcher dispatcher_ { clock_ };
     Frame frame_;
-    void* library_ = nullptr;
-    ScriptFn script_ = nullptr;
     ImportScoreFactory* previous_ = nullptr;
 };
 
 // Two bars of 4/4 per strand.
 std::vector<IMPORTITEM> TwoBars(int key)
 {
-    return { Note(key, 3), Note(key + 2, 3), Note(key + 4, 2), Item(SXI_BARLINE), Note(key, 1), Item(SXI_BARLINE) };
+    return { Note(key, 3), Note(key + 2, 3), Note(key + 4, 2), ScriptItem(SXI_BARLINE), Note(key, 1), ScriptItem(SXI_BARLINE) };
 }
 
 TEST_F(ImportScoreBuilderTests, AnImportOpensAFormattedScoreWithTheImportedStavesPartsAndTexts)
 {
     std::vector<IMPORTITEM> violin = TwoBars(67);
-    violin.insert(violin.begin(), { Item(SXI_TRACKNAME, 0, 0, 0, "  Violin "), Item(SXI_CLEF, 1) });
+    violin.insert(violin.begin(), { ScriptItem(SXI_TRACKNAME, 0, 0, 0, "  Violin "), ScriptItem(SXI_CLEF, 1) });
     std::vector<IMPORTITEM> cello = TwoBars(48);
-    cello.insert(cello.begin(), Item(SXI_TRACKNAME, 0, 0, 0, "Cello"));
-    Script({ Item(SXI_TIMESIG, 4, 2), Item(SXI_SWING, 8), Item(SXI_TITLE, 0, 0, 0, "Duet"),
-               Item(SXI_COPYRIGHT, 0, 0, 0, "(c) Nobody") },
+    cello.insert(cello.begin(), ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Cello"));
+    Script({ ScriptItem(SXI_TIMESIG, 4, 2), ScriptItem(SXI_SWING, 8), ScriptItem(SXI_TITLE, 0, 0, 0, "Duet"),
+               ScriptItem(SXI_COPYRIGHT, 0, 0, 0, "(c) Nobody") },
         { violin, cello });
 
     RunImport();
@@ -205,7 +185,7 @@ TEST_F(ImportScoreBuilderTests, SixtyFiveStrandsMakeTwoScoresWithTheirOwnStrands
 {
     std::vector<std::vector<IMPORTITEM>> strands;
     for (int i = 0; i < 65; ++i)
-        strands.push_back({ Note(40 + i % 40, 1), Item(SXI_BARLINE) });
+        strands.push_back({ Note(40 + i % 40, 1), ScriptItem(SXI_BARLINE) });
     Script({}, strands);
 
     RunImport();
@@ -231,8 +211,8 @@ TEST_F(ImportScoreBuilderTests, ACancelWhileBuildingOpensNoScore)
 
 TEST_F(ImportScoreBuilderTests, APieceTakesItsOwnStrandsNamesAndChannels)
 {
-    Script({}, { { Note(60, 1), Item(SXI_BARLINE) }, { Note(60, 2), Note(62, 2), Item(SXI_BARLINE) },
-                   { Note(60, 3), Note(62, 3), Note(64, 2), Item(SXI_BARLINE) } });
+    Script({}, { { Note(60, 1), ScriptItem(SXI_BARLINE) }, { Note(60, 2), Note(62, 2), ScriptItem(SXI_BARLINE) },
+                   { Note(60, 3), Note(62, 3), Note(64, 2), ScriptItem(SXI_BARLINE) } });
     CImportModule module(kModule.string().c_str(), &frame_);
     ImportedMusic music;
     ASSERT_TRUE(module.Open());

@@ -7,6 +7,8 @@
 #include "notation/model/item_words.h"
 #include "platform/core/queue_message_dispatcher.h"
 
+#include "scripted_import_test.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,10 +17,7 @@
 
 namespace {
 
-const std::filesystem::path kModule
-    = std::filesystem::path(SX_BINARY_DIR) / "tests" / "midihost_plugins" / "midihost_fake_import_plain.so";
-
-using ScriptFn = void (*)(const IMPORTITEM*, int, const IMPORTITEM*, const int*, int);
+const std::filesystem::path& kModule = kScriptedImportModule;
 
 IMPORTITEM Note(int key, int value, std::uint8_t p3 = 0, std::uint8_t action = SXI_ACTION_APPEND)
 {
@@ -27,11 +26,6 @@ IMPORTITEM Note(int key, int value, std::uint8_t p3 = 0, std::uint8_t action = S
 IMPORTITEM Rest(int value)
 {
     return IMPORTITEM { SXI_REST, SXI_ACTION_APPEND, 0, static_cast<std::uint8_t>(value), 0, { 0, 0 }, nullptr };
-}
-IMPORTITEM Item(std::uint16_t type, int p1 = 0, int p2 = 0, int p3 = 0, const char* text = nullptr)
-{
-    return IMPORTITEM { type, SXI_ACTION_APPEND, static_cast<std::uint8_t>(p1), static_cast<std::uint8_t>(p2),
-        static_cast<std::uint8_t>(p3), { 0, 0 }, text };
 }
 
 // The owner window: records progress texts, marks and the hand-over messages.
@@ -80,30 +74,8 @@ public:
     std::vector<std::pair<int, int>> pieces;
 };
 
-class ImportWorkerTests : public ::testing::Test {
+class ImportWorkerTests : public ScriptedImportTest {
 protected:
-    void SetUp() override
-    {
-        library_ = LoadSharedLibrary(kModule.string());
-        ASSERT_NE(library_, nullptr);
-        script_ = reinterpret_cast<ScriptFn>(FindLibrarySymbol(library_, "fakeScript"));
-        ASSERT_NE(script_, nullptr);
-    }
-    void TearDown() override
-    {
-        script_(nullptr, 0, nullptr, nullptr, 0);
-        UnloadSharedLibrary(library_);
-    }
-    void Script(const std::vector<IMPORTITEM>& start, const std::vector<std::vector<IMPORTITEM>>& strands)
-    {
-        std::vector<IMPORTITEM> all;
-        std::vector<int> counts;
-        for (const auto& s : strands) {
-            all.insert(all.end(), s.begin(), s.end());
-            counts.push_back(static_cast<int>(s.size()));
-        }
-        script_(start.data(), static_cast<int>(start.size()), all.data(), counts.data(), static_cast<int>(strands.size()));
-    }
     std::unique_ptr<CImportModule> OpenModule()
     {
         auto m = std::make_unique<CImportModule>(kModule.string().c_str(), &owner_);
@@ -122,8 +94,6 @@ protected:
     ManualClock clock_;
     QueueMessageDispatcher dispatcher_ { clock_ };
     Owner owner_;
-    void* library_ = nullptr;
-    ScriptFn script_ = nullptr;
 };
 
 TEST(ImportPiecesTests, StrandsAreSharedOutEvenly)
@@ -137,9 +107,9 @@ TEST(ImportPiecesTests, StrandsAreSharedOutEvenly)
 
 TEST_F(ImportWorkerTests, StartItemsSetTheTuneAndProgressMarksTheSteps)
 {
-    Script({ Item(SXI_KEYSIG, 0xFE), Item(SXI_TIMESIG, 3, 2), Item(SXI_TEMPO, 3, 90, 0), Item(SXI_SWING, 12),
-               Item(SXI_TITLE, 0, 0, 0, "Song") },
-        { { Note(60, 3), Note(62, 3), Note(64, 3), Item(SXI_BARLINE) }, { Rest(1 | SXI_WHOLE_BAR), Item(SXI_BARLINE) } });
+    Script({ ScriptItem(SXI_KEYSIG, 0xFE), ScriptItem(SXI_TIMESIG, 3, 2), ScriptItem(SXI_TEMPO, 3, 90, 0), ScriptItem(SXI_SWING, 12),
+               ScriptItem(SXI_TITLE, 0, 0, 0, "Song") },
+        { { Note(60, 3), Note(62, 3), Note(64, 3), ScriptItem(SXI_BARLINE) }, { Rest(1 | SXI_WHOLE_BAR), ScriptItem(SXI_BARLINE) } });
     auto module = OpenModule();
     ImportedMusic music;
 
@@ -164,7 +134,7 @@ TEST_F(ImportWorkerTests, StartItemsSetTheTuneAndProgressMarksTheSteps)
 TEST_F(ImportWorkerTests, AnOverrunningNoteIsDroppedTheBarFilledAndTheUncertaintyRecorded)
 {
     // 4/4: three crotchets, then a minim that does not fit; then a good bar.
-    Script({}, { { Note(60, 3), Note(62, 3), Note(64, 3), Note(65, 2), Item(SXI_BARLINE), Note(67, 1), Item(SXI_BARLINE) } });
+    Script({}, { { Note(60, 3), Note(62, 3), Note(64, 3), Note(65, 2), ScriptItem(SXI_BARLINE), Note(67, 1), ScriptItem(SXI_BARLINE) } });
     auto module = OpenModule();
     ImportedMusic music;
 
@@ -187,8 +157,8 @@ TEST_F(ImportWorkerTests, ATripletNoteFillingTheWholeTripletIsAPlainNote)
     // A dotted crotchet flagged as a quaver triplet of a crotchet's time fills the whole triplet:
     // a plain crotchet. Then a real triplet of quavers and a minim.
     Script({}, { { Note(60, 3 | SXI_DOTTED, SXI_TRIPLET | 3), Note(62, 4, SXI_TRIPLET | 3),
-                     Note(64, 4, SXI_TRIPLET | 3), Note(65, 4, SXI_TRIPLET | 3), Note(67, 2), Item(SXI_BARLINE),
-                     Note(60, 1), Item(SXI_BARLINE) } });
+                     Note(64, 4, SXI_TRIPLET | 3), Note(65, 4, SXI_TRIPLET | 3), Note(67, 2), ScriptItem(SXI_BARLINE),
+                     Note(60, 1), ScriptItem(SXI_BARLINE) } });
     auto module = OpenModule();
     ImportedMusic music;
 
@@ -214,9 +184,9 @@ TEST_F(ImportWorkerTests, ATripletNoteFillingTheWholeTripletIsAPlainNote)
 
 TEST_F(ImportWorkerTests, TempoMidBarTakesEffectAtTheNextBarLineAndLateTrackNamesAreIgnored)
 {
-    Script({}, { { Item(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), Item(SXI_TEMPO, 3, 100, 0),
-                     Item(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), Item(SXI_BARLINE), Note(64, 1),
-                     Item(SXI_BARLINE) } });
+    Script({}, { { ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), ScriptItem(SXI_TEMPO, 3, 100, 0),
+                     ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), ScriptItem(SXI_BARLINE), Note(64, 1),
+                     ScriptItem(SXI_BARLINE) } });
     auto module = OpenModule();
     ImportedMusic music;
 
@@ -239,7 +209,7 @@ TEST_F(ImportWorkerTests, TempoMidBarTakesEffectAtTheNextBarLineAndLateTrackName
 
 TEST_F(ImportWorkerTests, WorkerHandsOverEachPieceAndPostsTheEnd)
 {
-    std::vector<std::vector<IMPORTITEM>> strands(65, std::vector<IMPORTITEM> { Note(60, 1), Item(SXI_BARLINE) });
+    std::vector<std::vector<IMPORTITEM>> strands(65, std::vector<IMPORTITEM> { Note(60, 1), ScriptItem(SXI_BARLINE) });
     Script({}, strands);
     PieceFactory factory;
     ImportScoreFactory* previous = InstallImportScoreFactory(&factory);
@@ -259,7 +229,7 @@ TEST_F(ImportWorkerTests, WorkerHandsOverEachPieceAndPostsTheEnd)
 
 TEST_F(ImportWorkerTests, CancelStopsTheReadingAndNoScoreIsOpened)
 {
-    Script({}, { { Note(60, 1), Item(SXI_BARLINE) }, { Note(60, 1), Item(SXI_BARLINE) } });
+    Script({}, { { Note(60, 1), ScriptItem(SXI_BARLINE) }, { Note(60, 1), ScriptItem(SXI_BARLINE) } });
     PieceFactory factory;
     ImportScoreFactory* previous = InstallImportScoreFactory(&factory);
     owner_.cancelAfter = 0;
