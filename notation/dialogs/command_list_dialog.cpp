@@ -1,5 +1,6 @@
 #include "notation/dialogs/command_list_dialog.h"
 
+#include "notation/dialogs/dialog_fields.h"
 #include "notation/model/command_names.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
@@ -23,15 +24,8 @@ CommandListDlg::CommandListDlg(ShortcutTextOf shortcuts, HelpCall help, QWidget*
 {
     setWindowTitle(QStringLiteral("Commands"));
     auto* layout = new QVBoxLayout(this);
-    list_ = new QTreeWidget(this);
-    SetControlId(list_, kList);
-    list_->setRootIsDecorated(false);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setColumnCount(2);
-    list_->setHeaderLabels({ QStringLiteral("Command"), QStringLiteral("Shortcut(s)") });
+    list_ = RowList(this, kList, { QStringLiteral("Command"), QStringLiteral("Shortcut(s)") }, 420);
     list_->header()->setSectionsClickable(false);
-    list_->resize(420, 300);
     layout->addWidget(list_);
     auto* row = new QHBoxLayout;
     auto* summary = new QPushButton(QStringLiteral("&Summary"), this);

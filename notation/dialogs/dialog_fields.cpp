@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
 
 #include <string>
 
@@ -49,4 +51,17 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog)
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
+}
+
+QTreeWidget* RowList(QWidget* parent, int id, const QStringList& headers, int width)
+{
+    auto* list = new QTreeWidget(parent);
+    SetControlId(list, id);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setColumnCount(static_cast<int>(headers.size()));
+    list->setHeaderLabels(headers);
+    list->resize(width, 300);
+    return list;
 }

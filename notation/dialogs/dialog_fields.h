@@ -3,12 +3,15 @@
 // once, with the focus on the field. User-interface thread only.
 #pragma once
 
+#include <QStringList>
+
 #include <optional>
 #include <string>
 
 class QDialog;
 class QDialogButtonBox;
 class QLineEdit;
+class QTreeWidget;
 class QWidget;
 
 // The field's integer when it holds one within lo..hi; otherwise shows
@@ -24,3 +27,7 @@ std::optional<std::string> ReadTextField(QWidget* dialog, QLineEdit* field, int 
 // An OK/Cancel button box for the dialog: the buttons carry the control
 // ids 1 and 2 and close the dialog with accept and reject.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+
+// A list of whole rows with one selection and the given column headers,
+// carrying control id `id`, sized `width` x 300 (the command and shortcut lists).
+QTreeWidget* RowList(QWidget* parent, int id, const QStringList& headers, int width);

@@ -198,14 +198,7 @@ CShortcutsDlg::CShortcutsDlg(std::vector<ShortcutRecord> table, const ShortcutKe
 {
     setWindowTitle(QStringLiteral("Keyboard shortcuts"));
     auto* layout = new QHBoxLayout(this);
-    list_ = new QTreeWidget(this);
-    SetControlId(list_, kList);
-    list_->setRootIsDecorated(false);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setColumnCount(2);
-    list_->setHeaderLabels({ QStringLiteral("Shortcut"), QStringLiteral("Command") });
-    list_->resize(360, 300);
+    list_ = RowList(this, kList, { QStringLiteral("Shortcut"), QStringLiteral("Command") }, 360);
     layout->addWidget(list_);
     auto* buttons = new QVBoxLayout;
     const std::pair<const char*, int> defs[] = { { "OK", 1 }, { "Cancel", 2 }, { "&Add", kAdd },
