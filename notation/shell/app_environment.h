@@ -7,12 +7,11 @@
 // SystemAppEnvironment gives the real answers. User-interface thread only.
 #pragma once
 
+#include "notation/shell/import_modules.h"
 #include "platform/core/geometry.h"
 
 #include <cstddef>
 #include <string>
-
-class ImportModuleList;
 
 class AppEnvironment {
 public:

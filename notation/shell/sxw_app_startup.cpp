@@ -158,7 +158,8 @@ void CSxwApp::AddImportMenuEntries(const std::vector<QMenu*>& menus)
         return;
     for (std::size_t i = 0; i < importModules_.Size(); ++i) {
         const ImportModuleRecord& r = importModules_.At(i);
-        SetCommandText(file, r.commandId, r.menuText);
+        if (r.commandId != 0)
+            SetCommandText(file, r.commandId, r.menuText);
     }
     for (UINT id = cmd::FileImport1; id <= cmd::FileImportLast; ++id)
         if (CommandText(file, id).starts_with("xxx"))

@@ -32,15 +32,17 @@ TEST(ImportModulesTests, ScanFindsModulesByTheirExport)
     EXPECT_EQ(list.MidiImporterPath(), (folder / "b_midi.so").string());
 }
 
-TEST(ImportModulesTests, AtMostSixModulesAreOffered)
+TEST(ImportModulesTests, OnlyTheFirstSixModulesGetCommands)
 {
     const auto folder = FreshFolder("plugins-many");
     for (char c = 'a'; c <= 'h'; ++c)
         std::filesystem::copy_file(
             kBuilt / "shell_fake_import_plain.so", folder / (std::string(1, c) + ".so"));
     ImportModuleList list;
-    EXPECT_EQ(PluginScan(list, folder), 6u);
+    EXPECT_EQ(PluginScan(list, folder), 8u);
     EXPECT_EQ(list.At(5).commandId, 33048u);
+    EXPECT_EQ(list.At(6).commandId, 0u) << "modules beyond six are listed without a command";
+    EXPECT_EQ(list.ByCommand(0), nullptr);
     EXPECT_TRUE(list.MidiImporterPath().empty());
     EXPECT_EQ(PluginScan(list, folder / "missing"), 0u) << "a missing folder finds nothing";
 }
