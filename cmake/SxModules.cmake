@@ -1,26 +1,59 @@
 # Helpers shared by every module's CMakeLists.txt.
 
-# sx_add_tests(<module> SOURCES ... [LIBS ...])
-# One GoogleTest executable per module, named <module>_tests, registered with
-# CTest and labelled with the module's name. Its main() (platform/core/testing)
-# gives every run private XDG folders and Qt's offscreen platform.
+# sx_add_tests(<module> SOURCES ... [LIBS ...] [SHARDS n] [QT])
+# One GoogleTest executable per module, named <module>_tests, labelled with the
+# module's name. Its main() (platform/core/testing) gives every run private XDG
+# folders and Qt's offscreen platform.
+#
+# The executable runs its whole suite in a few processes rather than one
+# process per test: CTest gets SHARDS tests <module>_tests/<i>, each running
+# one GoogleTest shard (GTEST_TOTAL_SHARDS / GTEST_SHARD_INDEX), so process and
+# sanitizer start-up is paid a few times per module. A failing shard's output
+# (shown by CTest) names each failed test with its messages. Every shard writes
+# a JUnit-style report to <build>/test-results/, which test.sh sums into the
+# number of test cases run. Without SHARDS, a module gets one shard for every
+# twelve test sources.
 function(sx_add_tests module)
   if(NOT SX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "SHARDS" "SOURCES;LIBS" ${ARGN})
   set(target ${module}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} sx_test_main GTest::gtest GTest::gmock)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Qt's targets compile their users with -fPIC; every test and both header
+  # holders do the same, so one precompiled header fits every test.
+  target_compile_options(${target} PRIVATE -fPIC)
+  # QT: the tests use Qt Widgets and share the precompiled Qt headers.
+  if(ARG_QT AND TARGET sx_test_pch_qt)
+    target_precompile_headers(${target} REUSE_FROM sx_test_pch_qt)
+  else()
+    target_precompile_headers(${target} REUSE_FROM sx_test_pch)
+  endif()
+  # Test sources are not merged into unity units: each file is a fixture of
+  # its own with file-local helpers; the shared precompiled headers carry the
+  # weight of GoogleTest and Qt instead.
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD OFF)
   target_compile_definitions(${target} PRIVATE
     SX_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     SX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${module} TIMEOUT 300)
+  set(shards ${ARG_SHARDS})
+  if(NOT shards)
+    list(LENGTH ARG_SOURCES count)
+    math(EXPR shards "(${count} + 11) / 12")
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name ${target}/${index})
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES
+      LABELS ${module}
+      TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${target}-${index}.xml")
+  endforeach()
 endfunction()
 
 # sx_hidden_visibility(<target>): a deliverable library exports only what it

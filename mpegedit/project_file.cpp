@@ -11,7 +11,7 @@ namespace mpegedit {
 
 namespace {
 
-constexpr size_t kMaxLine = 4096;
+constexpr size_t kMaxProjectLine = 4096;
 
 class TextFile {
 public:
@@ -27,7 +27,7 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
     bool IsOpen() const { return file_ != nullptr; }
-    bool Line(std::string& line) { return internal::ReadLine(file_, line, kMaxLine); }
+    bool Line(std::string& line) { return internal::ReadLine(file_, line, kMaxProjectLine); }
 
 private:
     std::FILE* file_;

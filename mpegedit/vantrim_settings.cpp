@@ -60,7 +60,7 @@ const Key kKeys[] = {
 };
 
 // Texts in the file are single lines; longer lines are cut.
-constexpr size_t kMaxLine = 4096;
+constexpr size_t kMaxSettingsLine = 4096;
 
 bool InRange(const Key& key, int64_t value)
 {
@@ -90,7 +90,7 @@ bool VantrimSettings::Read(const std::string& path)
     if (file == nullptr)
         return false;
     std::string line;
-    while (internal::ReadLine(file, line, kMaxLine)) {
+    while (internal::ReadLine(file, line, kMaxSettingsLine)) {
         const size_t equals = line.find('=');
         if (equals == std::string::npos)
             continue;

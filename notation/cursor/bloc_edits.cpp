@@ -12,10 +12,6 @@
 
 namespace {
 
-int IsChordSymbolItem(const NOTE* w)
-{
-    return ItemIsChordWord(w) && field::scl.Get(w->w) != 0;
-}
 
 // A cell that takes no part in the negative-step clean-up.
 bool KeepsItsStep(const LNK* cell)
@@ -42,7 +38,7 @@ int BLOC::UpdateChordSymbols()
     Walk(
         [&](STATE& w) {
             for (CPT* node = w.Cell(); node != nullptr; node = node->next) {
-                if (IsChordSymbolItem(&node->item.word)) {
+                if (ItemIsChordSymbolWord(&node->item.word)) {
                     node->item = w.AdjustChordSymbol(node->item);
                     ++replaced;
                 }

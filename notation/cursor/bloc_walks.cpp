@@ -35,10 +35,6 @@ int CellHasPlainChordWord(const LNK* cell)
     return CellFindFirst(cell, ItemIsChordWordPlain);
 }
 
-int IsChordSymbolItem(const NOTE* w)
-{
-    return ItemIsChordWord(w) && field::scl.Get(w->w) != 0;
-}
 
 } // namespace
 
@@ -79,7 +75,7 @@ int BLOC::CollectChordObjects(ChordObjectIndex& index)
     Walk(
         [&](const STATE& w) {
             for (const CPT* node = w.Cell(); node != nullptr; node = node->next) {
-                if (IsChordSymbolItem(&node->item.word)) {
+                if (ItemIsChordSymbolWord(&node->item.word)) {
                     index.Add(0, ChordRecordInit(node->item.word, w.KeyAt(MoveBackward)));
                     ++added;
                 }

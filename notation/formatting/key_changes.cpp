@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kOneStrand = MoveCurrentStrandOnly;
 
 // The key-change item of a cell, writable; null when none.
 ITM* KeyChangeItemOf(LNK* cell)
@@ -77,7 +76,7 @@ EditResult TransposeStrandForKey(BLOC& range, int fifths, int direction, bool ap
     EditResult result;
     while (!working.AtEndOfPart() && !range.IsEmpty()) {
         const int index = working.CellIndex();
-        working.StepForward(kOneStrand);
+        working.StepForward(MoveCurrentStrandOnly);
         if (working.CellIndex() == index)
             break;
         if (working.HasKeyChange() && !KeyChangeInterval(working, fifths, direction, apply, confirmed, &octaves))

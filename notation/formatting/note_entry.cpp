@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kOneStrand = MoveCurrentStrandOnly;
 
 Strand* CurrentStrandOf(const BLOC& range)
 {
@@ -52,7 +51,7 @@ int SpanGhostRests(BLOC& range)
     STATE& start = range.Start();
     STATE& end = range.End();
     const int endBefore = end.TimePosition();
-    start.MoveOverGhostRests(kOneStrand);
+    start.MoveOverGhostRests(MoveCurrentStrandOnly);
     if (STATE::ComparePosition(end, start) < 0)
         end = start;
     ItemCursor c = end.CurrentItemCursor();
@@ -65,7 +64,7 @@ int SpanGhostRests(BLOC& range)
             break;
     }
     if (last >= 0)
-        end.MoveToCell(last, kOneStrand);
+        end.MoveToCell(last, MoveCurrentStrandOnly);
     return start.TimePosition() - endBefore;
 }
 
@@ -191,12 +190,12 @@ std::unique_ptr<Strand> ApplyDuration(BLOC& range, const LNK& newCell)
 std::unique_ptr<Strand> ToggleDots(BLOC& range, bool doubleDots)
 {
     STATE& start = range.Start();
-    start.MoveOverGhostRests(kOneStrand);
+    start.MoveOverGhostRests(MoveCurrentStrandOnly);
     range.End() = start;
     if (!start.HasGhost() || start.CurrentTimeInBarAt(MoveBackward) == 0)
         RefuseWithBeep();
     start.Seek(CellHasVisibleTimedItem, MoveBackward | MoveStepFirst | MoveStopMainBarline
-            | MoveStopExtraBarline | kOneStrand);
+            | MoveStopExtraBarline | MoveCurrentStrandOnly);
     if (!start.HasVisibleTimedItem())
         RefuseWithBeep();
 
@@ -223,7 +222,7 @@ std::unique_ptr<Strand> EnterItems(BLOC& range, const NOTE* words, int count, in
     const bool rest = !chordSymbol && ItemIsRest(&first) != 0;
 
     STATE& start = range.Start();
-    start.MoveOverGhostRests(kOneStrand);
+    start.MoveOverGhostRests(MoveCurrentStrandOnly);
     range.End() = start;
     if (!start.HasGhost())
         return nullptr;

@@ -24,6 +24,8 @@ int ItemIsNoteOrRest(const NOTE* word); // kind 0
 int ItemIsNotKindZero(const NOTE* word);
 int ItemIsGrace(const NOTE* word);
 int ItemIsChordWord(const NOTE* word);
+// A chord word that is shown as a chord symbol (its symbol class is set).
+int ItemIsChordSymbolWord(const NOTE* word);
 int ItemIsLyric(const NOTE* word);
 int ItemIsLyricPred(const NOTE* word);
 int ItemIsOrnament(const NOTE* word);

@@ -24,6 +24,10 @@ int ItemIsChordWord(const NOTE* word)
 {
     return Kind(word->w) == kKindChordWord;
 }
+int ItemIsChordSymbolWord(const NOTE* word)
+{
+    return ItemIsChordWord(word) && field::scl.Get(word->w) != 0;
+}
 int ItemIsLyric(const NOTE* word)
 {
     return Kind(word->w) == kKindLyric;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kOne = MoveCurrentStrandOnly;
 
 int InfoOffsetOf(const STATE& c)
 {
@@ -55,14 +54,14 @@ const NOTE* BeamedItem(const STATE& c, bool grace)
 bool StepOn(STATE& c)
 {
     const int index = c.CellIndex();
-    c.StepForward(kOne);
+    c.StepForward(MoveCurrentStrandOnly);
     return c.CellIndex() != index;
 }
 
 bool StepBackOne(STATE& c)
 {
     const int index = c.CellIndex();
-    c.StepBack(kOne);
+    c.StepBack(MoveCurrentStrandOnly);
     return c.CellIndex() != index;
 }
 

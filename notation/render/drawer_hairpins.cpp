@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kOne = MoveCurrentStrandOnly;
 
 // The music symbol of dynamic code 0-7.
 unsigned DynamicSymbol(int code)
@@ -73,7 +72,7 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     if (startItem == nullptr) {
         // The hairpin comes from an earlier line: its start item gives the shape.
         origin = endCursor;
-        origin.Seek(CellHasHairpinStart, MoveBackward | MoveStepFirst | kOne);
+        origin.Seek(CellHasHairpinStart, MoveBackward | MoveStepFirst | MoveCurrentStrandOnly);
         startItem = HairpinItemIn(origin.Cell(), false);
         if (startItem == nullptr)
             return false;
@@ -81,7 +80,7 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     }
     if (endItem == nullptr) {
         STATE ahead(endCursor);
-        ahead.Seek(CellHasHairpinEnd, MoveForward | MoveInclusive | kOne);
+        ahead.Seek(CellHasHairpinEnd, MoveForward | MoveInclusive | MoveCurrentStrandOnly);
         endItem = HairpinItemIn(ahead.Cell(), true);
         endTime = endItem ? ahead.TimePosition() : endTime;
     }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kOne = MoveCurrentStrandOnly;
 
 int LyricLineOf(const NOTE* w)
 {
@@ -147,7 +146,7 @@ bool CScoreDrawer::FindPreviousSyllable(const STATE& cursor, int line, PreviousS
     const int here = c.TimePosition();
     while (true) {
         const int index = c.CellIndex();
-        c.StepBack(kOne);
+        c.StepBack(MoveCurrentStrandOnly);
         if (c.CellIndex() == index)
             return false;
         if (const ITM* lyric = c.FindLyric(line)) {

@@ -4,6 +4,8 @@
 // own DrawMask bit, so a partial redraw can leave parts out.
 #include "notation/render/score_drawer.h"
 
+#include "notation/render/drawer_shared.h"
+
 #include "fontlib/msfont.h"
 #include "notation/cursor/item_handle.h"
 #include "notation/model/item_fields.h"
@@ -23,11 +25,6 @@ constexpr std::uint32_t kMaskLedgers = 0x40;
 constexpr std::uint32_t kMaskWholeBarRest = 0x100;
 constexpr std::uint32_t kMaskGhostWholeBar = 0x100000;
 constexpr int kNoStem = 19;
-
-bool IsRhythmChordStave(const ItemHandle& item)
-{
-    return item.context.staveType == 'C' && (item.context.staveFlags & 0x200u) != 0;
-}
 
 unsigned ItemSet(const ItemHandle& item)
 {
@@ -74,7 +71,7 @@ int CScoreDrawer::DrawNoteOrRest(const ItemHandle& item, DrawPosition p)
 int CScoreDrawer::DrawAloneNote(const ItemHandle& item, DrawPosition p)
 {
     DrawHeadParts(item, p);
-    if (IsRhythmChordStave(item))
+    if (drawer::IsRhythmChordStave(item))
         return 1;
     DrawStemParts(item, p);
     return 1;
@@ -89,7 +86,7 @@ int CScoreDrawer::DrawGroupedNote(const ItemHandle& item, DrawPosition p)
 
 int CScoreDrawer::DrawHeadParts(const ItemHandle& item, DrawPosition p)
 {
-    if (IsRhythmChordStave(item))
+    if (drawer::IsRhythmChordStave(item))
         return DrawChordSymbol(item, p);
     return DrawNoteHead(item, p);
 }
@@ -268,7 +265,7 @@ int CScoreDrawer::DrawRepeatBar(const ItemHandle& item, DrawPosition p)
     if ((Mask(0) & 0x7Fu) == 0)
         return 0;
     const unsigned set = ItemSet(item);
-    if (IsRhythmChordStave(item)) {
+    if (drawer::IsRhythmChordStave(item)) {
         p = RhythmStavePosition(item, p);
         p.y -= SymbolDepth(81, set) / 2;
     }
@@ -300,7 +297,7 @@ int CScoreDrawer::DrawGhostRest(const ItemHandle& item, DrawPosition p)
     CBrush* brush = nullptr;
     COLORREF text = CLR_INVALID;
     SelectItemColours(w, item.context.strand, visibility, &pen, &brush, &text);
-    if (IsRhythmChordStave(item)) {
+    if (drawer::IsRhythmChordStave(item)) {
         DrawChordSymbol(item, p);
     } else if (ItemIsWholeBar(w)) {
         DrawWholeBarRest(item, p);

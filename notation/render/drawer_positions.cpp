@@ -3,6 +3,8 @@
 // an item in it, and the accessors of the score the drawing routines read.
 #include "notation/render/score_drawer.h"
 
+#include "notation/render/drawer_shared.h"
+
 #include "fontlib/msfont.h"
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
@@ -10,14 +12,6 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 
-namespace {
-constexpr std::uint32_t kRhythmChordFlag = 0x200;
-
-bool IsRhythmChordStave(const ItemHandle& item)
-{
-    return item.context.staveType == 'C' && (item.context.staveFlags & kRhythmChordFlag) != 0;
-}
-} // namespace
 
 ::Score* CScoreDrawer::DrawnScore() const
 {
@@ -133,7 +127,7 @@ DrawPosition CScoreDrawer::ItemPosition(const ItemHandle& item, DrawPosition p) 
 DrawPosition CScoreDrawer::RhythmStavePosition(const ItemHandle& item, DrawPosition p) const
 {
     const NOTE* w = item.ref.Word();
-    if (!IsRhythmChordStave(item) || w == nullptr)
+    if (!drawer::IsRhythmChordStave(item) || w == nullptr)
         return p;
     const int u = metrics_.UnitY();
     p.y -= 4 * u;
@@ -147,7 +141,7 @@ DrawPosition CScoreDrawer::CellItemPosition(const ItemHandle& item, DrawPosition
     const NOTE* w = item.ref.Word();
     if (w == nullptr)
         return p;
-    if (IsRhythmChordStave(item) && ItemHasDuration(w))
+    if (drawer::IsRhythmChordStave(item) && ItemHasDuration(w))
         p = RhythmStavePosition(item, p);
     else if (ItemIsNote(w) || ItemIsVisibleRest(w) || ItemIsGrace(w) || ItemIsText(w) || ItemHasYpitch(w))
         p = ItemVerticalPosition(item, p);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kOne = MoveCurrentStrandOnly;
 
 int InfoOffset(const ItemRef& ref)
 {
@@ -47,7 +46,7 @@ TieStartReport FindTieStart(STATE& copy)
     TieStartReport report;
     const int later = copy.TimePosition();
     const int index = copy.CellIndex();
-    copy.Seek(CellHasNoteOrChordSymbol, MoveBackward | MoveStepFirst | kOne);
+    copy.Seek(CellHasNoteOrChordSymbol, MoveBackward | MoveStepFirst | MoveCurrentStrandOnly);
     if (copy.CellIndex() == index || !copy.HasPitchedNoteOrChord())
         return report;
     report.found = true;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kOne = MoveCurrentStrandOnly;
 
 int PhraseField(const LNK* cell)
 {
@@ -68,12 +67,12 @@ bool FindPhraseAround(BLOC& range)
 {
     bool sought = false;
     if (range.Start().CurrentTimeCursor().PhraseState() != 0) {
-        range.Start().Seek(CellIsPhraseFirst, MoveBackward | MoveInclusive | kOne);
+        range.Start().Seek(CellIsPhraseFirst, MoveBackward | MoveInclusive | MoveCurrentStrandOnly);
         sought = true;
     }
     if (range.End().CurrentTimeCursor().PhraseState() == 0)
         return false;
-    range.End().Seek(CellIsPhraseLast, MoveForward | MoveInclusive | kOne);
+    range.End().Seek(CellIsPhraseLast, MoveForward | MoveInclusive | MoveCurrentStrandOnly);
     return sought;
 }
 
@@ -138,7 +137,7 @@ void RelayPhraseLines(BLOC& range, int side)
         if (last >= end)
             break;
         const int before = range.Working().CellIndex();
-        range.Working().MoveToCell(last, kOne);
+        range.Working().MoveToCell(last, MoveCurrentStrandOnly);
         if (range.Working().CellIndex() <= before)
             break;
     }
@@ -259,7 +258,7 @@ int PhraseBarlineHeight(const STATE& cursor, int side, int seekFlags, int flags)
     STATE c(cursor);
     const int direction = (seekFlags & MoveBackward) != 0 ? MoveBackward : MoveForward;
     const int index = c.CellIndex();
-    c.Seek(CellHasNoteOrShownRest, direction | MoveStepFirst | kOne);
+    c.Seek(CellHasNoteOrShownRest, direction | MoveStepFirst | MoveCurrentStrandOnly);
     if (c.CellIndex() == index || !c.HasNoteOrShownRest())
         return (c.StaveLineCount() - 1) * Sign(side);
     return PhraseCellHeight(c, side, flags);
@@ -284,7 +283,7 @@ void FillPhrasePoints(PhrasePointList& list, int side, const STATE& cursor, int 
     for (int i = 0; i < list.Count(); ++i) {
         if (i > 0) {
             const int index = c.CellIndex();
-            c.StepForward(kOne);
+            c.StepForward(MoveCurrentStrandOnly);
             if (c.CellIndex() == index) {
                 list.SetPoint(i, -1, 0, false);
                 continue;
@@ -321,7 +320,7 @@ PhrasePointList PhrasePointsFromRange(BLOC& range, int side)
             const int index = c.CellIndex();
             if (index >= end)
                 break;
-            c.StepForward(kOne);
+            c.StepForward(MoveCurrentStrandOnly);
             if (c.CellIndex() == index)
                 break;
         }

@@ -10,17 +10,14 @@
 // 0x7000 on a percussion stave.
 #include "notation/render/score_drawer.h"
 
+#include "notation/render/drawer_shared.h"
+
 #include "notation/document/score.h"
 #include "notation/document/stave_kind.h"
 
 #include <algorithm>
 
 namespace {
-int FloorDiv(int a, int b)
-{
-    const int q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 // A y moved into its page by whole page depths, with the page index.
 struct PageY {
@@ -32,7 +29,7 @@ PageY IntoPage(int y, int page, int depth)
 {
     if (depth <= 0)
         return { page, y };
-    const int pages = FloorDiv(y, depth);
+    const int pages = drawer::FloorDiv(y, depth);
     return { page + pages, y - pages * depth };
 }
 

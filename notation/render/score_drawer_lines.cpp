@@ -2,18 +2,12 @@
 // drawer.
 #include "notation/render/score_drawer.h"
 
+#include "notation/render/drawer_shared.h"
+
 #include "notation/document/score.h"
 
 #include <algorithm>
 
-namespace {
-// Floor division for a positive divisor.
-int FloorDiv(int a, int b)
-{
-    const int q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-} // namespace
 
 void CScoreDrawer::SetLineContext(int line, int stave)
 {
@@ -86,7 +80,7 @@ int CScoreDrawer::PageOfY(int y) const
     const int depth = metrics_.PageDepth();
     if (depth <= 0)
         return area_.page;
-    return area_.page + FloorDiv(y, depth);
+    return area_.page + drawer::FloorDiv(y, depth);
 }
 
 int CScoreDrawer::PageNumberOfY(int y) const

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 namespace {
-constexpr char kSection[] = "preferences";
+constexpr char kPreferencesSection[] = "preferences";
 
 struct ByteKey {
     const char* key;
@@ -29,11 +29,11 @@ constexpr ByteKey kBytes[] = {
 
 bool ReadPreferences(AppSettings& settings)
 {
-    settings.SetShowOptions(static_cast<std::uint32_t>(GetProfileInt(kSection, "ShowOptions", 0)));
+    settings.SetShowOptions(static_cast<std::uint32_t>(GetProfileInt(kPreferencesSection, "ShowOptions", 0)));
     char current[64];
     std::snprintf(current, sizeof current, "%d %d %d", settings.MusicFontId(),
         static_cast<int>(settings.MusicFontScale().x), static_cast<int>(settings.MusicFontScale().y));
-    const std::string font = GetProfileString(kSection, "ShowMusicFont", current);
+    const std::string font = GetProfileString(kPreferencesSection, "ShowMusicFont", current);
     int id = 0;
     int sx = 0;
     int sy = 0;
@@ -42,15 +42,15 @@ bool ReadPreferences(AppSettings& settings)
         settings.SetMusicFontScale(CPoint(sx, sy));
     }
     settings.SetChordStyle(static_cast<std::uint32_t>(
-        GetProfileInt(kSection, "ChordSymbolStyle", static_cast<int>(AppSettings::kDefaultChordStyle))));
+        GetProfileInt(kPreferencesSection, "ChordSymbolStyle", static_cast<int>(AppSettings::kDefaultChordStyle))));
     settings.SetDefaultMidiChannel(
-        static_cast<std::int16_t>(GetProfileInt(kSection, "DefaultMidiChannel", 0)));
+        static_cast<std::int16_t>(GetProfileInt(kPreferencesSection, "DefaultMidiChannel", 0)));
     settings.SetDefaultMidiVolume(
-        static_cast<std::int16_t>(GetProfileInt(kSection, "DefaultMidiVolume", 127)));
+        static_cast<std::int16_t>(GetProfileInt(kPreferencesSection, "DefaultMidiVolume", 127)));
     settings.SetMetronomeClick(static_cast<std::uint32_t>(
-        GetProfileInt(kSection, "MetronomeMidiTock", static_cast<int>(AppSettings::kDefaultMetronomeClick))));
-    settings.SetOptionalWarnings(static_cast<std::uint32_t>(GetProfileInt(kSection, "OptionalWarnings", -1)));
-    settings.SetMeasurementUnits(GetProfileInt(kSection, "MeasurementUnits", 0));
+        GetProfileInt(kPreferencesSection, "MetronomeMidiTock", static_cast<int>(AppSettings::kDefaultMetronomeClick))));
+    settings.SetOptionalWarnings(static_cast<std::uint32_t>(GetProfileInt(kPreferencesSection, "OptionalWarnings", -1)));
+    settings.SetMeasurementUnits(GetProfileInt(kPreferencesSection, "MeasurementUnits", 0));
     return true;
 }
 
@@ -59,14 +59,14 @@ bool WritePreferences(const AppSettings& settings)
     char font[64];
     std::snprintf(font, sizeof font, "%d %d %d", settings.MusicFontId(),
         static_cast<int>(settings.MusicFontScale().x), static_cast<int>(settings.MusicFontScale().y));
-    bool ok = WriteProfileString(kSection, "ShowMusicFont", font);
-    ok = WriteProfileInt(kSection, "ChordSymbolStyle", static_cast<int>(settings.ChordStyle())) && ok;
-    ok = WriteProfileInt(kSection, "ShowOptions", static_cast<int>(settings.ShowOptions())) && ok;
-    ok = WriteProfileInt(kSection, "DefaultMidiChannel", settings.DefaultMidiChannel()) && ok;
-    ok = WriteProfileInt(kSection, "DefaultMidiVolume", settings.DefaultMidiVolume()) && ok;
-    ok = WriteProfileInt(kSection, "MetronomeMidiTock", static_cast<int>(settings.MetronomeClick())) && ok;
-    ok = WriteProfileInt(kSection, "OptionalWarnings", static_cast<int>(settings.OptionalWarnings())) && ok;
-    ok = WriteProfileInt(kSection, "MeasurementUnits", settings.MeasurementUnits()) && ok;
+    bool ok = WriteProfileString(kPreferencesSection, "ShowMusicFont", font);
+    ok = WriteProfileInt(kPreferencesSection, "ChordSymbolStyle", static_cast<int>(settings.ChordStyle())) && ok;
+    ok = WriteProfileInt(kPreferencesSection, "ShowOptions", static_cast<int>(settings.ShowOptions())) && ok;
+    ok = WriteProfileInt(kPreferencesSection, "DefaultMidiChannel", settings.DefaultMidiChannel()) && ok;
+    ok = WriteProfileInt(kPreferencesSection, "DefaultMidiVolume", settings.DefaultMidiVolume()) && ok;
+    ok = WriteProfileInt(kPreferencesSection, "MetronomeMidiTock", static_cast<int>(settings.MetronomeClick())) && ok;
+    ok = WriteProfileInt(kPreferencesSection, "OptionalWarnings", static_cast<int>(settings.OptionalWarnings())) && ok;
+    ok = WriteProfileInt(kPreferencesSection, "MeasurementUnits", settings.MeasurementUnits()) && ok;
     return ok;
 }
 
@@ -74,18 +74,18 @@ bool ReadPreferences(DisplayOptions& options)
 {
     const DisplayOptions defaults;
     options.delineation
-        = static_cast<std::uint16_t>(GetProfileInt(kSection, "Delineation", defaults.delineation));
+        = static_cast<std::uint16_t>(GetProfileInt(kPreferencesSection, "Delineation", defaults.delineation));
     for (const ByteKey& b : kBytes)
-        options.*b.member = static_cast<std::uint8_t>(GetProfileInt(kSection, b.key, defaults.*b.member));
-    options.musicWindowOptions = static_cast<std::uint16_t>(GetProfileInt(kSection, "MusicWindowOptions", 0));
+        options.*b.member = static_cast<std::uint8_t>(GetProfileInt(kPreferencesSection, b.key, defaults.*b.member));
+    options.musicWindowOptions = static_cast<std::uint16_t>(GetProfileInt(kPreferencesSection, "MusicWindowOptions", 0));
     return true;
 }
 
 bool WritePreferences(const DisplayOptions& options)
 {
-    bool ok = WriteProfileInt(kSection, "Delineation", options.delineation);
+    bool ok = WriteProfileInt(kPreferencesSection, "Delineation", options.delineation);
     for (const ByteKey& b : kBytes)
-        ok = WriteProfileInt(kSection, b.key, options.*b.member) && ok;
-    ok = WriteProfileInt(kSection, "MusicWindowOptions", options.musicWindowOptions) && ok;
+        ok = WriteProfileInt(kPreferencesSection, b.key, options.*b.member) && ok;
+    ok = WriteProfileInt(kPreferencesSection, "MusicWindowOptions", options.musicWindowOptions) && ok;
     return ok;
 }

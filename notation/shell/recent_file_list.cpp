@@ -12,7 +12,7 @@
 #include <filesystem>
 
 namespace {
-constexpr char kSection[] = "Recent File List";
+constexpr char kRecentSection[] = "Recent File List";
 
 std::string Key(std::size_t index)
 {
@@ -24,7 +24,7 @@ void RecentFileList::Load()
 {
     entries_.clear();
     for (std::size_t i = 0; i < size_; ++i) {
-        const std::string path = GetProfileString(kSection, Key(i), "");
+        const std::string path = GetProfileString(kRecentSection, Key(i), "");
         if (!path.empty() && std::find(entries_.begin(), entries_.end(), path) == entries_.end())
             entries_.push_back(path);
     }
@@ -35,9 +35,9 @@ bool RecentFileList::Save() const
     bool ok = true;
     for (std::size_t i = 0; i < size_; ++i) {
         if (i < entries_.size())
-            ok = WriteProfileString(kSection, Key(i), entries_[i]) && ok;
-        else if (DefaultProfile() != nullptr && DefaultProfile()->HasProfileEntry(kSection, Key(i)))
-            ok = DefaultProfile()->DeleteProfileEntry(kSection, Key(i)) && ok;
+            ok = WriteProfileString(kRecentSection, Key(i), entries_[i]) && ok;
+        else if (DefaultProfile() != nullptr && DefaultProfile()->HasProfileEntry(kRecentSection, Key(i)))
+            ok = DefaultProfile()->DeleteProfileEntry(kRecentSection, Key(i)) && ok;
     }
     return ok;
 }

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char kSection[] = "Tip";
+constexpr char kTipSection[] = "Tip";
 constexpr char kNoTips[] = "The tips file holds no tips.";
 
 // The picture control: white, the bulb picture at its top left and
@@ -83,15 +83,15 @@ CTipDlg::CTipDlg(QWidget* parent, std::filesystem::path tipsFile)
     connect(next_, &QPushButton::clicked, this, [this] { OnNextTip(); });
     connect(close, &QPushButton::clicked, this, [this] { accept(); });
 
-    startup_->setChecked(GetProfileInt(kSection, "StartUp", 0) == 0);
-    long position = GetProfileInt(kSection, "FilePos", 0);
+    startup_->setChecked(GetProfileInt(kTipSection, "StartUp", 0) == 0);
+    long position = GetProfileInt(kTipSection, "FilePos", 0);
     if (tipsFile.empty())
         tipsFile = FolderFilePath(5, "tips.txt");
     if (file_.Open(tipsFile)) {
         const std::string stamp = file_.ModificationTimeText();
-        if (stamp != GetProfileString(kSection, "TimeStamp", "")) {
+        if (stamp != GetProfileString(kTipSection, "TimeStamp", "")) {
             position = 0;
-            WriteProfileString(kSection, "TimeStamp", stamp);
+            WriteProfileString(kTipSection, "TimeStamp", stamp);
         }
         if (!file_.Seek(position))
             SxMessageBox(parent, NotationStrings().Text(126), kMbOkButton | kMbWarningIcon);
@@ -109,7 +109,7 @@ CTipDlg::CTipDlg(QWidget* parent, std::filesystem::path tipsFile)
 CTipDlg::~CTipDlg()
 {
     if (file_.IsOpen())
-        WriteProfileInt(kSection, "FilePos", static_cast<int>(file_.Position()));
+        WriteProfileInt(kTipSection, "FilePos", static_cast<int>(file_.Position()));
 }
 
 bool CTipDlg::ShowAtStartup() const
@@ -131,7 +131,7 @@ void CTipDlg::OnNextTip()
 
 void CTipDlg::accept()
 {
-    WriteProfileInt(kSection, "StartUp", startup_->isChecked() ? 0 : 1);
+    WriteProfileInt(kTipSection, "StartUp", startup_->isChecked() ? 0 : 1);
     QDialog::accept();
 }
 

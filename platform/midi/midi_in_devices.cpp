@@ -6,7 +6,7 @@
 #include <mutex>
 
 namespace {
-struct Table {
+struct InDeviceTable {
     std::mutex mutex;
     bool scanned = false;
     std::vector<std::shared_ptr<MidiInDevice>> devices;
@@ -34,16 +34,16 @@ struct Table {
     }
 };
 
-Table& TheTable()
+InDeviceTable& TheInTable()
 {
-    static Table table;
+    static InDeviceTable table;
     return table;
 }
 } // namespace
 
 int MidiInDevices::Count()
 {
-    Table& t = TheTable();
+    InDeviceTable& t = TheInTable();
     std::lock_guard lock(t.mutex);
     return static_cast<int>(t.CurrentLocked().size());
 }
@@ -56,7 +56,7 @@ std::string MidiInDevices::Name(int id)
 
 std::shared_ptr<MidiInDevice> MidiInDevices::Get(int id)
 {
-    Table& t = TheTable();
+    InDeviceTable& t = TheInTable();
     std::lock_guard lock(t.mutex);
     const auto& devices = t.CurrentLocked();
     if (id < 0 || id >= static_cast<int>(devices.size()))
@@ -68,14 +68,14 @@ void MidiInDevices::SetOverride(std::vector<std::shared_ptr<MidiInDevice>> devic
 {
     if (devices.size() > kMaxDevices)
         devices.resize(kMaxDevices);
-    Table& t = TheTable();
+    InDeviceTable& t = TheInTable();
     std::lock_guard lock(t.mutex);
     t.override = std::move(devices);
 }
 
 void MidiInDevices::Rescan()
 {
-    Table& t = TheTable();
+    InDeviceTable& t = TheInTable();
     std::lock_guard lock(t.mutex);
     t.ScanLocked();
 }

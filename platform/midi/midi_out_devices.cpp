@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace {
-struct Table {
+struct OutDeviceTable {
     std::mutex mutex;
     bool scanned = false;
     std::shared_ptr<FluidSynthDevice> synth = std::make_shared<FluidSynthDevice>();
@@ -34,16 +34,16 @@ struct Table {
     }
 };
 
-Table& TheTable()
+OutDeviceTable& TheOutTable()
 {
-    static Table table;
+    static OutDeviceTable table;
     return table;
 }
 } // namespace
 
 int MidiOutDevices::Count()
 {
-    Table& t = TheTable();
+    OutDeviceTable& t = TheOutTable();
     std::lock_guard lock(t.mutex);
     t.EnsureLocked();
     return static_cast<int>(t.devices.size());
@@ -57,7 +57,7 @@ std::string MidiOutDevices::Name(int id)
 
 std::shared_ptr<MidiOutDevice> MidiOutDevices::Get(int id)
 {
-    Table& t = TheTable();
+    OutDeviceTable& t = TheOutTable();
     std::lock_guard lock(t.mutex);
     if (id == kMapper) {
         if (t.override != nullptr)
@@ -73,21 +73,21 @@ std::shared_ptr<MidiOutDevice> MidiOutDevices::Get(int id)
 
 void MidiOutDevices::SetDefault(int id)
 {
-    Table& t = TheTable();
+    OutDeviceTable& t = TheOutTable();
     std::lock_guard lock(t.mutex);
     t.defaultId = id;
 }
 
 int MidiOutDevices::Default()
 {
-    Table& t = TheTable();
+    OutDeviceTable& t = TheOutTable();
     std::lock_guard lock(t.mutex);
     return t.defaultId;
 }
 
 std::shared_ptr<MidiOutDevice> MidiOutDevices::SetMapperOverride(std::shared_ptr<MidiOutDevice> device)
 {
-    Table& t = TheTable();
+    OutDeviceTable& t = TheOutTable();
     std::lock_guard lock(t.mutex);
     std::swap(t.override, device);
     return device;
@@ -95,14 +95,14 @@ std::shared_ptr<MidiOutDevice> MidiOutDevices::SetMapperOverride(std::shared_ptr
 
 std::shared_ptr<FluidSynthDevice> MidiOutDevices::Synthesizer()
 {
-    Table& t = TheTable();
+    OutDeviceTable& t = TheOutTable();
     std::lock_guard lock(t.mutex);
     return t.synth;
 }
 
 void MidiOutDevices::Rescan()
 {
-    Table& t = TheTable();
+    OutDeviceTable& t = TheOutTable();
     std::lock_guard lock(t.mutex);
     t.ScanLocked();
 }

@@ -6,6 +6,8 @@
 // User-interface thread only.
 #pragma once
 
+#include "notation/model/note.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -26,8 +28,7 @@ inline constexpr std::uint32_t kPrintDefaultUnknown = 0x4000;
 // result); the caller changes nothing.
 inline constexpr std::uint32_t kPrintNoChange = 0x8000;
 
-// The item word of a block of items.
-inline constexpr std::uint32_t kNullItem = 0xF0000000;
+// The item word of a block of items is the null item (kNullItem).
 bool ItemIsNull(const std::uint32_t* item);
 
 // What the dialog needs to know of the item (filled by the caller from the

@@ -1,5 +1,6 @@
 // The paged back end: the CDC calls as vector drawing on a Qt paged device
 // (a PDF file of our own, or a printer device given by the caller).
+#include "platform/gdi/internal/qt_points.h"
 #include "platform/gdi/internal/backends.h"
 #include "platform/gdi/internal/bitmap_data.h"
 #include "platform/gdi/internal/pixel_ops.h"
@@ -25,11 +26,6 @@ namespace {
 QColor ToQColor(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-QPointF Centre(CPoint p)
-{
-    return QPointF(p.x + 0.5, p.y + 0.5);
 }
 
 class PagedBackend final : public DcBackend {

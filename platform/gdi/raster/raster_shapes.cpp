@@ -1,5 +1,6 @@
 // The raster back end: polylines, curves, polygons and ellipses. Qt renders
 // coverage masks (antialiasing off); the engine writes the pixels.
+#include "platform/gdi/internal/qt_points.h"
 #include "platform/gdi/internal/pixel_ops.h"
 #include "platform/gdi/raster/raster_backend.h"
 
@@ -15,11 +16,6 @@
 namespace gdi {
 
 namespace {
-QPointF Centre(CPoint p)
-{
-    return QPointF(p.x + 0.5, p.y + 0.5);
-}
-
 CRect PointsBounds(const std::vector<CPoint>& pts, int margin)
 {
     CRect b(pts.front().x, pts.front().y, pts.front().x + 1, pts.front().y + 1);
