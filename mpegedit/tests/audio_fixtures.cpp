@@ -91,6 +91,10 @@ Recipe RecipeOf(Audio kind)
         return { "layer2.mp2", "-r 44100 -c 2", "twolame", "-b 192" };
     case Audio::Layer2Lsf:
         return { "layer2lsf.mp2", "-r 22050 -c 2", "twolame", "-b 64" };
+    case Audio::Mpeg25Mono8k:
+        return { "mpeg25mono8k.mp3", "-r 8000 -c 1", "lame", "-b 8 -m m --resample 8" };
+    case Audio::Mpeg25Stereo11k:
+        return { "mpeg25stereo11k.mp3", "-r 11025 -c 2", "lame", "-b 32 -m s --resample 11.025" };
     }
     return { "", "", "", "" };
 }

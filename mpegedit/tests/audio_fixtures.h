@@ -29,6 +29,8 @@ enum class Audio {
     Vbr, // MPEG-1 Layer III, variable bit rate
     Layer2, // MPEG-1 Layer II, 44100 Hz, 192 kbit/s (twolame)
     Layer2Lsf, // MPEG-2 Layer II, 22050 Hz (twolame)
+    Mpeg25Mono8k, // MPEG 2.5 Layer III, 8000 Hz, mono, 8 kbit/s (not a supported stream)
+    Mpeg25Stereo11k, // MPEG 2.5 Layer III, 11025 Hz, stereo, 32 kbit/s (not a supported stream)
 };
 
 // The path of a fixture, made on first use; "" (with a test failure) when a
