@@ -283,7 +283,7 @@ TEST(LumidiaLanguageTests, DatesAndQtsOwnTextsArePortugueseWhateverTheDesktop)
     EXPECT_EQ(QLocale().toString(QDate(2001, 12, 25), QLocale::LongFormat).contains("dezembro"), true);
     // The standard dialogs' buttons and the file dialog's texts.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Cancelar"));
-    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File name:"), QString("File name:"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Files of type:"), QString("Files of type:"));
     EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QString("Print"));
 
     QCoreApplication::removeTranslator(translator);
