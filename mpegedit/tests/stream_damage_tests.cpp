@@ -165,6 +165,16 @@ TEST_F(StreamDamageTests, MpegTwoPointFiveFilesAreNotOpenedOnAFalseHeader)
         const std::string path = testaudio::AudioFixture(kind);
         ASSERT_FALSE(path.empty());
         SCOPED_TRACE(path);
+        // The file holds a frame header of a supported stream followed by
+        // another sync right where that frame would end.
+        const std::vector<uint8_t> bytes = testaudio::ReadBytes(path);
+        bool falsePair = false;
+        for (size_t i = 0; i + kMaxFrameLength + 2 < bytes.size() && !falsePair; ++i) {
+            FrameHeader header;
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i), 4, header.raw.begin());
+            falsePair = FrameHeaderParse(header) && IsFrameSync(&bytes[i + header.frameLength]);
+        }
+        ASSERT_TRUE(falsePair) << "the fixture no longer shows the case";
         AudioDocument doc;
         EXPECT_FALSE(doc.AudioFileOpen(path));
         EXPECT_FALSE(doc.IsOpen());
