@@ -134,6 +134,24 @@ TEST_F(MainWindowTests, ScoreWindowsOpenMaximisedInsideTheFrame)
     EXPECT_GT(normal->width(), frame->MdiArea()->viewport()->width() / 2);
 }
 
+TEST_F(MainWindowTests, AScoreNamedOnTheCommandLineFillsTheFrame)
+{
+    app->ExitInstance();
+    app.reset(); // the services are installed and removed in order
+    app = std::make_unique<TestApplication>(root);
+    ASSERT_TRUE(app->InitInstance({ demo }));
+    frame = app->MainFrame();
+    PumpPosted();
+
+    ASSERT_TRUE(frame->isVisible());
+    ASSERT_EQ(Windows().size(), 1);
+    QMdiSubWindow* window = Windows()[0];
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(window->geometry(), frame->MdiArea()->viewport()->rect());
+    EXPECT_GT(window->height(), frame->height() / 2);
+}
+
 TEST_F(MainWindowTests, FileCloseClosesTheActiveScoreWindow)
 {
     QAction* close = Item(cmd::FileClose);
