@@ -109,9 +109,11 @@ public:
     // Copies whole frames from `offset` into the frame buffer: `count` frames,
     // or as many as fit when count is 0. Cuts are skipped (the call returns
     // early with the offset at the cut's end: call again from there), frames in
-    // gain regions get their gain rewritten, garbage is skipped by a new search
-    // (counted in SyncErrors()), a truncated last frame and anything from the
-    // audio end on are never copied. `offset` is updated to where copying goes
+    // gain regions get their gain rewritten, garbage and frame-like headers
+    // that do not parse are skipped by a new search for the next run of
+    // kResyncFrames frames of the stream (each skip counted in SyncErrors()),
+    // a truncated last frame and anything from the audio end on are never
+    // copied. `offset` is updated to where copying goes
     // on; `regionOut`, when given, receives the index of the last region met or
     // kNoRegion. Returns the bytes placed in the buffer. A call that returns 0
     // bytes has always moved the offset on or reached the audio end.
