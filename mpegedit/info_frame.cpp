@@ -36,8 +36,8 @@ uint32_t InfoFrameField(std::span<const uint8_t> frame, size_t at)
 {
     if (at + 4 > frame.size())
         return 0;
-    return (uint32_t { frame[at] } << 24) | (uint32_t { frame[at + 1] } << 16) | (uint32_t { frame[at + 2] } << 8)
-        | uint32_t { frame[at + 3] };
+    return (uint32_t { frame[at] } << 24) | (uint32_t { frame[at + 1] } << 16)
+        | (uint32_t { frame[at + 2] } << 8) | uint32_t { frame[at + 3] };
 }
 
 uint16_t InfoCrc16(std::span<const uint8_t> bytes, uint16_t crc)
@@ -61,7 +61,8 @@ InfoFrameLayout InfoFrameRead(std::span<const uint8_t> frame, const FrameHeader&
     size_t tagAt = 0;
     for (size_t at : { sideInfoEnd, sideInfoEnd + (header.crc != 0 ? 2 : 0) }) {
         if (at + 8 <= frame.size()
-            && (std::memcmp(frame.data() + at, "Xing", 4) == 0 || std::memcmp(frame.data() + at, "Info", 4) == 0)) {
+            && (std::memcmp(frame.data() + at, "Xing", 4) == 0
+                || std::memcmp(frame.data() + at, "Info", 4) == 0)) {
             tagAt = at;
             break;
         }
@@ -86,7 +87,8 @@ InfoFrameLayout InfoFrameRead(std::span<const uint8_t> frame, const FrameHeader&
     layout.tagAt = tagAt;
     layout.flags = flags;
     if (at + kLameExtensionSize <= frame.size()) {
-        const uint16_t stored = static_cast<uint16_t>((frame[at + kLameTagCrcAt] << 8) | frame[at + kLameTagCrcAt + 1]);
+        const uint16_t stored
+            = static_cast<uint16_t>((frame[at + kLameTagCrcAt] << 8) | frame[at + kLameTagCrcAt + 1]);
         if (InfoCrc16(frame.first(at + kLameTagCrcAt)) == stored)
             layout.lameAt = at;
     }

@@ -236,13 +236,15 @@ protected:
         }
         EXPECT_GT(saved[layout.tocAt + 99], 240);
         const uint8_t* lame = &saved[layout.lameAt];
-        const int sourcePadding = ((bytes_[sourceLayout_.lameAt + 22] & 0x0F) << 8) | bytes_[sourceLayout_.lameAt + 23];
+        const int sourcePadding
+            = ((bytes_[sourceLayout_.lameAt + 22] & 0x0F) << 8) | bytes_[sourceLayout_.lameAt + 23];
         const int padding = ((lame[22] & 0x0F) << 8) | lame[23];
         EXPECT_EQ(padding, endPaddingKept ? sourcePadding : 0);
         // Everything else of the frame is the source's.
         for (size_t i = 0; i < frames[0].length; ++i) {
             const bool counted = (i >= layout.framesAt && i < layout.bytesAt + 4)
-                || (i >= layout.tocAt && i < layout.tocAt + 100) || (i >= layout.lameAt + 22 && i < layout.lameAt + 24)
+                || (i >= layout.tocAt && i < layout.tocAt + 100)
+                || (i >= layout.lameAt + 22 && i < layout.lameAt + 24)
                 || (i >= layout.lameAt + 28 && i < layout.lameAt + 36);
             if (!counted) {
                 EXPECT_EQ(saved[i], bytes_[i]) << "byte " << i;
