@@ -4,7 +4,10 @@
 #include "calendar/tela_carga.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 namespace lumidia {
 
@@ -18,6 +21,19 @@ void Centre(QWidget& widget)
     }
 }
 } // namespace
+
+QTranslator* UsePortuguese()
+{
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(portuguese);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(portuguese, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
 
 std::unique_ptr<TForm1> StartLumidia()
 {

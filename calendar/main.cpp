@@ -7,6 +7,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("lumidia");
+    lumidia::UsePortuguese();
     auto form = lumidia::StartLumidia();
     return app.exec();
 }

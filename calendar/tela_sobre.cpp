@@ -3,6 +3,11 @@
 #include "calendar/gradient_box.h"
 #include "calendar/sitelnk/maker_addresses.h"
 #include "calendar/sitelnk/sitelnk.h"
+#include "platform/shell/shell.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <QEvent>
 #include <QFrame>
@@ -79,16 +84,48 @@ TForm3::TForm3(QWidget* parent)
     ok->setGeometry(127, 188, 75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    showMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    // An opener that was started but could not open anything ends on its
+    // own thread: the message is shown on the window's thread.
+    QPointer<TForm3> self(this);
+    SetOpenerFailureHandler([self](const std::string& argument) {
+        const QString target = QString::fromStdString(argument);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, target] {
+                if (self)
+                    self->ReportLinkFailure(target);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+TForm3::~TForm3()
+{
+    SetOpenerFailureHandler({});
+}
+
+void TForm3::ReportLinkFailure(const QString& target)
+{
+    if (target.startsWith("mailto:"))
+        showMessage(QString::fromUtf8("Não foi possível abrir o programa de e-mail.\nEscreva para %1")
+                .arg(QString::fromUtf8(kMakerMailAddress)));
+    else
+        showMessage(QString::fromUtf8("Não foi possível abrir o navegador.\nVisite %1")
+                .arg(QString::fromUtf8(kMakerWebAddress)));
 }
 
 void TForm3::Label4Click()
 {
-    VisitaSite();
+    if (VisitaSite() == kSitelnkFailed)
+        ReportLinkFailure(QString::fromUtf8(kMakerWebAddress));
 }
 
 void TForm3::Label5Click()
 {
-    EnviaEMail();
+    if (EnviaEMail() == kSitelnkFailed)
+        ReportLinkFailure(QString("mailto:") + QString::fromUtf8(kMakerMailAddress));
 }
 
 void TForm3::BitBtn1Click()

@@ -71,6 +71,25 @@ bool AtomicFile::Write(const void* data, size_t size)
     return true;
 }
 
+bool AtomicFile::WriteAt(int64_t offset, const void* data, size_t size)
+{
+    if (fd_ < 0 || failed_ || offset < 0 || offset + static_cast<int64_t>(size) > size_)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool AtomicFile::Commit()
 {
     if (fd_ < 0)

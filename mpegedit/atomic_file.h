@@ -23,6 +23,9 @@ public:
     // Commit() will refuse.
     bool Write(const void* data, size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+    // Overwrites bytes already written, at `offset` (offset + size must not
+    // pass Size()). Returns false on a write error (the file is then failed).
+    bool WriteAt(int64_t offset, const void* data, size_t size);
     // Flushes, closes and renames the temporary file over the target. Returns
     // false (and removes the temporary file, leaving the target untouched) when
     // any write, the flush, the close or the rename failed.

@@ -35,6 +35,11 @@ public:
     static constexpr int64_t kMaxFileLength = 0x7FF00000;
     // Region index reported by FrameBufferFill when no region was met.
     static constexpr int kNoRegion = 255;
+    // Frames in a row that must agree (version, layer, sample rate, mono or
+    // not) before the engine locks onto a stream with no stream known yet.
+    static constexpr int kLockFrames = 4;
+    // Frames in a row a copy wants before it trusts the place it resumes at.
+    static constexpr int kResyncFrames = 3;
 
     // Play modes (set by playback, read by the frame copy).
     static constexpr int kPlayNormal = 0;
@@ -81,8 +86,11 @@ public:
 
     // The offset of the next valid frame at or after `offset` (raised to the
     // first frame): a frame whose header parses, which is followed by another
-    // sync, and which belongs to the same stream as the current header (when
-    // that is valid). Returns -1 when no file is open or nothing is found in the
+    // sync, and which belongs to the same stream as the current header. When
+    // the current header is not valid (no stream known yet) the frame must
+    // also start a run of kLockFrames consistent frames (or a shorter run that
+    // ends at the audio end), so a few frame-like bytes in front of the stream
+    // are never taken for it. Returns -1 when no file is open or nothing is found in the
     // 3584 bytes looked at, and the audio end when the offset lies within two
     // frame lengths of it. Leaves the found frame's header current.
     int32_t FrameSyncFind(int32_t offset);
@@ -101,9 +109,11 @@ public:
     // Copies whole frames from `offset` into the frame buffer: `count` frames,
     // or as many as fit when count is 0. Cuts are skipped (the call returns
     // early with the offset at the cut's end: call again from there), frames in
-    // gain regions get their gain rewritten, garbage is skipped by a new search
-    // (counted in SyncErrors()), a truncated last frame and anything from the
-    // audio end on are never copied. `offset` is updated to where copying goes
+    // gain regions get their gain rewritten, garbage and frame-like headers
+    // that do not parse are skipped by a new search for the next run of
+    // kResyncFrames frames of the stream (each skip counted in SyncErrors()),
+    // a truncated last frame and anything from the audio end on are never
+    // copied. `offset` is updated to where copying goes
     // on; `regionOut`, when given, receives the index of the last region met or
     // kNoRegion. Returns the bytes placed in the buffer. A call that returns 0
     // bytes has always moved the offset on or reached the audio end.
@@ -135,7 +145,18 @@ public:
     float AverageBitrate() const { return averageBitrate_; }
     bool IsVbr() const { return vbr_; }
     int SyncErrors() const { return syncErrors_; }
-    void ResetSyncErrors() { syncErrors_ = 0; }
+    // Source bytes the copies since the last reset passed over (cuts, and
+    // garbage or damaged frames skipped by a resynchronisation), and the source
+    // offset where the last frame copied ended (-1 when none was).
+    int64_t CopySkippedBytes() const { return skippedBytes_; }
+    int32_t LastCopiedEnd() const { return lastCopiedEnd_; }
+    // Clears the sync-error counter and the two figures above.
+    void ResetSyncErrors()
+    {
+        syncErrors_ = 0;
+        skippedBytes_ = 0;
+        lastCopiedEnd_ = -1;
+    }
     int PlayMode() const { return playMode_; }
     void SetPlayMode(int mode) { playMode_ = mode; }
     bool Playing() const { return playing_; }
@@ -173,7 +194,10 @@ public:
 private:
     void TagProbe();
     int32_t ReadInto(std::span<uint8_t> buffer, int32_t offset, int32_t pos, int count, bool fill);
-    int32_t ResyncForCopy(int32_t offset);
+    int32_t ResyncForCopy(int32_t offset, const FrameHeader& reference);
+    int32_t FrameSyncSearch(int32_t offset, int runFrames);
+    bool FrameRunHolds(int32_t at, const FrameHeader& first, int frames) const;
+    int32_t TailSyncFind(int32_t offset, const FrameHeader& reference);
 
     int fd_ = -1;
     int64_t fileLength_ = 0;
@@ -183,6 +207,8 @@ private:
     float averageBitrate_ = 0.0f;
     bool vbr_ = false;
     int syncErrors_ = 0;
+    int64_t skippedBytes_ = 0;
+    int32_t lastCopiedEnd_ = -1;
     int playMode_ = kPlayNormal;
     bool playing_ = false;
 

@@ -28,22 +28,26 @@ int32_t AudioDocument::FrameBufferFill(int count, int32_t& offset, int* regionOu
     return CopyFrames(frameBuffer_, count, offset, regionOut, audioEnd_, playMode_);
 }
 
-// A new search after garbage met during a copy. When the 3584 bytes looked at
-// hold no frame, the search moves on in 1792-byte steps (as the first-frame
-// search does) instead of giving up at the same offset, so a copy never stalls
-// on a stretch of garbage. Returns the next frame's offset, or the audio end.
-int32_t AudioDocument::ResyncForCopy(int32_t offset)
+// A new search after garbage or a damaged header met during a copy: the next
+// run of kResyncFrames frames of the stream being copied. When the 3584 bytes
+// looked at hold none, the search moves on in 1792-byte steps (as the
+// first-frame search does) instead of giving up at the same offset, so a copy
+// never stalls on a stretch of garbage; the last bytes before the audio end
+// are searched on their own. Returns the next frame's offset, or the audio end.
+int32_t AudioDocument::ResyncForCopy(int32_t offset, const FrameHeader& reference)
 {
-    const FrameHeader reference = header_;
-    int32_t from = offset;
+    int32_t from = offset + 1;
     for (;;) {
         header_ = reference;
-        const int32_t found = FrameSyncFind(from);
-        if (found >= 0)
-            return std::min(found, audioEnd_);
+        const int32_t found = FrameSyncSearch(from, reference.IsValid() ? kResyncFrames : kLockFrames);
+        if (found >= 0 && found < audioEnd_)
+            return found;
+        if (found >= audioEnd_ || int64_t { from } + kSearchStep >= audioEnd_ - 1) {
+            const int32_t tail = TailSyncFind(from, reference);
+            header_ = reference;
+            return tail > offset ? tail : audioEnd_;
+        }
         from += kSearchStep;
-        if (from >= audioEnd_ - 1)
-            return audioEnd_;
     }
 }
 
@@ -60,6 +64,7 @@ int32_t AudioDocument::CopyFrames(
         return 0;
     }
     int32_t valid = ReadInto(buffer, offset, 0, count, fill);
+    FrameHeader lastGood = header_;
 
     while (count > 0 || fill) {
         int gain = 0;
@@ -80,6 +85,7 @@ int32_t AudioDocument::CopyFrames(
                     gain = mpegedit::FadeGain(region, offset);
                     break;
                 }
+                skippedBytes_ += int64_t { region.end } - offset;
                 offset = region.end;
                 return filled;
             }
@@ -92,30 +98,41 @@ int32_t AudioDocument::CopyFrames(
         if (offset >= stop)
             return filled;
 
+        // Garbage, or a frame-like header that does not parse (a damaged
+        // frame), is skipped: the copy resumes at the next run of frames of
+        // the stream and the skip is counted as a sync error, so a damaged
+        // place never ends a copy early without it being reported.
         const bool atSync = filled + 4 <= valid && IsFrameSync(&buffer[static_cast<size_t>(filled)]);
-        if (!atSync && int64_t { offset } + kSearchStep < audioEnd_) {
-            ++syncErrors_;
-            if (filled + kSearchStep > capacity)
-                return filled;
-            const int32_t next = ResyncForCopy(offset);
+        bool parsed = false;
+        if (atSync) {
+            std::copy_n(&buffer[static_cast<size_t>(filled)], 4, header_.raw.begin());
+            parsed = FrameHeaderParse(header_);
+        }
+        if (!parsed) {
+            const bool nearEnd = int64_t { offset } + kSearchStep >= audioEnd_;
+            if (filled + kSearchStep > capacity) {
+                header_ = lastGood;
+                return filled; // resumed by the next call with room to search
+            }
+            const int32_t next = ResyncForCopy(offset, lastGood);
             if (next <= offset || next >= audioEnd_) {
+                // Nothing of the stream follows. Near the audio end, bytes
+                // that do not even start like a frame are trailing data that
+                // is no audio (another tag); anything else is a skip.
+                if (!nearEnd || atSync) {
+                    ++syncErrors_;
+                    skippedBytes_ += int64_t { audioEnd_ } - offset;
+                }
                 offset = audioEnd_;
                 return filled;
             }
+            ++syncErrors_;
+            skippedBytes_ += int64_t { next } - offset;
             offset = next;
             valid = ReadInto(buffer, offset, filled, count, fill);
             continue; // the new place may lie in a region or beyond `stop`
         }
-
-        if (filled + 4 > valid) {
-            offset = audioEnd_;
-            return filled;
-        }
-        std::copy_n(&buffer[static_cast<size_t>(filled)], 4, header_.raw.begin());
-        if (!FrameHeaderParse(header_)) {
-            offset = audioEnd_;
-            return filled;
-        }
+        lastGood = header_;
         const int32_t length = header_.frameLength;
         if (filled + length > capacity)
             return filled; // the frame is copied by the next call
@@ -130,6 +147,7 @@ int32_t AudioDocument::CopyFrames(
             --count;
         filled += length;
         offset += length;
+        lastCopiedEnd_ = offset;
     }
     return filled;
 }

@@ -1,6 +1,7 @@
 // AudioDocument: the frame search and the opening scan.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "mpegedit/audio_document.h"
 #include "mpegedit/internal/posix_file.h"
@@ -13,6 +14,28 @@ constexpr int32_t kVbrMeasureBytes = 2000000;
 } // namespace
 
 int32_t AudioDocument::FrameSyncFind(int32_t offset)
+{
+    // Without a known stream a lone pair of frame-like headers is not trusted:
+    // locking onto a stream takes a run of consistent frames.
+    return FrameSyncSearch(offset, header_.IsValid() ? 1 : kLockFrames);
+}
+
+bool AudioDocument::FrameRunHolds(int32_t at, const FrameHeader& first, int frames) const
+{
+    int64_t next = int64_t { at } + first.frameLength;
+    for (int link = 1; link < frames; ++link) {
+        if (next + 4 > audioEnd_)
+            return link >= 2; // the run reaches the audio end: a short stream
+        FrameHeader header;
+        if (internal::ReadAt(fd_, header.raw.data(), 4, next) != 4 || !FrameHeaderParse(header)
+            || !header.SameStreamAs(first) || header.IsMono() != first.IsMono())
+            return false;
+        next += header.frameLength;
+    }
+    return true;
+}
+
+int32_t AudioDocument::FrameSyncSearch(int32_t offset, int runFrames)
 {
     if (fd_ < 0)
         return -1;
@@ -31,7 +54,43 @@ int32_t AudioDocument::FrameSyncFind(int32_t offset)
             continue;
         if (!IsFrameSync(&lookahead_[i + header_.frameLength]))
             continue;
-        if (!reference.IsValid() || header_.SameStreamAs(reference))
+        if (reference.IsValid() && !header_.SameStreamAs(reference))
+            continue;
+        const int32_t found = offset + static_cast<int32_t>(i);
+        if (runFrames > 1 && !FrameRunHolds(found, header_, runFrames))
+            continue;
+        return found;
+    }
+    return -1;
+}
+
+int32_t AudioDocument::TailSyncFind(int32_t offset, const FrameHeader& reference)
+{
+    // The last bytes before the audio end, which the windowed search does not
+    // look at: a frame of the stream whose successors (if any) follow it
+    // exactly up to the audio end.
+    if (offset < 0 || offset >= audioEnd_ - 4 || !reference.IsValid())
+        return -1;
+    std::vector<uint8_t> tail(static_cast<size_t>(audioEnd_ - offset));
+    if (tail.size() > 2 * static_cast<size_t>(kLookaheadSize))
+        return -1;
+    tail.resize(internal::ReadAt(fd_, tail.data(), tail.size(), offset));
+    for (size_t i = 0; i + 4 <= tail.size(); ++i) {
+        if (!IsFrameSync(&tail[i]))
+            continue;
+        FrameHeader header;
+        std::copy_n(&tail[i], 4, header.raw.begin());
+        if (!FrameHeaderParse(header) || !header.SameStreamAs(reference))
+            continue;
+        size_t next = i + header.frameLength;
+        bool holds = true;
+        while (holds && next + 4 <= tail.size()) {
+            FrameHeader following;
+            std::copy_n(&tail[next], 4, following.raw.begin());
+            holds = FrameHeaderParse(following) && following.SameStreamAs(reference);
+            next += following.frameLength;
+        }
+        if (holds && next + 4 > tail.size() && i + header.frameLength <= tail.size())
             return offset + static_cast<int32_t>(i);
     }
     return -1;

@@ -56,7 +56,15 @@ SaveResult FrameSaver::Start(const std::string& outputPath, int32_t start, int32
         }
     }
     position_ = start;
+    start_ = start;
     stop_ = std::min(stop, document_.AudioEnd());
+    anyFrameWritten_ = false;
+    infoFrame_.clear();
+    infoLayout_ = InfoFrameLayout {};
+    infoAt_ = -1;
+    framePositions_.clear();
+    audioBytes_ = 0;
+    musicCrc_ = 0;
     document_.ResetSyncErrors();
     return result_ = SaveResult::Running;
 }
@@ -73,9 +81,12 @@ bool FrameSaver::Step(int rounds)
             if (bytes == 0 && position_ <= before)
                 position_ = stop_; // nothing more can be copied
         }
-        if (bytes > 0 && !output_.Write(buffer_.data(), static_cast<size_t>(bytes))) {
-            End(SaveResult::WriteFailed);
-            return true;
+        if (bytes > 0) {
+            NoteFrames(bytes);
+            if (!output_.Write(buffer_.data(), static_cast<size_t>(bytes))) {
+                End(SaveResult::WriteFailed);
+                return true;
+            }
         }
         if (position_ >= stop_) {
             End(SaveResult::Ok);
@@ -94,12 +105,80 @@ SaveResult FrameSaver::Finish()
 SaveResult FrameSaver::Cancel()
 {
     if (result_ == SaveResult::Running)
-        result_ = output_.Commit() ? SaveResult::Cancelled : SaveResult::WriteFailed;
+        result_ = InfoFrameUpdate(false) && output_.Commit() ? SaveResult::Cancelled : SaveResult::WriteFailed;
     return result_;
+}
+
+// Walks the whole frames about to be written: keeps the information frame when
+// it comes first, and the place and music CRC of every frame after it.
+void FrameSaver::NoteFrames(int32_t bytes)
+{
+    size_t at = 0;
+    const size_t end = static_cast<size_t>(bytes);
+    while (at + 4 <= end) {
+        FrameHeader header;
+        std::copy_n(&buffer_[at], 4, header.raw.begin());
+        if (!FrameHeaderParse(header) || at + header.frameLength > end)
+            break;
+        const std::span<const uint8_t> frame(&buffer_[at], header.frameLength);
+        if (!anyFrameWritten_) {
+            anyFrameWritten_ = true;
+            infoLayout_ = InfoFrameRead(frame, header);
+            if (infoLayout_.IsInfo()) {
+                infoFrame_.assign(frame.begin(), frame.end());
+                infoAt_ = output_.Size() + static_cast<int64_t>(at);
+                audioBytes_ = header.frameLength;
+            }
+        } else if (infoAt_ >= 0) {
+            framePositions_.push_back(static_cast<uint32_t>(audioBytes_));
+            audioBytes_ += header.frameLength;
+            musicCrc_ = InfoCrc16(frame, musicCrc_);
+        }
+        at += header.frameLength;
+    }
+}
+
+// Gives the copied information frame the counts of the saved frames when they
+// are not all of the source's. Returns false when writing failed.
+bool FrameSaver::InfoFrameUpdate(bool reachedStop)
+{
+    if (infoAt_ < 0)
+        return true;
+    const bool allFrames = reachedStop && start_ <= document_.FirstFrame() && stop_ >= document_.AudioEnd()
+        && document_.SyncErrors() == 0 && document_.CopySkippedBytes() == 0;
+    InfoFrameCounts counts;
+    counts.frames = static_cast<uint32_t>(framePositions_.size());
+    counts.bytes = static_cast<uint32_t>(audioBytes_);
+    // Frames skipped as garbage are no loss to the counts: when the file
+    // still holds exactly what the frame declares, it stays as written.
+    const bool sameCounts = (infoLayout_.framesAt != 0 || infoLayout_.bytesAt != 0)
+        && (infoLayout_.framesAt == 0 || InfoFrameField(infoFrame_, infoLayout_.framesAt) == counts.frames)
+        && (infoLayout_.bytesAt == 0 || InfoFrameField(infoFrame_, infoLayout_.bytesAt) == counts.bytes);
+    if (allFrames || (reachedStop && sameCounts))
+        return true;
+
+    counts.musicCrc = musicCrc_;
+    const size_t frames = framePositions_.size();
+    for (size_t i = 0; i < counts.toc.size(); ++i) {
+        if (frames == 0 || audioBytes_ <= 0)
+            break;
+        const uint32_t position = framePositions_[i * frames / counts.toc.size()];
+        counts.toc[i] = static_cast<uint8_t>(std::min<int64_t>(255, int64_t { position } * 256 / audioBytes_));
+    }
+    // The source's end padding stays right only when its last frame is still
+    // the last one.
+    const uint32_t sourceBytes
+        = infoLayout_.bytesAt != 0 ? InfoFrameField(infoFrame_, infoLayout_.bytesAt) : 0;
+    counts.keepEndPadding = sourceBytes != 0
+        && int64_t { document_.LastCopiedEnd() } == int64_t { document_.FirstFrame() } + sourceBytes;
+    InfoFrameRewrite(infoFrame_, infoLayout_, counts);
+    return output_.WriteAt(infoAt_, infoFrame_.data(), infoFrame_.size());
 }
 
 void FrameSaver::End(SaveResult result)
 {
+    if (result == SaveResult::Ok && !InfoFrameUpdate(true))
+        result = SaveResult::WriteFailed;
     if (result == SaveResult::Ok) {
         if (document_.UseId3v1() && !output_.Write(document_.Id3v1().data(), document_.Id3v1().size()))
             result = SaveResult::WriteFailed;
@@ -119,6 +198,11 @@ int FrameSaver::Percent() const
     if (end <= 0)
         return 0;
     return static_cast<int>(std::clamp<int64_t>(int64_t { position_ } * 100 / end, 0, 100));
+}
+
+int64_t FrameSaver::SkippedBytes() const
+{
+    return document_.CopySkippedBytes();
 }
 
 int FrameSaver::SyncErrors() const

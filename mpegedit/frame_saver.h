@@ -9,6 +9,12 @@
 // that is the source file itself (by device and inode, whatever its name) is
 // refused before anything is created. One thread; the document must not be
 // changed or closed while a save runs.
+//
+// When the file starts with an encoder information frame ("Xing" / "Info")
+// and the saved frames are not all of the source's (cuts, a selection, a part,
+// skipped damage), the copied information frame gets the frame count, byte
+// count, seek table and LAME figures of the new file; a save of all the
+// frames (gain changes only) leaves it as it was.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +22,8 @@
 #include <vector>
 
 #include "mpegedit/atomic_file.h"
+#include "mpegedit/frame_header.h"
+#include "mpegedit/info_frame.h"
 
 namespace mpegedit {
 
@@ -64,16 +72,31 @@ public:
     // Sync errors met by this save (the document's counter, reset by Begin).
     int SyncErrors() const;
     int32_t SavePosition() const { return position_; }
+    // Source bytes the save passed over: cuts, and garbage or damaged frames
+    // (these are also counted in SyncErrors()).
+    int64_t SkippedBytes() const;
 
 private:
     SaveResult Start(const std::string& outputPath, int32_t start, int32_t stop);
     void End(SaveResult result);
+    void NoteFrames(int32_t bytes);
+    bool InfoFrameUpdate(bool reachedStop);
 
     AudioDocument& document_;
     AtomicFile output_;
     std::vector<uint8_t> buffer_;
     int32_t position_ = 0;
+    int32_t start_ = 0;
     int32_t stop_ = 0;
+    bool anyFrameWritten_ = false;
+    // The information frame copied first, where it lies in the output, and
+    // what follows it.
+    std::vector<uint8_t> infoFrame_;
+    InfoFrameLayout infoLayout_;
+    int64_t infoAt_ = -1;
+    std::vector<uint32_t> framePositions_; // from the information frame's start
+    int64_t audioBytes_ = 0;
+    uint16_t musicCrc_ = 0;
     SaveResult result_ = SaveResult::NoFile;
 };
 

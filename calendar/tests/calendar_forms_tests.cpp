@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTranslator>
 
 using namespace lumidia;
 
@@ -220,4 +221,72 @@ TEST_F(CalendarFormsTests, AboutBoxLinksOpenTheWebPageAndANewMail)
     lines.sort();
     EXPECT_EQ(lines, QStringList({ QString("1|%1").arg(kMakerWebAddress), QString("1|mailto:%1").arg(kMakerMailAddress) }));
     EXPECT_TRUE(about->isVisible()) << "the about box stays open";
+}
+
+TEST_F(CalendarFormsTests, AboutBoxLinksSaySoWhenNothingOpens)
+{
+    Click("SpeedButton4");
+    TForm3* about = form_->Form3();
+    QStringList shown;
+    about->showMessage = [&](const QString& text) { shown << text; };
+    auto clickLinks = [&] {
+        for (const char* name : { "Label4", "Label5" }) {
+            QLabel* link = about->findChild<QLabel*>(name);
+            ASSERT_NE(link, nullptr);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)),
+                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(link, &release);
+        }
+        WaitForOpeners();
+        QCoreApplication::sendPostedEvents();
+    };
+    const QStringList expected = { QString::fromUtf8("Não foi possível abrir o navegador.\nVisite %1").arg(kMakerWebAddress),
+        QString::fromUtf8("Não foi possível abrir o programa de e-mail.\nEscreva para %1").arg(kMakerMailAddress) };
+
+    // No opener at all: said at once.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetOpenCommand(dir.filePath("no-such-opener").toStdString());
+    clickLinks();
+    EXPECT_EQ(shown, expected);
+
+    // An opener that starts but finds no browser or mail program (as
+    // xdg-open does, with exit status 3): said when it has ended.
+    shown.clear();
+    const QString opener = dir.filePath("opener");
+    {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        QTextStream(&script) << "#!/bin/sh\nexit 3\n";
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    SetOpenCommand(opener.toStdString());
+    clickLinks();
+    SetOpenCommand("");
+    shown.sort();
+    QStringList sorted = expected;
+    sorted.sort();
+    EXPECT_EQ(shown, sorted);
+    EXPECT_TRUE(about->isVisible());
+}
+
+TEST(LumidiaLanguageTests, DatesAndQtsOwnTextsArePortugueseWhateverTheDesktop)
+{
+    TestApp();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // an English desktop
+    QTranslator* translator = UsePortuguese();
+    ASSERT_NE(translator, nullptr) << "Qt's Portuguese translation (qt6-translations-l10n) is not installed";
+
+    EXPECT_EQ(QLocale().dayName(1), QString::fromUtf8("segunda-feira"));
+    EXPECT_EQ(QLocale().monthName(3), QString::fromUtf8("março"));
+    EXPECT_EQ(QLocale().toString(QDate(2001, 12, 25), QLocale::LongFormat).contains("dezembro"), true);
+    // The standard dialogs' buttons and the file dialog's texts.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Cancelar"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Files of type:"), QString("Files of type:"));
+    EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QString("Print"));
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    QLocale::setDefault(before);
 }

@@ -114,6 +114,8 @@ bool VantrimEditor::Command(int id)
         CommandOpen();
         break;
     case kCmdClose:
+        if (!ConfirmDiscardEdits())
+            break;
         player_.PlayStop();
         document_.FileClose();
         host_.RebuildRegionMenu();
@@ -232,6 +234,7 @@ void VantrimEditor::EndRecording()
         Redraw(kRedrawEmpty);
         return;
     }
+    MarkEditsSaved(); // none yet: the recorded cues are new edits
     auto& edits = document_.Edits();
     for (int32_t cue : cues) {
         const int32_t at = document_.FrameSyncFind(cue);
@@ -247,7 +250,7 @@ void VantrimEditor::CommandRecord()
 {
     if (player_.IsPlaying() || recorder_.IsRecording())
         return;
-    if (!recorder_.RecordStart(Handle()))
+    if (!ConfirmDiscardEdits() || !recorder_.RecordStart(Handle()))
         return;
     document_.FileClose();
     host_.RebuildRegionMenu();

@@ -1,4 +1,6 @@
 // The File menu: opening, closing, saving new files and projects, dropped files.
+#include <algorithm>
+
 #include "mpegedit/app/status_texts.h"
 #include "mpegedit/app/vantrim_editor.h"
 #include "mpegedit/file_open.h"
@@ -17,10 +19,31 @@ void VantrimEditor::ShowOpenFailure()
     document_.SetProjectName("");
 }
 
+bool VantrimEditor::EditsUnsaved() const
+{
+    const auto regions = document_.Edits().Regions();
+    return document_.IsOpen() && !std::equal(regions.begin(), regions.end(), savedRegions_.begin(), savedRegions_.end());
+}
+
+void VantrimEditor::MarkEditsSaved()
+{
+    const auto regions = document_.Edits().Regions();
+    savedRegions_.assign(regions.begin(), regions.end());
+}
+
+bool VantrimEditor::ConfirmDiscardEdits()
+{
+    if (!EditsUnsaved())
+        return true;
+    return host_.ShowMessage("The cuts and gain regions have not been saved.\r\nDiscard them?", "Vantrim",
+        MessageStyle::Question);
+}
+
 bool VantrimEditor::OpenFile(const std::string& path)
 {
     document_.SetFileName(path);
     const bool opened = mpegedit::OpenByExtension(document_);
+    MarkEditsSaved();
     host_.RebuildRegionMenu();
     if (opened) {
         Redraw(kRedrawAll);
@@ -38,7 +61,7 @@ void VantrimEditor::CommandOpen()
         return;
     }
     const std::string name = host_.AskFileName(FileDialogKind::Open);
-    if (!name.empty())
+    if (!name.empty() && ConfirmDiscardEdits())
         OpenFile(name);
 }
 
@@ -48,16 +71,20 @@ void VantrimEditor::DropFile(const std::string& path)
         host_.ShowMessage("Please stop play/rec first", "Vantrim", MessageStyle::Warning);
         return;
     }
+    if (!ConfirmDiscardEdits())
+        return;
     document_.DocumentReset(2);
     OpenFile(path);
 }
 
 void VantrimEditor::CommandRecent()
 {
-    if (Busy() || settings_.file_recent.empty())
+    if (Busy() || settings_.file_recent.empty() || !ConfirmDiscardEdits())
         return;
     document_.DocumentReset(1);
-    if (document_.AudioFileOpen(settings_.file_recent)) {
+    const bool opened = document_.AudioFileOpen(settings_.file_recent);
+    MarkEditsSaved();
+    if (opened) {
         host_.RebuildRegionMenu();
         return;
     }
@@ -111,6 +138,8 @@ void VantrimEditor::CommandSave(bool selectionOnly)
     host_.RunSaveProgress(saver);
     if (saver.Running())
         saver.Cancel();
+    if (saver.Result() == mpegedit::SaveResult::Ok && !selectionOnly)
+        MarkEditsSaved();
     ReportSave(saver.Result(), name);
 }
 
@@ -132,6 +161,7 @@ void VantrimEditor::CommandSaveSplit()
         }
     }
     int written = 0;
+    bool complete = true;
     for (const mpegedit::SplitPart& part : parts) {
         mpegedit::FrameSaver saver(document_);
         mpegedit::SaveResult result = saver.BeginRange(part.path, part.start, part.end);
@@ -143,12 +173,16 @@ void VantrimEditor::CommandSaveSplit()
         }
         if (result == mpegedit::SaveResult::Ok || result == mpegedit::SaveResult::Cancelled) {
             ++written;
+            complete = complete && result == mpegedit::SaveResult::Ok;
         } else {
+            complete = false;
             ReportSave(result, part.path);
             break;
         }
     }
     document_.Edits().SelectionClear();
+    if (complete)
+        MarkEditsSaved();
     host_.ShowMessage(Format("Saved %d files.", written), "Vantrim", MessageStyle::Plain);
 }
 
@@ -165,6 +199,7 @@ void VantrimEditor::CommandSaveProject(bool askName)
         return;
     }
     document_.SetProjectName(name);
+    MarkEditsSaved();
 }
 
 } // namespace vantrim

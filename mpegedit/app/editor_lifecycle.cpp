@@ -50,7 +50,9 @@ int VantrimEditor::RunCommandLine()
     } else if (!commandLine_.empty()) {
         document_.SetFileName(commandLine_);
         commandLine_.clear();
-        if (mpegedit::OpenByExtension(document_)) {
+        const bool opened = mpegedit::OpenByExtension(document_);
+        MarkEditsSaved();
+        if (opened) {
             host_.RebuildRegionMenu();
             level = kRedrawAll;
         } else {

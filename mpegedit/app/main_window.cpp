@@ -331,6 +331,10 @@ void MainWindow::CloseWindow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!ended_ && !editor_->ConfirmDiscardEdits()) {
+        event->ignore();
+        return;
+    }
     if (!ended_) {
         ended_ = true;
         auto& s = editor_->Settings();

@@ -120,6 +120,12 @@ public:
     void DropFile(const std::string& path);
     // Opens `path` by its extension as the Open command does after its dialog.
     bool OpenFile(const std::string& path);
+    // True when the regions differ from those of the last open or save (an
+    // audio file written from them, or a project or cue sheet).
+    bool EditsUnsaved() const;
+    // Before the open file is closed or replaced: when its regions are
+    // unsaved, asks whether to discard them. True to go on.
+    bool ConfirmDiscardEdits();
 
     // ---- Display ------------------------------------------------------------
 
@@ -164,6 +170,7 @@ private:
     bool ReportSave(mpegedit::SaveResult result, const std::string& path);
     void ShowOpenFailure();
     void FollowActiveRegion();
+    void MarkEditsSaved();
     bool Busy() const { return player_.IsPlaying() || recorder_.IsRecording(); }
 
     EditorHost& host_;
@@ -179,6 +186,7 @@ private:
     Recorder recorder_;
     int layer2Offset_ = 0;
     int rememberedActive_ = -1;
+    std::vector<mpegedit::EditRegion> savedRegions_;
 };
 
 } // namespace vantrim

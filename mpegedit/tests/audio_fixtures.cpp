@@ -68,6 +68,9 @@ struct Recipe {
     const char* sox; // arguments for "sox -n <args> file.wav synth ..."
     const char* encoder; // "lame" or "twolame"
     const char* options;
+    // The synthesised sound; null for two tones of 3 s. ("sox -R" makes noise
+    // the same on every run.)
+    const char* synth = nullptr;
 };
 
 Recipe RecipeOf(Audio kind)
@@ -91,6 +94,14 @@ Recipe RecipeOf(Audio kind)
         return { "layer2.mp2", "-r 44100 -c 2", "twolame", "-b 192" };
     case Audio::Layer2Lsf:
         return { "layer2lsf.mp2", "-r 22050 -c 2", "twolame", "-b 64" };
+    // Ten seconds of noise each, whose frames hold bytes that read as two
+    // consecutive MPEG-2 Layer II frame headers.
+    case Audio::Mpeg25Mono8k:
+        return { "mpeg25mono8k.mp3", "-r 8000 -c 1", "lame", "-b 8 -m m --resample 8",
+            "synth 10 pinknoise vol 0.1" };
+    case Audio::Mpeg25Stereo11k:
+        return { "mpeg25stereo11k.mp3", "-r 11025 -c 2", "lame", "-b 16 -m s --resample 11.025",
+            "synth 10 pinknoise vol 0.1" };
     }
     return { "", "", "", "" };
 }
@@ -107,8 +118,8 @@ std::string AudioFixture(Audio kind)
         return {};
     const std::string wav = ScratchDir() + "/" + recipe.name + ".wav";
     const std::string out = ScratchDir() + "/" + recipe.name;
-    const std::string synth = std::string("sox -q -n ") + recipe.sox + " -b 16 '" + wav
-        + "' synth 3 sine 440 sine 660 tremolo 3 40 vol 0.25";
+    const std::string synth = std::string("sox -R -q -n ") + recipe.sox + " -b 16 '" + wav + "' "
+        + (recipe.synth != nullptr ? recipe.synth : "synth 3 sine 440 sine 660 tremolo 3 40 vol 0.25");
     if (Run(synth) != 0) {
         ADD_FAILURE() << "sox failed: " << synth;
         return {};

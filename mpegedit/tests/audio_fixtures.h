@@ -29,6 +29,10 @@ enum class Audio {
     Vbr, // MPEG-1 Layer III, variable bit rate
     Layer2, // MPEG-1 Layer II, 44100 Hz, 192 kbit/s (twolame)
     Layer2Lsf, // MPEG-2 Layer II, 22050 Hz (twolame)
+    // Not supported streams, 10 s of noise whose frame data holds a pair of
+    // MPEG-2 Layer II frame headers in a row:
+    Mpeg25Mono8k, // MPEG 2.5 Layer III, 8000 Hz, mono, 8 kbit/s
+    Mpeg25Stereo11k, // MPEG 2.5 Layer III, 11025 Hz, stereo, 16 kbit/s
 };
 
 // The path of a fixture, made on first use; "" (with a test failure) when a

@@ -70,10 +70,14 @@ TEST_F(FrameSaverTests, CutOfFramesFortyToFiftyNineLeavesExactlyTheOthers)
     EXPECT_EQ(saver.Percent(), 100);
     EXPECT_EQ(saver.SyncErrors(), 0);
 
+    // The information frame in front gets the new counts (see
+    // InfoFrameTests); every other frame is the source's.
     std::vector<uint8_t> expected = Frames(0, 40);
     const auto rest = Frames(60, frames_.size());
     expected.insert(expected.end(), rest.begin(), rest.end());
-    EXPECT_EQ(testaudio::ReadBytes(out), expected);
+    const auto saved = testaudio::ReadBytes(out);
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(std::equal(saved.begin() + FrameAt(1), saved.end(), expected.begin() + FrameAt(1)));
 }
 
 TEST_F(FrameSaverTests, GainRegionRewritesOnlyItsFrames)
@@ -235,7 +239,8 @@ TEST_F(FrameSaverTests, CancelKeepsTheWholeFramesWrittenSoFar)
     const auto partial = testaudio::ReadBytes(out);
     ASSERT_GT(partial.size(), 10000u);
     ASSERT_LT(partial.size(), longer.size());
-    EXPECT_TRUE(std::equal(partial.begin(), partial.end(), longer.begin()));
+    // Past the information frame, which now describes the partial file.
+    EXPECT_TRUE(std::equal(partial.begin() + FrameAt(1), partial.end(), longer.begin() + FrameAt(1)));
     const auto frames = testaudio::WalkFrames(partial, 0);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().offset + frames.back().length, partial.size());

@@ -109,6 +109,8 @@ void CMainFrame::WatchMenus(const std::vector<QMenu*>& menus)
             status_->RestoreMessagePane();
             menuSelect_ = false;
         });
+        if (top->title() == QStringLiteral("&Window"))
+            connect(top, &QMenu::aboutToShow, this, [this, top] { UpdateWindowList(top); });
     }
 }
 

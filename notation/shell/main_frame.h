@@ -62,7 +62,8 @@ public:
     const std::vector<QMenu*>& FrameMenus() const { return menus_; }
     // Shows the frame's menu or the score windows' menu.
     void ShowMenus(const std::vector<QMenu*>& menus);
-    // Makes the status bar follow the browsing of these menus.
+    // Makes the status bar follow the browsing of these menus; a "&Window"
+    // menu among them lists the open score windows when it opens.
     void WatchMenus(const std::vector<QMenu*>& menus);
     // The tool bar with a bar-table control id (0xE800 ...), or null.
     QToolBar* Bar(int controlId) const;
@@ -152,6 +153,7 @@ private:
     void OnActivateApp(bool active);
     void OnToolBarsDialog();
     void OnCloseAll();
+    void UpdateWindowList(QMenu* menu);
     void OnMidiConnection(bool input);
 
     CSxwApp& app_;

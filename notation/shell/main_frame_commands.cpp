@@ -14,8 +14,10 @@
 #include "platform/ui/key_translation.h"
 #include "platform/ui/message_box.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 namespace {
 constexpr unsigned kDefaultBeep = 0x00;
@@ -87,6 +89,15 @@ void CMainFrame::BindCommands()
         cmd::WindowPrevious, [this](UINT) { mdi_->activatePreviousSubWindow(); }, plain);
     t.On(
         cmd::WindowCloseAll, [this](UINT) { OnCloseAll(); }, plain);
+    // File > Close closes the active score window (which asks to save a
+    // modified score first).
+    t.On(
+        cmd::FileClose,
+        [this](UINT) {
+            if (QMdiSubWindow* active = mdi_->activeSubWindow())
+                active->close();
+        },
+        WithShortcut([this](CCmdUI& ui) { ui.Enable(mdi_->activeSubWindow() != nullptr); }));
     t.On(
         cmd::ViewToolbars, [this](UINT) { OnToolBarsDialog(); }, plain);
 
@@ -119,6 +130,40 @@ void CMainFrame::BindCommands()
         t.OnUpdate(id, [text](CCmdUI& ui) {
             ui.Enable(true);
             ui.SetText(text);
+        });
+    }
+}
+
+void CMainFrame::UpdateWindowList(QMenu* menu)
+{
+    // The list of open windows below the Window menu's commands: "&1 title",
+    // the active one checked; choosing one activates it.
+    for (QAction* action : menu->actions())
+        if (action->property("sxWindowEntry").toBool())
+            delete action;
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    QAction* separator = menu->addSeparator();
+    separator->setProperty("sxWindowEntry", true);
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        QString title = window->widget() != nullptr ? window->widget()->windowTitle() : window->windowTitle();
+        title.replace('&', QStringLiteral("&&"));
+        const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                         : QStringLiteral("%1 %2").arg(number).arg(title);
+        QAction* action = menu->addAction(text);
+        action->setProperty("sxWindowEntry", true);
+        action->setCheckable(true);
+        action->setChecked(window == mdi_->activeSubWindow());
+        QPointer<QMdiSubWindow> target(window);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target != nullptr) {
+                if (target->isMinimized())
+                    target->showNormal();
+                mdi_->setActiveSubWindow(target);
+            }
         });
     }
 }

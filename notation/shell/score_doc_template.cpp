@@ -77,11 +77,27 @@ CSxwView* SxwDocTemplate::AddView(CSxwDoc& document)
             activeView_ = nullptr;
         ViewClosed(doc);
     });
+    // A new window follows the active one: maximised when that is (or when it
+    // is the first), else a normal window of three quarters of the frame's
+    // client area, placed by the area inside it.
+    QMdiSubWindow* previous = area_->activeSubWindow();
+    const bool maximised = previous == nullptr || previous->isMaximized();
     QMdiSubWindow* window = area_->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     view->OnInitialUpdate();
-    window->resize(area_->size() * 3 / 4);
-    window->show();
+    if (maximised) {
+        window->showMaximized();
+    } else {
+        const QSize area = area_->viewport()->size();
+        const QSize size = area.isValid() && !area.isEmpty() ? area * 3 / 4 : QSize(640, 480);
+        // Cascaded from the active window, starting again at the corner when
+        // the next step would leave the area.
+        QPoint at = previous->geometry().topLeft() + QPoint(24, 24);
+        if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+            at = QPoint(0, 0);
+        window->setGeometry(QRect(at, size));
+        window->show();
+    }
     area_->setActiveSubWindow(window);
     view->setFocus();
     return view;

@@ -5,6 +5,7 @@
 #include "notation/model/app_settings.h"
 #include "notation/model/message_boxes.h"
 #include "notation/model/optional_warnings.h"
+#include "notation/shell/sxw_app.h"
 
 #include <algorithm>
 #include <cctype>
@@ -114,6 +115,13 @@ bool CSxwDoc::OnNewDocument(ScoreCreationRequest& request)
 bool CSxwDoc::OnOpenDocument(const std::string& path)
 {
     DeleteContents();
+    // An empty file is read as no score without a word from the reader: it
+    // is no score file, and the user is told so.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec) {
+        MessageBoxFormat1(15021, path.c_str());
+        return false;
+    }
     std::unique_ptr<Score> score;
     try {
         ScoreCreationRequest request;
@@ -212,6 +220,10 @@ bool CSxwDoc::SaveTo(const std::string& path)
         return false;
     SetPathName(path);
     StampVersion();
+    // The new name is listed in File > Recent at once.
+    if (AppServices* services = InstalledAppServices())
+        if (CSxwApp* app = services->Application())
+            app->RecentFiles().Add(path);
     if (oldTitle.empty() || !SameIgnoringCase(oldTitle, FileTitle()))
         if (AutoSaveOn())
             AutoSaveAs();

@@ -170,6 +170,19 @@ void CSxwView::BindPrintCommands()
             PrintInfo info;
             info.skipDialog = printDirectRequested_ != 0;
             info.pdfPath = PdfPath();
+            // Without a printer the pages go to a PDF file the user names.
+            info.choosePdfPath = [this](const std::string& proposed) {
+                AppServices* services = InstalledAppServices();
+                if (services == nullptr)
+                    return std::string();
+                FileDialogRequest request;
+                request.parent = static_cast<QWidget*>(this);
+                request.open = false;
+                request.filter = "PDF files (*.pdf)|*.pdf|All files (*.*)|*|";
+                request.defaultExtension = "pdf";
+                request.initialPath = proposed;
+                return services->RunFileDialog(request);
+            };
             RunPrintJob(*this, info, PrintDestination::Automatic, this);
             printing_ = false;
         },

@@ -25,6 +25,7 @@ std::condition_variable g_reaped;
 std::string g_command; // empty: "xdg-open"
 int g_running = 0;
 int g_succeeded = 0;
+std::function<void(const std::string&)> g_failureHandler;
 
 void SetError(std::string* error, std::string text)
 {
@@ -66,12 +67,23 @@ bool Spawn(const std::string& argument, std::string* error)
         std::lock_guard lock(g_mutex);
         ++g_running;
     }
-    std::thread([pid] {
+    std::thread([pid, argument] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        std::function<void(const std::string&)> onFailure;
+        {
+            std::lock_guard lock(g_mutex);
+            if (!succeeded)
+                onFailure = g_failureHandler;
+        }
+        // The handler runs before the opener counts as reaped, so a caller
+        // of WaitForOpeners sees its effect.
+        if (onFailure)
+            onFailure(argument);
         std::lock_guard lock(g_mutex);
         --g_running;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        if (succeeded)
             ++g_succeeded;
         g_reaped.notify_all();
     }).detach();
@@ -89,6 +101,12 @@ fs::path FolderFromEnv(const char* name)
     return v != nullptr && *v != '\0' ? fs::path(v) : fs::path();
 }
 } // namespace
+
+void SetOpenerFailureHandler(std::function<void(const std::string& argument)> handler)
+{
+    std::lock_guard lock(g_mutex);
+    g_failureHandler = std::move(handler);
+}
 
 bool OpenUrl(std::string_view url, std::string* error)
 {

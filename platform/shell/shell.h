@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ bool OpenFile(const std::filesystem::path& path, std::string* error = nullptr);
 // restores the default. Thread-safe.
 void SetOpenCommand(std::string_view command);
 std::string OpenCommand();
+
+// Called when an opener that was started ends without success (no browser or
+// mail program, the desktop could not open it), with the argument it was
+// given. Runs on the background thread that reaped the opener: a window must
+// hand it over to its own thread. An empty function removes the handler.
+// Thread-safe.
+void SetOpenerFailureHandler(std::function<void(const std::string& argument)> handler);
 
 // Blocks until every opener started so far has exited and was reaped, and
 // returns how many of them exited with status 0 (tests; shutdown). Thread-safe.

@@ -3,6 +3,7 @@
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/paged_dc.h"
 #include "platform/gdi/pdf/qt_paged_dc.h"
+#include "platform/ui/message_box.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -15,6 +16,12 @@
 #include <memory>
 
 namespace {
+std::function<bool()>& UsablePrinterHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
 bool HasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
@@ -66,7 +73,16 @@ void PrintInfo::ReleasePrinterDC()
 
 bool HasUsablePrinter()
 {
+    if (const auto& hook = UsablePrinterHook())
+        return hook();
     return HasDisplay() && !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+std::function<bool()> SetUsablePrinterHook(std::function<bool()> hook)
+{
+    std::function<bool()> previous = std::move(UsablePrinterHook());
+    UsablePrinterHook() = std::move(hook);
+    return previous;
 }
 
 bool RunPrintJob(PrintClient& client, PrintInfo& info, PrintDestination destination, QWidget* parent)
@@ -77,7 +93,12 @@ bool RunPrintJob(PrintClient& client, PrintInfo& info, PrintDestination destinat
     const bool toPdf = destination == PrintDestination::PdfFile || !HasUsablePrinter();
     std::unique_ptr<QPrinter> printer;
     if (toPdf) {
-        info.prepare = [](PrintInfo& i) -> std::unique_ptr<CDC> {
+        const bool ask = destination == PrintDestination::Automatic;
+        info.prepare = [ask](PrintInfo& i) -> std::unique_ptr<CDC> {
+            // The fallback for a system without a printer: a PDF file, at a
+            // place the user chooses when the dialog is not skipped.
+            if (ask && !i.skipDialog && i.choosePdfPath)
+                i.pdfPath = i.choosePdfPath(i.pdfPath);
             if (i.pdfPath.empty())
                 return nullptr;
             return CreatePdfDC(i.pdfPath);
@@ -90,7 +111,7 @@ bool RunPrintJob(PrintClient& client, PrintInfo& info, PrintDestination destinat
             if (!i.skipDialog) {
                 QPrintDialog dialog(printer.get(), parent);
                 dialog.setMinMax(i.minPage, i.maxPage);
-                if (dialog.exec() != QDialog::Accepted)
+                if (RunModal(dialog) != QDialog::Accepted)
                     return nullptr;
                 if (printer->fromPage() > 0) {
                     i.minPage = std::max(i.minPage, printer->fromPage());

@@ -6,9 +6,11 @@
 // OnPreparePrinting once (which calls PrintInfo::DoPreparePrinting for the
 // dialog and the device), then OnBeginPrinting, OnPrint for every page from
 // the first to the last and OnEndPrinting, on the device context of the
-// chosen destination. Destinations: a printer of the system (QPrinter), a
-// PDF file (when no printer exists, no display is there, or the caller asks
-// for it), or the preview dialog. User-interface thread only.
+// chosen destination. Destinations: a printer of the system (QPrinter, after
+// the print dialog unless skipped), a PDF file (when no printer exists, no
+// display is there, or the caller asks for it; asked for with choosePdfPath
+// when the dialog is not skipped), or the preview dialog. The dialogs run
+// through RunModal. User-interface thread only.
 #pragma once
 
 #include <functional>
@@ -33,6 +35,11 @@ struct PrintInfo {
     std::string pdfPath;
     // The document name the destination shows.
     std::string docName;
+    // Asks where the PDF goes when the job falls back to a PDF file because
+    // no printer exists and the dialog is not skipped: gets pdfPath as the
+    // proposal and returns the chosen path ("" cancels the job). Without it
+    // the PDF goes to pdfPath unasked.
+    std::function<std::string(const std::string& proposed)> choosePdfPath;
     // Filled by the loop: the destination that printed (the printer's name,
     // or the PDF file's path) once the job ended well.
     std::string printedTo;
@@ -85,3 +92,6 @@ bool RunPrintPreview(
 
 // Whether the system has a printer and a display to show its dialog on.
 bool HasUsablePrinter();
+// Replaces the answer of HasUsablePrinter (tests); an empty function
+// restores the system's. Returns the previous replacement.
+std::function<bool()> SetUsablePrinterHook(std::function<bool()> hook);

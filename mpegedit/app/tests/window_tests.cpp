@@ -19,6 +19,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,10 +44,10 @@ QApplication& App()
 
 class ScriptedPrompts : public UiPrompts {
 public:
-    bool ShowMessage(QWidget*, const std::string& text, const std::string& caption, MessageStyle) override
+    bool ShowMessage(QWidget*, const std::string& text, const std::string& caption, MessageStyle style) override
     {
         messages.push_back(caption + ": " + text);
-        return true;
+        return style != MessageStyle::Question || answerYes;
     }
     void Beep() override { ++beeps; }
     std::string AskFileName(QWidget*, FileDialogKind, int) override
@@ -58,6 +61,7 @@ public:
     std::vector<std::string> messages;
     std::deque<std::string> fileNames;
     int beeps = 0;
+    bool answerYes = true;
 };
 
 // Runs `act` on the modal dialog that the next call opens, then closes it.
@@ -169,11 +173,68 @@ TEST_F(WindowTests, CutAndSaveThroughTheWindowWriteTheOtherFramesByteForByte)
     EXPECT_TRUE(window.Action(kCmdRegionEntry)->text().startsWith("1 Cut 0'00.9"));
     EXPECT_TRUE(Text(window, 135).startsWith(" Cut (1/1): "));
     EXPECT_TRUE(prompts.messages.empty());
+    // (the information frame in front gets the new counts)
     const auto source = ta::ReadBytes(file);
     std::vector<uint8_t> expected(source.begin() + first, source.begin() + from);
     expected.insert(expected.end(), source.begin() + to, source.begin() + editor.Document().AudioEnd());
-    EXPECT_EQ(ta::ReadBytes(output), expected);
+    const auto saved = ta::ReadBytes(output);
+    const int32_t second = vantrim::testing::FrameOffsetIn(file, first, 1) - first;
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(std::equal(saved.begin() + second, saved.end(), expected.begin() + second));
     window.close();
+}
+
+TEST_F(WindowTests, CloseFileAndQuitAskBeforeUnsavedRegionsAreLost)
+{
+    WriteSettings();
+    const std::string file = vantrim::testing::ConstantFrameFile();
+    MainWindow window(waveOut, waveIn, settingsPath, prompts);
+    window.show();
+    window.Start(file);
+    VantrimEditor& editor = window.Editor();
+    const int32_t first = editor.Document().FirstFrame();
+    const std::string question = "Vantrim: The cuts and gain regions have not been saved.\r\nDiscard them?";
+
+    // given no edits: Close file closes without a question
+    window.Action(kCmdClose)->trigger();
+    EXPECT_FALSE(editor.HasFile());
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // given a cut: "No" keeps the file and the cut, for Close file and Quit
+    window.Start(file);
+    ASSERT_TRUE(editor.HasFile());
+    editor.SeekTo(vantrim::testing::FrameOffsetIn(file, first, 10));
+    Click(window, kCmdSetBegin);
+    editor.SeekTo(vantrim::testing::FrameOffsetIn(file, first, 20));
+    Click(window, kCmdSetEnd);
+    Click(window, kCmdCut);
+    ASSERT_EQ(editor.Document().Edits().Count(), 1);
+    prompts.answerYes = false;
+    window.Action(kCmdClose)->trigger();
+    EXPECT_TRUE(editor.HasFile());
+    EXPECT_EQ(editor.Document().Edits().Count(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0], question);
+    window.Action(kCmdQuit)->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(prompts.messages.size(), 2u);
+
+    // once the cut is written to a new file, nothing is asked any more
+    prompts.fileNames = { ta::ScratchPath("unsaved-then-saved.mp3") };
+    window.Action(kCmdSaveNew)->trigger();
+    const size_t asked = prompts.messages.size();
+    window.Action(kCmdClose)->trigger();
+    EXPECT_FALSE(editor.HasFile());
+    EXPECT_EQ(prompts.messages.size(), asked);
+
+    // "Yes" discards: a gain region made, then the window closed
+    window.Start(file);
+    editor.Document().Edits().RegionAppendStored(mpegedit::EditRegion { mpegedit::kRegionGain,
+        vantrim::testing::FrameOffsetIn(file, first, 5), vantrim::testing::FrameOffsetIn(file, first, 9), 2, 2 });
+    prompts.answerYes = true;
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(prompts.messages.back(), question);
 }
 
 TEST_F(WindowTests, GainDialogMakesAFadeAndADroppedFileOpens)
@@ -218,15 +279,40 @@ TEST_F(WindowTests, GainDialogMakesAFadeAndADroppedFileOpens)
 TEST_F(WindowTests, AMissingSettingsFileShowsTheManualAtStartUp)
 {
     QString title, text;
+    int wrappedParagraphs = 0;
+    QStringList brokenLines;
     OnNextModal([&](QDialog& dialog) {
         title = dialog.windowTitle();
-        text = FindControl<QPlainTextEdit>(&dialog, 201)->toPlainText();
+        auto* edit = FindControl<QPlainTextEdit>(&dialog, 201);
+        text = edit->toPlainText();
+        // Paragraphs are wrapped by the window at word boundaries only, and
+        // no paragraph carries line breaks of its own in mid-sentence.
+        EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QString previous;
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+            const QString line = block.text();
+            if (!previous.isEmpty() && !line.isEmpty() && line.front().isLower()
+                && (previous.back().isLetterOrNumber() || previous.back() == ','))
+                brokenLines << line;
+            previous = line;
+            edit->document()->documentLayout()->blockBoundingRect(block); // lays the block out
+            const QTextLayout* layout = block.layout();
+            if (layout == nullptr || layout->lineCount() < 2)
+                continue;
+            ++wrappedParagraphs;
+            for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+                const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
+                EXPECT_TRUE(line.at(end - 1).isSpace() || line.at(end).isSpace()) << line.toStdString();
+            }
+        }
     });
     MainWindow window(waveOut, waveIn, settingsPath, prompts);
     window.show();
     window.Start("");
 
     EXPECT_EQ(title, "Vantrim - Direct cutting and recording MP3");
+    EXPECT_TRUE(brokenLines.isEmpty()) << brokenLines.join("\n").toStdString();
+    EXPECT_GT(wrappedParagraphs, 5);
     for (const char* heading : { "What is Vantrim?", "Basic settings", "Navigation", "Audio editing",
              "Prelisten and Output", "Recording", "Project files", "Command line parameters" })
         EXPECT_TRUE(text.contains(heading)) << heading;

@@ -9,6 +9,7 @@
 #include "shell_test_support.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 
@@ -171,6 +172,10 @@ TEST_F(StartupTests, RunningCopyOpensWhatASecondCopyHandsOver)
 
     EXPECT_EQ(handOver(score), HandOverResult::Taken);
     ASSERT_EQ(app.MainFrame()->MdiArea()->subWindowList().size(), 1);
+    // The handed-over score's window lies inside the frame, maximised.
+    QMdiSubWindow* window = app.MainFrame()->MdiArea()->subWindowList()[0];
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(app.MainFrame()->MdiArea()->viewport()->rect().contains(window->geometry()));
     EXPECT_EQ(app.RecentFiles().At(0), score);
     EXPECT_EQ(handOver((root / "missing.sx").string()), HandOverResult::Refused);
     EXPECT_EQ(app.MainFrame()->MdiArea()->subWindowList().size(), 1);

@@ -4,10 +4,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -110,6 +114,33 @@ TEST_F(ShellTests, AMissingOpenerIsAFailure)
 
     EXPECT_FALSE(OpenUrl("https://example.org/", &error));
     EXPECT_NE(error.find("no-such-opener"), std::string::npos) << error;
+}
+
+TEST_F(ShellTests, AnOpenerThatEndsWithoutSuccessIsReportedWithItsArgument)
+{
+    std::mutex mutex;
+    std::vector<std::string> failed;
+    SetOpenerFailureHandler([&](const std::string& argument) {
+        std::lock_guard lock(mutex);
+        failed.push_back(argument);
+    });
+    // The stand-in succeeds: nothing is reported.
+    ASSERT_TRUE(OpenUrl("https://example.org/ok"));
+    EXPECT_EQ(WaitForOpeners(), 1);
+
+    // An opener that finds no program for the address (exit status 3).
+    const fs::path failing = dir / "failing-opener";
+    std::ofstream(failing) << "#!/bin/sh\nexit 3\n";
+    fs::permissions(failing, fs::perms::owner_all);
+    SetOpenCommand(failing.string());
+    ASSERT_TRUE(OpenUrl("https://example.org/none"));
+    ASSERT_TRUE(OpenMail("someone@example.org"));
+    EXPECT_EQ(WaitForOpeners(), 0);
+    SetOpenerFailureHandler({});
+
+    std::lock_guard lock(mutex);
+    std::sort(failed.begin(), failed.end());
+    EXPECT_EQ(failed, (std::vector<std::string> { "https://example.org/none", "mailto:someone@example.org" }));
 }
 
 TEST_F(ShellTests, FoldersFollowTheInstalledLayoutAndOverrides)

@@ -1,0 +1,346 @@
+// Damaged streams, junk in front of a stream, unsupported streams and the
+// encoder information frame of saved files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "audio_fixtures.h"
+#include "mpegedit/audio_document.h"
+#include "mpegedit/frame_saver.h"
+#include "mpegedit/info_frame.h"
+#include "mpegedit/split_save.h"
+
+namespace mpegedit {
+namespace {
+
+using testaudio::Audio;
+
+class StreamDamageTests : public testaudio::Stereo128Fixture {
+protected:
+    std::vector<uint8_t> Frames(size_t from, size_t to) const
+    {
+        return std::vector<uint8_t>(bytes_.begin() + FrameAt(from), bytes_.begin() + FrameAt(to));
+    }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = testaudio::ScratchPath(name);
+        testaudio::WriteBytes(path, bytes);
+        return path;
+    }
+
+    struct Saved {
+        SaveResult result = SaveResult::NoFile;
+        int syncErrors = 0;
+        std::vector<uint8_t> bytes;
+    };
+    Saved SaveAll(AudioDocument& doc, const std::string& name, bool selectionOnly = false)
+    {
+        Saved saved;
+        const std::string out = testaudio::ScratchPath(name);
+        FrameSaver saver(doc);
+        saved.result = saver.Begin(out, selectionOnly);
+        if (saved.result == SaveResult::Running)
+            saved.result = saver.Finish();
+        saved.syncErrors = saver.SyncErrors();
+        saved.bytes = testaudio::ReadBytes(out);
+        return saved;
+    }
+
+    // The audio frames of a saved image after its information frame, as
+    // source frame indexes (by content), -1 for a frame the source lacks.
+    std::vector<int> SourceFramesIn(const std::vector<uint8_t>& saved) const
+    {
+        std::vector<int> found;
+        for (const testaudio::FrameSpan& f : testaudio::WalkFrames(saved, 0)) {
+            int index = -1;
+            for (size_t i = 0; i < frames_.size() && index < 0; ++i) {
+                if (frames_[i].length == f.length
+                    && std::equal(saved.begin() + static_cast<std::ptrdiff_t>(f.offset),
+                        saved.begin() + static_cast<std::ptrdiff_t>(f.offset + f.length),
+                        bytes_.begin() + FrameAt(i)))
+                    index = static_cast<int>(i);
+            }
+            found.push_back(index);
+        }
+        return found;
+    }
+
+    static std::vector<int> Range(int from, int to)
+    {
+        std::vector<int> r;
+        for (int i = from; i < to; ++i)
+            r.push_back(i);
+        return r;
+    }
+};
+
+// A damaged header, a shortened frame or a stretch of junk anywhere in the
+// file: the save resumes at the next run of frames and reports the skip; it
+// never ends early with a success that counts no error.
+TEST_F(StreamDamageTests, DamageIsSkippedAndCountedNeverASilentShortCopy)
+{
+    const int n = static_cast<int>(frames_.size());
+    auto damagedHeader = [&](int frame, uint8_t byte2) {
+        std::vector<uint8_t> b = bytes_;
+        b[static_cast<size_t>(FrameAt(static_cast<size_t>(frame))) + 2] = byte2;
+        return b;
+    };
+    auto shortened = [&](int frame) {
+        std::vector<uint8_t> b = bytes_;
+        const auto at = b.begin() + FrameAt(static_cast<size_t>(frame)) + 100;
+        b.erase(at, at + 150);
+        return b;
+    };
+    auto without = [&](int frame) {
+        std::vector<int> kept = Range(0, n);
+        kept.erase(kept.begin() + frame);
+        return kept;
+    };
+    std::vector<int> shortenedFrames = Range(0, n);
+    shortenedFrames[50] = -1;
+    shortenedFrames.erase(shortenedFrames.begin() + 51);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<int> frames; // source frames the output holds
+    };
+    const std::vector<Case> cases = {
+        // bit-rate index 15: the header no longer parses
+        { "bad-rate-middle", damagedHeader(40, 0xF0), without(40) },
+        { "bad-rate-early", damagedHeader(5, 0xF0), without(5) },
+        // sample-rate index 3 in one of the last frames (the last 1792 bytes)
+        { "bad-rate-near-end", damagedHeader(n - 3, 0x9C), without(n - 3) },
+        { "bad-last-frame", damagedHeader(n - 1, 0xF0), without(n - 1) },
+        // a frame that lost 150 bytes of its body: copied with the start of
+        // its successor, after which the copy resumes at the frame after that
+        { "shortened", shortened(50), shortenedFrames },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioDocument doc;
+        ASSERT_TRUE(doc.AudioFileOpen(Write(std::string(c.name) + ".mp3", c.bytes)));
+        const Saved saved = SaveAll(doc, std::string(c.name) + "-out.mp3");
+        ASSERT_EQ(saved.result, SaveResult::Ok);
+        EXPECT_GE(saved.syncErrors, 1);
+        std::vector<int> got = SourceFramesIn(saved.bytes);
+        ASSERT_FALSE(got.empty());
+        got.erase(got.begin()); // the information frame (rewritten)
+        std::vector<int> want = c.frames;
+        want.erase(want.begin());
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(StreamDamageTests, FrameLikeJunkInFrontIsNotTakenForTheStream)
+{
+    // Two headers of a 48 kHz stream that follow each other exactly (as a
+    // two-frame check would accept), then junk, then the real 44.1 kHz stream.
+    std::vector<uint8_t> junk;
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t header[4] = { 0xFF, 0xFB, 0x94, 0x44 }; // 128 kbit/s, 48 kHz: 384 bytes
+        junk.insert(junk.end(), header, header + 4);
+        junk.resize(junk.size() + 380, 0x11);
+    }
+    const uint8_t third[4] = { 0xFF, 0xFB, 0x94, 0x44 };
+    junk.insert(junk.end(), third, third + 4); // a third header, but not a fourth
+    junk.resize(junk.size() + 500, 0x22);
+    std::vector<uint8_t> file = junk;
+    file.insert(file.end(), bytes_.begin(), bytes_.end());
+
+    AudioDocument doc;
+    ASSERT_TRUE(doc.AudioFileOpen(Write("junk-front.mp3", file)));
+    EXPECT_EQ(doc.FirstFrame(), static_cast<int32_t>(junk.size()));
+    EXPECT_EQ(doc.Header().sampleRate, 44100);
+    const Saved saved = SaveAll(doc, "junk-front-out.mp3");
+    ASSERT_EQ(saved.result, SaveResult::Ok);
+    EXPECT_EQ(saved.syncErrors, 0);
+    EXPECT_EQ(saved.bytes, bytes_);
+}
+
+TEST_F(StreamDamageTests, MpegTwoPointFiveFilesAreNotOpenedOnAFalseHeader)
+{
+    for (Audio kind : { Audio::Mpeg25Mono8k, Audio::Mpeg25Stereo11k }) {
+        const std::string path = testaudio::AudioFixture(kind);
+        ASSERT_FALSE(path.empty());
+        SCOPED_TRACE(path);
+        // The file holds a frame header of a supported stream followed by
+        // another sync right where that frame would end.
+        const std::vector<uint8_t> bytes = testaudio::ReadBytes(path);
+        bool falsePair = false;
+        for (size_t i = 0; i + kMaxFrameLength + 2 < bytes.size() && !falsePair; ++i) {
+            FrameHeader header;
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i), 4, header.raw.begin());
+            falsePair = FrameHeaderParse(header) && IsFrameSync(&bytes[i + header.frameLength]);
+        }
+        ASSERT_TRUE(falsePair) << "the fixture no longer shows the case";
+        AudioDocument doc;
+        EXPECT_FALSE(doc.AudioFileOpen(path));
+        EXPECT_FALSE(doc.IsOpen());
+    }
+    // The supported streams still open, from their first frame.
+    for (Audio kind : { Audio::Mono64, Audio::Mpeg2MonoCrc, Audio::Layer2Lsf, Audio::Vbr }) {
+        const std::string path = testaudio::AudioFixture(kind);
+        ASSERT_FALSE(path.empty());
+        SCOPED_TRACE(path);
+        AudioDocument doc;
+        ASSERT_TRUE(doc.AudioFileOpen(path));
+        EXPECT_EQ(doc.FirstFrame(), 0);
+    }
+}
+
+class InfoFrameTests : public StreamDamageTests {
+protected:
+    void SetUp() override
+    {
+        StreamDamageTests::SetUp();
+        if (HasFatalFailure())
+            return;
+        FrameHeader header;
+        std::copy_n(bytes_.begin(), 4, header.raw.begin());
+        ASSERT_TRUE(FrameHeaderParse(header));
+        sourceLayout_ = InfoFrameRead(bytes_, header);
+        ASSERT_TRUE(sourceLayout_.IsInfo());
+        ASSERT_NE(sourceLayout_.framesAt, 0u);
+        ASSERT_NE(sourceLayout_.bytesAt, 0u);
+        ASSERT_NE(sourceLayout_.tocAt, 0u);
+        ASSERT_NE(sourceLayout_.lameAt, 0u); // the fixture carries a LAME extension with a right CRC
+        ASSERT_EQ(InfoFrameField(bytes_, sourceLayout_.framesAt), frames_.size() - 1);
+        ASSERT_EQ(InfoFrameField(bytes_, sourceLayout_.bytesAt), bytes_.size());
+        ASSERT_TRUE(doc_.AudioFileOpen(source_));
+    }
+
+    // Checks the information frame of a saved image against what it holds.
+    void ExpectCountsOf(const std::vector<uint8_t>& saved, bool endPaddingKept)
+    {
+        const auto frames = testaudio::WalkFrames(saved, 0);
+        ASSERT_GE(frames.size(), 2u);
+        FrameHeader header;
+        std::copy_n(saved.begin(), 4, header.raw.begin());
+        ASSERT_TRUE(FrameHeaderParse(header));
+        const InfoFrameLayout layout = InfoFrameRead(saved, header);
+        ASSERT_TRUE(layout.IsInfo());
+        EXPECT_EQ(InfoFrameField(saved, layout.framesAt), frames.size() - 1);
+        EXPECT_EQ(InfoFrameField(saved, layout.bytesAt), saved.size());
+        ASSERT_NE(layout.lameAt, 0u) << "the LAME extension's CRC is wrong";
+        EXPECT_EQ(InfoFrameField(saved, layout.lameAt + 28), saved.size());
+        const uint16_t musicCrc = InfoCrc16(std::span<const uint8_t>(saved).subspan(frames[1].offset));
+        EXPECT_EQ((saved[layout.lameAt + 32] << 8) | saved[layout.lameAt + 33], musicCrc);
+        // The seek table rises and points at frame starts of the saved file.
+        int previous = 0;
+        for (size_t i = 0; i < 100; ++i) {
+            const int entry = saved[layout.tocAt + i];
+            EXPECT_GE(entry, previous) << i;
+            previous = entry;
+        }
+        EXPECT_GT(saved[layout.tocAt + 99], 240);
+        const uint8_t* lame = &saved[layout.lameAt];
+        const int sourcePadding
+            = ((bytes_[sourceLayout_.lameAt + 22] & 0x0F) << 8) | bytes_[sourceLayout_.lameAt + 23];
+        const int padding = ((lame[22] & 0x0F) << 8) | lame[23];
+        EXPECT_EQ(padding, endPaddingKept ? sourcePadding : 0);
+        // Everything else of the frame is the source's.
+        for (size_t i = 0; i < frames[0].length; ++i) {
+            const bool counted = (i >= layout.framesAt && i < layout.bytesAt + 4)
+                || (i >= layout.tocAt && i < layout.tocAt + 100)
+                || (i >= layout.lameAt + 22 && i < layout.lameAt + 24)
+                || (i >= layout.lameAt + 28 && i < layout.lameAt + 36);
+            if (!counted) {
+                EXPECT_EQ(saved[i], bytes_[i]) << "byte " << i;
+            }
+        }
+    }
+
+    void AddRegion(EditRegion region)
+    {
+        doc_.Edits().Selection() = region;
+        ASSERT_TRUE(doc_.Edits().RegionAdd());
+    }
+
+    InfoFrameLayout sourceLayout_;
+    AudioDocument doc_;
+};
+
+TEST_F(InfoFrameTests, ACutWritesTheNewCountsAndKeepsEverythingElse)
+{
+    AddRegion(EditRegion { kRegionCut, FrameAt(40), FrameAt(60), 0, 0 });
+    const Saved saved = SaveAll(doc_, "info-cut.mp3");
+    ASSERT_EQ(saved.result, SaveResult::Ok);
+    ASSERT_EQ(saved.bytes.size(), bytes_.size() - static_cast<size_t>(FrameAt(60) - FrameAt(40)));
+    ExpectCountsOf(saved.bytes, true);
+    // The audio frames are the source's, byte for byte.
+    std::vector<uint8_t> audio = Frames(1, 40);
+    const auto rest = Frames(60, frames_.size());
+    audio.insert(audio.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), saved.bytes.begin() + FrameAt(1)));
+
+    // A cut at the end: the source's end padding no longer applies.
+    doc_.Edits().Reset();
+    AddRegion(EditRegion { kRegionCut, FrameAt(80), doc_.AudioEnd(), 0, 0 });
+    const Saved tail = SaveAll(doc_, "info-cut-end.mp3");
+    ASSERT_EQ(tail.result, SaveResult::Ok);
+    EXPECT_EQ(tail.bytes.size(), static_cast<size_t>(FrameAt(80)));
+    ExpectCountsOf(tail.bytes, false);
+}
+
+TEST_F(InfoFrameTests, ASavedSelectionFromTheStartGetsItsOwnCounts)
+{
+    doc_.Edits().SelectionSet(doc_.FirstFrame(), FrameAt(70));
+    const Saved saved = SaveAll(doc_, "info-selection.mp3", true);
+    ASSERT_EQ(saved.result, SaveResult::Ok);
+    EXPECT_EQ(saved.bytes.size(), static_cast<size_t>(FrameAt(70)));
+    ExpectCountsOf(saved.bytes, false);
+
+    // The first part of a split save is such a stretch too.
+    doc_.Edits().Reset();
+    AddRegion(EditRegion { kRegionCut, FrameAt(50), FrameAt(50), 0, 0 });
+    const std::string base = testaudio::ScratchPath("info-split");
+    ASSERT_EQ(SaveSplit(doc_, base + ".mp3").filesWritten, 2);
+    const auto part = testaudio::ReadBytes(base + "01.mp3");
+    EXPECT_EQ(part.size(), static_cast<size_t>(FrameAt(50)));
+    ExpectCountsOf(part, false);
+    EXPECT_EQ(testaudio::ReadBytes(base + "02.mp3"), Frames(50, frames_.size()));
+}
+
+TEST_F(InfoFrameTests, GainChangesAndCuesLeaveTheInformationFrameAsItWas)
+{
+    AddRegion(EditRegion { kRegionGain, FrameAt(5), FrameAt(30), -4, -4 });
+    AddRegion(EditRegion { kRegionCut, FrameAt(60), FrameAt(60), 0, 0 });
+    const Saved saved = SaveAll(doc_, "info-gain.mp3");
+    ASSERT_EQ(saved.result, SaveResult::Ok);
+    ASSERT_EQ(saved.bytes.size(), bytes_.size());
+    EXPECT_TRUE(std::equal(saved.bytes.begin(), saved.bytes.begin() + FrameAt(5), bytes_.begin()));
+    EXPECT_FALSE(std::equal(saved.bytes.begin(), saved.bytes.end(), bytes_.begin()));
+
+    // The whole file selected and saved is the whole file.
+    doc_.Edits().Reset();
+    doc_.Edits().SelectionSet(doc_.FirstFrame(), doc_.AudioEnd());
+    EXPECT_EQ(SaveAll(doc_, "info-all.mp3", true).bytes, bytes_);
+}
+
+TEST_F(InfoFrameTests, ACancelledSaveDescribesWhatItKept)
+{
+    std::vector<uint8_t> longer = bytes_;
+    for (int i = 0; i < 3; ++i)
+        longer.insert(longer.end(), bytes_.begin() + FrameAt(1), bytes_.end());
+    AudioDocument doc;
+    ASSERT_TRUE(doc.AudioFileOpen(Write("info-long.mp3", longer)));
+    const std::string out = testaudio::ScratchPath("info-cancelled.mp3");
+    FrameSaver saver(doc);
+    ASSERT_EQ(saver.Begin(out, false), SaveResult::Running);
+    EXPECT_FALSE(saver.Step(1));
+    EXPECT_EQ(saver.Cancel(), SaveResult::Cancelled);
+    const auto partial = testaudio::ReadBytes(out);
+    ASSERT_LT(partial.size(), longer.size());
+    const auto frames = testaudio::WalkFrames(partial, 0);
+    FrameHeader header;
+    std::copy_n(partial.begin(), 4, header.raw.begin());
+    ASSERT_TRUE(FrameHeaderParse(header));
+    const InfoFrameLayout layout = InfoFrameRead(partial, header);
+    EXPECT_EQ(InfoFrameField(partial, layout.framesAt), frames.size() - 1);
+    EXPECT_EQ(InfoFrameField(partial, layout.bytesAt), partial.size());
+}
+
+} // namespace
+} // namespace mpegedit
