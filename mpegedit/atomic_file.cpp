@@ -51,21 +51,33 @@ bool AtomicFile::Open(const std::string& target)
     return false;
 }
 
+namespace {
+// Writes all of data at offset (or at the file position when offset < 0),
+// going on after interruptions. False on any failure.
+bool WriteAllAt(int fd, const void* data, size_t size, int64_t offset)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = offset < 0 ? ::write(fd, bytes + done, size - done)
+                                     : ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
 bool AtomicFile::Write(const void* data, size_t size)
 {
     if (fd_ < 0 || failed_)
         return false;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd_, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    if (!WriteAllAt(fd_, data, size, -1)) {
+        failed_ = true;
+        return false;
     }
     size_ += static_cast<int64_t>(size);
     return true;
@@ -75,17 +87,9 @@ bool AtomicFile::WriteAt(int64_t offset, const void* data, size_t size)
 {
     if (fd_ < 0 || failed_ || offset < 0 || offset + static_cast<int64_t>(size) > size_)
         return false;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    if (!WriteAllAt(fd_, data, size, offset)) {
+        failed_ = true;
+        return false;
     }
     return true;
 }

@@ -52,6 +52,20 @@ protected:
 
     void Click(const char* button) { Child<QPushButton>(button)->click(); }
 
+    // Clicks the about box's web and mail links and waits for their openers.
+    static void ClickAboutLinks(TForm3* about)
+    {
+        for (const char* name : { "Label4", "Label5" }) {
+            QLabel* link = about->findChild<QLabel*>(name);
+            ASSERT_NE(link, nullptr);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)),
+                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(link, &release);
+        }
+        WaitForOpeners();
+        QCoreApplication::sendPostedEvents();
+    }
+
     std::unique_ptr<TForm1> form_;
     QStringList errors_;
     QStringList messages_;
@@ -204,14 +218,7 @@ TEST_F(CalendarFormsTests, AboutBoxLinksOpenTheWebPageAndANewMail)
     Click("SpeedButton4");
     TForm3* about = form_->Form3();
 
-    for (const char* name : { "Label4", "Label5" }) {
-        QLabel* link = about->findChild<QLabel*>(name);
-        ASSERT_NE(link, nullptr);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)),
-            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(link, &release);
-    }
-    WaitForOpeners();
+    ClickAboutLinks(about);
     SetOpenCommand("");
 
     QFile calls(log);
@@ -229,17 +236,6 @@ TEST_F(CalendarFormsTests, AboutBoxLinksSaySoWhenNothingOpens)
     TForm3* about = form_->Form3();
     QStringList shown;
     about->showMessage = [&](const QString& text) { shown << text; };
-    auto clickLinks = [&] {
-        for (const char* name : { "Label4", "Label5" }) {
-            QLabel* link = about->findChild<QLabel*>(name);
-            ASSERT_NE(link, nullptr);
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)),
-                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(link, &release);
-        }
-        WaitForOpeners();
-        QCoreApplication::sendPostedEvents();
-    };
     const QStringList expected = { QString::fromUtf8("Não foi possível abrir o navegador.\nVisite %1").arg(kMakerWebAddress),
         QString::fromUtf8("Não foi possível abrir o programa de e-mail.\nEscreva para %1").arg(kMakerMailAddress) };
 
@@ -247,7 +243,7 @@ TEST_F(CalendarFormsTests, AboutBoxLinksSaySoWhenNothingOpens)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SetOpenCommand(dir.filePath("no-such-opener").toStdString());
-    clickLinks();
+    ClickAboutLinks(about);
     EXPECT_EQ(shown, expected);
 
     // An opener that starts but finds no browser or mail program (as
@@ -261,7 +257,7 @@ TEST_F(CalendarFormsTests, AboutBoxLinksSaySoWhenNothingOpens)
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     SetOpenCommand(opener.toStdString());
-    clickLinks();
+    ClickAboutLinks(about);
     SetOpenCommand("");
     shown.sort();
     QStringList sorted = expected;
