@@ -277,3 +277,26 @@ int CloseMusicAndAppendBars(BLOC& range, int n, int paddingKind)
     range.RewindWorking();
     return count;
 }
+
+bool BuildEmptyStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo)
+{
+    strand.RemoveAll();
+    ItemInfo context;
+    BarInfoInit(&context, 0, 0);
+    BarInfoSetContext(&context, clef, key, time);
+    // Span markers are never drawn (hide level 7).
+    constexpr std::uint32_t kHiddenMarker = 0x0E000000u;
+    LNK start(ITM { NOTE(kStartOfPart | kHiddenMarker), context });
+    NOTE clefWord;
+    ItemSetClef(&clefWord, clef);
+    start.AppendItem(ITM { clefWord, ItemInfo {} });
+    start.AppendItem(ITM { NOTE(kTimeSignatureItem), ItemInfo {} });
+    if (showTempo)
+        start.AppendItem(ITM { NOTE(field::hid.Set(kTempoMarking, 6)), ItemInfo {} });
+    start.SetDuration(0);
+    LNK end(ITM { NOTE(kEndOfPart | kHiddenMarker), context });
+    end.SetDuration(0);
+    strand.AppendCell(std::move(start));
+    strand.AppendCell(std::move(end));
+    return strand.Count() == 2;
+}

@@ -159,49 +159,6 @@ bool CSxwView::IsActiveView() const
         && (hasFocus() || isAncestorOf(QApplication::focusWidget()));
 }
 
-bool CSxwView::CanExecute(std::uint32_t flags) const
-{
-    using namespace enable;
-    if ((flags & kNotPlaying) != 0 && !NotPlaying())
-        return false;
-    if ((flags & kNoBlock) != 0 && IsBlockSelected())
-        return false;
-    if ((flags & kBlock) != 0 && !IsBlockSelected())
-        return false;
-    if ((flags & kEditorClosed) != 0 && IsTextEntryOpen())
-        return false;
-    if ((flags & kEditorOpen) != 0 && !IsTextEntryOpen())
-        return false;
-    if ((flags & kBlockOrPlainCaret) != 0 && !caret_.BlockOrPlain())
-        return false;
-    if ((flags & kNotPercussion) != 0 && IsPercussionStave())
-        return false;
-    if ((flags & kOneStrand) != 0 && (selection_.Flags() & BLOC::kScopeStrand) == 0
-        && drawer_->Metrics().StaveCount() > 1)
-        return false;
-    if ((flags & kConcertPitch) != 0 && GetScore() != nullptr && GetScore()->ShowsWrittenPitch())
-        return false;
-    if ((flags & kChordStave) != 0 && !IsChordStave())
-        return false;
-    if ((flags & kNoChordStave) != 0 && IsChordStave()
-        && (!IsBlockSelected() || (selection_.Flags() & BLOC::kScopeStrand) != 0))
-        return false;
-    return true;
-}
-
-EditResult CSxwView::ExecuteEditCommand(const ViewEditCallback& callback, std::int32_t label, bool wait)
-{
-    if (wait)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    BeginUndoStep(label, false);
-    const EditResult result = callback ? callback(*this) : EditResult(false);
-    result.Report();
-    EndUndoStep(result.IsOk());
-    if (wait)
-        QApplication::restoreOverrideCursor();
-    return result;
-}
-
 std::string CSxwView::PaneText(unsigned id) const
 {
     if (GetScore() == nullptr)
