@@ -219,7 +219,8 @@ public:
     void UpdateWindow() override;
     void SendViewHint(int hint, long value, bool redraw) override;
     CaretPosition CaretSavedPosition() const override { return caret_.SavedPosition(); }
-    void CaretGoTo(const CaretPosition& position) override { caret_.GoTo(position); }
+    // From the start of the strand, so the caret's counters follow the edited music.
+    void CaretGoTo(const CaretPosition& position) override;
     void CaretScrollIntoView() override { caret_.ScrollIntoView(); }
     void ResyncOtherViews() override;
     NOTE EntryNote() const override;

@@ -314,6 +314,15 @@ void CSxwView::SendViewHint(int code, long value, bool redraw)
     ViewBroadcastHint(*this, true, hint);
 }
 
+void CSxwView::CaretGoTo(const CaretPosition& position)
+{
+    caret_.Hide();
+    if (GetScore() != nullptr)
+        caret_.MoveToStart(position.strand);
+    caret_.GoTo(position);
+    caret_.Show();
+}
+
 void CSxwView::ResyncOtherViews()
 {
     ViewResyncCaret(*this, false);

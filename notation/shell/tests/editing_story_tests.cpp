@@ -3,6 +3,7 @@
 // bar and the keys, notes and rests entered with Space and Shift+Space,
 // sharpen and flatten, undo and redo, save, close, reopen and print; all on
 // the real main window, with key and mouse events and menu actions.
+#include "notation/commands/note_entry_commands.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_queries.h"
@@ -27,9 +28,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,140 @@ TEST_F(EditingStoryTests, FileNewAsksForTheLayoutAndOpensAnEmptyScore)
     EXPECT_GE(score->LineCount(), 1) << "the score is laid out";
     EXPECT_TRUE(view->Caret().AtEndOfPart()) << "the caret waits at the end of the music";
     EXPECT_TRUE(Enabled(cmd::NoteEnter));
+}
+
+// The device point of a cell's layout position on stave 0, middle line, by
+// the drawer's own geometry.
+QPoint CellPoint(CSxwView* view, int cellIndex)
+{
+    STATE at(view->GetScore(), 0);
+    at.MoveToCell(cellIndex, 0);
+    CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+    POINT device { p.x, p.y };
+    view->Drawer().LogicalToDevice(&device, 1);
+    return QPoint(device.x, device.y);
+}
+
+int CellIndexOf(const CSxwView* view, int nth)
+{
+    int seen = 0;
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    for (int k = 0; k < strand.Count(); ++k)
+        if (CellHasNoteOrRest(&strand.CellAt(k)) && seen++ == nth)
+            return k;
+    return -1;
+}
+
+TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAndPrinted)
+{
+    // File > New: the New Score dialog, then an empty score with the caret at its end.
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    EXPECT_TRUE(Music(view).empty());
+
+    // Four crotchets on the middle line fill the first bar of 4/4; the bar
+    // closes and the caret moves on past its bar line.
+    for (int i = 0; i < 3; ++i)
+        Key(view, Qt::Key_Space);
+    EXPECT_EQ(Music(view), (std::vector<Entered> { { 3, 7, 0 }, { 3, 7, 0 }, { 3, 7, 0 } })) << "B, the middle line";
+    EXPECT_EQ(BarLines(view), 0);
+    Key(view, Qt::Key_Space);
+    EXPECT_EQ(Music(view).size(), 4u);
+    EXPECT_EQ(BarLines(view), 1) << "the full bar is closed";
+    EXPECT_TRUE(view->Caret().AtEndOfPart());
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+
+    // A minim from its key two steps up (D), a crotchet from the tool bar, a
+    // rest and a note: the second bar closes too.
+    Key(view, Qt::Key_2);
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Space);
+    QAction* crotchet = FindAction(frame->Bar(0xE805)->actions(), cmd::EntryBreve + 3);
+    ASSERT_NE(crotchet, nullptr);
+    crotchet->trigger();
+    PumpPosted();
+    Key(view, Qt::Key_Space, Qt::ShiftModifier);
+    Key(view, Qt::Key_Space);
+    const std::vector<Entered> written { { 3, 7, 0 }, { 3, 7, 0 }, { 3, 7, 0 }, { 3, 7, 0 }, { 2, 2, 0 }, { 3, 0, 0 },
+        { 3, 2, 0 } };
+    EXPECT_EQ(Music(view), written);
+    EXPECT_EQ(BarLines(view), 2);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(messages.empty());
+
+    // The mouse puts the caret on the first note: a click between where the
+    // drawer draws it and where it draws the second note.
+    const int firstNote = CellIndexOf(view, 0);
+    const QPoint from = CellPoint(view, firstNote);
+    const QPoint to = CellPoint(view, CellIndexOf(view, 1));
+    ASSERT_LT(from.x(), to.x());
+    const QPoint onFirst((from.x() + to.x()) / 2, from.y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onFirst);
+    PumpPosted();
+    EXPECT_EQ(view->Caret().CellIndex(), firstNote);
+    CScoreDrawer::PointTarget hit;
+    POINT logical { onFirst.x(), onFirst.y() };
+    view->Drawer().DeviceToLogical(&logical, 1);
+    ASSERT_TRUE(view->Drawer().PointToPosition(logical.x, logical.y, hit));
+    EXPECT_EQ(hit.position, view->Caret().TimePosition()) << "the caret is where the hit test says";
+
+    // Back to the end with the keys, then onto the last note: it is sharpened
+    // (one undo step of its own) and the sharp is drawn.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(view->Caret().AtEndOfPart());
+    const int lastNote = CellIndexOf(view, 6);
+    while (view->Caret().CellIndex() > lastNote)
+        Key(view, Qt::Key_Left);
+    ASSERT_EQ(view->Caret().CellIndex(), lastNote);
+    const CaretPosition onLast = view->Caret().SavedPosition();
+    Char(view, '+');
+    EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 1 })) << "D sharp";
+    EXPECT_NE(CellItemAt(&view->GetScore()->StrandAt(0).CellAt(lastNote), 0)->info.w1 & 0x0F000000u, 0u)
+        << "its sign is drawn";
+    Char(view, '-');
+    Char(view, '-');
+    EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 2 })) << "D flat";
+    EXPECT_EQ(view->Caret().SavedPosition(), onLast) << "the caret stays on the note";
+
+    // Undo takes the steps back one by one and puts the caret where each
+    // began; redo brings them again.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 0 }));
+    EXPECT_EQ(view->Caret().SavedPosition(), onLast);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Music(view).empty()) << "the typing was one step";
+    EXPECT_EQ(UndoText(view), "&Undo\tCtrl+Z");
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Music(view), written);
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 2 }));
+
+    // Save, close, reopen: the same music.
+    savePath = (root / "written.sx").string();
+    Trigger(cmd::FileSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    EXPECT_FALSE(view->Document().IsModified());
+    const std::vector<Entered> saved = Music(view);
+    view->parentWidget()->close(); // the window's close box
+    PumpPosted();
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 0);
+    ASSERT_TRUE(app->OpenDocumentFile(savePath));
+    PumpPosted();
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Music(view), saved);
+    EXPECT_EQ(BarLines(view), 2);
+
+    // And print it: without a printer the pages go to a PDF beside the score.
+    Trigger(cmd::FilePrint);
+    const std::filesystem::path pdf = root / "written.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
 
 } // namespace
