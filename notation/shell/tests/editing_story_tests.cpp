@@ -18,6 +18,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/virtual_keys.h"
 #include "shell_test_support.h"
 
 #include <QAction>
@@ -310,6 +311,73 @@ TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAn
     const std::filesystem::path pdf = root / "written.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
+
+// The states the enable table puts the view in.
+enum class ViewState2 { kFree, kPlaying, kBlock };
+
+void EnterState(CSxwView* view, ViewState2 state)
+{
+    switch (state) {
+    case ViewState2::kFree:
+        break;
+    case ViewState2::kPlaying:
+        view->GetScore()->EditModeSet(Score::kEditPlaying);
+        break;
+    case ViewState2::kBlock:
+        view->OnKeyDownNavigate(VK_LEFT, 1); // Shift+Left selects a block
+        break;
+    }
+}
+
+void LeaveState(CSxwView* view, ViewState2 state)
+{
+    if (state == ViewState2::kPlaying)
+        view->GetScore()->EditModeClear(Score::kEditPlaying);
+    if (state == ViewState2::kBlock) {
+        view->Caret().EndBlock();
+    }
+}
+
+TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHolds)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left); // on the last note
+    ASSERT_FALSE(view->IsBlockSelected());
+
+    const struct {
+        UINT id;
+        ViewState2 off; // a state in which it must be disabled (kFree: enabled)
+    } table[] = {
+        { cmd::NoteEnter, ViewState2::kBlock }, // 0x13: no block
+        { cmd::RestEnter, ViewState2::kPlaying },
+        { 33025, ViewState2::kBlock },
+        { 33026, ViewState2::kPlaying },
+        { cmd::EntryFlatten, ViewState2::kPlaying }, // the view's chromatic step
+        { cmd::EntrySharpen, ViewState2::kPlaying },
+        { cmd::NoteShowAccidental, ViewState2::kPlaying }, // 0x211
+        { 32791, ViewState2::kPlaying }, // bar accidentals, 0x201
+        { 32782, ViewState2::kBlock }, // insert space: own test, no block
+        { 32785, ViewState2::kPlaying },
+        { 32784, ViewState2::kPlaying }, // delete space, 0x1
+    };
+    for (const auto& row : table) {
+        EXPECT_TRUE(Enabled(row.id)) << row.id << " in the free state";
+        EnterState(view, row.off);
+        if (row.off == ViewState2::kBlock)
+            ASSERT_TRUE(view->IsBlockSelected());
+        EXPECT_FALSE(Enabled(row.id)) << row.id << " in state " << static_cast<int>(row.off);
+        LeaveState(view, row.off);
+    }
+    // Commands whose operation is not built stay disabled in every state.
+    for (const UINT id : { 32786u, 32799u, 32793u, 32821u })
+        EXPECT_FALSE(Enabled(id)) << id;
+    view->Document().SetModifiedFlag(false);
 }
 
 } // namespace
