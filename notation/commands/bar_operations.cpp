@@ -188,6 +188,53 @@ int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost)
     return count;
 }
 
+int CatchUpOtherStrands(STATE& cursor, int timeInBar)
+{
+    Score* score = cursor.GetScore();
+    if (score == nullptr || timeInBar <= 0)
+        return 0;
+    const int original = cursor.CurrentStrand();
+    std::vector<PendingFill> fills;
+    const int n = cursor.StrandCount();
+    for (int i = 0; i < n; ++i) {
+        if (i == original)
+            continue;
+        STATE end(score, i);
+        end.MoveToEnd(0);
+        if (!end.AtEndOfPart())
+            continue;
+        int t = end.TimeInBar();
+        if (t >= end.BarLength())
+            t = 0;
+        if (t >= timeInBar)
+            continue;
+        fills.push_back({ i, end.CellIndex(), t, end.TimeSignature() });
+    }
+    int count = 0;
+    for (const PendingFill& f : fills) {
+        Strand& strand = score->StrandAt(f.strand);
+        std::unique_ptr<Strand> run = RestFill(strand, f.ts, f.timeInBar, timeInBar, true);
+        if (!run || f.endIndex <= 0 || f.endIndex >= strand.Count())
+            continue;
+        LNK& endCell = strand.CellAt(f.endIndex);
+        run->CellAt(0).SetDuration(CellStoredDuration(&endCell));
+        int last = timeInBar - f.timeInBar;
+        for (int k = 1; k < run->Count(); ++k)
+            last -= CellStoredDuration(&run->CellAt(k));
+        endCell.SetDuration(last);
+        if (strand.InsertCellsFrom(f.endIndex, *run, 0, -1) > 0)
+            ++count;
+    }
+    if (count > 0) {
+        score->RebuildBarIndex(0);
+        score->RebuildLineTable();
+        const int cell = cursor.CellIndex();
+        cursor = STATE(score, original);
+        cursor.MoveToCell(cell, 0);
+    }
+    return count;
+}
+
 int CloseMusic(BLOC& range, int paddingKind)
 {
     STATE& start = range.Start();

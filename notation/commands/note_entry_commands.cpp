@@ -251,6 +251,8 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
 
     STATE placed(score, strandIndex);
     placed.MoveToCell(endIndex, 0);
+    if (placed.StrandCount() > 1)
+        CatchUpOtherStrands(placed, timeInBar + duration);
     EntrySpanBarToEnd(range, placed);
     EntryFormatBars(range);
 
