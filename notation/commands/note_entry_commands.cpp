@@ -196,6 +196,36 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
     return result;
 }
 
+EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t keysHigh)
+{
+    STATE& caret = view.CaretCursor();
+    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr || view.IsBlockSelected())
+        return EditResult(false).SetBeep(true);
+    NOTE words[8];
+    int outside = 0;
+    const int count = ChordNotesFromMidi(words, keysLow, keysHigh, caret.Key(), nullptr, &outside);
+    if (count <= 0)
+        return EditResult(false).SetBeep(true);
+    const NOTE entry = view.EntryNote();
+    for (int i = 0; i < count; ++i)
+        ItemSetValueAndDots(&words[i], ItemValue(&entry), ItemDots(&entry));
+    view.EntryNoteTakePitch(words[0], true);
+    EditResult result = EditResult(false).SetBeep(true);
+    view.HideCaret();
+    const bool onCell = caret.CellOffset() == 0;
+    if (!(onCell && caret.HasNoteOrRest()) && caret.GhostRestAround()) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = InsertRunOnRange(view, view.Selection(), true, words, count, true);
+        EndEdit(view, snapshot);
+    } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = EnterNoteOrChordOnRange(view, view.Selection(), true, words, count, true);
+        EndEdit(view, snapshot);
+    }
+    view.ShowCaret();
+    return result;
+}
+
 EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineCapacity, bool* barClosed)
 {
     if (barClosed != nullptr)

@@ -61,6 +61,13 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
 EditResult EnterNoteOrChordOnRange(
     EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance);
 
+// A chord played on the MIDI keyboard (up to eight keys, the bytes of two
+// words, 255 for none): one cell of notes in the caret's key with the entry
+// note's value, entered as Space enters a note (over ghost rests or at the
+// end of the music); the entry note takes the lowest pitch. No key, or no
+// place to enter, is a failure with a beep.
+EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t keysHigh);
+
 // Writes the items over the ghost rests at the caret as a one-cell run; no
 // ghost rest there is a failure with a beep, a duration longer than the
 // empty time message 10000.

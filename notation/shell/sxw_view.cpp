@@ -2,6 +2,7 @@
 // side of the drawer and the caret, mouse, keys, focus and messages.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/commands/note_entry_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/optional_warnings.h"
@@ -352,6 +353,7 @@ void CSxwView::mouseMoveEvent(QMouseEvent* event)
     else
         StartAutoScroll(kAutoScrollMs);
     dragPoint_ = p;
+    caret_.Drag(pressPoint_, p);
 }
 
 void CSxwView::mouseReleaseEvent(QMouseEvent* event)
@@ -441,15 +443,20 @@ void CSxwView::closeEvent(QCloseEvent* event)
     QAbstractScrollArea::closeEvent(event);
 }
 
-LRESULT CSxwView::ViewMessage(UINT msg, WPARAM /*wParam*/, LPARAM /*lParam*/)
+LRESULT CSxwView::ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_SX_STOPPLAY:
         playState_ = 0;
         return 0;
     case WM_SX_MIDICHORD:
-        // Chords from the keyboard go in only while this view has the focus;
-        // entering them belongs to the note-entry commands.
+        // Chords from the keyboard go in only while this view has the focus,
+        // as one "typing" step.
+        if (!hasFocus() || GetScore() == nullptr)
+            return 0;
+        ExecuteInlineEdit(*this, 40504, [this, wParam, lParam] {
+            return EnterMidiChord(*this, static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
+        });
         return 0;
     default:
         return 0;

@@ -14,6 +14,7 @@
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/control_id.h"
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolBar>
 
@@ -378,6 +380,65 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     for (const UINT id : { 32786u, 32799u, 32793u, 32821u })
         EXPECT_FALSE(Enabled(id)) << id;
     view->Document().SetModifiedFlag(false);
+}
+
+TEST_F(EditingStoryTests, AMouseDragSelectsABlockThatSharpenActsOn)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    ASSERT_EQ(Music(view).size(), 4u);
+
+    // From the first note to the third: a block over the first three notes.
+    const QPoint from = CellPoint(view, CellIndexOf(view, 0));
+    const QPoint to = CellPoint(view, CellIndexOf(view, 2));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    EXPECT_FALSE(Enabled(cmd::NoteEnter)) << "no entry with a block";
+
+    Char(view, '+');
+    const std::vector<Entered> music = Music(view);
+    int sharpened = 0;
+    for (const Entered& e : music)
+        sharpened += e.accidental == 1 ? 1 : 0;
+    EXPECT_EQ(sharpened, 3) << "the notes of the block";
+    EXPECT_EQ(music.back().accidental, 0) << "the note after the block";
+    EXPECT_EQ(UndoText(view), "&Undo chromatic\tCtrl+Z");
+    EXPECT_TRUE(view->IsBlockSelected()) << "the block stays selected";
+}
+
+TEST_F(EditingStoryTests, AChordPlayedOnTheMidiKeyboardIsEnteredAtTheCaret)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    frame->activateWindow();
+    view->setFocus();
+    PumpPosted();
+    if (!view->hasFocus())
+        GTEST_SKIP() << "the platform gives no focus";
+    // C, E and G from middle C.
+    const std::uint32_t keys = 60u | (64u << 8) | (67u << 16) | (0xFFu << 24);
+    frame->HandleMessage(WM_SX_MIDICHORD, keys, 0xFFFFFFFFu);
+    PumpPosted();
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    int chords = 0;
+    for (const LNK& cell : strand)
+        if (CellHasNote(&cell) && CellPitchedCount(&cell) == 3)
+            ++chords;
+    EXPECT_EQ(chords, 1);
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
 }
 
 } // namespace
