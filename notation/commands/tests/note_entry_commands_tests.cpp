@@ -1,5 +1,6 @@
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/view_setup.h"
 
 #include "fake_edit_view.h"
 #include "notation/cursor/move_flags.h"
@@ -193,4 +194,35 @@ TEST(NoteEntryCommands, EndOfMusicIgnoresAnnotationsButNotBarLines)
     EXPECT_FALSE(AtEndOfMusic(onBar)) << "a bar line is music";
     onBar.MoveToCell(3, 0);
     EXPECT_TRUE(AtEndOfMusic(onBar));
+}
+
+namespace {
+std::unique_ptr<Score> OpenBar(int crotchets)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int i = 0; i < crotchets; ++i)
+        b.Note(1 + i, kCrotchet);
+    b.Cell({ ITM { NOTE(kEndOfPart), StrandBuilder::StoredContext(kTreble, 0, Time(4, 4)) } });
+    return MakeScore({ b.Build() }, { 0 });
+}
+} // namespace
+
+TEST(ViewSetup, AFullLastBarIsClosedOnceAndAShortOneIsLeftOpen)
+{
+    EntryView view;
+    view.doc.SetScore(OpenBar(4));
+    PrepareAtEnd(view, 0);
+    ASSERT_EQ(Summarise(view.doc.GetScore()->StrandAt(0)).bars, 0);
+    EXPECT_TRUE(CloseMusicIfBarsFull(view));
+    EXPECT_EQ(Summarise(view.doc.GetScore()->StrandAt(0)).bars, 1);
+    EXPECT_TRUE(view.CaretCursor().AtEndOfPart()) << "the caret waits after the bar line";
+    EXPECT_FALSE(CloseMusicIfBarsFull(view)) << "closed music stays as it is";
+    EXPECT_EQ(Summarise(view.doc.GetScore()->StrandAt(0)).bars, 1);
+
+    EntryView shortBar;
+    shortBar.doc.SetScore(OpenBar(3));
+    PrepareAtEnd(shortBar, 0);
+    SetUpForScore(shortBar, ScoreOrigin::kFromClipboard);
+    EXPECT_EQ(Summarise(shortBar.doc.GetScore()->StrandAt(0)).bars, 0);
 }

@@ -6,6 +6,7 @@
 #include "notation/commands/note_entry_commands.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
+#include "notation/model/app_settings.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
@@ -439,6 +440,34 @@ TEST_F(EditingStoryTests, AChordPlayedOnTheMidiKeyboardIsEnteredAtTheCaret)
             ++chords;
     EXPECT_EQ(chords, 1);
     EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+}
+
+TEST_F(EditingStoryTests, AnEnteredNoteIsEchoedUnlessTheKeyboardIsMuted)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    RecordingMidiPort* midi = app->Midi();
+    ASSERT_NE(midi, nullptr);
+    midi->output = true;
+    midi->sent.clear();
+
+    Key(view, Qt::Key_Space);
+    ASSERT_FALSE(midi->sent.empty());
+    EXPECT_EQ((midi->sent.front() >> 8) & 0xFF, 71u) << "B above middle C";
+    EXPECT_EQ((midi->sent.front() >> 16) & 0xFF, 127u) << "velocity";
+    PumpUntil([&] { return midi->sent.size() >= 2; }, 2000);
+    ASSERT_EQ(midi->sent.size(), 2u) << "the note is released";
+
+    midi->sent.clear();
+    Key(view, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_TRUE(midi->sent.empty()) << "a rest is silent";
+    app->Settings().SetShowOption(AppSettings::kMuteQwerty, true);
+    Key(view, Qt::Key_Space);
+    EXPECT_TRUE(midi->sent.empty()) << "muted";
+    app->Settings().SetShowOption(AppSettings::kMuteQwerty, false);
+    EXPECT_EQ(Music(view).size(), 3u);
 }
 
 } // namespace
