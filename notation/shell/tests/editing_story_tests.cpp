@@ -4,6 +4,7 @@
 // sharpen and flatten, undo and redo, save, close, reopen and print; all on
 // the real main window, with key and mouse events and menu actions.
 #include "notation/commands/note_entry_commands.h"
+#include "data/demo/demo_score.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
 #include "notation/model/app_settings.h"
@@ -468,6 +469,43 @@ TEST_F(EditingStoryTests, AnEnteredNoteIsEchoedUnlessTheKeyboardIsMuted)
     EXPECT_TRUE(midi->sent.empty()) << "muted";
     app->Settings().SetShowOption(AppSettings::kMuteQwerty, false);
     EXPECT_EQ(Music(view).size(), 3u);
+}
+
+TEST_F(EditingStoryTests, EntryThroughoutAFullScoreChangesNoBar)
+{
+    const std::string demo = (root / "Demo.sx").string();
+    ASSERT_TRUE(WriteDemoScore(demo));
+    ASSERT_TRUE(app->OpenDocumentFile(demo));
+    PumpPosted();
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    // The bar lengths of every strand, by musical time.
+    const auto bars = [view] {
+        std::vector<std::vector<int>> all;
+        const Score* score = view->GetScore();
+        for (int i = 0; i < score->PartCount(); ++i) {
+            std::vector<int> lengths { 0 };
+            for (const LNK& cell : score->StrandAt(i)) {
+                if (CellHasMainBarline(&cell))
+                    lengths.push_back(0);
+                else if (CellHasNoteOrRest(&cell))
+                    lengths.back() += CellDuration(&cell);
+            }
+            all.push_back(lengths);
+        }
+        return all;
+    };
+    const auto before = bars();
+    view->OnKeyDownNavigate(VK_HOME, 2);
+    for (int step = 0; step < 60 && !view->Caret().AtEndOfPart(); ++step) {
+        Key(view, Qt::Key_Space);
+        Key(view, Qt::Key_Space, Qt::ShiftModifier);
+        view->OnKeyDownNavigate(VK_RIGHT, 0);
+    }
+    const auto after = bars();
+    EXPECT_EQ(after, before) << "no bar of full music takes more";
+    EXPECT_GT(beeps, 0) << "Space on a note beeps (adding to its chord is not here)";
+    EXPECT_FALSE(view->Document().IsModified());
 }
 
 } // namespace
