@@ -16,6 +16,7 @@
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
 #include "notation/formatting/tie_formatting.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_conversions.h"
@@ -113,6 +114,45 @@ void EntryEcho(EditView& view, const STATE& at, const NOTE& item)
     view.EchoNote(channel, key, patch);
 }
 
+// Changes the caret's own cell (a note to a rest, or a visible rest to the
+// entered note) as one edit: the cell keeps its duration, so nothing else
+// moves; the bar is formatted and its lines laid out again.
+EditResult EntryChangeCaretCell(EditView& view, const NOTE* note)
+{
+    const EditSnapshot snapshot = BeginEdit(view);
+    BLOC& range = view.Selection();
+    STATE& start = range.Start();
+    LNK* cell = start.Cell();
+    bool changed = false;
+    if (cell != nullptr) {
+        if (note == nullptr) {
+            changed = CellMakeRest(cell);
+        } else {
+            changed = CellFillRest(cell, note);
+            if (changed) {
+                if (ITM* item = CellItemAt(cell, 0); item != nullptr && ItemIsNote(&item->word))
+                    item->info.w1 = infofield::tLen.Set(item->info.w1, 7u);
+                CellSetStemDirection(cell, 1);
+            }
+        }
+    }
+    EditResult result(changed);
+    if (changed) {
+        const int line = start.LineCounter();
+        const RangeSnapshot before(range);
+        EntrySpanBarToEnd(range, start);
+        range.End() = range.Start();
+        range.End().SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
+        EntryFormatBars(range);
+        int first = -1;
+        const bool relaid = ReformatAfterEdit(view, range, &first);
+        InvalidateFromChange(view, range, relaid, first >= 0 ? std::min(first, line) : line);
+        range.Restore(before);
+    }
+    EndEdit(view, snapshot);
+    return result;
+}
+
 } // namespace
 
 NOTE PitchWordAtCaret(const STATE& cursor, int stepOffset)
@@ -175,11 +215,16 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
         const NOTE item = EntryItemAtCaret(view, rest);
         const bool onCell = caret.CellOffset() == 0;
         if (onCell && caret.HasPitchedNote()) {
-            // Adding to a chord and turning a note into a rest are the chord
-            // and rhythm commands' work.
-            result.SetBeep(!rest);
-        } else if (onCell && caret.HasVisibleRest()) {
-            // A rest on a rest changes nothing.
+            // A rest turns the note into a rest; adding the caret's pitch to
+            // the chord is the chord entry's work.
+            if (rest)
+                result = EntryChangeCaretCell(view, nullptr);
+            else
+                result.SetBeep(true);
+        } else if (onCell && caret.HasVisibleRest() && !caret.HasWholeBar()) {
+            // A note replaces the rest; a rest on a rest changes nothing.
+            if (!rest)
+                result = EntryChangeCaretCell(view, &item);
         } else if (caret.GhostRestAround()) {
             const EditSnapshot snapshot = BeginEdit(view);
             result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance);

@@ -143,6 +143,22 @@ TEST(NoteEntryCommands, ThePitchIsTheCaretsStepAndTheStayFlagKeepsTheCaretOnTheN
     // On a note, Space would add to its chord (not here): nothing changes.
     EXPECT_FALSE(EnterAtCaret(view, EntryFlag::kNoEcho).IsOk());
     EXPECT_EQ(Summarise(view.doc.GetScore()->StrandAt(0)).notes, 1);
+    // Shift+Space turns the note into a rest of its value, Shift+Space again
+    // changes nothing, and Space gives the rest the caret's pitch.
+    ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho | EntryFlag::kRest | EntryFlag::kStay).IsOk());
+    Summary s = Summarise(view.doc.GetScore()->StrandAt(0));
+    EXPECT_EQ(s.notes, 0);
+    EXPECT_EQ(s.rests, 1);
+    EXPECT_EQ(s.time, 16);
+    const EditResult again = EnterAtCaret(view, EntryFlag::kNoEcho | EntryFlag::kRest | EntryFlag::kStay);
+    EXPECT_FALSE(again.IsOk());
+    EXPECT_FALSE(again.Beeps());
+    view.step = -2; // G
+    ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho | EntryFlag::kStay).IsOk());
+    s = Summarise(view.doc.GetScore()->StrandAt(0));
+    EXPECT_EQ(s.notes, 1);
+    EXPECT_EQ(s.time, 16);
+    EXPECT_EQ(ItemScaleStep(&view.entry), 5);
 }
 
 TEST(NoteEntryCommands, OtherStrandsKeepStepAndANoteGoesOverTheirGhostRests)
