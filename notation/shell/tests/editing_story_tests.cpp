@@ -471,7 +471,7 @@ TEST_F(EditingStoryTests, AnEnteredNoteIsEchoedUnlessTheKeyboardIsMuted)
     EXPECT_EQ(Music(view).size(), 3u);
 }
 
-TEST_F(EditingStoryTests, EntryThroughoutAFullScoreChangesNoBar)
+TEST_F(EditingStoryTests, EntryThroughoutAFullScoreKeepsEveryBarsLength)
 {
     const std::string demo = (root / "Demo.sx").string();
     ASSERT_TRUE(WriteDemoScore(demo));
@@ -496,6 +496,7 @@ TEST_F(EditingStoryTests, EntryThroughoutAFullScoreChangesNoBar)
         return all;
     };
     const auto before = bars();
+    const std::vector<Entered> music = Music(view);
     view->OnKeyDownNavigate(VK_HOME, 2);
     for (int step = 0; step < 60 && !view->Caret().AtEndOfPart(); ++step) {
         Key(view, Qt::Key_Space);
@@ -503,9 +504,13 @@ TEST_F(EditingStoryTests, EntryThroughoutAFullScoreChangesNoBar)
         view->OnKeyDownNavigate(VK_RIGHT, 0);
     }
     const auto after = bars();
-    EXPECT_EQ(after, before) << "no bar of full music takes more";
+    EXPECT_EQ(after, before) << "no bar of full music changes its length";
     EXPECT_GT(beeps, 0) << "Space on a note beeps (adding to its chord is not here)";
-    EXPECT_FALSE(view->Document().IsModified());
+    EXPECT_NE(Music(view), music) << "Shift+Space turned notes into rests";
+    while (Enabled(cmd::EditUndo))
+        Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Music(view), music) << "undo gives the music back";
+    view->Document().SetModifiedFlag(false);
 }
 
 } // namespace
