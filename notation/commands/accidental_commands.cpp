@@ -53,7 +53,7 @@ void AccidentalFilters(EditView& view, int& degree, int& octave)
 // Moves the caret onto a cell of the kind asked (looking back from an empty
 // multiplet end, then forward); true when its cell then holds a note, chord
 // symbol or grace note.
-bool CaretOntoNote(EditView& view, CellTest seekTest)
+bool AccidentalCaretOntoNote(EditView& view, CellTest seekTest)
 {
     STATE& caret = view.CaretCursor();
     if (caret.CellOffset() == 0 && !caret.TestCell(seekTest) && caret.AtMultipletEnd())
@@ -98,7 +98,7 @@ EditResult ChromaticStepCommand(EditView& view, int step)
         const CaretPosition saved = view.CaretSavedPosition();
         bool found = view.IsBlockSelected();
         if (!found)
-            found = CaretOntoNote(view, CellHasGraceOrTimed);
+            found = AccidentalCaretOntoNote(view, CellHasGraceOrTimed);
         if (!found) {
             result.SetBeep(true);
         } else {
@@ -150,7 +150,7 @@ EditResult OnOptionalAccidental(EditView& view)
     EditResult result(false);
     bool found = view.IsBlockSelected();
     if (!found)
-        found = CaretOntoNote(view, CellHasNoteOrRest) && view.CaretCursor().HasNoteOrGrace();
+        found = AccidentalCaretOntoNote(view, CellHasNoteOrRest) && view.CaretCursor().HasNoteOrGrace();
     if (!found) {
         result.SetBeep(true);
     } else {

@@ -9,44 +9,44 @@
 namespace {
 
 // Space on a chord-symbol stave goes to the chord road.
-std::uint32_t KeyboardEntryFlags(const EditView& view, std::uint32_t flags)
+std::uint32_t BindKeyboardEntryFlags(const EditView& view, std::uint32_t flags)
 {
     if (CaretOnChordStave(view))
         flags |= EntryFlag::kChordStave;
     return flags;
 }
 
-constexpr int kEnterNote = 33023;
-constexpr int kEnterRest = 33024;
-constexpr int kEnterNoteStay = 33025;
-constexpr int kEnterRestStay = 33026;
-constexpr int kInsertSpaceBefore = 32782;
-constexpr int kDeleteSpace = 32784;
-constexpr int kInsertSpace = 32785;
-constexpr int kOptionalAccidental = 32788;
-constexpr int kBarAccidentals = 32791;
-constexpr int kFlatten = 32775;
-constexpr int kSharpen = 32776;
+constexpr int kBindEnterNote = 33023;
+constexpr int kBindEnterRest = 33024;
+constexpr int kBindEnterNoteStay = 33025;
+constexpr int kBindEnterRestStay = 33026;
+constexpr int kBindInsertSpaceBefore = 32782;
+constexpr int kBindDeleteSpace = 32784;
+constexpr int kBindInsertSpace = 32785;
+constexpr int kBindOptionalAccidental = 32788;
+constexpr int kBindBarAccidentals = 32791;
+constexpr int kBindFlatten = 32775;
+constexpr int kBindSharpen = 32776;
 
 } // namespace
 
 EditCallback EditCommandCallback(int id)
 {
     switch (id) {
-    case kEnterNote:
-        return [](EditView& v) { return EnterFromKeyboard(v, KeyboardEntryFlags(v, 0)); };
-    case kEnterRest:
+    case kBindEnterNote:
+        return [](EditView& v) { return EnterFromKeyboard(v, BindKeyboardEntryFlags(v, 0)); };
+    case kBindEnterRest:
         return [](EditView& v) { return EnterAtCaret(v, EntryFlag::kNoEcho | EntryFlag::kRest); };
-    case kEnterNoteStay:
-        return [](EditView& v) { return EnterFromKeyboard(v, KeyboardEntryFlags(v, EntryFlag::kStay)); };
-    case kEnterRestStay:
+    case kBindEnterNoteStay:
+        return [](EditView& v) { return EnterFromKeyboard(v, BindKeyboardEntryFlags(v, EntryFlag::kStay)); };
+    case kBindEnterRestStay:
         return [](EditView& v) {
             return EnterAtCaret(v, EntryFlag::kStay | EntryFlag::kNoEcho | EntryFlag::kRest);
         };
-    case kInsertSpaceBefore:
-    case kInsertSpace:
+    case kBindInsertSpaceBefore:
+    case kBindInsertSpace:
         return [](EditView& v) { return InsertSpaceCallback(v); };
-    case kDeleteSpace:
+    case kBindDeleteSpace:
         return [](EditView& v) {
             if (v.IsBlockSelected())
                 return EditResult(false).SetBeep(true); // compressing a block is not here yet
@@ -55,9 +55,9 @@ EditCallback EditCommandCallback(int id)
                 r.SetBeep(true);
             return r;
         };
-    case kOptionalAccidental:
+    case kBindOptionalAccidental:
         return [](EditView& v) { return OnOptionalAccidental(v); };
-    case kBarAccidentals:
+    case kBindBarAccidentals:
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
         return {};
@@ -67,15 +67,15 @@ EditCallback EditCommandCallback(int id)
 bool EditCommandOwnTest(const EditView& view, int id)
 {
     switch (id) {
-    case kInsertSpaceBefore:
-    case kInsertSpace:
+    case kBindInsertSpaceBefore:
+    case kBindInsertSpace:
         return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kNoBlock | EnableFlag::kTextEditorClosed);
     default:
         return false;
     }
 }
 
-bool HasDirectEditCommand(int id) { return id == kFlatten || id == kSharpen; }
+bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen; }
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
@@ -87,9 +87,9 @@ bool DirectEditCommandEnabled(const EditView& view, int id)
 EditResult RunDirectEditCommand(EditView& view, int id)
 {
     switch (id) {
-    case kFlatten:
+    case kBindFlatten:
         return ChromaticStepCommand(view, kChromaticFlatten);
-    case kSharpen:
+    case kBindSharpen:
         return ChromaticStepCommand(view, kChromaticSharpen);
     default:
         return EditResult(false);

@@ -96,7 +96,7 @@ bool ReformatAfterEdit(EditView& view, BLOC& range, int* firstChanged)
 namespace {
 // A cursor re-made on its strand at a time position (cells before it may
 // have gone).
-void ReseatAtTime(STATE& cursor, int strand, int time)
+void ScaffoldReseatAtTime(STATE& cursor, int strand, int time)
 {
     Score* score = cursor.GetScore();
     if (score == nullptr)
@@ -120,11 +120,11 @@ int RemoveZombiesInRange(EditView& view, BLOC& range)
         selection.End().TimePosition() };
     const int removed = range.RemoveZombies();
     if (removed > 0) {
-        ReseatAtTime(caret, caretStrand, caretTime);
+        ScaffoldReseatAtTime(caret, caretStrand, caretTime);
         if (other) {
-            ReseatAtTime(selection.Start(), selStrand, times[0]);
-            ReseatAtTime(selection.Working(), selStrand, times[1]);
-            ReseatAtTime(selection.End(), selStrand, times[2]);
+            ScaffoldReseatAtTime(selection.Start(), selStrand, times[0]);
+            ScaffoldReseatAtTime(selection.Working(), selStrand, times[1]);
+            ScaffoldReseatAtTime(selection.End(), selStrand, times[2]);
         }
     }
     view.ShowCaret();

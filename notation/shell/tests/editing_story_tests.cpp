@@ -37,7 +37,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,10 +120,9 @@ protected:
     }
     bool Enabled(UINT id) { return app->Router().IsEnabled(id); }
     CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(view, key, mods);
-        (void)text;
         PumpPosted();
     }
     void Char(CSxwView* view, char ch)
@@ -318,27 +316,27 @@ TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAn
 }
 
 // The states the enable table puts the view in.
-enum class ViewState2 { kFree, kPlaying, kBlock };
+enum class EnableState { kFree, kPlaying, kBlock };
 
-void EnterState(CSxwView* view, ViewState2 state)
+void EnterEnableState(CSxwView* view, EnableState state)
 {
     switch (state) {
-    case ViewState2::kFree:
+    case EnableState::kFree:
         break;
-    case ViewState2::kPlaying:
+    case EnableState::kPlaying:
         view->GetScore()->EditModeSet(Score::kEditPlaying);
         break;
-    case ViewState2::kBlock:
+    case EnableState::kBlock:
         view->OnKeyDownNavigate(VK_LEFT, 1); // Shift+Left selects a block
         break;
     }
 }
 
-void LeaveState(CSxwView* view, ViewState2 state)
+void LeaveEnableState(CSxwView* view, EnableState state)
 {
-    if (state == ViewState2::kPlaying)
+    if (state == EnableState::kPlaying)
         view->GetScore()->EditModeClear(Score::kEditPlaying);
-    if (state == ViewState2::kBlock) {
+    if (state == EnableState::kBlock) {
         view->Caret().EndBlock();
     }
 }
@@ -356,27 +354,27 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
 
     const struct {
         UINT id;
-        ViewState2 off; // a state in which it must be disabled (kFree: enabled)
+        EnableState off; // a state in which it must be disabled (kFree: enabled)
     } table[] = {
-        { cmd::NoteEnter, ViewState2::kBlock }, // 0x13: no block
-        { cmd::RestEnter, ViewState2::kPlaying },
-        { 33025, ViewState2::kBlock },
-        { 33026, ViewState2::kPlaying },
-        { cmd::EntryFlatten, ViewState2::kPlaying }, // the view's chromatic step
-        { cmd::EntrySharpen, ViewState2::kPlaying },
-        { cmd::NoteShowAccidental, ViewState2::kPlaying }, // 0x211
-        { 32791, ViewState2::kPlaying }, // bar accidentals, 0x201
-        { 32782, ViewState2::kBlock }, // insert space: own test, no block
-        { 32785, ViewState2::kPlaying },
-        { 32784, ViewState2::kPlaying }, // delete space, 0x1
+        { cmd::NoteEnter, EnableState::kBlock }, // 0x13: no block
+        { cmd::RestEnter, EnableState::kPlaying },
+        { 33025, EnableState::kBlock },
+        { 33026, EnableState::kPlaying },
+        { cmd::EntryFlatten, EnableState::kPlaying }, // the view's chromatic step
+        { cmd::EntrySharpen, EnableState::kPlaying },
+        { cmd::NoteShowAccidental, EnableState::kPlaying }, // 0x211
+        { 32791, EnableState::kPlaying }, // bar accidentals, 0x201
+        { 32782, EnableState::kBlock }, // insert space: own test, no block
+        { 32785, EnableState::kPlaying },
+        { 32784, EnableState::kPlaying }, // delete space, 0x1
     };
     for (const auto& row : table) {
         EXPECT_TRUE(Enabled(row.id)) << row.id << " in the free state";
-        EnterState(view, row.off);
-        if (row.off == ViewState2::kBlock)
+        EnterEnableState(view, row.off);
+        if (row.off == EnableState::kBlock)
             ASSERT_TRUE(view->IsBlockSelected());
         EXPECT_FALSE(Enabled(row.id)) << row.id << " in state " << static_cast<int>(row.off);
-        LeaveState(view, row.off);
+        LeaveEnableState(view, row.off);
     }
     // Commands whose operation is not built stay disabled in every state.
     for (const UINT id : { 32786u, 32799u, 32793u, 32821u })
