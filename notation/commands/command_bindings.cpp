@@ -69,7 +69,9 @@ bool EditCommandOwnTest(const EditView& view, int id)
     switch (id) {
     case kBindInsertSpaceBefore:
     case kBindInsertSpace:
-        return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kNoBlock | EnableFlag::kTextEditorClosed);
+        // Enabled while the score does not play; with a block the command
+        // itself refuses.
+        return CanExecute(view, EnableFlag::kNotPlaying);
     default:
         return false;
     }

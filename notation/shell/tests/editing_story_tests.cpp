@@ -364,7 +364,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
         { cmd::EntrySharpen, EnableState::kPlaying },
         { cmd::NoteShowAccidental, EnableState::kPlaying }, // 0x211
         { 32791, EnableState::kPlaying }, // bar accidentals, 0x201
-        { 32782, EnableState::kBlock }, // insert space: own test, no block
+        { 32782, EnableState::kPlaying }, // insert space: own test, not playing
         { 32785, EnableState::kPlaying },
         { 32784, EnableState::kPlaying }, // delete space, 0x1
     };
@@ -376,6 +376,17 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
         EXPECT_FALSE(Enabled(row.id)) << row.id << " in state " << static_cast<int>(row.off);
         LeaveEnableState(view, row.off);
     }
+    // Item spacing from its menu: one unit before the caret, then taken away.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    Key(view, Qt::Key_Left);
+    ASSERT_EQ(view->Caret().CellOffset(), 0) << "on the last note";
+    const int at = view->Caret().TimePosition();
+    Trigger(32785);
+    EXPECT_EQ(view->Caret().TimePosition(), at + 1);
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
+    Trigger(32784);
+    EXPECT_EQ(view->Caret().TimePosition(), at);
+
     // Commands whose operation is not built stay disabled in every state.
     for (const UINT id : { 32786u, 32799u, 32793u, 32821u })
         EXPECT_FALSE(Enabled(id)) << id;
