@@ -188,6 +188,53 @@ int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost)
     return count;
 }
 
+int CatchUpOtherStrands(STATE& cursor, int timeInBar)
+{
+    Score* score = cursor.GetScore();
+    if (score == nullptr || timeInBar <= 0)
+        return 0;
+    const int original = cursor.CurrentStrand();
+    std::vector<PendingFill> fills;
+    const int n = cursor.StrandCount();
+    for (int i = 0; i < n; ++i) {
+        if (i == original)
+            continue;
+        STATE end(score, i);
+        end.MoveToEnd(0);
+        if (!end.AtEndOfPart())
+            continue;
+        int t = end.TimeInBar();
+        if (t >= end.BarLength())
+            t = 0;
+        if (t >= timeInBar)
+            continue;
+        fills.push_back({ i, end.CellIndex(), t, end.TimeSignature() });
+    }
+    int count = 0;
+    for (const PendingFill& f : fills) {
+        Strand& strand = score->StrandAt(f.strand);
+        std::unique_ptr<Strand> run = RestFill(strand, f.ts, f.timeInBar, timeInBar, true);
+        if (!run || f.endIndex <= 0 || f.endIndex >= strand.Count())
+            continue;
+        LNK& endCell = strand.CellAt(f.endIndex);
+        run->CellAt(0).SetDuration(CellStoredDuration(&endCell));
+        int last = timeInBar - f.timeInBar;
+        for (int k = 1; k < run->Count(); ++k)
+            last -= CellStoredDuration(&run->CellAt(k));
+        endCell.SetDuration(last);
+        if (strand.InsertCellsFrom(f.endIndex, *run, 0, -1) > 0)
+            ++count;
+    }
+    if (count > 0) {
+        score->RebuildBarIndex(0);
+        score->RebuildLineTable();
+        const int cell = cursor.CellIndex();
+        cursor = STATE(score, original);
+        cursor.MoveToCell(cell, 0);
+    }
+    return count;
+}
+
 int CloseMusic(BLOC& range, int paddingKind)
 {
     STATE& start = range.Start();
@@ -276,4 +323,27 @@ int CloseMusicAndAppendBars(BLOC& range, int n, int paddingKind)
     range.Restore(snapshot);
     range.RewindWorking();
     return count;
+}
+
+bool BuildEmptyStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo)
+{
+    strand.RemoveAll();
+    ItemInfo context;
+    BarInfoInit(&context, 0, 0);
+    BarInfoSetContext(&context, clef, key, time);
+    // Span markers are never drawn (hide level 7).
+    constexpr std::uint32_t kHiddenMarker = 0x0E000000u;
+    LNK start(ITM { NOTE(kStartOfPart | kHiddenMarker), context });
+    NOTE clefWord;
+    ItemSetClef(&clefWord, clef);
+    start.AppendItem(ITM { clefWord, ItemInfo {} });
+    start.AppendItem(ITM { NOTE(kTimeSignatureItem), ItemInfo {} });
+    if (showTempo)
+        start.AppendItem(ITM { NOTE(field::hid.Set(kTempoMarking, 6)), ItemInfo {} });
+    start.SetDuration(0);
+    LNK end(ITM { NOTE(kEndOfPart | kHiddenMarker), context });
+    end.SetDuration(0);
+    strand.AppendCell(std::move(start));
+    strand.AppendCell(std::move(end));
+    return strand.Count() == 2;
 }

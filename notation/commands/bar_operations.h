@@ -41,7 +41,20 @@ int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost);
 // scope. Always 1.
 int CloseMusic(BLOC& range, int paddingKind);
 
+// Brings the other strands that end (at the end of their part) earlier in
+// their last bar up to `timeInBar` with ghost rests, so that music entered at
+// the end of one strand keeps its parallel strands in step. The cursor is
+// re-made on its strand and cell. The number of strands filled.
+int CatchUpOtherStrands(STATE& cursor, int timeInBar);
+
 // CloseMusic, then n - 1 empty bars (a hidden whole-bar rest and a bar line
 // each) after the end of the music in every strand. The range and its strand
 // scope are put back. The number of bars added, the closed bar included.
 int CloseMusicAndAppendBars(BLOC& range, int n, int paddingKind);
+
+// The start of a part's music in a new score: the start-of-part cell (its
+// information carrying the clef, key and time signature, then a clef item, a
+// time-signature item and, when asked, a hidden tempo marking) followed by
+// the end-of-part cell, so that entry begins at the end of the (empty) music.
+// False when a cell cannot be added.
+bool BuildEmptyStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo);

@@ -10,13 +10,13 @@ namespace {
 void BeginUndoStep(EditView& view, std::int32_t label)
 {
     view.StartEditTimer();
-    if (ScoreDocument* doc = view.Document())
+    if (ScoreDocument* doc = view.EditDocument())
         doc->BeginUndoStep(label, view.TakeViewState(), false);
 }
 
 void EndUndoStep(EditView& view, bool succeeded)
 {
-    if (ScoreDocument* doc = view.Document())
+    if (ScoreDocument* doc = view.EditDocument())
         doc->EndUndoStep(succeeded);
     view.StopEditTimer();
 }
@@ -133,7 +133,7 @@ bool ReportEditResult(EditView& view, EditResult& result)
     if (CheckUpbeat(view))
         result.SetUpdateAllViews();
     if (result.ClearsUndo()) {
-        if (ScoreDocument* doc = view.Document())
+        if (ScoreDocument* doc = view.EditDocument())
             doc->ClearUndo();
     }
     if (result.UpdatesAllViews())

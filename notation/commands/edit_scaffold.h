@@ -19,6 +19,7 @@ struct EditSnapshot {
 
 // View update hints used here.
 inline constexpr int kHintRepaintFromLine = 3;
+inline constexpr int kHintPageCount = 6;
 inline constexpr int kHintLineFrom = 10;
 inline constexpr int kHintLines = 11;
 
@@ -32,3 +33,16 @@ void InvalidateFromChange(EditView& view, const BLOC& range, bool layoutChanged,
 // With `everyView` every view repaints from the line on (hint 3), else hint
 // 10 from that line.
 void LineInvalidate(EditView& view, int line, bool everyView);
+
+// Lays the lines out again from the range's start (one line early), recounts
+// the score's pages and lines and tells the views (hint 6); the range's
+// cursors and scope are put back. True when a line's layout changed; the
+// first such line goes to *firstChanged (-1 when none).
+bool ReformatAfterEdit(EditView& view, BLOC& range, int* firstChanged = nullptr);
+
+// Removes the zombie cells and items of the range's strands in scope; the
+// caret (and the view's selection) are re-seated on their cells afterwards.
+// The number of removals.
+int RemoveZombiesInRange(EditView& view, BLOC& range);
+// The same over the caret's whole strand.
+int RemoveZombiesFromCaret(EditView& view);

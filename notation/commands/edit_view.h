@@ -8,7 +8,9 @@
 // thread.
 #pragma once
 
+#include "notation/document/caret_position.h"
 #include "notation/document/view_state.h"
+#include "notation/model/note.h"
 
 #include <cstdint>
 
@@ -22,7 +24,7 @@ public:
 
     // The view's document, or null when it has none (then no undo step is
     // taken and nothing is committed; the command still runs).
-    virtual ScoreDocument* Document() = 0;
+    virtual ScoreDocument* EditDocument() = 0;
 
     // --- state behind the enable flags ---
     // Bit 2 of the score's flag word: the view is playing the score.
@@ -99,4 +101,21 @@ public:
     // Sends every view of the document an update hint with a value and the
     // redraw flag.
     virtual void SendViewHint(int hint, long value, bool redraw) = 0;
+
+    // --- caret place and the entry note, for the entry commands ---
+    // The caret's place (strand, cell, offset, vertical step) and a move to
+    // one; the other views re-seat their cursors after an edit.
+    virtual CaretPosition CaretSavedPosition() const { return CaretPosition {}; }
+    virtual void CaretGoTo(const CaretPosition& /*position*/) { }
+    virtual void CaretScrollIntoView() { }
+    virtual void ResyncOtherViews() { }
+    // The main frame's entry note (a crotchet without pitch when there is no
+    // frame); it takes the pitch of an entered note, and is sharpened (16)
+    // or flattened (32) when a chromatic step finds no note at the caret.
+    virtual NOTE EntryNote() const { return NOTE(3, 3); }
+    virtual void EntryNoteTakePitch(NOTE /*note*/, bool /*withAccidental*/) { }
+    virtual bool EntryNoteChromaticStep(int /*step*/) { return false; }
+    // Plays an entered note on the MIDI output (channel, key, patch); false
+    // when the echo is muted or there is no output.
+    virtual bool EchoNote(int /*channel*/, int /*key*/, int /*patch*/) { return false; }
 };

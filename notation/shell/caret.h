@@ -158,6 +158,12 @@ public:
     // units); the hit item index (or -1) through outItem; the move's result.
     int ButtonUp(CPoint point, const CRect& drag, int* outItem);
     int MoveToPoint(int x, int y, bool scroll, int* outItem);
+    // A mouse move with the button down from the press point (device units):
+    // extends a selected block to the time under the point, or, once the
+    // move is wider than one horizontal unit or taller than two vertical
+    // units, selects the block between the two corners with the caret at
+    // the moving one. 1 when it handled the move.
+    int Drag(CPoint press, CPoint current);
 
     // ---- Movement --------------------------------------------------------------------------
     // Key movement: non-zero when the amount moved equals count.

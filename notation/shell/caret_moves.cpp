@@ -490,3 +490,54 @@ int CR::MoveToPoint(int x, int y, bool scroll, int* outItem)
         *outItem = -1;
     return 1;
 }
+
+int CR::Drag(CPoint press, CPoint current)
+{
+    CScoreDrawer* drawer = ownerView_ != nullptr ? ownerView_->CaretDrawer() : nullptr;
+    BLOC* selection = Selection();
+    if (drawer == nullptr || GetScore() == nullptr || selection == nullptr)
+        return 0;
+    POINT corners[2] = { { press.x, press.y }, { current.x, current.y } };
+    drawer->DeviceToLogical(corners, 2);
+    const POINT& moving = corners[1];
+    if (BlockSelected()) {
+        CScoreDrawer::PointTarget hit;
+        if (drawer->PointToCaretTarget(MoveBackward, moving.x, moving.y, hit) && hit.position != TimePosition()) {
+            Hide();
+            MoveToTime(hit.position, 0);
+            ExtendBlock();
+            Show();
+        }
+        return 1;
+    }
+    const PageMetrics& m = drawer->Metrics();
+    const int left = std::min(corners[0].x, corners[1].x);
+    const int right = std::max(corners[0].x, corners[1].x);
+    const int top = std::min(corners[0].y, corners[1].y);
+    const int bottom = std::max(corners[0].y, corners[1].y);
+    if (!(right - left > m.UnitX() || bottom - top > 2 * m.UnitY()))
+        return 0;
+    CScoreDrawer::PointTarget first;
+    CScoreDrawer::PointTarget last;
+    if (!drawer->PointToCaretTarget(MoveForward, left, top, first)
+        || !drawer->PointToCaretTarget(MoveBackward, right, bottom, last) || last.position < first.position)
+        return 0;
+    // The block runs backwards when the moving corner is the top-left one.
+    const bool backward = (first.line < last.line && moving.y == top)
+        || (first.line == last.line && moving.x == left);
+    const CScoreDrawer::PointTarget& at = backward ? first : last;
+    const CScoreDrawer::PointTarget& other = backward ? last : first;
+    Hide();
+    if (at.stave != StaveIndex()) {
+        const int strand = m.FirstPartOfStave(at.stave);
+        if (strand >= 0)
+            SelectStrand(strand);
+    }
+    MoveToTime(at.position, 0);
+    selection->SetAllCursors(*this);
+    STATE& fixed = backward ? selection->End() : selection->Start();
+    fixed.MoveToTime(other.position, 0);
+    BeginBlock(backward ? 0x800u : 0u);
+    Show();
+    return 1;
+}

@@ -1,5 +1,8 @@
 #include "notation/shell/score_doc_template.h"
 
+#include "notation/commands/view_setup.h"
+#include "notation/model/app_services.h"
+
 #include "notation/document/score_creation.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
@@ -85,6 +88,8 @@ CSxwView* SxwDocTemplate::AddView(CSxwDoc& document)
     QMdiSubWindow* window = area_->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     view->OnInitialUpdate();
+    if (AppServices* services = InstalledAppServices())
+        SetUpForScore(*view, static_cast<int>(services->CreateMode()));
     if (maximised) {
         window->showMaximized();
     } else {

@@ -1,5 +1,8 @@
 #include "notation/shell/shell_score_services.h"
 
+#include "notation/commands/bar_operations.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_view.h"
 
@@ -21,4 +24,22 @@ bool ShellScoreServices::BeginFileWrite(
     scaleX = score->ViewScaleX();
     scaleY = score->ViewScaleY();
     return true;
+}
+
+bool ShellScoreServices::RunNewScoreDialog(NewScoreSettings& settings) const
+{
+    CMainFrame* frame = frame_ ? frame_() : nullptr;
+    return ::RunNewScoreDialog(frame, settings) == 1;
+}
+
+void ShellScoreServices::SetEntryState(NOTE entryNote, KEY /*key*/, std::uint32_t /*chordStyle*/) const
+{
+    if (CMainFrame* frame = frame_ ? frame_() : nullptr)
+        frame->SetEntryNote(entryNote);
+}
+
+bool ShellScoreServices::BuildStrandStart(
+    Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const
+{
+    return BuildEmptyStrandStart(strand, clef, key, time, showTempo);
 }

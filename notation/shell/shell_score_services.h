@@ -1,7 +1,9 @@
 // ShellScoreServices: the application's answers to the score document's
 // services: every score gets its printer layout (PrinterPageLayout), a score
-// file takes the caret of the active score view, and status texts go to the
-// main frame. The score operations' conversions and template tidying come
+// file takes the caret of the active score view, a new score asks for its
+// layout in the New Score dialog and starts with empty music (the caret at
+// its end, ready for entry), the main frame's entry note follows a new
+// score's time signature, and status texts go to the main frame. The score operations' conversions and template tidying come
 // from ScoreOperationServices. Installed by CSxwApp for its lifetime.
 // User-interface thread (CreatePageLayout also on import threads: it only
 // reads the application's printer record).
@@ -11,20 +13,28 @@
 
 #include <functional>
 
+class CMainFrame;
 class CSxwView;
 
 class ShellScoreServices final : public ScoreOperationServices {
 public:
-    // `activeView` gives the main frame's active score view (or null).
-    explicit ShellScoreServices(std::function<CSxwView*()> activeView = {})
+    // `activeView` gives the main frame's active score view (or null),
+    // `frame` the main frame (or null).
+    explicit ShellScoreServices(
+        std::function<CSxwView*()> activeView = {}, std::function<CMainFrame*()> frame = {})
         : activeView_(std::move(activeView))
+        , frame_(std::move(frame))
     {
     }
 
     std::unique_ptr<ScorePageLayout> CreatePageLayout(ScoreLayout& score) const override;
     bool BeginFileWrite(CaretPosition& caret, std::int32_t& fontId, std::int32_t& scaleX,
         std::int32_t& scaleY) const override;
+    bool RunNewScoreDialog(NewScoreSettings& settings) const override;
+    void SetEntryState(NOTE entryNote, KEY key, std::uint32_t chordStyle) const override;
+    bool BuildStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const override;
 
 private:
     std::function<CSxwView*()> activeView_;
+    std::function<CMainFrame*()> frame_;
 };

@@ -2,6 +2,7 @@
 // operations other parts call.
 #include "notation/shell/sxw_app.h"
 
+#include "notation/commands/editing_passes.h"
 #include "notation/model/app_services.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_doc_template.h"
@@ -42,10 +43,14 @@ CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
     previousServices_ = InstallAppServices(services_.get());
     renderServices_ = std::make_unique<ShellRenderServices>();
     previousRenderServices_ = InstallRenderServices(renderServices_.get());
-    scoreServices_ = std::make_unique<ShellScoreServices>([this]() -> CSxwView* {
-        return frame_ != nullptr ? dynamic_cast<CSxwView*>(frame_->ActiveScoreView()) : nullptr;
-    });
+    scoreServices_ = std::make_unique<ShellScoreServices>(
+        [this]() -> CSxwView* {
+            return frame_ != nullptr ? dynamic_cast<CSxwView*>(frame_->ActiveScoreView()) : nullptr;
+        },
+        [this]() -> CMainFrame* { return frame_.get(); });
     previousScoreServices_ = InstallScoreServices(scoreServices_.get());
+    editingPasses_ = std::make_unique<EditingPasses>();
+    previousFormattingServices_ = InstallFormattingServices(editingPasses_.get());
     router_.SetChain([this] {
         std::vector<const CommandTable*> chain;
         if (frame_ != nullptr) {
@@ -78,6 +83,7 @@ CSxwApp::~CSxwApp()
     InstallAppServices(previousServices_);
     InstallRenderServices(previousRenderServices_);
     InstallScoreServices(previousScoreServices_);
+    InstallFormattingServices(previousFormattingServices_);
     if (gInstance == this)
         gInstance = nullptr;
 }

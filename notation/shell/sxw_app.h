@@ -45,6 +45,7 @@ class FrameMidiPort;
 class QMenu;
 class Score;
 class ScoreServices;
+class FormattingServices;
 class ClipboardPort;
 class ScoreDocTemplate;
 class SingleInstanceServer;
@@ -196,6 +197,8 @@ private:
     std::unique_ptr<RenderServices> renderServices_;
     RenderServices* previousRenderServices_ = nullptr;
     std::unique_ptr<ScoreServices> scoreServices_;
+    std::unique_ptr<FormattingServices> editingPasses_;
+    FormattingServices* previousFormattingServices_ = nullptr;
     std::unique_ptr<ClipboardPort> clipboardPort_;
     ScoreServices* previousScoreServices_ = nullptr;
     CommandTable commands_;

@@ -2,6 +2,7 @@
 // side of the drawer and the caret, mouse, keys, focus and messages.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/commands/note_entry_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/optional_warnings.h"
@@ -157,49 +158,6 @@ bool CSxwView::IsActiveView() const
     const QWidget* top = window();
     return top != nullptr && top->isActiveWindow()
         && (hasFocus() || isAncestorOf(QApplication::focusWidget()));
-}
-
-bool CSxwView::CanExecute(std::uint32_t flags) const
-{
-    using namespace enable;
-    if ((flags & kNotPlaying) != 0 && !NotPlaying())
-        return false;
-    if ((flags & kNoBlock) != 0 && IsBlockSelected())
-        return false;
-    if ((flags & kBlock) != 0 && !IsBlockSelected())
-        return false;
-    if ((flags & kEditorClosed) != 0 && IsTextEntryOpen())
-        return false;
-    if ((flags & kEditorOpen) != 0 && !IsTextEntryOpen())
-        return false;
-    if ((flags & kBlockOrPlainCaret) != 0 && !caret_.BlockOrPlain())
-        return false;
-    if ((flags & kNotPercussion) != 0 && IsPercussionStave())
-        return false;
-    if ((flags & kOneStrand) != 0 && (selection_.Flags() & BLOC::kScopeStrand) == 0
-        && drawer_->Metrics().StaveCount() > 1)
-        return false;
-    if ((flags & kConcertPitch) != 0 && GetScore() != nullptr && GetScore()->ShowsWrittenPitch())
-        return false;
-    if ((flags & kChordStave) != 0 && !IsChordStave())
-        return false;
-    if ((flags & kNoChordStave) != 0 && IsChordStave()
-        && (!IsBlockSelected() || (selection_.Flags() & BLOC::kScopeStrand) != 0))
-        return false;
-    return true;
-}
-
-EditResult CSxwView::ExecuteEditCommand(const ViewEditCallback& callback, std::int32_t label, bool wait)
-{
-    if (wait)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    BeginUndoStep(label, false);
-    const EditResult result = callback ? callback(*this) : EditResult(false);
-    result.Report();
-    EndUndoStep(result.IsOk());
-    if (wait)
-        QApplication::restoreOverrideCursor();
-    return result;
 }
 
 std::string CSxwView::PaneText(unsigned id) const
@@ -395,6 +353,7 @@ void CSxwView::mouseMoveEvent(QMouseEvent* event)
     else
         StartAutoScroll(kAutoScrollMs);
     dragPoint_ = p;
+    caret_.Drag(pressPoint_, p);
 }
 
 void CSxwView::mouseReleaseEvent(QMouseEvent* event)
@@ -484,15 +443,20 @@ void CSxwView::closeEvent(QCloseEvent* event)
     QAbstractScrollArea::closeEvent(event);
 }
 
-LRESULT CSxwView::ViewMessage(UINT msg, WPARAM /*wParam*/, LPARAM /*lParam*/)
+LRESULT CSxwView::ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_SX_STOPPLAY:
         playState_ = 0;
         return 0;
     case WM_SX_MIDICHORD:
-        // Chords from the keyboard go in only while this view has the focus;
-        // entering them belongs to the note-entry commands.
+        // Chords from the keyboard go in only while this view has the focus,
+        // as one "typing" step.
+        if (!hasFocus() || GetScore() == nullptr)
+            return 0;
+        ExecuteInlineEdit(*this, 40504, [this, wParam, lParam] {
+            return EnterMidiChord(*this, static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
+        });
         return 0;
     default:
         return 0;

@@ -9,18 +9,21 @@
 // It takes the mouse, the keys the main frame's shortcut layer lets through,
 // its timers and the program's private messages, and carries out the score
 // window's commands through its command table (view commands, printing,
-// saving, undo; editing commands through ViewEditRegistry, disabled while
-// no handler is registered). It prints through platform/ui's print job.
+// saving, undo; the editing commands of notation/commands' table, which the
+// view serves as their EditView, run through the edit executor and are
+// disabled while their operation is not built). It prints through
+// platform/ui's print job.
 // User-interface thread only.
 #pragma once
 
+#include "notation/commands/edit_executor.h"
+#include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
 #include "notation/render/drawer_view.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/caret.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_doc.h"
-#include "notation/shell/view_edit_commands.h"
 #include "notation/shell/view_update_hint.h"
 #include "platform/ui/command_table.h"
 #include "platform/ui/print_job.h"
@@ -40,7 +43,8 @@ class CSxwView final : public QAbstractScrollArea,
                        public DrawerView,
                        public CaretHost,
                        public SxwDocView,
-                       public PrintClient {
+                       public PrintClient,
+                       public EditView {
 public:
     // Private command id of a direct print (the framework's).
     static constexpr std::uint32_t kDirectPrint = 57608;
@@ -64,22 +68,25 @@ public:
     ::Score* GetScore() const { return document_.GetScore(); }
     CR& Caret() { return caret_; }
     const CR& Caret() const { return caret_; }
-    BLOC& Selection() { return selection_; }
+    BLOC& Selection() override { return selection_; }
     CScoreDrawer& Drawer() { return *drawer_; }
     const CScoreDrawer& Drawer() const { return *drawer_; }
     int PageCount() const;
     bool NotPlaying() const;
-    bool IsBlockSelected() const { return (selection_.Flags() & BLOC::kBlockSelected) != 0; }
+    bool IsBlockSelected() const override { return (selection_.Flags() & BLOC::kBlockSelected) != 0; }
     bool IsChordStave() const;
     bool IsPercussionStave() const;
     int CaretModeBits() const;
     bool IsActiveView() const;
     bool HasFocus() const { return hasFocus(); }
-    void SetModified() { document_.SetModifiedFlag(true); }
-    // Whether every condition of the flag word holds (see view_edit_commands.h).
-    bool CanExecute(std::uint32_t flags) const;
+    void SetModified() override { document_.SetModifiedFlag(true); }
+    // Whether every condition of the flag word holds (EnableFlag, edit_executor.h).
+    bool CanExecute(std::uint32_t flags) const { return ::CanExecute(*this, flags); }
     // Runs an editing callback as one undo step, reports and returns its result.
-    EditResult ExecuteEditCommand(const ViewEditCallback& callback, std::int32_t label, bool wait);
+    EditResult RunEditCommand(const EditCallback& callback, std::int32_t label, bool wait)
+    {
+        return ::ExecuteEditCommand(*this, callback, label, wait ? 1u : 0u);
+    }
     // The text of a status pane (59142-59146) for the caret or playback position.
     std::string PaneText(unsigned id) const;
 
@@ -95,8 +102,8 @@ public:
         return IsBlockSelected() ? blockLabel : otherLabel;
     }
     // Edit and blit timing (high-resolution counts; elapsed counts after a stop).
-    bool StartEditTimer();
-    bool StopEditTimer();
+    void StartEditTimer() override;
+    void StopEditTimer() override;
     std::uint64_t EditTime() const { return editTime_; }
     std::uint64_t BlitTime() const { return blitTime_; }
     // The timing report's text ("Query performance").
@@ -177,6 +184,50 @@ public:
     void CaretBreakUndoMerge() override { BreakUndoMerge(); }
     void CaretOptionalWarning(int messageId) override;
 
+    // ---- EditView --------------------------------------------------------------------------------------
+    ScoreDocument* EditDocument() override;
+    bool ScoreIsPlaying() const override { return !NotPlaying(); }
+    bool TextEntryOpen() const override { return IsTextEntryOpen(); }
+    int CaretCellOffset() const override { return caret_.CellOffset(); }
+    char CaretStaveKind() const override;
+    std::uint32_t SelectionFlags() const override { return selection_.Flags(); }
+    int PartCount() const override;
+    bool ShowsWrittenPitch() const override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    ViewState TakeViewState() const override;
+    void UpdateAllViews() override;
+    int ScoreUpbeatLength() override;
+    int ViewDrawerLeadIn() const override { return drawer_->LeadInTime(); }
+    int ScoreDrawerLeadIn() const override;
+    void SetScoreDrawerLeadIn(int length) override;
+    void SendUpbeatHint(int length) override;
+    void SetSelectionSavedWord(std::int32_t word) override { selectionSavedWord_ = word; }
+    std::int32_t SelectionSavedWord() const { return selectionSavedWord_; }
+    STATE& CaretCursor() override { return caret_; }
+    void HideCaret() override { caret_.Hide(); }
+    void ShowCaret() override { caret_.Show(); }
+    std::int32_t CaretDisplayWord() const override { return caret_.DisplayWord(); }
+    bool CaretHighlightsItems() const override { return caret_.HighlightsItems(); }
+    bool CaretAtWholeBarRest() const override;
+    int CaretGapOffset() const override;
+    void CaretSnapToNoteOrRest(int direction) override;
+    void CaretRecentreInGap(int amount) override;
+    int StartBlockSelection(bool moveCaret) override;
+    bool EndBlockSelection() override;
+    void CaretMoveToSelection() override { caret_.MoveToSelection(); }
+    void UpdateWindow() override;
+    void SendViewHint(int hint, long value, bool redraw) override;
+    CaretPosition CaretSavedPosition() const override { return caret_.SavedPosition(); }
+    // From the start of the strand, so the caret's counters follow the edited music.
+    void CaretGoTo(const CaretPosition& position) override;
+    void CaretScrollIntoView() override { caret_.ScrollIntoView(); }
+    void ResyncOtherViews() override;
+    NOTE EntryNote() const override;
+    void EntryNoteTakePitch(NOTE note, bool withAccidental) override;
+    bool EntryNoteChromaticStep(int step) override;
+    bool EchoNote(int channel, int key, int patch) override;
+
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }
     // Paints now into the surface (what a paint event does).
@@ -200,6 +251,7 @@ private:
     bool UndoRedo(bool redo);
     void BindCommands();
     void BindEditCommands();
+    void BindDirectEditCommands();
     void BindPrintCommands();
     void Relayout();
     void ResyncCaret(std::uint32_t flags);
@@ -235,4 +287,6 @@ private:
     bool updatingBars_ = false;
     int beeps_ = 0;
     bool printing_ = false;
+    std::int32_t selectionSavedWord_ = -1;
+    int waitCursors_ = 0;
 };

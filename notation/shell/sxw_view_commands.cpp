@@ -1,15 +1,30 @@
 // The score view's command table: view commands (refresh, caret modes and
 // moves, zoom), the document's save commands, undo and redo, the status
-// panes, printing, and the editing commands, which run through
-// ViewEditRegistry and are disabled while no handler is registered.
+// panes, printing, and the editing commands of notation/commands' command
+// table, run through the edit executor with the view as their EditView (a
+// command whose operation is not built stays disabled); and the view's side
+// of EditView.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/commands/command_bindings.h"
+#include "notation/commands/command_table.h"
+#include "notation/document/score.h"
 #include "notation/model/app_services.h"
+#include "notation/model/app_settings.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_edits.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
-#include "notation/shell/view_edit_commands.h"
+#include "notation/shell/printer_page_layout.h"
+#include "notation/shell/view_update_hint.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/virtual_keys.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 constexpr std::uint32_t kTabForward = 33033;
@@ -38,6 +53,7 @@ void CSxwView::BindCommands()
     const auto flagsUpdate = [this, update](std::uint32_t flags) {
         return update([this, flags](CCmdUI& ui) { ui.Enable(CanExecute(flags)); });
     };
+    using namespace EnableFlag;
 
     // ---- View commands -------------------------------------------------------------------
     t.On(
@@ -51,9 +67,9 @@ void CSxwView::BindCommands()
         cmd::CaretModeCompound, [this](UINT) { caret_.SetHighlightGroups(); },
         update([this](CCmdUI& ui) { ui.SetRadio(caret_.HighlightsGroups()); }));
     t.On(
-        kTabForward, [this](UINT) { OnKeyDownNavigate(VK_TAB, 0); }, flagsUpdate(enable::kNotPlaying));
+        kTabForward, [this](UINT) { OnKeyDownNavigate(VK_TAB, 0); }, flagsUpdate(kNotPlaying));
     t.On(
-        kTabBack, [this](UINT) { OnKeyDownNavigate(VK_TAB, 1); }, flagsUpdate(enable::kNotPlaying));
+        kTabBack, [this](UINT) { OnKeyDownNavigate(VK_TAB, 1); }, flagsUpdate(kNotPlaying));
     const struct {
         std::uint32_t id;
         unsigned key;
@@ -67,7 +83,7 @@ void CSxwView::BindCommands()
                 caret_.KeyMove(key, 2, 1);
                 caret_.Show();
             },
-            flagsUpdate(enable::kNotPlaying | enable::kEditorClosed));
+            flagsUpdate(kNotPlaying | kTextEditorClosed));
     t.On(
         kEscape,
         [this](UINT) {
@@ -129,30 +145,234 @@ void CSxwView::BindCommands()
 
     BindPrintCommands();
     BindEditCommands();
+    BindDirectEditCommands();
 }
 
 void CSxwView::BindEditCommands()
 {
-    for (const ViewEditCommand& c : ViewEditCommands()) {
-        const std::uint32_t id = c.id;
+    // Every command of the table is bound, so the router finds the view's
+    // answer (disabled) for those whose operation is not built.
+    for (const EditCommandEntry& entry : EditCommandTable()) {
+        const int id = entry.id;
+        EditCallback callback = EditCommandCallback(id);
+        const bool built = static_cast<bool>(callback);
         commands_.On(
-            id,
-            [this, id](UINT) {
-                const ViewEditCommand* command = FindViewEditCommand(id);
-                const ViewEditHandler* handler = ViewEditRegistry::Find(id);
-                if (command == nullptr || handler == nullptr)
+            static_cast<UINT>(id),
+            [this, id, callback](UINT) {
+                const EditCommandEntry* e = FindEditCommand(id);
+                if (e == nullptr || !callback || GetScore() == nullptr)
                     return;
-                ExecuteEditCommand(handler->run, handler->undoLabel, command->waitCursor);
+                ::ExecuteEditCommand(*this, callback, e->undoLabel, e->waitCursor ? 1u : 0u);
             },
-            [this, id](CCmdUI& ui) {
-                const ViewEditCommand* command = FindViewEditCommand(id);
-                const ViewEditHandler* handler = ViewEditRegistry::Find(id);
-                bool on = command != nullptr && handler != nullptr && GetScore() != nullptr
-                    && CanExecute(command->flags);
-                if (on && handler->enabled)
-                    on = handler->enabled(*this);
+            [this, id, built](CCmdUI& ui) {
+                bool on = built && GetScore() != nullptr;
+                if (on) {
+                    const EditCommandEntry* e = FindEditCommand(id);
+                    const bool own = e != nullptr && e->rule == EnableRule::kOwnTest && EditCommandOwnTest(*this, id);
+                    // The bar-line rule: a bar line in the caret's cell or the one before it.
+                    const LNK* before = caret_.StrandPrevCell(caret_.CurrentStrand());
+                    const bool barLine = caret_.AtBarline() || (before != nullptr && CellHasBarline(before));
+                    on = IsEditCommandEnabled(*this, id, barLine, own);
+                }
                 ui.Enable(on);
                 CommonUpdate(ui);
             });
     }
+}
+
+void CSxwView::BindDirectEditCommands()
+{
+    for (const DirectCommandEntry& entry : DirectCommandTable()) {
+        const int id = entry.id;
+        if (!HasDirectEditCommand(id))
+            continue;
+        commands_.On(
+            static_cast<UINT>(id),
+            [this, id](UINT) {
+                if (GetScore() != nullptr)
+                    RunDirectEditCommand(*this, id);
+            },
+            [this, id](CCmdUI& ui) {
+                ui.Enable(GetScore() != nullptr && DirectEditCommandEnabled(*this, id));
+                CommonUpdate(ui);
+            });
+    }
+}
+
+// ---- EditView ---------------------------------------------------------------------------------
+
+ScoreDocument* CSxwView::EditDocument()
+{
+    return GetScore() != nullptr ? &document_.Document() : nullptr;
+}
+
+char CSxwView::CaretStaveKind() const
+{
+    return GetScore() != nullptr ? caret_.StaveType() : '5';
+}
+
+int CSxwView::PartCount() const
+{
+    const ::Score* score = GetScore();
+    return score != nullptr ? score->PartCount() : 0;
+}
+
+bool CSxwView::ShowsWrittenPitch() const
+{
+    const ::Score* score = GetScore();
+    return score != nullptr && score->ShowsWrittenPitch();
+}
+
+void CSxwView::BeginWaitCursor()
+{
+    if (waitCursors_++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CSxwView::EndWaitCursor()
+{
+    if (waitCursors_ > 0 && --waitCursors_ == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+void CSxwView::UpdateAllViews()
+{
+    document_.UpdateAllViews(nullptr, 0, nullptr);
+}
+
+int CSxwView::ScoreUpbeatLength()
+{
+    // The drawers hold the lead-in they were built with; the score's own
+    // upbeat follows them until the drawers take a changed one.
+    return drawer_->LeadInTime();
+}
+
+int CSxwView::ScoreDrawerLeadIn() const
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(GetScore());
+    return layout != nullptr ? layout->Drawer().LeadInTime() : drawer_->LeadInTime();
+}
+
+void CSxwView::SetScoreDrawerLeadIn(int /*length*/) { }
+
+void CSxwView::SendUpbeatHint(int length)
+{
+    ViewUpdateHint hint(ViewUpdateHint::kLeadIn, static_cast<std::uint32_t>(length));
+    ViewBroadcastHint(*this, true, hint);
+}
+
+bool CSxwView::CaretAtWholeBarRest() const
+{
+    if (GetScore() == nullptr)
+        return false;
+    int ghost = 0;
+    return caret_.InWholeBarRestBar(&ghost);
+}
+
+int CSxwView::CaretGapOffset() const
+{
+    // The caret stands on a cell (0) or inside the time after it.
+    return caret_.CellOffset();
+}
+
+void CSxwView::CaretSnapToNoteOrRest(int direction)
+{
+    caret_.SeekNoteOrRest(direction | MoveInclusive | MoveCurrentStrandOnly);
+}
+
+void CSxwView::CaretRecentreInGap(int amount)
+{
+    if (amount != 0)
+        caret_.MoveByTime(amount, MoveCurrentStrandOnly);
+}
+
+int CSxwView::StartBlockSelection(bool moveCaret)
+{
+    const int r = caret_.BeginBlock(selection_.Flags() & 0x6C00u);
+    if (moveCaret)
+        caret_.MoveToSelection();
+    return r;
+}
+
+bool CSxwView::EndBlockSelection()
+{
+    const bool had = IsBlockSelected();
+    caret_.EndBlock();
+    return had;
+}
+
+void CSxwView::UpdateWindow()
+{
+    if (dirty_)
+        viewport()->update();
+}
+
+void CSxwView::SendViewHint(int code, long value, bool redraw)
+{
+    ViewUpdateHint hint(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(value));
+    hint.flags = redraw ? 1u : 0u;
+    ViewBroadcastHint(*this, true, hint);
+}
+
+void CSxwView::CaretGoTo(const CaretPosition& position)
+{
+    caret_.Hide();
+    if (GetScore() != nullptr)
+        caret_.MoveToStart(position.strand);
+    caret_.GoTo(position);
+    caret_.Show();
+}
+
+void CSxwView::ResyncOtherViews()
+{
+    ViewResyncCaret(*this, false);
+}
+
+namespace {
+CMainFrame* ViewCommandsFrame()
+{
+    AppServices* services = InstalledAppServices();
+    return services != nullptr ? services->MainFrame() : nullptr;
+}
+} // namespace
+
+NOTE CSxwView::EntryNote() const
+{
+    const CMainFrame* frame = ViewCommandsFrame();
+    return frame != nullptr ? frame->EntryNote() : NOTE(3, 3);
+}
+
+void CSxwView::EntryNoteTakePitch(NOTE note, bool withAccidental)
+{
+    if (CMainFrame* frame = ViewCommandsFrame())
+        frame->EntryFromNote(note, withAccidental);
+}
+
+bool CSxwView::EntryNoteChromaticStep(int step)
+{
+    CMainFrame* frame = ViewCommandsFrame();
+    if (frame == nullptr)
+        return false;
+    return step == 16 ? frame->EntrySharpen(false) : frame->EntryFlatten(false);
+}
+
+bool CSxwView::EchoNote(int channel, int key, int patch)
+{
+    CMainFrame* frame = ViewCommandsFrame();
+    AppServices* services = InstalledAppServices();
+    const AppSettings* settings = services != nullptr ? services->Settings() : nullptr;
+    if (frame == nullptr || (settings != nullptr && settings->MuteQwertyKeyboard()) || !frame->IsMidiOutputOpen()
+        || channel < 0 || channel > 15 || key < 0 || key > 127)
+        return false;
+    const std::uint32_t message = static_cast<std::uint32_t>(channel) | (static_cast<std::uint32_t>(key) << 8)
+        | (127u << 16) | (static_cast<std::uint32_t>(patch & 0x7F) << 24);
+    if (!frame->Midi().NoteOn(message).IsOk())
+        return false;
+    // The note sounds for 100 ms; the window stays responsive meanwhile.
+    QPointer<CMainFrame> alive(frame);
+    QTimer::singleShot(100, frame, [alive, message]() {
+        if (alive)
+            alive->Midi().NoteOff(message & 0xFFFFu);
+    });
+    return true;
 }

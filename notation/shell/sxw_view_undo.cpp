@@ -23,16 +23,21 @@ std::uint64_t Counter()
 constexpr double kCountsPerMs = 1e6;
 } // namespace
 
+ViewState CSxwView::TakeViewState() const
+{
+    ViewState state;
+    state.caret = caret_.SavedPosition();
+    state.view = ViewStepState { RangeSnapshot(selection_),
+        PagePosition { drawer_->Area().page, drawer_->Area().origin.x, drawer_->Area().origin.y } };
+    return state;
+}
+
 bool CSxwView::BeginUndoStep(std::int32_t label, bool force)
 {
     StartEditTimer();
     if (GetScore() == nullptr)
         return false;
-    ViewState state;
-    state.caret = caret_.SavedPosition();
-    state.view = ViewStepState { RangeSnapshot(selection_),
-        PagePosition { drawer_->Area().page, drawer_->Area().origin.x, drawer_->Area().origin.y } };
-    return document_.Document().BeginUndoStep(label, state, force);
+    return document_.Document().BeginUndoStep(label, TakeViewState(), force);
 }
 
 bool CSxwView::EndUndoStep(bool succeeded)
@@ -80,17 +85,15 @@ bool CSxwView::UndoRedo(bool redo)
     return ok;
 }
 
-bool CSxwView::StartEditTimer()
+void CSxwView::StartEditTimer()
 {
     editTime_ = Counter();
-    return editTime_ != 0;
 }
 
-bool CSxwView::StopEditTimer()
+void CSxwView::StopEditTimer()
 {
     if (editTime_ != 0)
         editTime_ = Counter() - editTime_;
-    return editTime_ != 0;
 }
 
 void CSxwView::StartBlitTiming()

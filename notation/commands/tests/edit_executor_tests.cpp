@@ -16,7 +16,7 @@ constexpr std::int32_t kDelete = 40505;
 EditCallback Mark(std::uint16_t mark)
 {
     return [mark](EditView& v) {
-        v.Document()->GetScore()->SetFileWord(mark);
+        v.EditDocument()->GetScore()->SetFileWord(mark);
         return EditResult();
     };
 }

@@ -19,7 +19,7 @@ public:
     {
     }
 
-    ScoreDocument* Document() override { return hasDocument ? &doc : nullptr; }
+    ScoreDocument* EditDocument() override { return hasDocument ? &doc : nullptr; }
     bool ScoreIsPlaying() const override { return playing; }
     bool IsBlockSelected() const override { return block; }
     bool TextEntryOpen() const override { return textOpen; }

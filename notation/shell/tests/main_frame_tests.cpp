@@ -277,7 +277,8 @@ TEST_F(MainFrameTests, CommandsOfLaterPartsArePresentButDisabled)
     const std::string score = (root / "score.sx").string();
     ASSERT_TRUE(WriteDemoScore(score));
     ASSERT_TRUE(app->OpenDocumentFile(score));
-    EXPECT_FALSE(app->Router().IsEnabled(cmd::NoteEnter));
+    EXPECT_TRUE(app->Router().IsEnabled(cmd::NoteEnter)) << "the score view enters notes";
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::Delete)) << "deleting is not built yet";
     EXPECT_TRUE(app->Router().IsEnabled(cmd::WindowTile));
 }
 TEST(MainFrameColourTests, TheFrameLoadsTheScreenColourScheme)

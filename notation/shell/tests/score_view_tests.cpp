@@ -6,7 +6,6 @@
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
-#include "notation/shell/view_edit_commands.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell_test_support.h"
@@ -52,7 +51,6 @@ protected:
     }
     void TearDown() override
     {
-        ViewEditRegistry::Clear();
         if (app)
             app->ExitInstance();
         app.reset();
@@ -276,28 +274,15 @@ TEST(CaretMoveCodeTests, KeysAndModifiersGiveTheirCodes)
         EXPECT_EQ(CaretMoveCode(c.key, c.modifiers), c.code) << c.key << " " << c.modifiers;
 }
 
-TEST_F(ScoreViewTests, EditingCommandsWithoutAHandlerAreDisabled)
+TEST_F(ScoreViewTests, EditingCommandsWhoseOperationIsNotBuiltAreDisabled)
 {
     CSxwView* view = Open(demo);
     ASSERT_NE(view, nullptr);
     constexpr UINT kDelete = 32786;
     EXPECT_FALSE(Enabled(kDelete));
     EXPECT_FALSE(app->Router().Dispatch(kDelete)) << "a disabled command is dropped";
-
-    int runs = 0;
-    ViewEditRegistry::Register(kDelete,
-        { [&runs](CSxwView&) {
-             ++runs;
-             return EditResult();
-         },
-            40505, {} });
-    EXPECT_TRUE(Enabled(kDelete));
-    ASSERT_TRUE(app->Router().Dispatch(kDelete));
-
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(view->Document().IsModified()) << "a successful edit marks the document";
-    EXPECT_TRUE(Enabled(cmd::EditUndo)) << "the edit is an undo step";
-    view->Document().SetModifiedFlag(false);
+    EXPECT_FALSE(view->Document().IsModified());
+    EXPECT_TRUE(Enabled(cmd::NoteEnter)) << "note entry is built";
 }
 
 TEST_F(ScoreViewTests, AWheelNotchScrollsTwoUnits)
@@ -329,17 +314,15 @@ TEST_F(ScoreViewTests, UndoAndRedoExchangeTheScoreAndPutTheCaretBack)
 {
     CSxwView* view = Open(demo);
     ASSERT_NE(view, nullptr);
-    constexpr UINT kTitleEdit = 32864;
-    ViewEditRegistry::Register(kTitleEdit,
-        { [](CSxwView& v) {
-             v.GetScore()->SetTextBlock("Changed", nullptr, 1, 0);
-             return EditResult();
-         },
-            40527, {} });
     view->OnKeyDownNavigate(VK_RIGHT, 0);
     const CaretPosition before = view->Caret().SavedPosition();
-
-    ASSERT_TRUE(app->Router().Dispatch(kTitleEdit));
+    const EditResult changed = view->RunEditCommand(
+        [](EditView& v) {
+            v.EditDocument()->GetScore()->SetTextBlock("Changed", nullptr, 1, 0);
+            return EditResult();
+        },
+        40527, false);
+    ASSERT_TRUE(changed.IsOk());
     view->OnKeyDownNavigate(VK_END, 2);
     ASSERT_EQ(view->GetScore()->TextBlockText(1, 0), "Changed");
 

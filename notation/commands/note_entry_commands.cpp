@@ -1,0 +1,494 @@
+#include "notation/commands/note_entry_commands.h"
+
+#include "notation/commands/accidentals.h"
+#include "notation/commands/bar_operations.h"
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/commands/spacing_commands.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/range_snapshot.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/formatting/beaming.h"
+#include "notation/formatting/note_entry.h"
+#include "notation/formatting/opcode.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/stem_directions.h"
+#include "notation/formatting/tie_formatting.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_conversions.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/model/pitch.h"
+#include "notation/model/strand.h"
+
+#include <algorithm>
+
+namespace {
+
+// Items that do not make music for the end-of-music test.
+bool EntryItemIsAnnotation(const NOTE* w)
+{
+    return ItemIsText(w) || ItemIsLyric(w) || ItemIsPlacedSymbol(w) || ItemIsZombie(w) || ItemIsStartOfPart(w)
+        || ItemIsEndOfPart(w);
+}
+
+bool EntryCellHoldsMusic(const LNK* cell)
+{
+    const int n = CellItemCount(cell);
+    for (int k = 0; k < n; ++k) {
+        const ITM* item = CellItemAt(cell, k);
+        if (item != nullptr && !EntryItemIsAnnotation(&item->word))
+            return true;
+    }
+    return false;
+}
+
+// The end-of-part cell of the cursor's strand; -1 when there is none.
+int EntryEndOfPartIndex(const Strand& strand)
+{
+    for (int k = strand.Count() - 1; k >= 0; --k)
+        if (CellHasEndOfPart(&strand.CellAt(k)))
+            return k;
+    return -1;
+}
+
+// The caret place of a cursor, keeping the caret's vertical step.
+CaretPosition EntryCaretPlace(const EditView& view, const STATE& at)
+{
+    CaretPosition place = view.CaretSavedPosition();
+    place.strand = at.CurrentStrand();
+    place.cell = at.CellIndex();
+    place.offset = at.CellOffset();
+    return place;
+}
+
+// The bars around the cursor: start back at the bar's opening bar line (or
+// the start of the part), end at the end of the part.
+void EntrySpanBarToEnd(BLOC& range, const STATE& at)
+{
+    range.SetAllCursors(at);
+    range.Start().SeekClass(MoveBackward | MoveStepFirst | MoveStopMainBarline);
+    range.End().MoveToEnd(0);
+    range.RewindWorking();
+}
+
+// Beams, stems, ties, accidentals and spacing from the range's start to its end.
+void EntryFormatBars(BLOC& range)
+{
+    const RangeSnapshot snapshot(range);
+    range.RewindWorking();
+    FormatBeams(range, true, 1);
+    range.Restore(snapshot);
+    SetStemDirections(range, 0, true);
+    range.Restore(snapshot);
+    FormatTies(range, 0);
+    range.Restore(snapshot);
+    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
+    range.Restore(snapshot);
+    const std::uint32_t flags = range.Flags();
+    range.ScopeAllStrands();
+    SpacingPass1(range, true);
+    range.SetFlagWord(flags);
+    range.Restore(snapshot);
+}
+
+// Plays the entered note on the MIDI output.
+void EntryEcho(EditView& view, const STATE& at, const NOTE& item)
+{
+    if (!ItemIsNote(&item))
+        return;
+    int key = ItemMidiKey(&item, at.ClefBeforeCell(), at.Key());
+    if (key > 127)
+        return; // no MIDI key for this pitch: nothing to play
+    const int channel = at.StrandMidiChannel(at.CurrentStrand());
+    int patch = channel >= 0 && channel <= 15 ? at.ChannelPatch(channel) : 255;
+    if (patch > 127)
+        patch = 1;
+    view.EchoNote(channel, key, patch);
+}
+
+// Changes the caret's own cell (a note to a rest, or a visible rest to the
+// entered note) as one edit: the cell keeps its duration, so nothing else
+// moves; the bar is formatted and its lines laid out again.
+EditResult EntryChangeCaretCell(EditView& view, const NOTE* note)
+{
+    const EditSnapshot snapshot = BeginEdit(view);
+    BLOC& range = view.Selection();
+    STATE& start = range.Start();
+    LNK* cell = start.Cell();
+    bool changed = false;
+    if (cell != nullptr) {
+        if (note == nullptr) {
+            changed = CellMakeRest(cell);
+        } else {
+            changed = CellFillRest(cell, note);
+            if (changed) {
+                if (ITM* item = CellItemAt(cell, 0); item != nullptr && ItemIsNote(&item->word))
+                    item->info.w1 = infofield::tLen.Set(item->info.w1, 7u);
+                CellSetStemDirection(cell, 1);
+            }
+        }
+    }
+    EditResult result(changed);
+    if (changed) {
+        const int line = start.LineCounter();
+        const RangeSnapshot before(range);
+        EntrySpanBarToEnd(range, start);
+        range.End() = range.Start();
+        range.End().SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
+        EntryFormatBars(range);
+        int first = -1;
+        const bool relaid = ReformatAfterEdit(view, range, &first);
+        InvalidateFromChange(view, range, relaid, first >= 0 ? std::min(first, line) : line);
+        range.Restore(before);
+    }
+    EndEdit(view, snapshot);
+    return result;
+}
+
+} // namespace
+
+NOTE PitchWordAtCaret(const STATE& cursor, int stepOffset)
+{
+    NOTE note(1, 4);
+    ItemSetStaveStep(&note, stepOffset, cursor.ClefBeforeCell(), cursor.KeyValue());
+    return note;
+}
+
+NOTE EntryItemAtCaret(EditView& view, bool rest)
+{
+    const NOTE pitch = PitchWordAtCaret(view.CaretCursor(), view.CaretSavedPosition().stepOffset);
+    view.EntryNoteTakePitch(pitch, false);
+    NOTE item = view.EntryNote();
+    ItemSetScaleStep(&item, ItemScaleStep(&pitch));
+    ItemSetOctave(&item, ItemOctave(&pitch));
+    if (rest)
+        ItemToRest(&item);
+    return item;
+}
+
+bool AtEndOfMusic(const STATE& cursor)
+{
+    const Score* score = cursor.GetScore();
+    const LNK* here = cursor.Cell();
+    if (score == nullptr || here == nullptr)
+        return false;
+    const Strand& strand = score->StrandAt(cursor.CurrentStrand());
+    int k = cursor.CellIndex();
+    if (cursor.CellOffset() != 0)
+        ++k;
+    for (; k < strand.Count(); ++k)
+        if (EntryCellHoldsMusic(&strand.CellAt(k)))
+            return false;
+    return true;
+}
+
+EditResult EnterFromKeyboard(EditView& view, std::uint32_t flags)
+{
+    if ((flags & EntryFlag::kChordStave) != 0)
+        return EditResult(false).SetBeep(true); // chord symbols are entered on their own road
+    return EnterAtCaret(view, flags);
+}
+
+EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
+{
+    EditResult result(false);
+    const bool rest = (flags & EntryFlag::kRest) != 0;
+    const bool advance = (flags & EntryFlag::kStay) == 0;
+    if (view.EditDocument() == nullptr || view.CaretCursor().GetScore() == nullptr)
+        return result;
+    view.HideCaret();
+    STATE& caret = view.CaretCursor();
+    const int offset = caret.CellOffset();
+    if (view.IsBlockSelected()) {
+        result.SetBeep(true);
+    } else {
+        if (offset == 0 && !caret.HasNoteOrRest())
+            caret.SeekAtSameTime(CellHasNoteOrRest);
+        const NOTE item = EntryItemAtCaret(view, rest);
+        const bool onCell = caret.CellOffset() == 0;
+        if (onCell && caret.HasPitchedNote()) {
+            // A rest turns the note into a rest; adding the caret's pitch to
+            // the chord is the chord entry's work.
+            if (rest)
+                result = EntryChangeCaretCell(view, nullptr);
+            else
+                result.SetBeep(true);
+        } else if (onCell && caret.HasVisibleRest() && !caret.HasWholeBar()) {
+            // A note replaces the rest; a rest on a rest changes nothing.
+            if (!rest)
+                result = EntryChangeCaretCell(view, &item);
+        } else if (caret.GhostRestAround()) {
+            const EditSnapshot snapshot = BeginEdit(view);
+            result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance);
+            EndEdit(view, snapshot);
+        } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
+            const EditSnapshot snapshot = BeginEdit(view);
+            result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance);
+            EndEdit(view, snapshot);
+        }
+        if ((flags & EntryFlag::kNoEcho) == 0 && result.IsOk())
+            EntryEcho(view, view.CaretCursor(), item);
+    }
+    view.ShowCaret();
+    return result;
+}
+
+EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t keysHigh)
+{
+    STATE& caret = view.CaretCursor();
+    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr || view.IsBlockSelected())
+        return EditResult(false).SetBeep(true);
+    NOTE words[8];
+    int outside = 0;
+    const int count = ChordNotesFromMidi(words, keysLow, keysHigh, caret.Key(), nullptr, &outside);
+    if (count <= 0)
+        return EditResult(false).SetBeep(true);
+    const NOTE entry = view.EntryNote();
+    for (int i = 0; i < count; ++i)
+        ItemSetValueAndDots(&words[i], ItemValue(&entry), ItemDots(&entry));
+    view.EntryNoteTakePitch(words[0], true);
+    EditResult result = EditResult(false).SetBeep(true);
+    view.HideCaret();
+    const bool onCell = caret.CellOffset() == 0;
+    if (!(onCell && caret.HasNoteOrRest()) && caret.GhostRestAround()) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = InsertRunOnRange(view, view.Selection(), true, words, count, true);
+        EndEdit(view, snapshot);
+    } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = EnterNoteOrChordOnRange(view, view.Selection(), true, words, count, true);
+        EndEdit(view, snapshot);
+    }
+    view.ShowCaret();
+    return result;
+}
+
+EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineCapacity, bool* barClosed)
+{
+    if (barClosed != nullptr)
+        *barClosed = false;
+    STATE& start = range.Start();
+    Score* score = start.GetScore();
+    if (score == nullptr || items == nullptr || count < 1 || !AtEndOfMusic(start) || !FitsInLine(start, lineCapacity))
+        return EditResult(false);
+    const NOTE first = items[0];
+    if (!ItemIsNoteOrRest(&first) || ItemIsWholeBar(&first))
+        return EditResult(false);
+    const int duration = ItemDuration(&first);
+    if (duration <= 0)
+        return EditResult(false);
+
+    const int strandIndex = start.CurrentStrand();
+    Strand& strand = score->StrandAt(strandIndex);
+    const int endIndex = EntryEndOfPartIndex(strand);
+    if (endIndex <= 0)
+        return EditResult(false);
+    STATE at(score, strandIndex);
+    at.MoveToCell(endIndex, MoveCurrentStrandOnly);
+    if (at.MultipletState() == 1)
+        return EditResult(false); // inside a multiplet
+    const int barLength = at.BarLength();
+    const int timeInBar = at.TimeInBar() >= barLength ? 0 : at.TimeInBar();
+    if (timeInBar + duration > barLength)
+        return EditResult(false).SetMessage(kMessageNoRoomInBar);
+
+    // The new cell takes the end's place after the last cell; the end of the
+    // part follows it by the note's duration.
+    ItemInfo info;
+    info.w1 = infofield::tLen.Set(info.w1, 7u);
+    if (ItemIsNote(&first))
+        info.w1 = infofield::drAc.Set(info.w1, at.NeedsAccidental(first, false) ? 1u : 0u);
+    LNK cell(ITM { first, info });
+    if (ItemIsNote(&first)) {
+        for (int i = 1; i < count; ++i) {
+            NOTE extra = items[i];
+            if (!ItemIsNote(&extra))
+                continue;
+            ItemSetValue(&extra, ItemValue(&first));
+            ItemSetDots(&extra, ItemDots(&first));
+            cell.AppendItem(ITM { extra, ItemInfo {} });
+        }
+    }
+    LNK& endCell = strand.CellAt(endIndex);
+    cell.SetDuration(CellStoredDuration(&endCell));
+    endCell.SetDuration(duration);
+    strand.InsertAt(endIndex, cell);
+    score->RebuildBarIndex(0);
+    score->RebuildLineTable();
+
+    STATE placed(score, strandIndex);
+    placed.MoveToCell(endIndex, 0);
+    if (placed.StrandCount() > 1)
+        CatchUpOtherStrands(placed, timeInBar + duration);
+    EntrySpanBarToEnd(range, placed);
+    EntryFormatBars(range);
+
+    STATE ended(score, strandIndex);
+    ended.MoveToEnd(0);
+    if (ended.TimeInBar() == barLength) {
+        CloseMusic(range, 0);
+        if (barClosed != nullptr)
+            *barClosed = true;
+    }
+    STATE onNew(score, strandIndex);
+    onNew.MoveToCell(endIndex, 0);
+    range.SetAllCursors(onNew);
+    return EditResult(true);
+}
+
+EditResult EnterNoteOrChordOnRange(
+    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance)
+{
+    if (!AtEndOfMusic(range.Start()))
+        return EditResult(false).SetBeep(true);
+    Score* score = range.Start().GetScore();
+    const int line = range.Start().LineCounter();
+    const int strandIndex = range.Start().CurrentStrand();
+    const std::uint32_t flags = range.Flags();
+    range.ScopeCurrentStrandOnly();
+    const EditResult result = EnterNoteOrChord(range, items, count, LineCapacityAt(range.Start()));
+    if (result.IsOk()) {
+        int first = -1;
+        const bool changed = ReformatAfterEdit(view, range, &first);
+        if (invalidate)
+            InvalidateFromChange(view, range, changed, first >= 0 ? std::min(first, line) : line);
+        STATE at(score, strandIndex);
+        if (advance)
+            at.MoveToEnd(0);
+        else
+            at.GoTo(range.Start().Position());
+        view.CaretGoTo(EntryCaretPlace(view, at));
+        view.CaretScrollIntoView();
+        view.ResyncOtherViews();
+    }
+    range.SetFlagWord(flags);
+    return result;
+}
+
+EditResult ReplaceRangeWithStrand(BLOC& range, const Strand& run)
+{
+    STATE& start = range.Start();
+    Score* score = start.GetScore();
+    if (score == nullptr || run.Count() == 0)
+        return EditResult(false);
+    // The run's content: its cells before a trailing bar line or end of part.
+    int content = run.Count();
+    while (content > 0
+        && (CellHasBarline(&run.CellAt(content - 1)) || CellHasEndOfPart(&run.CellAt(content - 1))))
+        --content;
+    if (content == 0)
+        return EditResult(false);
+    const int strandIndex = start.CurrentStrand();
+    Strand& strand = score->StrandAt(strandIndex);
+    const int from = start.CellIndex();
+    int close = from;
+    while (close < strand.Count() && !CellHasBarline(&strand.CellAt(close)) && !CellHasEndOfPart(&strand.CellAt(close)))
+        ++close;
+    if (from <= 0 || close >= strand.Count())
+        return EditResult(false);
+    // The closing cell takes the run's step to it (the time after the content).
+    int closingStep = 0;
+    if (content < run.Count())
+        closingStep = CellStoredDuration(&run.CellAt(content));
+    else
+        closingStep = CellStoredDuration(&strand.CellAt(close));
+    strand.RemoveAt(from, close - from);
+    strand.InsertCellsFrom(from, run, 0, content);
+    strand.CellAt(from + content).SetDuration(closingStep);
+    score->RebuildBarIndex(0);
+    score->RebuildLineTable();
+
+    STATE fresh(score, strandIndex);
+    fresh.MoveToCell(from, 0);
+    range.SetAllCursors(fresh);
+    range.End().MoveToCell(from + content, MoveCurrentStrandOnly);
+    return EditResult(true);
+}
+
+bool FormatAfterRun(BLOC& range, int /*option*/, bool chordSymbol)
+{
+    range.Widen(1, 1);
+    if (chordSymbol) {
+        range.UpdateChordSymbols();
+        return SpacingPass1(range, true) != 0;
+    }
+    EntryFormatBars(range);
+    return true;
+}
+
+EditResult InsertRunOnRange(
+    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance)
+{
+    Score* score = range.Start().GetScore();
+    if (score == nullptr || items == nullptr || count < 1)
+        return EditResult(false);
+    const int line = range.Start().LineCounter();
+    const std::uint32_t flags = range.Flags();
+    range.ScopeCurrentStrandOnly();
+    const int strandIndex = range.Start().CurrentStrand();
+    EditResult result(false);
+    std::unique_ptr<Strand> run;
+    try {
+        run = EnterItems(range, items, count, 0);
+        if (!run)
+            result.SetBeep(true);
+    } catch (const OPCODE& refused) {
+        result = refused.Result();
+    }
+    int newCell = -1;
+    if (run) {
+        newCell = range.Start().CellIndex();
+        // Stem, accidental sign and the other attributes of a new note.
+        LNK& head = run->CellAt(0);
+        if (ITM* item = CellItemAt(&head, 0); item != nullptr && ItemIsNote(&item->word)) {
+            item->info.w1 = infofield::tLen.Set(item->info.w1, 7u);
+            item->info.w1 = infofield::drAc.Set(
+                item->info.w1, range.Start().NeedsAccidental(item->word, false) ? 1u : 0u);
+        }
+        result = ReplaceRangeWithStrand(range, *run);
+        if (result.IsOk()) {
+            FormatAfterRun(range, 0, ItemIsChordWord(&items[0]) != 0);
+            STATE at(score, strandIndex);
+            at.MoveToCell(newCell, 0);
+            range.SetAllCursors(at);
+        }
+    }
+    if (result.IsOk()) {
+        int first = -1;
+        const bool changed = ReformatAfterEdit(view, range, &first);
+        if (invalidate)
+            InvalidateFromChange(view, range, changed, first >= 0 ? std::min(first, line) : line);
+        STATE at(score, strandIndex);
+        at.MoveToCell(newCell, 0);
+        if (advance) {
+            // On past the new cell: to the next ghost rest (over bar lines),
+            // or the end of the part.
+            STATE next = at;
+            for (int guard = 0; guard < 8; ++guard) {
+                const int index = next.CellIndex();
+                next.StepForward(MoveCurrentStrandOnly);
+                if (next.CellIndex() == index)
+                    break;
+                if (next.HasGhost() || next.AtEndOfPart()) {
+                    at = next;
+                    break;
+                }
+                if (!next.AtBarline())
+                    break;
+            }
+        }
+        view.CaretGoTo(EntryCaretPlace(view, at));
+        view.CaretScrollIntoView();
+        view.ResyncOtherViews();
+    }
+    range.SetFlagWord(flags);
+    return result;
+}

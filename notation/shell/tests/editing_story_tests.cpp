@@ -1,0 +1,525 @@
+// The editor as a user meets it: File > New through the New Score dialog,
+// the caret moved with the arrow keys and the mouse, durations from the tool
+// bar and the keys, notes and rests entered with Space and Shift+Space,
+// sharpen and flatten, undo and redo, save, close, reopen and print; all on
+// the real main window, with key and mouse events and menu actions.
+#include "notation/commands/note_entry_commands.h"
+#include "data/demo/demo_score.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/document/score.h"
+#include "notation/model/app_settings.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/shell_messages.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/virtual_keys.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One timed cell of a strand as the test compares it.
+struct Entered {
+    int value; // ItemValue
+    int scale; // 0 for a rest
+    int accidental;
+    bool operator==(const Entered&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Entered& e)
+{
+    return out << "{" << e.value << "," << e.scale << "," << e.accidental << "}";
+}
+
+class EditingStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("story");
+        SetModalHook([this](QDialog& dialog) {
+            ++modalDialogs;
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
+                newScore->accept(); // OK without touching the dialog
+                return newScore->result();
+            }
+            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
+                files->selectFile(QString::fromStdString(savePath));
+                return static_cast<int>(QDialog::Accepted);
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo;
+        });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+    }
+
+    // A menu command as the user picks it: its action, triggered.
+    // A menu command as the user picks it: its action in the menu bar, triggered.
+    void Trigger(UINT id)
+    {
+        QAction* action = FindAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        action->trigger();
+        PumpPosted();
+    }
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
+    {
+        for (QAction* a : actions) {
+            if (CommandIdOf(a) == id)
+                return a;
+            if (a->menu() != nullptr)
+                if (QAction* found = FindAction(a->menu()->actions(), id))
+                    return found;
+        }
+        return nullptr;
+    }
+    bool Enabled(UINT id) { return app->Router().IsEnabled(id); }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(view, key, mods);
+        PumpPosted();
+    }
+    void Char(CSxwView* view, char ch)
+    {
+        QTest::keyClicks(view, QString(QChar(ch)));
+        PumpPosted();
+    }
+    // The notes and rests of strand 0, in order.
+    static std::vector<Entered> Music(const CSxwView* view)
+    {
+        std::vector<Entered> music;
+        const Strand& strand = view->GetScore()->StrandAt(0);
+        for (const LNK& cell : strand) {
+            if (!CellHasNoteOrRest(&cell) || CellHasGhostRest(&cell))
+                continue;
+            const NOTE w = CellMainItemWord(&cell);
+            music.push_back({ ItemValue(&w), ItemScaleStep(&w), ItemAccidental(&w) });
+        }
+        return music;
+    }
+    static int BarLines(const CSxwView* view)
+    {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (CellHasBarline(&cell))
+                ++n;
+        return n;
+    }
+    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::string savePath;
+    bool acceptNewScore = false; // the start-up's own File > New is cancelled
+    std::vector<std::string> messages;
+    int modalDialogs = 0;
+    int beeps = 0;
+};
+
+TEST_F(EditingStoryTests, FileNewAsksForTheLayoutAndOpensAnEmptyScore)
+{
+    const int before = modalDialogs;
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    EXPECT_EQ(modalDialogs, before + 1) << "the New Score dialog";
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    const Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->PartCount(), 1);
+    EXPECT_EQ(score->TuneSettings().TimeSig().numerator, 4);
+    EXPECT_TRUE(Music(view).empty());
+    EXPECT_GE(score->LineCount(), 1) << "the score is laid out";
+    EXPECT_TRUE(view->Caret().AtEndOfPart()) << "the caret waits at the end of the music";
+    EXPECT_TRUE(Enabled(cmd::NoteEnter));
+}
+
+// The device point of a cell's layout position on stave 0, middle line, by
+// the drawer's own geometry.
+QPoint CellPoint(CSxwView* view, int cellIndex)
+{
+    STATE at(view->GetScore(), 0);
+    at.MoveToCell(cellIndex, 0);
+    CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+    POINT device { p.x, p.y };
+    view->Drawer().LogicalToDevice(&device, 1);
+    return QPoint(device.x, device.y);
+}
+
+int CellIndexOf(const CSxwView* view, int nth)
+{
+    int seen = 0;
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    for (int k = 0; k < strand.Count(); ++k)
+        if (CellHasNoteOrRest(&strand.CellAt(k)) && seen++ == nth)
+            return k;
+    return -1;
+}
+
+TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAndPrinted)
+{
+    // File > New: the New Score dialog, then an empty score with the caret at its end.
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    EXPECT_TRUE(Music(view).empty());
+
+    // Four crotchets on the middle line fill the first bar of 4/4; the bar
+    // closes and the caret moves on past its bar line.
+    for (int i = 0; i < 3; ++i)
+        Key(view, Qt::Key_Space);
+    EXPECT_EQ(Music(view), (std::vector<Entered> { { 3, 7, 0 }, { 3, 7, 0 }, { 3, 7, 0 } })) << "B, the middle line";
+    EXPECT_EQ(BarLines(view), 0);
+    Key(view, Qt::Key_Space);
+    EXPECT_EQ(Music(view).size(), 4u);
+    EXPECT_EQ(BarLines(view), 1) << "the full bar is closed";
+    EXPECT_TRUE(view->Caret().AtEndOfPart());
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+
+    // A minim from its key two steps up (D), a crotchet from the tool bar, a
+    // rest and a note: the second bar closes too.
+    Key(view, Qt::Key_2);
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Space);
+    QAction* crotchet = FindAction(frame->Bar(0xE805)->actions(), cmd::EntryBreve + 3);
+    ASSERT_NE(crotchet, nullptr);
+    crotchet->trigger();
+    PumpPosted();
+    Key(view, Qt::Key_Space, Qt::ShiftModifier);
+    Key(view, Qt::Key_Space);
+    const std::vector<Entered> written { { 3, 7, 0 }, { 3, 7, 0 }, { 3, 7, 0 }, { 3, 7, 0 }, { 2, 2, 0 }, { 3, 0, 0 },
+        { 3, 2, 0 } };
+    EXPECT_EQ(Music(view), written);
+    EXPECT_EQ(BarLines(view), 2);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(messages.empty());
+
+    // The mouse puts the caret on the first note: a click between where the
+    // drawer draws it and where it draws the second note.
+    const int firstNote = CellIndexOf(view, 0);
+    const QPoint from = CellPoint(view, firstNote);
+    const QPoint to = CellPoint(view, CellIndexOf(view, 1));
+    ASSERT_LT(from.x(), to.x());
+    const QPoint onFirst((from.x() + to.x()) / 2, from.y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onFirst);
+    PumpPosted();
+    EXPECT_EQ(view->Caret().CellIndex(), firstNote);
+    CScoreDrawer::PointTarget hit;
+    POINT logical { onFirst.x(), onFirst.y() };
+    view->Drawer().DeviceToLogical(&logical, 1);
+    ASSERT_TRUE(view->Drawer().PointToPosition(logical.x, logical.y, hit));
+    EXPECT_EQ(hit.position, view->Caret().TimePosition()) << "the caret is where the hit test says";
+
+    // Back to the end with the keys, then onto the last note: it is sharpened
+    // (one undo step of its own) and the sharp is drawn.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(view->Caret().AtEndOfPart());
+    const int lastNote = CellIndexOf(view, 6);
+    while (view->Caret().CellIndex() > lastNote)
+        Key(view, Qt::Key_Left);
+    ASSERT_EQ(view->Caret().CellIndex(), lastNote);
+    const CaretPosition onLast = view->Caret().SavedPosition();
+    Char(view, '+');
+    EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 1 })) << "D sharp";
+    EXPECT_NE(CellItemAt(&view->GetScore()->StrandAt(0).CellAt(lastNote), 0)->info.w1 & 0x0F000000u, 0u)
+        << "its sign is drawn";
+    Char(view, '-');
+    Char(view, '-');
+    EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 2 })) << "D flat";
+    EXPECT_EQ(view->Caret().SavedPosition(), onLast) << "the caret stays on the note";
+
+    // Undo takes the steps back one by one and puts the caret where each
+    // began; redo brings them again.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 0 }));
+    EXPECT_EQ(view->Caret().SavedPosition(), onLast);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Music(view).empty()) << "the typing was one step";
+    EXPECT_EQ(UndoText(view), "&Undo\tCtrl+Z");
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Music(view), written);
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 2 }));
+
+    // Save, close, reopen: the same music.
+    savePath = (root / "written.sx").string();
+    Trigger(cmd::FileSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    EXPECT_FALSE(view->Document().IsModified());
+    const std::vector<Entered> saved = Music(view);
+    view->parentWidget()->close(); // the window's close box
+    PumpPosted();
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 0);
+    ASSERT_TRUE(app->OpenDocumentFile(savePath));
+    PumpPosted();
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Music(view), saved);
+    EXPECT_EQ(BarLines(view), 2);
+
+    // And print it: without a printer the pages go to a PDF beside the score.
+    Trigger(cmd::FilePrint);
+    const std::filesystem::path pdf = root / "written.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
+
+// The states the enable table puts the view in.
+enum class EnableState { kFree, kPlaying, kBlock };
+
+void EnterEnableState(CSxwView* view, EnableState state)
+{
+    switch (state) {
+    case EnableState::kFree:
+        break;
+    case EnableState::kPlaying:
+        view->GetScore()->EditModeSet(Score::kEditPlaying);
+        break;
+    case EnableState::kBlock:
+        view->OnKeyDownNavigate(VK_LEFT, 1); // Shift+Left selects a block
+        break;
+    }
+}
+
+void LeaveEnableState(CSxwView* view, EnableState state)
+{
+    if (state == EnableState::kPlaying)
+        view->GetScore()->EditModeClear(Score::kEditPlaying);
+    if (state == EnableState::kBlock) {
+        view->Caret().EndBlock();
+    }
+}
+
+TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHolds)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left); // on the last note
+    ASSERT_FALSE(view->IsBlockSelected());
+
+    const struct {
+        UINT id;
+        EnableState off; // a state in which it must be disabled (kFree: enabled)
+    } table[] = {
+        { cmd::NoteEnter, EnableState::kBlock }, // 0x13: no block
+        { cmd::RestEnter, EnableState::kPlaying },
+        { 33025, EnableState::kBlock },
+        { 33026, EnableState::kPlaying },
+        { cmd::EntryFlatten, EnableState::kPlaying }, // the view's chromatic step
+        { cmd::EntrySharpen, EnableState::kPlaying },
+        { cmd::NoteShowAccidental, EnableState::kPlaying }, // 0x211
+        { 32791, EnableState::kPlaying }, // bar accidentals, 0x201
+        { 32782, EnableState::kPlaying }, // insert space: own test, not playing
+        { 32785, EnableState::kPlaying },
+        { 32784, EnableState::kPlaying }, // delete space, 0x1
+    };
+    for (const auto& row : table) {
+        EXPECT_TRUE(Enabled(row.id)) << row.id << " in the free state";
+        EnterEnableState(view, row.off);
+        if (row.off == EnableState::kBlock)
+            ASSERT_TRUE(view->IsBlockSelected());
+        EXPECT_FALSE(Enabled(row.id)) << row.id << " in state " << static_cast<int>(row.off);
+        LeaveEnableState(view, row.off);
+    }
+    // Item spacing from its menu: one unit before the caret, then taken away.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    Key(view, Qt::Key_Left);
+    ASSERT_EQ(view->Caret().CellOffset(), 0) << "on the last note";
+    const int at = view->Caret().TimePosition();
+    Trigger(32785);
+    EXPECT_EQ(view->Caret().TimePosition(), at + 1);
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
+    Trigger(32784);
+    EXPECT_EQ(view->Caret().TimePosition(), at);
+
+    // Commands whose operation is not built stay disabled in every state.
+    for (const UINT id : { 32786u, 32799u, 32793u, 32821u })
+        EXPECT_FALSE(Enabled(id)) << id;
+    view->Document().SetModifiedFlag(false);
+}
+
+TEST_F(EditingStoryTests, AMouseDragSelectsABlockThatSharpenActsOn)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    ASSERT_EQ(Music(view).size(), 4u);
+
+    // From the first note to the third: a block over the first three notes.
+    const QPoint from = CellPoint(view, CellIndexOf(view, 0));
+    const QPoint to = CellPoint(view, CellIndexOf(view, 2));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    EXPECT_FALSE(Enabled(cmd::NoteEnter)) << "no entry with a block";
+
+    Char(view, '+');
+    const std::vector<Entered> music = Music(view);
+    int sharpened = 0;
+    for (const Entered& e : music)
+        sharpened += e.accidental == 1 ? 1 : 0;
+    EXPECT_EQ(sharpened, 3) << "the notes of the block";
+    EXPECT_EQ(music.back().accidental, 0) << "the note after the block";
+    EXPECT_EQ(UndoText(view), "&Undo chromatic\tCtrl+Z");
+    EXPECT_TRUE(view->IsBlockSelected()) << "the block stays selected";
+}
+
+TEST_F(EditingStoryTests, AChordPlayedOnTheMidiKeyboardIsEnteredAtTheCaret)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    frame->activateWindow();
+    view->setFocus();
+    PumpPosted();
+    if (!view->hasFocus())
+        GTEST_SKIP() << "the platform gives no focus";
+    // C, E and G from middle C.
+    const std::uint32_t keys = 60u | (64u << 8) | (67u << 16) | (0xFFu << 24);
+    frame->HandleMessage(WM_SX_MIDICHORD, keys, 0xFFFFFFFFu);
+    PumpPosted();
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    int chords = 0;
+    for (const LNK& cell : strand)
+        if (CellHasNote(&cell) && CellPitchedCount(&cell) == 3)
+            ++chords;
+    EXPECT_EQ(chords, 1);
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+}
+
+TEST_F(EditingStoryTests, AnEnteredNoteIsEchoedUnlessTheKeyboardIsMuted)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    RecordingMidiPort* midi = app->Midi();
+    ASSERT_NE(midi, nullptr);
+    midi->output = true;
+    midi->sent.clear();
+
+    Key(view, Qt::Key_Space);
+    ASSERT_FALSE(midi->sent.empty());
+    EXPECT_EQ((midi->sent.front() >> 8) & 0xFF, 71u) << "B above middle C";
+    EXPECT_EQ((midi->sent.front() >> 16) & 0xFF, 127u) << "velocity";
+    PumpUntil([&] { return midi->sent.size() >= 2; }, 2000);
+    ASSERT_EQ(midi->sent.size(), 2u) << "the note is released";
+
+    midi->sent.clear();
+    Key(view, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_TRUE(midi->sent.empty()) << "a rest is silent";
+    app->Settings().SetShowOption(AppSettings::kMuteQwerty, true);
+    Key(view, Qt::Key_Space);
+    EXPECT_TRUE(midi->sent.empty()) << "muted";
+    app->Settings().SetShowOption(AppSettings::kMuteQwerty, false);
+    EXPECT_EQ(Music(view).size(), 3u);
+}
+
+TEST_F(EditingStoryTests, EntryThroughoutAFullScoreKeepsEveryBarsLength)
+{
+    const std::string demo = (root / "Demo.sx").string();
+    ASSERT_TRUE(WriteDemoScore(demo));
+    ASSERT_TRUE(app->OpenDocumentFile(demo));
+    PumpPosted();
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    // The bar lengths of every strand, by musical time.
+    const auto bars = [view] {
+        std::vector<std::vector<int>> all;
+        const Score* score = view->GetScore();
+        for (int i = 0; i < score->PartCount(); ++i) {
+            std::vector<int> lengths { 0 };
+            for (const LNK& cell : score->StrandAt(i)) {
+                if (CellHasMainBarline(&cell))
+                    lengths.push_back(0);
+                else if (CellHasNoteOrRest(&cell))
+                    lengths.back() += CellDuration(&cell);
+            }
+            all.push_back(lengths);
+        }
+        return all;
+    };
+    const auto before = bars();
+    const std::vector<Entered> music = Music(view);
+    view->OnKeyDownNavigate(VK_HOME, 2);
+    for (int step = 0; step < 60 && !view->Caret().AtEndOfPart(); ++step) {
+        Key(view, Qt::Key_Space);
+        Key(view, Qt::Key_Space, Qt::ShiftModifier);
+        view->OnKeyDownNavigate(VK_RIGHT, 0);
+    }
+    const auto after = bars();
+    EXPECT_EQ(after, before) << "no bar of full music changes its length";
+    EXPECT_GT(beeps, 0) << "Space on a note beeps (adding to its chord is not here)";
+    EXPECT_NE(Music(view), music) << "Shift+Space turned notes into rests";
+    while (Enabled(cmd::EditUndo))
+        Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Music(view), music) << "undo gives the music back";
+    view->Document().SetModifiedFlag(false);
+}
+
+} // namespace
