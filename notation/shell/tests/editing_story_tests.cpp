@@ -308,9 +308,11 @@ TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAn
     EXPECT_EQ(Music(view), saved);
     EXPECT_EQ(BarLines(view), 2);
 
-    // And print it: without a printer the pages go to a PDF beside the score.
-    Trigger(cmd::FilePrint);
+    // And print it: without a printer the pages go to the PDF file the user
+    // names in the save dialog.
     const std::filesystem::path pdf = root / "written.pdf";
+    savePath = pdf.string();
+    Trigger(cmd::FilePrint);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
@@ -371,8 +373,9 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     for (const auto& row : table) {
         EXPECT_TRUE(Enabled(row.id)) << row.id << " in the free state";
         EnterEnableState(view, row.off);
-        if (row.off == EnableState::kBlock)
+        if (row.off == EnableState::kBlock) {
             ASSERT_TRUE(view->IsBlockSelected());
+        }
         EXPECT_FALSE(Enabled(row.id)) << row.id << " in state " << static_cast<int>(row.off);
         LeaveEnableState(view, row.off);
     }
