@@ -7,6 +7,7 @@
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ int STATE::SpaceToNextBarline() const
 {
     STATE copy = *this;
     const int distance = copy.SeekClass(MoveForward | MoveStepFirst);
-    return MaxSignatureWidth() + distance + copy.BarlineClearance() - 1;
+    return NoteWidthsToTenths(MaxSignatureWidth()) + distance + copy.BarlineClearance() - 1;
 }
 
 int STATE::LineStartAllowance(bool skip) const

@@ -2,19 +2,51 @@
 
 #include "notation/document/page_settings.h"
 #include "notation/document/score.h"
+#include "notation/model/item_fields.h"
 #include "notation/render/score_drawer.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/paged_dc.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
+// The application's printer when one was measured; otherwise the PDF
+// device that printing then writes to.
 CDeviceCaps ApplicationPrinter()
 {
-    CDeviceCaps printer = CDeviceCaps::ForScore(false);
-    if (printer.horzRes <= 0 || printer.vertRes <= 0)
-        printer = CDeviceCaps::ForScore(true);
-    return printer;
+    const CDeviceCaps* app = AppDeviceCaps(1);
+    if (app != nullptr && app->valid != 0 && app->horzRes > 0 && app->vertRes > 0)
+        return *app;
+    CDeviceCaps pdf = PdfDeviceCaps();
+    if (pdf.horzRes > 0 && pdf.vertRes > 0)
+        return pdf;
+    return CDeviceCaps::ForScore(true);
 }
 } // namespace
+
+CDeviceCaps PdfDeviceCaps()
+{
+    // Measured from a PDF device context as print jobs make it (nothing is
+    // written before a document starts).
+    const std::string unused = (std::filesystem::temp_directory_path() / "scorix32-page.pdf").string();
+    const std::unique_ptr<CDC> dc = CreatePdfDC(unused, PageSetup {});
+    CDeviceCaps caps;
+    if (dc == nullptr)
+        return caps;
+    DeviceMetrics m;
+    m.rasterCaps = dc->GetDeviceCaps(RASTERCAPS);
+    m.horzRes = dc->GetDeviceCaps(HORZRES);
+    m.vertRes = dc->GetDeviceCaps(VERTRES);
+    m.horzSize = dc->GetDeviceCaps(HORZSIZE);
+    m.vertSize = dc->GetDeviceCaps(VERTSIZE);
+    m.logPixelsX = dc->GetDeviceCaps(LOGPIXELSX);
+    m.logPixelsY = dc->GetDeviceCaps(LOGPIXELSY);
+    m.aspectX = dc->GetDeviceCaps(ASPECTX);
+    m.aspectY = dc->GetDeviceCaps(ASPECTY);
+    caps.Measure(&m, true);
+    return caps;
+}
 
 PrinterPageLayout::PrinterPageLayout(ScoreLayout& score)
     : score_(&score)
@@ -29,7 +61,33 @@ PrinterPageLayout::PrinterPageLayout(const PrinterPageLayout& other, ScoreLayout
     , printer_(other.printer_)
 {
     metrics_.CopyFor(other.metrics_, &score);
+    if (other.fileSettings_)
+        fileSettings_ = std::make_unique<PageSettings>(*other.fileSettings_);
     RederiveDrawer();
+}
+
+bool PrinterPageLayout::UseDevice(const CDeviceCaps& device)
+{
+    if (device.horzRes <= 0 || device.vertRes <= 0 || device.logPixelsY <= 0)
+        return false;
+    CDeviceCaps wanted = device;
+    wanted.valid = printer_.valid;
+    if (wanted == printer_)
+        return false;
+    printer_ = device;
+    const PageMetrics old = metrics_;
+    metrics_ = PageMetrics(score_, printer_, kMusicSize);
+    metrics_.SetStaveGap(old.Spacing().StaveMargin());
+    metrics_.SetScoreGap(old.Spacing().HalfScoreGap());
+    metrics_.SetNameColumn(old.NameWidth(), old.NameColumn().cy);
+    metrics_.ComputePagePlan();
+    if (fileSettings_) {
+        const PageSettings settings = *fileSettings_;
+        ApplyFileSettings(settings);
+    } else {
+        RederiveDrawer();
+    }
+    return true;
 }
 
 PrinterPageLayout::~PrinterPageLayout() = default;
@@ -62,6 +120,7 @@ void PrinterPageLayout::ApplyFileSettings(const PageSettings& s)
         RederiveDrawer();
         return;
     }
+    fileSettings_ = std::make_unique<PageSettings>(s);
     PageMetrics plan(score_, s.pageWidth, s.pageDepth, 1, 1);
     plan.SetStaveGap(s.spacing[1]);
     plan.SetScoreGap(s.spacing[2]);
@@ -85,8 +144,11 @@ void PrinterPageLayout::ApplyFileSettings(const PageSettings& s)
 
 int PrinterPageLayout::LineTimeCapacity(int signatureWidth) const
 {
-    const int room = metrics_.StaveWidth() - metrics_.NameWidth() - signatureWidth;
-    return std::clamp(room, 1, kUnboundedLine);
+    // Page widths and signature widths count in note widths, positions in
+    // tenths of a note width.
+    const long long room
+        = static_cast<long long>(metrics_.StaveWidth() - metrics_.NameWidth() - signatureWidth) * NoteWidthTenths;
+    return static_cast<int>(std::clamp<long long>(room, 1, kUnboundedLine));
 }
 
 int PrinterPageLayout::PageOfLine(int line) const

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CScoreDrawer;
+struct PageSettings;
 
 class PrinterPageLayout final : public ScorePageLayout {
 public:
@@ -39,6 +40,10 @@ public:
     void RederiveDrawer() override;
 
     const CDeviceCaps& Printer() const { return printer_; }
+    // Lays the score out for the device about to print it: its record
+    // replaces the printer's, the plan is rebuilt on it (the file's page
+    // values kept) and the drawer scaled to it. False when it is the same.
+    bool UseDevice(const CDeviceCaps& device);
     // The plan in layout units (the source every drawer scales).
     const PageMetrics& Metrics() const { return metrics_; }
     // The layout drawer (device units of the printer).
@@ -51,7 +56,12 @@ private:
     CDeviceCaps printer_;
     PageMetrics metrics_;
     std::unique_ptr<CScoreDrawer> drawer_;
+    std::unique_ptr<PageSettings> fileSettings_;
 };
+
+// The record of the PDF device a print goes to when there is no printer
+// (an A4 page at the PDF resolution, no margins).
+CDeviceCaps PdfDeviceCaps();
 
 // The layout of a score when it is a PrinterPageLayout; null otherwise.
 PrinterPageLayout* PrinterLayoutOf(const ScoreLayout* score);

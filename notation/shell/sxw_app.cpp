@@ -2,6 +2,8 @@
 // operations other parts call.
 #include "notation/shell/sxw_app.h"
 
+#include "notation/commands/editing_passes.h"
+#include "notation/formatting/formatting_services.h"
 #include "notation/model/app_services.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_doc_template.h"
@@ -12,6 +14,7 @@
 #include "notation/document/clipboard_port.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/single_instance.h"
 
@@ -23,6 +26,13 @@
 
 namespace {
 CSxwApp* gInstance = nullptr;
+
+// Stateless, so one object serves every application and thread.
+EditingPasses& AppEditingPasses()
+{
+    static EditingPasses passes;
+    return passes;
+}
 constexpr char kDirectories[] = "directories";
 
 std::string FolderOf(const std::string& path, bool withSeparator)
@@ -46,6 +56,9 @@ CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
         return frame_ != nullptr ? dynamic_cast<CSxwView*>(frame_->ActiveScoreView()) : nullptr;
     });
     previousScoreServices_ = InstallScoreServices(scoreServices_.get());
+    // The editing commands' passes (signature layout, accidentals, closing
+    // the music) for every score the program formats, imports included.
+    previousFormattingServices_ = InstallFormattingServices(&AppEditingPasses());
     router_.SetChain([this] {
         std::vector<const CommandTable*> chain;
         if (frame_ != nullptr) {
@@ -78,6 +91,9 @@ CSxwApp::~CSxwApp()
     InstallAppServices(previousServices_);
     InstallRenderServices(previousRenderServices_);
     InstallScoreServices(previousScoreServices_);
+    InstallFormattingServices(previousFormattingServices_);
+    if (stderrMessages_)
+        SetMessageBoxHook(nullptr);
     if (gInstance == this)
         gInstance = nullptr;
 }

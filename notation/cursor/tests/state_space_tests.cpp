@@ -352,7 +352,7 @@ TEST(StateLineFillTests, SignatureWidthsAndAllowances)
     STATE before(score.get(), 0);
     before.MoveToCell(2, 0);
     EXPECT_EQ(before.LineEndAllowance(nullptr), 64 + 3);
-    EXPECT_EQ(before.SpaceToNextBarline(), base + 64 + 3 - 1);
+    EXPECT_EQ(before.SpaceToNextBarline(), 10 * base + 64 + 3 - 1) << "signatures count in note widths";
     EXPECT_EQ(s.LineStartAllowance(false), 0);
 }
 
