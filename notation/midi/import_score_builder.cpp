@@ -12,6 +12,7 @@
 #include "notation/model/text_block.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -64,6 +65,10 @@ void SetUpTexts(Score& score, const ImportedMusic& music)
         const LOGFONT font = CurrentScoreServices().DefaultTextLogFont(kTextBlockTitle);
         score.SetTextBlock(music.title.c_str(), &font, kTextBlockTitle, 0);
         score.SetTextBlockInUse(kTextBlockTitle, 0);
+        // The title stands at the bottom of the title area: room for its
+        // height (kept in half units) and a gap above the first system.
+        if (ScorePageLayout* layout = score.PageLayout())
+            layout->SetTitleDepth(std::max(8, std::abs(static_cast<int>(font.lfHeight)) / 2 + 6));
     }
     const bool copyright = !music.copyright.empty();
     if (copyright) {

@@ -196,6 +196,42 @@ PageFigures PrinterPageLayout::Figures() const
     return f;
 }
 
+void PrinterPageLayout::SetTitleDepth(int units)
+{
+    metrics_.SetPlanDepth(0, std::max(0, units));
+    metrics_.SetPlanDepth(1, std::max(0, units));
+    metrics_.ComputePagePlan();
+    planChanged_ = true;
+    if (fileSettings_) {
+        fileSettings_->plan[PageSettings::kTitleFirst] = std::max(0, units);
+        fileSettings_->plan[PageSettings::kTitleFollowing] = std::max(0, units);
+    }
+    RederiveDrawer();
+}
+
+void PrinterPageLayout::StoreFileSettings(PageSettings& s) const
+{
+    if (!planChanged_)
+        return;
+    const StaveSpacing& spacing = metrics_.Spacing();
+    s.spacing = { 1, spacing.StaveMargin(), spacing.HalfScoreGap(), spacing.ChordStaveDepth(),
+        spacing.LyricLineDepth() };
+    s.plan[PageSettings::kHeaderFirst] = metrics_.HeaderDepth(0);
+    s.plan[PageSettings::kHeaderFollowing] = metrics_.HeaderDepth(1);
+    s.plan[PageSettings::kTitleFirst] = metrics_.TitleDepth(0);
+    s.plan[PageSettings::kTitleFollowing] = metrics_.TitleDepth(1);
+    s.plan[PageSettings::kFooterFirst] = metrics_.FooterDepth(0);
+    s.plan[PageSettings::kFooterFollowing] = metrics_.FooterDepth(1);
+    s.xScale = 1;
+    s.pageWidth = metrics_.PageWidth();
+    s.pageDepth = metrics_.PageDepth();
+    s.leftMargin = metrics_.LeftMargin();
+    s.staveWidth = metrics_.StaveWidth();
+    s.nameColumnWidth = metrics_.NameWidth();
+    s.nameColumnHeight = metrics_.NameColumn().cy;
+    s.RecomputeMargins();
+}
+
 void PrinterPageLayout::SetStaveWidth(int width)
 {
     if (metrics_.SetStaveWidth(width) != 0)

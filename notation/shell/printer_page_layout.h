@@ -37,6 +37,9 @@ public:
     void SetLineCount(int lines) override;
     PageFigures Figures() const override;
     void SetStaveWidth(int width) override;
+    void SetTitleDepth(int units) override;
+    // Once the plan was changed here, the file takes the whole plan.
+    void StoreFileSettings(PageSettings& settings) const override;
     void RederiveDrawer() override;
 
     const CDeviceCaps& Printer() const { return printer_; }
@@ -57,6 +60,7 @@ private:
     PageMetrics metrics_;
     std::unique_ptr<CScoreDrawer> drawer_;
     std::unique_ptr<PageSettings> fileSettings_;
+    bool planChanged_ = false;
 };
 
 // The record of the PDF device a print goes to when there is no printer
