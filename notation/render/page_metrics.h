@@ -20,6 +20,7 @@
 // not thread-safe (a plan belongs to its score or drawer).
 #pragma once
 
+#include "notation/model/item_fields.h"
 #include "notation/render/stave_spacing.h"
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
@@ -237,7 +238,13 @@ public:
     // The fifth word of entry n; 0 for n <= 0.
     int LineEndWord(int n) const;
     int LinePositionCount(int n) const;
-    int LineNaturalWidth(int n) const { return PositionsToX(LinePositionCount(n)); }
+    // The line's positions and one note width of room for its closing bar
+    // line (the line table counts that room as one position).
+    int LineNaturalWidth(int n) const
+    {
+        const int count = LinePositionCount(n);
+        return count > 0 ? PositionsToX(count - 1 + NoteWidthTenths) : 0;
+    }
     int LineAvailableWidth(int n) const { return staveWidth_ - LineMargin(n) * xFactor_; }
     int LineSlack(int n) const { return LineAvailableWidth(n) - LineNaturalWidth(n); }
     // (device x of the first position, that plus the available width).

@@ -75,8 +75,8 @@ TEST_F(HitTestTests, PageZones)
 
 TEST_F(HitTestTests, PointToPositionAndBack)
 {
-    // given: line 0 is stretched (origin 24, 21 positions = 4 pixels natural
-    // over 156 available)
+    // given: line 0 is stretched (origin 24, 21 positions = 20 and a note
+    // width of room = 6 pixels natural over 156 available)
     CScoreDrawer::PointTarget t;
 
     // do / check
@@ -84,9 +84,9 @@ TEST_F(HitTestTests, PointToPositionAndBack)
     EXPECT_EQ(t.line, 0);
     EXPECT_EQ(t.stave, 0);
     EXPECT_EQ(t.step, 2) << "5 pixels above the centre, 2 per step";
-    EXPECT_EQ(t.position, 1) << "x 60 is natural 24, the line's start (at least position 1)";
+    EXPECT_EQ(t.position, 5) << "x 60 is natural 25: (25 - 20 - 4) x 10 / 2";
     ASSERT_TRUE(drawer.PointToPosition(141, 19, 0, t));
-    EXPECT_EQ(t.position, 15) << "x 141 is natural 27: (27 - 20 - 4) x 10 / 2";
+    EXPECT_EQ(t.position, 20) << "x 141 is natural 28: (28 - 20 - 4) x 10 / 2";
     EXPECT_EQ(t.strandEntry, 0);
     EXPECT_TRUE(drawer.Line().justified);
 

@@ -176,9 +176,21 @@ TEST_F(EngravingTests, ThePrintedDemoIsSetAtItsSizeAndFillsTheStaveColumn)
         const int columnLeft = m.LeftMargin();
         const int columnRight = m.RightEdge();
         EXPECT_GT(columnRight - columnLeft, page.width() * 7 / 10) << "the column is most of the page";
+        ASSERT_GE(lines.size(), 20u) << "the demo sets on two systems";
         for (std::size_t i = 0; i + 10 < lines.size(); ++i) {
-            EXPECT_NEAR(lines[i].left, columnLeft, space);
-            EXPECT_NEAR(lines[i].right, columnRight, space);
+            EXPECT_NEAR(lines[i].left, columnLeft, 2) << "line " << i;
+            EXPECT_NEAR(lines[i].right, columnRight - 1, 2) << "line " << i;
+        }
+        // Nothing of a system (bar lines included) stands right of its staves.
+        for (std::size_t s = 0; s + 4 < lines.size(); s += 5) {
+            const StaveLine& last = lines[s];
+            for (int x = last.right + 2; x < std::min(page.width(), last.right + 3 * space); ++x) {
+                int ink = 0;
+                for (int y = lines[s].y; y <= lines[s + 4].y; ++y)
+                    ink += Ink(page, x, y) ? 1 : 0;
+                EXPECT_LT(ink, space) << "a stroke right of stave " << s / 5 << " at x " << x << " (edge "
+                                      << last.right << ")";
+            }
         }
         for (const StaveLine& line : lines) {
             EXPECT_GE(line.left, columnLeft - space) << "nothing left of the column";
