@@ -75,9 +75,11 @@ public:
         Append(ITM { ItemMakeBarline(true), Context() });
         return *this;
     }
+    // Key and time changes join the bar line's cell, where the signature
+    // layout places them.
     DemoStrand& Key(KEY key)
     {
-        Append(ITM { ItemMakeKeyChange(key, key_), ItemInfo {} });
+        strand_.CellAt(strand_.Count() - 1).AppendItem(ITM { ItemMakeKeyChange(key, key_), ItemInfo {} });
         key_ = key;
         return *this;
     }
@@ -85,12 +87,10 @@ public:
     {
         TIMESIG ts;
         TimeSigInit(ts, numerator, denominator);
-        LNK cell(ITM { ItemMakeTimeNumeratorChange(ts, time_), ItemInfo {} });
+        LNK& bar = strand_.CellAt(strand_.Count() - 1);
+        bar.AppendItem(ITM { ItemMakeTimeNumeratorChange(ts, time_), ItemInfo {} });
         if (ts.denominator != time_.denominator)
-            cell.AppendItem(ITM { ItemMakeTimeDenominatorChange(ts, time_), ItemInfo {} });
-        cell.SetDuration(pending_);
-        pending_ = 0;
-        strand_.AppendCell(std::move(cell));
+            bar.AppendItem(ITM { ItemMakeTimeDenominatorChange(ts, time_), ItemInfo {} });
         time_ = ts;
         return *this;
     }

@@ -354,18 +354,20 @@ TEST(StateLineFillTests, SignatureWidthsAndAllowances)
     EXPECT_EQ(s.BarlineClearance(), 3);
     STATE before(score.get(), 0);
     before.MoveToCell(2, 0);
-    EXPECT_EQ(before.LineEndAllowance(nullptr), 64 + 3);
-    EXPECT_EQ(before.SpaceToNextBarline(), 10 * base + 64 + 3 - 1) << "signatures count in note widths";
+    // Signature widths and clearances count in note widths, positions in tenths.
+    EXPECT_EQ(before.LineEndAllowance(nullptr), 64 + 30);
+    EXPECT_EQ(before.SpaceToNextBarline(), 10 * base + 64 + 30 - 1);
     EXPECT_EQ(s.LineStartAllowance(false), 0);
 }
 
 TEST(StateLineFillTests, AKeyChangesClearanceCanPushTheLastBarToTheNextLine)
 {
     // Four bars of 64; the second bar line (cell 11) carries a key change.
+    // Clearances count in note widths (10 positions each).
     const struct {
         int clearance;
         int lineEnd;
-    } cases[] = { { 10, 11 }, { 30, 6 } };
+    } cases[] = { { 1, 11 }, { 3, 6 } };
     for (const auto& k : cases) {
         auto score = MakeScore({ Crotchets(4) }, { 0 });
         LNK& bar = score->StrandAt(0).CellAt(11);
