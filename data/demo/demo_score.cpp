@@ -192,7 +192,7 @@ Strand Treble(TIMESIG time)
         .Note({ E5 }, kSemiquaverValue).Note({ D5 }, kCrotchetValue).Note({ Fs5 }, kCrotchetValue).Bar();
     s.Note({ G5 }, kCrotchetValue).Note({ D5 }, kQuaverValue, 1).Note({ B4 }, kSemiquaverValue)
         .Note({ A4 }, kCrotchetValue).Bar();
-    s.Note({ G4, B4, D5 }, kMinimValue, 1);
+    s.Note({ G4, B4, D5 }, kMinimValue, 1).Bar();
     return s.End();
 }
 
@@ -209,7 +209,7 @@ Strand Bass(TIMESIG time)
     s.Key(1).Time(3, 4);
     s.Note({ G2 }, kCrotchetValue).Note({ B2, D3 }, kMinimValue).Bar();
     s.Note({ E3 }, kCrotchetValue).Note({ D3 }, kCrotchetValue).Note({ Fs3 }, kCrotchetValue).Bar();
-    s.Note({ G2, D3 }, kMinimValue, 1);
+    s.Note({ G2, D3 }, kMinimValue, 1).Bar();
     return s.End();
 }
 

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -224,6 +225,9 @@ TEST_F(EngravingTests, TheScreenShowsTheMusicFontAndZoomChangesIt)
     view->resize(900, 600);
     view->PaintNow();
     const QImage& surface = view->Surface();
+    // SX_ENGRAVING_PNG_DIR keeps what the view drew, for looking at.
+    if (const char* dir = std::getenv("SX_ENGRAVING_PNG_DIR"))
+        surface.save(QString::fromUtf8(dir) + QStringLiteral("/screen-100.png"));
     const std::vector<StaveLine> lines = LongHorizontalLines(surface, surface.width() / 3);
     ASSERT_GE(lines.size(), 5u);
     EXPECT_NEAR(lines[1].y - lines[0].y, 2 * before, 1) << "stave lines one space apart on screen";
@@ -235,6 +239,10 @@ TEST_F(EngravingTests, TheScreenShowsTheMusicFontAndZoomChangesIt)
     EXPECT_GT(after, before);
     EXPECT_EQ(view->Drawer().MusicFontId(), 1);
     const CRect bigger = view->Drawer().SymbolRectAt(4, 0, POINT { 0, 0 });
+    if (const char* dir = std::getenv("SX_ENGRAVING_PNG_DIR")) {
+        view->PaintNow();
+        view->Surface().save(QString::fromUtf8(dir) + QStringLiteral("/screen-zoomed.png"));
+    }
     EXPECT_NEAR(bigger.Height(), view->Drawer().Metrics().StaveLineGap(), 0.1 * after * 2 + 1);
     EXPECT_GT(bigger.Height(), head.Height()) << "zoom changes the font";
 
