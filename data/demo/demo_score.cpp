@@ -168,14 +168,11 @@ enum : int {
     C2 = -24, G2 = -17, D2 = -22, A2 = -15, B2 = -13, E2 = -20, F2 = -19, Fs3 = -6
 };
 
-constexpr int kMf = 4;
-constexpr int kP = 2;
-
 Strand Treble(TIMESIG time)
 {
     DemoStrand s(ClefFromCode(kClefTreble), 0, time);
-    // 1: crotchets, mf
-    s.Note({ C4 }, kCrotchetValue, 0, false, kMf).Note({ D4 }, kCrotchetValue).Note({ E4 }, kCrotchetValue)
+    // 1: crotchets (dynamics are left out until their symbols are drawn right)
+    s.Note({ C4 }, kCrotchetValue).Note({ D4 }, kCrotchetValue).Note({ E4 }, kCrotchetValue)
         .Note({ F4 }, kCrotchetValue).Bar();
     // 2: quavers in two beamed groups
     s.Note({ G4 }, kQuaverValue).Note({ A4 }, kQuaverValue).Note({ B4 }, kQuaverValue).Note({ C5 }, kQuaverValue)
@@ -183,12 +180,12 @@ Strand Treble(TIMESIG time)
         .Bar();
     // 3: chords, one with a second; a flat
     s.Note({ E4, G4, C5 }, kMinimValue).Note({ F4, G4, B4 }, kCrotchetValue).Note({ Bb4 }, kCrotchetValue).Bar();
-    // 4: a tie across the bar line, a sharp
-    s.Note({ A4 }, kCrotchetValue).Note({ Fs4 }, kCrotchetValue).Note({ G4 }, kMinimValue).Bar();
+    // 4: an accidental again in the next bar, a tie across the bar line
+    s.Note({ A4 }, kCrotchetValue).Note({ Bb4 }, kCrotchetValue).Note({ G4 }, kMinimValue).Bar();
     s.Note({ G4 }, kCrotchetValue, 0, true).Note({ E4 }, kCrotchetValue).Note({ D4 }, kMinimValue).Bar();
     // 6: G major, 3/4, semiquavers
     s.Key(1).Time(3, 4);
-    s.Note({ B4 }, kSemiquaverValue, 0, false, kP).Note({ C5 }, kSemiquaverValue).Note({ D5 }, kSemiquaverValue)
+    s.Note({ B4 }, kSemiquaverValue).Note({ C5 }, kSemiquaverValue).Note({ D5 }, kSemiquaverValue)
         .Note({ E5 }, kSemiquaverValue).Note({ D5 }, kCrotchetValue).Note({ Fs5 }, kCrotchetValue).Bar();
     s.Note({ G5 }, kCrotchetValue).Note({ D5 }, kQuaverValue, 1).Note({ B4 }, kSemiquaverValue)
         .Note({ A4 }, kCrotchetValue).Bar();
