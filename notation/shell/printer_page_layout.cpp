@@ -52,6 +52,7 @@ PrinterPageLayout::PrinterPageLayout(ScoreLayout& score)
     : score_(&score)
     , printer_(ApplicationPrinter())
     , metrics_(&score, printer_, kMusicSize)
+    , musicSize_(kMusicSize)
 {
     RederiveDrawer();
 }
@@ -59,6 +60,8 @@ PrinterPageLayout::PrinterPageLayout(ScoreLayout& score)
 PrinterPageLayout::PrinterPageLayout(const PrinterPageLayout& other, ScoreLayout& score)
     : score_(&score)
     , printer_(other.printer_)
+    , musicSize_(other.musicSize_)
+    , planChanged_(other.planChanged_)
 {
     metrics_.CopyFor(other.metrics_, &score);
     if (other.fileSettings_)
@@ -76,7 +79,7 @@ bool PrinterPageLayout::UseDevice(const CDeviceCaps& device)
         return false;
     printer_ = device;
     const PageMetrics old = metrics_;
-    metrics_ = PageMetrics(score_, printer_, kMusicSize);
+    metrics_ = PageMetrics(score_, printer_, musicSize_);
     metrics_.SetStaveGap(old.Spacing().StaveMargin());
     metrics_.SetScoreGap(old.Spacing().HalfScoreGap());
     metrics_.SetNameColumn(old.NameWidth(), old.NameColumn().cy);
@@ -106,7 +109,7 @@ void PrinterPageLayout::DeleteMusicFont()
 void PrinterPageLayout::RederiveDrawer()
 {
     metrics_.SetLineCount(score_->LineCount());
-    drawer_ = std::make_unique<CScoreDrawer>(nullptr, metrics_, printer_, kMusicSize);
+    drawer_ = std::make_unique<CScoreDrawer>(nullptr, metrics_, printer_, musicSize_);
     const int pages = PageCount();
     metrics_.SetPageCount(pages);
     drawer_->Metrics().SetPageCount(pages);
@@ -196,6 +199,36 @@ PageFigures PrinterPageLayout::Figures() const
     return f;
 }
 
+int PrinterPageLayout::LargestFittingMusicSize() const
+{
+    // The largest cell height at which one system with its gap, the top
+    // area and the footer fits the printer's page depth.
+    const int units = metrics_.ScoreDepth() + metrics_.ScoreGap() + metrics_.TopArea(0) + metrics_.FooterDepth(0);
+    return units > 0 ? printer_.vertRes / units : 0;
+}
+
+void PrinterPageLayout::ApplyMusicFont(int /*fontId*/, int size)
+{
+    // A cell height on the printer becomes the music size in points (the
+    // cell is an eighth of the stave's size), never larger than asked.
+    if (size <= 0 || printer_.logPixelsY <= 0)
+        return;
+    const int points = std::max(1, size * 8 * 72 / printer_.logPixelsY);
+    if (points == musicSize_)
+        return;
+    musicSize_ = points;
+    const PageMetrics old = metrics_;
+    metrics_ = PageMetrics(score_, printer_, musicSize_);
+    metrics_.SetStaveGap(old.Spacing().StaveMargin());
+    metrics_.SetScoreGap(old.Spacing().HalfScoreGap());
+    metrics_.SetPlanDepth(0, old.TitleDepth(0));
+    metrics_.SetPlanDepth(1, old.TitleDepth(1));
+    metrics_.SetNameColumn(old.NameWidth(), old.NameColumn().cy);
+    metrics_.ComputePagePlan();
+    planChanged_ = true;
+    RederiveDrawer();
+}
+
 void PrinterPageLayout::SetTitleDepth(int units)
 {
     metrics_.SetPlanDepth(0, std::max(0, units));
@@ -211,7 +244,9 @@ void PrinterPageLayout::SetTitleDepth(int units)
 
 void PrinterPageLayout::StoreFileSettings(PageSettings& s) const
 {
-    if (!planChanged_)
+    // A plan at another music size would be read back at the default size:
+    // such a score keeps the values it was read with.
+    if (!planChanged_ || musicSize_ != kMusicSize)
         return;
     const StaveSpacing& spacing = metrics_.Spacing();
     s.spacing = { 1, spacing.StaveMargin(), spacing.HalfScoreGap(), spacing.ChordStaveDepth(),

@@ -38,6 +38,11 @@ public:
     PageFigures Figures() const override;
     void SetStaveWidth(int width) override;
     void SetTitleDepth(int units) override;
+    int LargestFittingMusicSize() const override;
+    // Lays the score out at the music size whose cell is `size` printer
+    // pixels high (the font id follows the printer's).
+    void ApplyMusicFont(int fontId, int size) override;
+    int MusicSize() const { return musicSize_; }
     // Once the plan was changed here, the file takes the whole plan.
     void StoreFileSettings(PageSettings& settings) const override;
     void RederiveDrawer() override;
@@ -59,6 +64,7 @@ private:
     CDeviceCaps printer_;
     PageMetrics metrics_;
     std::unique_ptr<CScoreDrawer> drawer_;
+    int musicSize_ = kMusicSize; // points
     std::unique_ptr<PageSettings> fileSettings_;
     bool planChanged_ = false;
 };
