@@ -93,6 +93,43 @@ std::vector<int> VerticalRuns(const QImage& image, int top, int bottom, int minL
     return runs;
 }
 
+// Widths of the groups of inked columns of a stave band from x0 on (stave
+// line rows left out), up to `count` groups: glyphs that touch make one group.
+std::vector<std::pair<int, int>> InkGroups(const QImage& image, const StaveLine* five, int space, int x0, int count)
+{
+    std::vector<std::pair<int, int>> groups;
+    const int top = five[0].y - 3 * space;
+    const int bottom = five[4].y + 3 * space;
+    const auto onLine = [&](int y) {
+        for (int i = 0; i < 5; ++i)
+            if (std::abs(y - five[i].y) <= space / 8 + 1) // a stave line's thickness
+                return true;
+        return false;
+    };
+    // The system's opening line (a stroke through the whole stave) is left out.
+    const auto fullHeight = [&](int x) {
+        for (int y = five[0].y; y <= five[4].y; ++y)
+            if (!Ink(image, x, y))
+                return false;
+        return true;
+    };
+    while (x0 < image.width() && fullHeight(x0))
+        ++x0;
+    int start = -1;
+    for (int x = x0; x < image.width() && static_cast<int>(groups.size()) < count; ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); y < std::min(image.height(), bottom) && !ink; ++y)
+            ink = !onLine(y) && Ink(image, x, y);
+        if (ink && start < 0)
+            start = x;
+        else if (!ink && start >= 0) {
+            groups.emplace_back(start, x - start);
+            start = -1;
+        }
+    }
+    return groups;
+}
+
 class EngravingTests : public ::testing::Test {
 protected:
     void SetUp() override
@@ -196,6 +233,35 @@ TEST_F(EngravingTests, ThePrintedDemoIsSetAtItsSizeAndFillsTheStaveColumn)
         for (const StaveLine& line : lines) {
             EXPECT_GE(line.left, columnLeft - space) << "nothing left of the column";
             EXPECT_LE(line.right, columnRight + space) << "nothing right of the column";
+        }
+
+        // Clef, key signature, time signature and first note stand apart: at
+        // the start of each system the clef is one group no wider than three
+        // spaces, then (system 2) a one-sharp key, then a time signature.
+        const int unitX = m.UnitX();
+        const auto first = InkGroups(page, &lines[0], space, columnLeft, 2);
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_LE(first[0].second, 3 * space) << "the clef alone";
+        EXPECT_LE(first[1].second, 2 * space) << "the time signature alone";
+        if (lines.size() >= 15) {
+            const auto second = InkGroups(page, &lines[10], space, columnLeft, 4);
+            ASSERT_EQ(second.size(), 4u);
+            EXPECT_LE(second[0].second, 3 * space) << "the clef alone";
+            EXPECT_LE(second[1].second, 2 * space) << "the key signature alone";
+            EXPECT_LE(second[2].second, 2 * space) << "the time signature alone";
+        }
+        // Middle C in the treble stave's first bar stands on a ledger line: a
+        // short stroke one space below the bottom line, a little wider than a head.
+        {
+            const int y = lines[4].y + space;
+            int longest = 0;
+            int run = 0;
+            for (int x = first[1].first + first[1].second; x < columnLeft + 20 * unitX; ++x) {
+                run = (Ink(page, x, y) || Ink(page, x, y - 1) || Ink(page, x, y + 1)) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            EXPECT_GE(longest, unitX) << "a ledger line under middle C";
+            EXPECT_LE(longest, 2 * unitX);
         }
 
         // The noteheads are one space high (within 10 %).
