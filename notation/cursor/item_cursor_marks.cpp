@@ -32,7 +32,7 @@ int ItemCursor::CellsSpacingNeed(const ItemCursor& a, const ItemCursor& b, const
     if (a.IsOutside() || b.IsOutside())
         return 0;
     // The cells' needs count in note widths, positions in tenths of one.
-    return CellGap(a.Cell(), b.Cell(), context) * NoteWidthTenths;
+    return CellGapPositions(a.Cell(), b.Cell(), context);
 }
 
 int ItemCursor::RoomNeeded(int direction, const TextContext& context) const

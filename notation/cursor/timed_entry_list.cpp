@@ -295,8 +295,7 @@ bool TimedEntryList::FromBar(const TimeCursor& cursor, char staveType, KEY key, 
                 const PositionKind kind = w.PositionKind();
                 const MusicTime time = timeOf(w, q);
                 if (kind.IsSet() && !kind.IsEndOfPart()) {
-                    const int need = CellGap(previous, w.Cell(), SpacingContext(store, running, staveType))
-                        * NoteWidthTenths;
+                    const int need = CellGapPositions(previous, w.Cell(), SpacingContext(store, running, staveType));
                     EnsureGap(need, previousTime, previousKind, time, kind, false);
                 }
                 if (w.AtBarline() || w.AtEnd())
@@ -361,9 +360,8 @@ bool TimedEntryList::FromLooseStrand(
             keyRunning = CellKeyAfter(&strand.CellAt(previous), keyRunning);
             const PositionKind kind = CellPositionKind(w.Cell());
             if (kind.IsSet()) {
-                const int need = CellGap(&strand.CellAt(previous), w.Cell(),
-                                     SpacingContext(store, keyRunning, staveType))
-                    * NoteWidthTenths;
+                const int need = CellGapPositions(
+                    &strand.CellAt(previous), w.Cell(), SpacingContext(store, keyRunning, staveType));
                 EnsureGap(need, timeAt(previous), CellPositionKind(&strand.CellAt(previous)),
                     timeAt(w.Index()), kind, false);
             }
