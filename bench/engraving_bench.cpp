@@ -32,7 +32,14 @@
 namespace {
 
 constexpr int kStaves = 64;
-constexpr int kBars = 1000;
+
+// 1,000 bars; SX_BENCH_BARS gives another number for a quick look.
+int Bars()
+{
+    const char* text = std::getenv("SX_BENCH_BARS");
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : 1000;
+}
 
 class BenchRenderServices final : public RenderServices {
 public:
@@ -50,7 +57,8 @@ void SetUp()
     static int argc = 1;
     static char name[] = "engraving_bench";
     static char* argv[] = { name, nullptr };
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: the fonts and services outlive every benchmark.
+    new QGuiApplication(argc, argv);
     SxwfSystemFontLoad();
     SxwfAddEmbeddedFont();
     static BenchRenderServices render;
@@ -84,7 +92,8 @@ Strand ImportedStrand(int index)
     append(LNK(ITM { clefWord, ItemInfo {} }), 0);
     append(LNK(ITM { NOTE(kTimeSignatureItem), context }), 0);
     const int base = index % 2 != 0 ? -12 : 0;
-    for (int bar = 0; bar < kBars; ++bar) {
+    const int bars = Bars();
+    for (int bar = 0; bar < bars; ++bar) {
         for (int beat = 0; beat < 4; ++beat) {
             const bool quavers = (bar + beat) % 3 == 1;
             for (int half = 0; half < (quavers ? 2 : 1); ++half) {
@@ -131,6 +140,11 @@ void BM_Layout(benchmark::State& state)
         std::unique_ptr<Score> score = BuildLargeScore();
         benchmark::DoNotOptimize(score.get());
         state.counters["lines"] = score != nullptr ? score->LineCount() : 0;
+        if (PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score.get()) : nullptr) {
+            state.counters["pages"] = layout->PageCount();
+            state.counters["music_points"] = layout->MusicSize();
+            state.counters["systems_per_page"] = layout->Metrics().SystemsPerPage(1);
+        }
     }
 }
 BENCHMARK(BM_Layout)->Unit(benchmark::kSecond)->Iterations(1);

@@ -203,7 +203,10 @@ int PrinterPageLayout::LargestFittingMusicSize() const
 {
     // The largest cell height at which one system with its gap, the top
     // area and the footer fits the printer's page depth.
-    const int units = metrics_.ScoreDepth() + metrics_.ScoreGap() + metrics_.TopArea(0) + metrics_.FooterDepth(0);
+    // (The plan is recomputed: the structure may have changed since.)
+    PageMetrics plan;
+    plan.CopyFor(metrics_, score_);
+    const int units = plan.ScoreDepth() + plan.ScoreGap() + plan.TopArea(0) + plan.FooterDepth(0);
     return units > 0 ? printer_.vertRes / units : 0;
 }
 
