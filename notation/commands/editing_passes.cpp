@@ -3,6 +3,13 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/signature_layout.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+#include "notation/model/note.h"
 
 bool EditingPasses::FormatKeyAndTimeSignatures(BLOC& range) { return ::FormatKeyAndTimeSignatures(range); }
 
@@ -12,3 +19,34 @@ bool EditingPasses::FormatAccidentals(BLOC& range, int a, int b, int c, int d)
 }
 
 bool EditingPasses::CompleteLastBar(BLOC& range, int flags) { return CloseMusic(range, flags) != 0; }
+
+bool EditingPasses::MakeFinalBarline(BLOC& range)
+{
+    // The last bar line of each strand (no note or rest after it) gets the
+    // final style; a strand whose music runs on to its end has none to mark.
+    constexpr std::uint32_t kFinalStyle = 3;
+    Score* score = range.Start().GetScore();
+    if (score == nullptr)
+        return false;
+    bool changed = false;
+    for (int s = 0; s < score->PartCount() && s < ScoreMusic::kStrandCount; ++s) {
+        Strand& strand = score->StrandAt(s);
+        for (int i = strand.Count() - 1; i > 0; --i) {
+            LNK& cell = strand.CellAt(i);
+            if (CellHasNoteOrRest(&cell))
+                break;
+            CPT* bar = nullptr;
+            for (CPT* node = &cell; node != nullptr && bar == nullptr; node = node->next)
+                if (ItemIsBarline(&node->item.word))
+                    bar = node;
+            if (bar == nullptr)
+                continue;
+            if (field::sty.Get(bar->item.word.w) != kFinalStyle) {
+                bar->item.word.w = field::sty.Set(bar->item.word.w, kFinalStyle);
+                changed = true;
+            }
+            break;
+        }
+    }
+    return changed;
+}

@@ -14,4 +14,6 @@ public:
     bool FormatAccidentals(BLOC& range, int a, int b, int c, int d) override;
     // CloseMusic: flags 0 pads with ghost rests, 1 with ordinary rests.
     bool CompleteLastBar(BLOC& range, int flags) override;
+    // The last bar line of every strand becomes a final bar line.
+    bool MakeFinalBarline(BLOC& range) override;
 };

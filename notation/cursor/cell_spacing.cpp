@@ -295,6 +295,19 @@ int CellGap(const LNK* left, const LNK* right, const TextContext& context)
     return result.Max();
 }
 
+int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context)
+{
+    const int gap = CellGap(left, right, context);
+    if (gap <= 0)
+        return 0;
+    int extra = 0;
+    if (left != nullptr && CellHasNoteOrRest(left)) {
+        const int length = CellDuration(left);
+        extra = length >= 64 ? 15 : (length >= 32 ? 10 : (length >= 16 ? 5 : 0));
+    }
+    return gap * NoteWidthTenths + extra;
+}
+
 int CellGapBeforeItem(const LNK* cell, const ITM& item, const TextContext& context)
 {
     const LNK alone(item);

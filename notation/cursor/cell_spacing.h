@@ -66,6 +66,11 @@ SpacingNeed CellRightNeed(const LNK* cell, const TextContext& context);
 int CellRightNeedDifference(const LNK* cell, const TextContext& context);
 // The minimum gap between two neighbouring cells (0 when neither is spaced).
 int CellGap(const LNK* left, const LNK* right, const TextContext& context);
+// CellGap in positions (tenths of a note width), with the room a note's
+// length adds after it: none up to a quaver, half a note width for a
+// crotchet, one for a minim, one and a half for longer notes. So crotchets
+// stand further apart than quavers when both are at their minimum.
+int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context);
 // The same with a cell that holds only the given item in place of the
 // missing neighbour.
 int CellGapBeforeItem(const LNK* cell, const ITM& item, const TextContext& context);

@@ -2,6 +2,7 @@
 // words around the position.
 #include "notation/cursor/cell_spacing.h"
 #include "notation/cursor/item_cursor.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/chord_word.h"
@@ -30,7 +31,8 @@ int ItemCursor::CellsSpacingNeed(const ItemCursor& a, const ItemCursor& b, const
 {
     if (a.IsOutside() || b.IsOutside())
         return 0;
-    return CellGap(a.Cell(), b.Cell(), context);
+    // The cells' needs count in note widths, positions in tenths of one.
+    return CellGapPositions(a.Cell(), b.Cell(), context);
 }
 
 int ItemCursor::RoomNeeded(int direction, const TextContext& context) const

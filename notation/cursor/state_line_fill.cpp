@@ -7,6 +7,7 @@
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ int STATE::SpaceToNextBarline() const
 {
     STATE copy = *this;
     const int distance = copy.SeekClass(MoveForward | MoveStepFirst);
-    return MaxSignatureWidth() + distance + copy.BarlineClearance() - 1;
+    return NoteWidthsToTenths(MaxSignatureWidth() + copy.BarlineClearance()) + distance - 1;
 }
 
 int STATE::LineStartAllowance(bool skip) const
@@ -72,7 +73,7 @@ int STATE::LineEndAllowance(int* startAllowance) const
     copy.SeekClass(kAheadToMainBarline);
     int allowance = copy.TimePosition() - timePosition_;
     const int s = (CellOffset() == 0 && AtLineBreak()) ? LineStartAllowance(false) : 0;
-    allowance += s + copy.BarlineClearance();
+    allowance += s + NoteWidthsToTenths(copy.BarlineClearance());
     if (startAllowance)
         *startAllowance = s;
     return allowance;
@@ -110,7 +111,8 @@ int STATE::FillLine(const LineSpace& space)
 {
     if (score_ == nullptr)
         return 0;
-    const int start = timePosition_ + CellAttribute();
+    // Gaps and clearances count in note widths, positions in tenths.
+    const int start = timePosition_ + NoteWidthsToTenths(CellAttribute());
     const int capacity = space.LineTimeCapacity(MaxSignatureWidth());
     const int m = start + capacity - 1;
     int last = -1;
@@ -127,11 +129,12 @@ int STATE::FillLine(const LineSpace& space)
         const bool complete = AtMainBarline() || AtEndOfPart();
         if (complete)
             score_->Bars().Set(barCounter_ + 1, timePosition_);
-        const int t = timePosition_ + (AnyStrandAtSignatureChange() ? BarlineClearance() : 0);
+        const int t = timePosition_ + (AnyStrandAtSignatureChange() ? NoteWidthsToTenths(BarlineClearance()) : 0);
         if (t > m) {
             if (bars >= 1) {
                 SeekClass(kBackToMainBarline);
-                if (AnyStrandAtSignatureChange() && timePosition_ + BarlineClearance() > m && bars > 1)
+                if (AnyStrandAtSignatureChange() && timePosition_ + NoteWidthsToTenths(BarlineClearance()) > m
+                    && bars > 1)
                     SeekClass(kBackToMainBarline);
             } else if (!AtMainBarline()) {
                 // The overfull bar stays on the line by itself.

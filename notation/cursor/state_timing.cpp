@@ -147,7 +147,7 @@ LineEntry STATE::LineEntryHere() const
     entry.startTime = timePosition_ - CellOffset();
     const bool change = AnyStrandAtSignatureChange();
     if (change)
-        entry.startTime += CellAttribute();
+        entry.startTime += NoteWidthsToTenths(CellAttribute()); // the gap counts in note widths
     entry.margin = MaxSignatureWidth();
     entry.changeRoom = change ? std::max(0, BarlineClearance() - CellAttribute()) : 0;
     return entry;

@@ -6,6 +6,7 @@
 #include "notation/cursor/state.h"
 #include "notation/document/stave_kind.h"
 #include "notation/document/text_store.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 
@@ -294,7 +295,7 @@ bool TimedEntryList::FromBar(const TimeCursor& cursor, char staveType, KEY key, 
                 const PositionKind kind = w.PositionKind();
                 const MusicTime time = timeOf(w, q);
                 if (kind.IsSet() && !kind.IsEndOfPart()) {
-                    const int need = CellGap(previous, w.Cell(), SpacingContext(store, running, staveType));
+                    const int need = CellGapPositions(previous, w.Cell(), SpacingContext(store, running, staveType));
                     EnsureGap(need, previousTime, previousKind, time, kind, false);
                 }
                 if (w.AtBarline() || w.AtEnd())
@@ -359,7 +360,7 @@ bool TimedEntryList::FromLooseStrand(
             keyRunning = CellKeyAfter(&strand.CellAt(previous), keyRunning);
             const PositionKind kind = CellPositionKind(w.Cell());
             if (kind.IsSet()) {
-                const int need = CellGap(
+                const int need = CellGapPositions(
                     &strand.CellAt(previous), w.Cell(), SpacingContext(store, keyRunning, staveType));
                 EnsureGap(need, timeAt(previous), CellPositionKind(&strand.CellAt(previous)),
                     timeAt(w.Index()), kind, false);

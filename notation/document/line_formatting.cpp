@@ -7,6 +7,7 @@
 #include "notation/document/score_services.h"
 #include "notation/document/score_wide_operations.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/note.h"
 #include "notation/model/progress_report.h"
 
@@ -140,7 +141,8 @@ int FitStaveWidthToMusic(Score& score)
     if (layout == nullptr)
         return 0;
     const PageFigures page = layout->Figures();
-    const int widest = WidestBar(score);
+    // The widest bar in positions (tenths of a note width), as a page width.
+    const int widest = (WidestBar(score) + NoteWidthTenths - 1) / NoteWidthTenths;
     if (page.staveWidth >= widest)
         return 0;
     if (widest > page.pageWidth - 2 && widest > 0) {

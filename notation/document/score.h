@@ -273,7 +273,15 @@ public:
     // object registered here; false for an item that is not a lyric.
     bool RegisterLyricObject(ITM& item, const ScoreMusic& owner);
 
+    // The full score this music belongs to (null for plain music and plain
+    // layouts); services that walk the music with the score cursor need it.
+    Score* MusicOfScore() const { return musicOfScore_; }
+
+protected:
+    void SetMusicOfScore(Score* score) { musicOfScore_ = score; }
+
 private:
+    Score* musicOfScore_ = nullptr;
     void LinkStrands();
     int TextBlockIndex(int kind, int page) const;
 
@@ -415,7 +423,11 @@ public:
     bool ReadClipboard(const ClipboardPort& clipboard);
 
 protected:
-    void SetAsScore(Score* score) { asScore_ = score; }
+    void SetAsScore(Score* score)
+    {
+        asScore_ = score;
+        SetMusicOfScore(score);
+    }
 
 private:
     Score* asScore_ = nullptr;
@@ -439,6 +451,8 @@ public:
         , backupFileName_(other.backupFileName_)
     {
         SetAsScore(this);
+        // The music's copy built its line table before it knew its score.
+        RebuildLineTable();
     }
     ~Score() = default;
 

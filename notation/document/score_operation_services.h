@@ -20,4 +20,7 @@ public:
     // A copy of a score (plain layouts: the bar index and line table
     // rebuilt alone) tidied before it is written as a template.
     void TidyForTemplate(ScoreLayout& copy) const override;
+    // The score cursor's walk: bar index and line table with each line's
+    // signature margin, start gap and change room.
+    bool RebuildLineTable(ScoreMusic& score) const override;
 };

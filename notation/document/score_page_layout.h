@@ -71,6 +71,9 @@ public:
     virtual void SetExtraSpace(int /*space*/) { }
     virtual void SetStaveWidth(int /*width*/) { }
     virtual void SetShortLabels(bool /*shortLabels*/) { }
+    // The depth of the first page's title area, in vertical units (pitch
+    // steps); the title block stands at its bottom.
+    virtual void SetTitleDepth(int /*units*/) { }
     // The largest music size whose systems fit the page.
     virtual int LargestFittingMusicSize() const { return 0; }
     // The music font library's default music font id.

@@ -4,6 +4,7 @@
 #include "notation/document/score.h"
 #include "notation/document/score_services.h"
 #include "notation/document/score_wide_operations.h"
+#include "notation/document/stave_entry.h"
 #include "notation/formatting/format_pipeline.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/midi/host_messages.h"
@@ -11,6 +12,7 @@
 #include "notation/model/text_block.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -19,13 +21,16 @@ constexpr int kStepImportMusic = 1368;
 constexpr int kStepCheckScore = 1369;
 constexpr int kStepLastFormatting = 1377;
 
-// A progress record to the module's owner; the cancel answer.
-bool Send(CImportModule& m, int item, int state, int level, const char* text)
+// A progress record to the module's owner; the cancel answer (none
+// without a module).
+bool Send(CImportModule* m, int item, int state, int level, const char* text)
 {
+    if (m == nullptr)
+        return false;
     IMPORTPROGRESS record { item, state, level, 0, text };
-    return SendMessage(m.Owner(), WM_SX_PROGRESS, 0, reinterpret_cast<LPARAM>(&record)) != 0;
+    return SendMessage(m->Owner(), WM_SX_PROGRESS, 0, reinterpret_cast<LPARAM>(&record)) != 0;
 }
-bool Mark(CImportModule& m, int item, int state)
+bool Mark(CImportModule* m, int item, int state)
 {
     return Send(m, item, state, -1, nullptr);
 }
@@ -39,6 +44,10 @@ void SetUpStructure(Score& score, const ImportedMusic& music, int first, int cou
             structure.StaveEntryAt(j)->SetName(music.staveNames[e]);
         if (e < music.partChannels.size())
             structure.Parts().SetPartMidiChannel(j, music.partChannels[e]);
+        if (e < music.staveFlags.size()) {
+            StaveEntry* entry = structure.StaveEntryAt(j);
+            entry->SetFlags((entry->Flags() & ~kStavePositionBits) | (music.staveFlags[e] & kStavePositionBits));
+        }
     }
     structure.UpdatePartStaveFlags();
     score.Structure() = structure;
@@ -56,6 +65,10 @@ void SetUpTexts(Score& score, const ImportedMusic& music)
         const LOGFONT font = CurrentScoreServices().DefaultTextLogFont(kTextBlockTitle);
         score.SetTextBlock(music.title.c_str(), &font, kTextBlockTitle, 0);
         score.SetTextBlockInUse(kTextBlockTitle, 0);
+        // The title stands at the bottom of the title area: room for its
+        // height (kept in half units) and a gap above the first system.
+        if (ScorePageLayout* layout = score.PageLayout())
+            layout->SetTitleDepth(std::max(8, std::abs(static_cast<int>(font.lfHeight)) / 2 + 6));
     }
     const bool copyright = !music.copyright.empty();
     if (copyright) {
@@ -92,6 +105,12 @@ void SetLabelStyle(Score& score)
 void ImportScoreBuilder::WidenStaveSpacing(Score&) { }
 
 std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)
+{
+    return BuildScore(music, first, count, &module);
+}
+
+std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
+    const ImportedMusic& music, int first, int count, CImportModule* module)
 {
     auto score = std::make_unique<Score>();
     const auto cancelled = [&] {

@@ -17,6 +17,9 @@
 class ImportScoreBuilder : public ImportScoreFactory {
 public:
     std::unique_ptr<Score> Build(const ImportedMusic& music, int first, int count, CImportModule& module) override;
+    // The same without a module (no progress, never cancelled): scores made
+    // by the program itself from plain music go through the same pipeline.
+    std::unique_ptr<Score> BuildScore(const ImportedMusic& music, int first, int count, CImportModule* module);
 
 protected:
     // Widens the stave spacing when the music reaches more than 4 units

@@ -17,6 +17,7 @@
 #include "notation/document/tune_settings.h"
 #include "notation/model/strand.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct ImportedMusic {
     std::vector<Strand> strands; // one per module strand, in order
     std::vector<int> partChannels; // the flag byte (MIDI channel) of each strand's part
     std::vector<std::string> staveNames; // each strand's stave name (a track name), may be empty
+    std::vector<std::uint32_t> staveFlags; // each strand's stave flags (braces, joins); empty: the defaults
     Strand guide;
     bool hasGuide = false;
     TuneSettings tune { 0, 4, 4, 4, 120 };

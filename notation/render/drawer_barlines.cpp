@@ -270,7 +270,7 @@ int CScoreDrawer::DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, D
     const ITM& barline = *item.ref.Item();
     const int stave = cursor.StaveIndex();
     const int x = metrics_.UnitX();
-    p = MoveRight(p, cursor.CellAttribute() - cursor.CellOffset());
+    p = MovePositions(MoveRight(p, cursor.CellAttribute()), -cursor.CellOffset());
     if (cursor.HasTimeChange() || cursor.HasRestartTimeSignature()) {
         const TIMESIG ts = cursor.TimeSignatureAt(MoveForward);
         const ITM* sign = cursor.FindItemInCell(ItemIsTimeChangeAny);
@@ -397,8 +397,7 @@ int CScoreDrawer::DrawEnding(const STATE& cursor, const ITM& barline)
     const auto at = [&](const STATE& c, int line) {
         const int centre = metrics_.StaveCentreY(line, stave, area_.page);
         DrawPosition p;
-        p.x = metrics_.LeftMargin()
-            + (metrics_.LineMargin(line) + c.TimePosition() - metrics_.FirstPositionOfLine(line)) * unitX;
+        p.x = PositionXInLine(line, c.TimePosition());
         p.y = above ? centre - depth / 2 - u : centre + depth / 2 + u;
         return p;
     };

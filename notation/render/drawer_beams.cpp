@@ -272,7 +272,7 @@ void CScoreDrawer::DrawPrimaryBeam(const BeamLine& line, DrawPosition firstTip, 
 C2Vect CScoreDrawer::BeamNoteOffset(const STATE& note, const STATE& first) const
 {
     const int u = metrics_.UnitX();
-    return C2Vect((note.TimePosition() - first.TimePosition()) * u,
+    return C2Vect(metrics_.PositionsToX(note.TimePosition() - first.TimePosition()),
         RoundTenths(InfoOffsetOf(note) - InfoOffsetOf(first), u));
 }
 

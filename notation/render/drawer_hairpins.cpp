@@ -53,7 +53,7 @@ bool CScoreDrawer::DrawHairpinFromCell(const STATE& cursor, DrawPosition p)
     if (cursor.HasHairpinStart()) {
         STATE end(cursor);
         end.Seek(CellHasHairpinEnd, 0x2211);
-        return DrawHairpinAtEnd(cursor, end, MoveRight(p, end.TimePosition() - cursor.TimePosition()));
+        return DrawHairpinAtEnd(cursor, end, MovePositions(p, end.TimePosition() - cursor.TimePosition()));
     }
     return false;
 }

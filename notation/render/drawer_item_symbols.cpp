@@ -277,7 +277,7 @@ int CScoreDrawer::DrawBarsRest(const STATE& start, const STATE& end, DrawPositio
         p = RaisePosition(RhythmStavePosition(end.MakeState(), p), 2);
     const int e = p.x + u;
     if (n > 1) {
-        RECT r { e - t * u, p.y - v, e, p.y + v };
+        RECT r { e - metrics_.PositionsToX(t), p.y - v, e, p.y + v };
         JustifyRect(r);
         r.left += p.offset;
         r.right += p.offset;

@@ -152,7 +152,7 @@ bool CScoreDrawer::FindPreviousSyllable(const STATE& cursor, int line, PreviousS
         if (const ITM* lyric = c.FindLyric(line)) {
             out.text = LyricText(&lyric->info);
             out.tiedOver = out.text.empty() && (lyric->word.w & 2u) != 0;
-            out.walkedTenths = (here - c.TimePosition()) * 10;
+            out.walkedTenths = here - c.TimePosition();
             out.found = !out.text.empty();
             return true;
         }

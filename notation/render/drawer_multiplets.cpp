@@ -26,9 +26,9 @@ bool CScoreDrawer::PlaceMultipletBracket(const STATE& cursor, DrawPosition p, Mu
         return false;
     const int u = metrics_.UnitX();
     g = raw;
-    g.start = MoveRight(RaisePosition(p, raw.start.y), raw.start.x);
+    g.start = MovePositions(RaisePosition(p, raw.start.y), raw.start.x);
     g.start.offset += raw.start.offset * u;
-    g.end = MoveRight(RaisePosition(p, raw.end.y), raw.end.x);
+    g.end = MovePositions(RaisePosition(p, raw.end.y), raw.end.x);
     g.end.offset += raw.end.offset * u;
     if (raw.smallEnd != 0)
         g.end.offset += SymbolWidth(4, 2) - u;

@@ -209,8 +209,7 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
     // closes the line lies at the line's end).
     const auto positionOnLine = [&](const STATE& c) {
         DrawPosition p = start;
-        p.x = metrics_.LeftMargin()
-            + (metrics_.LineMargin(line) + c.TimePosition() - metrics_.FirstPositionOfLine(line)) * unitX;
+        p.x = PositionXInLine(line, c.TimePosition());
         p.offset = 0;
         return p;
     };
@@ -290,10 +289,7 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
                 const int centre = metrics_.StaveCentreY(aheadLine, stave, area_.page);
                 SetLineContextAt(aheadLine, stave, centre);
                 DrawPosition q { 0, centre, 0 };
-                q.x = metrics_.LeftMargin()
-                    + (metrics_.LineMargin(aheadLine) + ahead.TimePosition()
-                          - metrics_.FirstPositionOfLine(aheadLine))
-                        * unitX;
+                q.x = PositionXInLine(aheadLine, ahead.TimePosition());
                 DrawCellItems(ahead, q);
             }
         }

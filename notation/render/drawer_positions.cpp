@@ -75,19 +75,29 @@ DrawPosition CScoreDrawer::MoveRightKeepPoint(DrawPosition p, int n) const
     return p;
 }
 
+DrawPosition CScoreDrawer::MovePositions(DrawPosition p, int positions) const
+{
+    p.x += metrics_.PositionsToX(positions);
+    return p;
+}
+
+int CScoreDrawer::PositionXInLine(int line, int position) const
+{
+    return metrics_.LeftMargin() + metrics_.LineMarginWidth(line)
+        + metrics_.PositionsToX(position - metrics_.FirstPositionOfLine(line));
+}
+
 DrawPosition CScoreDrawer::PositionAtCell(DrawPosition p, int cell, int cellOffset) const
 {
-    p.x = metrics_.LeftMargin() + metrics_.UnitX() * cell;
-    return MoveRight(p, cellOffset);
+    p.x = metrics_.LeftMargin() + metrics_.PositionsToX(cell);
+    return MovePositions(p, cellOffset);
 }
 
 DrawPosition CScoreDrawer::CursorItemPosition(const STATE& cursor, DrawPosition p)
 {
     const int line = cursor.LineIndex(MoveForward);
     SetLineContextAt(line, cursor.StaveIndex(), p.y);
-    p.x = metrics_.LeftMargin()
-        + (metrics_.LineMargin(line) + cursor.TimePosition() - metrics_.FirstPositionOfLine(line))
-            * metrics_.UnitX();
+    p.x = PositionXInLine(line, cursor.TimePosition());
     return p;
 }
 
@@ -163,7 +173,7 @@ DrawPosition CScoreDrawer::StepPosition(DrawPosition p, int step) const
 DrawPosition CScoreDrawer::HalfWidthRight(DrawPosition p, const STATE& cursor) const
 {
     const int room = cursor.NextCellDuration();
-    p.x += room * metrics_.UnitX() / 2;
+    p.x += metrics_.PositionsToX(room) / 2;
     return p;
 }
 
@@ -216,10 +226,8 @@ std::uint32_t CScoreDrawer::StrandDisplayWord(int strand) const
 
 void CScoreDrawer::LineCellsToX(int* xs, int count, int line) const
 {
-    const int first = metrics_.FirstPositionOfLine(line);
-    const int margin = metrics_.LineMargin(line);
     for (int i = 0; i < count; ++i)
-        xs[i] = (xs[i] - first + margin) * metrics_.UnitX() + metrics_.LeftMargin();
+        xs[i] = PositionXInLine(line, xs[i]);
 }
 
 CRect CScoreDrawer::SymbolRectAt(unsigned code, unsigned set, POINT at) const

@@ -6,6 +6,7 @@
 #include "midilib/bezier.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/render/phrase_marks.h"
 #include "notation/render/tie_geometry.h"
@@ -126,7 +127,7 @@ bool CScoreDrawer::DrawTies(STATE& cursor, DrawPosition p)
         const ItemHandle startNote(partner, earlierChord.context);
         DrawPosition end = chordStave ? RhythmStavePosition(endNote, p) : ItemPosition(endNote, p);
         DrawPosition start = end;
-        start.x -= report.distance * u;
+        start.x -= metrics_.PositionsToX(report.distance);
         if (!chordStave)
             start.y -= (startNote.StaveStep() - endNote.StaveStep()) * v;
         end.offset += OffsetToDevice(InfoOffset(endNote.ref));
@@ -138,7 +139,7 @@ bool CScoreDrawer::DrawTies(STATE& cursor, DrawPosition p)
 
         if (!clipped && report.continued && report.second > 0) {
             CRect r = StaveRect(cursor.LineCounter(), cursor.StaveIndex());
-            r.left = JustifiedPosition(end).x - u * report.second;
+            r.left = JustifiedPosition(end).x - metrics_.PositionsToX(report.second);
             if (dc_)
                 dc_->IntersectClipRect(&r);
             clipped = true;
@@ -160,7 +161,7 @@ bool CScoreDrawer::DrawTies(STATE& cursor, DrawPosition p)
             from = chordStave ? RhythmStavePosition(startNote, from) : ItemPosition(startNote, from);
             from.offset += OffsetToDevice(InfoOffset(startNote.ref));
             DrawPosition to = from;
-            to.x += report.stepped * u;
+            to.x += metrics_.PositionsToX(report.stepped);
             if (!chordStave)
                 to.y -= (endNote.StaveStep() - startNote.StaveStep()) * v;
             DrawTieBow(from, to, inner, startNote, endNote);
@@ -282,13 +283,13 @@ bool CScoreDrawer::DrawPhraseMark(const STATE& s, const STATE& t, bool above, Dr
     const bool crosses = s.LineCounter() != t.LineCounter();
     const int u = metrics_.UnitX();
     const int v = metrics_.UnitY();
-    const int x0 = p.x - (t.TimePosition() - s.TimePosition()) * u;
+    const int x0 = p.x - metrics_.PositionsToX(t.TimePosition() - s.TimePosition());
     BLOC range(s);
     range.End() = t;
     PhrasePointList points = PhrasePointsFromRange(range, above ? 1 : 0);
     if (points.Count() < 2 || dc_ == nullptr)
         return crosses;
-    points.Place(x0, p.y, u, v);
+    points.Place(x0, p.y, u, v, NoteWidthTenths);
     C2Vector bulge;
     double tension = 0;
     if (!points.CurveShape(&bulge, &tension, above ? v : -v))

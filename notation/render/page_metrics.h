@@ -20,6 +20,7 @@
 // not thread-safe (a plan belongs to its score or drawer).
 #pragma once
 
+#include "notation/model/item_fields.h"
 #include "notation/render/stave_spacing.h"
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
@@ -151,6 +152,13 @@ public:
     // (x factor, vertical unit).
     CSize ScaleFactors() const { return CSize(xFactor_, spacing_.Unit()); }
     int UnitX() const { return xFactor_; }
+    // Horizontal layout positions (cell steps, time positions, the line
+    // table's positions, item offsets) count in tenths of a note width; page
+    // widths and start-of-line signature widths count in whole note widths
+    // (x factor each). Device x of a position distance: n x X / 10, floored.
+    int PositionsToX(int positions) const;
+    // The position distance nearest a device distance (the inverse, floored).
+    int XToPositions(int x) const;
     int UnitY() const { return spacing_.Unit(); }
     // 2 x vertical unit: the distance between two stave lines.
     int StaveLineGap() const { return 2 * spacing_.Unit(); }
@@ -230,10 +238,16 @@ public:
     // The fifth word of entry n; 0 for n <= 0.
     int LineEndWord(int n) const;
     int LinePositionCount(int n) const;
-    int LineNaturalWidth(int n) const { return LinePositionCount(n) * xFactor_; }
+    // The line's positions and one note width of room for its closing bar
+    // line (the line table counts that room as one position).
+    int LineNaturalWidth(int n) const
+    {
+        const int count = LinePositionCount(n);
+        return count > 0 ? PositionsToX(count - 1 + NoteWidthTenths) : 0;
+    }
     int LineAvailableWidth(int n) const { return staveWidth_ - LineMargin(n) * xFactor_; }
     int LineSlack(int n) const { return LineAvailableWidth(n) - LineNaturalWidth(n); }
-    // (first position x X, available + first position x X).
+    // (device x of the first position, that plus the available width).
     std::pair<int, int> LineXRange(int n) const;
     int KeyOfLine(int n) const;
 

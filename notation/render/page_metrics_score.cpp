@@ -3,6 +3,7 @@
 #include "notation/render/page_metrics.h"
 
 #include "notation/document/score.h"
+#include "notation/model/item_fields.h"
 #include "notation/render/text_fonts.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ int PageMetrics::LinePositionCount(int n) const
 
 std::pair<int, int> PageMetrics::LineXRange(int n) const
 {
-    const int first = FirstPositionOfLine(n) * xFactor_;
+    const int first = PositionsToX(FirstPositionOfLine(n));
     return { first, LineAvailableWidth(n) + first };
 }
 
@@ -239,4 +240,24 @@ int PageMetrics::ComputePageCount() const
 {
     const int breaks = score_ != nullptr ? score_->LastLineIndex() : 0;
     return PageOfLine(breaks) + 1;
+}
+
+int PageMetrics::PositionsToX(int positions) const
+{
+    const long long v = static_cast<long long>(positions) * xFactor_;
+    long long q = v / NoteWidthTenths;
+    if (v % NoteWidthTenths != 0 && v < 0)
+        --q;
+    return static_cast<int>(q);
+}
+
+int PageMetrics::XToPositions(int x) const
+{
+    if (xFactor_ <= 0)
+        return 0;
+    const long long v = static_cast<long long>(x) * NoteWidthTenths;
+    long long q = v / xFactor_;
+    if (v % xFactor_ != 0 && v < 0)
+        --q;
+    return static_cast<int>(q);
 }

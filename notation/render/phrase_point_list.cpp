@@ -131,11 +131,12 @@ void PhrasePointList::KeepConvex(int side)
     }
 }
 
-void PhrasePointList::Place(int x0, int y0, int ux, int uy)
+void PhrasePointList::Place(int x0, int y0, int ux, int uy, int xDivisor)
 {
     const int fx = First().x;
+    const int d = xDivisor > 0 ? xDivisor : 1;
     for (auto& p : points_)
-        p = C2Vect(x0 + (p.x - fx) * ux, y0 - uy * p.y);
+        p = C2Vect(x0 + (p.x - fx) * ux / d, y0 - uy * p.y);
 }
 
 void PhrasePointList::Shift(int dx, int dy)

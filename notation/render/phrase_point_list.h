@@ -63,8 +63,8 @@ public:
     void KeepConvex(int side);
 
     // ---- Placing and shaping -----------------------------------------------------------
-    // Every point becomes (x0 + (x - first x) ux, y0 - uy y).
-    void Place(int x0, int y0, int ux, int uy);
+    // Every point becomes (x0 + (x - first x) ux / xDivisor, y0 - uy y).
+    void Place(int x0, int y0, int ux, int uy, int xDivisor = 1);
     void Shift(int dx, int dy);
     // The starting height of the curve for signed height h (the sign is the
     // side, in device space: positive above): 0 for fewer than two points or

@@ -377,6 +377,12 @@ public:
     DrawPosition MoveRight(DrawPosition p, int n) const;
     DrawPosition MoveRightKeepPoint(DrawPosition p, int n) const;
     DrawPosition PositionAtCell(DrawPosition p, int cell, int cellOffset) const;
+    // Moves right by a distance in layout positions (tenths of a note width);
+    // MoveRight counts whole note widths.
+    DrawPosition MovePositions(DrawPosition p, int positions) const;
+    // Natural device x of a time position on a line: left margin, the line's
+    // signature margin (note widths), then the positions from the line start.
+    int PositionXInLine(int line, int position) const;
     // Sets the line context for the cursor's line and stave (p.y as the
     // stave centre) and moves x to the cursor's layout position.
     DrawPosition CursorItemPosition(const STATE& cursor, DrawPosition p);

@@ -146,8 +146,7 @@ bool CScoreDrawer::PointToPosition(int x, int y, int page, PointTarget& out)
     if (out.line != 0 && first == 0)
         return false;
     const CPoint natural = NaturalPointInLine(x, at.y, out.line, j);
-    const int unit = m.UnitX() != 0 ? m.UnitX() : 1;
-    out.position = std::max(1, (natural.x - m.LeftMargin()) / unit - m.LineMargin(out.line)) + first;
+    out.position = std::max(1, m.XToPositions(natural.x - m.LeftMargin() - m.LineMarginWidth(out.line))) + first;
     return true;
 }
 
@@ -216,7 +215,7 @@ CPoint CScoreDrawer::PositionToPoint(int stave, int position, int step)
         return CPoint(0, 0);
     CPoint point(m.KeptWidth() + m.LeftMargin(), m.StaveCentreY(line, stave, area_.page));
     point.y -= step * m.UnitY();
-    point.x += (m.LineMargin(line) + position - m.FirstPositionOfLine(line)) * m.UnitX();
+    point.x += m.LineMarginWidth(line) + m.PositionsToX(position - m.FirstPositionOfLine(line));
     SetLineContext(line, stave);
     return point;
 }

@@ -28,10 +28,13 @@ void CScoreDrawer::SetLineContextAt(int line, int stave, int centreY)
     const int margin = metrics_.LineMargin(line) * x;
     const int origin = metrics_.KeptWidth() + metrics_.LeftMargin() + margin;
     const int available = metrics_.StaveWidth() - margin;
-    int natural = metrics_.LinePositionCount(line) * x;
+    int natural = metrics_.LineNaturalWidth(line);
     const int nextRoom = metrics_.LineEndWord(line + 1);
-    if (nextRoom > 1)
-        natural += (nextRoom - 1) * x;
+    // The next line's key and time changes stand at this line's end as
+    // courtesy signatures: their room (note widths) comes after the note
+    // width the natural width keeps for the closing bar line.
+    if (nextRoom > 0)
+        natural += nextRoom * x;
     natural = std::min(natural, available);
     line_.Set(line, stave, first, centreY, origin, available, natural, true);
 }

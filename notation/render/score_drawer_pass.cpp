@@ -129,9 +129,13 @@ void CScoreDrawer::SetDrawMode(std::uint32_t flags)
 
 void CScoreDrawer::BeginPrint(DrawerView* view, CDC* printerDC)
 {
+    // The layout drawer is scaled to the device it prints on, so its page is
+    // that device's page; the application's printer record only stands in
+    // for a drawer without a page.
     CRect page(0, 0, metrics_.PageWidth(), metrics_.PageDepth());
-    if (const CDeviceCaps* printer = AppDeviceCaps(1))
-        page = printer->DeviceRect();
+    if (page.IsRectEmpty())
+        if (const CDeviceCaps* printer = AppDeviceCaps(1))
+            page = printer->DeviceRect();
     ownerView_ = view;
     SetDC(printerDC);
     if (musicFont_ != nullptr)

@@ -19,20 +19,30 @@ bool BasicMidiPort::HasOutputDevice() const
 bool BasicMidiPort::IsOutputOpen() const
 {
     std::lock_guard lock(outMutex_);
-    return output_ != nullptr;
+    return output_ != nullptr || outputWanted_;
 }
 
 EditResult BasicMidiPort::OpenOutput()
 {
+    // The device opens when the first message goes out.
     std::lock_guard lock(outMutex_);
-    if (output_)
-        return EditResult();
+    if (!output_)
+        outputWanted_ = true;
+    return EditResult();
+}
+
+std::shared_ptr<MidiOut> BasicMidiPort::Output()
+{
+    std::lock_guard lock(outMutex_);
+    if (output_ || !outputWanted_)
+        return output_;
+    outputWanted_ = false;
     std::unique_ptr<MidiOut> out;
     const MidiResult r = MidiOut::Open(MidiOutDevices::kMapper, out);
     if (r != kMidiOk)
-        return EditResult().FromMidiOutError(r);
+        return nullptr; // the caller reports the missing output
     output_ = std::move(out);
-    return EditResult();
+    return output_;
 }
 
 void BasicMidiPort::CloseOutput()
@@ -40,6 +50,7 @@ void BasicMidiPort::CloseOutput()
     std::shared_ptr<MidiOut> out;
     {
         std::lock_guard lock(outMutex_);
+        outputWanted_ = false;
         out.swap(output_);
     }
     if (out) {
@@ -102,22 +113,14 @@ EditResult BasicMidiPort::Connect(bool input, bool output)
 
 void BasicMidiPort::Send(std::uint32_t message)
 {
-    std::shared_ptr<MidiOut> out;
-    {
-        std::lock_guard lock(outMutex_);
-        out = output_;
-    }
+    const std::shared_ptr<MidiOut> out = Output();
     if (out)
         out->ShortMsg(message);
 }
 
 EditResult BasicMidiPort::NoteOn(std::uint32_t message)
 {
-    std::shared_ptr<MidiOut> out;
-    {
-        std::lock_guard lock(outMutex_);
-        out = output_;
-    }
+    const std::shared_ptr<MidiOut> out = Output();
     if (!out)
         return EditResult().FromMidiOutError(kMidiErrInvalidHandle);
     const DWORD channel = message & 0x0F;
@@ -136,11 +139,7 @@ EditResult BasicMidiPort::NoteOn(std::uint32_t message)
 
 EditResult BasicMidiPort::NoteOff(std::uint32_t message)
 {
-    std::shared_ptr<MidiOut> out;
-    {
-        std::lock_guard lock(outMutex_);
-        out = output_;
-    }
+    const std::shared_ptr<MidiOut> out = Output();
     if (!out)
         return EditResult().FromMidiOutError(kMidiErrInvalidHandle);
     const int key = static_cast<int>((message >> 8) & 0x7F) - transposition_.load();

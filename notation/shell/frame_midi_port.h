@@ -70,10 +70,14 @@ private:
     EditResult OpenInput();
     void CloseInput();
     void Send(std::uint32_t message);
+    // The output, opened now when it was asked for and not opened yet (the
+    // synthesizer loads its sound font only when something first plays).
+    std::shared_ptr<MidiOut> Output();
 
     std::unique_ptr<MidiIn> input_;
     mutable std::mutex outMutex_;
     std::shared_ptr<MidiOut> output_;
+    bool outputWanted_ = false; // under outMutex_
     std::atomic<bool> thruOff_ { false };
     std::atomic<int> transposition_ { 0 };
     TargetHandle notify_;

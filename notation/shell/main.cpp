@@ -67,7 +67,7 @@ int main(int argc, char** argv)
             params.emplace_back(argv[i]);
         CloseOnTerminate(app, &qtApp);
         if (!app.InitInstance(params))
-            return 0;
+            return app.ExitStatus();
         // Scripts and tests that start the program wait for this line.
         if (const char* report = std::getenv("SX_REPORT_STARTED"); report != nullptr && *report == '1') {
             std::fputs("started\n", stdout);
@@ -76,6 +76,8 @@ int main(int argc, char** argv)
         if (!gTerminateRequested)
             QApplication::exec();
         status = app.ExitInstance();
+        if (status == 0)
+            status = app.ExitStatus();
     }
     return status;
 }

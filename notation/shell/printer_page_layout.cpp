@@ -2,24 +2,57 @@
 
 #include "notation/document/page_settings.h"
 #include "notation/document/score.h"
+#include "notation/model/item_fields.h"
 #include "notation/render/score_drawer.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/paged_dc.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
+// The application's printer when one was measured; otherwise the PDF
+// device that printing then writes to.
 CDeviceCaps ApplicationPrinter()
 {
-    CDeviceCaps printer = CDeviceCaps::ForScore(false);
-    if (printer.horzRes <= 0 || printer.vertRes <= 0)
-        printer = CDeviceCaps::ForScore(true);
-    return printer;
+    const CDeviceCaps* app = AppDeviceCaps(1);
+    if (app != nullptr && app->valid != 0 && app->horzRes > 0 && app->vertRes > 0)
+        return *app;
+    CDeviceCaps pdf = PdfDeviceCaps();
+    if (pdf.horzRes > 0 && pdf.vertRes > 0)
+        return pdf;
+    return CDeviceCaps::ForScore(true);
 }
 } // namespace
+
+CDeviceCaps PdfDeviceCaps()
+{
+    // Measured from a PDF device context as print jobs make it (nothing is
+    // written before a document starts).
+    const std::string unused = (std::filesystem::temp_directory_path() / "scorix32-page.pdf").string();
+    const std::unique_ptr<CDC> dc = CreatePdfDC(unused, PageSetup {});
+    CDeviceCaps caps;
+    if (dc == nullptr)
+        return caps;
+    DeviceMetrics m;
+    m.rasterCaps = dc->GetDeviceCaps(RASTERCAPS);
+    m.horzRes = dc->GetDeviceCaps(HORZRES);
+    m.vertRes = dc->GetDeviceCaps(VERTRES);
+    m.horzSize = dc->GetDeviceCaps(HORZSIZE);
+    m.vertSize = dc->GetDeviceCaps(VERTSIZE);
+    m.logPixelsX = dc->GetDeviceCaps(LOGPIXELSX);
+    m.logPixelsY = dc->GetDeviceCaps(LOGPIXELSY);
+    m.aspectX = dc->GetDeviceCaps(ASPECTX);
+    m.aspectY = dc->GetDeviceCaps(ASPECTY);
+    caps.Measure(&m, true);
+    return caps;
+}
 
 PrinterPageLayout::PrinterPageLayout(ScoreLayout& score)
     : score_(&score)
     , printer_(ApplicationPrinter())
     , metrics_(&score, printer_, kMusicSize)
+    , musicSize_(kMusicSize)
 {
     RederiveDrawer();
 }
@@ -27,9 +60,37 @@ PrinterPageLayout::PrinterPageLayout(ScoreLayout& score)
 PrinterPageLayout::PrinterPageLayout(const PrinterPageLayout& other, ScoreLayout& score)
     : score_(&score)
     , printer_(other.printer_)
+    , musicSize_(other.musicSize_)
+    , planChanged_(other.planChanged_)
 {
     metrics_.CopyFor(other.metrics_, &score);
+    if (other.fileSettings_)
+        fileSettings_ = std::make_unique<PageSettings>(*other.fileSettings_);
     RederiveDrawer();
+}
+
+bool PrinterPageLayout::UseDevice(const CDeviceCaps& device)
+{
+    if (device.horzRes <= 0 || device.vertRes <= 0 || device.logPixelsY <= 0)
+        return false;
+    CDeviceCaps wanted = device;
+    wanted.valid = printer_.valid;
+    if (wanted == printer_)
+        return false;
+    printer_ = device;
+    const PageMetrics old = metrics_;
+    metrics_ = PageMetrics(score_, printer_, musicSize_);
+    metrics_.SetStaveGap(old.Spacing().StaveMargin());
+    metrics_.SetScoreGap(old.Spacing().HalfScoreGap());
+    metrics_.SetNameColumn(old.NameWidth(), old.NameColumn().cy);
+    metrics_.ComputePagePlan();
+    if (fileSettings_) {
+        const PageSettings settings = *fileSettings_;
+        ApplyFileSettings(settings);
+    } else {
+        RederiveDrawer();
+    }
+    return true;
 }
 
 PrinterPageLayout::~PrinterPageLayout() = default;
@@ -48,7 +109,7 @@ void PrinterPageLayout::DeleteMusicFont()
 void PrinterPageLayout::RederiveDrawer()
 {
     metrics_.SetLineCount(score_->LineCount());
-    drawer_ = std::make_unique<CScoreDrawer>(nullptr, metrics_, printer_, kMusicSize);
+    drawer_ = std::make_unique<CScoreDrawer>(nullptr, metrics_, printer_, musicSize_);
     const int pages = PageCount();
     metrics_.SetPageCount(pages);
     drawer_->Metrics().SetPageCount(pages);
@@ -62,6 +123,7 @@ void PrinterPageLayout::ApplyFileSettings(const PageSettings& s)
         RederiveDrawer();
         return;
     }
+    fileSettings_ = std::make_unique<PageSettings>(s);
     PageMetrics plan(score_, s.pageWidth, s.pageDepth, 1, 1);
     plan.SetStaveGap(s.spacing[1]);
     plan.SetScoreGap(s.spacing[2]);
@@ -85,8 +147,11 @@ void PrinterPageLayout::ApplyFileSettings(const PageSettings& s)
 
 int PrinterPageLayout::LineTimeCapacity(int signatureWidth) const
 {
-    const int room = metrics_.StaveWidth() - metrics_.NameWidth() - signatureWidth;
-    return std::clamp(room, 1, kUnboundedLine);
+    // Page widths and signature widths count in note widths, positions in
+    // tenths of a note width.
+    const long long room
+        = static_cast<long long>(metrics_.StaveWidth() - metrics_.NameWidth() - signatureWidth) * NoteWidthTenths;
+    return static_cast<int>(std::clamp<long long>(room, 1, kUnboundedLine));
 }
 
 int PrinterPageLayout::PageOfLine(int line) const
@@ -132,6 +197,77 @@ PageFigures PrinterPageLayout::Figures() const
     if (const CDeviceCaps* screen = AppDeviceCaps(0))
         f.screenPixelsPerInchY = screen->logPixelsY;
     return f;
+}
+
+int PrinterPageLayout::LargestFittingMusicSize() const
+{
+    // The largest cell height at which one system with its gap, the top
+    // area and the footer fits the printer's page depth.
+    // (The plan is recomputed: the structure may have changed since.)
+    PageMetrics plan;
+    plan.CopyFor(metrics_, score_);
+    const int units = plan.ScoreDepth() + plan.ScoreGap() + plan.TopArea(0) + plan.FooterDepth(0);
+    return units > 0 ? printer_.vertRes / units : 0;
+}
+
+void PrinterPageLayout::ApplyMusicFont(int /*fontId*/, int size)
+{
+    // A cell height on the printer becomes the music size in points (the
+    // cell is an eighth of the stave's size), never larger than asked.
+    if (size <= 0 || printer_.logPixelsY <= 0)
+        return;
+    const int points = std::max(1, size * 8 * 72 / printer_.logPixelsY);
+    if (points == musicSize_)
+        return;
+    musicSize_ = points;
+    const PageMetrics old = metrics_;
+    metrics_ = PageMetrics(score_, printer_, musicSize_);
+    metrics_.SetStaveGap(old.Spacing().StaveMargin());
+    metrics_.SetScoreGap(old.Spacing().HalfScoreGap());
+    metrics_.SetPlanDepth(0, old.TitleDepth(0));
+    metrics_.SetPlanDepth(1, old.TitleDepth(1));
+    metrics_.SetNameColumn(old.NameWidth(), old.NameColumn().cy);
+    metrics_.ComputePagePlan();
+    planChanged_ = true;
+    RederiveDrawer();
+}
+
+void PrinterPageLayout::SetTitleDepth(int units)
+{
+    metrics_.SetPlanDepth(0, std::max(0, units));
+    metrics_.SetPlanDepth(1, std::max(0, units));
+    metrics_.ComputePagePlan();
+    planChanged_ = true;
+    if (fileSettings_) {
+        fileSettings_->plan[PageSettings::kTitleFirst] = std::max(0, units);
+        fileSettings_->plan[PageSettings::kTitleFollowing] = std::max(0, units);
+    }
+    RederiveDrawer();
+}
+
+void PrinterPageLayout::StoreFileSettings(PageSettings& s) const
+{
+    // A plan at another music size would be read back at the default size:
+    // such a score keeps the values it was read with.
+    if (!planChanged_ || musicSize_ != kMusicSize)
+        return;
+    const StaveSpacing& spacing = metrics_.Spacing();
+    s.spacing = { 1, spacing.StaveMargin(), spacing.HalfScoreGap(), spacing.ChordStaveDepth(),
+        spacing.LyricLineDepth() };
+    s.plan[PageSettings::kHeaderFirst] = metrics_.HeaderDepth(0);
+    s.plan[PageSettings::kHeaderFollowing] = metrics_.HeaderDepth(1);
+    s.plan[PageSettings::kTitleFirst] = metrics_.TitleDepth(0);
+    s.plan[PageSettings::kTitleFollowing] = metrics_.TitleDepth(1);
+    s.plan[PageSettings::kFooterFirst] = metrics_.FooterDepth(0);
+    s.plan[PageSettings::kFooterFollowing] = metrics_.FooterDepth(1);
+    s.xScale = 1;
+    s.pageWidth = metrics_.PageWidth();
+    s.pageDepth = metrics_.PageDepth();
+    s.leftMargin = metrics_.LeftMargin();
+    s.staveWidth = metrics_.StaveWidth();
+    s.nameColumnWidth = metrics_.NameWidth();
+    s.nameColumnHeight = metrics_.NameColumn().cy;
+    s.RecomputeMargins();
 }
 
 void PrinterPageLayout::SetStaveWidth(int width)

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CScoreDrawer;
+struct PageSettings;
 
 class PrinterPageLayout final : public ScorePageLayout {
 public:
@@ -36,9 +37,21 @@ public:
     void SetLineCount(int lines) override;
     PageFigures Figures() const override;
     void SetStaveWidth(int width) override;
+    void SetTitleDepth(int units) override;
+    int LargestFittingMusicSize() const override;
+    // Lays the score out at the music size whose cell is `size` printer
+    // pixels high (the font id follows the printer's).
+    void ApplyMusicFont(int fontId, int size) override;
+    int MusicSize() const { return musicSize_; }
+    // Once the plan was changed here, the file takes the whole plan.
+    void StoreFileSettings(PageSettings& settings) const override;
     void RederiveDrawer() override;
 
     const CDeviceCaps& Printer() const { return printer_; }
+    // Lays the score out for the device about to print it: its record
+    // replaces the printer's, the plan is rebuilt on it (the file's page
+    // values kept) and the drawer scaled to it. False when it is the same.
+    bool UseDevice(const CDeviceCaps& device);
     // The plan in layout units (the source every drawer scales).
     const PageMetrics& Metrics() const { return metrics_; }
     // The layout drawer (device units of the printer).
@@ -51,7 +64,14 @@ private:
     CDeviceCaps printer_;
     PageMetrics metrics_;
     std::unique_ptr<CScoreDrawer> drawer_;
+    int musicSize_ = kMusicSize; // points
+    std::unique_ptr<PageSettings> fileSettings_;
+    bool planChanged_ = false;
 };
+
+// The record of the PDF device a print goes to when there is no printer
+// (an A4 page at the PDF resolution, no margins).
+CDeviceCaps PdfDeviceCaps();
 
 // The layout of a score when it is a PrinterPageLayout; null otherwise.
 PrinterPageLayout* PrinterLayoutOf(const ScoreLayout* score);

@@ -13,6 +13,7 @@
 #include "notation/document/clipboard_port.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/single_instance.h"
 
@@ -24,6 +25,7 @@
 
 namespace {
 CSxwApp* gInstance = nullptr;
+
 constexpr char kDirectories[] = "directories";
 
 std::string FolderOf(const std::string& path, bool withSeparator)
@@ -49,6 +51,8 @@ CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
         },
         [this]() -> CMainFrame* { return frame_.get(); });
     previousScoreServices_ = InstallScoreServices(scoreServices_.get());
+    // The editing commands' passes (signature layout, accidentals, closing
+    // the music) for every score the program formats, imports included.
     editingPasses_ = std::make_unique<EditingPasses>();
     previousFormattingServices_ = InstallFormattingServices(editingPasses_.get());
     router_.SetChain([this] {
@@ -84,6 +88,8 @@ CSxwApp::~CSxwApp()
     InstallRenderServices(previousRenderServices_);
     InstallScoreServices(previousScoreServices_);
     InstallFormattingServices(previousFormattingServices_);
+    if (stderrMessages_)
+        SetMessageBoxHook(nullptr);
     if (gInstance == this)
         gInstance = nullptr;
 }

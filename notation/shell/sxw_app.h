@@ -92,6 +92,8 @@ public:
     bool InitInstance(const std::vector<std::string>& params);
     // Shut-down; returns the exit code.
     int ExitInstance();
+    // Non-zero when a command-line print or play failed (the program's exit status).
+    int ExitStatus() const { return exitStatus_; }
 
     // --- State -------------------------------------------------------------
     const char* WindowClassName() const { return windowClass_; }
@@ -201,6 +203,9 @@ private:
     FormattingServices* previousFormattingServices_ = nullptr;
     std::unique_ptr<ClipboardPort> clipboardPort_;
     ScoreServices* previousScoreServices_ = nullptr;
+    FormattingServices* previousFormattingServices_ = nullptr;
+    int exitStatus_ = 0;
+    bool stderrMessages_ = false; // this object's message-box hook writes to stderr
     CommandTable commands_;
     CommandRouter router_;
     std::unique_ptr<CommandActions> actions_;

@@ -18,6 +18,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/single_instance.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 
 #include <cstdio>
@@ -49,6 +50,14 @@ std::unique_ptr<ScoreDocTemplate> CSxwApp::CreateDocTemplate()
         }
     });
 }
+
+namespace {
+bool StartupHasWindowSystem()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+} // namespace
 
 bool CSxwApp::InitInstance(const std::vector<std::string>& params)
 {
@@ -195,11 +204,28 @@ bool CSxwApp::CheckCommandLine(const std::vector<std::string>& params)
             return false;
     }
     if (commandLine_.IsPlay() || commandLine_.IsPrint() || commandLine_.IsPrintTo()) {
+        // Without a display nobody could answer a message box: messages of a
+        // print or play run go to the standard error.
+        if (!StartupHasWindowSystem() && !stderrMessages_) {
+            MessageBoxHook previous = SetMessageBoxHook([](MessageBoxRequest& request) {
+                std::fprintf(stderr, "scorix32: %s\n", request.text.c_str());
+                std::fflush(stderr);
+                const unsigned buttons = request.style & 0x0F;
+                return buttons == kMbYesNoButtons ? kAnswerNo : (buttons == kMbOkButton ? kAnswerOk : kAnswerCancel);
+            });
+            // A hook already there (a test's) keeps answering.
+            if (previous)
+                SetMessageBoxHook(std::move(previous));
+            else
+                stderrMessages_ = true;
+        }
         if (size < 0) {
+            exitStatus_ = 1;
             SxMessageBox(nullptr, "SCORIX can't open file.", kMbOkButton);
             return false;
         }
         if (size == 0) {
+            exitStatus_ = 1;
             SxMessageBox(nullptr, "SCORIX can't print or play an empty file.", kMbOkButton);
             return false;
         }
@@ -210,7 +236,9 @@ bool CSxwApp::CheckCommandLine(const std::vector<std::string>& params)
 bool CSxwApp::RunShellCommand()
 {
     if (commandLine_.IsPlay()) {
-        if (OpenDocumentFile(commandLine_.FileName())) {
+        if (!OpenDocumentFile(commandLine_.FileName()))
+            exitStatus_ = 1;
+        else {
             frame_->SetCloseAfterPlayback(true);
             SendMessage(frame_.get(), WM_COMMAND, cmd::MidiPlay, 0);
             // Music that did not start has ended: the program closes.
@@ -224,18 +252,23 @@ bool CSxwApp::RunShellCommand()
         OpenDocumentFile(commandLine_.FileName());
         break;
     case SxwCommandLineInfo::FilePrint:
-    case SxwCommandLineInfo::FilePrintTo:
+    case SxwCommandLineInfo::FilePrintTo: {
+        bool printed = false;
         if (OpenDocumentFile(commandLine_.FileName()))
             if (auto* view = dynamic_cast<CSxwView*>(frame_->ActiveScoreView())) {
                 std::string printedTo;
-                if (view->PrintDirect(&printedTo))
+                printed = view->PrintDirect(&printedTo);
+                if (printed)
                     std::printf("Printed %s to %s\n", commandLine_.FileName().c_str(), printedTo.c_str());
-                else
-                    std::printf("Could not print %s\n", commandLine_.FileName().c_str());
                 std::fflush(stdout);
             }
+        if (!printed) {
+            std::fprintf(stderr, "scorix32: could not print %s\n", commandLine_.FileName().c_str());
+            exitStatus_ = 1;
+        }
         PostMessage(frame_.get(), WM_CLOSE, 0, 0);
         break;
+    }
     default: // new (start-up opens no document), DDE, unregister, nothing
         break;
     }

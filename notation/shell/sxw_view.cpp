@@ -5,6 +5,7 @@
 #include "notation/commands/note_entry_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
+#include "notation/model/app_settings.h"
 #include "notation/model/optional_warnings.h"
 #include "notation/render/page_metrics.h"
 #include "notation/shell/printer_page_layout.h"
@@ -76,6 +77,7 @@ void CSxwView::OnInitialUpdate()
         score->SetPageLayout(std::make_unique<PrinterPageLayout>(*score));
     PrinterPageLayout* layout = PrinterLayoutOf(score);
     drawer_ = std::make_unique<CScoreDrawer>(this, layout->Metrics(), &layout->Drawer());
+    InstallScreenMusicFont(layout->Metrics());
     InstallScorePagePainting(*drawer_);
     drawer_->Metrics().SetPageCount(layout->PageCount());
     drawer_->Metrics().SetLineCount(score->LineCount());
@@ -89,6 +91,21 @@ void CSxwView::OnInitialUpdate()
     UpdateScrollBars();
     dirty_ = true;
     viewport()->update();
+}
+
+void CSxwView::InstallScreenMusicFont(const PageMetrics& source)
+{
+    // The application's screen music font (font id and cell height); the
+    // scalable font when the settings name one that this build lacks.
+    int fontId = 1;
+    int size = kDefaultScreenMusicSize;
+    if (const AppSettings* settings = GlobalOptions()) {
+        fontId = settings->MusicFontId();
+        size = static_cast<int>(settings->MusicFontScale().y);
+    }
+    size = std::clamp(size, kMinScreenMusicSize, kMaxScreenMusicSize);
+    if (drawer_->SetMusicFontScaled(fontId, size, 0, source, nullptr) == 0 && fontId != 1)
+        drawer_->SetMusicFontScaled(1, size, 0, source, nullptr);
 }
 
 void CSxwView::OnActivateView(bool activate)

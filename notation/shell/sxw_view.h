@@ -36,6 +36,7 @@
 #include <string>
 
 class CDC;
+class PageMetrics;
 class ScoreLayout;
 
 class CSxwView final : public QAbstractScrollArea,
@@ -127,6 +128,11 @@ public:
     void Refresh();
     // Zoom: the screen music size one step larger or smaller; false at the limit.
     bool ZoomStep(int direction);
+    // Screen music sizes (the cell height, one pitch step, in pixels): 3 is
+    // the printed size on a 96-dpi screen.
+    static constexpr int kMinScreenMusicSize = 2;
+    static constexpr int kMaxScreenMusicSize = 64;
+    static constexpr int kDefaultScreenMusicSize = 3;
 
     // ---- Printing ----------------------------------------------------------------------------
     // The direct print (no dialog): to the system's printer, or to a PDF file
@@ -248,6 +254,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Gives the drawer the application's screen music font, scaled from the
+    // score's page plan.
+    void InstallScreenMusicFont(const PageMetrics& source);
     bool UndoRedo(bool redo);
     void BindCommands();
     void BindEditCommands();

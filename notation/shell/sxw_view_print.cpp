@@ -48,6 +48,19 @@ void MeasurePrinter(const CDC& dc)
         printer->Measure(&m, true);
 }
 
+// Lays the score out for the device about to print it; true when that
+// changed the plan.
+bool LayOutForDevice(::Score* score, const CDC& dc)
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(score);
+    if (layout == nullptr)
+        return false;
+    const DeviceMetrics m = MetricsOf(dc);
+    CDeviceCaps caps;
+    caps.Measure(&m, true);
+    return layout->UseDevice(caps);
+}
+
 bool WritableFolder(const std::filesystem::path& folder)
 {
     std::error_code ec;
@@ -92,6 +105,10 @@ bool CSxwView::OnPreparePrinting(PrintInfo& info)
         return false;
     }
     MeasurePrinter(*info.PrinterDC());
+    if (LayOutForDevice(score, *info.PrinterDC())) {
+        info.maxPage = std::max(1, PageCount());
+        Relayout();
+    }
     return true;
 }
 
@@ -99,6 +116,12 @@ void CSxwView::OnBeginPrinting(CDC& dc, PrintInfo& info)
 {
     if (!info.preview)
         MeasurePrinter(dc);
+    const int pages = PageCount();
+    if (LayOutForDevice(GetScore(), dc)) {
+        if (info.maxPage == pages)
+            info.maxPage = std::max(1, PageCount());
+        Relayout();
+    }
     if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
         layout->Drawer().BeginPrint(this, &dc);
 }

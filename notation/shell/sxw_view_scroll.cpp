@@ -12,8 +12,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int kMinZoom = 8;
-constexpr int kMaxZoom = 64;
+constexpr int kMinZoom = CSxwView::kMinScreenMusicSize;
+constexpr int kMaxZoom = CSxwView::kMaxScreenMusicSize;
 } // namespace
 
 CSize CSxwView::ScoreExtent() const

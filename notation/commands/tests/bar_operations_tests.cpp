@@ -1,4 +1,5 @@
 #include "notation/commands/bar_operations.h"
+#include "notation/commands/editing_passes.h"
 
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
@@ -269,4 +270,27 @@ TEST(CloseMusicAndAppendBars, CountsTheClosedBarAndAddsEmptyBarsInEveryStrand)
             EXPECT_EQ(p.back(), lastBar) << "the music ends on a bar line";
         }
     }
+}
+
+TEST(FinalBarline, TheLastBarLineOfEveryStrandBecomesFinal)
+{
+    // Strand 0 ends with a bar line, strand 1's music runs on to its end.
+    StrandBuilder open(kTreble, 0, Time(2, 4));
+    open.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Bar(kTreble, 0, Time(2, 4)).Note(3, kCrotchet);
+    open.Cell({ ITM { NOTE(kEndOfPart), StrandBuilder::StoredContext(kTreble, 0, Time(2, 4)) } }, 16);
+    auto score = MakeScore({ BarWithTail(0), open.Build() }, { 0, 1 });
+    BLOC range { STATE(score.get(), 0) };
+    range.SpanWholePart(0);
+    EditingPasses passes;
+
+    EXPECT_TRUE(passes.MakeFinalBarline(range));
+
+    const auto styleOf = [&](int strand, int cell) {
+        const NOTE& w = score->StrandAt(strand).CellAt(cell).item.word;
+        EXPECT_TRUE(ItemIsBarline(&w));
+        return field::sty.Get(w.w);
+    };
+    EXPECT_EQ(styleOf(0, 4), 3u) << "the closing bar line is final";
+    EXPECT_EQ(styleOf(1, 4), 0u) << "a bar line with music after it stays";
+    EXPECT_FALSE(passes.MakeFinalBarline(range)) << "already final";
 }

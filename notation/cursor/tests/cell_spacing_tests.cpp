@@ -96,17 +96,19 @@ TEST(CellSpacingTests, RoomAroundTheScoreCursor)
     STATE s(score.get(), 0);
     s.MoveToCell(3, 0); // the second crotchet
 
-    EXPECT_EQ(s.StrandRoomNeeded(MoveBackward, 0), 2);
+    // Cell needs count in note widths (a head and a gap: 2), positions in
+    // tenths of a note width; a crotchet adds half a note width after it.
+    EXPECT_EQ(s.StrandRoomNeeded(MoveBackward, 0), 25);
     EXPECT_EQ(s.StrandRoomNeeded(MoveBackward, kAllStrands), -1);
-    EXPECT_EQ(s.SpareRoom(MoveBackward, 0), 14) << "16 of the crotchet's step less the gap of 2";
-    EXPECT_EQ(s.SpareRoom(MoveBackward, kAllStrands), 14);
+    EXPECT_EQ(s.SpareRoom(MoveBackward, 0), -9) << "16 of the crotchet's step less the gap of 25";
+    EXPECT_EQ(s.SpareRoom(MoveBackward, kAllStrands), -9);
     EXPECT_EQ(s.SpareRoom(MoveForward, 0), 0) << "the cell ahead is music";
-    EXPECT_EQ(s.NearestDistance(MoveBackward, 0), 14);
+    EXPECT_EQ(s.NearestDistance(MoveBackward, 0), -9) << "an overlap of 9";
 
     ItemCursor c = s.CurrentItemCursor();
-    EXPECT_EQ(c.RoomNeeded(MoveBackward, s.GetTextContext()), 2);
-    EXPECT_EQ(c.RoomNeeded(MoveForward, s.GetTextContext()), 1) << "before the bar line";
-    EXPECT_EQ(ItemCursor::CellsSpacingNeed(c, c, s.GetTextContext()), 2);
+    EXPECT_EQ(c.RoomNeeded(MoveBackward, s.GetTextContext()), 25);
+    EXPECT_EQ(c.RoomNeeded(MoveForward, s.GetTextContext()), 15) << "before the bar line";
+    EXPECT_EQ(ItemCursor::CellsSpacingNeed(c, c, s.GetTextContext()), 25);
 }
 
 TEST(CellSpacingTests, PitchedCellSearchOfTheScoreCursor)

@@ -122,16 +122,19 @@ TEST(StateSpaceTests, InsertingTimeBeforeABarlineLeavesTheCursorOnIt)
 TEST(StateSpaceTests, RemovingTakesNoMoreThanTheSpareRoom)
 {
     auto score = MakeScore({ Crotchets(1), Crotchets(1) }, { 0, 0 });
+    // Room as a spacing pass leaves it: the crotchets 40 positions apart.
+    for (int strand = 0; strand < 2; ++strand)
+        score->StrandAt(strand).CellAt(3).SetDuration(40);
     STATE s(score.get(), 0);
     s.MoveToCell(3, 0);
     EXPECT_EQ(s.SpareSpace(MoveForward, false), 0) << "looking forward onto music";
     const int spare = s.SpareSpace(MoveBackward, false);
     ASSERT_GT(spare, 0);
-    ASSERT_LT(spare, 16);
+    ASSERT_LT(spare, 40);
 
     EXPECT_EQ(s.ChangeSpace(-100, MoveBackward), -spare);
-    EXPECT_EQ(Step(*score, 0, 3), 16 - spare);
-    EXPECT_EQ(Step(*score, 1, 3), 16 - spare);
+    EXPECT_EQ(Step(*score, 0, 3), 40 - spare);
+    EXPECT_EQ(Step(*score, 1, 3), 40 - spare);
     EXPECT_EQ(s.CellIndex(), 3);
     EXPECT_EQ(s.SpareSpace(MoveBackward, false), 0);
     EXPECT_EQ(s.ChangeSpace(-1, MoveBackward), 0);
@@ -351,18 +354,20 @@ TEST(StateLineFillTests, SignatureWidthsAndAllowances)
     EXPECT_EQ(s.BarlineClearance(), 3);
     STATE before(score.get(), 0);
     before.MoveToCell(2, 0);
-    EXPECT_EQ(before.LineEndAllowance(nullptr), 64 + 3);
-    EXPECT_EQ(before.SpaceToNextBarline(), base + 64 + 3 - 1);
+    // Signature widths and clearances count in note widths, positions in tenths.
+    EXPECT_EQ(before.LineEndAllowance(nullptr), 64 + 30);
+    EXPECT_EQ(before.SpaceToNextBarline(), 10 * base + 64 + 30 - 1);
     EXPECT_EQ(s.LineStartAllowance(false), 0);
 }
 
 TEST(StateLineFillTests, AKeyChangesClearanceCanPushTheLastBarToTheNextLine)
 {
     // Four bars of 64; the second bar line (cell 11) carries a key change.
+    // Clearances count in note widths (10 positions each).
     const struct {
         int clearance;
         int lineEnd;
-    } cases[] = { { 10, 11 }, { 30, 6 } };
+    } cases[] = { { 1, 11 }, { 3, 6 } };
     for (const auto& k : cases) {
         auto score = MakeScore({ Crotchets(4) }, { 0 });
         LNK& bar = score->StrandAt(0).CellAt(11);

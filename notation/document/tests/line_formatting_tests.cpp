@@ -183,24 +183,25 @@ TEST(LineFormattingTests, TheStaveWidthGrowsToTheWidestBar)
     Score score;
     StrandBuilder(score.StrandAt(0)).Bars(1).Bars(1, 40).Bars(1).End();
     FakePageLayout& layout = InstallFakeLayout(score);
-    layout.figures.pageWidth = 100;
-    layout.figures.staveWidth = 50;
+    layout.figures.pageWidth = 10;
+    layout.figures.staveWidth = 5;
     layout.figures.drawerSize = 20;
     layout.figures.musicFontId = 1;
 
+    // Positions count in tenths of a note width, the clef's width in note widths.
     const int widest = WidestBar(score);
-    EXPECT_EQ(widest, 2 + 160 - 1) << "the clef's width, the bar, less 1";
+    EXPECT_EQ(widest, 20 + 160 - 1) << "the clef's width, the bar, less 1";
     EXPECT_EQ(FitStaveWidthToMusic(score), 0);
-    EXPECT_EQ(layout.figures.staveWidth, widest);
-    EXPECT_EQ(layout.fontsApplied, (std::vector<std::pair<int, int>> { { 1, 20 * 96 / widest } }));
+    EXPECT_EQ(layout.figures.staveWidth, 18) << "179 tenths rounded up to whole note widths";
+    EXPECT_EQ(layout.fontsApplied, (std::vector<std::pair<int, int>> { { 1, 20 * 6 / 18 } }));
     EXPECT_FALSE(layout.shortLabels);
 
     layout.fontsApplied.clear();
     EXPECT_EQ(FitStaveWidthToMusic(score), 0);
     EXPECT_TRUE(layout.fontsApplied.empty()) << "wide enough already";
 
-    layout.figures.staveWidth = 10;
-    layout.figures.pageWidth = 20;
+    layout.figures.staveWidth = 1;
+    layout.figures.pageWidth = 2;
     layout.figures.labelWidth = 5;
     FitStaveWidthToMusic(score);
     EXPECT_EQ(layout.fontsApplied.back(), std::make_pair(7, 2)) << "tiny sizes take the default font at 2";

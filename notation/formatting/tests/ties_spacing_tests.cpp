@@ -163,7 +163,9 @@ TEST(SpacingPassTests, PassOneRemovesAnOverlapWithTheBarBeforeTheRange)
     BLOC range = Cells(*score, 0, 7, 12);
     EXPECT_EQ(SpacingPass1(range, true), found);
 
-    EXPECT_EQ(Step(*score, 7), found);
+    EXPECT_EQ(Step(*score, 7), 20) << "a note two note widths (20 positions) after the bar line";
+    EXPECT_EQ(Step(*score, 8), 25) << "crotchets 16 apart get the 25 a head, its gap and its length need";
+    EXPECT_EQ(found, 20 + 3 * 9);
     EXPECT_EQ(range.Start().CellIndex(), 7) << "the start is put back";
     EXPECT_EQ(range.End().CellIndex(), 12);
     EXPECT_EQ(range.Working().CellIndex(), 7) << "the working cursor at the first change";

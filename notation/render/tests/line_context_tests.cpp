@@ -75,7 +75,8 @@ TEST_F(HitTestTests, PageZones)
 
 TEST_F(HitTestTests, PointToPositionAndBack)
 {
-    // given: line 0 is stretched (origin 24, 42 natural over 156 available)
+    // given: line 0 is stretched (origin 24, 21 positions = 20 and a note
+    // width of room = 6 pixels natural over 156 available)
     CScoreDrawer::PointTarget t;
 
     // do / check
@@ -83,13 +84,15 @@ TEST_F(HitTestTests, PointToPositionAndBack)
     EXPECT_EQ(t.line, 0);
     EXPECT_EQ(t.stave, 0);
     EXPECT_EQ(t.step, 2) << "5 pixels above the centre, 2 per step";
-    EXPECT_EQ(t.position, 4) << "x 60 is natural 33: (33 - 20) / 2 - 2";
+    EXPECT_EQ(t.position, 5) << "x 60 is natural 25: (25 - 20 - 4) x 10 / 2";
+    ASSERT_TRUE(drawer.PointToPosition(141, 19, 0, t));
+    EXPECT_EQ(t.position, 20) << "x 141 is natural 28: (28 - 20 - 4) x 10 / 2";
     EXPECT_EQ(t.strandEntry, 0);
     EXPECT_TRUE(drawer.Line().justified);
 
     ASSERT_TRUE(drawer.PointToPosition(30, 72, 0, t));
     EXPECT_EQ(t.line, 1);
-    EXPECT_EQ(t.position, 20 + 4) << "the last line is not stretched: (30 - 20) / 2 - 1 = 4";
+    EXPECT_EQ(t.position, 20 + 40) << "the last line is not stretched: (30 - 20 - 2) x 10 / 2 = 40";
     EXPECT_FALSE(drawer.Line().justified);
     EXPECT_EQ(drawer.Line().naturalWidth, 1);
 
@@ -97,7 +100,7 @@ TEST_F(HitTestTests, PointToPositionAndBack)
     EXPECT_EQ(t.line, -1);
 
     const CPoint p = drawer.PositionToPoint(0, 25, 3);
-    EXPECT_EQ(p, CPoint(20 + (1 + 25 - 20) * 2, 72 - 6));
+    EXPECT_EQ(p, CPoint(20 + 1 * 2 + (25 - 20) * 2 / 10, 72 - 6));
     EXPECT_EQ(drawer.ContextLine(), 1);
     EXPECT_EQ(drawer.PositionToPoint(0, -5, 0), CPoint(0, 0));
 }

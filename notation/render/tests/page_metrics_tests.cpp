@@ -326,10 +326,14 @@ TEST_F(PageMetricsTests, LineTableThroughThePlan)
     EXPECT_EQ(m.LineMarginWidth(1), 6);
     EXPECT_EQ(m.LineEndWord(0), 0);
     EXPECT_EQ(m.LineEndWord(1), 2);
-    EXPECT_EQ(m.LineNaturalWidth(1), 36 * 2);
+    // Positions are tenths of a note width: the line's 36 positions (the last
+    // one its room) become 35 + a note width of room, x 2 / 10.
+    EXPECT_EQ(m.LineNaturalWidth(1), 9);
     EXPECT_EQ(m.LineAvailableWidth(1), 1600 - 6);
-    EXPECT_EQ(m.LineSlack(1), 1594 - 72);
-    EXPECT_EQ(m.LineXRange(1), std::make_pair(80, 1594 + 80));
+    EXPECT_EQ(m.LineSlack(1), 1594 - 9);
+    EXPECT_EQ(m.LineXRange(1), std::make_pair(8, 1594 + 8));
+    EXPECT_EQ(m.PositionsToX(-5), -1) << "floored";
+    EXPECT_EQ(m.XToPositions(3), 15);
     EXPECT_EQ(m.KeyOfLine(1), 2);
 }
 } // namespace

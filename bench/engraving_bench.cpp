@@ -1,0 +1,187 @@
+// Laying out and printing a large score: 64 staves of 1,000 bars of 4/4
+// (crotchets and quavers, a chord on every first beat), built as an import
+// builds a score (the import's score builder, the full formatting and the
+// line layout on the PDF device's page), then every page drawn by the score's
+// layout drawer into a PDF file. Reports the pages (pages) and the printing
+// rate (pages_per_second); the layout time is the "Layout" benchmark.
+#include "fontlib/sxw_font_api.h"
+#include "notation/commands/editing_passes.h"
+#include "notation/document/score.h"
+#include "notation/formatting/formatting_services.h"
+#include "notation/midi/import_score_builder.h"
+#include "notation/midi/import_worker.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_words.h"
+#include "notation/model/pitch.h"
+#include "notation/render/render_services.h"
+#include "notation/render/score_drawer.h"
+#include "notation/shell/printer_page_layout.h"
+#include "notation/shell/score_page_painting.h"
+#include "notation/shell/shell_score_services.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/paged_dc.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kStaves = 64;
+
+// 1,000 bars; SX_BENCH_BARS gives another number for a quick look.
+int Bars()
+{
+    const char* text = std::getenv("SX_BENCH_BARS");
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : 1000;
+}
+
+class BenchRenderServices final : public RenderServices {
+public:
+    int EmbeddedFontFlag() override { return 1; }
+};
+
+// The program's services, once for the process.
+void SetUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "engraving_bench";
+    static char* argv[] = { name, nullptr };
+    // Never destroyed: the fonts and services outlive every benchmark.
+    new QGuiApplication(argc, argv);
+    SxwfSystemFontLoad();
+    SxwfAddEmbeddedFont();
+    static BenchRenderServices render;
+    InstallRenderServices(&render);
+    static ShellScoreServices scores;
+    InstallScoreServices(&scores);
+    static EditingPasses passes;
+    InstallFormattingServices(&passes);
+}
+
+// One strand in the import's form: each cell's step is the length of the
+// timed cell before it.
+Strand ImportedStrand(int index)
+{
+    const CLEF clef = ClefFromCode(index % 2 != 0 ? kClefBass : kClefTreble);
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    ItemInfo context;
+    BarInfoInit(&context, 0, 0);
+    BarInfoSetContext(&context, clef, 0, time);
+    Strand strand;
+    int pending = 0;
+    const auto append = [&](LNK cell, int length) {
+        cell.SetDuration(pending);
+        pending = length;
+        strand.AppendCell(std::move(cell));
+    };
+    append(LNK(ITM { NOTE(kStartOfPart), context }), 0);
+    NOTE clefWord;
+    ItemSetClef(&clefWord, clef);
+    append(LNK(ITM { clefWord, ItemInfo {} }), 0);
+    append(LNK(ITM { NOTE(kTimeSignatureItem), context }), 0);
+    const int base = index % 2 != 0 ? -12 : 0;
+    const int bars = Bars();
+    for (int bar = 0; bar < bars; ++bar) {
+        for (int beat = 0; beat < 4; ++beat) {
+            const bool quavers = (bar + beat) % 3 == 1;
+            for (int half = 0; half < (quavers ? 2 : 1); ++half) {
+                NOTE w(0u);
+                MiddleCInKey(&w, 0);
+                ItemSetMidiPitch(&w, base + ((bar + beat * 2 + half) % 12), 0);
+                w.w = (w.w & ~0x1Fu) | (quavers ? 4u : 3u);
+                ItemInfo info;
+                ItemInfoInit(&info, 0, 1, 7, 0);
+                LNK cell(ITM { w, info });
+                if (beat == 0) {
+                    NOTE third = w;
+                    ItemSetMidiPitch(&third, base + ((bar + 4) % 12), 0);
+                    third.w = (third.w & ~0x1Fu) | 3u;
+                    cell.AppendItem(ITM { third, info });
+                }
+                append(std::move(cell), quavers ? 8 : 16);
+            }
+        }
+        append(LNK(ITM { ItemMakeBarline(true), context }), 0);
+    }
+    append(LNK(ITM { NOTE(kEndOfPart), context }), 0);
+    return strand;
+}
+
+std::unique_ptr<Score> BuildLargeScore()
+{
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, 3, 120);
+    music.title = "Benchmark";
+    for (int i = 0; i < kStaves; ++i) {
+        music.strands.push_back(ImportedStrand(i));
+        music.partChannels.push_back(i % 16);
+        music.staveNames.emplace_back();
+    }
+    ImportScoreBuilder builder;
+    return builder.BuildScore(music, 0, kStaves, nullptr);
+}
+
+void BM_Layout(benchmark::State& state)
+{
+    SetUp();
+    for (auto _ : state) {
+        std::unique_ptr<Score> score = BuildLargeScore();
+        benchmark::DoNotOptimize(score.get());
+        state.counters["lines"] = score != nullptr ? score->LineCount() : 0;
+        if (PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score.get()) : nullptr) {
+            state.counters["pages"] = layout->PageCount();
+            state.counters["music_points"] = layout->MusicSize();
+            state.counters["systems_per_page"] = layout->Metrics().SystemsPerPage(1);
+        }
+    }
+}
+BENCHMARK(BM_Layout)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_PrintToPdf(benchmark::State& state)
+{
+    SetUp();
+    std::unique_ptr<Score> score = BuildLargeScore();
+    PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score.get()) : nullptr;
+    if (layout == nullptr) {
+        state.SkipWithError("no score");
+        return;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "engraving_bench.pdf").string();
+    int pages = 0;
+    for (auto _ : state) {
+        std::unique_ptr<CDC> dc = CreatePdfDC(path, PageSetup {});
+        if (dc == nullptr || dc->StartDoc("engraving_bench") <= 0) {
+            state.SkipWithError("no PDF");
+            return;
+        }
+        layout->Drawer().BeginPrint(nullptr, dc.get());
+        pages = layout->PageCount();
+        for (int page = 0; page < pages; ++page) {
+            dc->StartPage();
+            DrawScorePage(layout->Drawer(), page);
+            dc->EndPage();
+        }
+        layout->Drawer().EndPrint();
+        dc->EndDoc();
+    }
+    std::filesystem::remove(path);
+    state.counters["pages"] = pages;
+    state.counters["pages_per_second"]
+        = benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
+            benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,344 @@
+// The drawn page measured from its pixels: the demo score drawn by its
+// layout drawer through the raster back end at printer resolution, and by
+// the view on screen. Thresholds come from engraving practice: a notehead is
+// one stave space high, stems about three and a half spaces long, the
+// music fills the stave column.
+#include "data/demo/demo_score.h"
+#include "notation/document/score.h"
+#include "notation/render/device_caps.h"
+#include "notation/render/score_drawer.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
+#include "notation/shell/score_page_painting.h"
+#include "notation/shell/sxw_view.h"
+#include "notation/shell/view_edit_commands.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/raster/raster_dc.h"
+#include "shell_test_support.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+bool Ink(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+// Rows holding a dark run at least `minRun` long, merged into lines (their
+// middle rows), with the run's extent.
+struct StaveLine {
+    int y = 0;
+    int left = 0;
+    int right = 0;
+};
+std::vector<StaveLine> LongHorizontalLines(const QImage& image, int minRun)
+{
+    std::vector<StaveLine> lines;
+    int firstRow = -1;
+    StaveLine pending;
+    for (int y = 0; y <= image.height(); ++y) {
+        int bestLeft = 0;
+        int bestRight = -1;
+        if (y < image.height()) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = Ink(image, x, y) ? run + 1 : 0;
+                if (run > bestRight - bestLeft + 1) {
+                    bestRight = x;
+                    bestLeft = x - run + 1;
+                }
+            }
+        }
+        const bool isLine = bestRight - bestLeft + 1 >= minRun;
+        if (isLine && firstRow < 0) {
+            firstRow = y;
+            pending = { y, bestLeft, bestRight };
+        } else if (isLine) {
+            pending.left = std::min(pending.left, bestLeft);
+            pending.right = std::max(pending.right, bestRight);
+        } else if (firstRow >= 0) {
+            pending.y = (firstRow + y - 1) / 2;
+            lines.push_back(pending);
+            firstRow = -1;
+        }
+    }
+    return lines;
+}
+
+// Vertical dark runs (length, x) inside [top, bottom) of the columns.
+std::vector<int> VerticalRuns(const QImage& image, int top, int bottom, int minLength)
+{
+    std::vector<int> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0;
+        for (int y = top; y <= bottom; ++y) {
+            if (y < bottom && Ink(image, x, y)) {
+                ++run;
+                continue;
+            }
+            if (run >= minLength)
+                runs.push_back(run);
+            run = 0;
+        }
+    }
+    return runs;
+}
+
+// Widths of the groups of inked columns of a stave band from x0 on (stave
+// line rows left out), up to `count` groups: glyphs that touch make one group.
+std::vector<std::pair<int, int>> InkGroups(const QImage& image, const StaveLine* five, int space, int x0, int count)
+{
+    std::vector<std::pair<int, int>> groups;
+    const int top = five[0].y - 3 * space;
+    const int bottom = five[4].y + 3 * space;
+    const auto onLine = [&](int y) {
+        for (int i = 0; i < 5; ++i)
+            if (std::abs(y - five[i].y) <= space / 8 + 1) // a stave line's thickness
+                return true;
+        return false;
+    };
+    // The system's opening line (a stroke through the whole stave) is left out.
+    const auto fullHeight = [&](int x) {
+        for (int y = five[0].y; y <= five[4].y; ++y)
+            if (!Ink(image, x, y))
+                return false;
+        return true;
+    };
+    while (x0 < image.width() && fullHeight(x0))
+        ++x0;
+    int start = -1;
+    for (int x = x0; x < image.width() && static_cast<int>(groups.size()) < count; ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); y < std::min(image.height(), bottom) && !ink; ++y)
+            ink = !onLine(y) && Ink(image, x, y);
+        if (ink && start < 0)
+            start = x;
+        else if (!ink && start >= 0) {
+            groups.emplace_back(start, x - start);
+            start = -1;
+        }
+    }
+    return groups;
+}
+
+class EngravingTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("engraving");
+        demo = (root / "Demo.sx").string();
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        ASSERT_TRUE(WriteDemoScore(demo));
+        frame = app->MainFrame();
+        PumpPosted();
+        ASSERT_TRUE(app->OpenDocumentFile(demo));
+        PumpPosted();
+        view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        ViewEditRegistry::Clear();
+        if (app)
+            app->ExitInstance();
+        app.reset();
+    }
+
+    // Page `page` of the score drawn by its layout drawer on an A4 raster
+    // page at `dpi`.
+    QImage PrintedPage(int dpi, int page = 0)
+    {
+        QImage image(static_cast<int>(std::lround(210 / 25.4 * dpi)), static_cast<int>(std::lround(297 / 25.4 * dpi)),
+            QImage::Format_RGB32);
+        image.fill(Qt::white);
+        std::unique_ptr<CDC> dc = CreateRasterDC(&image, dpi);
+        DeviceMetrics m;
+        m.rasterCaps = dc->GetDeviceCaps(RASTERCAPS);
+        m.horzRes = image.width();
+        m.vertRes = image.height();
+        m.horzSize = 210;
+        m.vertSize = 297;
+        m.logPixelsX = dpi;
+        m.logPixelsY = dpi;
+        m.aspectX = dpi;
+        m.aspectY = dpi;
+        CDeviceCaps caps;
+        caps.Measure(&m, true);
+        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+        layout->UseDevice(caps);
+        layout->Drawer().BeginPrint(view, dc.get());
+        DrawScorePage(layout->Drawer(), page);
+        layout->Drawer().EndPrint();
+        return image;
+    }
+
+    std::filesystem::path root;
+    std::string demo;
+    DialogRecorder dialogs;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    CSxwView* view = nullptr;
+};
+
+TEST_F(EngravingTests, ThePrintedDemoIsSetAtItsSizeAndFillsTheStaveColumn)
+{
+    for (const int dpi : { 300, 600 }) {
+        SCOPED_TRACE(dpi);
+        const QImage page = PrintedPage(dpi);
+        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+        const PageMetrics& m = layout->Drawer().Metrics();
+        const int space = m.StaveLineGap();
+        // A 20-point stave: four spaces of about 1.76 mm.
+        EXPECT_NEAR(space, 20.0 / 72 * dpi / 4, 0.1 * space);
+
+        const std::vector<StaveLine> lines = LongHorizontalLines(page, page.width() / 3);
+        ASSERT_GE(lines.size(), 10u) << "two five-line staves at least";
+        // Stave lines come in fives, one space apart.
+        for (std::size_t i = 0; i + 4 < lines.size(); i += 5)
+            for (std::size_t j = i + 1; j < i + 5; ++j)
+                EXPECT_NEAR(lines[j].y - lines[j - 1].y, space, 1) << "line " << j;
+        // Every stave but the last system's runs through the whole stave
+        // column, within its margins.
+        const int columnLeft = m.LeftMargin();
+        const int columnRight = m.RightEdge();
+        EXPECT_GT(columnRight - columnLeft, page.width() * 7 / 10) << "the column is most of the page";
+        ASSERT_GE(lines.size(), 20u) << "the demo sets on two systems";
+        for (std::size_t i = 0; i + 10 < lines.size(); ++i) {
+            EXPECT_NEAR(lines[i].left, columnLeft, 2) << "line " << i;
+            EXPECT_NEAR(lines[i].right, columnRight - 1, 2) << "line " << i;
+        }
+        // Nothing of a system (bar lines included) stands right of its staves.
+        for (std::size_t s = 0; s + 4 < lines.size(); s += 5) {
+            const StaveLine& last = lines[s];
+            for (int x = last.right + 2; x < std::min(page.width(), last.right + 3 * space); ++x) {
+                int ink = 0;
+                for (int y = lines[s].y; y <= lines[s + 4].y; ++y)
+                    ink += Ink(page, x, y) ? 1 : 0;
+                EXPECT_LT(ink, space) << "a stroke right of stave " << s / 5 << " at x " << x << " (edge "
+                                      << last.right << ")";
+            }
+        }
+        for (const StaveLine& line : lines) {
+            EXPECT_GE(line.left, columnLeft - space) << "nothing left of the column";
+            EXPECT_LE(line.right, columnRight + space) << "nothing right of the column";
+        }
+
+        // Clef, key signature, time signature and first note stand apart: at
+        // the start of each system the clef is one group no wider than three
+        // spaces, then (system 2) a one-sharp key, then a time signature.
+        const int unitX = m.UnitX();
+        const auto first = InkGroups(page, &lines[0], space, columnLeft, 2);
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_LE(first[0].second, 3 * space) << "the clef alone";
+        EXPECT_LE(first[1].second, 2 * space) << "the time signature alone";
+        if (lines.size() >= 15) {
+            const auto second = InkGroups(page, &lines[10], space, columnLeft, 4);
+            ASSERT_EQ(second.size(), 4u);
+            EXPECT_LE(second[0].second, 3 * space) << "the clef alone";
+            EXPECT_LE(second[1].second, 2 * space) << "the key signature alone";
+            EXPECT_LE(second[2].second, 2 * space) << "the time signature alone";
+        }
+        // Middle C in the treble stave's first bar stands on a ledger line: a
+        // short stroke one space below the bottom line, a little wider than a head.
+        {
+            const int y = lines[4].y + space;
+            int longest = 0;
+            int run = 0;
+            for (int x = first[1].first + first[1].second; x < columnLeft + 20 * unitX; ++x) {
+                run = (Ink(page, x, y) || Ink(page, x, y - 1) || Ink(page, x, y + 1)) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            EXPECT_GE(longest, unitX) << "a ledger line under middle C";
+            EXPECT_LE(longest, 2 * unitX);
+        }
+
+        // The noteheads are one space high (within 10 %).
+        const CRect head = layout->Drawer().SymbolRectAt(4, 0, POINT { 0, 0 });
+        EXPECT_NEAR(head.Height(), space, 0.1 * space + 1);
+
+        // Stems: vertical strokes between 3 and 4.2 spaces, one per stemmed
+        // note or chord (the demo has more than 40).
+        const int top = lines.front().y - 6 * space;
+        const int bottom = lines.back().y + 6 * space;
+        std::vector<int> runs = VerticalRuns(page, std::max(0, top), std::min(page.height(), bottom), space * 5 / 2);
+        const auto stems = std::count_if(runs.begin(), runs.end(),
+            [space](int r) { return r >= 3 * space - 2 && r <= 21 * space / 5; });
+        EXPECT_GE(stems, 40) << "stem strokes (counted per pixel column)";
+    }
+}
+
+TEST_F(EngravingTests, TheScreenShowsTheMusicFontAndZoomChangesIt)
+{
+    const CScoreDrawer& drawer = view->Drawer();
+    EXPECT_EQ(drawer.MusicFontId(), 1) << "the application's scalable music font, not the bitmap one";
+    const int before = drawer.Metrics().UnitY();
+    EXPECT_EQ(before, CSxwView::kDefaultScreenMusicSize);
+    const CRect head = drawer.SymbolRectAt(4, 0, POINT { 0, 0 });
+    EXPECT_NEAR(head.Height(), drawer.Metrics().StaveLineGap(), 1) << "a notehead is one space high";
+
+    view->resize(900, 600);
+    view->PaintNow();
+    const QImage& surface = view->Surface();
+    // SX_ENGRAVING_PNG_DIR keeps what the view drew, for looking at.
+    if (const char* dir = std::getenv("SX_ENGRAVING_PNG_DIR"))
+        surface.save(QString::fromUtf8(dir) + QStringLiteral("/screen-100.png"));
+    const std::vector<StaveLine> lines = LongHorizontalLines(surface, surface.width() / 3);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_NEAR(lines[1].y - lines[0].y, 2 * before, 1) << "stave lines one space apart on screen";
+
+    ASSERT_TRUE(view->ZoomStep(1));
+    ASSERT_TRUE(view->ZoomStep(1));
+    ASSERT_TRUE(view->ZoomStep(1));
+    const int after = view->Drawer().Metrics().UnitY();
+    EXPECT_GT(after, before);
+    EXPECT_EQ(view->Drawer().MusicFontId(), 1);
+    const CRect bigger = view->Drawer().SymbolRectAt(4, 0, POINT { 0, 0 });
+    if (const char* dir = std::getenv("SX_ENGRAVING_PNG_DIR")) {
+        view->PaintNow();
+        view->Surface().save(QString::fromUtf8(dir) + QStringLiteral("/screen-zoomed.png"));
+    }
+    EXPECT_NEAR(bigger.Height(), view->Drawer().Metrics().StaveLineGap(), 0.1 * after * 2 + 1);
+    EXPECT_GT(bigger.Height(), head.Height()) << "zoom changes the font";
+
+}
+
+TEST_F(EngravingTests, PrintingLaysTheScoreOutForTheDevicePrintedOn)
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    const CDeviceCaps pdf = PdfDeviceCaps();
+    ASSERT_GT(pdf.horzRes, 0);
+    EXPECT_EQ(layout->Printer().horzRes, pdf.horzRes) << "without a printer the PDF device is the printer";
+    EXPECT_EQ(layout->Printer().logPixelsY, pdf.logPixelsY);
+    const QImage page = PrintedPage(150);
+    EXPECT_EQ(layout->Printer().logPixelsY, 150);
+    EXPECT_EQ(layout->Drawer().Metrics().PageWidth(), page.width());
+}
+
+TEST_F(EngravingTests, PrintingAFileThatIsNoScoreEndsWithAnError)
+{
+    const std::filesystem::path junk = root / "junk.sx";
+    std::ofstream(junk) << "this is no score";
+    app->ExitInstance();
+    app.reset();
+    app = std::make_unique<TestApplication>(root);
+    app->InitInstance({ "/p", junk.string() });
+    if (app->MainFrame() != nullptr)
+        PumpUntil([&] { return !app->MainFrame()->isVisible(); }, 5000);
+    EXPECT_EQ(app->ExitStatus(), 1);
+    EXPECT_FALSE(dialogs.messages.empty()) << "the reason was given";
+    EXPECT_FALSE(std::filesystem::exists(root / "junk.pdf"));
+}
+
+} // namespace
