@@ -203,7 +203,6 @@ private:
     FormattingServices* previousFormattingServices_ = nullptr;
     std::unique_ptr<ClipboardPort> clipboardPort_;
     ScoreServices* previousScoreServices_ = nullptr;
-    FormattingServices* previousFormattingServices_ = nullptr;
     int exitStatus_ = 0;
     bool stderrMessages_ = false; // this object's message-box hook writes to stderr
     CommandTable commands_;

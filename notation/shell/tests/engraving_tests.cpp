@@ -11,7 +11,6 @@
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/score_page_painting.h"
 #include "notation/shell/sxw_view.h"
-#include "notation/shell/view_edit_commands.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/raster/raster_dc.h"
 #include "shell_test_support.h"
@@ -150,7 +149,6 @@ protected:
     }
     void TearDown() override
     {
-        ViewEditRegistry::Clear();
         if (app)
             app->ExitInstance();
         app.reset();
