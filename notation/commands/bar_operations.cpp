@@ -3,6 +3,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/document/score.h"
+#include "notation/document/strand_start.h"
 #include "notation/formatting/beaming.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
@@ -125,6 +126,30 @@ struct PendingFill {
     TIMESIG ts;
 };
 
+// Puts a run of rests before the end of part of each pending strand, from
+// its time in the bar up to `upTo`: the first rest takes the end's place
+// after the last item and the end of the part comes after the last rest.
+// Returns how many strands got their run.
+int InsertRestFills(Score& score, const std::vector<PendingFill>& fills, int upTo, bool ghost)
+{
+    int count = 0;
+    for (const PendingFill& f : fills) {
+        Strand& strand = score.StrandAt(f.strand);
+        std::unique_ptr<Strand> run = RestFill(strand, f.ts, f.timeInBar, upTo, ghost);
+        if (!run || f.endIndex <= 0 || f.endIndex >= strand.Count())
+            continue;
+        LNK& endCell = strand.CellAt(f.endIndex);
+        run->CellAt(0).SetDuration(CellStoredDuration(&endCell));
+        int last = upTo - f.timeInBar;
+        for (int k = 1; k < run->Count(); ++k)
+            last -= CellStoredDuration(&run->CellAt(k));
+        endCell.SetDuration(last);
+        if (strand.InsertCellsFrom(f.endIndex, *run, 0, -1) > 0)
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost)
@@ -162,23 +187,7 @@ int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost)
     }
     cursor.SelectStrand(original);
 
-    int count = 0;
-    for (const PendingFill& f : fills) {
-        Strand& strand = score->StrandAt(f.strand);
-        std::unique_ptr<Strand> run = RestFill(strand, f.ts, f.timeInBar, barLength, ghost);
-        if (!run || f.endIndex <= 0 || f.endIndex >= strand.Count())
-            continue;
-        // The first rest takes the end's place after the last item; the end
-        // of the part comes after the last rest.
-        LNK& endCell = strand.CellAt(f.endIndex);
-        run->CellAt(0).SetDuration(CellStoredDuration(&endCell));
-        int last = barLength - f.timeInBar;
-        for (int k = 1; k < run->Count(); ++k)
-            last -= CellStoredDuration(&run->CellAt(k));
-        endCell.SetDuration(last);
-        if (strand.InsertCellsFrom(f.endIndex, *run, 0, -1) > 0)
-            ++count;
-    }
+    const int count = InsertRestFills(*score, fills, barLength, ghost);
     if (count > 0) {
         score->RebuildBarIndex(0);
         score->RebuildLineTable();
@@ -210,21 +219,7 @@ int CatchUpOtherStrands(STATE& cursor, int timeInBar)
             continue;
         fills.push_back({ i, end.CellIndex(), t, end.TimeSignature() });
     }
-    int count = 0;
-    for (const PendingFill& f : fills) {
-        Strand& strand = score->StrandAt(f.strand);
-        std::unique_ptr<Strand> run = RestFill(strand, f.ts, f.timeInBar, timeInBar, true);
-        if (!run || f.endIndex <= 0 || f.endIndex >= strand.Count())
-            continue;
-        LNK& endCell = strand.CellAt(f.endIndex);
-        run->CellAt(0).SetDuration(CellStoredDuration(&endCell));
-        int last = timeInBar - f.timeInBar;
-        for (int k = 1; k < run->Count(); ++k)
-            last -= CellStoredDuration(&run->CellAt(k));
-        endCell.SetDuration(last);
-        if (strand.InsertCellsFrom(f.endIndex, *run, 0, -1) > 0)
-            ++count;
-    }
+    const int count = InsertRestFills(*score, fills, timeInBar, true);
     if (count > 0) {
         score->RebuildBarIndex(0);
         score->RebuildLineTable();
@@ -328,22 +323,7 @@ int CloseMusicAndAppendBars(BLOC& range, int n, int paddingKind)
 bool BuildEmptyStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo)
 {
     strand.RemoveAll();
-    ItemInfo context;
-    BarInfoInit(&context, 0, 0);
-    BarInfoSetContext(&context, clef, key, time);
-    // Span markers are never drawn (hide level 7).
-    constexpr std::uint32_t kHiddenMarker = 0x0E000000u;
-    LNK start(ITM { NOTE(kStartOfPart | kHiddenMarker), context });
-    NOTE clefWord;
-    ItemSetClef(&clefWord, clef);
-    start.AppendItem(ITM { clefWord, ItemInfo {} });
-    start.AppendItem(ITM { NOTE(kTimeSignatureItem), ItemInfo {} });
-    if (showTempo)
-        start.AppendItem(ITM { NOTE(field::hid.Set(kTempoMarking, 6)), ItemInfo {} });
-    start.SetDuration(0);
-    LNK end(ITM { NOTE(kEndOfPart | kHiddenMarker), context });
-    end.SetDuration(0);
-    strand.AppendCell(std::move(start));
-    strand.AppendCell(std::move(end));
+    strand.AppendCell(MakeStartOfPartCell(clef, key, time, showTempo));
+    strand.AppendCell(MakeEndOfPartCell(clef, key, time));
     return strand.Count() == 2;
 }

@@ -1,4 +1,8 @@
-// The built-in strand start: a stand-in for the editing commands' builder.
+// The built-in strand start: a stand-in for the editing commands' builder,
+// and the start-of-part and end-of-part cells that every strand begins and
+// ends with.
+#include "notation/document/strand_start.h"
+
 #include "notation/document/instrument_record.h"
 #include "notation/document/score.h"
 #include "notation/document/score_services.h"
@@ -16,18 +20,14 @@ ItemInfo Context(CLEF clef, KEY key, const TIMESIG& time)
     BarInfoSetContext(&info, clef, key, time);
     return info;
 }
+
+// Span markers are never drawn (hide level 7).
+constexpr std::uint32_t kHiddenMarker = 0x0E000000u;
 } // namespace
 
-bool ScoreServices::BuildStrandStart(
-    Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const
+LNK MakeStartOfPartCell(CLEF clef, KEY key, const TIMESIG& time, bool showTempo)
 {
-    strand.RemoveAll();
-    const ItemInfo context = Context(clef, key, time);
-    // Span markers are never drawn (hide level 7).
-    constexpr std::uint32_t kHidden = 0x0E000000u;
-    // The start cell: the start-of-part item carrying the context, the clef,
-    // the time signature and, when asked, a hidden tempo marking.
-    LNK start(ITM { NOTE(kStartOfPart | kHidden), context });
+    LNK start(ITM { NOTE(kStartOfPart | kHiddenMarker), Context(clef, key, time) });
     NOTE clefWord;
     ItemSetClef(&clefWord, clef);
     start.AppendItem(ITM { clefWord, ItemInfo {} });
@@ -35,16 +35,28 @@ bool ScoreServices::BuildStrandStart(
     if (showTempo)
         start.AppendItem(ITM { NOTE(field::hid.Set(kTempoMarking, 6)), ItemInfo {} });
     start.SetDuration(0);
+    return start;
+}
+
+LNK MakeEndOfPartCell(CLEF clef, KEY key, const TIMESIG& time)
+{
+    LNK end(ITM { NOTE(kEndOfPart | kHiddenMarker), Context(clef, key, time) });
+    end.SetDuration(0);
+    return end;
+}
+
+bool ScoreServices::BuildStrandStart(
+    Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const
+{
+    strand.RemoveAll();
     LNK rest(ItemMakeWholeBarRest(time, true));
     rest.SetDuration(0);
-    LNK barline(ITM { ItemMakeBarline(true), context });
+    LNK barline(ITM { ItemMakeBarline(true), Context(clef, key, time) });
     barline.SetDuration(time.barLength);
-    LNK end(ITM { NOTE(kEndOfPart | kHidden), context });
-    end.SetDuration(0);
-    strand.AppendCell(std::move(start));
+    strand.AppendCell(MakeStartOfPartCell(clef, key, time, showTempo));
     strand.AppendCell(std::move(rest));
     strand.AppendCell(std::move(barline));
-    strand.AppendCell(std::move(end));
+    strand.AppendCell(MakeEndOfPartCell(clef, key, time));
     return strand.Count() == 4;
 }
 
