@@ -78,7 +78,8 @@ public:
     bool AppendPlayIn(int track, CAnalysisEvent ev, std::uint32_t delta);
 
     // --- the pipeline: the strand count, or -1 when a progress reply asked to
-    // cancel (the document keeps the state reached).
+    // cancel (the document keeps the state reached). 0, with the error
+    // SXI_ERROR_TOO_LONG, when the music would outgrow what its notes justify.
     int Initialise();
 
     // --- single stages with their redo rules (the SxMidi* exports)
@@ -141,6 +142,9 @@ private:
     int StrandAnalyses();
     void ChordConfirmation();
     bool Cancelled() const;
+    // Sets SXI_ERROR_TOO_LONG once an insertion pass outgrew the song's
+    // limit; true while that error stands.
+    bool Outgrown();
 
     void DropList();
     bool BuildStrandList();

@@ -48,6 +48,7 @@ int CMidiSong::ProprietaryOnOffsInsert()
     const int n = static_cast<int>(tracks_.size());
     progress.BeginPass("Locating ties across bar lines...", n, "Track");
     std::size_t total = EventCount();
+    const std::size_t limit = GrowthLimit();
     int bars = 0;
     for (int ti = 0; ti < n; ++ti) {
         if (progress.Step(ti)) {
@@ -80,8 +81,10 @@ int CMidiSong::ProprietaryOnOffsInsert()
             std::vector<CAnalysisEvent> offs;
             std::vector<CAnalysisEvent> ons;
             table.SoundingMarkers(offs, ons);
-            if (total + offs.size() + ons.size() > kMaxEvents) {
-                continue; // the song may not grow further: this bar stays unsplit
+            if (total + offs.size() + ons.size() > limit) {
+                outgrew_ = true; // more splits than the music justifies
+                cancelled = true;
+                break;
             }
             // The note-offs just before the marker, at its time.
             const std::size_t count = offs.size();
