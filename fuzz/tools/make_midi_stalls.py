@@ -113,6 +113,19 @@ def main():
             t.off(3 if k == 0 else 0, 0, base + k * 5)
     write("dense-chords.mid", smf([t.end()]))
     write("dense-chords.rmi", riff(smf([t])))
+    # Thousands of chords in long bars (255/1), their notes spread over two
+    # grid points so that chord confirmation moves every one.
+    t = Track().timesig(0, 255, 0)
+    for i in range(3000):
+        base = 40 + (i % 30)
+        t.on(0 if i == 0 else 20, 0, base)
+        t.on(4, 0, base + 4)
+        t.on(0, 0, base + 7)
+        t.off(8, 0, base)
+        t.off(0, 0, base + 4)
+        t.off(0, 0, base + 7)
+    write("chords-in-long-bars.mid", smf([t.end()]))
+    write("chords-in-long-bars.rmi", riff(smf([t])))
     # Long notes in one strand with dense short notes of other strands.
     t = Track()
     for bar in range(8):
