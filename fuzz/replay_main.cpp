@@ -60,9 +60,6 @@ void Collect(const std::filesystem::path& p, std::vector<std::filesystem::path>&
 
 int main(int argc, char** argv)
 {
-    if (LLVMFuzzerInitialize) {
-        LLVMFuzzerInitialize(&argc, &argv);
-    }
     unsigned timeout = 10;
     bool times = false;
     std::vector<std::filesystem::path> inputs;
@@ -73,8 +70,12 @@ int main(int argc, char** argv)
         } else if (a == "--times") {
             times = true;
         } else {
-            Collect(a, inputs);
+            std::error_code ec;
+            Collect(std::filesystem::absolute(a, ec), inputs);
         }
+    }
+    if (LLVMFuzzerInitialize) {
+        LLVMFuzzerInitialize(&argc, &argv);
     }
     std::signal(SIGALRM, OnAlarm);
     for (const auto& path : inputs) {

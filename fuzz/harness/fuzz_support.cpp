@@ -5,6 +5,15 @@
 #include <filesystem>
 #include <unistd.h>
 
+// Sanitizer defaults of every harness, as in the test runs: leaks inside
+// system libraries that the programs cannot free are suppressed, and UBSan
+// stops at its first report. ASAN_OPTIONS etc. still override them.
+extern "C" {
+const char* __asan_default_options() { return "detect_leaks=1:detect_stack_use_after_return=0"; }
+const char* __lsan_default_options() { return "print_suppressions=0:suppressions=" SX_SOURCE_DIR "/tools/lsan.supp"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+}
+
 namespace fuzzsupport {
 
 namespace {
@@ -35,6 +44,22 @@ Scratch& TheScratch()
     static Scratch s;
     return s;
 }
+
+// Settings and caches the readers may touch stay in the scratch folder, and
+// Qt needs no display.
+struct PrivateEnvironment {
+    PrivateEnvironment()
+    {
+        const std::string& folder = TheScratch().folder;
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
+            const std::string sub = folder + name;
+            std::error_code ec;
+            std::filesystem::create_directories(sub, ec);
+            ::setenv(name, sub.c_str(), 1);
+        }
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+} g_privateEnvironment;
 
 } // namespace
 
