@@ -105,8 +105,8 @@ public:
     void ClearOutgrewLimit() { outgrew_ = false; }
 
     static constexpr std::size_t kMaxEvents = 4'000'000;
-    static constexpr std::size_t kBaseGrowth = 65'536;
-    static constexpr std::size_t kGrowthPerNote = 64;
+    static constexpr std::size_t kBaseGrowth = 16'384;
+    static constexpr std::size_t kGrowthPerNote = 16;
 
 private:
     std::vector<CMidiTrack> tracks_;

@@ -144,8 +144,10 @@ public:
     // note-off and next onset it still needs: linear in the events walked,
     // however many notes overlap. `step`, when given, is called with each
     // index of the range before it is looked at; true from it stops the walk
-    // (the result is then true).
-    bool PairRange(std::size_t start, std::size_t stop, const std::function<bool(std::size_t)>& step = {});
+    // (the result is then true). With `select`, only the events of the range
+    // for which it is true are paired.
+    bool PairRange(std::size_t start, std::size_t stop, const std::function<bool(std::size_t)>& step = {},
+        const std::function<bool(std::size_t)>& select = {});
     // Refills the four onset classes of the swing statistics.
     void SwingStatisticsCompute();
     const std::array<OnsetClass, 4>& OnsetStatistics() const { return onsets_; }

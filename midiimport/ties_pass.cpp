@@ -7,6 +7,7 @@
 #include "midiimport/progress_notifier.h"
 
 #include <array>
+#include <vector>
 
 namespace midiimport {
 
@@ -22,6 +23,10 @@ void RepairSplitNotes(CMidiTrack& track)
     for (auto& row : lastOn) {
         row.fill(SIZE_MAX);
     }
+    // The notes to pair again, found in one walk and paired in another (one
+    // search per split note would walk a note held through many bars once
+    // for every bar).
+    std::vector<bool> again(ev.size(), false);
     for (std::size_t i = 0; i < ev.size(); ++i) {
         const CAnalysisEvent& e = ev[i];
         const int c = e.Channel();
@@ -32,12 +37,13 @@ void RepairSplitNotes(CMidiTrack& track)
         if (e.IsNoteOn()) {
             lastOn[c][p] = i;
             if (e.IsMarkerNoteOn()) {
-                track.PairEvent(i);
+                again[i] = true;
             }
         } else if (e.IsMarkerNoteOff() && lastOn[c][p] != SIZE_MAX) {
-            track.PairEvent(lastOn[c][p]);
+            again[lastOn[c][p]] = true;
         }
     }
+    track.PairRange(0, ev.size(), {}, [&again](std::size_t i) { return again[i]; });
 }
 
 } // namespace

@@ -73,7 +73,8 @@ void CMidiTrack::RepairBar(std::size_t pos, bool stepBack)
     PairRange(start, stop);
 }
 
-bool CMidiTrack::PairRange(std::size_t start, std::size_t stop, const std::function<bool(std::size_t)>& step)
+bool CMidiTrack::PairRange(std::size_t start, std::size_t stop, const std::function<bool(std::size_t)>& step,
+    const std::function<bool(std::size_t)>& select)
 {
     stop = std::min(stop, events_.size());
     if (start >= stop) {
@@ -166,7 +167,7 @@ bool CMidiTrack::PairRange(std::size_t start, std::size_t stop, const std::funct
             }
         }
         // 3. A note-on or bar marker of the range is paired.
-        if (i < stop) {
+        if (i < stop && (!select || select(i))) {
             if (e.IsNoteOn()) {
                 const int c = e.Channel();
                 const int p = e.Key();
