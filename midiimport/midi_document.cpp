@@ -309,6 +309,14 @@ int CMidiDocument::Initialise()
     if (Cancelled()) {
         return -1;
     }
+    if (!ItemsWithinLimit()) {
+        song_.ClearOutgrewLimit();
+        error_ |= SXI_ERROR_TOO_LONG;
+        strands_.clear();
+        strandCursor_ = -1;
+        DropList();
+        return 0;
+    }
     return result;
 }
 

@@ -114,6 +114,9 @@ public:
     bool GetPreviousItem(IMPORTITEM* out);
     int CurrentStrandIndex() const { return strandCursor_; }
 
+    static constexpr std::size_t kBaseItems = 65'536;
+    static constexpr std::size_t kItemsPerNote = 64;
+
     // --- the text listing (SxMidiTextLine* exports)
     bool ListingFirst();
     bool ListingNext();
@@ -145,6 +148,11 @@ private:
     // Sets SXI_ERROR_TOO_LONG once an insertion pass outgrew the song's
     // limit; true while that error stands.
     bool Outgrown();
+    // Builds every list once, counting: false when the guide strand and the
+    // strands would hold more than kBaseItems plus kItemsPerNote items for
+    // every note (long notes and rests are written as many tied pieces, each
+    // repeating its chord).
+    bool ItemsWithinLimit();
 
     void DropList();
     bool BuildStrandList();

@@ -62,5 +62,6 @@ set +e
   >"$work/logs/$target.log" 2>&1
 status=$?
 set -e
-grep -E "^(stat::|#[0-9]+.*DONE)|ERROR|SUMMARY|Test unit written" "$work/logs/$target.log" | tail -20
+# The last progress line (executions, coverage, findings) and any findings.
+grep -E "^#[0-9]+|^stat::|ERROR|SUMMARY|Test unit written" "$work/logs/$target.log" | tail -20 || true
 exit $status
