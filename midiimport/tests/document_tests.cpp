@@ -450,6 +450,34 @@ TEST(MidiDocumentGrowthTests, MusicOutgrowingItsNotesIsRefused)
     EXPECT_EQ(doc->Error(), 0u);
 }
 
+// Long notes are written as many tied pieces, each repeating its chord: lists
+// that would hold far more items than the notes justify are refused too.
+TEST(MidiDocumentGrowthTests, ItemListsOutgrowingTheirNotesAreRefused)
+{
+    // given: 600 bars of 255/1, each filled by one two-note chord (about 255
+    // items a bar for 2 notes)
+    TrackBytes t;
+    t.TimeSig(0, 255, 0);
+    const std::uint32_t bar = 255 * 4 * 96;
+    for (int i = 0; i < 600; ++i) {
+        t.On(0, 0, 60).On(0, 0, 64).Off(bar, 0, 60).Off(0, 0, 64);
+    }
+    auto doc = Open({ t.End() }, "pieces.mid");
+    // do, check
+    EXPECT_EQ(doc->Initialise(), 0);
+    EXPECT_EQ(doc->Error(), SXI_ERROR_TOO_LONG);
+    EXPECT_FALSE(doc->GetFirstStrand());
+    // The same music over 60 bars is imported.
+    TrackBytes shorter;
+    shorter.TimeSig(0, 255, 0);
+    for (int i = 0; i < 60; ++i) {
+        shorter.On(0, 0, 60).On(0, 0, 64).Off(bar, 0, 60).Off(0, 0, 64);
+    }
+    auto fine = Open({ shorter.End() }, "pieces-fine.mid");
+    EXPECT_EQ(fine->Initialise(), 1);
+    EXPECT_EQ(fine->Error(), 0u);
+}
+
 TEST(MidiDocumentGrowthTests, SilenceAfterTheLastNoteEndsTheTracks)
 {
     // given: a note, then nearly 2^30 ticks of nothing before the end
