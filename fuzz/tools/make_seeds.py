@@ -124,7 +124,7 @@ def mpeg_seeds():
     tmp = tempfile.mkdtemp()
     try:
         wav = os.path.join(tmp, "tone.wav")
-        subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", wav, "synth", "0.3", "sine", "440"], check=True)
+        subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", wav, "synth", "3.0", "sine", "440"], check=True)
         mp3 = os.path.join(tmp, "tone.mp3")
         subprocess.run(["lame", "--quiet", "-b", "32", wav, mp3], check=True)
         with open(mp3, "rb") as f:
@@ -134,7 +134,7 @@ def mpeg_seeds():
         with open(vbr, "rb") as f:
             out("mpegedit_frames", "tone-vbr-id3.mp3", f.read())
         wav2 = os.path.join(tmp, "tone2.wav")
-        subprocess.run(["sox", "-n", "-r", "32000", "-c", "1", wav2, "synth", "0.2", "sine", "300"], check=True)
+        subprocess.run(["sox", "-n", "-r", "32000", "-c", "1", wav2, "synth", "2.5", "sine", "300"], check=True)
         mp2 = os.path.join(tmp, "tone.mp2")
         subprocess.run(["twolame", "--quiet", "-b", "32", wav2, mp2], check=True)
         with open(mp2, "rb") as f:
