@@ -50,7 +50,14 @@ void CMidiSong::FiducialEventsInsert()
     if (sigs.empty()) {
         return;
     }
+    std::size_t total = EventCount();
+    const std::size_t limit = GrowthLimit();
     for (std::size_t j = 1; j < tracks_.size(); ++j) {
+        if (total + sigs.size() > limit) {
+            outgrew_ = true; // more copies of the signatures than the music justifies
+            return;
+        }
+        total += sigs.size();
         CMidiTrack& track = tracks_[j];
         EventList& ev = track.Events();
         std::size_t i = 0;
@@ -113,6 +120,7 @@ bool CMidiSong::BarlinesInsert(bool withTies)
     const int n = static_cast<int>(tracks_.size());
     progress.BeginPass("Locating bar-lines...", n, "Track");
     std::size_t total = EventCount();
+    const std::size_t limit = GrowthLimit();
     const std::int64_t d = division_;
     for (int ti = 0; ti < n; ++ti) {
         if (progress.Step(ti)) {
@@ -145,7 +153,6 @@ bool CMidiSong::BarlinesInsert(bool withTies)
 
         std::int64_t sinceBar = 0;
         int seen = 0;
-        bool full = false;
         for (; k < ev.size(); ++k) {
             if (progress.SetLine2Position(seen++)) {
                 return false;
@@ -153,7 +160,7 @@ bool CMidiSong::BarlinesInsert(bool withTies)
             std::int64_t delta = ev[k].Delta();
             std::int64_t over = delta - (barLen - sinceBar);
             auto needed = [&] { return over >= 1 || (over == 0 && !ev[k].IsStandardNoteOff()); };
-            while (!full && needed()) {
+            while (needed()) {
                 std::vector<CAnalysisEvent> group;
                 if (withTies) {
                     std::vector<CAnalysisEvent> ons;
@@ -165,9 +172,9 @@ bool CMidiSong::BarlinesInsert(bool withTies)
                 } else {
                     group.emplace_back(CMidiEvent::Marker(0, kMarkerBar));
                 }
-                if (total + group.size() > kMaxEvents) {
-                    full = true; // the song may not grow further: the rest stays unbarred
-                    break;
+                if (total + group.size() > limit) {
+                    outgrew_ = true; // more bar lines than the music justifies
+                    return true;
                 }
                 total += group.size();
                 group[0].SetDelta(static_cast<std::int32_t>(delta - over));

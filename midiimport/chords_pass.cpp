@@ -74,6 +74,27 @@ bool AlignChord(CMidiTrack& track, std::size_t first, std::int64_t t0, int c, in
     return moved;
 }
 
+// Stores again the duration of the note-on at `pos` (and on its note-off),
+// keeping the rest after it that its span held: the walk below reads the
+// duration of a note that has just moved before its bar is paired again.
+void RefreshDuration(CMidiTrack& track, std::size_t pos)
+{
+    EventList& ev = track.Events();
+    CAnalysisEvent& on = ev[pos];
+    const int c = on.Channel();
+    const int p = on.Key();
+    std::int64_t duration = 0;
+    for (std::size_t j = pos + 1; j < ev.size(); ++j) {
+        duration += ev[j].Delta();
+        if (ev[j].IsNoteOffOf(c, p)) {
+            const std::int64_t rest = std::max<std::int64_t>(0, on.Span() - on.Duration());
+            on.SetDurations(duration + rest, duration);
+            ev[j].SetDurations(duration + rest, duration);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 bool CMidiSong::ChordsConfirm(const std::vector<CStrandEntry>& strands)
@@ -95,16 +116,28 @@ bool CMidiSong::ChordsConfirm(const std::vector<CStrandEntry>& strands)
         CNoteStateTable table;
         std::int64_t prevTime = 0;
         int realigned = 0;
+        // A bar in which notes moved is paired again once, when the walk
+        // leaves it (pairing it after every chord would cost the bar's
+        // length for each of its chords).
+        bool barMoved = false;
         for (std::size_t i = 0; i < ev.size();) {
             const std::int64_t time = prevTime + ev[i].Delta();
             CAnalysisEvent& e = ev[i];
+            if (barMoved && e.IsBarMarker() && i > 0) {
+                track->RepairBar(i - 1, false);
+                barMoved = false;
+            }
             if (e.IsNoteOn() && e.Channel() == c && e.Strand() == s) {
                 if (table.AnySounding()) {
                     e.SetFlag(FLAG_CHORD_MEMBER, true);
                 } else if (realigned < 2 && AlignChord(*track, i, time, c, s)) {
-                    // The notes of the chord stand together now: the bar is
-                    // paired again and the walk looks at this place once more.
-                    track->RepairBar(i, false);
+                    // The notes of the chord stand together now: the walk
+                    // looks at this place once more, with the duration of
+                    // the note now standing there.
+                    barMoved = true;
+                    if (ev[i].IsNoteOn()) {
+                        RefreshDuration(*track, i);
+                    }
                     ++realigned;
                     continue;
                 }
@@ -115,6 +148,9 @@ bool CMidiSong::ChordsConfirm(const std::vector<CStrandEntry>& strands)
             }
             prevTime = time;
             ++i;
+        }
+        if (barMoved && !ev.empty()) {
+            track->RepairBar(ev.size() - 1, false);
         }
     }
     progress.BlankLine2();

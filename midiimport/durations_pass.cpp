@@ -24,11 +24,9 @@ bool CMidiSong::DurationsAssess(const char* caption)
         progress.SetLine2Count(static_cast<int>(ev.size()));
         // Clear first, so that the words a note-on stores on its note-off stay.
         track.ClearDurations();
-        for (std::size_t j = 0; j < ev.size(); ++j) {
-            if (progress.SetLine2Position(static_cast<int>(j))) {
-                return false;
-            }
-            track.PairEvent(j);
+        if (track.PairRange(0, ev.size(),
+                [&progress](std::size_t j) { return progress.SetLine2Position(static_cast<int>(j)); })) {
+            return false;
         }
     }
     return true;

@@ -201,7 +201,8 @@ struct StrandWalk {
 
 } // namespace
 
-std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(CMidiSong& song, const CStrandEntry& entry)
+std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(
+    CMidiSong& song, const CStrandEntry& entry, std::size_t maxItems)
 {
     auto list = std::make_unique<CImportItemList>(song.Division());
     CMidiTrack* track = song.TrackAt(static_cast<std::size_t>(entry.track));
@@ -216,6 +217,9 @@ std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(CMidiSong& song, c
     std::int64_t keyCount = 0;
     bool anyNote = false;
     for (std::size_t i = 0; i < ev.size(); ++i) {
+        if (list->Size() > maxItems) {
+            return nullptr;
+        }
         CAnalysisEvent& e = ev[i];
         if (e.IsBarMarker()) {
             sinceBar = 0;
@@ -269,6 +273,9 @@ std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(CMidiSong& song, c
                 head.SetP3(p3);
             }
             // Every piece of the note repeats the whole chord.
+            if (!keys.empty() && (noteEnd - firstItem) * (keys.size() + 1) > maxItems - std::min(maxItems, firstItem)) {
+                return nullptr; // the pieces of this chord alone pass the limit
+            }
             if (!keys.empty()) {
                 std::vector<CImportItem> withChords;
                 std::vector<CImportItem>& items = list->Items();

@@ -9,6 +9,7 @@
 #include "midiimport/import_item_list.h"
 #include "midiimport/midi_song.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace midiimport {
@@ -21,8 +22,10 @@ public:
     // first track; null when the song has no track.
     static std::unique_ptr<CImportItemList> GuideStrand(const CMidiSong& song);
     // The items of one strand: clef, notes with their chords and ties, rests,
-    // signatures, program changes and name texts.
-    static std::unique_ptr<CImportItemList> StrandList(CMidiSong& song, const CStrandEntry& strand);
+    // signatures, program changes and name texts. Null as soon as the list
+    // would hold more than `maxItems` items.
+    static std::unique_ptr<CImportItemList> StrandList(
+        CMidiSong& song, const CStrandEntry& strand, std::size_t maxItems = SIZE_MAX);
 };
 
 } // namespace midiimport

@@ -136,6 +136,7 @@ void CMidiDocument::MarkerInsertion()
     song_.FiducialEventsInsert();
     song_.BarlinesInsert(true);
     status_ |= STATUS_MARKERS;
+    Outgrown();
 }
 
 bool CMidiDocument::FirstQuantisation()
@@ -152,6 +153,7 @@ int CMidiDocument::TiePass()
 {
     const int r = song_.ProprietaryOnOffsInsert();
     status_ |= STATUS_TIES;
+    Outgrown();
     return r;
 }
 
@@ -244,10 +246,26 @@ void CMidiDocument::ChordConfirmation()
 
 // --- the pipeline
 
+bool CMidiDocument::Outgrown()
+{
+    if (song_.OutgrewLimit() && !(error_ & SXI_ERROR_TOO_LONG)) {
+        error_ |= SXI_ERROR_TOO_LONG;
+        // Nothing of the analysis is handed out.
+        strands_.clear();
+        strandCursor_ = -1;
+        DropList();
+    }
+    return (error_ & SXI_ERROR_TOO_LONG) != 0;
+}
+
 int CMidiDocument::Initialise()
 {
+    if (Outgrown()) {
+        return 0;
+    }
     RecomputeChannelMasks();
     TableAndSwingSetup();
+    song_.EndAtLastNote();
     song_.KillBaddies();
     DelayPass();
     LengthEqualisation();
@@ -259,6 +277,9 @@ int CMidiDocument::Initialise()
     }
     if (!(status_ & STATUS_BARLINES)) {
         BarlinePass(false);
+    }
+    if (Outgrown()) {
+        return 0;
     }
     if (Cancelled()) {
         return -1;
@@ -274,6 +295,9 @@ int CMidiDocument::Initialise()
         return -1;
     }
     TiePass();
+    if (Outgrown()) {
+        return 0;
+    }
     if (Cancelled()) {
         return -1;
     }
@@ -284,6 +308,14 @@ int CMidiDocument::Initialise()
     ChordConfirmation();
     if (Cancelled()) {
         return -1;
+    }
+    if (!ItemsWithinLimit()) {
+        song_.ClearOutgrewLimit();
+        error_ |= SXI_ERROR_TOO_LONG;
+        strands_.clear();
+        strandCursor_ = -1;
+        DropList();
+        return 0;
     }
     return result;
 }

@@ -78,7 +78,8 @@ public:
     bool AppendPlayIn(int track, CAnalysisEvent ev, std::uint32_t delta);
 
     // --- the pipeline: the strand count, or -1 when a progress reply asked to
-    // cancel (the document keeps the state reached).
+    // cancel (the document keeps the state reached). 0, with the error
+    // SXI_ERROR_TOO_LONG, when the music would outgrow what its notes justify.
     int Initialise();
 
     // --- single stages with their redo rules (the SxMidi* exports)
@@ -113,6 +114,9 @@ public:
     bool GetPreviousItem(IMPORTITEM* out);
     int CurrentStrandIndex() const { return strandCursor_; }
 
+    static constexpr std::size_t kBaseItems = 65'536;
+    static constexpr std::size_t kItemsPerNote = 64;
+
     // --- the text listing (SxMidiTextLine* exports)
     bool ListingFirst();
     bool ListingNext();
@@ -141,6 +145,14 @@ private:
     int StrandAnalyses();
     void ChordConfirmation();
     bool Cancelled() const;
+    // Sets SXI_ERROR_TOO_LONG once an insertion pass outgrew the song's
+    // limit; true while that error stands.
+    bool Outgrown();
+    // Builds every list once, counting: false when the guide strand and the
+    // strands would hold more than kBaseItems plus kItemsPerNote items for
+    // every note (long notes and rests are written as many tied pieces, each
+    // repeating its chord).
+    bool ItemsWithinLimit();
 
     void DropList();
     bool BuildStrandList();

@@ -34,6 +34,31 @@ bool CMidiDocument::BuildStrandList()
     return list_ != nullptr;
 }
 
+bool CMidiDocument::ItemsWithinLimit()
+{
+    const std::size_t limit = kBaseItems + kItemsPerNote * song_.NoteCount();
+    std::size_t used = 0;
+    if (auto guide = CItemListBuilder::GuideStrand(song_)) {
+        used += guide->Size();
+    }
+    bool within = used <= limit;
+    for (CMidiTrack& t : song_.Tracks()) {
+        t.ClearEmitted();
+    }
+    for (std::size_t i = 0; within && i < strands_.size(); ++i) {
+        auto list = CItemListBuilder::StrandList(song_, strands_[i], limit - used);
+        if (!list) {
+            within = false;
+        } else {
+            used += list->Size();
+        }
+    }
+    for (CMidiTrack& t : song_.Tracks()) {
+        t.ClearEmitted();
+    }
+    return within && used <= limit;
+}
+
 bool CMidiDocument::GetFirstStrand()
 {
     for (CMidiTrack& t : song_.Tracks()) {

@@ -127,6 +127,57 @@ std::size_t CMidiSong::EventCount() const
     return n;
 }
 
+std::size_t CMidiSong::NoteCount() const
+{
+    std::size_t n = 0;
+    for (const CMidiTrack& t : tracks_) {
+        for (std::size_t i = 0; i < t.Size(); ++i) {
+            if (t.At(i).IsStandardNoteOn()) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+std::size_t CMidiSong::GrowthLimit() const
+{
+    const std::size_t limit = EventCount() + kBaseGrowth + kGrowthPerNote * NoteCount();
+    return std::min(limit, kMaxEvents);
+}
+
+std::size_t CMidiSong::EndAtLastNote()
+{
+    // The time the last note event of the song stands at (0 without notes),
+    // and the silence kept after it: eight bars of 4/4, enough for the rests
+    // that close the last bar.
+    std::int64_t end = 0;
+    for (const CMidiTrack& t : tracks_) {
+        std::int64_t time = 0;
+        for (std::size_t i = 0; i < t.Size(); ++i) {
+            time += t.At(i).Delta();
+            if (t.At(i).IsNoteEvent()) {
+                end = std::max(end, time);
+            }
+        }
+    }
+    end += kSilenceKept * division_;
+    std::size_t moved = 0;
+    for (CMidiTrack& t : tracks_) {
+        EventList& ev = t.Events();
+        std::int64_t time = 0;
+        for (std::size_t i = 0; i < ev.size(); ++i) {
+            const std::int64_t next = time + ev[i].Delta();
+            if (next > end) {
+                ev[i].SetDelta(static_cast<std::int32_t>(end - time));
+                ++moved;
+            }
+            time = std::min(next, end);
+        }
+    }
+    return moved;
+}
+
 void CMidiSong::ChannelMasksCompute()
 {
     for (CMidiTrack& t : tracks_) {

@@ -84,15 +84,36 @@ public:
     int SwingAnalyse(const std::vector<CStrandEntry>& strands, const CQuantTable& table);
     bool StatisticsCompute(RhythmStatistics& out) const;
 
-    // Most events the insertion passes let the song grow to; a pass that
-    // would pass it stops inserting (bounds what a crafted file can cost).
+    // --- bounds on what a file can cost
+    // Events later than kSilenceKept crotchets after the last note event of
+    // the song are drawn back to that time: silence after the music ends
+    // every track there, so a long delta after the last note bars nothing.
+    // Returns the events moved.
+    std::size_t EndAtLastNote();
+    static constexpr std::int64_t kSilenceKept = 32;
+    // Standard note-ons with a velocity above 0 in every track.
+    std::size_t NoteCount() const;
+    // How many events the song may hold after an insertion pass that starts
+    // now: the events it has, plus kBaseGrowth, plus kGrowthPerNote for every
+    // note (bar lines and the splits of held notes grow with the music, not
+    // with the length a file claims), and never above kMaxEvents.
+    std::size_t GrowthLimit() const;
+    // True once an insertion pass stopped because the song would outgrow its
+    // limit: the analysis is then refused (the document's error
+    // SXI_ERROR_TOO_LONG), never cut short silently.
+    bool OutgrewLimit() const { return outgrew_; }
+    void ClearOutgrewLimit() { outgrew_ = false; }
+
     static constexpr std::size_t kMaxEvents = 4'000'000;
+    static constexpr std::size_t kBaseGrowth = 16'384;
+    static constexpr std::size_t kGrowthPerNote = 16;
 
 private:
     std::vector<CMidiTrack> tracks_;
     int division_ = 96;
     int mode_ = 0;
     std::uint8_t swingOffset_ = 0;
+    bool outgrew_ = false;
     const ImportSettings* settings_ = nullptr;
     ImportSettings defaults_;
 };

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,8 +136,18 @@ public:
     // note-off the duration and the span to the next onset; for a bar marker,
     // span and duration 0.
     void PairEvent(std::size_t pos);
-    // Re-pairs the bar holding event `pos` (one place earlier when `stepBack`).
+    // Re-pairs the bar holding event `pos` (one place earlier when `stepBack`):
+    // its events' words are cleared, then the bar is paired in one walk.
     void RepairBar(std::size_t pos, bool stepBack);
+    // Pairs every note-on and bar marker in [start, stop) as PairEvent does,
+    // in one walk from `start` that goes past `stop` only as far as the last
+    // note-off and next onset it still needs: linear in the events walked,
+    // however many notes overlap. `step`, when given, is called with each
+    // index of the range before it is looked at; true from it stops the walk
+    // (the result is then true). With `select`, only the events of the range
+    // for which it is true are paired.
+    bool PairRange(std::size_t start, std::size_t stop, const std::function<bool(std::size_t)>& step = {},
+        const std::function<bool(std::size_t)>& select = {});
     // Refills the four onset classes of the swing statistics.
     void SwingStatisticsCompute();
     const std::array<OnsetClass, 4>& OnsetStatistics() const { return onsets_; }

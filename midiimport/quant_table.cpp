@@ -147,6 +147,25 @@ bool CQuantTable::Tolerable(std::int64_t d, std::int64_t m) const
     return false;
 }
 
+std::int64_t CQuantTable::LengthNeeded(std::int64_t d) const
+{
+    if (d < grid_) {
+        return 0;
+    }
+    std::int32_t p = 0;
+    if (d < 2 * grid_) {
+        p = p2_;
+    } else if (d < 4 * grid_) {
+        p = p4_;
+    } else if (d < 8 * grid_) {
+        p = p8_;
+    }
+    if (p <= 0) {
+        return INT64_MAX;
+    }
+    return 100 * d / p + 1; // the least m with 100 d < p m
+}
+
 bool CQuantTable::OverlapAcceptable(
     std::int64_t noteStart, std::int64_t noteEnd, std::int64_t nextStart, std::int64_t nextEnd) const
 {

@@ -5,6 +5,7 @@
 #include "midiimport/progress_notifier.h"
 #include "midiimport/quant_table.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace midiimport {
@@ -132,13 +133,40 @@ void RemoveZeroLengthNotes(CMidiTrack& track)
     }
 }
 
+// Ticks from the note-on at `k` (time t) to its note-off, looked for only as
+// far as `cap` ticks: any length of `cap` or more comes back as `cap`. A note
+// without a note-off lasts 0 ticks.
+std::int64_t CappedLength(const EventList& ev, std::size_t k, std::int64_t cap)
+{
+    const int c = ev[k].Channel();
+    const int p = ev[k].Key();
+    std::int64_t elapsed = 0;
+    for (std::size_t j = k + 1; j < ev.size(); ++j) {
+        elapsed += ev[j].Delta();
+        if (elapsed >= cap) {
+            return cap;
+        }
+        if (ev[j].IsNoteOffOf(c, p)) {
+            return elapsed;
+        }
+    }
+    return 0;
+}
+
 // Step 3 on one channel: legato overlaps trimmed, notes swallowed by the next
 // one removed.
+//
+// Only an event that starts less than OverlapReach() before a note ends can
+// end or swallow it, so for each note only the events in that window before
+// its note-off are looked at, and the length of a note met there only as far
+// as the tolerance needs: the pass costs the events of each note once (to
+// find its note-off) plus the windows, however many notes overlap.
 void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool* cancelled)
 {
     EventList& ev = track.Events();
     CProgressNotifier& progress = Progress();
     const std::int64_t g = table.GridStep();
+    const std::int64_t reach = table.OverlapReach();
     bool removed = false;
     std::int64_t timeA = 0;
     for (std::size_t a = 0; a < ev.size(); ++a) {
@@ -150,55 +178,66 @@ void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool
         if (!ev[a].IsNoteOn() || ev[a].Channel() != channel) {
             continue;
         }
-        bool rescan = true;
-        while (rescan) {
-            rescan = false;
-            const std::size_t b = track.FindNoteOff(a);
-            if (b >= ev.size()) {
+        // The note-off B and its time.
+        const int keyA = ev[a].Key();
+        std::size_t b = ev.size();
+        std::int64_t endB = timeA;
+        for (std::size_t k = a + 1; k < ev.size(); ++k) {
+            endB += ev[k].Delta();
+            if (ev[k].IsNoteOffOf(channel, keyA)) {
+                b = k;
                 break;
             }
-            std::int64_t endB = timeA;
-            for (std::size_t k = a + 1; k <= b; ++k) {
-                endB += ev[k].Delta();
+        }
+        if (b >= ev.size()) {
+            continue;
+        }
+        bool rescan = true;
+        while (rescan && !ev[a].IsDead()) {
+            rescan = false;
+            // The first event after A that starts within reach of B's time.
+            std::size_t first = b;
+            std::int64_t t = endB; // the time of event `first`
+            while (first > a + 1) {
+                const std::int64_t before = t - ev[first].Delta();
+                if (before <= endB - reach) {
+                    break;
+                }
+                t = before;
+                --first;
             }
-            // Against an event at `k`, time `t`: a note of a grid step or more
-            // ends where that event starts (its note-off moves before it); a
-            // shorter one is swallowed and removed.
-            const auto endOrRemove = [&](std::size_t k, std::int64_t t) {
+            for (std::size_t k = first; k < b; ++k) {
+                if (k > first) {
+                    t += ev[k].Delta();
+                }
+                const CAnalysisEvent& e = ev[k];
+                bool hit = false;
+                if (e.IsNoteOn() && e.Channel() == channel) {
+                    const std::int64_t needed = table.LengthNeeded(endB - t);
+                    if (needed != INT64_MAX) {
+                        const std::int64_t cap = std::min(needed, endB - timeA);
+                        const std::int64_t lengthE = cap <= 0 ? 0 : CappedLength(ev, k, cap);
+                        hit = table.OverlapAcceptable(timeA, endB, t, t + lengthE);
+                    }
+                } else if (e.IsBarMarker()) {
+                    hit = table.BarOverlapAcceptable(timeA, endB, t);
+                }
+                if (!hit) {
+                    continue; // polyphony
+                }
+                // A note of a grid step or more ends where the event starts
+                // (its note-off moves before it); a shorter one is swallowed.
                 if (t - timeA >= g) {
                     for (std::size_t j = b; j > k; --j) {
                         track.SwapWithPrevious(j);
                     }
+                    b = k;
+                    endB = t;
                     rescan = true;
                 } else {
                     track.RemoveNote(a, b);
                     removed = true;
                 }
-            };
-            std::int64_t t = timeA;
-            for (std::size_t k = a + 1; k < b; ++k) {
-                t += ev[k].Delta();
-                const CAnalysisEvent& e = ev[k];
-                if (e.IsNoteOn() && e.Channel() == channel) {
-                    std::int64_t endE = t;
-                    const std::size_t off = track.FindNoteOff(k);
-                    if (off < ev.size()) {
-                        for (std::size_t j = k + 1; j <= off; ++j) {
-                            endE += ev[j].Delta();
-                        }
-                    }
-                    if (!table.OverlapAcceptable(timeA, endB, t, endE)) {
-                        continue; // polyphony
-                    }
-                    endOrRemove(k, t);
-                    break;
-                }
-                if (e.IsBarMarker() && table.BarOverlapAcceptable(timeA, endB, t)) {
-                    endOrRemove(k, t);
-                    break;
-                }
-            }
-            if (ev[a].IsDead()) {
                 break;
             }
         }

@@ -87,7 +87,10 @@ constexpr std::uint8_t SXI_QUINTUPLET = 0x20;
 // Error word bits (sxImportError).
 constexpr std::uint32_t SXI_ERROR_UNREADABLE = 0x8000; // the file cannot be recognised or read
 constexpr std::uint32_t SXI_ERROR_BUSY = 0x10000; // another analysis of this module was running
-constexpr std::uint32_t SXI_ERROR_FATAL_MASK = 0x18000;
+// The music would need far more bar lines or tied notes than the notes of the
+// file justify (a note held for millions of bars): the analysis was refused.
+constexpr std::uint32_t SXI_ERROR_TOO_LONG = 0x20000;
+constexpr std::uint32_t SXI_ERROR_FATAL_MASK = 0x38000;
 
 // The progress record sent with the progress message (five fields).
 struct IMPORTPROGRESS {

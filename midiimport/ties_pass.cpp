@@ -7,6 +7,7 @@
 #include "midiimport/progress_notifier.h"
 
 #include <array>
+#include <vector>
 
 namespace midiimport {
 
@@ -22,6 +23,10 @@ void RepairSplitNotes(CMidiTrack& track)
     for (auto& row : lastOn) {
         row.fill(SIZE_MAX);
     }
+    // The notes to pair again, found in one walk and paired in another (one
+    // search per split note would walk a note held through many bars once
+    // for every bar).
+    std::vector<bool> again(ev.size(), false);
     for (std::size_t i = 0; i < ev.size(); ++i) {
         const CAnalysisEvent& e = ev[i];
         const int c = e.Channel();
@@ -32,12 +37,13 @@ void RepairSplitNotes(CMidiTrack& track)
         if (e.IsNoteOn()) {
             lastOn[c][p] = i;
             if (e.IsMarkerNoteOn()) {
-                track.PairEvent(i);
+                again[i] = true;
             }
         } else if (e.IsMarkerNoteOff() && lastOn[c][p] != SIZE_MAX) {
-            track.PairEvent(lastOn[c][p]);
+            again[lastOn[c][p]] = true;
         }
     }
+    track.PairRange(0, ev.size(), {}, [&again](std::size_t i) { return again[i]; });
 }
 
 } // namespace
@@ -48,6 +54,7 @@ int CMidiSong::ProprietaryOnOffsInsert()
     const int n = static_cast<int>(tracks_.size());
     progress.BeginPass("Locating ties across bar lines...", n, "Track");
     std::size_t total = EventCount();
+    const std::size_t limit = GrowthLimit();
     int bars = 0;
     for (int ti = 0; ti < n; ++ti) {
         if (progress.Step(ti)) {
@@ -80,8 +87,10 @@ int CMidiSong::ProprietaryOnOffsInsert()
             std::vector<CAnalysisEvent> offs;
             std::vector<CAnalysisEvent> ons;
             table.SoundingMarkers(offs, ons);
-            if (total + offs.size() + ons.size() > kMaxEvents) {
-                continue; // the song may not grow further: this bar stays unsplit
+            if (total + offs.size() + ons.size() > limit) {
+                outgrew_ = true; // more splits than the music justifies
+                cancelled = true;
+                break;
             }
             // The note-offs just before the marker, at its time.
             const std::size_t count = offs.size();

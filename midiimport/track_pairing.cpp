@@ -2,6 +2,12 @@
 // onset statistics of the swing analysis.
 #include "midiimport/midi_track.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
 namespace midiimport {
 
 void CMidiTrack::PairEvent(std::size_t pos)
@@ -57,13 +63,132 @@ void CMidiTrack::RepairBar(std::size_t pos, bool stepBack)
     while (start > 0 && !events_[start].IsBarMarker()) {
         --start;
     }
+    std::size_t stop = start + 1;
+    while (stop < events_.size() && !events_[stop].IsBarMarker()) {
+        ++stop;
+    }
+    for (std::size_t i = start; i < stop; ++i) {
+        events_[i].ClearDurations();
+    }
+    PairRange(start, stop);
+}
+
+bool CMidiTrack::PairRange(std::size_t start, std::size_t stop, const std::function<bool(std::size_t)>& step,
+    const std::function<bool(std::size_t)>& select)
+{
+    stop = std::min(stop, events_.size());
+    if (start >= stop) {
+        return false;
+    }
+    // A note-on of the range whose note-off has been found, waiting for the
+    // next onset after it.
+    struct Waiter {
+        std::size_t on;
+        std::size_t off;
+        std::int64_t onTime;
+        std::int64_t offTime;
+    };
+    // Note-ons still looking for their note-off (index and time), by channel
+    // and key.
+    std::unordered_map<int, std::vector<std::pair<std::size_t, std::int64_t>>> pendingOff;
+    std::size_t pendingCount = 0;
+    // Waiters by channel, then by the strand of their note-on (-1 included).
+    std::array<std::map<int, std::vector<Waiter>>, 16> waiters;
+    std::size_t waiterCount = 0;
+
+    const auto settle = [&](const Waiter& w, std::int64_t gap) {
+        const std::int64_t duration = w.offTime - w.onTime;
+        events_[w.on].SetDurations(duration + gap, duration);
+        events_[w.off].SetDurations(duration + gap, duration);
+    };
+    const auto settleList = [&](std::vector<Waiter>& list, std::int64_t now) {
+        for (const Waiter& w : list) {
+            settle(w, now - w.offTime);
+        }
+        waiterCount -= list.size();
+        list.clear();
+    };
+    std::int64_t time = 0;
     for (std::size_t i = start; i < events_.size(); ++i) {
-        if (i > start && events_[i].IsBarMarker()) {
+        if (i >= stop && pendingCount == 0 && waiterCount == 0) {
             break;
         }
-        events_[i].ClearDurations();
-        PairEvent(i);
+        if (i < stop && step && step(i)) {
+            return true;
+        }
+        CAnalysisEvent& e = events_[i];
+        if (i > start) {
+            time += e.Delta();
+        }
+        // 1. Is it the next onset of notes whose note-off came before it?
+        if (waiterCount > 0) {
+            if (e.IsBarMarker()) {
+                for (auto& channel : waiters) {
+                    for (auto& [strand, list] : channel) {
+                        settleList(list, time);
+                    }
+                    channel.clear();
+                }
+            } else if (e.IsNoteOn()) {
+                const int c = e.Channel();
+                if (c >= 0 && c < 16 && !waiters[c].empty()) {
+                    auto& channel = waiters[c];
+                    if (e.Strand() == -1) {
+                        for (auto& [strand, list] : channel) {
+                            settleList(list, time);
+                        }
+                        channel.clear();
+                    } else {
+                        for (const int s : { e.Strand(), -1 }) {
+                            auto it = channel.find(s);
+                            if (it != channel.end()) {
+                                settleList(it->second, time);
+                                channel.erase(it);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // 2. Is it the note-off of pending note-ons?
+        if (pendingCount > 0 && e.IsNoteOff()) {
+            const int c = e.Channel();
+            const int p = e.Key();
+            if (c >= 0 && c < 16 && p >= 0 && p < 256) {
+                auto it = pendingOff.find(c * 256 + p);
+                if (it != pendingOff.end()) {
+                    for (const auto& [on, onTime] : it->second) {
+                        waiters[c][events_[on].Strand()].push_back({ on, i, onTime, time });
+                        ++waiterCount;
+                    }
+                    pendingCount -= it->second.size();
+                    pendingOff.erase(it);
+                }
+            }
+        }
+        // 3. A note-on or bar marker of the range is paired.
+        if (i < stop && (!select || select(i))) {
+            if (e.IsNoteOn()) {
+                const int c = e.Channel();
+                const int p = e.Key();
+                if (c >= 0 && c < 16 && p >= 0 && p < 256) {
+                    pendingOff[c * 256 + p].emplace_back(i, time);
+                    ++pendingCount;
+                }
+            } else if (e.IsBarMarker()) {
+                e.SetDurations(0, 0);
+            }
+        }
     }
+    // Notes whose note-off has no onset after it.
+    for (auto& channel : waiters) {
+        for (auto& [strand, list] : channel) {
+            for (const Waiter& w : list) {
+                settle(w, 0);
+            }
+        }
+    }
+    return false;
 }
 
 void CMidiTrack::SwingStatisticsCompute()

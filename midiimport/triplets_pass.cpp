@@ -388,12 +388,19 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
         std::int64_t barTime = 0;
         std::int64_t time = 0;
         bool cancelled = false;
+        // A bar in which notes moved is paired again as a whole once, when
+        // the walk leaves it; each undone group is paired at once.
+        bool barMoved = false;
         for (std::size_t i = 0; i < ev.size(); ++i) {
             if (progress.SetLine2Position(static_cast<int>(i))) {
                 cancelled = true;
                 break;
             }
             time += ev[i].Delta();
+            if (ev[i].IsBarMarker() && barMoved && i > 0) {
+                track->RepairBar(i - 1, false);
+                barMoved = false;
+            }
             if (ev[i].IsBarMarker()) {
                 barIndex = i;
                 barTime = time;
@@ -471,7 +478,8 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
                 }
                 end = group.EndIndex();
                 if (moved) {
-                    track->RepairBar(start, false);
+                    track->PairRange(start, end);
+                    barMoved = true;
                 }
             }
             if (end < ev.size()) {
@@ -483,6 +491,9 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
             }
             time = group.TimeOf(end) - ev[end].Delta();
             i = end - 1;
+        }
+        if (barMoved && !ev.empty()) {
+            track->RepairBar(ev.size() - 1, false);
         }
         if (cancelled) {
             break;

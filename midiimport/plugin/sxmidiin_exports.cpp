@@ -106,7 +106,20 @@ SX_EXPORT int sxImportInitialise(SXIMPORTDOC handle)
         doc->SetError(SXI_ERROR_BUSY);
         return -1;
     }
-    return doc->Initialise();
+    const int result = doc->Initialise();
+    if ((doc->Error() & SXI_ERROR_TOO_LONG) != 0) {
+        // The host reads the error word but says nothing itself: the module
+        // tells the user why nothing was imported.
+        if (MessageTarget* owner = CMidiImportApp::Instance().ProgressWindow()) {
+            RunOnGuiThread([owner] {
+                QMessageBox::warning(OwnerWidget(owner), QStringLiteral("Error importing MIDI file"),
+                    QStringLiteral("This MIDI file cannot be imported: its music would need far more bar "
+                                   "lines or tied notes than its notes justify (a note or a silence held "
+                                   "for a very long time, or very short bars)."));
+            });
+        }
+    }
+    return result;
 }
 
 SX_EXPORT bool sxImportConfigure(void* ownerWidget, int mode)

@@ -418,3 +418,107 @@ TEST(MidiDocumentTests, PlayedInMusic)
 
 } // namespace
 } // namespace midiimport
+
+namespace midiimport {
+namespace {
+
+using namespace testing;
+
+// Music that would cost far more bar lines or tied notes than its notes
+// justify is refused with the import's own error, and nothing is handed out.
+TEST(MidiDocumentGrowthTests, MusicOutgrowingItsNotesIsRefused)
+{
+    TrackBytes heldLong; // one note held for 2^27 ticks: 350,000 bars of 4/4
+    heldLong.Note(0, 0, 60, 1u << 27).End();
+    TrackBytes tinyBars; // a chord held through 180,000 bars of 1/64
+    tinyBars.TimeSig(0, 1, 6).On(0, 0, 60).On(0, 0, 64).Off(1'100'000, 0, 60).Off(0, 0, 64).End();
+    for (const TrackBytes* t : { &heldLong, &tinyBars }) {
+        auto doc = Open({ *t }, "outgrown.mid");
+        EXPECT_EQ(doc->Initialise(), 0);
+        EXPECT_EQ(doc->Error(), SXI_ERROR_TOO_LONG);
+        EXPECT_EQ(doc->StrandCount(), 0);
+        EXPECT_FALSE(doc->GetFirstStrand());
+        EXPECT_LE(doc->Song().EventCount(), CMidiSong::kBaseGrowth + 200);
+        // A second analysis of the same document gives the same answer.
+        EXPECT_EQ(doc->Initialise(), 0);
+    }
+    // The same note held for 600 bars is music: it is barred and tied.
+    TrackBytes held;
+    held.Note(0, 0, 60, 600 * 384).End();
+    auto doc = Open({ held }, "held.mid");
+    EXPECT_EQ(doc->Initialise(), 1);
+    EXPECT_EQ(doc->Error(), 0u);
+}
+
+// Long notes are written as many tied pieces, each repeating its chord: lists
+// that would hold far more items than the notes justify are refused too.
+TEST(MidiDocumentGrowthTests, ItemListsOutgrowingTheirNotesAreRefused)
+{
+    // given: 600 bars of 255/1, each filled by one two-note chord (about 255
+    // items a bar for 2 notes)
+    TrackBytes t;
+    t.TimeSig(0, 255, 0);
+    const std::uint32_t bar = 255 * 4 * 96;
+    for (int i = 0; i < 600; ++i) {
+        t.On(0, 0, 60).On(0, 0, 64).Off(bar, 0, 60).Off(0, 0, 64);
+    }
+    auto doc = Open({ t.End() }, "pieces.mid");
+    // do, check
+    EXPECT_EQ(doc->Initialise(), 0);
+    EXPECT_EQ(doc->Error(), SXI_ERROR_TOO_LONG);
+    EXPECT_FALSE(doc->GetFirstStrand());
+    // The same music over 60 bars is imported.
+    TrackBytes shorter;
+    shorter.TimeSig(0, 255, 0);
+    for (int i = 0; i < 60; ++i) {
+        shorter.On(0, 0, 60).On(0, 0, 64).Off(bar, 0, 60).Off(0, 0, 64);
+    }
+    auto fine = Open({ shorter.End() }, "pieces-fine.mid");
+    EXPECT_EQ(fine->Initialise(), 1);
+    EXPECT_EQ(fine->Error(), 0u);
+}
+
+TEST(MidiDocumentGrowthTests, SilenceAfterTheLastNoteEndsTheTracks)
+{
+    // given: a note, then nearly 2^30 ticks of nothing before the end
+    TrackBytes t;
+    t.Note(0, 0, 60, 96).Tempo(0x3FFF0000, 600000).End(1000);
+    auto doc = Open({ t }, "silence.mid");
+    // check: the tracks end 32 crotchets after the note; the events after it
+    // keep their order
+    EXPECT_EQ(Dump(doc->Song().Tracks()[0]), "0:+60 96:-60 3168:t100 3168:end");
+    EXPECT_EQ(doc->Initialise(), 1);
+}
+
+// Pairing a whole track in one walk gives what pairing each event alone gives.
+TEST(MidiDocumentGrowthTests, PairingInOneWalkMatchesPairingEachEvent)
+{
+    TrackBytes t;
+    t.On(0, 0, 60).On(5, 0, 64).On(0, 1, 60).Off(40, 0, 60).On(3, 0, 67).Off(50, 0, 64).Off(0, 1, 60);
+    t.Off(7, 0, 67).On(20, 0, 60).On(0, 0, 72).Off(400, 0, 72).Off(3, 0, 60).On(1, 2, 50).End(30);
+    CMidiSong song;
+    ASSERT_TRUE(LoadSong(Smf(0, 96, { t }), song));
+    ASSERT_TRUE(song.BarlinesInsert(false));
+    CMidiTrack& track = song.Tracks()[0];
+    // Strands set by hand on some notes, so that next onsets depend on them.
+    for (std::size_t i = 0; i < track.Size(); ++i) {
+        if (track.At(i).IsNoteOn() && track.At(i).Key() == 64) {
+            track.At(i).SetStrand(1);
+        }
+    }
+    CMidiTrack each = track;
+    each.ClearDurations();
+    for (std::size_t i = 0; i < each.Size(); ++i) {
+        each.PairEvent(i);
+    }
+    track.ClearDurations();
+    track.PairRange(0, track.Size());
+    ASSERT_EQ(track.Size(), each.Size());
+    for (std::size_t i = 0; i < track.Size(); ++i) {
+        EXPECT_EQ(track.At(i).Duration(), each.At(i).Duration()) << i;
+        EXPECT_EQ(track.At(i).Span(), each.At(i).Span()) << i;
+    }
+}
+
+} // namespace
+} // namespace midiimport

@@ -112,8 +112,8 @@ TEST(MidiFileReaderTests, RefusesWhatCannotBeRead)
         .Off(0x0FFFFFFF, 0, 62)
         .Off(0x0FFFFFFF, 0, 63)
         .Off(0x0FFFFFFF, 0, 64);
-    TrackBytes tinyBars; // 1/64 bars at division 16 over a long track
-    tinyBars.TimeSig(0, 1, 6).Note(0, 0, 60, 4).End(40'000'000);
+    TrackBytes tinyBars; // 1/64 bars at division 16 under a long note
+    tinyBars.TimeSig(0, 1, 6).Note(0, 0, 60, 40'000'000).End();
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;

@@ -8,6 +8,7 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_clipboard.h"
 #include "notation/shell/score_doc_template.h"
+#include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/splash_window.h"
@@ -253,6 +254,8 @@ bool CSxwApp::RunShellCommand()
         break;
     case SxwCommandLineInfo::FilePrint:
     case SxwCommandLineInfo::FilePrintTo: {
+        // Nobody answers a dialog during a print from the command line.
+        CSxwDoc::SetNotesToStandardError(true);
         bool printed = false;
         if (OpenDocumentFile(commandLine_.FileName()))
             if (auto* view = dynamic_cast<CSxwView*>(frame_->ActiveScoreView())) {

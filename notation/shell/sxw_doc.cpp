@@ -8,11 +8,15 @@
 #include "notation/shell/sxw_app.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
 constexpr std::uint16_t kCurrentFormat = 25;
+
+std::atomic<bool> g_notesToStandardError { false };
 constexpr int kMinutesPerDay = 1440;
 
 AppSettings* Settings()
@@ -144,14 +148,29 @@ bool CSxwDoc::OnOpenDocument(const std::string& path)
     modified_ = false;
     path_ = path;
     title_ = std::filesystem::path(path).filename().string();
-    if (version < 20)
-        if (AppServices* services = InstalledAppServices())
+    if (version < 20) {
+        if (NotesToStandardError()) {
+            const std::string text = OptionalWarningText(OptionalWarningBit(12001));
+            std::fprintf(stderr, "%s: Please note: %s\n", path.c_str(), text.c_str());
+        } else if (AppServices* services = InstalledAppServices()) {
             services->ShowOptionalWarning(OptionalWarningBit(12001), nullptr);
+        }
+    }
     if (AutoSaveOn()) {
         autoSaveArmed_ = true;
         autoSaveMinutes_ = kMinutesPerDay;
     }
     return true;
+}
+
+void CSxwDoc::SetNotesToStandardError(bool on)
+{
+    g_notesToStandardError = on;
+}
+
+bool CSxwDoc::NotesToStandardError()
+{
+    return g_notesToStandardError;
 }
 
 bool CSxwDoc::OnSaveDocument(const std::string& path)

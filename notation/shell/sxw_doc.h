@@ -53,6 +53,13 @@ public:
 
     // Deletes the score and clears the undo store.
     void DeleteContents();
+
+    // While set (a print from the command line, where nobody may see a
+    // window), the note that an older file format was opened goes to the
+    // standard error stream instead of a dialog that would wait for an
+    // answer. Process-wide; off by default.
+    static void SetNotesToStandardError(bool on);
+    static bool NotesToStandardError();
     // A new score from the request (the New Score dialog, the clipboard, a
     // copy, an imported score); marked modified when one was made; written
     // to its auto-save file at once when auto-save is on. False without a score.

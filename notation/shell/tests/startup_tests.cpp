@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QProcess>
 
+#include "notation/document/tests/old_file_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -246,5 +248,46 @@ TEST_F(StartupTests, ProgramStartsAndClosesWithoutADisplay)
     const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("FramePlacement"), std::string::npos);
     EXPECT_NE(text.find("sxFiles"), std::string::npos);
+}
+
+// A score of an older format printed from the command line: the note about
+// the format goes to the standard error stream, the print happens and the
+// program ends by itself (no dialog waits for an answer nobody can give).
+TEST_F(StartupTests, PrintingAnOlderFormatEndsByItself)
+{
+    const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    const auto home = FreshFolder("print-old");
+    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
+        std::filesystem::create_directories(home / sub);
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    const auto score = scorefile::MakeRichScore();
+    const scorefile::Bytes image = scorefile::OldVersionImage(*score, 19);
+    const auto file = home / "old19.sx";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.insert("XDG_DOCUMENTS_DIR", QString::fromStdString((home / "docs").string()));
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
+    env.insert("SX_SYNTH_WAV", QString::fromStdString((home / "synth.wav").string()));
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(program), { "/p", QString::fromStdString(file.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    const bool ended = process.waitForFinished(120000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    const std::string out = process.readAllStandardOutput().toStdString();
+    const std::string err = process.readAllStandardError().toStdString();
+    ASSERT_TRUE(ended) << out << err;
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(err.find("Please note:"), std::string::npos) << err;
+    EXPECT_NE(out.find("Printed "), std::string::npos) << out << err;
 }
 } // namespace
