@@ -11,9 +11,10 @@ results=build/asan/test-results
 rm -rf "$results"
 status=0
 ctest --preset asan -j "$jobs" "$@" || status=$?
-# The number of test cases run (each CTest test is a shard of a module's suite).
+# The number of test cases run (each CTest test labelled gtest is a shard of a
+# module's suite).
 if [ $# -eq 0 ]; then
-  shards=$(ctest --preset asan -N 2>/dev/null | sed -n 's/^Total Tests: //p')
+  shards=$(ctest --preset asan -N -L gtest 2>/dev/null | sed -n 's/^Total Tests: //p')
   ./tools/test-summary.py "$results" "${shards:-0}" || status=1
 else
   ./tools/test-summary.py "$results" || true

@@ -10,7 +10,7 @@
 # one GoogleTest shard (GTEST_TOTAL_SHARDS / GTEST_SHARD_INDEX), so process and
 # sanitizer start-up is paid a few times per module. A failing shard's output
 # (shown by CTest) names each failed test with its messages. Every shard writes
-# a JUnit-style report to <build>/test-results/, which test.sh sums into the
+# a JUnit-style report to <build>/test-results/ and is labelled gtest; test.sh sums them into the
 # number of test cases run. Without SHARDS, a module gets one shard for every
 # twelve test sources.
 function(sx_add_tests module)
@@ -50,7 +50,7 @@ function(sx_add_tests module)
     set(name ${target}/${index})
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES
-      LABELS ${module}
+      LABELS "${module};gtest"
       TIMEOUT 900
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${target}-${index}.xml")
   endforeach()
