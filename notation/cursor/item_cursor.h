@@ -407,6 +407,28 @@ public:
     // back first, then forward, over annotations); whether it moved.
     bool MoveOverGhostRests();
 
+    // --- Tail joins (item_cursor_tail_join.cpp) ------------------------------------------
+    // The tail-join state of the cell against the previous cell holding a
+    // note or chord symbol (seek back, stepping first): with a note or chord
+    // symbol here, bit 0 the own cell's join flag and bit 1 the previous
+    // cell's; without one here, 3 when the previous cell's flag is set, else 0.
+    int CellTailJoinState() const;
+    // Whether no note or chord symbol follows (precedes) the cell on its line:
+    // the next (previous) one lies beyond a bar line with a line or page
+    // break, or there is none.
+    bool IsLastNoteBeforeBreak() const;
+    bool IsFirstNoteAfterBreak() const;
+    // Whether the cell is the last (first) of its beam group on its line,
+    // from a tail-join state.
+    bool EndsGroupOnLine(int state) const;
+    bool StartsGroupOnLine(int state) const;
+    bool EndsGroupHere() const { return EndsGroupOnLine(CellTailJoinState()); }
+    // Only at a cell holding an item with a duration: the previous cell with
+    // a pitched note or chord symbol takes the join flag on its grace and
+    // timed items when it holds a visible timed item, and so do the shown
+    // rests from it up to this cell. Whether a previous note was marked.
+    bool MarkTailJoin(int flag);
+
     // --- Ties, accidentals and beaming (item_cursor_ties.cpp) --------------------------
     // Whether the cell (backward: the current one; forward: the next cell
     // holding a grace or timed item) holds a tied note or chord symbol; false

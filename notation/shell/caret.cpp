@@ -3,10 +3,14 @@
 #include "notation/shell/caret.h"
 
 #include "notation/document/score.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/pitch.h"
 #include "notation/render/draw_position.h"
 #include "notation/render/score_drawer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 VSTATE::VSTATE(CaretHost* view)
     : STATE(nullptr, 0)
@@ -274,11 +278,72 @@ int CR::ItemCount() const
     return n;
 }
 
-void CR::Recompute(bool /*sameGroup*/)
+namespace {
+bool CaretSkipsItem(const CPT* node)
+{
+    return ItemIsAccentLyricOrZombie(&node->item.word) != 0;
+}
+
+int CaretItemColumn(const CPT* node)
+{
+    return TenthsToUnits(ItemInfoOffset(&node->item.info), 1);
+}
+} // namespace
+
+int CR::IndexOfItem(const CPT* node) const
+{
+    int i = 0;
+    for (const CPT* p = Cell(); p != nullptr; p = p->next, ++i)
+        if (p == node)
+            return i;
+    return -1;
+}
+
+bool CR::HandleAtIndex(ItemHandle& handle) const
+{
+    if (GetScore() == nullptr || Cell() == nullptr)
+        return false;
+    handle = MakeState();
+    return handle.ref.IsValid() && ItemRefToIndex(handle.ref, itemIndex_);
+}
+
+void CR::Recompute(bool sameGroup)
 {
     const int count = ItemCount();
-    if (itemIndex_ < 0 || itemIndex_ >= count)
-        itemIndex_ = count > 0 ? 0 : itemIndex_;
+    if (count == 0)
+        return;
+    ItemHandle handle = MakeState();
+    if (!handle.ref.IsValid())
+        return;
+    const bool valid = itemIndex_ >= 0 && itemIndex_ < count;
+    int column = 0;
+    if (valid) {
+        ItemHandle at = handle;
+        if (ItemRefToIndex(at.ref, itemIndex_)) {
+            if (!CaretSkipsItem(at.ref.Node()) && at.StaveStep() == stepOffset_)
+                return;
+            column = CaretItemColumn(at.ref.Node());
+        }
+    }
+    // The item whose height lies nearest the caret's step; the first of
+    // equally near ones (and only the old item's column when asked).
+    int best = -1;
+    int bestDistance = 0;
+    int i = 0;
+    for (CPT* node = handle.ref.HeadNode(); node != nullptr; node = node->next, ++i) {
+        if (CaretSkipsItem(node) || (valid && sameGroup && CaretItemColumn(node) != column))
+            continue;
+        const ItemRef ref(node);
+        const int distance = std::abs(ItmHeight(ref.Item(), handle.context.clef, handle.context.key) - 2 * stepOffset_);
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    if (best >= 0)
+        itemIndex_ = best;
+    else if (!valid)
+        itemIndex_ = 0;
 }
 
 void CR::RefreshIndex(bool sameGroup)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "notation/cursor/bloc.h"
+#include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
 #include "notation/document/caret_position.h"
 #include "platform/core/geometry.h"
@@ -52,6 +53,9 @@ public:
     virtual bool CaretOneStrandBlocks() const { return false; }
     // A strand was selected (the frame's echo channel and chord key follow).
     virtual void CaretStrandSelected(int /*strand*/) { }
+    // Adds units of space at the caret as one undoable edit (the room left on
+    // the caret's line permitting); the units added, 0 when none.
+    virtual int CaretInsertSpace(int /*units*/) { return 0; }
     // Shows an optional warning (message id); the view's answer is dropped.
     virtual void CaretOptionalWarning(int /*messageId*/) { }
 };
@@ -176,6 +180,19 @@ public:
 private:
     void CarryOut(bool show, bool force);
     void Recompute(bool sameGroup);
+    // The position of the node in the current cell's chain; -1 when absent.
+    int IndexOfItem(const CPT* node) const;
+    // The handle of the current cell moved to the highlighted item.
+    bool HandleAtIndex(ItemHandle& handle) const;
+    // The highlight walks to the neighbouring column of the cell (1 left,
+    // 2 right); false when there is none.
+    bool ColumnStep(int direction);
+    // After a move into a new cell: the highlight takes the rightmost
+    // (leftmost) column and then the item there nearest the caret's step.
+    void EnterCellColumn(bool fromRight);
+    // A one-step vertical move within a chord: another item at the same stave
+    // step in the direction of the move takes the highlight.
+    bool SameStepStep(int n);
     int Dispatch(const CaretMove& m);
     int LeftMove(const CaretMove& m);
     int RightMove(const CaretMove& m);

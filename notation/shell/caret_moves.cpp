@@ -4,6 +4,7 @@
 
 #include "notation/cursor/move_flags.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_tests.h"
 #include "notation/render/score_drawer.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -226,6 +227,8 @@ int CR::LeftMove(const CaretMove& m)
     const bool single
         = m.single != 0 && !BlockSelected() && CellOffset() == 0 && !AtStartOfPart() && CellDuration() == 0;
     const bool blockBefore = BlockSelected();
+    if (m.amount < 2 && !blockBefore && HighlightsItems() && IsPlainInsertionPoint() && ColumnStep(1))
+        return m.amount;
     int result = 0;
     if (m.amount < 2 && (single || CellOffset() == 0)) {
         const int index = CellIndex();
@@ -235,10 +238,8 @@ int CR::LeftMove(const CaretMove& m)
         result = -MoveByTime(-m.amount, 0);
     }
     CancelBlock(blockBefore, true);
-    if (HighlightsItems()) {
-        itemIndex_ = 0;
-        Recompute(true);
-    }
+    if (HighlightsItems())
+        EnterCellColumn(true);
     return result;
 }
 
@@ -247,9 +248,13 @@ int CR::RightMove(const CaretMove& m)
     if (m.amount <= 0)
         return 0;
     const bool blockBefore = BlockSelected();
+    if (m.amount < 2 && !blockBefore && HighlightsItems() && IsPlainInsertionPoint() && ColumnStep(2))
+        return m.amount;
     int result = 0;
     if (AtEndOfPart()) {
-        result = 0;
+        // Moving on past the end of the part adds the missing time as space.
+        if (!blockBefore && ownerView_ != nullptr)
+            result = ownerView_->CaretInsertSpace(m.amount);
     } else if (m.amount < 2 && (CellOffset() == 0 || TimeToNextCell() == 0)) {
         const int index = CellIndex();
         StepForward(0);
@@ -258,11 +263,59 @@ int CR::RightMove(const CaretMove& m)
         result = MoveByTime(m.amount, 0);
     }
     CancelBlock(blockBefore, true);
-    if (HighlightsItems()) {
-        itemIndex_ = 0;
-        Recompute(true);
-    }
+    if (HighlightsItems())
+        EnterCellColumn(false);
     return result;
+}
+
+bool CR::ColumnStep(int direction)
+{
+    ItemHandle handle;
+    if (!HandleAtIndex(handle) || !handle.MoveInChord(direction))
+        return false;
+    const int index = IndexOfItem(handle.ref.Node());
+    if (index < 0 || index == itemIndex_)
+        return false;
+    itemIndex_ = index;
+    return true;
+}
+
+void CR::EnterCellColumn(bool fromRight)
+{
+    ItemHandle handle;
+    if (GetScore() != nullptr && Cell() != nullptr) {
+        handle = MakeState();
+        if (handle.ref.IsValid()) {
+            if (fromRight)
+                handle.ref.ToRightmost();
+            else
+                handle.ref.ToLeftmost();
+            const int index = IndexOfItem(handle.ref.Node());
+            if (index >= 0)
+                itemIndex_ = index;
+        }
+    }
+    Recompute(true);
+}
+
+bool CR::SameStepStep(int n)
+{
+    if ((n != 1 && n != -1) || !HighlightsItems() || !IsPlainInsertionPoint())
+        return false;
+    const int count = ItemCount();
+    if (itemIndex_ < 0 || itemIndex_ >= count || StaveStepAt(itemIndex_) != stepOffset_)
+        return false;
+    // Upwards walks towards the head of the chain, downwards away from it.
+    for (int i = itemIndex_ - n; i >= 0 && i < count; i -= n) {
+        ItemHandle handle = MakeState();
+        if (!ItemRefToIndex(handle.ref, i) || ItemIsAccentLyricOrZombie(&handle.ref.Node()->item.word) != 0)
+            continue;
+        if (handle.StaveStep() == stepOffset_) {
+            itemIndex_ = i;
+            return true;
+        }
+    }
+    return false;
 }
 
 int CR::VerticalMove(int n)
@@ -270,6 +323,8 @@ int CR::VerticalMove(int n)
     if (n == 0)
         return 0;
     const int index = itemIndex_;
+    if (SameStepStep(n))
+        return std::abs(n);
     const int moved = MoveStep(n);
     Recompute(true);
     if (moved != 0)

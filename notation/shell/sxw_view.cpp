@@ -2,7 +2,9 @@
 // side of the drawer and the caret, mouse, keys, focus and messages.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/commands/edit_executor.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/spacing_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
@@ -341,6 +343,19 @@ void CSxwView::CaretOptionalWarning(int messageId)
 {
     if (AppServices* services = InstalledAppServices())
         services->ShowOptionalWarning(OptionalWarningBit(messageId), nullptr);
+}
+
+int CSxwView::CaretInsertSpace(int units)
+{
+    if (units <= 0)
+        return 0;
+    // Space at the caret goes before it (nothing can go after the end of
+    // the part).
+    int before = units;
+    int after = 0;
+    const EditResult result = ::ExecuteEditCommand(
+        *this, [&before, &after](EditView& v) { return InsertSpaceCommand(v, before, after); }, 40507, 0); // the spacing commands' undo label
+    return result.IsOk() ? before + after : 0;
 }
 
 // ---- Mouse, keys, focus ------------------------------------------------------------------------------

@@ -189,6 +189,7 @@ public:
     bool CaretScrollIntoView(CPoint logical) override { return ScrollPointIntoView(logical); }
     void CaretBreakUndoMerge() override { BreakUndoMerge(); }
     void CaretOptionalWarning(int messageId) override;
+    int CaretInsertSpace(int units) override;
 
     // ---- EditView --------------------------------------------------------------------------------------
     ScoreDocument* EditDocument() override;

@@ -1,6 +1,7 @@
 // The item cursor's note, grace, tie and mark queries, and the edits through
 // its cell references.
 #include "notation/cursor/item_cursor.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
@@ -294,4 +295,52 @@ TEST(ItemCursorQueryTests, GhostRestsAndCellEditsThroughTheCursor)
     EXPECT_EQ(objects.Get(id).Length(), 2u) << "the text without its leading hyphen";
     lyric.SetAccents(3);
     EXPECT_EQ(CellAccents(lyric.Cell()), 3);
+}
+
+TEST(ItemCursorQueryTests, TailJoinStatesGroupEndsOnALineAndMarkingAJoin)
+{
+    const CLEF treble {};
+    StrandBuilder b;
+    b.Note(3, kQuaver)   // 1: joins on
+        .Note(4, kQuaver) // 2: joins on, across the break
+        .Bar(treble, 0, Time(4, 4), field::lnf.Set(0u, 1u))
+        .Note(5, kQuaver) // 4: the group ends here
+        .Rest(kQuaver) // 5
+        .Note(6, kQuaver) // 6
+        .End();
+    Strand strand = b.Build();
+    CellSetTjn(strand.CellAtChecked(1), 1);
+    CellSetTjn(strand.CellAtChecked(2), 1);
+
+    const auto state = [&strand](int i) { return ItemCursor(&strand, i).CellTailJoinState(); };
+    EXPECT_EQ(state(1), 1) << "flag set after no joined note";
+    EXPECT_EQ(state(2), 3);
+    EXPECT_EQ(state(6), 0);
+
+    // The group runs over the line break: its last note on the first line
+    // ends the group there and its first note on the next line starts it.
+    ItemCursor second(&strand, 2);
+    EXPECT_TRUE(second.IsLastNoteBeforeBreak());
+    EXPECT_TRUE(second.EndsGroupOnLine(3));
+    EXPECT_FALSE(ItemCursor(&strand, 1).EndsGroupOnLine(1));
+    ItemCursor fourth(&strand, 4);
+    EXPECT_TRUE(fourth.IsFirstNoteAfterBreak());
+    EXPECT_TRUE(fourth.StartsGroupOnLine(2));
+    EXPECT_TRUE(fourth.StartsGroupOnLine(1));
+    EXPECT_FALSE(fourth.StartsGroupOnLine(0));
+    EXPECT_FALSE(ItemCursor(&strand, 6).StartsGroupOnLine(3));
+
+    // Marking a join from the last note: the note before it and the shown
+    // rest between them take the flag; unmarking clears them again.
+    ItemCursor last(&strand, 6);
+    EXPECT_TRUE(last.MarkTailJoin(1));
+    EXPECT_NE(CellTjn(strand.CellAtChecked(4)), 0);
+    EXPECT_NE(CellTjn(strand.CellAtChecked(5)), 0);
+    EXPECT_EQ(ItemCursor(&strand, 6).CellTailJoinState(), 2);
+    EXPECT_TRUE(last.MarkTailJoin(0));
+    EXPECT_EQ(CellTjn(strand.CellAtChecked(4)), 0);
+    EXPECT_EQ(CellTjn(strand.CellAtChecked(5)), 0);
+    // A cell without a timed item changes nothing.
+    EXPECT_FALSE(ItemCursor(&strand, 3).MarkTailJoin(1));
+    EXPECT_EQ(CellTjn(strand.CellAtChecked(2)), 1);
 }

@@ -8,6 +8,7 @@
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
 #include "notation/model/app_settings.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
@@ -526,3 +527,88 @@ TEST_F(EditingStoryTests, EntryThroughoutAFullScoreKeepsEveryBarsLength)
 }
 
 } // namespace
+
+TEST_F(EditingStoryTests, LeftRightAndUpDownWalkTheColumnsOfAChordBeforeLeavingItsCell)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left); // on the second note
+    CR& caret = view->Caret();
+    ASSERT_TRUE(caret.HighlightsItems());
+    const int noteCell = caret.CellIndex();
+
+    // The second note becomes a chord: the note, a displaced neighbour two
+    // steps up and a unison beside it (columns 0, 1, 1).
+    LNK* cell = caret.Cell();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(CellHasNote(cell));
+    ITM upper = cell->item;
+    ItemSetScaleStep(&upper.word, (ItemScaleStep(&upper.word) + 2) % 7);
+    ItemInfoSetOffset(&upper.info, 10);
+    ITM unison = cell->item;
+    ItemInfoSetOffset(&unison.info, 10);
+    CellAddItem(cell, upper);
+    CellAddItem(cell, unison);
+    ASSERT_EQ(caret.ItemCount(), 3);
+    ASSERT_NE(caret.StaveStepAt(1), caret.StaveStepAt(0));
+    ASSERT_EQ(caret.StaveStepAt(2), caret.StaveStepAt(0));
+    caret.RefreshIndex(true);
+    ASSERT_EQ(caret.DisplayWord(), 0);
+    const int step = caret.StepOffset();
+
+    // Right: into the second column, the item nearest the caret's step.
+    Key(view, Qt::Key_Right);
+    EXPECT_EQ(caret.CellIndex(), noteCell);
+    EXPECT_EQ(caret.DisplayWord(), 2);
+    // Up: the other item at the same step, towards the head; the step stays.
+    Key(view, Qt::Key_Up);
+    EXPECT_EQ(caret.DisplayWord(), 0);
+    EXPECT_EQ(caret.StepOffset(), step);
+    // Down: back to the unison.
+    Key(view, Qt::Key_Down);
+    EXPECT_EQ(caret.DisplayWord(), 2);
+    EXPECT_EQ(caret.StepOffset(), step);
+    // Left: back to the first column, then out of the cell.
+    Key(view, Qt::Key_Left);
+    EXPECT_EQ(caret.CellIndex(), noteCell);
+    EXPECT_EQ(caret.DisplayWord(), 0);
+    Key(view, Qt::Key_Left);
+    EXPECT_NE(caret.CellIndex(), noteCell);
+    EXPECT_EQ(beeps, 0);
+
+    // With groups highlighted the columns are not walked.
+    ASSERT_TRUE(app->Router().Dispatch(cmd::CaretModeCompound));
+    PumpPosted();
+    Key(view, Qt::Key_Right);
+    EXPECT_EQ(caret.CellIndex(), noteCell);
+    Key(view, Qt::Key_Right);
+    EXPECT_NE(caret.CellIndex(), noteCell);
+}
+
+TEST_F(EditingStoryTests, RightAtTheEndOfThePartAddsSpaceAsOneUndoableStep)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    ASSERT_TRUE(view->Caret().AtEndOfPart());
+    const std::vector<Entered> music = Music(view);
+    const std::string typing = UndoText(view);
+    const int cells = static_cast<int>(view->GetScore()->StrandAt(0).Count());
+
+    Key(view, Qt::Key_Right);
+    EXPECT_EQ(beeps, 0) << "space was added, so the move is no failure";
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z") << "the space is its own undo step";
+    EXPECT_EQ(Music(view), music) << "no note or rest comes with the space";
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(UndoText(view), typing);
+    EXPECT_EQ(static_cast<int>(view->GetScore()->StrandAt(0).Count()), cells);
+    EXPECT_EQ(Music(view), music);
+}

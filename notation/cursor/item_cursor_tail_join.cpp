@@ -1,0 +1,86 @@
+// The item cursor's tail-join queries and the marking of a join back to the
+// previous note.
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/item_cursor.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+
+int ItemCursor::CellTailJoinState() const
+{
+    if (IsOutside())
+        return 0;
+    ItemCursor previous = *this;
+    previous.Seek(CellHasNoteOrChordSymbol, MoveBackward | MoveStepFirst);
+    const bool previousJoins = previous.Index() != Index() && previous.Cell() != nullptr
+        && previous.TestCell(CellHasNoteOrChordSymbol) && CellTjn(previous.Cell()) != 0;
+    if (TestCell(CellHasNoteOrChordSymbol) == 0)
+        return previousJoins ? 3 : 0;
+    const bool ownJoins = CellTjn(Cell()) != 0;
+    return (ownJoins ? 1 : 0) | (previousJoins ? 2 : 0);
+}
+
+bool ItemCursor::IsLastNoteBeforeBreak() const
+{
+    if (IsOutside())
+        return false;
+    ItemCursor next = *this;
+    next.Seek(CellHasNoteOrChordSymbol, MoveForward | MoveStepFirst | MoveStopBreakBarline);
+    return next.Index() == Index() || next.TestCell(CellHasNoteOrChordSymbol) == 0;
+}
+
+bool ItemCursor::IsFirstNoteAfterBreak() const
+{
+    if (IsOutside())
+        return false;
+    ItemCursor previous = *this;
+    previous.Seek(CellHasNoteOrChordSymbol, MoveBackward | MoveStepFirst | MoveStopBreakBarline);
+    return previous.Index() == Index() || previous.TestCell(CellHasNoteOrChordSymbol) == 0;
+}
+
+bool ItemCursor::EndsGroupOnLine(int state) const
+{
+    switch (state) {
+    case 2:
+        return true;
+    case 1:
+    case 3:
+        return IsLastNoteBeforeBreak();
+    default:
+        return false;
+    }
+}
+
+bool ItemCursor::StartsGroupOnLine(int state) const
+{
+    switch (state) {
+    case 1:
+        return true;
+    case 2:
+    case 3:
+        return IsFirstNoteAfterBreak();
+    default:
+        return false;
+    }
+}
+
+bool ItemCursor::MarkTailJoin(int flag)
+{
+    if (IsOutside() || TestCell(CellHasTimedItem) == 0)
+        return false;
+    ItemCursor at = *this;
+    while (!at.AtStart() && at.Prev()) {
+        if (at.TestCell(CellHasNoteOrChordSymbol) != 0)
+            break;
+    }
+    if (at.Index() == Index() || at.TestCell(CellHasVisibleTimedItem) == 0)
+        return false;
+    CellSetTjn(at.Cell(), flag);
+    // The shown rests between the note and this cell belong to the join.
+    while (at.Index() < Index() && at.Next()) {
+        if (at.TestCell(CellHasVisibleRest) != 0)
+            CellSetTjn(at.Cell(), flag);
+    }
+    return true;
+}
