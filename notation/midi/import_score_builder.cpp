@@ -6,7 +6,9 @@
 #include "notation/document/score_wide_operations.h"
 #include "notation/document/stave_entry.h"
 #include "notation/formatting/format_pipeline.h"
+#include "notation/formatting/range_context.h"
 #include "notation/formatting/score_checks.h"
+#include "notation/formatting/stem_directions.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"
 #include "notation/model/text_block.h"
@@ -100,6 +102,15 @@ void SetLabelStyle(Score& score)
     score.Structure().SetScoreStyle(style);
 }
 
+// The part's default stem direction for every note, chord and beam group.
+void SetDefaultStems(Score& score)
+{
+    BLOC range = MakeScoreRange(score, 0);
+    range.SpanWholePart(0);
+    range.ScopeAllStrands();
+    SetStemDirections(range, kStemRuleDefault, true);
+}
+
 } // namespace
 
 void ImportScoreBuilder::WidenStaveSpacing(Score&) { }
@@ -153,8 +164,15 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
     if (Mark(module, kStepCheckScore, 1))
         return cancelled();
 
+    // Imported notes arrive with their stems up; the formatting keeps the
+    // directions it finds, so every note, chord and beam group first gets
+    // the part's default direction (by its place on the stave for the
+    // centre rule). Run before the formatting for the heads and spacing of
+    // single notes and chords, and after it for the beam groups it made.
+    SetDefaultStems(*score);
     if (FormatScore(*score))
         return cancelled();
+    SetDefaultStems(*score);
     if (Send(module, -1, 0, 1, "Assessing the stave spacing"))
         return cancelled();
     WidenStaveSpacing(*score);

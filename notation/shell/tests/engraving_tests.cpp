@@ -4,6 +4,8 @@
 // one stave space high, stems about three and a half spaces long, the
 // music fills the stave column.
 #include "data/demo/demo_score.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/score_drawer.h"
@@ -274,6 +276,64 @@ TEST_F(EngravingTests, ThePrintedDemoIsSetAtItsSizeAndFillsTheStaveColumn)
         const auto stems = std::count_if(runs.begin(), runs.end(),
             [space](int r) { return r >= 3 * space - 2 && r <= 21 * space / 5; });
         EXPECT_GE(stems, 40) << "stem strokes (counted per pixel column)";
+    }
+}
+
+// Stems as published music sets them: a single note or chord points down
+// when its notes lie above the middle line on balance (a note on the line
+// too) and up when below; a beamed group takes one direction for all its
+// notes by the balance of the whole group. Checked on the formatted items
+// of both staves of the demo, which must show both directions on each.
+TEST_F(EngravingTests, StemsPointAwayFromTheMiddleLine)
+{
+    Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    for (int strand = 0; strand < 2; ++strand) {
+        SCOPED_TRACE(strand);
+        STATE w(score, strand);
+        ASSERT_TRUE(w.MoveToStart(strand));
+        int up = 0;
+        int down = 0;
+        int groups = 0;
+        for (int guard = 0; guard < 1000 && !w.AtEndOfPart(); ++guard) {
+            if (w.HasPitchedNote()) {
+                const int join = w.TailJoinState();
+                if (join == 1) {
+                    // The group's cells up to its last (state 2).
+                    std::vector<STATE> cells { w };
+                    int sum = w.CellStaveStepSum();
+                    STATE g = w;
+                    while (g.TailJoinState() != 2 && !g.AtEndOfPart()) {
+                        const int index = g.CellIndex();
+                        g.StepForward(MoveCurrentStrandOnly);
+                        if (g.CellIndex() == index)
+                            break;
+                        if (g.HasPitchedNote()) {
+                            cells.push_back(g);
+                            sum += g.CellStaveStepSum();
+                        }
+                    }
+                    const int expected = sum < 0 ? 1 : 0;
+                    for (const STATE& c : cells)
+                        EXPECT_EQ(c.StemUp(), expected) << "group at cell " << w.CellIndex() << " (balance " << sum
+                                                        << "), note at cell " << c.CellIndex();
+                    ++groups;
+                    (expected == 1 ? up : down) += 1;
+                } else if (join == 0) {
+                    const int sum = w.CellStaveStepSum();
+                    const int expected = sum < 0 ? 1 : 0;
+                    EXPECT_EQ(w.StemUp(), expected) << "cell " << w.CellIndex() << " (balance " << sum << ")";
+                    (expected == 1 ? up : down) += 1;
+                }
+            }
+            const int index = w.CellIndex();
+            w.StepForward(MoveCurrentStrandOnly);
+            if (w.CellIndex() == index)
+                break;
+        }
+        EXPECT_GE(groups, 1) << "the demo has beamed groups on both staves";
+        EXPECT_GE(up, 3);
+        EXPECT_GE(down, 3);
     }
 }
 
