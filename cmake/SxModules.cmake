@@ -1,6 +1,6 @@
 # Helpers shared by every module's CMakeLists.txt.
 
-# sx_add_tests(<module> SOURCES ... [LIBS ...] [SHARDS n] [QT])
+# sx_add_tests(<module> SOURCES ... [LIBS ...] [SHARDS n])
 # One GoogleTest executable per module, named <module>_tests, labelled with the
 # module's name. Its main() (platform/core/testing) gives every run private XDG
 # folders and Qt's offscreen platform.
@@ -10,32 +10,24 @@
 # one GoogleTest shard (GTEST_TOTAL_SHARDS / GTEST_SHARD_INDEX), so process and
 # sanitizer start-up is paid a few times per module. A failing shard's output
 # (shown by CTest) names each failed test with its messages. Every shard writes
-# a JUnit-style report to <build>/test-results/ and is labelled gtest; test.sh sums them into the
-# number of test cases run. Without SHARDS, a module gets one shard for every
+# a JUnit-style report to <build>/test-results/ and is labelled gtest;
+# test.sh sums them into the number of test cases run. Without SHARDS, a module gets one shard for every
 # twelve test sources.
 function(sx_add_tests module)
   if(NOT SX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   set(target ${module}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} sx_test_main GTest::gtest GTest::gmock)
-  # Qt's targets compile their users with -fPIC; every test and both header
-  # holders do the same, so one precompiled header fits every test.
-  target_compile_options(${target} PRIVATE -fPIC)
-  # QT: the tests use Qt Widgets and share the precompiled Qt headers.
-  if(ARG_QT AND TARGET sx_test_pch_qt)
-    target_precompile_headers(${target} REUSE_FROM sx_test_pch_qt)
-  else()
-    target_precompile_headers(${target} REUSE_FROM sx_test_pch)
-  endif()
-  # Test sources are not merged into unity units: each file is a fixture of
-  # its own with file-local helpers; the shared precompiled headers carry the
-  # weight of GoogleTest and Qt instead.
-  set_target_properties(${target} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    UNITY_BUILD OFF)
+  # In unity builds the test files are merged like a library's: shared
+  # headers and their inline code are compiled once per batch, so file-local
+  # helpers of a module's tests have names of their own.
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # A test file merged into a unity unit counts as an included file, where
+  # GCC warns about every fixture in an unnamed namespace.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   target_compile_definitions(${target} PRIVATE
     SX_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     SX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -10,7 +10,7 @@
 namespace {
 
 // Codes no part of the system gives a meaning: blank glyphs.
-const std::set<unsigned> kBlankCodes = { 0, 61, 62, 77, 78, 82, 88, 89 };
+const std::set<unsigned> kBlankSymbolCodes = { 0, 61, 62, 77, 78, 82, 88, 89 };
 
 TEST(FontSxTests, FaceOfFontIdZeroIsEmpty)
 {
@@ -44,7 +44,7 @@ TEST(FontSxTests, EverySymbolStartsAtItsPenOrigin)
         ASSERT_TRUE(face.Measured());
         for (unsigned code = 0; code < 158; ++code) {
             const SXWSYMBOLMETRIC m = face.Metric(code);
-            if (kBlankCodes.count(code) != 0) {
+            if (kBlankSymbolCodes.count(code) != 0) {
                 EXPECT_EQ(m.width, 0) << code;
                 EXPECT_EQ(m.height, 0) << code;
                 continue;

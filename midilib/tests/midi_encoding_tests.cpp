@@ -23,7 +23,7 @@ MidiChordNote Note(
     return note;
 }
 
-MidiChordSpec Chord(int duration, std::vector<MidiChordNote> notes)
+MidiChordSpec EncodedChord(int duration, std::vector<MidiChordNote> notes)
 {
     MidiChordSpec spec;
     spec.duration = duration;
@@ -51,7 +51,7 @@ protected:
 TEST_F(MidiEncodingTests, PlainChordTakesTheDefaultCut)
 {
     const Bytes bytes = Track([](CMidiStream* s) {
-        EXPECT_EQ(MidiOutputChord(s, Chord(16, { Note(60), Note(64) })), 1);
+        EXPECT_EQ(MidiOutputChord(s, EncodedChord(16, { Note(60), Note(64) })), 1);
     });
 
     const Bytes expected = { 0x00, 0x90, 0x3C, 0x50, 0x00, 0x40, 0x50, 0x59, 0x3C, 0x00, 0x00, 0x40, 0x00,
@@ -64,10 +64,10 @@ TEST_F(MidiEncodingTests, ArticulationTiesAndAccents)
     // Staccato sounds 39 of 96 ticks; a tie on sounds all 96 without a note-off; the tied-in note
     // then ends without a new note-on; accents raise the velocity, limited to 127.
     const Bytes bytes = Track([](CMidiStream* s) {
-        MidiOutputChord(s, Chord(16, { Note(60, 80, 0, 0x01) }));
-        MidiOutputChord(s, Chord(16, { Note(62, 80, kMidiNoteTiedInto) }));
-        MidiOutputChord(s, Chord(16, { Note(62, 80, kMidiNoteTiedFrom) }));
-        MidiOutputChord(s, Chord(16, { Note(64, 120, kMidiNoteFullLength, 0xF0) }));
+        MidiOutputChord(s, EncodedChord(16, { Note(60, 80, 0, 0x01) }));
+        MidiOutputChord(s, EncodedChord(16, { Note(62, 80, kMidiNoteTiedInto) }));
+        MidiOutputChord(s, EncodedChord(16, { Note(62, 80, kMidiNoteTiedFrom) }));
+        MidiOutputChord(s, EncodedChord(16, { Note(64, 120, kMidiNoteFullLength, 0xF0) }));
     });
 
     const Bytes expected = { 0x00, 0x90, 0x3C, 0x50, 0x27, 0x3C, 0x00, // staccato: off after 39
@@ -81,7 +81,7 @@ TEST_F(MidiEncodingTests, ArticulationTiesAndAccents)
 
 TEST_F(MidiEncodingTests, ArpeggioSpreadsTheNoteOns)
 {
-    MidiChordSpec spec = Chord(16, { Note(60), Note(64), Note(67) });
+    MidiChordSpec spec = EncodedChord(16, { Note(60), Note(64), Note(67) });
     spec.arpeggio = 1;
     const Bytes up = Track([&](CMidiStream* s) { MidiOutputChord(s, spec); });
     spec.arpeggioUpwards = 1;
@@ -98,7 +98,7 @@ TEST_F(MidiEncodingTests, ArpeggioSpreadsTheNoteOns)
 
 TEST_F(MidiEncodingTests, RepeatedChordPlaysEqualParts)
 {
-    MidiChordSpec spec = Chord(16, { Note(60) });
+    MidiChordSpec spec = EncodedChord(16, { Note(60) });
     spec.reiterations = 4;
     const Bytes bytes = Track([&](CMidiStream* s) { MidiOutputChord(s, spec); });
 
@@ -112,7 +112,7 @@ TEST_F(MidiEncodingTests, TrillAlternatesKeysInSteps)
 {
     MidiChordNote note = Note(60);
     note.upperKey = 62;
-    MidiChordSpec spec = Chord(16, { note });
+    MidiChordSpec spec = EncodedChord(16, { note });
     spec.trillStep = 12;
     const Bytes bytes = Track([&](CMidiStream* s) { MidiOutputChord(s, spec); });
 
@@ -134,7 +134,7 @@ TEST_F(MidiEncodingTests, TupletLengthsSpreadTheirRemainder)
     // A quintuplet of semiquavers in the time of four: 96 ticks over 5 notes, the first gets 20
     const Bytes bytes = Track([](CMidiStream* s) {
         for (int i = 0; i < 5; ++i) {
-            MidiChordSpec spec = Chord(4, {});
+            MidiChordSpec spec = EncodedChord(4, {});
             spec.inMultiplet = 1;
             spec.multipletIndex = i;
             spec.multipletFirst = 5;
@@ -151,18 +151,18 @@ TEST_F(MidiEncodingTests, TupletLengthsSpreadTheirRemainder)
 TEST_F(MidiEncodingTests, DegenerateChordsNeitherDivideByZeroNorRunAway)
 {
     const Bytes bytes = Track([](CMidiStream* s) {
-        MidiChordSpec zero = Chord(0, { Note(60) });
+        MidiChordSpec zero = EncodedChord(0, { Note(60) });
         zero.reiterations = 3;
         MidiOutputChord(s, zero);
-        MidiChordSpec tuplet = Chord(16, {});
+        MidiChordSpec tuplet = EncodedChord(16, {});
         tuplet.inMultiplet = 1; // no divisor
         MidiOutputRest(s, tuplet);
-        MidiChordSpec lead = Chord(16, { Note(62) });
+        MidiChordSpec lead = EncodedChord(16, { Note(62) });
         lead.usedTicks = 200; // more than the note has
         lead.trillStep = 12;
         MidiOutputChord(s, lead);
         EXPECT_EQ(MidiOutputSxwTempo(s, 0, 120, 1), 0);
-        EXPECT_EQ(MidiOutputChord(s, Chord(16, {})), 0);
+        EXPECT_EQ(MidiOutputChord(s, EncodedChord(16, {})), 0);
     });
     const Bytes expected = { 0x00, 0x90, 0x3C, 0x50, 0x00, 0x3C, 0x00, // zero length
         0x60, 0x3E, 0x50, 0x00, 0x3E, 0x00, // after the 96-tick rest; no time left to sound
@@ -204,7 +204,7 @@ TEST_F(MidiEncodingTests, MetaEvents)
         MidiOutputMarker(s, "m");
         MidiOutputCuePoint(s, "q");
         MidiOutputProprietaryText(s, "p");
-        MidiOutputRest(s, Chord(16, {}));
+        MidiOutputRest(s, EncodedChord(16, {}));
         EXPECT_EQ(MidiOutputGetTimeNowMs(s), 250u);
     });
     const Bytes expected = { 0x00, 0xFF, 0x58, 0x04, 0x06, 0x03, 0x24, 0x08, //

@@ -10,7 +10,7 @@
 namespace mpegedit {
 namespace {
 
-std::string ReadText(const std::string& path)
+std::string ReadSettingsText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -49,7 +49,7 @@ TEST(VantrimSettingsTests, RoundTripInTheFixedKeyOrder)
     const std::string path = testaudio::ScratchPath("settings/vantrim.ini"); // the folder is made on writing
     ASSERT_TRUE(settings.Write(path));
 
-    std::istringstream lines(ReadText(path));
+    std::istringstream lines(ReadSettingsText(path));
     std::string line;
     std::vector<std::string> keys;
     while (std::getline(lines, line))
@@ -61,7 +61,7 @@ TEST(VantrimSettingsTests, RoundTripInTheFixedKeyOrder)
         "rec_appenddata", "rec_encoder", "enc0_bitrate", "enc0_samplerate", "enc0_mode", "enc0_blocksize",
         "enc1_bitrate", "enc1_samplerate", "enc1_mode", "enc1_blocksize" };
     EXPECT_EQ(keys, expected);
-    EXPECT_NE(ReadText(path).find("\nfile_recent=/music/Live Take.mp3\nwindow_x=-20\n"), std::string::npos);
+    EXPECT_NE(ReadSettingsText(path).find("\nfile_recent=/music/Live Take.mp3\nwindow_x=-20\n"), std::string::npos);
 
     VantrimSettings read;
     ASSERT_TRUE(read.Read(path));

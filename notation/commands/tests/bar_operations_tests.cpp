@@ -7,6 +7,7 @@
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 // One bar of two crotchets, then `tail` free units before the end of the part.
 Strand BarWithTail(int tail)

@@ -10,6 +10,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 // A view whose caret follows the entry (the fake's own GoTo does nothing)
 // and whose entry note the test sets.

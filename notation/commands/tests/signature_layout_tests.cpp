@@ -7,6 +7,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/key.h"
 #include "notation/model/lnk.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 const TIMESIG k44 = Time(4, 4);
 
 // Two bars; the second bar line's cell also holds `extra` (changes).

@@ -2,6 +2,7 @@
 
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/cursor/bloc.h"
+#include "notation/model/tests/test_clefs.h"
 #include "fake_edit_view.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 // Clef, two crotchets, bar line, end of part.
 Strand TwoCrotchets()

@@ -4,6 +4,7 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/tests/test_clefs.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 ITM Hairpin(int shape, int end, int level = 4, int middle = 4)
 {

@@ -23,12 +23,12 @@ ITM Grace(int scl, bool beforeBeat, int typ = kQuaver)
     return ITM { NOTE(w), ItemInfo { kDefaultInfoWord1 | (beforeBeat ? kSty3 : 0u), 0 } };
 }
 
-ITM N(int scl, int typ = kCrotchet, std::uint32_t extra = 0, std::uint32_t info1 = kDefaultInfoWord1)
+ITM NoteItem(int scl, int typ = kCrotchet, std::uint32_t extra = 0, std::uint32_t info1 = kDefaultInfoWord1)
 {
     return ITM { NOTE(NoteWord(scl, typ).w | extra), ItemInfo { info1, 0 } };
 }
 
-ITM Lyric(int line, std::uint32_t object)
+ITM LyricItem(int line, std::uint32_t object)
 {
     return ITM { NOTE(kNewLyricWord | (static_cast<std::uint32_t>(line) << 2)), ItemInfo { 0, object } };
 }
@@ -52,8 +52,8 @@ TEST(ItemCursorQueryTests, GraceRuns)
     // given C, a grace played before the beat (belonging to C), two on-beat
     // graces, then D (quaver)
     StrandBuilder b;
-    b.Cell({ N(1, kQuaver) }).Cell({ Grace(5, true) }).Cell({ Grace(6, false) }).Cell({ Grace(7, false) });
-    b.Cell({ N(2, kQuaver) }).End();
+    b.Cell({ NoteItem(1, kQuaver) }).Cell({ Grace(5, true) }).Cell({ Grace(6, false) }).Cell({ Grace(7, false) });
+    b.Cell({ NoteItem(2, kQuaver) }).End();
     Strand strand = b.Build();
     const int d = 5;
 
@@ -94,8 +94,8 @@ TEST(ItemCursorQueryTests, BarsHairpinsAndBarsRests)
     const TIMESIG t44 = Time(4, 4);
     StrandBuilder b;
     b.Bar(CLEF {}, 0, t44).Rest(2).Rest(2).Bar(CLEF {}, 0, t44).Note(1, kMinim).Rest(2).Bar(CLEF {}, 0, t44);
-    b.Cell({ ITM { NOTE(kHairpinFirst), ItemInfo {} }, N(1) }).Note(2, kCrotchet);
-    b.Cell({ ITM { NOTE(kHairpinFirst | (1u << 10)), ItemInfo {} }, N(3) }).Note(4, kCrotchet);
+    b.Cell({ ITM { NOTE(kHairpinFirst), ItemInfo {} }, NoteItem(1) }).Note(2, kCrotchet);
+    b.Cell({ ITM { NOTE(kHairpinFirst | (1u << 10)), ItemInfo {} }, NoteItem(3) }).Note(4, kCrotchet);
     b.Special(kBarsRestStart).Cell({ ITM { ItemMakeWholeBarRest(t44, true), ItemInfo {} } });
     b.Special(kBarsRestEnd).Note(5, kCrotchet).End();
     Strand strand = b.Build();
@@ -129,10 +129,10 @@ TEST(ItemCursorQueryTests, BarsHairpinsAndBarsRests)
 TEST(ItemCursorQueryTests, TiesAndTieDirections)
 {
     StrandBuilder b;
-    b.Cell({ N(1, kCrotchet, kTie) })
-        .Cell({ N(1) })
-        .Cell({ N(3, kCrotchet, kTie, kStemUpInfo) })
-        .Cell({ N(3) });
+    b.Cell({ NoteItem(1, kCrotchet, kTie) })
+        .Cell({ NoteItem(1) })
+        .Cell({ NoteItem(3, kCrotchet, kTie, kStemUpInfo) })
+        .Cell({ NoteItem(3) });
     b.End();
     Strand strand = b.Build();
     EXPECT_TRUE(At(strand, 1).TieAt(MoveBackward, false));
@@ -162,9 +162,9 @@ TEST(ItemCursorQueryTests, AccidentalsAndTrills)
 {
     // F sharp, then F natural in the same bar (C major).
     StrandBuilder b;
-    b.Cell({ N(4, kCrotchet, 1u << 11) })
-        .Cell({ N(4) })
-        .Cell({ N(4, kCrotchet, 0, kDefaultInfoWord1) })
+    b.Cell({ NoteItem(4, kCrotchet, 1u << 11) })
+        .Cell({ NoteItem(4) })
+        .Cell({ NoteItem(4, kCrotchet, 0, kDefaultInfoWord1) })
         .End();
     Strand strand = b.Build();
     ScaleState bar;
@@ -179,8 +179,8 @@ TEST(ItemCursorQueryTests, AccidentalsAndTrills)
 
     // A trill on the first of three tied notes reaches the last one.
     StrandBuilder t;
-    t.Cell({ N(1, kCrotchet, kTie), ITM { NOTE(0xD0000000u), ItemInfo {} } }).Cell({ N(1, kCrotchet, kTie) });
-    t.Cell({ N(1) }).Cell({ N(2) }).End();
+    t.Cell({ NoteItem(1, kCrotchet, kTie), ITM { NOTE(0xD0000000u), ItemInfo {} } }).Cell({ NoteItem(1, kCrotchet, kTie) });
+    t.Cell({ NoteItem(1) }).Cell({ NoteItem(2) }).End();
     Strand tied = t.Build();
     LNK* trill = nullptr;
     EXPECT_TRUE(At(tied, 3).TrillOverTie(&trill));
@@ -235,9 +235,9 @@ TEST(ItemCursorQueryTests, LyricsAndChordWords)
 {
     const TIMESIG t44 = Time(4, 4);
     StrandBuilder b;
-    b.Cell({ N(1), Lyric(0, 5) }).Cell({ N(2, kCrotchet, kTie), Lyric(0, 0) }).Cell({ N(2), Lyric(0, 0) });
-    b.Cell({ ITM { NOTE(kNewBarlineWord), ItemInfo {} }, Lyric(0, 0) }).Cell({ N(3), Lyric(0, 9) });
-    b.Cell({ N(4) }).End();
+    b.Cell({ NoteItem(1), LyricItem(0, 5) }).Cell({ NoteItem(2, kCrotchet, kTie), LyricItem(0, 0) }).Cell({ NoteItem(2), LyricItem(0, 0) });
+    b.Cell({ ITM { NOTE(kNewBarlineWord), ItemInfo {} }, LyricItem(0, 0) }).Cell({ NoteItem(3), LyricItem(0, 9) });
+    b.Cell({ NoteItem(4) }).End();
     Strand strand = b.Build();
 
     ItemCursor walk = At(strand, 1);

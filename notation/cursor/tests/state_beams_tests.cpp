@@ -7,6 +7,7 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_classes.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/tests/test_clefs.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 NOTE Joined(NOTE w, bool join)
 {

@@ -9,6 +9,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tests/test_clefs.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 NOTE GraceWord(int scl, int typ = kQuaver)
 {

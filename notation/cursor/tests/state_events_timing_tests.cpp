@@ -5,6 +5,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tests/test_clefs.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 // Notes of the given values in one bar of 4/4, closed by a bar line; the
 // part ends after `bars` such bars.

@@ -4,6 +4,7 @@
 #include "notation/cursor/state.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/tests/test_clefs.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 ITM Lyric(int line, std::uint32_t object, bool extender = false, bool continuation = false)
 {

@@ -5,6 +5,7 @@
 #include "notation/cursor/state.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tests/test_clefs.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 // `bars` bars of four crotchets in 4/4.
 Strand Crotchets(int bars)

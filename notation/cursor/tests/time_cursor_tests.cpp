@@ -14,7 +14,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot Take(const TimeCursor& c)
+Snapshot TakeTime(const TimeCursor& c)
 {
     return { c.Index(), c.CellOffset(), c.TimeInBar(), c.ContextWord() };
 }
@@ -69,14 +69,14 @@ TEST_F(TimeCursorTests, StepBackUndoesEveryStep)
     // Walk to the end recording each state, then step back and compare.
     TimeCursor c(&strand, 0);
     c.Rewind();
-    std::vector<Snapshot> forward { Take(c) };
+    std::vector<Snapshot> forward { TakeTime(c) };
     while (!c.AtEnd()) {
         c.StepForward();
-        forward.push_back(Take(c));
+        forward.push_back(TakeTime(c));
     }
     for (int i = static_cast<int>(forward.size()) - 2; i >= 0; --i) {
         c.StepBack();
-        EXPECT_EQ(Take(c), forward[static_cast<std::size_t>(i)]) << "at cell " << i;
+        EXPECT_EQ(TakeTime(c), forward[static_cast<std::size_t>(i)]) << "at cell " << i;
     }
     EXPECT_EQ(c.StepBack(), 0) << "nothing before the start";
 }

@@ -3,6 +3,7 @@
 // one position.
 #include "notation/cursor/state.h"
 #include "notation/cursor/timed_entry_list.h"
+#include "notation/model/tests/test_clefs.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 constexpr std::int64_t kTick = kTicksPerUnit;
 
 TimedEntry Entry(int whole, int kind, int position)

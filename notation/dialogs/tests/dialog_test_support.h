@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-struct QtAppFirst {
-    QtAppFirst() { QtTestApp(); }
-};
-
 class DialogTest : private QtAppFirst, public ::testing::Test { };
 
 #include "platform/ui/message_box.h"

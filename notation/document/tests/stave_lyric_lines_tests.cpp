@@ -8,8 +8,8 @@
 #include <map>
 
 namespace {
-// Positions of the stave's lines by line id.
-std::map<int, int> Positions(const ScoreStructure& s, int stave)
+// LinePositions of the stave's lines by line id.
+std::map<int, int> LinePositions(const ScoreStructure& s, int stave)
 {
     std::map<int, int> positions;
     for (const LyricLineRecord& r : s.StaveLyricLines(stave))
@@ -52,10 +52,10 @@ TEST(StaveLyricLinesTests, MovingLinesUpAndDown)
     const std::int16_t a2 = s.AddLyricLine(0, 1);
     const std::int16_t a1 = s.AddLyricLine(0, 1); // each new line goes outside
     const std::int16_t b1 = s.AddLyricLine(0, 0);
-    ASSERT_EQ(Positions(s, 0), (std::map<int, int> { { a2, -1 }, { a1, -2 }, { b1, 1 } }));
+    ASSERT_EQ(LinePositions(s, 0), (std::map<int, int> { { a2, -1 }, { a1, -2 }, { b1, 1 } }));
 
     EXPECT_TRUE(s.MoveLyricLineUp(b1).IsOk());
-    EXPECT_EQ(Positions(s, 0), (std::map<int, int> { { a1, -3 }, { a2, -2 }, { b1, -1 } }));
+    EXPECT_EQ(LinePositions(s, 0), (std::map<int, int> { { a1, -3 }, { a2, -2 }, { b1, -1 } }));
     EXPECT_EQ(s.StaveLyricCount(0, 1), 3);
     EXPECT_EQ(s.StaveLyricCount(0, 0), 0);
 
@@ -65,9 +65,9 @@ TEST(StaveLyricLinesTests, MovingLinesUpAndDown)
     EXPECT_FALSE(s.MoveLyricLineUp(99).IsOk());
 
     EXPECT_TRUE(s.MoveLyricLineDown(b1).IsOk()) << "the nearest line crosses below";
-    EXPECT_EQ(Positions(s, 0), (std::map<int, int> { { a1, -2 }, { a2, -1 }, { b1, 1 } })) << "tidied";
+    EXPECT_EQ(LinePositions(s, 0), (std::map<int, int> { { a1, -2 }, { a2, -1 }, { b1, 1 } })) << "tidied";
     EXPECT_TRUE(s.MoveLyricLineDown(a1).IsOk());
-    EXPECT_EQ(Positions(s, 0), (std::map<int, int> { { a2, -2 }, { a1, -1 }, { b1, 1 } }));
+    EXPECT_EQ(LinePositions(s, 0), (std::map<int, int> { { a2, -2 }, { a1, -1 }, { b1, 1 } }));
     EXPECT_FALSE(s.MoveLyricLineDown(b1).IsOk()) << "the lowest line";
 
     ScoreStructure crowded = StructureWithParts(1, { 0 });

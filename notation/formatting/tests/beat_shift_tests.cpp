@@ -23,7 +23,7 @@ namespace {
 
 // 4/4: C D E F | G (minim, with a lyric) A (minim) | [empty bar when asked]
 // then the end marker, a bar line and the end.
-Strand Music(bool emptyBar)
+Strand ShiftMusic(bool emptyBar)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));
     b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
@@ -95,7 +95,7 @@ using Lines = std::vector<std::string>;
 
 TEST(BeatShiftTests, DeletingABeatPullsTheMusicBackAcrossTheBarLine)
 {
-    Strand s = Music(true);
+    Strand s = ShiftMusic(true);
     TimeCursor c = InFirstBar(s);
 
     EditResult r = ShiftBeatsForDelete(&c, 16, 32);
@@ -109,7 +109,7 @@ TEST(BeatShiftTests, DeletingABeatPullsTheMusicBackAcrossTheBarLine)
 
 TEST(BeatShiftTests, InsertingABeatPushesTheMusicOnToTheEndMarker)
 {
-    Strand s = Music(true);
+    Strand s = ShiftMusic(true);
     TimeCursor c = InFirstBar(s);
 
     EditResult r = ShiftBeatsForInsert(&c, NoteWord(1, kCrotchet), 16);
@@ -123,7 +123,7 @@ TEST(BeatShiftTests, InsertingABeatPushesTheMusicOnToTheEndMarker)
 
 TEST(BeatShiftTests, InsertingInsideANoteTiesItsTwoParts)
 {
-    Strand s = Music(true);
+    Strand s = ShiftMusic(true);
     TimeCursor c = InFirstBar(s);
 
     ASSERT_TRUE(ShiftBeatsForInsert(&c, NoteWord(1, kQuaver), 8).IsOk());
@@ -152,7 +152,7 @@ TEST(BeatShiftTests, SpansThatDoNotFitTheBarChangeNothing)
         { "insert of no time", true, 0, 0, NOTE(kNullItem) },
     };
     for (const Case& k : cases) {
-        Strand s = Music(true);
+        Strand s = ShiftMusic(true);
         const Lines before = Layout(s);
         TimeCursor c = InFirstBar(s);
         EditResult r = k.insert ? ShiftBeatsForInsert(&c, k.value, k.a) : ShiftBeatsForDelete(&c, k.a, k.b);
@@ -168,7 +168,7 @@ TEST(BeatShiftTests, MusicThatWouldPassTheEndMarkerIsRefusedUnchanged)
     withMark.Clef(kClefTreble).Note(1, kMinim).Cell({ StrandBuilder::Item(Ghost(16)), ITM { NOTE(kPedal), ItemInfo {} } });
     withMark.Cell({ StrandBuilder::Item(Ghost(16)) });
     withMark.Special(kEndMarker).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
-    Strand strands[] = { Music(false), withMark.Build() };
+    Strand strands[] = { ShiftMusic(false), withMark.Build() };
     for (Strand& s : strands) {
         const Lines before = Layout(s);
         TimeCursor c(&s, 0);
@@ -184,7 +184,7 @@ TEST(BeatShiftTests, MusicThatWouldPassTheEndMarkerIsRefusedUnchanged)
 
 TEST(BeatShiftTests, StepByTimeCountsBarLinesAsNothingAndStopsAtTheEnds)
 {
-    Strand s = Music(false);
+    Strand s = ShiftMusic(false);
     TimeCursor c(&s, 0);
     c.Rewind();
     c.MoveToIndex(2); // C at 0

@@ -7,6 +7,7 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 // Treble; bar 1 two minims | bass change (cell 5), two minims | treble change
 // (cell 9), two minims | end.
@@ -106,7 +106,7 @@ namespace {
 
 // Treble; bar 1 two minims | two minims (cells 5, 6) | two minims | end; the
 // notes in the octave given.
-Strand Plain(int octave = 4)
+Strand PlainNote(int octave = 4)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));
     b.Clef(kClefTreble);
@@ -137,7 +137,7 @@ ClefChangeRequest Apply(int octaves = 0)
 
 TEST(ClefChangesTests, ChangeInsideAStaveRestoresTheClefAfterTheRange)
 {
-    auto score = MakeScore({ Plain(), Plain() }, { 0, 0 });
+    auto score = MakeScore({ PlainNote(), PlainNote() }, { 0, 0 });
     const Strand& first = score->StrandAt(0);
     const int cells = first.Count();
     const int noteCell = 5;
@@ -171,7 +171,7 @@ TEST(ClefChangesTests, EndAtAClefChangeGetsNoRestoringChange)
 
 TEST(ClefChangesTests, OctaveMovesOutOfRangeAreRefusedBeforeAnyChange)
 {
-    auto score = MakeScore({ Plain(7) }, { 0 });
+    auto score = MakeScore({ PlainNote(7) }, { 0 });
     const int cells = score->StrandAt(0).Count();
     BLOC range = Between(*score, 5, 6);
 
@@ -185,7 +185,7 @@ TEST(ClefChangesTests, OctaveMovesOutOfRangeAreRefusedBeforeAnyChange)
 
 TEST(ClefChangesTests, KeepingTheRangeMovesLowMusicUpUnderTheNewClef)
 {
-    auto score = MakeScore({ Plain(1) }, { 0 });
+    auto score = MakeScore({ PlainNote(1) }, { 0 });
     BLOC change = Between(*score, 5, 6);
 
     EXPECT_TRUE(ChangeClefKeepingRange(change, ClefFromCode(kClefBass), true, Apply()).IsOk());
@@ -197,7 +197,7 @@ TEST(ClefChangesTests, KeepingTheRangeMovesLowMusicUpUnderTheNewClef)
 
 TEST(ClefChangesTests, SameClefChangesNothingUnlessAsked)
 {
-    auto score = MakeScore({ Plain() }, { 0 });
+    auto score = MakeScore({ PlainNote() }, { 0 });
     const int cells = score->StrandAt(0).Count();
     BLOC range = Between(*score, 5, 6);
 
@@ -208,7 +208,7 @@ TEST(ClefChangesTests, SameClefChangesNothingUnlessAsked)
 
 TEST(ClefChangesTests, VerticalMovesTakeEveryCellOrTheFirstThatMoves)
 {
-    auto score = MakeScore({ Plain() }, { 0 });
+    auto score = MakeScore({ PlainNote() }, { 0 });
     const Strand& s = score->StrandAt(0);
     const std::uint32_t first = CellFindItem(const_cast<LNK*>(&s.CellAt(5)), ItemIsNote)->word.w;
     const std::uint32_t second = CellFindItem(const_cast<LNK*>(&s.CellAt(6)), ItemIsNote)->word.w;
@@ -226,7 +226,7 @@ TEST(ClefChangesTests, VerticalMovesTakeEveryCellOrTheFirstThatMoves)
 
 TEST(ClefChangesTests, StaveSelectionAndDescription)
 {
-    auto score = MakeScore({ Plain(), WithChanges() }, { 0, 1 });
+    auto score = MakeScore({ PlainNote(), WithChanges() }, { 0, 1 });
     BLOC range = Between(*score, 1, 9);
 
     EXPECT_EQ(SelectStave(range, 1), 1);

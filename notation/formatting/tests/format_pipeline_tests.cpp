@@ -11,7 +11,7 @@ using namespace passes;
 
 namespace {
 
-const NOTE q = NoteWord(1, kQuaver);
+const NOTE quaver = NoteWord(1, kQuaver);
 
 // Records the steps the pipeline hands to the editing commands.
 class RecordingServices : public FormattingServices {
@@ -48,11 +48,11 @@ public:
 // Two strands of two bars of quavers; strand 1 may end half a bar early.
 std::unique_ptr<Score> TwoStrands(bool shortEnd)
 {
-    Strand a = Bars({ { q, q, q, q, q, q, q, q }, { q, q, q, q, q, q, q, q } });
+    Strand a = Bars({ { quaver, quaver, quaver, quaver, quaver, quaver, quaver, quaver }, { quaver, quaver, quaver, quaver, quaver, quaver, quaver, quaver } });
     StrandBuilder early(kTreble, 0, Time(4, 4));
     early.Clef(kClefTreble);
     for (int k = 0; k < 12; ++k) {
-        early.Cell({ StrandBuilder::Item(q) });
+        early.Cell({ StrandBuilder::Item(quaver) });
         if (k == 7)
             early.Bar(kTreble, 0, Time(4, 4));
     }
@@ -154,7 +154,7 @@ TEST(FormatProgressTests, StrandProgressNamesTheStrandAndShowsThePercentageOfStr
 {
     for (const int strands : { 1, 3 }) {
         RecordingProgress progress;
-        std::vector<Strand> music(static_cast<std::size_t>(strands), Bars({ { q, q, q, q, q, q, q, q } }));
+        std::vector<Strand> music(static_cast<std::size_t>(strands), Bars({ { quaver, quaver, quaver, quaver, quaver, quaver, quaver, quaver } }));
         auto score = MakeScore(music, std::vector<int>(static_cast<std::size_t>(strands), 0));
         BLOC range = WholeScore(*score);
         SetCellProgressLine(range, 2);

@@ -4,10 +4,9 @@
 
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/item_conversions.h"
+#include "notation/model/tests/test_clefs.h"
 
 namespace testmusic {
-
-inline const CLEF kTreble = ClefFromCode(kClefTreble);
 
 inline NOTE Ghost(int d)
 {

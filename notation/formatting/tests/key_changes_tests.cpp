@@ -5,6 +5,7 @@
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/model/app_services.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 class CountingQuestions : public AppServices {
 public:
@@ -57,7 +57,7 @@ std::unique_ptr<Score> TwoParts(KEY key, int octave)
     return score;
 }
 
-BLOC WholeScore(Score& score)
+BLOC WholePartRange(Score& score)
 {
     BLOC range { STATE(&score, 0) };
     range.SpanWholePart(0);
@@ -86,7 +86,7 @@ int FifthsWithOctaveUp()
 TEST_F(KeyChangesTests, EnharmonicWrapIsAskedOnceAndNotWhenApplied)
 {
     auto score = TwoParts(5, 4);
-    BLOC range = WholeScore(*score);
+    BLOC range = WholePartRange(*score);
     bool confirmed = false;
 
     EXPECT_TRUE(ChangeKey(range, 3, 1, false, &confirmed).IsOk());
@@ -101,7 +101,7 @@ TEST_F(KeyChangesTests, RefusedEnharmonicQuestionFailsTheTest)
 {
     services.answer = 7;
     auto score = TwoParts(5, 4);
-    BLOC range = WholeScore(*score);
+    BLOC range = WholePartRange(*score);
     bool confirmed = false;
 
     EXPECT_FALSE(ChangeKey(range, 3, 1, false, &confirmed).IsOk());
@@ -113,7 +113,7 @@ TEST_F(KeyChangesTests, NotesLeavingTheOctaveRangeRefuseTheChange)
     const int fifths = FifthsWithOctaveUp();
     ASSERT_NE(fifths, 0);
     auto score = TwoParts(0, 7);
-    BLOC range = WholeScore(*score);
+    BLOC range = WholePartRange(*score);
     bool confirmed = false;
 
     EditResult refused = ChangeKey(range, fifths, 1, false, &confirmed);
@@ -129,7 +129,7 @@ TEST_F(KeyChangesTests, AppliedChangeMovesNotesAndThePartStartKey)
     const int fifths = FifthsWithOctaveUp();
     ASSERT_NE(fifths, 0);
     auto score = TwoParts(0, 4);
-    BLOC range = WholeScore(*score);
+    BLOC range = WholePartRange(*score);
     bool confirmed = false;
 
     ASSERT_TRUE(ChangeKey(range, fifths, 1, false, &confirmed).IsOk());

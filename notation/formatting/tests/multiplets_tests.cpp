@@ -9,6 +9,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tests/test_clefs.h"
 #include "notation/model/timesig.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 NOTE Dotted(NOTE w, int dots)
 {

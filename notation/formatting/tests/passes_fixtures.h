@@ -8,6 +8,7 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/progress_report.h"
+#include "notation/model/tests/test_clefs.h"
 #include "platform/core/message_target.h"
 #include "platform/core/queue_message_dispatcher.h"
 
@@ -18,8 +19,6 @@
 namespace passes {
 
 using namespace testmusic;
-
-inline const CLEF kTreble = ClefFromCode(kClefTreble);
 
 inline NOTE Joined(NOTE w, bool join)
 {

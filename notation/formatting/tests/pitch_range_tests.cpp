@@ -3,6 +3,7 @@
 
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/pitch.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 NOTE At(int scl, int oct)
 {
@@ -34,14 +34,14 @@ std::unique_ptr<Score> TwoStaves(std::initializer_list<NOTE> pitched, std::initi
     return score;
 }
 
-BLOC WholeScore(Score& score)
+BLOC WholeScoreRange(Score& score)
 {
     BLOC range { STATE(&score, 0) };
     range.SpanWholePart(0);
     return range;
 }
 
-int Step(NOTE w)
+int StaveStep(NOTE w)
 {
     return ItemStaveStep(&w, kTreble, ValuePair {});
 }
@@ -88,17 +88,17 @@ TEST(PitchRangeTests, ExtentsCoverPitchedNotesOfStandardStavesOnly)
     const NOTE low = At(3, 4);
     const NOTE high = At(2, 5);
     auto score = TwoStaves({ high, RestWord(kCrotchet), low, At(5, 4) }, { At(1, 1), At(7, 7) });
-    BLOC range = WholeScore(*score);
+    BLOC range = WholeScoreRange(*score);
 
     Span extent { 99, 99 };
     ASSERT_TRUE(PitchExtent(range, &extent));
-    EXPECT_EQ(extent, (Span { Step(low), Step(high) })) << "the percussion stave is left out";
+    EXPECT_EQ(extent, (Span { StaveStep(low), StaveStep(high) })) << "the percussion stave is left out";
     Span strand;
     ASSERT_TRUE(StrandPitchExtent(range, &strand));
     EXPECT_EQ(strand, extent);
 
     auto silent = TwoStaves({ RestWord(kMinim), RestWord(kMinim) }, { At(1, 4) });
-    BLOC rests = WholeScore(*silent);
+    BLOC rests = WholeScoreRange(*silent);
     Span untouched { 5, 6 };
     EXPECT_FALSE(PitchExtent(rests, &untouched));
     EXPECT_EQ(untouched, (Span { 5, 6 }));
@@ -109,8 +109,8 @@ TEST(PitchRangeTests, SuggestedClefFollowsTheMiddleOfTheMusic)
 {
     auto high = TwoStaves({ At(1, 4), At(5, 5) }, {});
     auto low = TwoStaves({ At(1, 2), At(5, 3) }, {});
-    BLOC highRange = WholeScore(*high);
-    BLOC lowRange = WholeScore(*low);
+    BLOC highRange = WholeScoreRange(*high);
+    BLOC lowRange = WholeScoreRange(*low);
 
     EXPECT_EQ(SuggestClef(highRange).code, kClefTreble);
     EXPECT_EQ(SuggestClef(lowRange).code, kClefBass);
@@ -136,7 +136,7 @@ TEST(PitchRangeTests, OctaveShiftKeepsMusicNearTheStave)
 TEST(PitchRangeTests, OctaveTestRefusesBeforeAnythingMoves)
 {
     auto score = TwoStaves({ At(1, 5), At(2, 7), At(3, 5) }, { At(1, 7) });
-    BLOC range = WholeScore(*score);
+    BLOC range = WholeScoreRange(*score);
     const Strand& music = score->StrandAt(0);
 
     EXPECT_FALSE(ShiftOctaves(range, 1, false));

@@ -10,6 +10,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 constexpr NOTE kOrnament(0xD0000001u);
 constexpr NOTE kAcciaccatura(0x20000060u); // a grace note of value 0 on step 3
 

@@ -16,16 +16,16 @@ using namespace passes;
 
 namespace {
 
-const NOTE c = NoteWord(1, kCrotchet);
+const NOTE crotchetC = NoteWord(1, kCrotchet);
 const NOTE d = NoteWord(2, kCrotchet);
 
 // Three bars of four crotchets: bar lines at cells 6, 11 and 16, the end at 17.
 std::unique_ptr<Score> ThreeBars()
 {
-    return MakeScore({ Bars({ { c, d, c, d }, { c, d, c, d }, { c, d, c, d } }) }, { 0 });
+    return MakeScore({ Bars({ { crotchetC, d, crotchetC, d }, { crotchetC, d, crotchetC, d }, { crotchetC, d, crotchetC, d } }) }, { 0 });
 }
 
-NOTE Grace(NOTE w)
+NOTE GraceOf(NOTE w)
 {
     w.w = field::ctg.Set(w.w, kKindGrace);
     return w;
@@ -96,7 +96,7 @@ TEST(RangeEndTests, CheckPhraseSpanRefusesLessThanASemiquaver)
 TEST(RangeEndTests, TrimToNotesAndTiedBarsAndGraceNotes)
 {
     const NOTE rest = RestWord(kCrotchet);
-    auto score = MakeScore({ Bars({ { rest, c, d, rest }, { Tied(d), c, d, c }, { c, d, c, d } }) }, { 0 });
+    auto score = MakeScore({ Bars({ { rest, crotchetC, d, rest }, { Tied(d), crotchetC, d, crotchetC }, { crotchetC, d, crotchetC, d } }) }, { 0 });
     BLOC range = Cells(*score, 0, 2, 6);
     EXPECT_TRUE(TrimToNotes(range));
     EXPECT_EQ(range.Start().CellIndex(), 3);
@@ -116,9 +116,9 @@ TEST(RangeEndTests, TrimToNotesAndTiedBarsAndGraceNotes)
     EXPECT_EQ(otherValue.End().CellIndex(), 6) << "the tied note is not a minim";
 
     StrandBuilder g(kTreble, 0, Time(4, 4));
-    g.Clef(kClefTreble).Note(1, kCrotchet).Cell({ StrandBuilder::Item(Grace(c)) }, 16);
-    g.Cell({ StrandBuilder::Item(Grace(d)) }, 1).Note(3, kCrotchet, 1).Note(4, kCrotchet);
-    g.Cell({ StrandBuilder::Item(Grace(d)) }, 16).Note(5, kCrotchet, 1).Bar(kTreble, 0, Time(4, 4)).End();
+    g.Clef(kClefTreble).Note(1, kCrotchet).Cell({ StrandBuilder::Item(GraceOf(crotchetC)) }, 16);
+    g.Cell({ StrandBuilder::Item(GraceOf(d)) }, 1).Note(3, kCrotchet, 1).Note(4, kCrotchet);
+    g.Cell({ StrandBuilder::Item(GraceOf(d)) }, 16).Note(5, kCrotchet, 1).Bar(kTreble, 0, Time(4, 4)).End();
     auto graces = MakeScore({ g.Build() }, { 0 });
     // Cells: 2 note, 3 and 4 graces, 5 note, 6 note, 7 grace, 8 note.
     BLOC around = Cells(*graces, 0, 5, 6);
@@ -222,8 +222,8 @@ TEST(RangeHolderTests, ACaretOnTheSecondNoteOfAChordSelectsAndMovesOnlyThatNote)
 TEST(RangeHolderTests, GraceFlagAndAnyItem)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));
-    b.Clef(kClefTreble).Cell({ StrandBuilder::Item(Grace(c)), StrandBuilder::Item(d) }, 0);
-    b.Cell({ StrandBuilder::Item(Grace(c)) }, 16).Cell({ StrandBuilder::Item(Grace(d)) }, 1);
+    b.Clef(kClefTreble).Cell({ StrandBuilder::Item(GraceOf(crotchetC)), StrandBuilder::Item(d) }, 0);
+    b.Cell({ StrandBuilder::Item(GraceOf(crotchetC)) }, 16).Cell({ StrandBuilder::Item(GraceOf(d)) }, 1);
     b.Note(1, kMinim, 1).Bar(kTreble, 0, Time(4, 4)).End();
     auto score = MakeScore({ b.Build() }, { 0 });
     STATE at(score.get(), 0);

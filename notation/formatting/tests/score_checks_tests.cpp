@@ -13,6 +13,7 @@
 
 #include "notation/model/app_services.h"
 #include "notation/model/progress_report.h"
+#include "notation/model/tests/test_clefs.h"
 #include "platform/core/message_target.h"
 #include "platform/core/queue_message_dispatcher.h"
 
@@ -24,7 +25,6 @@ using namespace testmusic;
 
 namespace {
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 // Two 4/4 bars of crotchets; the bar line between them gets the extra items.
 Strand TwoBars(std::initializer_list<NOTE> atBarline = {})

@@ -27,7 +27,7 @@ std::vector<std::uint32_t> Words(const LNK& cell)
     return out;
 }
 
-NOTE Tied(NOTE note)
+NOTE TiedNote(NOTE note)
 {
     return With(note, field::tie, 1);
 }
@@ -226,7 +226,7 @@ TEST(CellEditTests, ValuesGracesAndHiding)
     EXPECT_TRUE(ItemIsAppoggiatura(&grace.item.word));
     EXPECT_EQ(field::typ.Get(grace.item.word.w), 2u);
 
-    LNK chord = MakeCell({ Item(Tied(Note(1, 4))), Item(Note(3, 4)), Item(NOTE(kNewLyricWord)) });
+    LNK chord = MakeCell({ Item(TiedNote(Note(1, 4))), Item(Note(3, 4)), Item(NOTE(kNewLyricWord)) });
     EXPECT_TRUE(CellMakeGraceNotes(&chord, 5, true, false));
     EXPECT_TRUE(ItemIsGrace(&chord.item.word));
     EXPECT_EQ(field::tie.Get(chord.item.word.w), 0u);
@@ -397,7 +397,7 @@ TEST(CellEditTests, CopiesSmallNotesAndTiesToCopies)
     EXPECT_FALSE(CellKeepFirstNote(&several));
 
     // A copy for a tie keeps the notes tied by their own pattern and drops its marks.
-    LNK tied = MakeCell({ Item(Tied(Note(5, 4))), Item(Note(1, 4)), Item(kDiacriticalItem, 0, 1),
+    LNK tied = MakeCell({ Item(TiedNote(Note(5, 4))), Item(Note(1, 4)), Item(kDiacriticalItem, 0, 1),
         Item(NOTE(kNewLyricWord)) });
     CellTieToCopy(&tied, false, true);
     EXPECT_EQ(field::tie.Get(WordAt(tied, 0)), 0u);

@@ -9,7 +9,7 @@
 
 namespace {
 constexpr std::uint32_t kNote = 0x00000423u;
-constexpr std::uint32_t kLyric = 0x50000000u;
+constexpr std::uint32_t kCellLyric = 0x50000000u;
 
 // A cell with the head word and further chained words.
 LNK MakeCell(std::uint32_t head, std::initializer_list<std::uint32_t> chained, std::uint32_t cellWord = 0)
@@ -52,22 +52,22 @@ TEST(CellTests, EmptyCellHoldsTheNullItem)
 
 TEST(CellTests, CopyClonesTheChain)
 {
-    const LNK source = MakeCell(kNote, { kLyric, 0xF00015F2u }, 0x12340010u);
+    const LNK source = MakeCell(kNote, { kCellLyric, 0xF00015F2u }, 0x12340010u);
     LNK copy(source);
     EXPECT_EQ(Words(copy), Words(source));
     EXPECT_EQ(copy.word, source.word);
     EXPECT_NE(copy.next, source.next);
     ExpectLinksSound(copy);
     copy.next->item.word.w = 0x50000004u;
-    EXPECT_EQ(source.next->item.word.w, kLyric);
+    EXPECT_EQ(source.next->item.word.w, kCellLyric);
 }
 
 TEST(CellTests, AssignmentReplacesChainAndSurvivesSelfAssignment)
 {
-    LNK cell = MakeCell(kNote, { kLyric, kLyric | 4u }, 7u);
+    LNK cell = MakeCell(kNote, { kCellLyric, kCellLyric | 4u }, 7u);
     const LNK& self = cell;
     cell = self;
-    EXPECT_EQ(Words(cell), (std::vector<std::uint32_t> { kNote, kLyric, kLyric | 4u }));
+    EXPECT_EQ(Words(cell), (std::vector<std::uint32_t> { kNote, kCellLyric, kCellLyric | 4u }));
     EXPECT_EQ(cell.word, 7u);
     ExpectLinksSound(cell);
 
@@ -78,12 +78,12 @@ TEST(CellTests, AssignmentReplacesChainAndSurvivesSelfAssignment)
 
 TEST(CellTests, MoveHandsTheChainOverAndRepairsTheBackPointer)
 {
-    LNK source = MakeCell(kNote, { kLyric, kLyric | 4u }, 9u);
+    LNK source = MakeCell(kNote, { kCellLyric, kCellLyric | 4u }, 9u);
     LNK moved(std::move(source));
-    EXPECT_EQ(Words(moved), (std::vector<std::uint32_t> { kNote, kLyric, kLyric | 4u }));
+    EXPECT_EQ(Words(moved), (std::vector<std::uint32_t> { kNote, kCellLyric, kCellLyric | 4u }));
     ExpectLinksSound(moved);
     EXPECT_EQ(source.next, nullptr);
-    LNK target = MakeCell(0x00000003u, { kLyric });
+    LNK target = MakeCell(0x00000003u, { kCellLyric });
     target = std::move(moved);
     ExpectLinksSound(target);
     EXPECT_EQ(CellItemCount(&target), 3);
@@ -96,7 +96,7 @@ TEST(CellTests, LongChainIsDeletedWithoutDeepRecursion)
     LNK cell { NOTE(kNote) };
     CPT* last = &cell;
     for (int i = 0; i < 200000; ++i) {
-        CPT* node = new CPT(NOTE(kLyric));
+        CPT* node = new CPT(NOTE(kCellLyric));
         node->prev = last;
         last->next = node;
         last = node;
@@ -108,21 +108,21 @@ TEST(CellTests, LongChainIsDeletedWithoutDeepRecursion)
 
 TEST(CellTests, UnlinkingANodeJoinsItsNeighbours)
 {
-    LNK cell = MakeCell(kNote, { kLyric, kLyric | 4u, kLyric | 8u });
+    LNK cell = MakeCell(kNote, { kCellLyric, kCellLyric | 4u, kCellLyric | 8u });
     delete cell.next->next; // the middle node
-    EXPECT_EQ(Words(cell), (std::vector<std::uint32_t> { kNote, kLyric, kLyric | 8u }));
+    EXPECT_EQ(Words(cell), (std::vector<std::uint32_t> { kNote, kCellLyric, kCellLyric | 8u }));
     ExpectLinksSound(cell);
 }
 
 TEST(CellTests, SwapExchangesItemsButKeepsSteps)
 {
-    LNK a = MakeCell(kNote, { kLyric }, 16u | 0x20000u);
+    LNK a = MakeCell(kNote, { kCellLyric }, 16u | 0x20000u);
     LNK b = MakeCell(0x00000003u, {}, 48u);
     EXPECT_TRUE(CellSwapContents(&a, &b));
     EXPECT_EQ(CellStoredDuration(&a), 16);
     EXPECT_EQ(CellStoredDuration(&b), 48);
     EXPECT_EQ(Words(a), (std::vector<std::uint32_t> { 0x00000003u }));
-    EXPECT_EQ(Words(b), (std::vector<std::uint32_t> { kNote, kLyric }));
+    EXPECT_EQ(Words(b), (std::vector<std::uint32_t> { kNote, kCellLyric }));
     EXPECT_EQ(b.word & 0xFFFF0000u, 0x20000u) << "the other cell word fields travel";
     ExpectLinksSound(a);
     ExpectLinksSound(b);
@@ -130,7 +130,7 @@ TEST(CellTests, SwapExchangesItemsButKeepsSteps)
 
 TEST(CellTests, ResetOperationsAndStoredStep)
 {
-    LNK cell = MakeCell(kNote, { kLyric }, 0xFFF0u);
+    LNK cell = MakeCell(kNote, { kCellLyric }, 0xFFF0u);
     EXPECT_EQ(CellStoredDuration(&cell), -16);
     CellResetToItem(&cell, ITM { NOTE(0x00000003u), ItemInfo {} });
     EXPECT_EQ(CellItemCount(&cell), 1);
@@ -143,7 +143,7 @@ TEST(CellTests, ResetOperationsAndStoredStep)
 
 TEST(CellTests, PhraseRolesNeedNoteRestOrBarline)
 {
-    LNK lyricOnly = MakeCell(kLyric, {});
+    LNK lyricOnly = MakeCell(kCellLyric, {});
     EXPECT_FALSE(CellSetPhraseRole(&lyricOnly, 1));
     EXPECT_EQ(cellfield::mPhr.Get(lyricOnly.word), 0u);
     EXPECT_FALSE(CellSetPhraseAbove(&lyricOnly, 1));

@@ -15,7 +15,7 @@ constexpr std::uint32_t Hide(int level)
 {
     return static_cast<std::uint32_t>(level) << 25;
 }
-NOTE Bar(std::uint32_t bits)
+NOTE BarlineWord(std::uint32_t bits)
 {
     return NOTE(kNewBarlineWord | bits);
 }
@@ -38,9 +38,9 @@ TEST(ItemDescriptionTests, Descriptions)
         { NOTE(Rest(kQuaver).w | Hide(7)), "(Quaver    Ghost  )" },
         { NOTE(kKeyChangeZero + 3), "Key change(3)" },
         { NOTE(kTimeNumeratorZero + 2), "Time change numerator (2)" },
-        { Bar((1u << 7) | 1u | (1u << 2) | (3u << 4) | (14u << 8)),
+        { BarlineWord((1u << 7) | 1u | (1u << 2) | (3u << 4) | (14u << 8)),
             "Extra BAR double ||: +pagefeed {Segno}" },
-        { Bar(7u << 8), "BAR standard |" },
+        { BarlineWord(7u << 8), "BAR standard |" },
         { NOTE(kHairpinFirst | (1u << 10) | (2u << 8)), "Hairpin end <>" },
         { NOTE(kMuteStrand), "Mute strand" },
         { NOTE(0xF0007F05u), "TEXT" },
@@ -61,7 +61,7 @@ TEST(ItemDescriptionTests, KindNamesAndPropertiesTexts)
     EXPECT_EQ(ItemDurationText(&keyNone), "null");
     const NOTE dotted = Note(1, 4, kQuaver, 0, 2);
     EXPECT_EQ(ItemDurationText(&dotted), "double dotted quaver (eighth note)");
-    const NOTE repeatStart = Bar(1u << 2);
+    const NOTE repeatStart = BarlineWord(1u << 2);
     EXPECT_EQ(ItemDurationText(&repeatStart), "standard ||:");
 
     const NOTE sharpSo = Note(5, 3, kCrotchet, 1);

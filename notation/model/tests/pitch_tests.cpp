@@ -2,6 +2,7 @@
 #include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/pitch.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ std::string Spell(const NOTE& w)
         + accs[field::acc.Get(w.w)];
 }
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 const CLEF kBass = ClefFromCode(kClefBass);
 const CLEF kAlto = ClefFromCode(kClefAlto);
 } // namespace

@@ -4,6 +4,7 @@
 #include "notation/model/chord_accidentals.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/scale_state.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@ constexpr std::uint32_t Column(int c)
     return static_cast<std::uint32_t>(c) << 24;
 }
 
-const CLEF kTreble = ClefFromCode(kClefTreble);
 
 int ColumnAt(const LNK& cell, int n)
 {

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr std::uint32_t kLyric = 0x50000000u;
+constexpr std::uint32_t kStrandLyric = 0x50000000u;
 
 // A cell whose head word tags it and that owns one chained lyric.
 LNK Tagged(std::uint32_t tag)
 {
     LNK cell { NOTE(0x00000003u | (tag << 16)) };
-    cell.AppendItem(ITM { NOTE(kLyric | (tag & 63u) << 2), ItemInfo {} });
+    cell.AppendItem(ITM { NOTE(kStrandLyric | (tag & 63u) << 2), ItemInfo {} });
     cell.word = tag;
     return cell;
 }

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+
 inline void EnsureGuiApp()
 {
     if (QCoreApplication::instance() == nullptr) {

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
 
 // An 8 by 8 monochrome mask: 0 bits (ink) on the diagonal band and the
 // top row, 1 bits elsewhere. Rows padded to 16 bits.

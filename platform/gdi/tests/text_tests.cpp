@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 CFont& Font(CFont& font, const char* face, int height, BYTE charSet = ANSI_CHARSET)
 {

@@ -16,6 +16,12 @@ class QApplication;
 // running side by side never meet. User-interface thread only.
 QApplication& QtTestApp();
 
+// A first base class of a test fixture that makes sure the QApplication
+// exists before the fixture's own members (widgets) are made.
+struct QtAppFirst {
+    QtAppFirst() { QtTestApp(); }
+};
+
 // Runs the event loop until `done` holds (checked every few milliseconds) or
 // `limitMs` has passed; returns `done()`. User-interface thread only.
 template<typename Done> bool PumpUntil(Done done, int limitMs = 10000)

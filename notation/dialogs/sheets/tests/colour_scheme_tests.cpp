@@ -10,10 +10,6 @@
 
 namespace {
 
-struct QtAppFirst {
-    QtAppFirst() { QtTestApp(); }
-};
-
 class ColourSchemeTests : private QtAppFirst, public ::testing::Test {
 protected:
     void TearDown() override { SetModalHook({}); }

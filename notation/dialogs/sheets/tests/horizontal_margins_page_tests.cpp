@@ -13,10 +13,6 @@
 
 namespace {
 
-struct QtAppFirst {
-    QtAppFirst() { QtTestApp(); }
-};
-
 class HorizontalMarginsTests : private QtAppFirst, public ::testing::Test {
 protected:
     // A 100-unit page without a score: stave 80, margins 10 and 10.

@@ -17,10 +17,6 @@
 
 namespace {
 
-struct QtAppFirst {
-    QtAppFirst() { QtTestApp(); }
-};
-
 class PrintPropertiesTests : private QtAppFirst, public ::testing::Test {
 protected:
     void SetUp() override

@@ -14,10 +14,6 @@
 
 namespace {
 
-struct QtAppFirst {
-    QtAppFirst() { QtTestApp(); }
-};
-
 class ScreenFontTests : private QtAppFirst, public ::testing::Test {
 protected:
     void TearDown() override { SetModalHook({}); }

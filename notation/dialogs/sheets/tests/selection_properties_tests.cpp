@@ -11,10 +11,6 @@
 
 namespace {
 
-struct QtAppFirst {
-    QtAppFirst() { QtTestApp(); }
-};
-
 class SelectionPropertiesTests : private QtAppFirst, public ::testing::Test {
 protected:
     void SetUp() override { SelectionPropertiesPage() = 0; }

@@ -11,10 +11,6 @@
 
 namespace {
 
-struct QtAppFirst {
-    QtAppFirst() { QtTestApp(); }
-};
-
 class SmallViewDialogsTests : private QtAppFirst, public ::testing::Test {
 protected:
     void TearDown() override { SetModalHook({}); }

@@ -11,16 +11,12 @@
 
 namespace {
 
-struct QtAppFirst {
-    QtAppFirst() { QtTestApp(); }
-};
-
 class VisibleItemsTests : private QtAppFirst, public ::testing::Test {
 protected:
     void TearDown() override { SetModalHook({}); }
 };
 
-QAbstractButton* Button(QWidget* w, int id) { return FindControlAs<QAbstractButton>(w, id); }
+QAbstractButton* ButtonById(QWidget* w, int id) { return FindControlAs<QAbstractButton>(w, id); }
 
 TEST_F(VisibleItemsTests, ClearedItemsStoreZeroAndCheckedOnesTheirDefault)
 {
@@ -30,11 +26,11 @@ TEST_F(VisibleItemsTests, ClearedItemsStoreZeroAndCheckedOnesTheirDefault)
     options.musicWindowOptions = 1;
     options.showLinefeed = 1;
     SetModalHook([](QDialog& d) {
-        EXPECT_TRUE(Button(&d, 1118)->isChecked());
-        EXPECT_TRUE(Button(&d, 1110)->isChecked());
-        EXPECT_FALSE(Button(&d, 1109)->isChecked());
-        Button(&d, 1118)->click(); // hidden bar lines off
-        Button(&d, 1109)->click(); // scores on
+        EXPECT_TRUE(ButtonById(&d, 1118)->isChecked());
+        EXPECT_TRUE(ButtonById(&d, 1110)->isChecked());
+        EXPECT_FALSE(ButtonById(&d, 1109)->isChecked());
+        ButtonById(&d, 1118)->click(); // hidden bar lines off
+        ButtonById(&d, 1109)->click(); // scores on
         d.accept();
         return d.result();
     });
@@ -45,7 +41,7 @@ TEST_F(VisibleItemsTests, ClearedItemsStoreZeroAndCheckedOnesTheirDefault)
     EXPECT_EQ(options.musicWindowOptions, 1); // no control: kept
 
     SetModalHook([](QDialog& d) {
-        Button(&d, 1118)->click();
+        ButtonById(&d, 1118)->click();
         d.accept();
         return d.result();
     });
@@ -55,7 +51,7 @@ TEST_F(VisibleItemsTests, ClearedItemsStoreZeroAndCheckedOnesTheirDefault)
     // Cancel changes nothing.
     const DisplayOptions before = options;
     SetModalHook([](QDialog& d) {
-        Button(&d, 1108)->click();
+        ButtonById(&d, 1108)->click();
         d.reject();
         return d.result();
     });
@@ -68,10 +64,10 @@ TEST_F(VisibleItemsTests, OverrideRadiosDisableTheChecks)
     DisplayOptions options;
     options.showOverride = 7; // any other value: the custom preferences
     CVisibleItemsDlg dialog(options, {});
-    EXPECT_TRUE(Button(&dialog, CVisibleItemsDlg::kCustom)->isChecked());
-    Button(&dialog, CVisibleItemsDlg::kShowAll)->click();
+    EXPECT_TRUE(ButtonById(&dialog, CVisibleItemsDlg::kCustom)->isChecked());
+    ButtonById(&dialog, CVisibleItemsDlg::kShowAll)->click();
     for (int id : CVisibleItemsDlg::kChecks)
-        EXPECT_FALSE(Button(&dialog, id)->isEnabled()) << id;
+        EXPECT_FALSE(ButtonById(&dialog, id)->isEnabled()) << id;
     const DisplayOptions read = dialog.Read();
     EXPECT_EQ(read.showOverride, 2);
     EXPECT_EQ(read.showOther, 255); // checks read as they stand
@@ -79,11 +75,11 @@ TEST_F(VisibleItemsTests, OverrideRadiosDisableTheChecks)
     options.showOverride = 0;
     options.showGhost = 0;
     CVisibleItemsDlg none(options, {});
-    EXPECT_TRUE(Button(&none, CVisibleItemsDlg::kShowNone)->isChecked());
-    EXPECT_FALSE(Button(&none, 1113)->isEnabled());
-    EXPECT_FALSE(Button(&none, 1113)->isChecked());
-    Button(&none, CVisibleItemsDlg::kCustom)->click();
-    EXPECT_TRUE(Button(&none, 1113)->isEnabled());
+    EXPECT_TRUE(ButtonById(&none, CVisibleItemsDlg::kShowNone)->isChecked());
+    EXPECT_FALSE(ButtonById(&none, 1113)->isEnabled());
+    EXPECT_FALSE(ButtonById(&none, 1113)->isChecked());
+    ButtonById(&none, CVisibleItemsDlg::kCustom)->click();
+    EXPECT_TRUE(ButtonById(&none, 1113)->isEnabled());
 }
 
 TEST_F(VisibleItemsTests, SaveHandsTheReadOptionsOnAndStaysOpen)
@@ -96,8 +92,8 @@ TEST_F(VisibleItemsTests, SaveHandsTheReadOptionsOnAndStaysOpen)
         ++saves;
     });
     dialog.show();
-    Button(&dialog, 1114)->click(); // end of music off
-    Button(&dialog, CVisibleItemsDlg::kSave)->click();
+    ButtonById(&dialog, 1114)->click(); // end of music off
+    ButtonById(&dialog, CVisibleItemsDlg::kSave)->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(saved.showEnd, 0);
