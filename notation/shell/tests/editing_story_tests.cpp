@@ -121,6 +121,13 @@ protected:
     }
     bool Enabled(UINT id) { return app->Router().IsEnabled(id); }
     CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    // File > New with the New Score dialog accepted: the new score's view.
+    CSxwView* NewScore()
+    {
+        acceptNewScore = true;
+        Trigger(cmd::FileNew);
+        return ActiveView();
+    }
     void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(view, key, mods);
@@ -207,9 +214,7 @@ int CellIndexOf(const CSxwView* view, int nth)
 TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAndPrinted)
 {
     // File > New: the New Score dialog, then an empty score with the caret at its end.
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    CSxwView* view = ActiveView();
+    CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     view->parentWidget()->resize(900, 500);
     PumpPosted();
@@ -346,9 +351,7 @@ void LeaveEnableState(CSxwView* view, EnableState state)
 
 TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHolds)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    CSxwView* view = ActiveView();
+    CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 3; ++i)
         Key(view, Qt::Key_Space);
@@ -399,9 +402,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
 
 TEST_F(EditingStoryTests, AMouseDragSelectsABlockThatSharpenActsOn)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    CSxwView* view = ActiveView();
+    CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     view->parentWidget()->resize(900, 500);
     PumpPosted();
@@ -434,9 +435,7 @@ TEST_F(EditingStoryTests, AMouseDragSelectsABlockThatSharpenActsOn)
 
 TEST_F(EditingStoryTests, AChordPlayedOnTheMidiKeyboardIsEnteredAtTheCaret)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    CSxwView* view = ActiveView();
+    CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     frame->activateWindow();
     view->setFocus();
@@ -458,9 +457,7 @@ TEST_F(EditingStoryTests, AChordPlayedOnTheMidiKeyboardIsEnteredAtTheCaret)
 
 TEST_F(EditingStoryTests, AnEnteredNoteIsEchoedUnlessTheKeyboardIsMuted)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    CSxwView* view = ActiveView();
+    CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     RecordingMidiPort* midi = app->Midi();
     ASSERT_NE(midi, nullptr);
@@ -530,9 +527,7 @@ TEST_F(EditingStoryTests, EntryThroughoutAFullScoreKeepsEveryBarsLength)
 
 TEST_F(EditingStoryTests, LeftRightAndUpDownWalkTheColumnsOfAChordBeforeLeavingItsCell)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    CSxwView* view = ActiveView();
+    CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Space);
@@ -591,9 +586,7 @@ TEST_F(EditingStoryTests, LeftRightAndUpDownWalkTheColumnsOfAChordBeforeLeavingI
 
 TEST_F(EditingStoryTests, RightAtTheEndOfThePartAddsSpaceAsOneUndoableStep)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    CSxwView* view = ActiveView();
+    CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Space);
