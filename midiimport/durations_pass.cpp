@@ -4,6 +4,7 @@
 #include "midiimport/progress_notifier.h"
 #include "midiimport/track_cursor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,8 @@ int CMidiSong::StrandsAssign(std::vector<CStrandEntry>& strands, const char* cap
     const int n = static_cast<int>(tracks_.size());
     progress.BeginPass(caption ? caption : "", n, "Track");
     int next = 0;
+    const std::size_t workLimit = StrandWorkLimit();
+    std::size_t work = 0;
     for (int i = 0; i < n; ++i) {
         if (progress.Step(i)) {
             return -1;
@@ -123,6 +126,14 @@ int CMidiSong::StrandsAssign(std::vector<CStrandEntry>& strands, const char* cap
             while (true) {
                 if (next >= 32767) {
                     break; // the strand word holds no more
+                }
+                // Every strand found costs a walk of the rest of the track
+                // here and in each pass that works per strand.
+                work += track.Size() - std::min(track.Size(), from.Valid() ? from.Index() : track.Size());
+                if (work > workLimit) {
+                    outgrew_ = true;
+                    strands.clear();
+                    return 0;
                 }
                 char detail[64];
                 std::snprintf(detail, sizeof detail, " - MIDI channel %d - Strand %d", c + 1, next + 1);

@@ -291,6 +291,9 @@ int CMidiDocument::Initialise()
     if (Durations("Assessing MIDI note durations...")) {
         Strands("Assigning strands...");
     }
+    if (Outgrown()) {
+        return 0;
+    }
     if (Cancelled()) {
         return -1;
     }

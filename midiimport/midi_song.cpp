@@ -140,6 +140,15 @@ std::size_t CMidiSong::NoteCount() const
     return n;
 }
 
+std::size_t CMidiSong::StrandWorkLimit() const
+{
+    std::size_t events = 0;
+    for (const CMidiTrack& t : tracks_) {
+        events += t.Size();
+    }
+    return kBaseStrandWork + kStrandWalksPerEvent * events;
+}
+
 std::size_t CMidiSong::GrowthLimit() const
 {
     const std::size_t limit = EventCount() + kBaseGrowth + kGrowthPerNote * NoteCount();

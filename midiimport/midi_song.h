@@ -104,6 +104,16 @@ public:
     bool OutgrewLimit() const { return outgrew_; }
     void ClearOutgrewLimit() { outgrew_ = false; }
 
+    // The passes that work per strand walk the strand's track once per
+    // strand, so their cost is strands x events. A file whose voices
+    // overlap far more than music does (thousands of strands) would keep
+    // them busy for seconds to minutes: beyond kStrandWalksPerEvent walks of
+    // every event plus kBaseStrandWork, the assignment stops and the
+    // analysis is refused like a song that outgrew its growth limit.
+    std::size_t StrandWorkLimit() const;
+    static constexpr std::size_t kBaseStrandWork = 1'000'000;
+    static constexpr std::size_t kStrandWalksPerEvent = 64;
+
     static constexpr std::size_t kMaxEvents = 4'000'000;
     static constexpr std::size_t kBaseGrowth = 16'384;
     static constexpr std::size_t kGrowthPerNote = 16;

@@ -6,6 +6,7 @@
 #include "midiimport/quant_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace midiimport {
@@ -133,25 +134,93 @@ void RemoveZeroLengthNotes(CMidiTrack& track)
     }
 }
 
-// Ticks from the note-on at `k` (time t) to its note-off, looked for only as
-// far as `cap` ticks: any length of `cap` or more comes back as `cap`. A note
-// without a note-off lasts 0 ticks.
-std::int64_t CappedLength(const EventList& ev, std::size_t k, std::int64_t cap)
-{
-    const int c = ev[k].Channel();
-    const int p = ev[k].Key();
-    std::int64_t elapsed = 0;
-    for (std::size_t j = k + 1; j < ev.size(); ++j) {
-        elapsed += ev[j].Delta();
-        if (elapsed >= cap) {
-            return cap;
-        }
-        if (ev[j].IsNoteOffOf(c, p)) {
-            return elapsed;
+// The note-offs of one channel by key, and the time of every event, kept in
+// step with the overlap trimming's moves: a note's note-off and its length
+// are found without walking the events it spans (overlapping notes would
+// make that a walk of every other note for each note).
+class ChannelNoteOffs {
+public:
+    ChannelNoteOffs(const EventList& ev, int channel)
+        : ev_(ev)
+        , channel_(channel)
+    {
+        times_.reserve(ev.size());
+        std::int64_t t = 0;
+        for (std::size_t i = 0; i < ev.size(); ++i) {
+            t += ev[i].Delta();
+            times_.push_back(t);
+            const int key = ev[i].Key();
+            if (ev[i].IsNoteOff() && ev[i].Channel() == channel && key >= 0 && key < 128) {
+                offs_[static_cast<std::size_t>(key)].push_back(i);
+            }
         }
     }
-    return 0;
-}
+
+    std::int64_t TimeAt(std::size_t i) const { return times_[i]; }
+
+    // The first note-off of `key` after `pos`, or the end of the list.
+    std::size_t After(std::size_t pos, int key) const
+    {
+        if (key < 0 || key >= 128) {
+            return ev_.size();
+        }
+        const std::vector<std::size_t>& list = offs_[static_cast<std::size_t>(key)];
+        for (auto it = std::upper_bound(list.begin(), list.end(), pos); it != list.end(); ++it) {
+            if (ev_[*it].IsNoteOffOf(channel_, key)) {
+                return *it; // (a note-off removed with its note stays listed)
+            }
+        }
+        return ev_.size();
+    }
+
+    // Ticks from the note-on at `k` to its note-off, any length of `cap` or
+    // more as `cap`; a note without a note-off lasts 0 ticks (or `cap` when
+    // the track goes on that long).
+    std::int64_t CappedLength(std::size_t k, std::int64_t cap) const
+    {
+        const std::size_t off = After(k, ev_[k].Key());
+        const std::int64_t length = off < ev_.size() ? times_[off] - times_[k] : times_.back() - times_[k];
+        if (length >= cap) {
+            return cap;
+        }
+        return off < ev_.size() ? length : 0;
+    }
+
+    // Before the note-off at `from` moves back to `to` (the events between
+    // move up one place) and takes the time of the event standing at `to`.
+    void MoveBack(std::size_t from, std::size_t to)
+    {
+        for (std::size_t j = from; j > to; --j) {
+            const CAnalysisEvent& e = ev_[j - 1];
+            if (e.IsNoteOff() && e.Channel() == channel_ && e.Key() >= 0 && e.Key() < 128) {
+                Renumber(e.Key(), j - 1, j);
+            }
+        }
+        Renumber(ev_[from].Key(), from, to);
+        const std::int64_t t = times_[to];
+        std::move_backward(times_.begin() + static_cast<std::ptrdiff_t>(to),
+            times_.begin() + static_cast<std::ptrdiff_t>(from), times_.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+        times_[to] = t;
+    }
+
+private:
+    void Renumber(int key, std::size_t from, std::size_t to)
+    {
+        if (key < 0 || key >= 128) {
+            return;
+        }
+        std::vector<std::size_t>& list = offs_[static_cast<std::size_t>(key)];
+        const auto it = std::lower_bound(list.begin(), list.end(), from);
+        if (it != list.end() && *it == from) {
+            *it = to;
+        }
+    }
+
+    const EventList& ev_;
+    int channel_;
+    std::vector<std::int64_t> times_;
+    std::array<std::vector<std::size_t>, 128> offs_;
+};
 
 // Step 3 on one channel: legato overlaps trimmed, notes swallowed by the next
 // one removed.
@@ -159,14 +228,15 @@ std::int64_t CappedLength(const EventList& ev, std::size_t k, std::int64_t cap)
 // Only an event that starts less than OverlapReach() before a note ends can
 // end or swallow it, so for each note only the events in that window before
 // its note-off are looked at, and the length of a note met there only as far
-// as the tolerance needs: the pass costs the events of each note once (to
-// find its note-off) plus the windows, however many notes overlap.
+// as its note-off: with the note-offs listed by key the pass costs the events
+// once plus the windows, however many notes overlap.
 void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool* cancelled)
 {
     EventList& ev = track.Events();
     CProgressNotifier& progress = Progress();
     const std::int64_t g = table.GridStep();
     const std::int64_t reach = table.OverlapReach();
+    ChannelNoteOffs offs(ev, channel);
     bool removed = false;
     std::int64_t timeA = 0;
     for (std::size_t a = 0; a < ev.size(); ++a) {
@@ -179,19 +249,11 @@ void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool
             continue;
         }
         // The note-off B and its time.
-        const int keyA = ev[a].Key();
-        std::size_t b = ev.size();
-        std::int64_t endB = timeA;
-        for (std::size_t k = a + 1; k < ev.size(); ++k) {
-            endB += ev[k].Delta();
-            if (ev[k].IsNoteOffOf(channel, keyA)) {
-                b = k;
-                break;
-            }
-        }
+        std::size_t b = offs.After(a, ev[a].Key());
         if (b >= ev.size()) {
             continue;
         }
+        std::int64_t endB = offs.TimeAt(b);
         bool rescan = true;
         while (rescan && !ev[a].IsDead()) {
             rescan = false;
@@ -216,7 +278,7 @@ void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool
                     const std::int64_t needed = table.LengthNeeded(endB - t);
                     if (needed != INT64_MAX) {
                         const std::int64_t cap = std::min(needed, endB - timeA);
-                        const std::int64_t lengthE = cap <= 0 ? 0 : CappedLength(ev, k, cap);
+                        const std::int64_t lengthE = cap <= 0 ? 0 : offs.CappedLength(k, cap);
                         hit = table.OverlapAcceptable(timeA, endB, t, t + lengthE);
                     }
                 } else if (e.IsBarMarker()) {
@@ -228,6 +290,7 @@ void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool
                 // A note of a grid step or more ends where the event starts
                 // (its note-off moves before it); a shorter one is swallowed.
                 if (t - timeA >= g) {
+                    offs.MoveBack(b, k);
                     for (std::size_t j = b; j > k; --j) {
                         track.SwapWithPrevious(j);
                     }

@@ -85,6 +85,10 @@ int CMidiSong::SwingAnalyse(const std::vector<CStrandEntry>& strands, const CQua
         std::int64_t prevTime = 0;
         std::int64_t barTime = 0;
         bool cancelled = false;
+        // A bar in which notes moved is paired again when the walk leaves
+        // it; bars left as they were keep their pairs (pairing every bar
+        // for every strand would cost the whole track per strand).
+        bool barMoved = false;
         for (std::size_t i = 0; i < ev.size(); ++i) {
             if (progress.SetLine2Position(static_cast<int>(i))) {
                 cancelled = true;
@@ -95,7 +99,10 @@ int CMidiSong::SwingAnalyse(const std::vector<CStrandEntry>& strands, const CQua
             if (e.IsBarMarker()) {
                 barTime = time;
                 lastS = -1;
-                track->RepairBar(i, true);
+                if (barMoved) {
+                    track->RepairBar(i, true);
+                    barMoved = false;
+                }
             } else if (e.IsNoteOn() && e.Strand() == s) {
                 const std::int64_t t = time - barTime;
                 const std::int64_t sq = t / semiquaver;
@@ -104,6 +111,7 @@ int CMidiSong::SwingAnalyse(const std::vector<CStrandEntry>& strands, const CQua
                     if (off > 0) {
                         track->Move(i, -off);
                         time -= off;
+                        barMoved = true;
                     }
                 }
                 lastS = sq;

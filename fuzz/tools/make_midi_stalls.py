@@ -135,6 +135,26 @@ def main():
             t.off(1, 0, 50 + i % 30)
         t.off(1, 0, 30)
     write("long-note-dense-others.mid", smf([t.end()]))
+    # Every key of 16 channels sounding at once, each voice starting a
+    # semiquaver after the last: hundreds of strands.
+    evs = []
+    time = 0
+    for _ in range(2):
+        for key in range(128):
+            for ch in range(16):
+                evs.append((time, 1, ch, key))
+                evs.append((time + 127 * 24, 0, ch, key))
+            time += 24
+    evs.sort(key=lambda e: (e[0], e[1]))
+    t = Track()
+    last = 0
+    for when, on, ch, key in evs:
+        if on:
+            t.on(when - last, ch, key)
+        else:
+            t.off(when - last, ch, key)
+        last = when
+    write("staggered-voices.mid", smf([t.end()]))
 
 
 if __name__ == "__main__":

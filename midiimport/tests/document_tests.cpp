@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace midiimport {
 namespace {
 
@@ -475,6 +477,58 @@ TEST(MidiDocumentGrowthTests, ItemListsOutgrowingTheirNotesAreRefused)
     }
     auto fine = Open({ shorter.End() }, "pieces-fine.mid");
     EXPECT_EQ(fine->Initialise(), 1);
+    EXPECT_EQ(fine->Error(), 0u);
+}
+
+// Voices that each start a semiquaver after the last and hold for nearly 128
+// semiquavers, on `channels` channels: every key of every channel sounds at
+// once, so the strand assignment finds hundreds of strands.
+TrackBytes StaggeredVoices(int channels, int rounds)
+{
+    struct Ev {
+        std::uint32_t time;
+        bool on;
+        int channel;
+        int key;
+    };
+    std::vector<Ev> evs;
+    std::uint32_t t = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (int key = 0; key < 128; ++key, t += 24) {
+            for (int c = 0; c < channels; ++c) {
+                evs.push_back({ t, true, c, key });
+                evs.push_back({ t + 127 * 24, false, c, key });
+            }
+        }
+    }
+    std::stable_sort(evs.begin(), evs.end(), [](const Ev& x, const Ev& y) {
+        return x.time != y.time ? x.time < y.time : (!x.on && y.on);
+    });
+    TrackBytes track;
+    std::uint32_t last = 0;
+    for (const Ev& e : evs) {
+        if (e.on) {
+            track.On(e.time - last, e.channel, e.key);
+        } else {
+            track.Off(e.time - last, e.channel, e.key);
+        }
+        last = e.time;
+    }
+    return track.End();
+}
+
+// Each strand costs a walk of its track in every pass that works per strand:
+// far more overlapping voices than music has are refused like music that
+// outgrew its notes, before those passes run.
+TEST(MidiDocumentGrowthTests, FarTooManyOverlappingVoicesAreRefused)
+{
+    auto doc = Open({ StaggeredVoices(16, 2) }, "voices.mid");
+    EXPECT_EQ(doc->Initialise(), 0);
+    EXPECT_EQ(doc->Error(), SXI_ERROR_TOO_LONG);
+    EXPECT_FALSE(doc->GetFirstStrand());
+    // A few dozen voices are music: they are imported.
+    auto fine = Open({ StaggeredVoices(1, 1) }, "voices-fine.mid");
+    EXPECT_GT(fine->Initialise(), 8);
     EXPECT_EQ(fine->Error(), 0u);
 }
 
