@@ -4,6 +4,7 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
 
 namespace {
@@ -60,6 +61,8 @@ EditCallback EditCommandCallback(int id)
     case kBindBarAccidentals:
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
+        if (auto cb = SignatureCommandCallback(id))
+            return cb;
         return {};
     }
 }

@@ -1,0 +1,33 @@
+// The signature commands' entries in the view's command binding.
+#include "notation/commands/signature_commands.h"
+
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/commands/time_signature_commands.h"
+
+EditCallback SignatureCommandCallback(int id)
+{
+    switch (id) {
+    case kCmdClef:
+        return [](EditView& v) {
+            const EditSnapshot edit = BeginEdit(v);
+            const EditResult result = EditClef(v, v.Selection(), true);
+            EndEdit(v, edit);
+            return result;
+        };
+    case kCmdClefStyle:
+        return [](EditView& v) { return EditClefStyle(v); };
+    case kCmdKey:
+        return [](EditView& v) { return EditKeySignature(v); };
+    case kCmdTransposePiece:
+        return [](EditView& v) { return TransposePiece(v); };
+    case kCmdTimeSignature:
+        return [](EditView& v) { return EditTimeSignature(v); };
+    case kCmdTempo:
+        return [](EditView& v) { return EditTempo(v); };
+    case kCmdTempoMarking:
+        return [](EditView& v) { return InsertTempoMarking(v); };
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,513 @@
+// The signature commands on a view double: key changes and the whole-piece
+// transposition (a table over every key, both directions, with the round
+// trip), clefs at the start and clef changes, tempo, and time signatures
+// with re-barring checked against the MIDI events the score generates.
+#include "notation/commands/signature_commands.h"
+#include "notation/commands/signature_prompts.h"
+#include "notation/commands/time_signature_commands.h"
+
+#include "fake_edit_view.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/tests/score_builder.h"
+#include "notation/midi/midi_generator.h"
+#include "notation/midi/tests/midi_file_reader.h"
+#include "notation/model/app_services.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/pitch.h"
+#include "notation/model/tests/test_clefs.h"
+#include "midilib/midi_output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+#include <unistd.h>
+
+using namespace testmusic;
+
+namespace {
+
+// Fixed answers for the dialogs.
+class FixedPrompts : public SignaturePrompts {
+public:
+    bool AskClef(CLEF& c, const std::string& title) override
+    {
+        titles.push_back(title);
+        if (!answer)
+            return false;
+        c = clef;
+        return true;
+    }
+    bool AskKey(KeyChoice& r, const std::string& title) override
+    {
+        titles.push_back(title);
+        if (!answer)
+            return false;
+        r = key;
+        return true;
+    }
+    bool AskTimeSignature(TIMESIG& t, bool) override
+    {
+        if (!answer)
+            return false;
+        t = time;
+        return true;
+    }
+    bool AskTempo(TEMPO& t, int mode, bool& show) override
+    {
+        modes.push_back(mode);
+        if (!answer)
+            return false;
+        t = tempo;
+        show = showTempo;
+        return true;
+    }
+    bool AskClefStyle(bool& eight) override
+    {
+        eight = showEight;
+        return answer;
+    }
+
+    bool answer = true;
+    CLEF clef = ClefFromCode(kClefBass);
+    KeyChoice key;
+    TIMESIG time;
+    TEMPO tempo;
+    bool showTempo = true;
+    bool showEight = true;
+    std::vector<std::string> titles;
+    std::vector<int> modes;
+};
+
+class SignatureView : public FakeEditView {
+public:
+    CaretPosition CaretSavedPosition() const override
+    {
+        const STATE& c = *caret;
+        return CaretPosition { c.CurrentStrand(), c.CellIndex(), c.CellOffset(), 0 };
+    }
+    void CaretGoTo(const CaretPosition& p) override
+    {
+        caret->MoveToStart(p.strand);
+        caret->GoTo(CursorPosition { p.strand, p.cell, p.offset });
+    }
+    SignaturePrompts* Prompts() override { return &prompts; }
+
+    // A new score; the caret and selection at the start of strand 0.
+    void Use(std::unique_ptr<Score> score)
+    {
+        doc.SetScore(std::move(score));
+        parts = doc.GetScore()->PartCount();
+        caret = std::make_unique<STATE>(doc.GetScore(), 0);
+        selection = std::make_unique<BLOC>(*caret);
+    }
+    // The caret on a cell of strand 0.
+    void CaretAt(int cell)
+    {
+        caret->MoveToStart(0);
+        caret->MoveToCell(cell, 0);
+        *selection = BLOC(*caret);
+    }
+    Score& S() { return *doc.GetScore(); }
+
+    FixedPrompts prompts;
+};
+
+// Answers every question with yes and counts them.
+class YesServices : public AppServices {
+public:
+    int MessageBox(const std::string& text, unsigned, int) override
+    {
+        asked.push_back(text);
+        return 6;
+    }
+    void ShowOptionalQuestion(int* result, std::uint32_t, const char*) override { *result = 6; }
+    void Beep() override { }
+    std::vector<std::string> asked;
+};
+
+class SignatureCommands : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = InstallAppServices(&services); }
+    void TearDown() override { InstallAppServices(previous_); }
+    YesServices services;
+
+private:
+    AppServices* previous_ = nullptr;
+};
+
+NOTE Sharpened(NOTE w)
+{
+    w.w = field::acc.Set(w.w, 1);
+    return w;
+}
+
+// Parts of two bars in the key: C D E F# | G A B C (degrees of the key).
+std::unique_ptr<Score> KeyMusic(KEY key, int parts = 1)
+{
+    std::vector<Strand> strands;
+    std::vector<int> staves;
+    for (int p = 0; p < parts; ++p) {
+        StrandBuilder b(kTreble, key, Time(4, 4));
+        b.Clef(kClefTreble);
+        b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet);
+        b.Cell({ StrandBuilder::Item(Sharpened(NoteWord(4, kCrotchet))) });
+        b.Bar(kTreble, key, Time(4, 4));
+        b.Note(5, kCrotchet).Note(6, kCrotchet).Note(7, kCrotchet).Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet, 5)) });
+        b.Bar(kTreble, key, Time(4, 4)).End(kTreble, key, Time(4, 4));
+        strands.push_back(b.Build());
+        staves.push_back(p);
+    }
+    auto score = MakeScore(strands, staves);
+    score->TuneSettings().SetKey(key);
+    score->TuneSettings().SetTimeSig(Time(4, 4));
+    return score;
+}
+
+std::vector<NOTE> NotesOf(const Strand& strand)
+{
+    std::vector<NOTE> out;
+    for (const LNK& cell : strand)
+        if (CellHasNote(&cell))
+            out.push_back(NOTE(cell.item.word.w & 0xFFFFu)); // pitch, value and accidental fields
+    return out;
+}
+
+// MIDI keys of the notes of strand 0 under the key in force (one key for
+// the whole strand here).
+std::vector<int> KeysOf(const Strand& strand, KEY key)
+{
+    std::vector<int> out;
+    for (const LNK& cell : strand)
+        if (CellHasNote(&cell))
+            out.push_back(ItemMidiKey(&cell.item.word, ClefFromCode(kClefTreble), key));
+    return out;
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+TEST_F(SignatureCommands, TransposingThePieceMovesEveryNoteByTheIntervalAndBackRestoresTheSpelling)
+{
+    for (int from = -7; from <= 7; ++from) {
+        for (int to = -7; to <= 7; ++to) {
+            if (from == to)
+                continue;
+            for (int direction : { 0, 1 }) {
+                SCOPED_TRACE(::testing::Message() << "from " << from << " to " << to << " dir " << direction);
+                SignatureView view;
+                view.Use(KeyMusic(static_cast<KEY>(from)));
+                const std::vector<NOTE> original = NotesOf(view.S().StrandAt(0));
+                const std::vector<int> keys = KeysOf(view.S().StrandAt(0), static_cast<KEY>(from));
+
+                ASSERT_TRUE(
+                    SetKeySignature(view, view.Selection(), true, KeyChoiceInit(static_cast<KEY>(to), direction)).IsOk());
+                EXPECT_EQ(view.S().TuneSettings().Key(), to);
+                int mode = direction;
+                int semitones = 0;
+                ASSERT_TRUE(KeyTransposition(static_cast<KEY>(to), static_cast<KEY>(from), mode, nullptr, &semitones, nullptr));
+                const std::vector<int> moved = KeysOf(view.S().StrandAt(0), static_cast<KEY>(to));
+                ASSERT_EQ(moved.size(), keys.size());
+                for (std::size_t i = 0; i < keys.size(); ++i)
+                    EXPECT_EQ(moved[i] - keys[i], semitones) << "note " << i;
+                // No key-change item at the start of the part.
+                for (const LNK& cell : view.S().StrandAt(0))
+                    EXPECT_FALSE(CellHasKeyChange(&cell));
+
+                view.CaretAt(0);
+                ASSERT_TRUE(
+                    SetKeySignature(view, view.Selection(), true, KeyChoiceInit(static_cast<KEY>(from), 1 - direction))
+                        .IsOk());
+                EXPECT_EQ(view.S().TuneSettings().Key(), from);
+                EXPECT_EQ(NotesOf(view.S().StrandAt(0)), original);
+                EXPECT_EQ(KeysOf(view.S().StrandAt(0), static_cast<KEY>(from)), keys);
+            }
+        }
+    }
+}
+
+TEST_F(SignatureCommands, AKeyChangeAtABarLineGoesIntoEveryStrandAndMovesOnlyTheMusicAfterIt)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    // The first bar line of strand 0.
+    int bar = 0;
+    const Strand& s0 = view.S().StrandAt(0);
+    while (!CellHasMainBarline(&s0.CellAt(bar)))
+        ++bar;
+    const std::vector<int> before = KeysOf(view.S().StrandAt(1), 0);
+    view.CaretAt(bar);
+    ASSERT_TRUE(SetKeySignature(view, view.Selection(), true, KeyChoiceInit(2, 2)).IsOk());
+    EXPECT_EQ(view.S().TuneSettings().Key(), 0);
+    for (int s = 0; s < 2; ++s) {
+        const ITM* change = CellFindItem(&view.S().StrandAt(s).CellAt(bar), ItemIsKeyChange);
+        ASSERT_NE(change, nullptr) << "strand " << s;
+        EXPECT_EQ(change->word.w, 0xF0001510u);
+    }
+    // Bar 1 keeps its pitches; bar 2 (read in D) is a tone higher.
+    std::vector<int> after;
+    const Strand& s1 = view.S().StrandAt(1);
+    bool second = false;
+    for (const LNK& cell : s1) {
+        if (CellHasMainBarline(&cell))
+            second = true;
+        if (CellHasNote(&cell))
+            after.push_back(ItemMidiKey(&cell.item.word, ClefFromCode(kClefTreble), second ? 2 : 0));
+    }
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(after[i], before[i]);
+    for (std::size_t i = 4; i < 8; ++i)
+        EXPECT_EQ(after[i], before[i] + 2);
+}
+
+TEST_F(SignatureCommands, TheKeyCommandAsksTitledByPlaceAndRefusesTheMiddleOfABar)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0));
+    view.prompts.key = KeyChoiceInit(0, 2);
+    EXPECT_TRUE(EditKeySignature(view).IsOk());
+    EXPECT_EQ(view.prompts.titles.back(), "Transpose piece");
+
+    view.CaretAt(3); // the second note of bar 1: notes on both sides
+    const EditResult r = EditKeySignature(view);
+    EXPECT_FALSE(r.IsOk());
+    EXPECT_EQ(r.MessageId(), 15000);
+
+    // Cancel: success, nothing changes.
+    view.CaretAt(0);
+    view.prompts.answer = false;
+    const std::vector<NOTE> notes = NotesOf(view.S().StrandAt(0));
+    EXPECT_TRUE(EditKeySignature(view).IsOk());
+    EXPECT_EQ(NotesOf(view.S().StrandAt(0)), notes);
+}
+
+// ---- clefs --------------------------------------------------------------------------------
+
+TEST_F(SignatureCommands, TheStartClefChangesOverItsStretchAndLeavesNoPlaceHolder)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0));
+    view.prompts.clef = ClefFromCode(kClefBass);
+    EXPECT_TRUE(EditClef(view, view.Selection(), true).IsOk());
+    EXPECT_EQ(view.prompts.titles.back(), kClefTitleStart);
+    const Strand& s = view.S().StrandAt(0);
+    bool sawClef = false;
+    for (const LNK& cell : s) {
+        if (const ITM* clef = CellFindItem(&cell, ItemIsClef)) {
+            EXPECT_EQ(ItemClef(&clef->word), kClefBass);
+            sawClef = true;
+        }
+        EXPECT_EQ(CellFindItem(&cell, [](const NOTE* w) { return int(w->w == 0xF00015B2u); }), nullptr);
+    }
+    EXPECT_TRUE(sawClef);
+    // Written pitch shown: the clef also becomes the part's.
+    EXPECT_EQ(view.S().Parts().At(0).clef.code, kClefBass);
+}
+
+TEST_F(SignatureCommands, AClefChangeGoesInMidPieceAndTheSameClefChangesNothing)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0));
+    // The first note of bar 2.
+    int bar = 0;
+    while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+        ++bar;
+    view.CaretAt(bar + 1);
+    view.prompts.clef = ClefFromCode(kClefAlto);
+    EXPECT_TRUE(EditClef(view, view.Selection(), true).IsOk());
+    EXPECT_EQ(view.prompts.titles.back(), kClefTitleInsert);
+    int changes = 0;
+    for (const LNK& cell : view.S().StrandAt(0))
+        if (const ITM* c = CellFindItem(&cell, ItemIsClefChange)) {
+            ++changes;
+            EXPECT_EQ(ItemClef(&c->word), kClefAlto);
+        }
+    EXPECT_EQ(changes, 1);
+
+    // Treble again at the start: nothing to do, still one change.
+    view.CaretAt(0);
+    view.prompts.clef = ClefFromCode(kClefTreble);
+    EXPECT_TRUE(EditClef(view, view.Selection(), true).IsOk());
+    changes = 0;
+    for (const LNK& cell : view.S().StrandAt(0))
+        changes += CellFindItem(&cell, ItemIsClefChange) != nullptr ? 1 : 0;
+    EXPECT_EQ(changes, 1);
+}
+
+// ---- tempo --------------------------------------------------------------------------------
+
+TEST_F(SignatureCommands, TheStartTempoAndATempoChangeAreWrittenInEveryStrand)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    view.prompts.tempo = TempoFromBeat(4, 90);
+    ASSERT_TRUE(EditTempo(view).IsOk());
+    EXPECT_EQ(view.prompts.modes.back(), 1);
+    EXPECT_EQ(view.S().TuneSettings().Tempo().perMinute, 90u);
+    for (int s = 0; s < 2; ++s)
+        EXPECT_NE(CellFindItem(&view.S().StrandAt(s).CellAt(0), ItemIsTempoMarking), nullptr);
+
+    // At the second bar line: a change to 120 in both strands.
+    int bar = 0;
+    while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+        ++bar;
+    view.CaretAt(bar);
+    view.prompts.tempo = TempoFromBeat(4, 120);
+    ASSERT_TRUE(EditTempo(view).IsOk());
+    EXPECT_EQ(view.prompts.modes.back(), 3);
+    for (int s = 0; s < 2; ++s) {
+        const ITM* change = CellFindItem(&view.S().StrandAt(s).CellAt(bar), ItemIsTempoChange);
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(TempoInfoPerMinute(&change->info), 120);
+    }
+    // The tempo in force before it again: the change goes.
+    view.CaretAt(bar);
+    view.prompts.tempo = TempoFromBeat(4, 90);
+    ASSERT_TRUE(EditTempo(view).IsOk());
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(CellFindItem(&view.S().StrandAt(s).CellAt(bar), ItemIsTempoChange), nullptr);
+
+    // Without the marking at the start, the marking goes.
+    view.CaretAt(0);
+    view.prompts.showTempo = false;
+    ASSERT_TRUE(EditTempo(view).IsOk());
+    EXPECT_EQ(CellFindItem(&view.S().StrandAt(0).CellAt(0), ItemIsTempoMarking), nullptr);
+}
+
+// ---- time signatures ----------------------------------------------------------------------
+
+// The note events of the score's part tracks as (tick, on/off, key).
+std::vector<std::tuple<std::uint32_t, bool, int>> NoteEvents(Score& score)
+{
+    const std::string path = (std::filesystem::temp_directory_path()
+        / ("sx_sigcmd_" + std::to_string(::getpid()) + ".mid"))
+                                 .string();
+    CMidiFile* file = MidiOutputFileCreate(path.c_str());
+    EXPECT_NE(file, nullptr);
+    EXPECT_TRUE(GenerateMidi(score, file, "Test", -1, nullptr).IsOk());
+    MidiOutputFileDelete(file);
+    const midireader::File f = midireader::Read(path);
+    std::filesystem::remove(path);
+    std::vector<std::tuple<std::uint32_t, bool, int>> out;
+    for (std::size_t t = 1; t < f.tracks.size(); ++t)
+        for (const midireader::Event& e : f.tracks[t])
+            if (e.IsNoteOn() || e.IsNoteOff())
+                out.emplace_back(e.tick, e.IsNoteOn(), e.data[0]);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+NOTE Tied(NOTE w)
+{
+    w.w = field::tie.Set(w.w, 1);
+    return w;
+}
+
+// Three bars of 4/4 in two parts with notes tied across the bar lines.
+std::unique_ptr<Score> TiedMusic()
+{
+    std::vector<Strand> strands;
+    for (int p = 0; p < 2; ++p) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet);
+        b.Cell({ StrandBuilder::Item(Tied(NoteWord(4 + p, kCrotchet))) });
+        b.Bar(kTreble, 0, Time(4, 4));
+        b.Note(4 + p, kMinim).Cell({ StrandBuilder::Item(Tied(NoteWord(5, kMinim))) });
+        b.Bar(kTreble, 0, Time(4, 4));
+        b.Note(5, kCrotchet).Rest(kCrotchet).Note(6, kMinim);
+        b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        strands.push_back(b.Build());
+    }
+    auto score = MakeScore(strands, { 0, 1 });
+    score->TuneSettings().SetTimeSig(Time(4, 4));
+    score->TuneSettings().SetTempo(TempoFromBeat(4, 120));
+    return score;
+}
+
+int MainBars(const Strand& s)
+{
+    int n = 0;
+    for (const LNK& cell : s)
+        n += CellHasMainBarline(&cell) ? 1 : 0;
+    return n;
+}
+
+TEST_F(SignatureCommands, RebarringFourFourToThreeFourAndBackKeepsEverySoundingNote)
+{
+    SignatureView view;
+    view.Use(TiedMusic());
+    const auto before = NoteEvents(view.S());
+    ASSERT_FALSE(before.empty());
+
+    view.prompts.time = Time(3, 4);
+    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    EXPECT_EQ(TimeSigNumerator(view.S().TuneSettings().TimeSig()), 3);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(MainBars(view.S().StrandAt(s)), 4) << "strand " << s;
+        for (const LNK& cell : view.S().StrandAt(s))
+            EXPECT_FALSE(CellHasTimeChange(&cell));
+    }
+    EXPECT_EQ(NoteEvents(view.S()), before);
+
+    view.CaretAt(0);
+    view.prompts.time = Time(4, 4);
+    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    for (int s = 0; s < 2; ++s)
+        EXPECT_EQ(MainBars(view.S().StrandAt(s)), 3);
+    EXPECT_EQ(NoteEvents(view.S()), before);
+}
+
+TEST_F(SignatureCommands, TimeSignatureRefusalsLeaveTheScoreAlone)
+{
+    SignatureView view;
+    view.Use(TiedMusic());
+    const auto before = NoteEvents(view.S());
+    struct Case {
+        TIMESIG time;
+        int message;
+    };
+    // 12 beats do not divide by 5; 3/4 to 2/2 is neither one digit nor in proportion.
+    for (const Case& c : { Case { Time(5, 4), kMsgTimeBeatsNotDivisible }, Case { Time(3, 2), kMsgTimeChangeNotAllowed } }) {
+        view.CaretAt(0);
+        view.prompts.time = c.time;
+        const EditResult r = EditTimeSignature(view);
+        EXPECT_FALSE(r.IsOk());
+        EXPECT_EQ(r.MessageId(), c.message);
+        EXPECT_EQ(NoteEvents(view.S()), before);
+        EXPECT_EQ(TimeSigNumerator(view.S().TuneSettings().TimeSig()), 4);
+    }
+}
+
+TEST_F(SignatureCommands, ADenominatorChangeRescalesAndAProportionalOneOnlyRelabels)
+{
+    SignatureView view;
+    view.Use(TiedMusic());
+    view.prompts.time = Time(4, 8);
+    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    EXPECT_EQ(TimeSigDenominator(view.S().TuneSettings().TimeSig()), 8);
+    // Every crotchet is now a quaver; the bar lines stay.
+    int quavers = 0;
+    for (const LNK& cell : view.S().StrandAt(0)) {
+        EXPECT_NE(ItemValue(&cell.item.word) == kCrotchet && CellHasNote(&cell), true);
+        quavers += CellHasNote(&cell) && ItemValue(&cell.item.word) == kQuaver ? 1 : 0;
+    }
+    EXPECT_EQ(quavers, 5);
+    EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
+
+    const auto events = NoteEvents(view.S());
+    view.CaretAt(0);
+    view.prompts.time = Time(8, 16);
+    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    EXPECT_EQ(TimeSigNumerator(view.S().TuneSettings().TimeSig()), 8);
+    EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
+    EXPECT_EQ(NoteEvents(view.S()), events);
+}
+
+} // namespace
