@@ -35,6 +35,12 @@ constexpr int kAskClefDefault = 16004;
 constexpr int kHintRepaintAll = 9;
 constexpr char kFiveLineStave = '5';
 
+// The very start of the music: bar 0 at time 0 (not the first bar line).
+bool SigAtMusicStart(const STATE& cursor)
+{
+    return cursor.TimePosition() == 0 && cursor.BarNumberAt(MoveBackward) == 0 && !cursor.AtMainBarline();
+}
+
 EditResult SigBeep()
 {
     EditResult result(false);
@@ -114,6 +120,13 @@ EditResult EditClef(EditView& view, BLOC& range, bool redraw)
     if (!prepared.IsOk())
         return prepared;
     STATE& start = range.Start();
+    if (start.AtStartOfPart() && !start.HasClefOrClefChange()) {
+        // The clef of the stave's start stands in the first cell holding one.
+        STATE clefCell = start;
+        clefCell.Seek(CellHasClef, MoveForward | MoveStepFirst | MoveFilteredStrands);
+        if (clefCell.HasClef() && clefCell.TimePosition() == start.TimePosition())
+            start = clefCell;
+    }
     const char* title = kClefTitleInsert;
     if (start.AtClefChange())
         title = kClefTitleChange;
@@ -194,7 +207,7 @@ EditResult EditClefStyle(EditView& view)
 EditResult EditKeySignature(EditView& view)
 {
     STATE& caret = view.CaretCursor();
-    const bool atStart = caret.AtPieceStart();
+    const bool atStart = SigAtMusicStart(caret);
     STATE near = caret;
     if (!atStart && !SigMoveToBarlineNear(near)) {
         EditResult result(false);
@@ -241,7 +254,7 @@ EditResult SetKeySignature(EditView& view, BLOC& range, bool redraw, const KeyCh
 {
     STATE start = range.Start();
     if (!start.AtStartOfPart() && !start.AtMainBarline()) {
-        if (start.AtPieceStart())
+        if (SigAtMusicStart(start))
             start.Rewind();
         else if (!SigMoveToBarlineNear(start))
             return SigBeep();

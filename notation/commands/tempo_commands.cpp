@@ -108,6 +108,12 @@ void TempoWriteAt(STATE& cursor, const TEMPO& tempo, const TEMPO& old, bool show
     TempoPutItem(cells, TempoItem(kTempoChange, tempo, show, height), ItemIsTempoChange);
 }
 
+// Bar 0 at time 0, before the first bar line.
+bool TempoAtMusicStart(const STATE& cursor)
+{
+    return cursor.TimePosition() == 0 && cursor.BarNumberAt(MoveBackward) == 0 && !cursor.AtMainBarline();
+}
+
 EditResult TempoNotAligned()
 {
     EditResult result(false);
@@ -121,7 +127,7 @@ EditResult TempoNotAligned()
 EditResult EditTempo(EditView& view)
 {
     STATE& caret = view.CaretCursor();
-    const int mode = caret.AtPieceStart() ? 1 : 3;
+    const int mode = TempoAtMusicStart(caret) ? 1 : 3;
     TEMPO tempo = caret.TempoAt(MoveForward);
     bool show = true;
     SignaturePrompts* prompts = view.Prompts();
@@ -150,7 +156,7 @@ EditResult SetTempo(EditView& view, BLOC& range, bool redraw, const TEMPO& tempo
     STATE start = range.Start();
     STATE end = range.End();
     const bool block = end.TimePosition() > start.TimePosition();
-    const bool atStart = start.AtPieceStart();
+    const bool atStart = TempoAtMusicStart(start);
     if (atStart) {
         start.Rewind();
         if (!block)

@@ -57,13 +57,69 @@ bool TsAtPartStart(const STATE& cursor)
     return cursor.AtStartOfPart() || cursor.CellIndex() == 0;
 }
 
+// The musical time from cell i - 1 to cell i: the duration of cell i - 1
+// (stored steps also hold the room the spacing gave, so they are not read).
+int TsMusicStep(const Strand& strand, int i)
+{
+    return i > 0 ? std::max(0, CellDuration(&strand.CellAt(i - 1))) : 0;
+}
+
+int TsStartTest(const LNK* cell)
+{
+    return CellHasMainBarline(cell) || CellHasStartOfPart(cell);
+}
+
+int TsEndTest(const LNK* cell)
+{
+    return CellHasMainBarline(cell) || CellHasTimeChange(cell) || CellHasEndOfPart(cell);
+}
+
+// The cell of the strand at the time (from the strand's start) that passes
+// the test, looking on from cell `from`; -1 when there is none.
+int TsCellAtTime(const Strand& strand, int from, int time, int& at, CellTest test)
+{
+    for (int i = from; i < strand.Count(); ++i) {
+        at += TsMusicStep(strand, i);
+        if (at > time)
+            return -1;
+        if (at == time && test(&strand.CellAt(i)) != 0)
+            return i;
+    }
+    return -1;
+}
+
+// The stretch of every strand: the cells at the times of the range's start
+// and end cells in its current strand (bar lines meet in every strand).
+// Empty when some strand has no such cells.
 std::vector<TsStretch> TsStretches(const BLOC& range)
 {
     std::vector<TsStretch> out;
-    const STATE& start = range.Start();
-    const STATE& end = range.End();
-    for (int s = 0; s < start.StrandCount(); ++s)
-        out.push_back({ s, start.StrandCellIndex(s), end.StrandCellIndex(s) });
+    Score* score = range.GetScore();
+    if (score == nullptr)
+        return out;
+    const int current = range.Start().CurrentStrand();
+    const Strand& main = score->StrandAt(current);
+    const int first = range.Start().CellIndex();
+    const int last = range.End().StrandCellIndex(current);
+    int startTime = 0;
+    for (int i = 1; i <= first; ++i)
+        startTime += TsMusicStep(main, i);
+    int endTime = startTime;
+    for (int i = first + 1; i <= last; ++i)
+        endTime += TsMusicStep(main, i);
+    for (int s = 0; s < range.Start().StrandCount(); ++s) {
+        if (s == current) {
+            out.push_back({ s, first, last });
+            continue;
+        }
+        const Strand& strand = score->StrandAt(s);
+        int at = 0;
+        const int f = TsCellAtTime(strand, 0, startTime, at, TsStartTest);
+        const int l = f < 0 ? -1 : TsCellAtTime(strand, f + 1, endTime, at, TsEndTest);
+        if (l < 0)
+            return {}; // the bar lines do not meet: nothing can be done
+        out.push_back({ s, f, l });
+    }
     return out;
 }
 
@@ -73,7 +129,7 @@ std::vector<int> TsCellTimes(const Strand& strand, int first, int last)
     std::vector<int> pos(static_cast<std::size_t>(last - first + 1), 0);
     int sum = 0;
     for (int i = first + 1; i <= last; ++i) {
-        sum += CellStoredDuration(&strand.CellAt(i));
+        sum += TsMusicStep(strand, i);
         pos[static_cast<std::size_t>(i - first)] = sum;
     }
     return pos;
@@ -201,6 +257,10 @@ bool TsRebarStrand(Strand& strand, const TsStretch& st, const TIMESIG& ts, int* 
     for (int i = st.first + 1; i < st.last; ++i) {
         const LNK& c = strand.CellAt(i);
         const int s = pos[static_cast<std::size_t>(i - st.first)];
+        if (CellHasMainBarline(&c) && s == endTime) {
+            out.Fixed(s, c);
+            continue;
+        }
         if (CellHasMainBarline(&c)) {
             const std::size_t k = static_cast<std::size_t>(s / len) - 1;
             if (s % len == 0 && s > 0 && k < bars.size() && barStands[k] == 0) {
@@ -242,34 +302,30 @@ bool TsRebarStrand(Strand& strand, const TsStretch& st, const TIMESIG& ts, int* 
     return true;
 }
 
-// Moves the range's end back to the last main bar line when it stands on
-// the end of the part and the last bar holds less than a bar of the new
-// signature in every strand (that bar is left as it is).
-void TsLeaveOutShortLastBar(BLOC& range, int newLength)
+// When every stretch ends on the end of the part and its last bar holds
+// less than a bar of the new signature, that bar is left out of the
+// re-barring: each stretch then ends on its last main bar line. Whether the
+// stretches were shortened.
+bool TsLeaveOutShortLastBar(const Score& score, std::vector<TsStretch>& stretches, int newLength)
 {
-    STATE& end = range.End();
-    if (!end.AtEndOfPart())
-        return;
-    STATE bar = end;
-    bar.Seek(CellHasMainBarline, MoveBackward | MoveStepFirst | MoveCurrentStrandOnly);
-    if (!bar.AtMainBarline() || bar.TimePosition() <= range.Start().TimePosition())
-        return;
-    int longest = 0;
-    Score* score = range.GetScore();
-    for (int s = 0; s < end.StrandCount() && score != nullptr; ++s) {
-        const Strand& strand = score->StrandAt(s);
-        int i = end.StrandCellIndex(s);
+    std::vector<int> bars;
+    for (const TsStretch& st : stretches) {
+        const Strand& strand = score.StrandAt(st.strand);
+        if (!CellHasEndOfPart(&strand.CellAt(st.last)))
+            return false;
+        int i = st.last;
         int filled = 0;
-        while (i > 0 && !CellHasMainBarline(&strand.CellAt(i))) {
-            filled += CellStoredDuration(&strand.CellAt(i));
+        while (i > st.first && !CellHasMainBarline(&strand.CellAt(i))) {
+            filled += TsMusicStep(strand, i);
             --i;
         }
-        longest = std::max(longest, filled);
+        if (i <= st.first || filled >= newLength)
+            return false;
+        bars.push_back(i);
     }
-    if (longest < newLength) {
-        end = bar;
-        end.AlignStrands();
-    }
+    for (std::size_t k = 0; k < stretches.size(); ++k)
+        stretches[k].last = bars[k];
+    return !stretches.empty();
 }
 
 // Formatting of the changed range: beams, stems and spacing.
@@ -354,6 +410,8 @@ EditResult WriteTimeSignatureOverRange(BLOC& range, const TIMESIG& ts)
         return EditResult(false);
     const TsContext c = TsReadContext(range);
     const std::vector<TsStretch> stretches = TsStretches(range);
+    if (stretches.empty())
+        return EditResult(false).SetBeep(true);
     std::vector<Strand*> strands;
     std::vector<int> lasts;
     for (const TsStretch& st : stretches) {
@@ -375,9 +433,12 @@ EditResult RebarForNumerator(BLOC& range, int numerator, bool apply)
     const TsContext c = TsReadContext(range);
     TIMESIG ts;
     TimeSigInit(ts, numerator, TimeSigDenominator(c.old));
-    TsLeaveOutShortLastBar(range, TimeSigBarLength(ts));
-    const TsContext ends = TsReadContext(range);
-    const std::vector<TsStretch> stretches = TsStretches(range);
+    std::vector<TsStretch> stretches = TsStretches(range);
+    if (stretches.empty())
+        return EditResult(false).SetBeep(true);
+    TsContext ends = c;
+    if (TsLeaveOutShortLastBar(*score, stretches, TimeSigBarLength(ts)))
+        ends.endIsPart = true; // the short last bar follows the new signature as it is
     for (const TsStretch& st : stretches) {
         const Strand& strand = score->StrandAt(st.strand);
         if (TsInnerCellMatches(strand, st, CellHasTimeChange))
@@ -436,6 +497,8 @@ EditResult RescaleForDenominator(BLOC& range, int denominator, bool apply)
     for (int d = denominator; d < oldDenominator; d *= 2)
         --shift;
     const std::vector<TsStretch> stretches = TsStretches(range);
+    if (stretches.empty())
+        return EditResult(false).SetBeep(true);
     for (const TsStretch& st : stretches) {
         const Strand& strand = score->StrandAt(st.strand);
         if (TsInnerCellMatches(strand, st, CellHasTimeChange))

@@ -458,7 +458,8 @@ TEST_F(SignatureCommands, RebarringFourFourToThreeFourAndBackKeepsEverySoundingN
 
     view.CaretAt(0);
     view.prompts.time = Time(4, 4);
-    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    const EditResult back = EditTimeSignature(view);
+    ASSERT_TRUE(back.IsOk()) << back.MessageId();
     for (int s = 0; s < 2; ++s)
         EXPECT_EQ(MainBars(view.S().StrandAt(s)), 3);
     EXPECT_EQ(NoteEvents(view.S()), before);
@@ -489,16 +490,19 @@ TEST_F(SignatureCommands, ADenominatorChangeRescalesAndAProportionalOneOnlyRelab
 {
     SignatureView view;
     view.Use(TiedMusic());
+    std::vector<int> values;
+    for (const LNK& cell : view.S().StrandAt(0))
+        if (CellHasNoteOrRest(&cell))
+            values.push_back(ItemValue(&cell.item.word));
     view.prompts.time = Time(4, 8);
     ASSERT_TRUE(EditTimeSignature(view).IsOk());
     EXPECT_EQ(TimeSigDenominator(view.S().TuneSettings().TimeSig()), 8);
-    // Every crotchet is now a quaver; the bar lines stay.
-    int quavers = 0;
-    for (const LNK& cell : view.S().StrandAt(0)) {
-        EXPECT_NE(ItemValue(&cell.item.word) == kCrotchet && CellHasNote(&cell), true);
-        quavers += CellHasNote(&cell) && ItemValue(&cell.item.word) == kQuaver ? 1 : 0;
-    }
-    EXPECT_EQ(quavers, 5);
+    // Every value is one shorter (crotchets become quavers); the bar lines stay.
+    std::vector<int> halved;
+    for (const LNK& cell : view.S().StrandAt(0))
+        if (CellHasNoteOrRest(&cell))
+            halved.push_back(ItemValue(&cell.item.word) - 1);
+    EXPECT_EQ(halved, values);
     EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
 
     const auto events = NoteEvents(view.S());
