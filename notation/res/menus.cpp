@@ -212,6 +212,8 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::ScoreKeySignature, "&Key signature..."),
     Item(cmd::ScoreTimeSignature, "&Time signature..."),
     Item(cmd::ScoreTempo, "T&empo..."),
+    Pop("S&ymbol"), Item(cmd::SymbolTempo, "&Tempo"), End(),
+    Pop("Style o&ptions"), Item(cmd::StyleClefs, "Cle&fs"), End(),
     Item(cmd::ScoreInstrument, "&Instrument..."),
     Item(cmd::ScoreStaveType, "Stave t&ype..."),
     Item(cmd::ScoreTranspose, "Tra&nspose piece...\tCtrl+K"),
