@@ -69,7 +69,7 @@ protected:
         });
         SetMessageBoxHook([this](MessageBoxRequest& r) {
             messages.push_back(r.text);
-            return kAnswerYes;
+            return kAnswerNo; // closing at the end: do not save
         });
         SetBeepHook([this](unsigned) { ++beeps; });
         app = std::make_unique<TestApplication>(root);
