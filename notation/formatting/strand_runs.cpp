@@ -223,7 +223,7 @@ int StrandRebuild::Commit(int first, int last, int endTime)
 {
     std::stable_sort(out_.begin(), out_.end(),
         [](const Placed& a, const Placed& b) { return a.time != b.time ? a.time < b.time : a.order < b.order; });
-    Strand fresh(strand_.TextStoreLink(), 16);
+    Strand fresh(strand_.TextStoreLink(), 0); // growth by an eighth: linear in the cells placed
     int previous = barStart_;
     for (Placed& p : out_) {
         p.cell.SetDuration(p.time - previous);
