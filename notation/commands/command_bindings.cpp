@@ -80,7 +80,10 @@ bool EditCommandOwnTest(const EditView& view, int id)
     }
 }
 
-bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen; }
+bool HasDirectEditCommand(int id)
+{
+    return id == kBindFlatten || id == kBindSharpen || HasSignatureDirectCommand(id);
+}
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
@@ -97,6 +100,6 @@ EditResult RunDirectEditCommand(EditView& view, int id)
     case kBindSharpen:
         return ChromaticStepCommand(view, kChromaticSharpen);
     default:
-        return EditResult(false);
+        return RunSignatureDirectCommand(view, id);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/instrument_commands.h"
 #include "notation/commands/time_signature_commands.h"
 
 EditCallback SignatureCommandCallback(int id)
@@ -28,6 +29,18 @@ EditCallback SignatureCommandCallback(int id)
     case kCmdTempoMarking:
         return [](EditView& v) { return InsertTempoMarking(v); };
     default:
-        return {};
+        return InstrumentCommandCallback(id);
     }
+}
+
+bool HasSignatureDirectCommand(int id)
+{
+    return id == kCmdWrittenPitch;
+}
+
+EditResult RunSignatureDirectCommand(EditView& view, int id)
+{
+    if (id == kCmdWrittenPitch)
+        return WrittenPitchToggle(view);
+    return EditResult(false);
 }

@@ -25,8 +25,12 @@ inline constexpr int kCmdTimeSignature = 33122;
 inline constexpr int kCmdTempo = 32877;
 inline constexpr int kCmdTempoMarking = 32896;
 
-// The callback of one of the commands above; empty for any other id.
+// The callback of one of the commands above (or of the instrument commands,
+// instrument_commands.h); empty for any other id.
 EditCallback SignatureCommandCallback(int id);
+// Score > Written pitch runs directly (no undo step of its own).
+bool HasSignatureDirectCommand(int id);
+EditResult RunSignatureDirectCommand(EditView& view, int id);
 
 // --- clefs ---
 // Dialog titles of the clef command.

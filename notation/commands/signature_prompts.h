@@ -5,11 +5,14 @@
 // User-interface thread only.
 #pragma once
 
+#include "notation/document/instrument_record.h"
 #include "notation/model/clef.h"
 #include "notation/model/key.h"
 #include "notation/model/tempo.h"
 #include "notation/model/timesig.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 class SignaturePrompts {
@@ -28,4 +31,11 @@ public:
     virtual bool AskTempo(TEMPO& tempo, int mode, bool& showMarking) = 0;
     // The clef symbol style: "Show '8' by clef where appropriate".
     virtual bool AskClefStyle(bool& showEight) = 0;
+    // The Instrument dialog for a part: its instrument record and MIDI
+    // channel (16 or more: none chosen), with the patch of every channel.
+    virtual bool AskInstrument(InstrumentRecord& /*instrument*/, int& /*channel*/,
+        const std::array<std::uint8_t, 16>& /*patches*/)
+    {
+        return false;
+    }
 };

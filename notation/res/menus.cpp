@@ -218,6 +218,7 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::ScoreStaveType, "Stave t&ype..."),
     Item(cmd::ScoreTranspose, "Tra&nspose piece...\tCtrl+K"),
     Item(cmd::ScoreWrittenPitch, "&Written pitch"),
+    Pop("Concert &octave"), Item(cmd::ConcertOctaveUp, "&Up"), Item(cmd::ConcertOctaveDown, "&Down"), End(),
     Sep(),
     Item(cmd::ScoreSeparate, "&Separate strands\t%"),
     Item(cmd::ScoreCombine, "C&ombine strands\t{"),

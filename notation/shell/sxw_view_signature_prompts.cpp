@@ -3,6 +3,7 @@
 
 #include "notation/commands/signature_prompts.h"
 #include "notation/dialogs/clef_key_selectors.h"
+#include "notation/dialogs/instrument_dialog.h"
 #include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/dialogs/small_option_dialogs.h"
 
@@ -28,6 +29,10 @@ public:
             return false;
         showMarking = show != 0;
         return true;
+    }
+    bool AskInstrument(InstrumentRecord& instrument, int& channel, const std::array<std::uint8_t, 16>& patches) override
+    {
+        return RunInstrumentDialog(instrument, channel, patches, parent) == 1;
     }
     bool AskClefStyle(bool& showEight) override
     {

@@ -2,6 +2,7 @@
 // transposition (a table over every key, both directions, with the round
 // trip), clefs at the start and clef changes, tempo, and time signatures
 // with re-barring checked against the MIDI events the score generates.
+#include "notation/commands/instrument_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/signature_prompts.h"
 #include "notation/commands/time_signature_commands.h"
@@ -512,6 +513,41 @@ TEST_F(SignatureCommands, ADenominatorChangeRescalesAndAProportionalOneOnlyRelab
     EXPECT_EQ(TimeSigNumerator(view.S().TuneSettings().TimeSig()), 8);
     EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
     EXPECT_EQ(NoteEvents(view.S()), events);
+}
+
+// ---- instruments and the pitch display ------------------------------------------------
+
+TEST_F(SignatureCommands, AnInstrumentGoesToEveryPartOfTheStaveAndItsClefShowsAtWrittenPitch)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    const std::vector<NOTE> notes = NotesOf(view.S().StrandAt(0));
+    const InstrumentRecord horn("Horn in F", ValuePair { -1, 0 }, ClefFromCode(kClefBass));
+    ASSERT_TRUE(view.S().ShowsWrittenPitch());
+    ASSERT_TRUE(SetPartInstrument(view, 0, horn, 5).IsOk());
+    const PartTable& parts = view.S().Parts();
+    EXPECT_EQ(parts.Name(0), "Horn in F");
+    EXPECT_EQ(parts.TranspositionKey(0), -1);
+    EXPECT_EQ(parts.Clef(0).code, kClefBass);
+    EXPECT_EQ(parts.MidiChannel(0), 5);
+    EXPECT_NE(parts.Name(1), "Horn in F") << "another stave";
+    int bassClefs = 0;
+    for (const LNK& cell : view.S().StrandAt(0))
+        if (const ITM* c = CellFindItem(&cell, ItemIsClef))
+            bassClefs += ItemClef(&c->word) == kClefBass ? 1 : 0;
+    EXPECT_EQ(bassClefs, 1);
+    EXPECT_EQ(NotesOf(view.S().StrandAt(0)), notes) << "the note items never change";
+
+    // Concert pitch: the octave commands work there only; back at written
+    // pitch the instrument's clef is in force again.
+    EXPECT_FALSE(ConcertOctaveCallback(view, 1).IsOk());
+    ASSERT_TRUE(WrittenPitchToggle(view).IsOk());
+    EXPECT_FALSE(view.S().ShowsWrittenPitch());
+    ASSERT_TRUE(ConcertOctaveCallback(view, 1).IsOk());
+    EXPECT_EQ(view.S().Parts().Part2Value(0), 1);
+    ASSERT_TRUE(WrittenPitchToggle(view).IsOk());
+    EXPECT_TRUE(view.S().ShowsWrittenPitch());
+    EXPECT_EQ(NotesOf(view.S().StrandAt(0)), notes);
 }
 
 } // namespace
