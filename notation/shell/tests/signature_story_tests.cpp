@@ -3,6 +3,7 @@
 // clef, the time signature, the tempo, the tempo marking and the clef style
 // from their menu entries, each through its dialog, with undo.
 #include "notation/dialogs/clef_key_selectors.h"
+#include "notation/dialogs/instrument_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/dialogs/small_option_dialogs.h"
@@ -265,6 +266,39 @@ TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
     EXPECT_NE(ClefStyleFlag(*view->GetScore()), eight);
     EXPECT_NE(UndoText(view).find("style option"), std::string::npos) << UndoText(view);
     EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(SignatureStoryTests, InstrumentWrittenPitchAndConcertOctaveFromTheScoreMenu)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+
+    // Score > Instrument... opens the Instrument dialog; Cancel changes nothing.
+    bool shown = false;
+    answer = [&shown](QDialog& d) {
+        shown = dynamic_cast<CInstrumentDlg*>(&d) != nullptr;
+        d.reject();
+        return d.result();
+    };
+    const std::string name = view->GetScore()->Parts().Name(0);
+    Trigger(cmd::ScoreInstrument);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(view->GetScore()->Parts().Name(0), name);
+
+    // Score > Written pitch switches to concert pitch, where Concert octave >
+    // Down moves the stave; the menu item is checked at written pitch.
+    ASSERT_TRUE(view->GetScore()->ShowsWrittenPitch());
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::ConcertOctaveDown));
+    Trigger(cmd::ScoreWrittenPitch);
+    EXPECT_FALSE(view->GetScore()->ShowsWrittenPitch());
+    Trigger(cmd::ConcertOctaveDown);
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 1);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0);
+    Trigger(cmd::ScoreWrittenPitch);
+    EXPECT_TRUE(view->GetScore()->ShowsWrittenPitch());
 }
 
 } // namespace
