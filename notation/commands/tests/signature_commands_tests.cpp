@@ -4,6 +4,8 @@
 // with re-barring checked against the MIDI events the score generates.
 #include "notation/commands/instrument_commands.h"
 #include "notation/commands/signature_commands.h"
+#include "notation/commands/signature_deletion.h"
+#include "notation/cursor/range_snapshot.h"
 #include "notation/commands/signature_prompts.h"
 #include "notation/commands/time_signature_commands.h"
 
@@ -548,6 +550,62 @@ TEST_F(SignatureCommands, AnInstrumentGoesToEveryPartOfTheStaveAndItsClefShowsAt
     ASSERT_TRUE(WrittenPitchToggle(view).IsOk());
     EXPECT_TRUE(view.S().ShowsWrittenPitch());
     EXPECT_EQ(NotesOf(view.S().StrandAt(0)), notes);
+}
+
+// ---- deleting signature changes ----------------------------------------------------------
+
+// A selection naming the first item of the cell that passes the test.
+RangeHolder NameItem(Score& score, int cell, ItemTest test)
+{
+    STATE at(&score, 0);
+    at.MoveToCell(cell, 0);
+    RangeHolder holder(at);
+    const LNK& c = score.StrandAt(0).CellAt(cell);
+    for (int i = 0; i < CellItemCount(&c); ++i)
+        if (test(&CellItemAt(&c, i)->word))
+            holder.SetItemIndex(i);
+    return holder;
+}
+
+TEST_F(SignatureCommands, DeletingAKeyOrClefChangeRestoresWhatWasInForceBeforeIt)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    const std::vector<int> keys = KeysOf(view.S().StrandAt(0), 0);
+    int bar = 0;
+    while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+        ++bar;
+    view.CaretAt(bar);
+    ASSERT_TRUE(SetKeySignature(view, view.Selection(), true, KeyChoiceInit(2, 2)).IsOk());
+    RangeHolder key = NameItem(view.S(), bar, ItemIsKeyChange);
+    ASSERT_TRUE(IsDeletableSignatureItem(key));
+    const std::size_t asked = services.asked.size();
+    ASSERT_TRUE(DeleteSignatureItem(view, key, true).IsOk());
+    EXPECT_EQ(services.asked.size(), asked + 1) << "notes follow: the user is asked";
+    for (int s = 0; s < 2; ++s)
+        for (const LNK& cell : view.S().StrandAt(s))
+            EXPECT_FALSE(CellHasKeyChange(&cell));
+    EXPECT_EQ(KeysOf(view.S().StrandAt(0), 0), keys);
+
+    // A clef change inserted in bar 2, then deleted: no clef change is left.
+    view.CaretAt(bar + 1);
+    view.prompts.clef = ClefFromCode(kClefAlto);
+    ASSERT_TRUE(EditClef(view, view.Selection(), true).IsOk());
+    int changeCell = -1;
+    for (int i = 0; i < view.S().StrandAt(0).Count(); ++i)
+        if (CellFindItem(&view.S().StrandAt(0).CellAt(i), ItemIsClefChange) != nullptr)
+            changeCell = i;
+    ASSERT_GE(changeCell, 0);
+    RangeHolder clef = NameItem(view.S(), changeCell, ItemIsClefChange);
+    ASSERT_TRUE(DeleteSignatureItem(view, clef, true).IsOk());
+    for (const LNK& cell : view.S().StrandAt(0))
+        EXPECT_EQ(CellFindItem(&cell, ItemIsClefChange), nullptr);
+
+    // A selection that names no item beeps.
+    RangeHolder none = NameItem(view.S(), 0, [](const NOTE*) { return 0; });
+    const EditResult r = DeleteSignatureItem(view, none, true);
+    EXPECT_FALSE(r.IsOk());
+    EXPECT_TRUE(r.Beeps());
 }
 
 } // namespace
