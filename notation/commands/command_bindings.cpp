@@ -76,7 +76,7 @@ bool EditCommandOwnTest(const EditView& view, int id)
         // itself refuses.
         return CanExecute(view, EnableFlag::kNotPlaying);
     default:
-        return false;
+        return SignatureCommandOwnTest(view, id);
     }
 }
 

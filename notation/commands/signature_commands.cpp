@@ -4,6 +4,7 @@
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/instrument_commands.h"
+#include "notation/commands/strand_staves_commands.h"
 #include "notation/commands/time_signature_commands.h"
 
 EditCallback SignatureCommandCallback(int id)
@@ -28,9 +29,18 @@ EditCallback SignatureCommandCallback(int id)
         return [](EditView& v) { return EditTempo(v); };
     case kCmdTempoMarking:
         return [](EditView& v) { return InsertTempoMarking(v); };
+    case kCmdSeparateStrands:
+        return [](EditView& v) { return SeparateStrandsCallback(v); };
+    case kCmdCombineStrands:
+        return [](EditView& v) { return CombineStrandsCallback(v); };
     default:
         return InstrumentCommandCallback(id);
     }
+}
+
+bool SignatureCommandOwnTest(const EditView& view, int id)
+{
+    return id == kCmdSeparateStrands && SeparateStrandsEnabled(view);
 }
 
 bool HasSignatureDirectCommand(int id)

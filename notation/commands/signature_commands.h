@@ -28,6 +28,8 @@ inline constexpr int kCmdTempoMarking = 32896;
 // The callback of one of the commands above (or of the instrument commands,
 // instrument_commands.h); empty for any other id.
 EditCallback SignatureCommandCallback(int id);
+// The enable test of the commands above whose rule is their own.
+bool SignatureCommandOwnTest(const EditView& view, int id);
 // Score > Written pitch runs directly (no undo step of its own).
 bool HasSignatureDirectCommand(int id);
 EditResult RunSignatureDirectCommand(EditView& view, int id);

@@ -5,6 +5,7 @@
 #include "notation/commands/instrument_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/signature_deletion.h"
+#include "notation/commands/strand_staves_commands.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/commands/signature_prompts.h"
 #include "notation/commands/time_signature_commands.h"
@@ -606,6 +607,43 @@ TEST_F(SignatureCommands, DeletingAKeyOrClefChangeRestoresWhatWasInForceBeforeIt
     const EditResult r = DeleteSignatureItem(view, none, true);
     EXPECT_FALSE(r.IsOk());
     EXPECT_TRUE(r.Beeps());
+}
+
+// ---- separate and combine strands ----------------------------------------------------------
+
+TEST_F(SignatureCommands, CombiningPutsTwoStavesPartsOnOneAndSeparatingSplitsThemAgain)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    const std::vector<NOTE> music = NotesOf(view.S().StrandAt(1));
+    ASSERT_EQ(view.S().Structure().StaveCount(), 2);
+    EXPECT_FALSE(SeparateStrandsEnabled(view));
+    EXPECT_FALSE(SeparateStrandsCallback(view).IsOk()) << "one part on the stave";
+
+    ASSERT_TRUE(CombineStrandsCallback(view).IsOk());
+    const ScoreStructure& s = view.S().Structure();
+    EXPECT_EQ(s.StaveCount(), 1);
+    EXPECT_EQ(s.StaveStrandCount(0), 2);
+    EXPECT_EQ(NotesOf(view.S().StrandAt(1)), music) << "the music is untouched";
+    EXPECT_FALSE(CombineStrandsCallback(view).IsOk()) << "no stave below";
+
+    view.CaretAt(0);
+    EXPECT_TRUE(SeparateStrandsEnabled(view));
+    ASSERT_TRUE(SeparateStrandsCallback(view).IsOk());
+    EXPECT_EQ(view.S().Structure().StaveCount(), 2);
+    EXPECT_EQ(view.S().Structure().StaveStrandCount(0), 1);
+    EXPECT_EQ(view.S().Structure().StaveStrandCount(1), 1);
+}
+
+TEST_F(SignatureCommands, CombiningRefusesStavesOfDifferentKinds)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    view.S().Structure().SetStaveKindCode(1, 'C');
+    const EditResult r = CombineStrandsCallback(view);
+    EXPECT_FALSE(r.IsOk());
+    EXPECT_EQ(r.MessageId(), kMsgStavesCannotCombine);
+    EXPECT_EQ(view.S().Structure().StaveCount(), 2);
 }
 
 } // namespace
