@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -55,7 +56,7 @@ protected:
         root = FreshFolder("signatures");
         SetModalHook([this](QDialog& dialog) {
             titles.push_back(dialog.windowTitle().toStdString());
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && !answer) {
                 if (!acceptNewScore)
                     return static_cast<int>(QDialog::Rejected);
                 newScore->accept();
@@ -112,9 +113,17 @@ protected:
         action->trigger();
         PumpPosted();
     }
-    CSxwView* NewScore()
+    CSxwView* NewScore(int staves = 0)
     {
         acceptNewScore = true;
+        if (staves > 0) {
+            answer = [staves](QDialog& d) {
+                FindControlAs<QLineEdit>(&d, CNewScoreDlg::kStaveEdit)->setText(QString::number(staves));
+                d.accept();
+                return d.result();
+            };
+            acceptNewScore = false; // the answer above accepts it
+        }
         QAction* action = FindAction(frame->menuBar()->actions(), cmd::FileNew);
         action->trigger();
         PumpPosted();
@@ -299,6 +308,30 @@ TEST_F(SignatureStoryTests, InstrumentWrittenPitchAndConcertOctaveFromTheScoreMe
     EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0);
     Trigger(cmd::ScoreWrittenPitch);
     EXPECT_TRUE(view->GetScore()->ShowsWrittenPitch());
+}
+
+TEST_F(SignatureStoryTests, CombineAndSeparateStrandsFromTheScoreMenu)
+{
+    const NewScoreMemory remembered = RememberedNewScore();
+    CSxwView* view = NewScore(2);
+    RememberedNewScore() = remembered; // the dialog's memory is the process's
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::ScoreSeparate)) << "one part on the caret's stave";
+
+    Trigger(cmd::ScoreCombine);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1);
+    EXPECT_EQ(view->GetScore()->Structure().StaveStrandCount(0), 2);
+    EXPECT_TRUE(app->Router().IsEnabled(cmd::ScoreSeparate));
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 2) << "undo brings the two staves back";
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1);
+
+    Trigger(cmd::ScoreSeparate);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    EXPECT_EQ(view->GetScore()->Structure().StaveStrandCount(0), 1);
 }
 
 } // namespace
