@@ -99,6 +99,12 @@ void SigFinishEdit(EditView& view, BLOC& range, bool redraw, int line, const Car
 // Spacing and stems over the range widened by one unit at each end.
 void SigFormatAround(BLOC& range)
 {
+    // Fresh cursors: the clef and key they carry are read from the changed music.
+    for (STATE* cursor : { &range.Start(), &range.Working(), &range.End() }) {
+        const CursorPosition at = cursor->Position();
+        cursor->MoveToStart(at.strand);
+        cursor->GoTo(at);
+    }
     BLOC wide(range);
     WidenOneUnit(wide);
     SetStemDirections(wide, 0, true);
