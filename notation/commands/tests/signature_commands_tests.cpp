@@ -469,6 +469,57 @@ TEST_F(SignatureCommands, RebarringFourFourToThreeFourAndBackKeepsEverySoundingN
     EXPECT_EQ(NoteEvents(view.S()), before);
 }
 
+TEST_F(SignatureCommands, AChangeFromTheSecondBarWritesChangeItemsThereAndKeepsTheMusic)
+{
+    SignatureView view;
+    view.Use(TiedMusic());
+    const auto before = NoteEvents(view.S());
+    int bar = 0;
+    while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+        ++bar;
+    view.CaretAt(bar + 1); // a note of bar 2: the range starts at its bar line
+    view.prompts.time = Time(2, 4);
+    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    EXPECT_EQ(TimeSigNumerator(view.S().TuneSettings().TimeSig()), 4) << "the start keeps 4/4";
+    for (int s = 0; s < 2; ++s) {
+        const LNK& cell = view.S().StrandAt(s).CellAt(bar);
+        ASSERT_TRUE(CellHasMainBarline(&cell));
+        EXPECT_NE(CellFindItem(&cell, ItemIsTimeNumeratorChange), nullptr) << "strand " << s;
+        EXPECT_EQ(MainBars(view.S().StrandAt(s)), 5) << "one 4/4 bar, four 2/4 bars";
+    }
+    EXPECT_EQ(NoteEvents(view.S()), before);
+
+    // The same signature again where the change stands: nothing to do; the
+    // signature before it: the change goes and the bars are 4/4 again.
+    view.CaretAt(bar);
+    view.prompts.time = Time(4, 4);
+    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    for (int s = 0; s < 2; ++s) {
+        for (const LNK& cell : view.S().StrandAt(s))
+            EXPECT_FALSE(CellHasTimeChange(&cell));
+        EXPECT_EQ(MainBars(view.S().StrandAt(s)), 3);
+    }
+    EXPECT_EQ(NoteEvents(view.S()), before);
+}
+
+TEST_F(SignatureCommands, AKeyChangeSetBackToTheKeyBeforeItGoes)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    const std::vector<int> keys = KeysOf(view.S().StrandAt(0), 0);
+    int bar = 0;
+    while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+        ++bar;
+    view.CaretAt(bar);
+    ASSERT_TRUE(SetKeySignature(view, view.Selection(), true, KeyChoiceInit(-3, 2)).IsOk());
+    view.CaretAt(bar);
+    ASSERT_TRUE(SetKeySignature(view, view.Selection(), true, KeyChoiceInit(0, 2)).IsOk());
+    for (int s = 0; s < 2; ++s)
+        for (const LNK& cell : view.S().StrandAt(s))
+            EXPECT_FALSE(CellHasKeyChange(&cell));
+    EXPECT_EQ(KeysOf(view.S().StrandAt(0), 0), keys);
+}
+
 TEST_F(SignatureCommands, TimeSignatureRefusalsLeaveTheScoreAlone)
 {
     SignatureView view;
