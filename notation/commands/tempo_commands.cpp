@@ -175,15 +175,15 @@ EditResult SetTempo(EditView& view, BLOC& range, bool redraw, const TEMPO& tempo
     if (block) {
         // Tempo changes strictly inside the block go; the music after it
         // keeps its tempo.
-        ItemCursor walk = start.CurrentItemCursor();
-        const int last = end.CellIndex();
-        while (walk.Next() && walk.IsValid() && walk.Index() < last) {
-            STATE inside = start;
-            inside.MoveToCell(walk.Index(), MoveCurrentStrandOnly);
-            std::vector<LNK*> insideCells;
-            TempoCellsAt(inside, insideCells);
-            if (CellHasTempoChange(walk.Cell()))
-                TempoRemoveItems(insideCells, ItemIsTempoChange);
+        start.AlignStrands();
+        end.AlignStrands();
+        Score* score = start.GetScore();
+        for (int s = 0; s < start.StrandCount() && score != nullptr; ++s) {
+            Strand& strand = score->StrandAt(s);
+            std::vector<LNK*> inside;
+            for (int i = start.StrandCellIndex(s) + 1; i < end.StrandCellIndex(s) && i < strand.Count(); ++i)
+                inside.push_back(&strand.CellAt(i));
+            TempoRemoveItems(inside, ItemIsTempoChange);
         }
         TempoWriteAt(end, after, tempo, true, height, false);
     }

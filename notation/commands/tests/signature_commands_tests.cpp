@@ -384,6 +384,43 @@ TEST_F(SignatureCommands, TheStartTempoAndATempoChangeAreWrittenInEveryStrand)
     EXPECT_EQ(CellFindItem(&view.S().StrandAt(0).CellAt(0), ItemIsTempoMarking), nullptr);
 }
 
+TEST_F(SignatureCommands, ATempoOverABlockRestoresTheTempoAfterItAndClearsChangesInside)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    view.S().TuneSettings().SetTempo(TempoFromBeat(4, 120));
+    std::vector<int> bars;
+    const Strand& s0 = view.S().StrandAt(0);
+    for (int i = 0; i < s0.Count(); ++i)
+        if (CellHasMainBarline(&s0.CellAt(i)))
+            bars.push_back(i);
+    ASSERT_EQ(bars.size(), 2u);
+    // A tempo change inside the block first (at the third note; cell 2 is
+    // the first note, at the very start of the music).
+    view.CaretAt(4);
+    ASSERT_TRUE(SetTempo(view, view.Selection(), true, TempoFromBeat(4, 100), true).IsOk());
+    ASSERT_NE(CellFindItem(&view.S().StrandAt(0).CellAt(4), ItemIsTempoChange), nullptr);
+
+    // The block: from the second note to the first bar line.
+    STATE start(&view.S(), 0);
+    start.MoveToCell(3, 0);
+    STATE end(&view.S(), 0);
+    end.MoveToCell(bars[0], 0);
+    BLOC block(start);
+    block.End() = end;
+    ASSERT_TRUE(SetTempo(view, block, true, TempoFromBeat(4, 90), true).IsOk());
+    for (int s = 0; s < 2; ++s) {
+        const Strand& strand = view.S().StrandAt(s);
+        const ITM* first = CellFindItem(&strand.CellAt(3), ItemIsTempoChange);
+        ASSERT_NE(first, nullptr) << "strand " << s;
+        EXPECT_EQ(TempoInfoPerMinute(&first->info), 90);
+        EXPECT_EQ(CellFindItem(&strand.CellAt(4), ItemIsTempoChange), nullptr) << "inside the block";
+        const ITM* back = CellFindItem(&strand.CellAt(bars[0]), ItemIsTempoChange);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(TempoInfoPerMinute(&back->info), 100) << "the tempo in force after the block";
+    }
+}
+
 // ---- time signatures ----------------------------------------------------------------------
 
 // The note events of the score's part tracks as (tick, on/off, key).
