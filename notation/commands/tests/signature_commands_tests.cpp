@@ -539,6 +539,37 @@ TEST_F(SignatureCommands, AChangeFromTheSecondBarWritesChangeItemsThereAndKeepsT
     EXPECT_EQ(NoteEvents(view.S()), before);
 }
 
+TEST_F(SignatureCommands, ABlockOfOneBarIsReBarredAndTheMusicAfterItKeepsItsSignature)
+{
+    SignatureView view;
+    view.Use(TiedMusic());
+    const auto before = NoteEvents(view.S());
+    int bar = 0;
+    while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+        ++bar;
+    STATE start(&view.S(), 0);
+    start.MoveToCell(2, 0);
+    STATE end(&view.S(), 0);
+    end.MoveToCell(bar, 0);
+    BLOC block(start);
+    block.End() = end;
+    ASSERT_TRUE(RangeForTimeSignature(block, true));
+    ASSERT_TRUE(ApplyTimeSignature(view, block, true, Time(2, 4)).IsOk());
+    EXPECT_EQ(TimeSigNumerator(view.S().TuneSettings().TimeSig()), 2);
+    for (int s = 0; s < 2; ++s) {
+        const Strand& strand = view.S().StrandAt(s);
+        EXPECT_EQ(MainBars(strand), 4) << "two 2/4 bars, then the two 4/4 bars";
+        int changes = 0;
+        for (const LNK& cell : strand)
+            if (const ITM* n = CellFindItem(&cell, ItemIsTimeNumeratorChange)) {
+                ++changes;
+                EXPECT_EQ(n->word.w, ItemMakeTimeNumeratorChange(Time(4, 4), Time(2, 4)).w) << "back to 4/4";
+            }
+        EXPECT_EQ(changes, 1) << "strand " << s;
+    }
+    EXPECT_EQ(NoteEvents(view.S()), before);
+}
+
 TEST_F(SignatureCommands, AKeyChangeSetBackToTheKeyBeforeItGoes)
 {
     SignatureView view;
