@@ -261,6 +261,11 @@ TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
     EXPECT_NE(view->GetScore()->TuneSettings().Tempo().perMinute, oldTempo);
     EXPECT_EQ(CellsWith(view, ItemIsTempoMarking), 1);
 
+    // Symbol > Tempo at the end of the music: a second marking.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    Trigger(cmd::SymbolTempo);
+    EXPECT_EQ(CellsWith(view, ItemIsTempoMarking), 2);
+
     // Style options > Clefs: the "8" option.
     const bool eight = ClefStyleFlag(*view->GetScore());
     answer = [](QDialog& d) {
