@@ -274,8 +274,9 @@ EditResult SetKeySignature(EditView& view, BLOC& range, bool redraw, const KeyCh
 
     BLOC work(start);
     work.ScopeAllStrands();
+    // The end of the part in every strand: each strand is walked to its end.
     STATE end = start;
-    end.Seek(CellHasEndOfPart, MoveForward | MoveInclusive | MoveCurrentStrandOnly);
+    end.MoveToEnd(0);
     work.End() = end;
     work.RewindWorking();
 

@@ -45,7 +45,7 @@ bool InstrChangeStartClef(Score* score, int strand, CLEF clef)
     BLOC range(clefCell);
     range.ScopeCurrentStave();
     STATE end = clefCell;
-    end.Seek(CellHasEndOfPart, MoveForward | MoveInclusive | MoveCurrentStrandOnly);
+    end.MoveToEnd(0); // every strand of the stave to its end
     range.End() = end;
     range.RewindWorking();
     ClefChangeRequest request;

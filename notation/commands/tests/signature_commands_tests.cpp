@@ -17,6 +17,7 @@
 #include "notation/midi/midi_generator.h"
 #include "notation/midi/tests/midi_file_reader.h"
 #include "notation/model/app_services.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
@@ -268,6 +269,33 @@ TEST_F(SignatureCommands, AKeyChangeAtABarLineGoesIntoEveryStrandAndMovesOnlyThe
         EXPECT_EQ(after[i], before[i]);
     for (std::size_t i = 4; i < 8; ++i)
         EXPECT_EQ(after[i], before[i] + 2);
+}
+
+TEST_F(SignatureCommands, ALaterKeyPastSevenSharpsIsAskedOnceAndWrittenEnharmonically)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    int bar = 0;
+    while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+        ++bar;
+    // A change to six sharps at the first bar line of both strands.
+    for (int s = 0; s < 2; ++s) {
+        ITM change {};
+        change.word = ItemMakeKeyChange(6, 0);
+        CellAddItem(&view.S().StrandAt(s).CellAt(bar), change);
+    }
+    view.S().RebuildBarIndex(0);
+    STATE(&view.S(), 0).StampKeys(); // the bar lines record the key in force
+    const std::size_t asked = services.asked.size();
+    view.CaretAt(0);
+    ASSERT_TRUE(SetKeySignature(view, view.Selection(), true, KeyChoiceInit(2, 2)).IsOk());
+    EXPECT_EQ(services.asked.size(), asked + 1) << "10016, once";
+    EXPECT_EQ(view.S().TuneSettings().Key(), 2);
+    for (int s = 0; s < 2; ++s) {
+        const ITM* later = CellFindItem(&view.S().StrandAt(s).CellAt(bar), ItemIsKeyChange);
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(later->word.w, ItemMakeKeyChange(-4, 2).w) << "eight sharps written as four flats, strand " << s;
+    }
 }
 
 TEST_F(SignatureCommands, TheKeyCommandAsksTitledByPlaceAndRefusesTheMiddleOfABar)
