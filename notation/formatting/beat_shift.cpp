@@ -82,8 +82,6 @@ bool FindRegion(const TimeCursor& cursor, Region* r)
     r->endTime = r->pos[static_cast<std::size_t>(e)];
     for (int i = r->first; i < e; ++i) {
         const LNK* c = &strand->CellAt(i);
-        if (CellHasMultipletBoundary(c))
-            return false;
         if (CellHasMainBarline(c)) {
             if (r->barTimes.empty())
                 r->barEndIndex = i;
@@ -96,6 +94,30 @@ bool FindRegion(const TimeCursor& cursor, Region* r)
 EditResult Failed()
 {
     return EditResult(false);
+}
+
+// The multiplet end marker closing the multiplet that starts at cell i
+// (before cell `last`); -1 when there is none.
+int MultipletEndFrom(const Strand& strand, int i, int last)
+{
+    for (int k = i + 1; k < last; ++k)
+        if (CellHasMultipletEnd(&strand.CellAt(k)))
+            return k;
+    return -1;
+}
+
+// Places the multiplet of cells i..j moved by `shift` as one block: its
+// cells keep their values and their times inside it. False when it would
+// come to cross a bar line.
+bool PlaceMultiplet(StrandRebuild& out, const Strand& strand, const Region& r, int i, int j, int shift)
+{
+    const int from = r.pos[static_cast<std::size_t>(i)] + shift;
+    const int to = r.pos[static_cast<std::size_t>(j)] + shift;
+    if (!out.SpansOneBar(from, to))
+        return false;
+    for (int k = i; k <= j; ++k)
+        out.Rigid(r.pos[static_cast<std::size_t>(k)] + shift, strand.CellAt(k), k == j);
+    return true;
 }
 
 void Reseat(TimeCursor* cursor, int index)
@@ -165,6 +187,19 @@ EditResult ShiftBeatsForDelete(TimeCursor* cursor, int from, int to)
     for (int i = r.first; i < r.last; ++i) {
         const LNK& c = strand.CellAt(i);
         const int s = r.pos[static_cast<std::size_t>(i)];
+        if (CellHasMultipletStart(&c)) {
+            // A multiplet moves whole, outside the span removed.
+            const int j = MultipletEndFrom(strand, i, r.last);
+            if (j < 0)
+                return Failed();
+            const int e = r.pos[static_cast<std::size_t>(j)];
+            if (s < cutTo && e > cutFrom)
+                return Failed();
+            if (!PlaceMultiplet(out, strand, r, i, j, s >= cutTo ? -n : 0))
+                return Failed();
+            i = j;
+            continue;
+        }
         if (StrandCellKeepsTime(&c)) {
             out.Fixed(s, c);
             continue;
@@ -211,6 +246,20 @@ EditResult ShiftBeatsForInsert(TimeCursor* cursor, NOTE value, int at)
     for (int i = r.first; i < r.last; ++i) {
         const LNK& c = strand.CellAt(i);
         const int s = r.pos[static_cast<std::size_t>(i)];
+        if (CellHasMultipletStart(&c)) {
+            // A multiplet moves whole; the point may not fall inside it.
+            const int j = MultipletEndFrom(strand, i, r.last);
+            if (j < 0)
+                return Failed();
+            const int e = r.pos[static_cast<std::size_t>(j)];
+            if (s < point && e > point)
+                return Failed();
+            const int shift = s < point ? 0 : n;
+            if (e + shift > r.endTime || !PlaceMultiplet(out, strand, r, i, j, shift))
+                return Failed();
+            i = j;
+            continue;
+        }
         if (StrandCellKeepsTime(&c)) {
             out.Fixed(s, c);
             continue;

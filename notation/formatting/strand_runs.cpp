@@ -149,6 +149,10 @@ StrandRebuild::StrandRebuild(Strand& strand, const TIMESIG& ts, int barStart, st
 
 void StrandRebuild::Fixed(int time, const LNK& cell) { out_.push_back({ time, 0, cell }); }
 void StrandRebuild::Marking(int time, const LNK& cell) { out_.push_back({ time, 1, cell }); }
+void StrandRebuild::Rigid(int time, const LNK& cell, bool closing)
+{
+    out_.push_back({ time, closing ? -1 : 2, cell });
+}
 
 // The time [from, to) cut at the bar lines and then into note values
 // (start, duration); false when a piece has no note form.

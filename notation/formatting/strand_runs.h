@@ -79,6 +79,13 @@ public:
     void Fixed(int time, const LNK& cell);
     // A cell without duration (order 1).
     void Marking(int time, const LNK& cell);
+    // A cell placed as it is, its items and value untouched (order 2, after
+    // the cells placed before it at the same time; a closing cell, such as
+    // a multiplet's end marker, comes before everything else at its time):
+    // the cells of a multiplet, which move as one block.
+    void Rigid(int time, const LNK& cell, bool closing = false);
+    // Whether [from, to) lies in one bar.
+    bool SpansOneBar(int from, int to) const { return to <= from || BarStartAt(from) == BarStartAt(to - 1); }
     // The cell's music over [from, to), cut at the bar lines and beats; the
     // first piece keeps the lyrics, every piece before the last of a note is
     // tied on (the last too with tieLast). False when a piece has no note form.
@@ -96,7 +103,7 @@ public:
 private:
     struct Placed {
         int time;
-        int order; // 0 keeps its time, 1 marking, 2 timed: the order of cells at one moment
+        int order; // -1 closing, 0 keeps its time, 1 marking, 2 timed: the order of cells at one moment
         LNK cell;
     };
     bool PieceSizes(int from, int to, bool pitched, std::vector<int>* sizes) const;
