@@ -342,6 +342,21 @@ TEST_F(SignatureCommands, TheStartClefChangesOverItsStretchAndLeavesNoPlaceHolde
     EXPECT_EQ(view.S().Parts().At(0).clef.code, kClefBass);
 }
 
+TEST_F(SignatureCommands, TheClefCommandRefusesStavesOtherThanFiveLines)
+{
+    for (char kind : { 'P', '1', 'C' }) {
+        SignatureView view;
+        view.Use(KeyMusic(0));
+        view.S().Structure().SetStaveKindCode(0, kind);
+        *view.caret = STATE(&view.S(), 0);
+        *view.selection = BLOC(*view.caret);
+        const EditResult r = EditClef(view, view.Selection(), true);
+        EXPECT_FALSE(r.IsOk()) << kind;
+        EXPECT_EQ(r.MessageId(), 15003) << kind;
+        EXPECT_TRUE(view.prompts.titles.empty()) << "no dialog";
+    }
+}
+
 TEST_F(SignatureCommands, AClefChangeGoesInMidPieceAndTheSameClefChangesNothing)
 {
     SignatureView view;
