@@ -4,6 +4,7 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
 
 namespace {
@@ -60,6 +61,8 @@ EditCallback EditCommandCallback(int id)
     case kBindBarAccidentals:
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
+        if (auto cb = SignatureCommandCallback(id))
+            return cb;
         return {};
     }
 }
@@ -73,11 +76,14 @@ bool EditCommandOwnTest(const EditView& view, int id)
         // itself refuses.
         return CanExecute(view, EnableFlag::kNotPlaying);
     default:
-        return false;
+        return SignatureCommandOwnTest(view, id);
     }
 }
 
-bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen; }
+bool HasDirectEditCommand(int id)
+{
+    return id == kBindFlatten || id == kBindSharpen || HasSignatureDirectCommand(id);
+}
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
@@ -94,6 +100,6 @@ EditResult RunDirectEditCommand(EditView& view, int id)
     case kBindSharpen:
         return ChromaticStepCommand(view, kChromaticSharpen);
     default:
-        return EditResult(false);
+        return RunSignatureDirectCommand(view, id);
     }
 }

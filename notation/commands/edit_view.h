@@ -17,6 +17,7 @@
 class BLOC;
 class STATE;
 class ScoreDocument;
+class SignaturePrompts;
 
 class EditView {
 public:
@@ -118,4 +119,8 @@ public:
     // Plays an entered note on the MIDI output (channel, key, patch); false
     // when the echo is muted or there is no output.
     virtual bool EchoNote(int /*channel*/, int /*key*/, int /*patch*/) { return false; }
+
+    // --- dialogs of the signature commands ---
+    // Null when the view cannot ask (the commands then fail silently).
+    virtual SignaturePrompts* Prompts() { return nullptr; }
 };

@@ -16,25 +16,6 @@
 
 namespace {
 
-struct Placed {
-    int time;
-    int order; // 0 bar-level, 1 marking, 2 timed: the order of cells at one moment
-    LNK cell;
-};
-
-bool IsFixedCell(const LNK* cell)
-{
-    return CellHasBarLevelItem(cell) != 0 || CellHasClef(cell) != 0 || CellHasMainBarline(cell) != 0;
-}
-
-NOTE FirstTimedWord(const LNK* cell)
-{
-    for (const CPT* p = cell; p; p = p->next)
-        if (ItemHasDuration(&p->item.word))
-            return p->item.word;
-    return NOTE(kNullItem);
-}
-
 // Empty time: a cell holding nothing but ghost rests, zombies or the null item, which
 // may be dropped when pushed past the end marker.
 bool IsEmptyTime(const LNK* cell)
@@ -46,140 +27,6 @@ bool IsEmptyTime(const LNK* cell)
     }
     return true;
 }
-
-class Rebuild {
-public:
-    Rebuild(Strand& strand, const TIMESIG& ts, int barStart, std::vector<int> barTimes)
-        : strand_(strand)
-        , ts_(ts)
-        , barStart_(barStart)
-        , barTimes_(std::move(barTimes))
-    {
-    }
-
-    void Fixed(int time, const LNK& cell) { out_.push_back({ time, 0, cell }); }
-    void Marking(int time, const LNK& cell) { out_.push_back({ time, 1, cell }); }
-
-    // The time [from, to) cut at the bar lines and then into note values
-    // (start, duration); false when a piece has no note form.
-    bool CutAtBars(int from, int to, bool pitched, std::vector<std::pair<int, int>>* pieces) const
-    {
-        int s = from;
-        while (s < to) {
-            const int bar = BarStartAt(s);
-            const int e = std::min(to, bar + TimeSigBarLength(ts_));
-            std::vector<int> sizes;
-            if (!PieceSizes(s - bar, e - bar, pitched, &sizes))
-                return false;
-            for (int d : sizes) {
-                pieces->emplace_back(s, d);
-                s += d;
-            }
-        }
-        return true;
-    }
-
-    // The cell's music over [from, to), cut at the bar lines and beats; the
-    // first piece keeps the lyrics, every piece before the last of a note is
-    // tied on. False when a piece has no note form.
-    bool Timed(int from, int to, const LNK& cell, bool tieLast)
-    {
-        const NOTE main = FirstTimedWord(&cell);
-        std::vector<std::pair<int, int>> pieces; // start, duration
-        const bool pitched = ItemIsNoteOrChordSymbol(&main) != 0;
-        if (to - from == ItemDuration(&main) && BarStartAt(from) == BarStartAt(to - 1)) {
-            pieces.emplace_back(from, to - from); // unchanged: the cell keeps its value
-        } else if (!CutAtBars(from, to, pitched, &pieces)) {
-            return false;
-        }
-        const bool isNote = CellPitchedCount(&cell) > 0;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            LNK copy(cell);
-            for (CPT* p = &copy; p; p = p->next) {
-                NOTE& w = p->item.word;
-                if (ItemHasDuration(&w)) {
-                    if (!ItemSetDuration(&w, pieces[i].second))
-                        return false;
-                    if (isNote && ItemIsNote(&w) && (i + 1 < pieces.size() || tieLast))
-                        w.w = field::tie.Set(w.w, 1);
-                } else if (i > 0 && ItemIsLyric(&w)) {
-                    ZombifyItem(&w, 2);
-                }
-            }
-            if (i > 0)
-                CellRemoveZombies(&copy);
-            out_.push_back({ pieces[i].first, 2, std::move(copy) });
-        }
-        return true;
-    }
-
-    bool Empty(int from, int to)
-    {
-        std::vector<std::pair<int, int>> pieces; // start, duration
-        if (!CutAtBars(from, to, false, &pieces))
-            return false;
-        for (const auto& [start, d] : pieces) {
-            NOTE ghost;
-            if (!ItemMakeGhostRestOfDuration(&ghost, d))
-                return false;
-            out_.push_back({ start, 2, LNK(ghost) });
-        }
-        return true;
-    }
-
-    // Replaces the cells first..last-1 by the placed cells; the cell at `last`
-    // (the end marker or end of part) lies at `endTime`.
-    void Commit(int first, int last, int endTime)
-    {
-        std::stable_sort(out_.begin(), out_.end(),
-            [](const Placed& a, const Placed& b) { return a.time != b.time ? a.time < b.time : a.order < b.order; });
-        Strand fresh(strand_.TextStoreLink(), 16);
-        int previous = barStart_;
-        for (Placed& p : out_) {
-            p.cell.SetDuration(p.time - previous);
-            previous = p.time;
-            fresh.AppendCell(std::move(p.cell));
-        }
-        strand_.CellAt(last).SetDuration(endTime - previous);
-        strand_.RemoveAt(first, last - first);
-        if (fresh.Count() > 0)
-            strand_.InsertCellsFrom(first, fresh, 0, fresh.Count());
-    }
-
-private:
-    // The notatable pieces that cut [from, to) of a bar at its beats; false
-    // when they do not add up to the span.
-    bool PieceSizes(int from, int to, bool pitched, std::vector<int>* sizes) const
-    {
-        auto run = StrandOfEmptyCells(strand_.TextStoreLink(), ts_, from, to, pitched);
-        if (!run)
-            return false;
-        int total = 0;
-        for (int i = 0; i < run->Count(); ++i) {
-            const int d = i + 1 < run->Count() ? CellStoredDuration(&run->CellAt(i + 1)) : to - from - total;
-            if (d <= 0)
-                return false;
-            sizes->push_back(d);
-            total += d;
-        }
-        return total == to - from;
-    }
-
-    int BarStartAt(int t) const
-    {
-        int bar = barStart_;
-        for (int b : barTimes_)
-            if (b <= t)
-                bar = std::max(bar, b);
-        return bar;
-    }
-
-    Strand& strand_;
-    TIMESIG ts_;
-    int barStart_;
-    std::vector<int> barTimes_;
-    std::vector<Placed> out_;
-};
 
 // The region a shift works on: the bar's start cell, the end cell (end
 // marker, or the last cell of the part), the absolute times of the cells.
@@ -235,8 +82,6 @@ bool FindRegion(const TimeCursor& cursor, Region* r)
     r->endTime = r->pos[static_cast<std::size_t>(e)];
     for (int i = r->first; i < e; ++i) {
         const LNK* c = &strand->CellAt(i);
-        if (CellHasMultipletBoundary(c))
-            return false;
         if (CellHasMainBarline(c)) {
             if (r->barTimes.empty())
                 r->barEndIndex = i;
@@ -249,6 +94,30 @@ bool FindRegion(const TimeCursor& cursor, Region* r)
 EditResult Failed()
 {
     return EditResult(false);
+}
+
+// The multiplet end marker closing the multiplet that starts at cell i
+// (before cell `last`); -1 when there is none.
+int MultipletEndFrom(const Strand& strand, int i, int last)
+{
+    for (int k = i + 1; k < last; ++k)
+        if (CellHasMultipletEnd(&strand.CellAt(k)))
+            return k;
+    return -1;
+}
+
+// Places the multiplet of cells i..j moved by `shift` as one block: its
+// cells keep their values and their times inside it. False when it would
+// come to cross a bar line.
+bool PlaceMultiplet(StrandRebuild& out, const Strand& strand, const Region& r, int i, int j, int shift)
+{
+    const int from = r.pos[static_cast<std::size_t>(i)] + shift;
+    const int to = r.pos[static_cast<std::size_t>(j)] + shift;
+    if (!out.SpansOneBar(from, to))
+        return false;
+    for (int k = i; k <= j; ++k)
+        out.Rigid(r.pos[static_cast<std::size_t>(k)] + shift, strand.CellAt(k), k == j);
+    return true;
 }
 
 void Reseat(TimeCursor* cursor, int index)
@@ -307,7 +176,7 @@ EditResult ShiftBeatsForDelete(TimeCursor* cursor, int from, int to)
     const int cutTo = r.barStart + to;
     if (cutTo > r.endTime)
         return Failed();
-    Rebuild out(strand, ts, r.barStart, r.barTimes);
+    StrandRebuild out(strand, ts, r.barStart, r.barTimes);
     if (shortBy > 0) {
         // The filled time, less what the deletion takes of it.
         const int overlap = std::max(0, std::min(fillAt + shortBy, cutTo) - std::max(fillAt, cutFrom));
@@ -318,7 +187,20 @@ EditResult ShiftBeatsForDelete(TimeCursor* cursor, int from, int to)
     for (int i = r.first; i < r.last; ++i) {
         const LNK& c = strand.CellAt(i);
         const int s = r.pos[static_cast<std::size_t>(i)];
-        if (IsFixedCell(&c)) {
+        if (CellHasMultipletStart(&c)) {
+            // A multiplet moves whole, outside the span removed.
+            const int j = MultipletEndFrom(strand, i, r.last);
+            if (j < 0)
+                return Failed();
+            const int e = r.pos[static_cast<std::size_t>(j)];
+            if (s < cutTo && e > cutFrom)
+                return Failed();
+            if (!PlaceMultiplet(out, strand, r, i, j, s >= cutTo ? -n : 0))
+                return Failed();
+            i = j;
+            continue;
+        }
+        if (StrandCellKeepsTime(&c)) {
             out.Fixed(s, c);
             continue;
         }
@@ -360,11 +242,25 @@ EditResult ShiftBeatsForInsert(TimeCursor* cursor, NOTE value, int at)
     const int point = r.barStart + at;
     if (point + n > r.endTime)
         return Failed();
-    Rebuild out(strand, ts, r.barStart, r.barTimes);
+    StrandRebuild out(strand, ts, r.barStart, r.barTimes);
     for (int i = r.first; i < r.last; ++i) {
         const LNK& c = strand.CellAt(i);
         const int s = r.pos[static_cast<std::size_t>(i)];
-        if (IsFixedCell(&c)) {
+        if (CellHasMultipletStart(&c)) {
+            // A multiplet moves whole; the point may not fall inside it.
+            const int j = MultipletEndFrom(strand, i, r.last);
+            if (j < 0)
+                return Failed();
+            const int e = r.pos[static_cast<std::size_t>(j)];
+            if (s < point && e > point)
+                return Failed();
+            const int shift = s < point ? 0 : n;
+            if (e + shift > r.endTime || !PlaceMultiplet(out, strand, r, i, j, shift))
+                return Failed();
+            i = j;
+            continue;
+        }
+        if (StrandCellKeepsTime(&c)) {
             out.Fixed(s, c);
             continue;
         }

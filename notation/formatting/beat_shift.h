@@ -8,8 +8,10 @@
 // span, a timed cell that comes to cross a bar line (or the cut point) is cut
 // into notatable pieces at the bar's beats, note pieces tied on, and lyrics
 // stay on the first piece. The time freed before the end marker is filled
-// with ghost rests cut at the bar's beats. Multiplets are not shifted: a range holding one is
-// refused (the editing commands refuse them before).
+// with ghost rests cut at the bar's beats. A multiplet moves whole, its notes
+// keeping their values: a span that would cut it, or a move that would put it
+// across a bar line, is refused and changes nothing (the editing commands
+// refuse a range inside a multiplet before).
 #pragma once
 
 #include "notation/cursor/time_cursor.h"

@@ -1,5 +1,7 @@
 #include "notation/formatting/key_changes.h"
 
+#include "notation/model/pitch.h"
+
 #include "notation/cursor/strand_scope.h"
 #include "notation/document/score.h"
 #include "notation/formatting/pitch_range.h"
@@ -37,6 +39,20 @@ bool ItemIsNeutralKeyChange(const NOTE* word)
     return word != nullptr && word->w == kNeutralKeyChange;
 }
 
+int KeyChangeOctaveCorrection(KEY to, KEY from, int direction)
+{
+    int mode = direction;
+    int semitones = 0;
+    if (!KeyTransposition(to, from, mode, nullptr, &semitones, nullptr))
+        return 0;
+    // A written note keeps its degree and octave: the octaves it must move
+    // are what its sounding pitch lacks of the interval asked.
+    const NOTE probe(1, 4);
+    const int moved = ItemMidiKeyInKey(&probe, to) - ItemMidiKeyInKey(&probe, from);
+    const int missing = semitones - moved;
+    return missing >= 0 ? (missing + 6) / 12 : -((6 - missing) / 12);
+}
+
 bool KeyChangeInterval(STATE& cursor, int fifths, int direction, bool apply, bool* confirmed, int* octaves)
 {
     const KEY old = cursor.KeyAt(MoveForward);
@@ -57,12 +73,8 @@ bool KeyChangeInterval(STATE& cursor, int fifths, int direction, bool apply, boo
                 *confirmed = true;
         }
     }
-    int mode = direction;
-    int correction = 0;
-    if (!KeyTransposition(key, old, mode, nullptr, nullptr, &correction))
-        correction = 0;
     if (octaves != nullptr)
-        *octaves = correction;
+        *octaves = KeyChangeOctaveCorrection(key, old, direction);
     return true;
 }
 

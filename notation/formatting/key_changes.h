@@ -23,6 +23,11 @@ inline constexpr int kMessageEnharmonicQuestion = 10016;
 
 bool ItemIsNeutralKeyChange(const NOTE* word);
 
+// The octaves the written notes move when the key goes from `from` to `to`
+// in the direction (0 down, 1 up, 2 nearest), so that their sounding pitch
+// moves by the interval between the keys in that direction.
+int KeyChangeOctaveCorrection(KEY to, KEY from, int direction);
+
 // The key in force at the cursor (looking forward) plus the fifths gives the
 // new key. When it wraps: with apply every key-change item of the cursor's
 // cell is respelled once per wrap; without apply the user is asked 10016

@@ -6,7 +6,13 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_conversions.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_deletion.h"
 #include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+
+#include <algorithm>
+#include <utility>
 
 int CombineItemTimes(const LNK* cell, const LNK* next)
 {
@@ -118,4 +124,148 @@ std::unique_ptr<Strand> StrandOfEmptyCells(TextStore* link, const TIMESIG& ts, i
     if (strand->Count() == 0)
         return nullptr;
     return strand;
+}
+
+bool StrandCellKeepsTime(const LNK* cell)
+{
+    return CellHasBarLevelItem(cell) != 0 || CellHasClef(cell) != 0 || CellHasMainBarline(cell) != 0;
+}
+
+NOTE StrandCellTimedWord(const LNK* cell)
+{
+    for (const CPT* p = cell; p; p = p->next)
+        if (ItemHasDuration(&p->item.word))
+            return p->item.word;
+    return NOTE(kNullItem);
+}
+
+StrandRebuild::StrandRebuild(Strand& strand, const TIMESIG& ts, int barStart, std::vector<int> barTimes)
+    : strand_(strand)
+    , ts_(ts)
+    , barStart_(barStart)
+    , barTimes_(std::move(barTimes))
+{
+}
+
+void StrandRebuild::Fixed(int time, const LNK& cell) { out_.push_back({ time, 0, cell }); }
+void StrandRebuild::Marking(int time, const LNK& cell) { out_.push_back({ time, 1, cell }); }
+void StrandRebuild::Rigid(int time, const LNK& cell, bool closing)
+{
+    out_.push_back({ time, closing ? -1 : 2, cell });
+}
+
+// The time [from, to) cut at the bar lines and then into note values
+// (start, duration); false when a piece has no note form.
+bool StrandRebuild::CutAtBars(int from, int to, bool pitched, std::vector<std::pair<int, int>>* pieces) const
+{
+    int s = from;
+    while (s < to) {
+        const int bar = BarStartAt(s);
+        const int e = std::min(to, bar + TimeSigBarLength(ts_));
+        std::vector<int> sizes;
+        if (!PieceSizes(s - bar, e - bar, pitched, &sizes))
+            return false;
+        for (int d : sizes) {
+            pieces->emplace_back(s, d);
+            s += d;
+        }
+    }
+    return true;
+}
+
+// The cell's music over [from, to), cut at the bar lines and beats; the
+// first piece keeps the lyrics, every piece before the last of a note is
+// tied on. False when a piece has no note form.
+bool StrandRebuild::Timed(int from, int to, const LNK& cell, bool tieLast)
+{
+    const NOTE main = StrandCellTimedWord(&cell);
+    std::vector<std::pair<int, int>> pieces; // start, duration
+    const bool pitched = ItemIsNoteOrChordSymbol(&main) != 0;
+    if (to - from == ItemDuration(&main) && BarStartAt(from) == BarStartAt(to - 1)) {
+        pieces.emplace_back(from, to - from); // unchanged: the cell keeps its value
+    } else if (!CutAtBars(from, to, pitched, &pieces)) {
+        return false;
+    }
+    const bool isNote = CellPitchedCount(&cell) > 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        LNK copy(cell);
+        for (CPT* p = &copy; p; p = p->next) {
+            NOTE& w = p->item.word;
+            if (ItemHasDuration(&w)) {
+                if (!ItemSetDuration(&w, pieces[i].second))
+                    return false;
+                if (isNote && ItemIsNote(&w) && (i + 1 < pieces.size() || tieLast))
+                    w.w = field::tie.Set(w.w, 1);
+            } else if (i > 0 && ItemIsLyric(&w)) {
+                ZombifyItem(&w, 2);
+            }
+        }
+        if (i > 0)
+            CellRemoveZombies(&copy);
+        out_.push_back({ pieces[i].first, 2, std::move(copy) });
+    }
+    return true;
+}
+
+bool StrandRebuild::Empty(int from, int to)
+{
+    std::vector<std::pair<int, int>> pieces; // start, duration
+    if (!CutAtBars(from, to, false, &pieces))
+        return false;
+    for (const auto& [start, d] : pieces) {
+        NOTE ghost;
+        if (!ItemMakeGhostRestOfDuration(&ghost, d))
+            return false;
+        out_.push_back({ start, 2, LNK(ghost) });
+    }
+    return true;
+}
+
+// Replaces the cells first..last-1 by the placed cells; the cell at `last`
+// (the end marker or end of part) lies at `endTime`.
+int StrandRebuild::Commit(int first, int last, int endTime)
+{
+    std::stable_sort(out_.begin(), out_.end(),
+        [](const Placed& a, const Placed& b) { return a.time != b.time ? a.time < b.time : a.order < b.order; });
+    Strand fresh(strand_.TextStoreLink(), 0); // growth by an eighth: linear in the cells placed
+    int previous = barStart_;
+    for (Placed& p : out_) {
+        p.cell.SetDuration(p.time - previous);
+        previous = p.time;
+        fresh.AppendCell(std::move(p.cell));
+    }
+    strand_.CellAt(last).SetDuration(endTime - previous);
+    strand_.RemoveAt(first, last - first);
+    const int placed = fresh.Count();
+    if (placed > 0)
+        strand_.InsertCellsFrom(first, fresh, 0, placed);
+    out_.clear();
+    return first + placed;
+}
+
+// The notatable pieces that cut [from, to) of a bar at its beats; false
+// when they do not add up to the span.
+bool StrandRebuild::PieceSizes(int from, int to, bool pitched, std::vector<int>* sizes) const
+{
+    auto run = StrandOfEmptyCells(strand_.TextStoreLink(), ts_, from, to, pitched);
+    if (!run)
+        return false;
+    int total = 0;
+    for (int i = 0; i < run->Count(); ++i) {
+        const int d = i + 1 < run->Count() ? CellStoredDuration(&run->CellAt(i + 1)) : to - from - total;
+        if (d <= 0)
+            return false;
+        sizes->push_back(d);
+        total += d;
+    }
+    return total == to - from;
+}
+
+int StrandRebuild::BarStartAt(int t) const
+{
+    // The bar times are in ascending order.
+    const auto after = std::upper_bound(barTimes_.begin(), barTimes_.end(), t);
+    if (after == barTimes_.begin())
+        return barStart_;
+    return std::max(barStart_, *(after - 1));
 }

@@ -16,6 +16,8 @@
 #include "notation/model/timesig.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The stored step a cell takes before the next one: the duration of its first
 // timed item (0 when it has none, so markings, bar lines and signatures take
@@ -53,3 +55,63 @@ bool StrandRemoveDeadCells(Strand& strand);
 // cell's stored step is the piece before it. Null for an empty span.
 // With pitched set the span is cut as a note's would be.
 std::unique_ptr<Strand> StrandOfEmptyCells(TextStore* link, const TIMESIG& ts, int from, int to, bool pitched = false);
+
+// A cell that keeps its time when the music around it is rebuilt: bar lines,
+// bar-level items (signature changes, tempo changes...) and clefs.
+bool StrandCellKeepsTime(const LNK* cell);
+
+// The first item with a duration of the cell (the null item when none).
+NOTE StrandCellTimedWord(const LNK* cell);
+
+// Rebuilds a stretch of a strand from cells placed at absolute times (in
+// 64ths from the start of the strand, as the stored steps add up): the cells
+// are collected with Fixed, Marking, Timed and Empty and then replace the
+// stretch at once (Commit), their stored steps taken from their times. Timed
+// music is cut at the bar lines (barStart and the ascending barTimes, bars of
+// the time signature's length) and then at the beats into notatable pieces;
+// a note's pieces are tied on. One rebuild is linear in the cells placed (a
+// bar look-up is a binary search).
+class StrandRebuild {
+public:
+    StrandRebuild(Strand& strand, const TIMESIG& ts, int barStart, std::vector<int> barTimes);
+
+    // A cell that keeps its time (order 0 among cells at one moment).
+    void Fixed(int time, const LNK& cell);
+    // A cell without duration (order 1).
+    void Marking(int time, const LNK& cell);
+    // A cell placed as it is, its items and value untouched (order 2, after
+    // the cells placed before it at the same time; a closing cell, such as
+    // a multiplet's end marker, comes before everything else at its time):
+    // the cells of a multiplet, which move as one block.
+    void Rigid(int time, const LNK& cell, bool closing = false);
+    // Whether [from, to) lies in one bar.
+    bool SpansOneBar(int from, int to) const { return to <= from || BarStartAt(from) == BarStartAt(to - 1); }
+    // The cell's music over [from, to), cut at the bar lines and beats; the
+    // first piece keeps the lyrics, every piece before the last of a note is
+    // tied on (the last too with tieLast). False when a piece has no note form.
+    bool Timed(int from, int to, const LNK& cell, bool tieLast);
+    // Ghost rests over [from, to), cut at the bar lines and beats.
+    bool Empty(int from, int to);
+    // The time [from, to) cut at the bar lines and then into note values
+    // (start, duration); false when a piece has no note form.
+    bool CutAtBars(int from, int to, bool pitched, std::vector<std::pair<int, int>>* pieces) const;
+    // Replaces the cells first..last-1 by the placed cells; the cell at
+    // `last` (the end marker or end of part) lies at `endTime`. The index
+    // that cell has afterwards.
+    int Commit(int first, int last, int endTime);
+
+private:
+    struct Placed {
+        int time;
+        int order; // -1 closing, 0 keeps its time, 1 marking, 2 timed: the order of cells at one moment
+        LNK cell;
+    };
+    bool PieceSizes(int from, int to, bool pitched, std::vector<int>* sizes) const;
+    int BarStartAt(int t) const;
+
+    Strand& strand_;
+    TIMESIG ts_;
+    int barStart_;
+    std::vector<int> barTimes_;
+    std::vector<Placed> out_;
+};

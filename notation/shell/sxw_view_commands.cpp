@@ -194,6 +194,8 @@ void CSxwView::BindDirectEditCommands()
             },
             [this, id](CCmdUI& ui) {
                 ui.Enable(GetScore() != nullptr && DirectEditCommandEnabled(*this, id));
+                if (id == cmd::ScoreWrittenPitch)
+                    ui.SetCheck(GetScore() != nullptr && GetScore()->ShowsWrittenPitch());
                 CommonUpdate(ui);
             });
     }

@@ -216,3 +216,70 @@ TEST(BeatShiftTests, AShortBarIsFilledBeforeItsBeatsAreDeleted)
     EXPECT_EQ(l.back(), "192:|") << "the first bar grew by 32: the end moved on by it";
     ExpectContinuousTime(s);
 }
+
+namespace {
+
+// 4/4: C D E F | a triplet of quavers, G (crotchet), A (minim) | end marker.
+Strand TripletMusic()
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4));
+    b.MultipletStart(3, 2, kQuaver).Note(7, kQuaver, 0).Note(1, kQuaver, 5).Note(2, kQuaver, 5);
+    b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kCrotchet).Note(6, kMinim);
+    b.Special(kEndMarker).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+} // namespace
+
+TEST(BeatShiftTests, AMultipletMovesWholeAndIsNeverCut)
+{
+    // Deleting the first beat pulls the triplet back into bar 1 whole: its
+    // quavers keep their values and its end stays before the bar line.
+    Strand s = TripletMusic();
+    TimeCursor c = InFirstBar(s);
+    ASSERT_TRUE(ShiftBeatsForDelete(&c, 0, 16).IsOk());
+    std::vector<int> tripletTimes;
+    int quavers = 0;
+    const std::vector<int> pos = CellPositions(s);
+    int endMarker = -1;
+    int barAfter = -1;
+    for (int i = 0; i < s.Count(); ++i) {
+        const LNK& cell = s.CellAt(i);
+        if (CellHasMultipletStart(&cell))
+            tripletTimes.push_back(pos[static_cast<std::size_t>(i)]);
+        if (CellHasMultipletEnd(&cell)) {
+            tripletTimes.push_back(pos[static_cast<std::size_t>(i)]);
+            endMarker = i;
+        }
+        if (CellHasMainBarline(&cell) && barAfter < 0 && endMarker >= 0)
+            barAfter = i;
+        if (CellHasNote(&cell) && ItemValue(&cell.item.word) == kQuaver)
+            ++quavers;
+    }
+    EXPECT_EQ(tripletTimes, (std::vector<int> { 48, 64 }));
+    EXPECT_EQ(quavers, 3);
+    EXPECT_GT(barAfter, endMarker) << "the triplet closes before the bar line";
+
+    // A quaver inserted at the start of bar 1 pushes a triplet that ends
+    // the bar across its bar line: refused, nothing changes; the same bar
+    // with a crotchet in its place takes the insertion.
+    for (bool triplet : { true, false }) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet);
+        if (triplet)
+            b.MultipletStart(3, 2, kQuaver).Note(7, kQuaver, 0).Note(1, kQuaver, 5).Note(2, kQuaver, 5).MultipletEnd(
+                3, 2, kQuaver, 6);
+        else
+            b.Note(4, kCrotchet);
+        b.Bar(kTreble, 0, Time(4, 4)).Cell({ StrandBuilder::Item(Ghost(64)) });
+        b.Special(kEndMarker).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        Strand t = b.Build();
+        const std::vector<int> before = CellPositions(t);
+        TimeCursor d = InFirstBar(t);
+        EXPECT_EQ(ShiftBeatsForInsert(&d, NoteWord(1, kQuaver), 0).IsOk(), !triplet);
+        if (triplet)
+            EXPECT_EQ(CellPositions(t), before);
+    }
+}

@@ -1,0 +1,316 @@
+// The clef and key commands: Score > Clef..., the clef symbol style, Score >
+// Key... and Transpose piece...
+#include "notation/commands/signature_commands.h"
+
+#include "notation/commands/accidentals.h"
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/commands/signature_layout.h"
+#include "notation/commands/signature_prompts.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/range_snapshot.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/formatting/clef_changes.h"
+#include "notation/formatting/key_changes.h"
+#include "notation/formatting/range_context.h"
+#include "notation/formatting/score_passes.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/stem_directions.h"
+#include "notation/document/score_document.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_tests.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMsgClefOnlyFiveLines = 15003;
+constexpr int kMsgKeyAfterBarline = 15000;
+constexpr int kMsgKeyPitchRange = 15017;
+constexpr int kAskClefDefault = 16004;
+constexpr int kHintRepaintAll = 9;
+constexpr char kFiveLineStave = '5';
+
+// The very start of the music: bar 0 at time 0 (not the first bar line).
+bool SigAtMusicStart(const STATE& cursor)
+{
+    return cursor.TimePosition() == 0 && cursor.BarNumberAt(MoveBackward) == 0 && !cursor.AtMainBarline();
+}
+
+EditResult SigBeep()
+{
+    EditResult result(false);
+    result.SetBeep(true);
+    return result;
+}
+
+// The cell holds a timed item (note, rest, chord symbol): not markup.
+bool SigCellIsMusic(const LNK* cell)
+{
+    return cell != nullptr && CellHasTimedItem(cell);
+}
+
+// Moves the cursor to a bar line that has only markup cells between it and
+// the cursor, looking back first, then forward; false when there is none.
+bool SigMoveToBarlineNear(STATE& cursor)
+{
+    for (int direction : { MoveBackward, MoveForward }) {
+        STATE probe = cursor;
+        for (;;) {
+            if (probe.AtMainBarline() || probe.AtStartOfPart()) {
+                cursor = probe;
+                return true;
+            }
+            if (probe.AtEndOfPart() || (SigCellIsMusic(probe.Cell()) && !STATE::SamePosition(probe, cursor)))
+                break;
+            const int index = probe.CellIndex();
+            if (direction == MoveBackward)
+                probe.StepBack(MoveCurrentStrandOnly);
+            else
+                probe.StepForward(MoveCurrentStrandOnly);
+            if (probe.CellIndex() == index)
+                break;
+            // Stepping back over a note of the caret's own cell ends the search.
+            if (direction == MoveBackward && SigCellIsMusic(probe.Cell()) && !probe.AtMainBarline())
+                break;
+        }
+    }
+    return false;
+}
+
+// Relayout and repaint after a change of the range; the caret goes back to
+// its kept place and the other views follow.
+void SigFinishEdit(EditView& view, BLOC& range, bool redraw, int line, const CaretPosition& caretAt)
+{
+    int firstChanged = -1;
+    const bool changed = ReformatAfterEdit(view, range, &firstChanged);
+    if (redraw)
+        InvalidateFromChange(view, range, changed, firstChanged >= 0 ? std::min(firstChanged, line) : line);
+    RemoveZombiesInRange(view, range);
+    view.CaretGoTo(caretAt);
+    view.CaretScrollIntoView();
+    view.ResyncOtherViews();
+}
+
+// Spacing and stems over the range widened by one unit at each end.
+void SigFormatAround(BLOC& range)
+{
+    // Fresh cursors: the clef and key they carry are read from the changed music.
+    for (STATE* cursor : { &range.Start(), &range.Working(), &range.End() }) {
+        const CursorPosition at = cursor->Position();
+        cursor->MoveToStart(at.strand);
+        cursor->GoTo(at);
+    }
+    BLOC wide(range);
+    WidenOneUnit(wide);
+    SetStemDirections(wide, 0, true);
+    SpacingPass1(wide, true);
+}
+
+} // namespace
+
+// ---- clefs ----------------------------------------------------------------------------------
+
+EditResult EditClef(EditView& view, BLOC& range, bool redraw)
+{
+    if (range.Start().StaveType() != kFiveLineStave) {
+        EditResult result(false);
+        result.SetMessage(kMsgClefOnlyFiveLines);
+        return result;
+    }
+    const EditResult prepared = PrepareClefChange(range);
+    if (!prepared.IsOk())
+        return prepared;
+    STATE& start = range.Start();
+    if (start.AtStartOfPart() && !start.HasClefOrClefChange()) {
+        // The clef of the stave's start stands in the first cell holding one.
+        STATE clefCell = start;
+        clefCell.Seek(CellHasClef, MoveForward | MoveStepFirst | MoveFilteredStrands);
+        if (clefCell.HasClef() && clefCell.TimePosition() == start.TimePosition())
+            start = clefCell;
+    }
+    const char* title = kClefTitleInsert;
+    if (start.AtClefChange())
+        title = kClefTitleChange;
+    else if (start.AtStartOfPart() || start.HasClef())
+        title = kClefTitleStart;
+    CLEF clef = start.ClefAt(MoveForward);
+    SignaturePrompts* prompts = view.Prompts();
+    view.EndWaitCursor();
+    const bool chosen = prompts != nullptr && prompts->AskClef(clef, title);
+    view.BeginWaitCursor();
+    if (!chosen || clef.code == kClefNone)
+        return EditResult(false);
+    return SetClef(view, range, redraw, clef);
+}
+
+EditResult SetClef(EditView& view, BLOC& range, bool redraw, CLEF clef)
+{
+    const int line = range.Start().LineCounter();
+    const bool atPartStart = range.Start().AtStartOfPart() || range.Start().HasClef();
+    const RangeSnapshot snapshot(range);
+    ClefChangeRequest request;
+    const EditResult check = ChangeClefIfDifferent(range, clef, false, request);
+    if (!check.IsOk()) {
+        EditResult result = check;
+        result.SetBeep(true);
+        return result;
+    }
+    const CaretPosition caretAt = view.CaretSavedPosition();
+    view.HideCaret();
+    request.apply = true;
+    const EditResult result = ChangeClefIfDifferent(range, clef, false, request);
+    range.Restore(snapshot);
+    if (result.IsOk()) {
+        SigFormatAround(range);
+        STATE at = range.Start();
+        LayoutLineStart(at);
+        // A clef written at the start of the part becomes the part's own
+        // (shown at written pitch); with concert pitch shown the user says.
+        if (atPartStart) {
+            bool makeDefault = view.ShowsWrittenPitch();
+            if (!makeDefault) {
+                EditResult question;
+                question.SetMessage(kAskClefDefault);
+                makeDefault = question.AskYesNo(6) == 6;
+            }
+            Score* score = range.GetScore();
+            const int strand = range.Start().CurrentStrand();
+            if (makeDefault && score != nullptr && strand < score->PartCount()) {
+                Part part = score->Parts().At(strand);
+                part.clef = clef;
+                score->Parts().Assign(strand, part);
+            }
+        }
+    }
+    SigFinishEdit(view, range, redraw, line, caretAt);
+    range.Restore(snapshot);
+    view.ShowCaret();
+    return result;
+}
+
+EditResult EditClefStyle(EditView& view)
+{
+    ScoreDocument* document = view.EditDocument();
+    Score* score = document != nullptr ? document->GetScore() : view.CaretCursor().GetScore();
+    SignaturePrompts* prompts = view.Prompts();
+    if (score == nullptr || prompts == nullptr)
+        return EditResult(false);
+    bool showEight = ClefStyleFlag(*score);
+    if (!prompts->AskClefStyle(showEight))
+        return EditResult(false);
+    SetClefStyleFlag(*score, showEight);
+    view.SendViewHint(kHintRepaintAll, 0, true);
+    return EditResult();
+}
+
+// ---- keys -----------------------------------------------------------------------------------
+
+EditResult EditKeySignature(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    const bool atStart = SigAtMusicStart(caret);
+    STATE near = caret;
+    if (!atStart && !SigMoveToBarlineNear(near)) {
+        EditResult result(false);
+        result.SetMessage(kMsgKeyAfterBarline);
+        return result;
+    }
+    KeyChoice request = KeyChoiceInit(caret.KeyAt(MoveForward), 2);
+    SignaturePrompts* prompts = view.Prompts();
+    if (prompts == nullptr)
+        return EditResult(false);
+    view.EndWaitCursor();
+    const bool chosen = prompts->AskKey(request, atStart ? "Transpose piece" : "Change of key");
+    view.BeginWaitCursor();
+    if (!chosen)
+        return EditResult();
+    return ApplyKeySignature(view, request);
+}
+
+EditResult TransposePiece(EditView& view)
+{
+    const EditSnapshot edit = BeginEdit(view);
+    const CaretPosition caretAt = view.CaretSavedPosition();
+    const RangeSnapshot selection(view.Selection());
+    view.CaretCursor().Rewind();
+    const EditResult result = EditKeySignature(view);
+    view.Selection().Restore(selection);
+    view.CaretGoTo(caretAt);
+    EndEdit(view, edit);
+    return result;
+}
+
+EditResult ApplyKeySignature(EditView& view, const KeyChoice& request)
+{
+    const EditSnapshot edit = BeginEdit(view);
+    // The selection starts at the caret (a block keeps its start).
+    if (!view.IsBlockSelected() && edit.blockSelected == 0)
+        view.Selection().Start() = view.CaretCursor();
+    const EditResult result = SetKeySignature(view, view.Selection(), true, request);
+    EndEdit(view, edit);
+    return result;
+}
+
+EditResult SetKeySignature(EditView& view, BLOC& range, bool redraw, const KeyChoice& request)
+{
+    STATE start = range.Start();
+    if (!start.AtStartOfPart() && !start.AtMainBarline()) {
+        if (SigAtMusicStart(start))
+            start.Rewind();
+        else if (!SigMoveToBarlineNear(start))
+            return SigBeep();
+    }
+    start.AlignStrands();
+    const KEY old = start.KeyAt(MoveForward);
+    if (old == request.key)
+        return EditResult();
+    const int fifths = static_cast<int>(request.key) - static_cast<int>(old);
+    const int direction = KeyChoiceMode(request);
+
+    BLOC work(start);
+    work.ScopeAllStrands();
+    // The end of the part in every strand: each strand is walked to its end.
+    STATE end = start;
+    end.MoveToEnd(0);
+    work.End() = end;
+    work.RewindWorking();
+
+    bool confirmed = false;
+    EditResult check = ChangeKey(work, fifths, direction, false, &confirmed);
+    if (!check.IsOk()) {
+        if (check.MessageId() == 0)
+            check.SetMessage(kMsgKeyPitchRange);
+        check.SetBeep(true);
+        return check;
+    }
+
+    const int line = start.LineCounter();
+    const CaretPosition caretAt = view.CaretSavedPosition();
+    view.HideCaret();
+    // The place holder the change is written into, in every strand.
+    const bool partStart = start.AtStartOfPart() || start.CellIndex() == 0;
+    if (!partStart && !start.HasKeyChange()) {
+        for (int s = 0; s < start.StrandCount(); ++s) {
+            LNK* cell = start.StrandCell(s);
+            if (cell != nullptr && start.StrandCellOffset(s) == 0 && !CellHasKeyChange(cell))
+                CellSetCodeItem(cell, true, kNeutralKeyChange);
+        }
+    }
+    const EditResult result = ChangeKey(work, fifths, direction, true, &confirmed);
+    if (result.IsOk()) {
+        work.Start().AlignStrands();
+        STATE at = work.Start();
+        LayoutLineStart(at);
+        BLOC whole(work);
+        FormatAccidentals(whole, 0, -1, 0, true);
+        SigFormatAround(work);
+    }
+    SigFinishEdit(view, work, redraw, line, caretAt);
+    view.ShowCaret();
+    return result;
+}

@@ -1,0 +1,177 @@
+#include "notation/commands/instrument_commands.h"
+
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/commands/signature_layout.h"
+#include "notation/commands/signature_prompts.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/formatting/clef_changes.h"
+#include "notation/formatting/stem_directions.h"
+#include "notation/model/cell_tests.h"
+
+#include <array>
+
+namespace {
+
+constexpr char kInstrFiveLines = '5';
+
+bool InstrDefinesClef(CLEF clef)
+{
+    return clef.code != kClefUnset && clef.code != kClefNone;
+}
+
+// Changes the clef at the start of the strand's stave to the clef over the
+// stretch up to the first clef change, when the stave has no clef change;
+// whether it changed.
+bool InstrChangeStartClef(Score* score, int strand, CLEF clef)
+{
+    STATE start(score, strand);
+    if (start.StaveType() != kInstrFiveLines)
+        return false;
+    STATE clefCell = start;
+    if (!clefCell.HasClef())
+        clefCell.Seek(CellHasClef, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+    if (!clefCell.HasClef() || clefCell.ClefAt(MoveForward).code == clef.code)
+        return false;
+    // A stave whose music changes clef keeps its clefs.
+    STATE change = clefCell;
+    change.Seek(CellHasClefChange, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+    if (change.AtClefChange())
+        return false;
+    BLOC range(clefCell);
+    range.ScopeCurrentStave();
+    STATE end = clefCell;
+    end.MoveToEnd(0); // every strand of the stave to its end
+    range.End() = end;
+    range.RewindWorking();
+    ClefChangeRequest request;
+    if (!ChangeClef(range, clef, request).IsOk())
+        return false;
+    request.apply = true;
+    return ChangeClef(range, clef, request).IsOk();
+}
+
+void InstrRelayout(EditView& view, Score* score, int strand)
+{
+    BLOC range { STATE(score, strand) };
+    range.ScopeAllStrands();
+    SetStemDirections(range, 0, true);
+    int firstChanged = -1;
+    const bool changed = ReformatAfterEdit(view, range, &firstChanged);
+    InvalidateFromChange(view, range, changed, firstChanged >= 0 ? firstChanged : 0);
+    view.ResyncOtherViews();
+}
+
+Score* InstrScore(EditView& view)
+{
+    return view.CaretCursor().GetScore();
+}
+
+} // namespace
+
+EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& instrument, int channel)
+{
+    Score* score = InstrScore(view);
+    if (score == nullptr || part < 0 || part >= score->PartCount())
+        return EditResult(false);
+    const EditSnapshot edit = BeginEdit(view);
+    const CaretPosition caretAt = view.CaretSavedPosition();
+    view.HideCaret();
+    PartTable& parts = score->Parts();
+    parts.SetNameOnStave(part, instrument.Name());
+    parts.SetTranspositionKeyOnStave(part, instrument.Transposition().key);
+    parts.SetTranspositionWordOnStave(part, instrument.Transposition().shift);
+    parts.SetClefOnStave(part, instrument.Clef());
+    if (score->ShowsWrittenPitch() && InstrDefinesClef(instrument.Clef()))
+        InstrChangeStartClef(score, part, instrument.Clef());
+    if (channel >= 0 && channel < 16)
+        parts.SetPartMidiChannel(part, channel);
+    InstrRelayout(view, score, part);
+    view.CaretGoTo(caretAt);
+    view.ShowCaret();
+    EndEdit(view, edit);
+    return EditResult();
+}
+
+EditResult InstrumentCallback(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    Score* score = caret.GetScore();
+    if (score == nullptr)
+        return EditResult(false);
+    if (ClefIsPercussion(caret.ClefAt(MoveForward)))
+        return EditResult(false).SetBeep(true); // the percussion assignment is not built
+    const int part = caret.CurrentStrand();
+    InstrumentRecord record = score->Parts().Instrument(part);
+    int channel = score->Parts().MidiChannel(part);
+    std::array<std::uint8_t, 16> patches {};
+    for (int c = 0; c < 16; ++c)
+        patches[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(score->TuneSettings().Channels().Patch(c));
+    SignaturePrompts* prompts = view.Prompts();
+    if (prompts == nullptr)
+        return EditResult(false);
+    if (!prompts->AskInstrument(record, channel, patches))
+        return EditResult();
+    return SetPartInstrument(view, part, record, channel);
+}
+
+EditResult ConcertOctaveCallback(EditView& view, int direction)
+{
+    Score* score = InstrScore(view);
+    if (score == nullptr || score->ShowsWrittenPitch())
+        return EditResult(false);
+    const int part = view.CaretCursor().CurrentStrand();
+    PartTable& parts = score->Parts();
+    parts.SetPart2ValueOnStave(part, parts.Part2Value(part) + direction);
+    InstrRelayout(view, score, part);
+    return EditResult();
+}
+
+EditResult WrittenPitchToggle(EditView& view)
+{
+    Score* score = InstrScore(view);
+    if (score == nullptr)
+        return EditResult(false);
+    const EditSnapshot edit = BeginEdit(view);
+    view.BeginWaitCursor();
+    const CaretPosition caretAt = view.CaretSavedPosition();
+    view.HideCaret();
+    score->EditModeToggle(Score::kEditWrittenPitch);
+    const bool written = score->ShowsWrittenPitch();
+    STATE probe(score, 0);
+    for (int part = 0; part < score->PartCount(); ++part) {
+        if (probe.FirstPartOfStave(probe.StaveOfStrand(part)) != part)
+            continue; // one part stands for its stave
+        if (written) {
+            const CLEF clef = score->Parts().Clef(part);
+            if (InstrDefinesClef(clef))
+                InstrChangeStartClef(score, part, clef);
+        } else {
+            score->Parts().SetPart2ValueOnStave(part, 0);
+        }
+    }
+    InstrRelayout(view, score, 0);
+    view.CaretGoTo(caretAt);
+    view.ShowCaret();
+    view.EndWaitCursor();
+    EndEdit(view, edit);
+    return EditResult();
+}
+
+EditCallback InstrumentCommandCallback(int id)
+{
+    switch (id) {
+    case kCmdInstrument:
+        return [](EditView& v) { return InstrumentCallback(v); };
+    case kCmdConcertOctaveUp:
+        return [](EditView& v) { return ConcertOctaveCallback(v, -1); };
+    case kCmdConcertOctaveDown:
+        return [](EditView& v) { return ConcertOctaveCallback(v, 1); };
+    default:
+        return {};
+    }
+}

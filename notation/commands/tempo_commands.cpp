@@ -1,0 +1,232 @@
+// Score > Tempo... and Item > Symbol > Tempo: the start tempo, tempo changes
+// and the visible tempo marking.
+#include "notation/commands/signature_commands.h"
+
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/commands/signature_prompts.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/range_snapshot.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/formatting/range_context.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_deletion.h"
+#include "notation/model/item_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kMsgTempoNotAligned = 10015;
+constexpr int kTempoHidShown = 6;
+constexpr int kTempoHidHidden = 7;
+// Height of a new tempo item: steps above the stave's middle line.
+constexpr int kTempoDefaultHeight = 12;
+
+bool TempoSame(const TEMPO& a, const TEMPO& b)
+{
+    return a.perMinute == b.perMinute && (a.beat.w & 0x1F) == (b.beat.w & 0x1F);
+}
+
+ITM TempoItem(std::uint32_t code, const TEMPO& tempo, bool show, int height)
+{
+    ITM item {};
+    item.word = NOTE(code);
+    ItemSetHide(&item.word, show ? kTempoHidShown : kTempoHidHidden);
+    TempoChangeInfoMake(&item.info, 0, height, tempo);
+    return item;
+}
+
+// The cells of every strand at the cursor's moment; false when some strand
+// is inside a cell there (the item could not stand at one point).
+bool TempoCellsAt(STATE& cursor, std::vector<LNK*>& cells)
+{
+    cursor.AlignStrands();
+    cells.clear();
+    for (int s = 0; s < cursor.StrandCount(); ++s) {
+        if (cursor.StrandCellOffset(s) != 0 || cursor.StrandCell(s) == nullptr)
+            return false;
+        cells.push_back(cursor.StrandCell(s));
+    }
+    return true;
+}
+
+int TempoRemoveItems(const std::vector<LNK*>& cells, ItemTest test)
+{
+    int removed = 0;
+    for (LNK* cell : cells) {
+        if (CellFindItem(cell, test) == nullptr)
+            continue;
+        DeleteMatchingItems(cell, test, nullptr, 0);
+        CellRemoveZombies(cell);
+        ++removed;
+    }
+    return removed;
+}
+
+// Puts the item into every cell, replacing one that passes the test.
+void TempoPutItem(const std::vector<LNK*>& cells, const ITM& item, ItemTest test)
+{
+    for (LNK* cell : cells) {
+        if (ITM* existing = CellFindItem(cell, test))
+            *existing = item;
+        else
+            CellAddItem(cell, item);
+    }
+}
+
+// Writes the tempo at the cursor against the tempo in force before it: the
+// score's start tempo (and its marking) at the start of the music, else a
+// tempo change in every strand, removed when it would change nothing.
+void TempoWriteAt(STATE& cursor, const TEMPO& tempo, const TEMPO& old, bool show, int height, bool atStart)
+{
+    std::vector<LNK*> cells;
+    TempoCellsAt(cursor, cells);
+    if (atStart) {
+        if (Score* score = cursor.GetScore())
+            score->TuneSettings().SetTempo(tempo);
+        if (show)
+            TempoPutItem(cells, TempoItem(kTempoMarking, tempo, true, height), ItemIsTempoMarking);
+        else
+            TempoRemoveItems(cells, ItemIsTempoMarking);
+        return;
+    }
+    if (TempoSame(tempo, old)) {
+        TempoRemoveItems(cells, ItemIsTempoChange);
+        return;
+    }
+    TempoPutItem(cells, TempoItem(kTempoChange, tempo, show, height), ItemIsTempoChange);
+}
+
+// Bar 0 at time 0, before the first bar line.
+bool TempoAtMusicStart(const STATE& cursor)
+{
+    return cursor.TimePosition() == 0 && cursor.BarNumberAt(MoveBackward) == 0 && !cursor.AtMainBarline();
+}
+
+EditResult TempoNotAligned()
+{
+    EditResult result(false);
+    result.SetMessage(kMsgTempoNotAligned);
+    result.SetBeep(true);
+    return result;
+}
+
+} // namespace
+
+EditResult EditTempo(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    const int mode = TempoAtMusicStart(caret) ? 1 : 3;
+    TEMPO tempo = caret.TempoAt(MoveForward);
+    bool show = true;
+    SignaturePrompts* prompts = view.Prompts();
+    if (prompts == nullptr)
+        return EditResult(false);
+    view.EndWaitCursor();
+    const bool chosen = prompts->AskTempo(tempo, mode, show);
+    view.BeginWaitCursor();
+    if (!chosen)
+        return EditResult();
+    return ApplyTempo(view, tempo, show);
+}
+
+EditResult ApplyTempo(EditView& view, const TEMPO& tempo, bool show)
+{
+    const EditSnapshot edit = BeginEdit(view);
+    if (edit.blockSelected == 0)
+        view.Selection().Start() = view.CaretCursor();
+    const EditResult result = SetTempo(view, view.Selection(), true, tempo, show);
+    EndEdit(view, edit);
+    return result;
+}
+
+EditResult SetTempo(EditView& view, BLOC& range, bool redraw, const TEMPO& tempo, bool show)
+{
+    STATE start = range.Start();
+    STATE end = range.End();
+    const bool block = end.TimePosition() > start.TimePosition();
+    const bool atStart = TempoAtMusicStart(start);
+    if (atStart) {
+        start.Rewind();
+        if (!block)
+            end = start;
+    }
+    std::vector<LNK*> cells;
+    if (!TempoCellsAt(start, cells) || (block && !TempoCellsAt(end, cells)))
+        return TempoNotAligned();
+    const int height = kTempoDefaultHeight;
+    const TEMPO before = atStart ? start.StartTempo() : start.TempoAt(MoveBackward);
+    const TEMPO after = end.TempoAt(MoveForward);
+
+    const int line = start.LineCounter();
+    const CaretPosition caretAt = view.CaretSavedPosition();
+    view.HideCaret();
+    if (block) {
+        // Tempo changes strictly inside the block go; the music after it
+        // keeps its tempo.
+        start.AlignStrands();
+        end.AlignStrands();
+        Score* score = start.GetScore();
+        for (int s = 0; s < start.StrandCount() && score != nullptr; ++s) {
+            Strand& strand = score->StrandAt(s);
+            std::vector<LNK*> inside;
+            for (int i = start.StrandCellIndex(s) + 1; i < end.StrandCellIndex(s) && i < strand.Count(); ++i)
+                inside.push_back(&strand.CellAt(i));
+            TempoRemoveItems(inside, ItemIsTempoChange);
+        }
+        TempoWriteAt(end, after, tempo, true, height, false);
+    }
+    TempoWriteAt(start, tempo, before, show, height, atStart);
+
+    BLOC work(start);
+    work.End() = block ? end : start;
+    work.ScopeAllStrands();
+    BLOC wide(work);
+    WidenOneUnit(wide);
+    SpacingPass1(wide, true);
+    int firstChanged = -1;
+    const bool changed = ReformatAfterEdit(view, work, &firstChanged);
+    if (redraw)
+        InvalidateFromChange(view, work, changed, firstChanged >= 0 ? std::min(firstChanged, line) : line);
+    RemoveZombiesInRange(view, work);
+    view.CaretGoTo(caretAt);
+    view.ResyncOtherViews();
+    view.ShowCaret();
+    return EditResult();
+}
+
+EditResult InsertTempoMarking(EditView& view)
+{
+    const EditSnapshot edit = BeginEdit(view);
+    STATE at = view.CaretCursor();
+    std::vector<LNK*> cells;
+    EditResult result;
+    if (!TempoCellsAt(at, cells)) {
+        result = TempoNotAligned();
+    } else {
+        const CaretPosition caretAt = view.CaretSavedPosition();
+        view.HideCaret();
+        const TEMPO tempo = at.TempoAt(MoveForward);
+        TempoPutItem(cells, TempoItem(kTempoMarking, tempo, true, kTempoDefaultHeight), ItemIsTempoMarking);
+        BLOC work(at);
+        int firstChanged = -1;
+        const bool changed = ReformatAfterEdit(view, work, &firstChanged);
+        InvalidateFromChange(view, work, changed, firstChanged);
+        view.CaretGoTo(caretAt);
+        view.ResyncOtherViews();
+        view.ShowCaret();
+    }
+    EndEdit(view, edit);
+    return result;
+}

@@ -1,0 +1,651 @@
+#include "notation/commands/time_signature_commands.h"
+
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/commands/signature_layout.h"
+#include "notation/commands/signature_prompts.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/formatting/beaming.h"
+#include "notation/formatting/range_context.h"
+#include "notation/formatting/score_checks.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/stem_directions.h"
+#include "notation/formatting/strand_runs.h"
+#include "notation/model/app_services.h"
+#include "notation/model/app_settings.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_deletion.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The stretch of one strand a time-signature change works on: the cell
+// where it starts (a bar line or the start of the part) and the cell where
+// it ends (a time change, a bar line or the end of the part).
+struct TsStretch {
+    int strand = 0;
+    int first = 0;
+    int last = 0;
+};
+
+int TsCellEndsRange(const LNK* cell)
+{
+    return CellHasTimeChange(cell) || CellHasEndOfPart(cell);
+}
+
+bool TsSame(const TIMESIG& a, const TIMESIG& b)
+{
+    return TimeSigNumerator(a) == TimeSigNumerator(b) && TimeSigDenominator(a) == TimeSigDenominator(b);
+}
+
+bool TsAtPartStart(const STATE& cursor)
+{
+    return cursor.AtStartOfPart() || cursor.CellIndex() == 0;
+}
+
+// The musical time from cell i - 1 to cell i: the duration of cell i - 1
+// (stored steps also hold the room the spacing gave, so they are not read).
+int TsMusicStep(const Strand& strand, int i)
+{
+    return i > 0 ? std::max(0, CellDuration(&strand.CellAt(i - 1))) : 0;
+}
+
+int TsStartTest(const LNK* cell)
+{
+    return CellHasMainBarline(cell) || CellHasStartOfPart(cell);
+}
+
+int TsEndTest(const LNK* cell)
+{
+    return CellHasMainBarline(cell) || CellHasTimeChange(cell) || CellHasEndOfPart(cell);
+}
+
+// The cell of the strand at the time (from the strand's start) that passes
+// the test, looking on from cell `from`; -1 when there is none.
+int TsCellAtTime(const Strand& strand, int from, int time, int& at, CellTest test)
+{
+    for (int i = from; i < strand.Count(); ++i) {
+        at += TsMusicStep(strand, i);
+        if (at > time)
+            return -1;
+        if (at == time && test(&strand.CellAt(i)) != 0)
+            return i;
+    }
+    return -1;
+}
+
+// The stretch of every strand: the cells at the times of the range's start
+// and end cells in its current strand (bar lines meet in every strand).
+// Empty when some strand has no such cells.
+std::vector<TsStretch> TsStretches(const BLOC& range)
+{
+    std::vector<TsStretch> out;
+    Score* score = range.GetScore();
+    if (score == nullptr)
+        return out;
+    const int current = range.Start().CurrentStrand();
+    const Strand& main = score->StrandAt(current);
+    const int first = range.Start().CellIndex();
+    const int last = range.End().StrandCellIndex(current);
+    int startTime = 0;
+    for (int i = 1; i <= first; ++i)
+        startTime += TsMusicStep(main, i);
+    int endTime = startTime;
+    for (int i = first + 1; i <= last; ++i)
+        endTime += TsMusicStep(main, i);
+    for (int s = 0; s < range.Start().StrandCount(); ++s) {
+        if (s == current) {
+            out.push_back({ s, first, last });
+            continue;
+        }
+        const Strand& strand = score->StrandAt(s);
+        int at = 0;
+        const int f = TsCellAtTime(strand, 0, startTime, at, TsStartTest);
+        const int l = f < 0 ? -1 : TsCellAtTime(strand, f + 1, endTime, at, TsEndTest);
+        if (l < 0)
+            return {}; // the bar lines do not meet: nothing can be done
+        out.push_back({ s, f, l });
+    }
+    return out;
+}
+
+// The times of the cells first..last of a strand, from the first cell.
+std::vector<int> TsCellTimes(const Strand& strand, int first, int last)
+{
+    std::vector<int> pos(static_cast<std::size_t>(last - first + 1), 0);
+    int sum = 0;
+    for (int i = first + 1; i <= last; ++i) {
+        sum += TsMusicStep(strand, i);
+        pos[static_cast<std::size_t>(i - first)] = sum;
+    }
+    return pos;
+}
+
+// Replaces the time-change items of the cell by the change from `before`
+// to `after` (none when they are equal).
+void TsSetCellChange(LNK* cell, const TIMESIG& after, const TIMESIG& before)
+{
+    if (cell == nullptr)
+        return;
+    if (CellFindItem(cell, ItemIsTimeChange) != nullptr) {
+        DeleteMatchingItems(cell, ItemIsTimeChange, nullptr, 0);
+        CellRemoveZombies(cell);
+    }
+    if (TsSame(after, before))
+        return;
+    const AppSettings* settings = GlobalOptions();
+    const int common = settings != nullptr && (settings->ShowOptions() & AppSettings::kShowCommonTime) ? 1 : 0;
+    for (NOTE word : { ItemMakeTimeNumeratorChange(after, before), ItemMakeTimeDenominatorChange(after, before) }) {
+        ITM item {};
+        item.word = word;
+        ItemInfoSetSty1(&item.info, common);
+        CellAddItem(cell, item);
+    }
+}
+
+// The signatures around a range, read before anything changes.
+struct TsContext {
+    TIMESIG old; // in force at the start (with its change)
+    TIMESIG before; // in force before the start cell
+    TIMESIG after; // in force after the end cell (with its change)
+    bool startIsPart = false;
+    bool endIsPart = false;
+};
+
+TsContext TsReadContext(const BLOC& range)
+{
+    TsContext c;
+    const STATE& start = range.Start();
+    const STATE& end = range.End();
+    c.old = start.TimeSignatureAt(MoveForward);
+    c.startIsPart = TsAtPartStart(start);
+    c.before = c.startIsPart ? c.old : start.TimeSignatureAt(MoveBackward);
+    c.endIsPart = end.AtEndOfPart();
+    // Without a change at the end the music after it stays in the old
+    // signature.
+    c.after = end.HasTimeChange() ? end.TimeSignatureAt(MoveForward) : c.old;
+    return c;
+}
+
+// Writes the new signature at the start (the score's start setting at the
+// start of the part) and the way back at the end of every stretch.
+void TsWriteEnds(Score* score, std::vector<Strand*>& strands, const std::vector<TsStretch>& stretches,
+    const std::vector<int>& lasts, const TsContext& c, const TIMESIG& ts)
+{
+    if (c.startIsPart) {
+        if (score != nullptr)
+            score->TuneSettings().SetTimeSig(ts);
+    }
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+        Strand& strand = *strands[k];
+        if (!c.startIsPart)
+            TsSetCellChange(&strand.CellAt(stretches[k].first), ts, c.before);
+        if (!c.endIsPart && lasts[k] != stretches[k].first)
+            TsSetCellChange(&strand.CellAt(lasts[k]), c.after, ts);
+    }
+}
+
+// The clef, key and time signature kept on the bar lines, the bar index and
+// the line table after the music changed.
+void TsRefreshScore(Score* score)
+{
+    if (score == nullptr)
+        return;
+    score->RebuildBarIndex(0);
+    score->RebuildLineTable();
+    FirstFlaggedBarOfScore(*score);
+}
+
+EditResult TsMessage(int id)
+{
+    EditResult result(false);
+    result.SetMessage(id);
+    return result;
+}
+
+bool TsInnerCellMatches(const Strand& strand, const TsStretch& st, CellTest test)
+{
+    for (int i = st.first + 1; i < st.last; ++i)
+        if (test(&strand.CellAt(i)) != 0)
+            return true;
+    return false;
+}
+
+// A bar line that stays as an extra bar line where the bars move: one with a
+// key change, a repeat sign or a jump mark.
+bool TsBarlineMustStay(const LNK* cell)
+{
+    if (CellHasKeyChange(cell))
+        return true;
+    const ITM* bar = CellFindItem(cell, ItemIsMainBarline);
+    if (bar == nullptr)
+        return false;
+    return field::rpb.Get(bar->word.w) != 0 || field::rpe.Get(bar->word.w) != 0
+        || field::drn.Get(bar->word.w) != 0;
+}
+
+// Re-bars one stretch of a strand under the signature: old bar lines go
+// (or stay as extra bar lines), new ones come at every bar length from the
+// stretch's start, and music across a new bar line is cut there into tied
+// pieces. The index of the stretch's end cell afterwards goes to *newLast.
+bool TsRebarStrand(Strand& strand, const TsStretch& st, const TIMESIG& ts, int* newLast)
+{
+    const std::vector<int> pos = TsCellTimes(strand, st.first, st.last);
+    const int endTime = pos.back();
+    const int len = TimeSigBarLength(ts);
+    if (len <= 0)
+        return false;
+    std::vector<int> bars;
+    for (int t = len; t < endTime; t += len)
+        bars.push_back(t);
+    std::vector<char> barStands(bars.size(), 0);
+    StrandRebuild out(strand, ts, 0, bars);
+    for (int i = st.first + 1; i < st.last; ++i) {
+        const LNK& c = strand.CellAt(i);
+        const int s = pos[static_cast<std::size_t>(i - st.first)];
+        if (CellHasMainBarline(&c) && s == endTime) {
+            out.Fixed(s, c);
+            continue;
+        }
+        if (CellHasMainBarline(&c)) {
+            const std::size_t k = static_cast<std::size_t>(s / len) - 1;
+            if (s % len == 0 && s > 0 && k < bars.size() && barStands[k] == 0) {
+                barStands[k] = 1; // the old bar line stays where a new one is due
+                out.Fixed(s, c);
+                continue;
+            }
+            LNK kept(c);
+            if (TsBarlineMustStay(&c)) {
+                if (ITM* bar = CellFindItem(&kept, ItemIsMainBarline))
+                    bar->word.w = field::xtr.Set(bar->word.w, 1);
+                out.Fixed(s, kept);
+                continue;
+            }
+            DeleteMatchingItems(&kept, ItemIsMainBarline, nullptr, 0);
+            CellRemoveZombies(&kept);
+            if (kept.item.word.w != kNullItem && !ItemIsZombie(&kept.item.word))
+                out.Marking(s, kept);
+            continue;
+        }
+        if (StrandCellKeepsTime(&c)) {
+            out.Fixed(s, c);
+            continue;
+        }
+        const int d = CellDuration(&c);
+        if (d <= 0) {
+            out.Marking(s, c);
+            continue;
+        }
+        const bool tied = ItemIsNote(&c.item.word) && field::tie.Get(c.item.word.w) != 0;
+        if (!out.Timed(s, std::min(s + d, endTime), c, tied))
+            return false;
+    }
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        if (barStands[k] == 0)
+            out.Fixed(bars[k], LNK(ITM { ItemMakeBarline(true), ItemInfo {} }));
+    }
+    *newLast = out.Commit(st.first + 1, st.last, endTime);
+    return true;
+}
+
+// When every stretch ends on the end of the part and its last bar holds
+// less than a bar of the new signature, that bar is left out of the
+// re-barring: each stretch then ends on its last main bar line. Whether the
+// stretches were shortened.
+bool TsLeaveOutShortLastBar(const Score& score, std::vector<TsStretch>& stretches, int newLength)
+{
+    std::vector<int> bars;
+    for (const TsStretch& st : stretches) {
+        const Strand& strand = score.StrandAt(st.strand);
+        if (!CellHasEndOfPart(&strand.CellAt(st.last)))
+            return false;
+        int i = st.last;
+        int filled = 0;
+        while (i > st.first && !CellHasMainBarline(&strand.CellAt(i))) {
+            filled += TsMusicStep(strand, i);
+            --i;
+        }
+        if (i <= st.first || filled >= newLength)
+            return false;
+        bars.push_back(i);
+    }
+    for (std::size_t k = 0; k < stretches.size(); ++k)
+        stretches[k].last = bars[k];
+    return !stretches.empty();
+}
+
+// Formatting of the changed range: beams, stems and spacing.
+void TsFormatRange(BLOC& range, bool secondSpacing)
+{
+    BLOC work(range);
+    work.ScopeAllStrands();
+    for (int s = 0; s < work.Start().StrandCount(); ++s) {
+        BLOC one(work);
+        one.SelectStrand(s);
+        FormatBeams(one, true, 0);
+    }
+    SetStemDirections(work, kStemRuleKeep, true);
+    BLOC wide(work);
+    WidenOneUnit(wide);
+    SpacingPass1(wide, true);
+    if (secondSpacing)
+        SpacingPass2(wide, true);
+}
+
+// Re-reads the range's cursors after the strands changed: the start keeps
+// its cell in strand `strand`, the end goes to the cell given.
+void TsReseatRange(BLOC& range, int strand, int firstCell, int lastCell)
+{
+    Score* score = range.GetScore();
+    if (score == nullptr)
+        return;
+    STATE start(score, strand);
+    start.MoveToCell(firstCell, 0);
+    start.AlignStrands();
+    STATE end(score, strand);
+    end.MoveToCell(lastCell, 0);
+    end.AlignStrands();
+    range.Start() = start;
+    range.End() = end;
+    range.RewindWorking();
+}
+
+bool TsRangeHoldsMusic(const BLOC& range)
+{
+    Score* score = range.GetScore();
+    if (score == nullptr)
+        return false;
+    for (const TsStretch& st : TsStretches(range)) {
+        if (TsInnerCellMatches(score->StrandAt(st.strand), st, CellHasNoteOrRest))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool RangeForTimeSignature(BLOC& range, bool block)
+{
+    STATE& start = range.Start();
+    STATE& end = range.End();
+    if (!block)
+        end = start;
+    if (!start.AtMainBarline() && !TsAtPartStart(start))
+        start.Seek(CellHasMainBarlineOrStart, MoveBackward | MoveStepFirst | MoveCurrentStrandOnly);
+    if (!start.AtMainBarline() && !TsAtPartStart(start))
+        return false;
+    start.AlignStrands();
+    if (block) {
+        if (!end.AtMainBarlineOrEnd())
+            end.Seek(CellHasMainBarlineOrEnd, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+    } else {
+        end = start;
+        end.Seek(TsCellEndsRange, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+    }
+    if (!end.AtMainBarlineOrEnd() && !end.HasTimeChange())
+        return false;
+    end.AlignStrands();
+    range.RewindWorking();
+    return true;
+}
+
+EditResult WriteTimeSignatureOverRange(BLOC& range, const TIMESIG& ts)
+{
+    Score* score = range.GetScore();
+    if (score == nullptr)
+        return EditResult(false);
+    const TsContext c = TsReadContext(range);
+    const std::vector<TsStretch> stretches = TsStretches(range);
+    if (stretches.empty())
+        return EditResult(false).SetBeep(true);
+    std::vector<Strand*> strands;
+    std::vector<int> lasts;
+    for (const TsStretch& st : stretches) {
+        strands.push_back(&score->StrandAt(st.strand));
+        lasts.push_back(st.last);
+    }
+    TsWriteEnds(score, strands, stretches, lasts, c, ts);
+    TsRefreshScore(score);
+    TsReseatRange(range, range.Start().CurrentStrand(), stretches[range.Start().CurrentStrand()].first,
+        stretches[range.Start().CurrentStrand()].last);
+    return EditResult();
+}
+
+EditResult RebarForNumerator(BLOC& range, int numerator, bool apply)
+{
+    Score* score = range.GetScore();
+    if (score == nullptr)
+        return EditResult(false);
+    const TsContext c = TsReadContext(range);
+    TIMESIG ts;
+    TimeSigInit(ts, numerator, TimeSigDenominator(c.old));
+    std::vector<TsStretch> stretches = TsStretches(range);
+    if (stretches.empty())
+        return EditResult(false).SetBeep(true);
+    TsContext ends = c;
+    if (TsLeaveOutShortLastBar(*score, stretches, TimeSigBarLength(ts)))
+        ends.endIsPart = true; // the short last bar follows the new signature as it is
+    for (const TsStretch& st : stretches) {
+        const Strand& strand = score->StrandAt(st.strand);
+        if (TsInnerCellMatches(strand, st, CellHasTimeChange))
+            return TsMessage(kMsgTimeChangeInside);
+    }
+    for (const TsStretch& st : stretches) {
+        const Strand& strand = score->StrandAt(st.strand);
+        if (TsInnerCellMatches(strand, st, CellHasMultipletBoundary))
+            return EditResult(false).SetBeep(true); // multiplets are not cut across bar lines
+    }
+    const int current = range.Start().CurrentStrand();
+    const TsStretch& main = stretches[static_cast<std::size_t>(current)];
+    const int span = TsCellTimes(score->StrandAt(current), main.first, main.last).back();
+    if (span % TimeSigBarLength(ts) != 0) {
+        const int beat = std::max(1, TimeSigBeatLength(c.old));
+        return EditResult(false).SetMessageNumbers(kMsgTimeBeatsNotDivisible, span / beat, numerator);
+    }
+    // Every strand is re-barred aside; the score changes only when all could be.
+    std::vector<Strand> rebuilt;
+    std::vector<int> lasts;
+    rebuilt.reserve(stretches.size());
+    for (const TsStretch& st : stretches) {
+        rebuilt.push_back(score->StrandAt(st.strand));
+        int last = st.last;
+        if (!TsRebarStrand(rebuilt.back(), st, ts, &last))
+            return EditResult(false).SetBeep(true);
+        lasts.push_back(last);
+    }
+    if (!apply)
+        return EditResult();
+    std::vector<Strand*> targets;
+    for (Strand& s : rebuilt)
+        targets.push_back(&s);
+    TsWriteEnds(score, targets, stretches, lasts, ends, ts);
+    for (std::size_t k = 0; k < stretches.size(); ++k)
+        score->StrandAt(stretches[k].strand) = std::move(rebuilt[k]);
+    TsRefreshScore(score);
+    TsReseatRange(range, current, main.first, lasts[static_cast<std::size_t>(current)]);
+    return EditResult();
+}
+
+EditResult RescaleForDenominator(BLOC& range, int denominator, bool apply)
+{
+    Score* score = range.GetScore();
+    if (score == nullptr)
+        return EditResult(false);
+    const TsContext c = TsReadContext(range);
+    const int oldDenominator = TimeSigDenominator(c.old);
+    if (denominator == oldDenominator)
+        return EditResult();
+    TIMESIG ts;
+    TimeSigInit(ts, TimeSigNumerator(c.old), denominator);
+    int shift = 0;
+    for (int d = oldDenominator; d < denominator; d *= 2)
+        ++shift;
+    for (int d = denominator; d < oldDenominator; d *= 2)
+        --shift;
+    const std::vector<TsStretch> stretches = TsStretches(range);
+    if (stretches.empty())
+        return EditResult(false).SetBeep(true);
+    for (const TsStretch& st : stretches) {
+        const Strand& strand = score->StrandAt(st.strand);
+        if (TsInnerCellMatches(strand, st, CellHasTimeChange))
+            return TsMessage(kMsgTimeChangeInside);
+        if (TsInnerCellMatches(strand, st, CellHasMultipletBoundary))
+            return EditResult(false).SetBeep(true);
+        for (int i = st.first + 1; i < st.last; ++i) {
+            const LNK* cell = &strand.CellAt(i);
+            if (CellDuration(cell) <= 0 || CellHasWholeBar(cell))
+                continue;
+            const NOTE timed = StrandCellTimedWord(cell);
+            const int value = ItemValue(&timed) + shift;
+            if (value < 0 || value > 7)
+                return EditResult(false).SetMessage(kMsgTimeNotesTooShortOrLong, shift > 0 ? "short" : "long");
+        }
+    }
+    if (!apply)
+        return EditResult();
+    std::vector<Strand*> strands;
+    std::vector<int> lasts;
+    const KEY key = range.Start().KeyAt(MoveForward);
+    for (const TsStretch& st : stretches) {
+        Strand& strand = score->StrandAt(st.strand);
+        for (int i = st.first + 1; i < st.last; ++i) {
+            LNK* cell = &strand.CellAt(i);
+            if (CellHasWholeBar(cell)) {
+                CellFitWholeBarItems(cell, ts);
+                continue;
+            }
+            if (CellDuration(cell) <= 0)
+                continue;
+            const NOTE timed = StrandCellTimedWord(cell);
+            CellSetValue(cell, ItemValue(&timed) + shift);
+        }
+        StrandRetimeCells(strand, key, st.first, st.last);
+        strands.push_back(&strand);
+        lasts.push_back(st.last);
+    }
+    TsWriteEnds(score, strands, stretches, lasts, c, ts);
+    TsRefreshScore(score);
+    const int current = range.Start().CurrentStrand();
+    TsReseatRange(range, current, stretches[static_cast<std::size_t>(current)].first,
+        stretches[static_cast<std::size_t>(current)].last);
+    return EditResult();
+}
+
+EditResult RelabelTimeSignature(BLOC& range, const TIMESIG& ts, bool apply)
+{
+    Score* score = range.GetScore();
+    if (score == nullptr)
+        return EditResult(false);
+    for (const TsStretch& st : TsStretches(range)) {
+        if (TsInnerCellMatches(score->StrandAt(st.strand), st, CellHasTimeChange))
+            return TsMessage(kMsgTimeChangeInside);
+    }
+    if (!apply)
+        return EditResult();
+    return WriteTimeSignatureOverRange(range, ts);
+}
+
+EditResult ApplyTimeSignature(EditView& view, BLOC& range, bool redraw, const TIMESIG& ts)
+{
+    const TIMESIG old = range.Start().TimeSignatureAt(MoveForward);
+    if (TsSame(old, ts))
+        return EditResult();
+    const bool music = TsRangeHoldsMusic(range);
+    const int on = TimeSigNumerator(old);
+    const int od = TimeSigDenominator(old);
+    const int nn = TimeSigNumerator(ts);
+    const int nd = TimeSigDenominator(ts);
+    enum class Way { Write, Rebar, Rescale, Relabel } way = Way::Write;
+    if (music) {
+        if (od == nd)
+            way = Way::Rebar;
+        else if (on == nn)
+            way = Way::Rescale;
+        else if (on * nd == nn * od)
+            way = Way::Relabel;
+        else
+            return TsMessage(kMsgTimeChangeNotAllowed).SetBeep(true);
+    }
+    const auto run = [&](bool apply) {
+        switch (way) {
+        case Way::Rebar:
+            return RebarForNumerator(range, nn, apply);
+        case Way::Rescale:
+            return RescaleForDenominator(range, nd, apply);
+        case Way::Relabel:
+            return RelabelTimeSignature(range, ts, apply);
+        case Way::Write:
+        default:
+            return apply ? WriteTimeSignatureOverRange(range, ts) : EditResult();
+        }
+    };
+    BLOC check(range);
+    EditResult result = run(false);
+    if (!result.IsOk())
+        return result.SetBeep(true);
+    range.Start() = check.Start();
+    range.End() = check.End();
+
+    const int line = range.Start().LineCounter();
+    const CaretPosition caretAt = view.CaretSavedPosition();
+    view.HideCaret();
+    result = run(true);
+    if (result.IsOk()) {
+        TsFormatRange(range, way == Way::Rebar);
+        STATE at = range.Start();
+        LayoutLineStart(at);
+        if (!range.End().AtEndOfPart()) {
+            STATE endAt = range.End();
+            LayoutLineStart(endAt);
+        }
+    }
+    int firstChanged = -1;
+    const bool changed = ReformatAfterEdit(view, range, &firstChanged);
+    if (redraw)
+        InvalidateFromChange(view, range, changed, firstChanged >= 0 ? std::min(firstChanged, line) : line);
+    RemoveZombiesInRange(view, range);
+    CaretPosition back = caretAt;
+    view.CaretGoTo(back);
+    view.ResyncOtherViews();
+    view.ShowCaret();
+    return result;
+}
+
+EditResult EditTimeSignature(EditView& view)
+{
+    const EditSnapshot edit = BeginEdit(view);
+    BLOC& range = view.Selection();
+    const bool block = edit.blockSelected != 0;
+    if (!block)
+        range.Start() = view.CaretCursor();
+    if (!RangeForTimeSignature(range, block)) {
+        EndEdit(view, edit);
+        return EditResult(false).SetBeep(true);
+    }
+    TIMESIG ts = range.Start().TimeSignatureAt(MoveForward);
+    SignaturePrompts* prompts = view.Prompts();
+    view.EndWaitCursor();
+    const bool chosen = prompts != nullptr && prompts->AskTimeSignature(ts, TsRangeHoldsMusic(range));
+    view.BeginWaitCursor();
+    EditResult result;
+    if (chosen)
+        result = ApplyTimeSignature(view, range, true, ts);
+    else
+        result = EditResult(false);
+    EndEdit(view, edit);
+    return result;
+}

@@ -1,0 +1,55 @@
+// The score view's answers to the signature commands: their modal dialogs.
+#include "notation/shell/sxw_view.h"
+
+#include "notation/commands/signature_prompts.h"
+#include "notation/dialogs/clef_key_selectors.h"
+#include "notation/dialogs/instrument_dialog.h"
+#include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/small_option_dialogs.h"
+
+namespace {
+
+class ViewSignaturePrompts : public SignaturePrompts {
+public:
+    QWidget* parent = nullptr;
+
+    bool AskClef(CLEF& clef, const std::string& title) override { return RunClefDialog(clef, parent, title) == 1; }
+    bool AskKey(KeyChoice& request, const std::string& title) override
+    {
+        return RunKeySelector(request, parent, title) == 1;
+    }
+    bool AskTimeSignature(TIMESIG& time, bool overMusic) override
+    {
+        return (overMusic ? RunResetTimeSignatureDialog(time, parent) : RunTimeSignatureDialog(time, parent)) == 1;
+    }
+    bool AskTempo(TEMPO& tempo, int mode, bool& showMarking) override
+    {
+        int show = showMarking ? 1 : 0;
+        if (RunTempoDialog(tempo, parent, mode, show) != 1)
+            return false;
+        showMarking = show != 0;
+        return true;
+    }
+    bool AskInstrument(InstrumentRecord& instrument, int& channel, const std::array<std::uint8_t, 16>& patches) override
+    {
+        return RunInstrumentDialog(instrument, channel, patches, parent) == 1;
+    }
+    bool AskClefStyle(bool& showEight) override
+    {
+        std::int32_t on = showEight ? 1 : 0;
+        if (RunClefStyleDialog(parent, on) != 1)
+            return false;
+        showEight = on != 0;
+        return true;
+    }
+};
+
+} // namespace
+
+SignaturePrompts* CSxwView::Prompts()
+{
+    // One user-interface thread: the dialogs are parented to the asking view.
+    static ViewSignaturePrompts prompts;
+    prompts.parent = this;
+    return &prompts;
+}

@@ -1,0 +1,342 @@
+// The signature commands as a user meets them on the real main window: a
+// new score typed with Space, then the key (Ctrl+K, Transpose piece), the
+// clef, the time signature, the tempo, the tempo marking and the clef style
+// from their menu entries, each through its dialog, with undo.
+#include "notation/dialogs/clef_key_selectors.h"
+#include "notation/dialogs/instrument_dialog.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/small_option_dialogs.h"
+#include "notation/dialogs/spin_button.h"
+#include "notation/document/score.h"
+#include "notation/formatting/score_passes.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/model/pitch.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+SpinButton* SpinAt(QWidget* dialog, int id)
+{
+    return dynamic_cast<SpinButton*>(FindControl(dialog, id));
+}
+
+class SignatureStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("signatures");
+        SetModalHook([this](QDialog& dialog) {
+            titles.push_back(dialog.windowTitle().toStdString());
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && !answer) {
+                if (!acceptNewScore)
+                    return static_cast<int>(QDialog::Rejected);
+                newScore->accept();
+                return newScore->result();
+            }
+            if (answer) {
+                const int result = answer(dialog);
+                answer = {};
+                return result;
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo; // closing at the end: do not save
+        });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+    }
+
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
+    {
+        for (QAction* a : actions) {
+            if (CommandIdOf(a) == id)
+                return a;
+            if (a->menu() != nullptr)
+                if (QAction* found = FindAction(a->menu()->actions(), id))
+                    return found;
+        }
+        return nullptr;
+    }
+    // A menu command as the user picks it: its menu action, triggered.
+    void Trigger(UINT id)
+    {
+        QAction* action = FindAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        EXPECT_TRUE(action->isEnabled()) << "command " << id;
+        action->trigger();
+        PumpPosted();
+    }
+    CSxwView* NewScore(int staves = 0)
+    {
+        acceptNewScore = true;
+        if (staves > 0) {
+            answer = [staves](QDialog& d) {
+                FindControlAs<QLineEdit>(&d, CNewScoreDlg::kStaveEdit)->setText(QString::number(staves));
+                d.accept();
+                return d.result();
+            };
+            acceptNewScore = false; // the answer above accepts it
+        }
+        QAction* action = FindAction(frame->menuBar()->actions(), cmd::FileNew);
+        action->trigger();
+        PumpPosted();
+        acceptNewScore = false;
+        return dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    }
+    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(view, key, mods);
+        PumpPosted();
+    }
+    // The sounding MIDI keys of strand 0 (in the key of the score's start).
+    static std::vector<int> Pitches(const CSxwView* view)
+    {
+        std::vector<int> out;
+        const Score* score = view->GetScore();
+        for (const LNK& cell : score->StrandAt(0))
+            if (CellHasNote(&cell))
+                out.push_back(ItemMidiKey(&cell.item.word, ClefFromCode(kClefTreble), score->TuneSettings().Key()));
+        return out;
+    }
+    static int MainBars(const CSxwView* view)
+    {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            n += CellHasMainBarline(&cell) ? 1 : 0;
+        return n;
+    }
+    static int CellsWith(const CSxwView* view, ItemTest test)
+    {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            n += CellFindItem(&cell, test) != nullptr ? 1 : 0;
+        return n;
+    }
+    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    bool acceptNewScore = false;
+    std::function<int(QDialog&)> answer; // the next dialog's answer
+    std::vector<std::string> titles;
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
+TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(view, Qt::Key_Space);
+    ASSERT_EQ(MainBars(view), 2);
+    const std::vector<int> typed = Pitches(view);
+    ASSERT_EQ(typed.size(), 8u);
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+
+    // Ctrl+K: Transpose piece, two fifths up to D, direction up.
+    answer = [](QDialog& d) {
+        EXPECT_NE(dynamic_cast<CKeySelectorDlg*>(&d), nullptr);
+        SpinAt(&d, CKeySelectorDlg::kSpin)->Step(2);
+        FindControlAs<QRadioButton>(&d, CKeySelectorDlg::kUp)->setChecked(true);
+        d.accept();
+        return d.result();
+    };
+    Key(view, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(titles.back(), "Transpose piece");
+    EXPECT_EQ(view->GetScore()->TuneSettings().Key(), 2);
+    std::vector<int> up = typed;
+    for (int& k : up)
+        k += 2;
+    EXPECT_EQ(Pitches(view), up);
+    EXPECT_NE(UndoText(view).find("key signature"), std::string::npos) << UndoText(view);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->TuneSettings().Key(), 0);
+    EXPECT_EQ(Pitches(view), typed);
+
+    // Score > Clef...: the clef at the start becomes bass.
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    answer = [](QDialog& d) {
+        auto* clef = dynamic_cast<CClefDlg*>(&d);
+        EXPECT_NE(clef, nullptr);
+        if (clef != nullptr)
+            clef->ClefButton(1)->click();
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreClef);
+    EXPECT_EQ(titles.back(), "Edit clef at start");
+    bool bass = false;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        if (const ITM* c = CellFindItem(&cell, ItemIsClef))
+            bass = ItemClef(&c->word) == kClefBass;
+    EXPECT_TRUE(bass);
+    EXPECT_NE(UndoText(view).find("clef"), std::string::npos) << UndoText(view);
+
+    // Score > Time signature...: 3/4 does not divide 8 beats; 2/4 re-bars.
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    answer = [](QDialog& d) {
+        EXPECT_NE(dynamic_cast<CResetTimeSignatureDlg*>(&d), nullptr);
+        FindControlAs<QRadioButton>(&d, CResetTimeSignatureDlg::kUpper)->click();
+        SpinAt(&d, CTimeSignatureDlg::kNumeratorSpin)->Step(-1);
+        d.accept();
+        return d.result();
+    };
+    const std::size_t before = messages.size();
+    Trigger(cmd::ScoreTimeSignature);
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("8 beats"), std::string::npos) << messages.back();
+    EXPECT_EQ(MainBars(view), 2);
+    EXPECT_EQ(beeps, 1) << "the refusal beeps";
+    answer = [](QDialog& d) {
+        FindControlAs<QRadioButton>(&d, CResetTimeSignatureDlg::kUpper)->click();
+        SpinAt(&d, CTimeSignatureDlg::kNumeratorSpin)->Step(-2);
+        d.accept();
+        return d.result();
+    };
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    Trigger(cmd::ScoreTimeSignature);
+    EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 2);
+    EXPECT_EQ(MainBars(view), 4);
+    EXPECT_EQ(Pitches(view).size(), 8u);
+
+    // Score > Tempo... at the start: the start tempo and its marking.
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    const std::uint32_t oldTempo = view->GetScore()->TuneSettings().Tempo().perMinute;
+    answer = [](QDialog& d) {
+        EXPECT_NE(dynamic_cast<CTempoDlg*>(&d), nullptr);
+        SpinAt(&d, CTempoDlg::kTempoSpin)->Step(1);
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreTempo);
+    EXPECT_NE(view->GetScore()->TuneSettings().Tempo().perMinute, oldTempo);
+    EXPECT_EQ(CellsWith(view, ItemIsTempoMarking), 1);
+
+    // Symbol > Tempo at the end of the music: a second marking.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    Trigger(cmd::SymbolTempo);
+    EXPECT_EQ(CellsWith(view, ItemIsTempoMarking), 2);
+
+    // Style options > Clefs: the "8" option.
+    const bool eight = ClefStyleFlag(*view->GetScore());
+    answer = [](QDialog& d) {
+        auto* check = FindControlAs<QCheckBox>(&d, ClefStyleDlg::kShowEightCheck);
+        EXPECT_NE(check, nullptr);
+        if (check != nullptr)
+            check->setChecked(!check->isChecked());
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::StyleClefs);
+    EXPECT_NE(ClefStyleFlag(*view->GetScore()), eight);
+    EXPECT_NE(UndoText(view).find("style option"), std::string::npos) << UndoText(view);
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(SignatureStoryTests, InstrumentWrittenPitchAndConcertOctaveFromTheScoreMenu)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+
+    // Score > Instrument... opens the Instrument dialog; Cancel changes nothing.
+    bool shown = false;
+    answer = [&shown](QDialog& d) {
+        shown = dynamic_cast<CInstrumentDlg*>(&d) != nullptr;
+        d.reject();
+        return d.result();
+    };
+    const std::string name = view->GetScore()->Parts().Name(0);
+    Trigger(cmd::ScoreInstrument);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(view->GetScore()->Parts().Name(0), name);
+
+    // Score > Written pitch switches to concert pitch, where Concert octave >
+    // Down moves the stave; the menu item is checked at written pitch.
+    ASSERT_TRUE(view->GetScore()->ShowsWrittenPitch());
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::ConcertOctaveDown));
+    Trigger(cmd::ScoreWrittenPitch);
+    EXPECT_FALSE(view->GetScore()->ShowsWrittenPitch());
+    Trigger(cmd::ConcertOctaveDown);
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 1);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0);
+    Trigger(cmd::ScoreWrittenPitch);
+    EXPECT_TRUE(view->GetScore()->ShowsWrittenPitch());
+}
+
+TEST_F(SignatureStoryTests, CombineAndSeparateStrandsFromTheScoreMenu)
+{
+    const NewScoreMemory remembered = RememberedNewScore();
+    CSxwView* view = NewScore(2);
+    RememberedNewScore() = remembered; // the dialog's memory is the process's
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::ScoreSeparate)) << "one part on the caret's stave";
+
+    Trigger(cmd::ScoreCombine);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1);
+    EXPECT_EQ(view->GetScore()->Structure().StaveStrandCount(0), 2);
+    EXPECT_TRUE(app->Router().IsEnabled(cmd::ScoreSeparate));
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 2) << "undo brings the two staves back";
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1);
+
+    Trigger(cmd::ScoreSeparate);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    EXPECT_EQ(view->GetScore()->Structure().StaveStrandCount(0), 1);
+}
+
+} // namespace
