@@ -2,6 +2,7 @@
 
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
+#include "notation/commands/dot_commands.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
@@ -60,6 +61,8 @@ EditCallback EditCommandCallback(int id)
     case kBindBarAccidentals:
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
+        if (auto dots = DotCommandCallback(id))
+            return dots;
         return {};
     }
 }

@@ -373,6 +373,8 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
         { 32782, EnableState::kPlaying }, // insert space: own test, not playing
         { 32785, EnableState::kPlaying },
         { 32784, EnableState::kPlaying }, // delete space, 0x1
+        { cmd::NoteDot, EnableState::kPlaying }, // 0x11
+        { cmd::NoteDoubleDot, EnableState::kPlaying },
     };
     for (const auto& row : table) {
         EXPECT_TRUE(Enabled(row.id)) << row.id << " in the free state";
@@ -395,7 +397,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     EXPECT_EQ(view->Caret().TimePosition(), at);
 
     // Commands whose operation is not built stay disabled in every state.
-    for (const UINT id : { 32786u, 32799u, 32793u, 32821u })
+    for (const UINT id : { 32786u, 32799u, 32809u, 32821u })
         EXPECT_FALSE(Enabled(id)) << id;
     view->Document().SetModifiedFlag(false);
 }
@@ -604,4 +606,53 @@ TEST_F(EditingStoryTests, RightAtTheEndOfThePartAddsSpaceAsOneUndoableStep)
     EXPECT_EQ(UndoText(view), typing);
     EXPECT_EQ(static_cast<int>(view->GetScore()->StrandAt(0).Count()), cells);
     EXPECT_EQ(Music(view), music);
+}
+
+TEST_F(EditingStoryTests, SpaceOnANoteBuildsAChordAndTheDotKeysDotIt)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    // Ctrl+Space enters B and keeps the caret on it; two steps up and Space
+    // puts D into the same cell.
+    Key(view, Qt::Key_Space, Qt::ControlModifier);
+    const int noteCell = view->Caret().CellIndex();
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Space);
+    const LNK& chord = view->GetScore()->StrandAt(0).CellAt(noteCell);
+    ASSERT_EQ(CellPitchedCount(&chord), 2);
+    EXPECT_EQ(ItemScaleStep(&CellItemAt(&chord, 0)->word), 2) << "D on top";
+    EXPECT_EQ(ItemScaleStep(&CellItemAt(&chord, 1)->word), 7) << "B below";
+    EXPECT_EQ(view->Caret().CellIndex(), noteCell) << "the caret stays on the chord";
+    EXPECT_EQ(Music(view).size(), 1u);
+    EXPECT_EQ(beeps, 0);
+    // The same step again beeps and changes nothing.
+    Key(view, Qt::Key_Space);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(CellPitchedCount(&view->GetScore()->StrandAt(0).CellAt(noteCell)), 2);
+
+    // To the end of the part; the apostrophe dots the chord, the double
+    // quote gives it two dots; all of it one "typing" step.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    Char(view, '\'');
+    EXPECT_EQ(ItemDots(&CellItemAt(&view->GetScore()->StrandAt(0).CellAt(noteCell), 0)->word), 1);
+    EXPECT_EQ(ItemDots(&CellItemAt(&view->GetScore()->StrandAt(0).CellAt(noteCell), 1)->word), 1)
+        << "every head of the chord";
+    QTest::keyClick(view, '"', Qt::ShiftModifier); // Shift and the quote key, as typed
+    PumpPosted();
+    EXPECT_EQ(ItemDots(&CellItemAt(&view->GetScore()->StrandAt(0).CellAt(noteCell), 0)->word), 2);
+    EXPECT_TRUE(view->Caret().AtEndOfPart());
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+    // The next note goes in after the double-dotted chord and is drawn to its right.
+    Key(view, Qt::Key_Space);
+    const int next = CellIndexOf(view, 1);
+    EXPECT_LT(CellPoint(view, noteCell).x(), CellPoint(view, next).x());
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Music(view).empty());
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Music(view).size(), 2u);
+    EXPECT_EQ(CellPitchedCount(&view->GetScore()->StrandAt(0).CellAt(noteCell)), 2);
+    view->Document().SetModifiedFlag(false);
 }
