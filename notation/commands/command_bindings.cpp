@@ -6,6 +6,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
+#include "notation/commands/spacing_compress.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ EditCallback EditCommandCallback(int id)
     case kBindDeleteSpace:
         return [](EditView& v) {
             if (v.IsBlockSelected())
-                return EditResult(false).SetBeep(true); // compressing a block is not here yet
+                return CompressBlockSpace(v);
             EditResult r = DeleteSpaceAtCaret(v, true, 1);
             if (!r.IsOk())
                 r.SetBeep(true);

@@ -656,3 +656,59 @@ TEST_F(EditingStoryTests, SpaceOnANoteBuildsAChordAndTheDotKeysDotIt)
     EXPECT_EQ(CellPitchedCount(&view->GetScore()->StrandAt(0).CellAt(noteCell)), 2);
     view->Document().SetModifiedFlag(false);
 }
+
+TEST_F(EditingStoryTests, DeleteSpaceWithABlockTakesOutTheBlocksExcessSpace)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left); // on the last note
+    const int third = CellIndexOf(view, 2);
+    ASSERT_EQ(view->Caret().CellIndex(), third);
+    auto positionOf = [view](int cell) {
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(cell, 0);
+        return at.TimePosition();
+    };
+    const int packed = positionOf(third);
+    const int packedX = CellPoint(view, third).x();
+    Trigger(32785);
+    Trigger(32785);
+    ASSERT_EQ(positionOf(third), packed + 2);
+    EXPECT_GT(CellPoint(view, third).x(), packedX) << "the widened gap is drawn";
+
+    // A block from the second note over the widened gap; Item > Spacing >
+    // Delete compresses it.
+    const int second = CellIndexOf(view, 1);
+    for (int guard = 0; guard < 20 && !(view->Caret().CellIndex() == second && view->Caret().CellOffset() == 0);
+         ++guard)
+        Key(view, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(view->Caret().CellIndex(), second);
+    ASSERT_TRUE(view->IsBlockSelected());
+    ASSERT_TRUE(Enabled(32784));
+    const int before = beeps;
+    Trigger(32784);
+    EXPECT_EQ(beeps, before);
+    EXPECT_EQ(positionOf(third), packed) << "the excess space is gone";
+    EXPECT_EQ(CellPoint(view, third).x(), packedX);
+    EXPECT_TRUE(view->IsBlockSelected()) << "the block stays selected";
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
+    EXPECT_EQ(Music(view).size(), 3u);
+
+    // Again: nothing left to take out, still no beep and nothing moves.
+    Trigger(32784);
+    EXPECT_EQ(positionOf(third), packed);
+
+    // The spacing steps in a row undo together, back to the typed notes;
+    // redo brings the compressed state.
+    view->Caret().EndBlock();
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+    EXPECT_EQ(positionOf(third), packed);
+    EXPECT_EQ(Music(view).size(), 3u);
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(positionOf(third), packed);
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
+    view->Document().SetModifiedFlag(false);
+}
