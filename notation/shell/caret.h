@@ -56,6 +56,9 @@ public:
     // Adds units of space at the caret as one undoable edit (the room left on
     // the caret's line permitting); the units added, 0 when none.
     virtual int CaretInsertSpace(int /*units*/) { return 0; }
+    // Alt+Left / Alt+Right at a plain insertion point: pulls the marks of the
+    // caret's cell by `units` (negative: earlier); the units pulled.
+    virtual int CaretPull(int /*units*/) { return 0; }
     // Shows an optional warning (message id); the view's answer is dropped.
     virtual void CaretOptionalWarning(int /*messageId*/) { }
 };

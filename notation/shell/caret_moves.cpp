@@ -213,9 +213,14 @@ int CR::Dispatch(const CaretMove& m)
         return MoveStep(m.amount);
     case kDown + kAlt:
         return -MoveStep(-m.amount);
+    case kLeft + kAlt:
+    case kRight + kAlt:
+        // The pulls act only at a plain insertion point; elsewhere they do
+        // nothing and, as no failure, do not beep.
+        if (BlockSelected() || !IsPlainInsertionPoint() || ownerView_ == nullptr)
+            return m.amount;
+        return ownerView_->CaretPull(m.code == kLeft + kAlt ? -m.amount : m.amount);
     default:
-        // Alt+Left and Alt+Right pull the music; the pulls belong to the
-        // editing commands, which take those keys through their own table.
         return 0;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/pull_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
@@ -356,6 +357,14 @@ int CSxwView::CaretInsertSpace(int units)
     const EditResult result = ::ExecuteEditCommand(
         *this, [&before, &after](EditView& v) { return InsertSpaceCommand(v, before, after); }, 40507, 0); // the spacing commands' undo label
     return result.IsOk() ? before + after : 0;
+}
+
+int CSxwView::CaretPull(int units)
+{
+    int moved = 0;
+    ::ExecuteEditCommand(
+        *this, [&moved, units](EditView& v) { return PullAtCaret(v, units, &moved); }, 40507, 0); // "spacing"
+    return moved;
 }
 
 // ---- Mouse, keys, focus ------------------------------------------------------------------------------

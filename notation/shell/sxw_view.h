@@ -190,6 +190,7 @@ public:
     void CaretBreakUndoMerge() override { BreakUndoMerge(); }
     void CaretOptionalWarning(int messageId) override;
     int CaretInsertSpace(int units) override;
+    int CaretPull(int units) override;
 
     // ---- EditView --------------------------------------------------------------------------------------
     ScoreDocument* EditDocument() override;

@@ -712,3 +712,73 @@ TEST_F(EditingStoryTests, DeleteSpaceWithABlockTakesOutTheBlocksExcessSpace)
     EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
     view->Document().SetModifiedFlag(false);
 }
+
+void PutCaretOn(CSxwView* view, int cell)
+{
+    CaretPosition place = view->Caret().SavedPosition();
+    place.strand = 0;
+    place.cell = cell;
+    place.offset = 0;
+    view->Caret().GoTo(place);
+}
+
+TEST_F(EditingStoryTests, AltLeftAndRightPullACellOfMarksBetweenItsNeighbours)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    // A "p" alone in a cell, 4 units after the first note.
+    Score* score = view->GetScore();
+    Strand& strand = score->StrandAt(0);
+    const int first = CellIndexOf(view, 0);
+    const int second = CellIndexOf(view, 1);
+    const int gap = CellStoredDuration(&strand.CellAt(second));
+    ASSERT_GT(gap, 6);
+    LNK mark(NOTE(0xF00015F2u));
+    mark.SetDuration(4);
+    strand.CellAt(second).SetDuration(gap - 4);
+    strand.InsertAt(second, mark);
+    score->RebuildBarIndex(0);
+    score->RebuildLineTable();
+    const int markCell = second;
+    auto positionOf = [view](int cell) { // the score object changes with undo
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(cell, 0);
+        return at.TimePosition();
+    };
+    const int firstAt = positionOf(first);
+    const int noteAt = positionOf(markCell + 1);
+    PutCaretOn(view, markCell);
+    ASSERT_EQ(positionOf(markCell), firstAt + 4);
+
+    Key(view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 3) << "one unit earlier";
+    EXPECT_EQ(positionOf(markCell + 1), noteAt) << "the next note keeps its place";
+    EXPECT_EQ(view->Caret().CellIndex(), markCell) << "the caret stays on the mark";
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
+    Key(view, Qt::Key_Right, Qt::AltModifier);
+    Key(view, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 5);
+    EXPECT_EQ(beeps, 0);
+    // Never onto the first note: at one unit after it the pull beeps.
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 1);
+    EXPECT_EQ(beeps, 0);
+    Key(view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 1);
+    EXPECT_EQ(beeps, 1);
+
+    // A note is not pulled.
+    PutCaretOn(view, first);
+    Key(view, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(positionOf(first), firstAt);
+    EXPECT_EQ(beeps, 2);
+
+    // Undo puts the mark back where it was.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 4);
+    EXPECT_EQ(Music(view).size(), 2u);
+    view->Document().SetModifiedFlag(false);
+}
