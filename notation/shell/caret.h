@@ -145,6 +145,16 @@ public:
     int SetItemIndex(int i);
     // Items in the current cell's chain (head included).
     int ItemCount() const;
+    // On a cell boundary of a cell with a note, chord symbol or grace note:
+    // the highlight goes to the pitched item the caret highlights (at a plain
+    // insertion point) or else the one nearest the caret's step, and the
+    // caret's step becomes that item's; with `strict` an item at another
+    // step is refused. False (nothing changed) when there is none.
+    bool SnapToItem(bool strict);
+    // The same for the pitch commands: at a plain insertion point the step
+    // follows the highlighted item; otherwise SnapToItem, strict when the cell
+    // holds more than one pitched item.
+    bool SnapToPitch();
 
     // ---- Tests ---------------------------------------------------------------------------
     bool BlockSelected() const;

@@ -235,16 +235,27 @@ void CSxwView::PaintNow()
 {
     EnsureSurface();
     directDC_.reset();
-    std::unique_ptr<CDC> dc = CreateRasterDC(&surface_);
-    if (dc == nullptr)
-        return;
-    --playMarkerCount_;
-    drawer_->Paint(*dc, true);
-    ++playMarkerCount_;
+    {
+        std::unique_ptr<CDC> dc = CreateRasterDC(&surface_);
+        if (dc == nullptr)
+            return;
+        --playMarkerCount_;
+        drawer_->Paint(*dc, true);
+        ++playMarkerCount_;
+    }
     dirty_ = false;
     // The caret's marker goes into the freshly painted picture.
-    if (caret_.ShowCount() > 0 && GetScore() != nullptr)
-        DrawCaretMarker(1);
+    if (caret_.ShowCount() > 0 && GetScore() != nullptr && caret_.IsPlainInsertionPoint() && !IsTextEntryOpen())
+        drawer_->DrawCaretMarker(caret_, caret_.HighlightsItems() ? caret_.DisplayWord() : -1);
+    directDC_.reset();
+}
+
+void CSxwView::DrawCaretMarker(int /*mode*/)
+{
+    // Showing and hiding both come down to painting the picture again: the
+    // marker is part of it while the caret is shown.
+    dirty_ = true;
+    viewport()->update();
 }
 
 void CSxwView::paintEvent(QPaintEvent* /*event*/)

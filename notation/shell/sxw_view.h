@@ -191,6 +191,10 @@ public:
     void CaretOptionalWarning(int messageId) override;
     int CaretInsertSpace(int units) override;
     int CaretPull(int units) override;
+    // The caret's marker: a show or hide repaints the picture, which draws
+    // the marker over the highlighted item while the caret is shown at a
+    // plain insertion point.
+    void DrawCaretMarker(int mode) override;
 
     // ---- EditView --------------------------------------------------------------------------------------
     ScoreDocument* EditDocument() override;
@@ -220,6 +224,7 @@ public:
     bool CaretAtWholeBarRest() const override;
     int CaretGapOffset() const override;
     void CaretSnapToNoteOrRest(int direction) override;
+    bool CaretSnapToItem(bool strict) override { return caret_.SnapToItem(strict); }
     void CaretRecentreInGap(int amount) override;
     int StartBlockSelection(bool moveCaret) override;
     bool EndBlockSelection() override;

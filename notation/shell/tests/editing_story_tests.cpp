@@ -782,3 +782,85 @@ TEST_F(EditingStoryTests, AltLeftAndRightPullACellOfMarksBetweenItsNeighbours)
     EXPECT_EQ(Music(view).size(), 2u);
     view->Document().SetModifiedFlag(false);
 }
+
+// Pixels of the view's picture that are neither grey nor white: the
+// highlight colour, within a box around a point.
+int ColouredPixelsNear(CSxwView* view, QPoint at, int half)
+{
+    view->viewport()->repaint();
+    PumpPosted();
+    const QImage& image = view->Surface();
+    int n = 0;
+    for (int y = std::max(0, at.y() - half); y < std::min(image.height(), at.y() + half); ++y)
+        for (int x = std::max(0, at.x() - half); x < std::min(image.width(), at.x() + half); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() != c.green() || c.green() != c.blue())
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(EditingStoryTests, TheCaretMarksTheItemItStandsOnAndTheMarkFollowsIt)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    frame->activateWindow();
+    view->setFocus(); // the caret shows while its view has the focus
+    PumpPosted();
+    ASSERT_GT(view->Caret().ShowCount(), 0);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    const int first = CellIndexOf(view, 0);
+    const int second = CellIndexOf(view, 1);
+    const QPoint firstAt = CellPoint(view, first);
+    const QPoint secondAt = CellPoint(view, second);
+    const int half = std::max(4, (secondAt.x() - firstAt.x()) / 3);
+    // At the end of the part no note is marked.
+    ASSERT_TRUE(view->Caret().AtEndOfPart());
+    EXPECT_EQ(ColouredPixelsNear(view, secondAt, half), 0);
+    EXPECT_EQ(ColouredPixelsNear(view, firstAt, half), 0);
+
+    // On the second note: the note is drawn in the highlight colour.
+    Key(view, Qt::Key_Left);
+    ASSERT_EQ(view->Caret().CellIndex(), second);
+    EXPECT_GT(ColouredPixelsNear(view, secondAt, half), 0);
+    EXPECT_EQ(ColouredPixelsNear(view, firstAt, half), 0);
+    // The marker follows the caret to the first note.
+    while (view->Caret().CellIndex() != first)
+        Key(view, Qt::Key_Left);
+    EXPECT_GT(ColouredPixelsNear(view, firstAt, half), 0);
+    EXPECT_EQ(ColouredPixelsNear(view, secondAt, half), 0);
+}
+
+TEST_F(EditingStoryTests, TheCaretSnapsOntoTheNearestHeadOfAChord)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space, Qt::ControlModifier); // B, the caret stays on it
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Space); // D joins: the chord D over B
+    CR& caret = view->Caret();
+    ASSERT_EQ(CellPitchedCount(caret.Cell()), 2);
+    // B highlighted, the caret three steps above D: a strict snap refuses
+    // (B is not at the caret's step), a plain one takes B and its step.
+    caret.SetItemIndex(1);
+    caret.SetStep(5);
+    EXPECT_FALSE(caret.SnapToItem(true));
+    EXPECT_EQ(caret.StepOffset(), 5);
+    EXPECT_TRUE(caret.SnapToItem(false));
+    EXPECT_EQ(caret.StepOffset(), 0);
+    EXPECT_EQ(caret.DisplayWord(), 1);
+    // The pitch snap follows the highlighted head, D.
+    caret.SetItemIndex(0);
+    caret.SetStep(-3);
+    EXPECT_TRUE(caret.SnapToPitch());
+    EXPECT_EQ(caret.StepOffset(), 2);
+    EXPECT_EQ(ItemScaleStep(&CellItemAt(caret.Cell(), caret.DisplayWord())->word), 2);
+    // In the gap after the chord there is nothing to snap onto.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_FALSE(caret.SnapToItem(false));
+    EXPECT_FALSE(caret.SnapToPitch());
+    view->Document().SetModifiedFlag(false);
+}
