@@ -5,6 +5,7 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/pull_commands.h"
+#include "notation/render/phrase_marks.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
@@ -368,6 +369,11 @@ int CSxwView::CaretInsertSpace(int units)
     const EditResult result = ::ExecuteEditCommand(
         *this, [&before, &after](EditView& v) { return InsertSpaceCommand(v, before, after); }, 40507, 0); // the spacing commands' undo label
     return result.IsOk() ? before + after : 0;
+}
+
+bool CSxwView::RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode)
+{
+    return RelayPhraseMarks(cursor, strand, sideMode);
 }
 
 int CSxwView::CaretPull(int units)

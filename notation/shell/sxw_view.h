@@ -225,6 +225,7 @@ public:
     int CaretGapOffset() const override;
     void CaretSnapToNoteOrRest(int direction) override;
     bool CaretSnapToItem(bool strict) override { return caret_.SnapToItem(strict); }
+    bool RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode) override;
     void CaretRecentreInGap(int amount) override;
     int StartBlockSelection(bool moveCaret) override;
     bool EndBlockSelection() override;

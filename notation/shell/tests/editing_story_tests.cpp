@@ -15,6 +15,12 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/document/stave_gaps.h"
+#include "notation/model/item_info.h"
+
+#include <limits>
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/shell_messages.h"
@@ -862,5 +868,56 @@ TEST_F(EditingStoryTests, TheCaretSnapsOntoTheNearestHeadOfAChord)
     Key(view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_FALSE(caret.SnapToItem(false));
     EXPECT_FALSE(caret.SnapToPitch());
+    view->Document().SetModifiedFlag(false);
+}
+
+// The height stored with the strand's first hairpin start; INT_MIN when none.
+int HairpinStartHeight(const CSxwView* view)
+{
+    for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (!CellHasHairpinStart(&cell))
+            continue;
+        for (const CPT* node = &cell; node != nullptr; node = node->next)
+            if (ItemIsHairpin(&node->item.word))
+                return InfoHighHalf(&node->item.info);
+    }
+    return std::numeric_limits<int>::min();
+}
+
+TEST_F(EditingStoryTests, AHairpinUnderTheMusicFollowsANoteAddedBelowIt)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Key(view, Qt::Key_Space);
+    // A hairpin below the three notes, at the height they give it now.
+    BLOC range(view->Caret());
+    range.Start().MoveToStart(0);
+    range.Start().MoveToCell(CellIndexOf(view, 0), 0);
+    range.End() = range.Start();
+    range.End().MoveToCell(CellIndexOf(view, 2), 0);
+    range.ScopeCurrentStrandOnly();
+    ASSERT_TRUE(range.CreateHairpin(1, 4, 2, 0));
+    view->GetScore()->RebuildBarIndex(0);
+    STATE placeAt(view->GetScore(), 0);
+    placeAt.MoveToCell(CellIndexOf(view, 0) - 1, 0);
+    while (!placeAt.HasHairpinStart() && !placeAt.AtEndOfPart())
+        placeAt.StepForward(MoveCurrentStrandOnly);
+    ASSERT_TRUE(placeAt.HasHairpinStart());
+    const auto [low, high] = placeAt.StaveExtent(StaveGaps());
+    ASSERT_TRUE(placeAt.PlaceHairpin(0, low, high, 0));
+    const int before = HairpinStartHeight(view);
+    ASSERT_NE(before, std::numeric_limits<int>::min());
+
+    // Eight steps under the second note, Space: the chord reaches far below
+    // the stave and the hairpin goes down with it.
+    const int second = CellIndexOf(view, 1);
+    while (view->Caret().CellIndex() != second)
+        Key(view, Qt::Key_Left);
+    for (int i = 0; i < 10; ++i)
+        Key(view, Qt::Key_Down);
+    Key(view, Qt::Key_Space);
+    ASSERT_EQ(CellPitchedCount(&view->GetScore()->StrandAt(0).CellAt(second)), 2);
+    EXPECT_LT(HairpinStartHeight(view), before) << "the hairpin moved below the new note";
     view->Document().SetModifiedFlag(false);
 }
