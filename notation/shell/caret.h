@@ -59,6 +59,10 @@ public:
     // Alt+Left / Alt+Right at a plain insertion point: pulls the marks of the
     // caret's cell by `units` (negative: earlier); the units pulled.
     virtual int CaretPull(int /*units*/) { return 0; }
+    // The lyric line the in-place text editor edits (-1: none, or no editor),
+    // and setting the editor onto a lyric line of the caret's strand.
+    virtual int CaretEditorLyricLine() const { return -1; }
+    virtual void CaretEditLyricLine(int /*line*/) { }
     // Shows an optional warning (message id); the view's answer is dropped.
     virtual void CaretOptionalWarning(int /*messageId*/) { }
 };
@@ -155,6 +159,12 @@ public:
     // follows the highlighted item; otherwise SnapToItem, strict when the cell
     // holds more than one pitched item.
     bool SnapToPitch();
+    // Lyric-line navigation (Ctrl+Down / Ctrl+Up with the in-place editor,
+    // Ctrl+Shift+Down / Up always): the strand and lyric line (-1 for the
+    // strand itself) one step down or up from the caret's strand, or from
+    // the editor's lyric line; false when there is none.
+    bool LyricLineBelow(int* strand, int* line) const;
+    bool LyricLineAbove(int* strand, int* line) const;
 
     // ---- Tests ---------------------------------------------------------------------------
     bool BlockSelected() const;

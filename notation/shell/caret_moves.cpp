@@ -339,8 +339,23 @@ int CR::VerticalMove(int n)
 
 int CR::StrandMove(int direction, bool editorFlag)
 {
-    if (!BlockSelected() && editorFlag)
-        return 0; // lyric-line navigation belongs to the in-place text editor
+    if (!BlockSelected() && editorFlag) {
+        // Lyric-line navigation: onto the neighbouring strand or lyric line.
+        int strand = -1;
+        int line = -1;
+        const bool found = direction > 0 ? LyricLineBelow(&strand, &line) : LyricLineAbove(&strand, &line);
+        if (!found)
+            return 0;
+        const bool changed = strand != CurrentStrand();
+        SelectStrand(strand);
+        if (line >= 0 && ownerView_ != nullptr)
+            ownerView_->CaretEditLyricLine(line);
+        if (changed && ownerView_ != nullptr)
+            ownerView_->CaretInvalidate(nullptr);
+        if (HighlightsItems())
+            Recompute(true);
+        return 1;
+    }
     const int target = CurrentStrand() + direction;
     if (target < 0 || target >= StrandCount())
         return 0;

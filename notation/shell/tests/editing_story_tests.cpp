@@ -921,3 +921,27 @@ TEST_F(EditingStoryTests, AHairpinUnderTheMusicFollowsANoteAddedBelowIt)
     EXPECT_LT(HairpinStartHeight(view), before) << "the hairpin moved below the new note";
     view->Document().SetModifiedFlag(false);
 }
+
+TEST_F(EditingStoryTests, CtrlShiftDownAndUpWalkBetweenAStrandAndItsLyricLines)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    // One strand and no lyric line: nowhere to go, a beep each way.
+    Key(view, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 1);
+    Key(view, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(view->LyricLineWanted(), -1);
+
+    // Two lyric lines below the stave: Down asks for the upper one.
+    Score* score = view->GetScore();
+    const auto part = static_cast<std::int16_t>(score->Parts().Id(0));
+    const std::int16_t second = score->Parts().LyricLineMap().Add(part, 2);
+    const std::int16_t first = score->Parts().LyricLineMap().Add(part, 1);
+    ASSERT_NE(first, second);
+    Key(view, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(view->LyricLineWanted(), first) << "the line nearest the stave first";
+    EXPECT_EQ(view->Caret().CurrentStrand(), 0);
+}
