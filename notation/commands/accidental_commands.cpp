@@ -60,7 +60,7 @@ bool AccidentalCaretOntoNote(EditView& view, CellTest seekTest)
         caret.Seek(seekTest, MoveBackward | MoveInclusive | MoveCurrentStrandOnly);
     if (!caret.TestCell(seekTest))
         caret.Seek(seekTest, MoveForward | MoveInclusive | MoveStopMainBarline | MoveCurrentStrandOnly);
-    return caret.HasNoteChordOrGrace();
+    return caret.HasNoteChordOrGrace() && view.CaretSnapToItem(false);
 }
 
 // The changed range laid out again and repainted, then put back.

@@ -2,10 +2,12 @@
 
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
+#include "notation/commands/dot_commands.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
+#include "notation/commands/spacing_compress.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ EditCallback EditCommandCallback(int id)
     case kBindDeleteSpace:
         return [](EditView& v) {
             if (v.IsBlockSelected())
-                return EditResult(false).SetBeep(true); // compressing a block is not here yet
+                return CompressBlockSpace(v);
             EditResult r = DeleteSpaceAtCaret(v, true, 1);
             if (!r.IsOk())
                 r.SetBeep(true);
@@ -63,6 +65,8 @@ EditCallback EditCommandCallback(int id)
     default:
         if (auto cb = SignatureCommandCallback(id))
             return cb;
+        if (auto dots = DotCommandCallback(id))
+            return dots;
         return {};
     }
 }

@@ -1,5 +1,6 @@
 #include "notation/commands/edit_scaffold.h"
 
+#include "notation/commands/mark_placement.h"
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
@@ -86,6 +87,10 @@ bool ReformatAfterEdit(EditView& view, BLOC& range, int* firstChanged)
     score->UpdatePageCount();
     score->UpdateLineCount();
     view.SendViewHint(kHintPageCount, 0, false);
+    range.Restore(snapshot);
+    // The hairpins and phrase marks the change touched follow the music.
+    range.ScopeAllStrands();
+    PlaceMarksInRange(view, range);
     range.SetFlagWord(flags);
     range.Restore(snapshot);
     if (firstChanged != nullptr)

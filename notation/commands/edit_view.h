@@ -89,6 +89,17 @@ public:
     // Moves the caret to the nearest cell holding a note or rest in the
     // direction (0x100 back, 0x200 forward), the current cell included.
     virtual void CaretSnapToNoteOrRest(int direction) = 0;
+    // Puts the caret onto a pitched item of its cell (the highlighted one at
+    // a plain insertion point, else the one nearest its step; `strict`
+    // refuses an item at another step) and its step onto that item's; false
+    // when there is none.
+    virtual bool CaretSnapToItem(bool /*strict*/) { return true; }
+
+    // Lays the phrase marks around the cursor out again in one strand (side
+    // mode: 0 or 1 that side, 4 the other side, else the present one);
+    // whether the strand lay inside a mark. The view owns the curve
+    // geometry; without one nothing is laid out.
+    virtual bool RelayPhraseMarksAt(const STATE& /*cursor*/, int /*strand*/, int /*sideMode*/) { return false; }
     // Moves the caret by an amount inside its gap.
     virtual void CaretRecentreInGap(int amount) = 0;
     // Starts a block on the caret's range (moving the caret to it when

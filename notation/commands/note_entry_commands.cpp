@@ -1,6 +1,7 @@
 #include "notation/commands/note_entry_commands.h"
 
 #include "notation/commands/accidentals.h"
+#include "notation/commands/chord_entry_commands.h"
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
@@ -115,27 +116,32 @@ void EntryEcho(EditView& view, const STATE& at, const NOTE& item)
 }
 
 // Changes the caret's own cell (a note to a rest, or a visible rest to the
-// entered note) as one edit: the cell keeps its duration, so nothing else
-// moves; the bar is formatted and its lines laid out again.
+// entered note) as one edit.
 EditResult EntryChangeCaretCell(EditView& view, const NOTE* note)
+{
+    return ChangeCaretCell(view, [note](STATE& start) {
+        LNK* cell = start.Cell();
+        if (cell == nullptr)
+            return false;
+        if (note == nullptr)
+            return CellMakeRest(cell);
+        if (!CellFillRest(cell, note))
+            return false;
+        if (ITM* item = CellItemAt(cell, 0); item != nullptr && ItemIsNote(&item->word))
+            item->info.w1 = infofield::tLen.Set(item->info.w1, 7u);
+        CellSetStemDirection(cell, 1);
+        return true;
+    });
+}
+
+} // namespace
+
+EditResult ChangeCaretCell(EditView& view, const std::function<bool(STATE&)>& change)
 {
     const EditSnapshot snapshot = BeginEdit(view);
     BLOC& range = view.Selection();
     STATE& start = range.Start();
-    LNK* cell = start.Cell();
-    bool changed = false;
-    if (cell != nullptr) {
-        if (note == nullptr) {
-            changed = CellMakeRest(cell);
-        } else {
-            changed = CellFillRest(cell, note);
-            if (changed) {
-                if (ITM* item = CellItemAt(cell, 0); item != nullptr && ItemIsNote(&item->word))
-                    item->info.w1 = infofield::tLen.Set(item->info.w1, 7u);
-                CellSetStemDirection(cell, 1);
-            }
-        }
-    }
+    const bool changed = start.Cell() != nullptr && change(start);
     EditResult result(changed);
     if (changed) {
         const int line = start.LineCounter();
@@ -152,8 +158,6 @@ EditResult EntryChangeCaretCell(EditView& view, const NOTE* note)
     EndEdit(view, snapshot);
     return result;
 }
-
-} // namespace
 
 NOTE PitchWordAtCaret(const STATE& cursor, int stepOffset)
 {
@@ -215,12 +219,12 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
         const NOTE item = EntryItemAtCaret(view, rest);
         const bool onCell = caret.CellOffset() == 0;
         if (onCell && caret.HasPitchedNote()) {
-            // A rest turns the note into a rest; adding the caret's pitch to
-            // the chord is the chord entry's work.
+            // A rest turns the note into a rest; a note adds the caret's
+            // pitch to the chord.
             if (rest)
                 result = EntryChangeCaretCell(view, nullptr);
             else
-                result.SetBeep(true);
+                result = AddStepToChordsAtCaret(view);
         } else if (onCell && caret.HasVisibleRest() && !caret.HasWholeBar()) {
             // A note replaces the rest; a rest on a rest changes nothing.
             if (!rest)
@@ -424,11 +428,19 @@ bool FormatAfterRun(BLOC& range, int /*option*/, bool chordSymbol)
     return true;
 }
 
-EditResult InsertRunOnRange(
-    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance)
+namespace {
+
+// The common road of the run insertions: `build` makes the run (null: no
+// ghost rest there, a beep; a refusal is thrown as OPCODE) and leaves the
+// range's start on the cell the run begins with; the run replaces the
+// stretch, the bars are formatted and laid out again, and the caret goes to
+// the run's first cell, or on past it to the next ghost rest or the end of
+// the part.
+EditResult ReplaceWithBuiltRun(EditView& view, BLOC& range, bool invalidate, bool advance, bool chordSymbol,
+    const std::function<std::unique_ptr<Strand>(BLOC&)>& build)
 {
     Score* score = range.Start().GetScore();
-    if (score == nullptr || items == nullptr || count < 1)
+    if (score == nullptr)
         return EditResult(false);
     const int line = range.Start().LineCounter();
     const std::uint32_t flags = range.Flags();
@@ -437,7 +449,7 @@ EditResult InsertRunOnRange(
     EditResult result(false);
     std::unique_ptr<Strand> run;
     try {
-        run = EnterItems(range, items, count, 0);
+        run = build(range);
         if (!run)
             result.SetBeep(true);
     } catch (const OPCODE& refused) {
@@ -446,16 +458,9 @@ EditResult InsertRunOnRange(
     int newCell = -1;
     if (run) {
         newCell = range.Start().CellIndex();
-        // Stem, accidental sign and the other attributes of a new note.
-        LNK& head = run->CellAt(0);
-        if (ITM* item = CellItemAt(&head, 0); item != nullptr && ItemIsNote(&item->word)) {
-            item->info.w1 = infofield::tLen.Set(item->info.w1, 7u);
-            item->info.w1 = infofield::drAc.Set(
-                item->info.w1, range.Start().NeedsAccidental(item->word, false) ? 1u : 0u);
-        }
         result = ReplaceRangeWithStrand(range, *run);
         if (result.IsOk()) {
-            FormatAfterRun(range, 0, ItemIsChordWord(&items[0]) != 0);
+            FormatAfterRun(range, 0, chordSymbol);
             STATE at(score, strandIndex);
             at.MoveToCell(newCell, 0);
             range.SetAllCursors(at);
@@ -491,4 +496,33 @@ EditResult InsertRunOnRange(
     }
     range.SetFlagWord(flags);
     return result;
+}
+
+} // namespace
+
+EditResult InsertRunOnRange(
+    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance)
+{
+    if (range.Start().GetScore() == nullptr || items == nullptr || count < 1)
+        return EditResult(false);
+    return ReplaceWithBuiltRun(view, range, invalidate, advance, ItemIsChordWord(&items[0]) != 0,
+        [items, count](BLOC& r) -> std::unique_ptr<Strand> {
+            std::unique_ptr<Strand> run = EnterItems(r, items, count, 0);
+            if (run) {
+                // Stem, accidental sign and the other attributes of a new note.
+                LNK& head = run->CellAt(0);
+                if (ITM* item = CellItemAt(&head, 0); item != nullptr && ItemIsNote(&item->word)) {
+                    item->info.w1 = infofield::tLen.Set(item->info.w1, 7u);
+                    item->info.w1
+                        = infofield::drAc.Set(item->info.w1, r.Start().NeedsAccidental(item->word, false) ? 1u : 0u);
+                }
+            }
+            return run;
+        });
+}
+
+EditResult InsertDottedRunOnRange(EditView& view, BLOC& range, bool invalidate, bool doubleDots)
+{
+    return ReplaceWithBuiltRun(view, range, invalidate, true, false,
+        [doubleDots](BLOC& r) { return ToggleDots(r, doubleDots); });
 }

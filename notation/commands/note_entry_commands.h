@@ -15,6 +15,7 @@
 #include "notation/model/note.h"
 
 #include <cstdint>
+#include <functional>
 
 class BLOC;
 class EditView;
@@ -73,6 +74,20 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
 // empty time message 10000.
 EditResult InsertRunOnRange(
     EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance);
+
+// One edit of the caret's own cell: `change` gets the selection's start (the
+// caret's cell) and says whether it changed the cell. The cell must keep its
+// duration; its bar is then beamed, stemmed, its ties, accidentals and spacing
+// redone and its lines laid out again. Nothing changed is a silent failure.
+EditResult ChangeCaretCell(EditView& view, const std::function<bool(STATE&)>& change);
+
+// The dots of the note or rest before the ghost rests at the range's start
+// (one dot, or two with `doubleDots`; the number it already has takes them
+// off), the dot's time taken from the ghost rests: the bar and the other
+// strands keep their length. Refusals (no ghost rest, the start of a bar, no
+// note before it, a note too short for the dot) beep; a dotted value longer
+// than the empty time is message 10000. The caret moves on past the note.
+EditResult InsertDottedRunOnRange(EditView& view, BLOC& range, bool invalidate, bool doubleDots);
 
 // Puts the run's content (its cells up to a trailing bar line or end of part)
 // into the current strand of the range in place of the cells from the start

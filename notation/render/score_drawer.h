@@ -534,6 +534,11 @@ public:
     int DrawSelection(const BLOC& selection, int firstLine, int lastLine);
     int InvertSelectionOnLine(const BLOC& selection, int line);
     int InvertPlayMarker(const STATE& position);
+    // The caret's cell marker: the item at `itemIndex` of the cursor's cell
+    // (the cell's whole group when the index is outside its items) drawn in
+    // the Highlight colours on the owner view's DC. 0 without a view, a DC or
+    // a cell.
+    int DrawCaretMarker(const STATE& position, int itemIndex);
     void InvertRect(RECT rect);
     // --- end pages and music ---
     // --- curves and symbols ---

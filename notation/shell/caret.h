@@ -56,6 +56,13 @@ public:
     // Adds units of space at the caret as one undoable edit (the room left on
     // the caret's line permitting); the units added, 0 when none.
     virtual int CaretInsertSpace(int /*units*/) { return 0; }
+    // Alt+Left / Alt+Right at a plain insertion point: pulls the marks of the
+    // caret's cell by `units` (negative: earlier); the units pulled.
+    virtual int CaretPull(int /*units*/) { return 0; }
+    // The lyric line the in-place text editor edits (-1: none, or no editor),
+    // and setting the editor onto a lyric line of the caret's strand.
+    virtual int CaretEditorLyricLine() const { return -1; }
+    virtual void CaretEditLyricLine(int /*line*/) { }
     // Shows an optional warning (message id); the view's answer is dropped.
     virtual void CaretOptionalWarning(int /*messageId*/) { }
 };
@@ -142,6 +149,22 @@ public:
     int SetItemIndex(int i);
     // Items in the current cell's chain (head included).
     int ItemCount() const;
+    // On a cell boundary of a cell with a note, chord symbol or grace note:
+    // the highlight goes to the pitched item the caret highlights (at a plain
+    // insertion point) or else the one nearest the caret's step, and the
+    // caret's step becomes that item's; with `strict` an item at another
+    // step is refused. False (nothing changed) when there is none.
+    bool SnapToItem(bool strict);
+    // The same for the pitch commands: at a plain insertion point the step
+    // follows the highlighted item; otherwise SnapToItem, strict when the cell
+    // holds more than one pitched item.
+    bool SnapToPitch();
+    // Lyric-line navigation (Ctrl+Down / Ctrl+Up with the in-place editor,
+    // Ctrl+Shift+Down / Up always): the strand and lyric line (-1 for the
+    // strand itself) one step down or up from the caret's strand, or from
+    // the editor's lyric line; false when there is none.
+    bool LyricLineBelow(int* strand, int* line) const;
+    bool LyricLineAbove(int* strand, int* line) const;
 
     // ---- Tests ---------------------------------------------------------------------------
     bool BlockSelected() const;

@@ -213,9 +213,14 @@ int CR::Dispatch(const CaretMove& m)
         return MoveStep(m.amount);
     case kDown + kAlt:
         return -MoveStep(-m.amount);
+    case kLeft + kAlt:
+    case kRight + kAlt:
+        // The pulls act only at a plain insertion point; elsewhere they do
+        // nothing and, as no failure, do not beep.
+        if (BlockSelected() || !IsPlainInsertionPoint() || ownerView_ == nullptr)
+            return m.amount;
+        return ownerView_->CaretPull(m.code == kLeft + kAlt ? -m.amount : m.amount);
     default:
-        // Alt+Left and Alt+Right pull the music; the pulls belong to the
-        // editing commands, which take those keys through their own table.
         return 0;
     }
 }
@@ -334,8 +339,23 @@ int CR::VerticalMove(int n)
 
 int CR::StrandMove(int direction, bool editorFlag)
 {
-    if (!BlockSelected() && editorFlag)
-        return 0; // lyric-line navigation belongs to the in-place text editor
+    if (!BlockSelected() && editorFlag) {
+        // Lyric-line navigation: onto the neighbouring strand or lyric line.
+        int strand = -1;
+        int line = -1;
+        const bool found = direction > 0 ? LyricLineBelow(&strand, &line) : LyricLineAbove(&strand, &line);
+        if (!found)
+            return 0;
+        const bool changed = strand != CurrentStrand();
+        SelectStrand(strand);
+        if (line >= 0 && ownerView_ != nullptr)
+            ownerView_->CaretEditLyricLine(line);
+        if (changed && ownerView_ != nullptr)
+            ownerView_->CaretInvalidate(nullptr);
+        if (HighlightsItems())
+            Recompute(true);
+        return 1;
+    }
     const int target = CurrentStrand() + direction;
     if (target < 0 || target >= StrandCount())
         return 0;

@@ -4,6 +4,8 @@
 
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/pull_commands.h"
+#include "notation/render/phrase_marks.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
@@ -234,16 +236,27 @@ void CSxwView::PaintNow()
 {
     EnsureSurface();
     directDC_.reset();
-    std::unique_ptr<CDC> dc = CreateRasterDC(&surface_);
-    if (dc == nullptr)
-        return;
-    --playMarkerCount_;
-    drawer_->Paint(*dc, true);
-    ++playMarkerCount_;
+    {
+        std::unique_ptr<CDC> dc = CreateRasterDC(&surface_);
+        if (dc == nullptr)
+            return;
+        --playMarkerCount_;
+        drawer_->Paint(*dc, true);
+        ++playMarkerCount_;
+    }
     dirty_ = false;
     // The caret's marker goes into the freshly painted picture.
-    if (caret_.ShowCount() > 0 && GetScore() != nullptr)
-        DrawCaretMarker(1);
+    if (caret_.ShowCount() > 0 && GetScore() != nullptr && caret_.IsPlainInsertionPoint() && !IsTextEntryOpen())
+        drawer_->DrawCaretMarker(caret_, caret_.HighlightsItems() ? caret_.DisplayWord() : -1);
+    directDC_.reset();
+}
+
+void CSxwView::DrawCaretMarker(int /*mode*/)
+{
+    // Showing and hiding both come down to painting the picture again: the
+    // marker is part of it while the caret is shown.
+    dirty_ = true;
+    viewport()->update();
 }
 
 void CSxwView::paintEvent(QPaintEvent* /*event*/)
@@ -356,6 +369,19 @@ int CSxwView::CaretInsertSpace(int units)
     const EditResult result = ::ExecuteEditCommand(
         *this, [&before, &after](EditView& v) { return InsertSpaceCommand(v, before, after); }, 40507, 0); // the spacing commands' undo label
     return result.IsOk() ? before + after : 0;
+}
+
+bool CSxwView::RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode)
+{
+    return RelayPhraseMarks(cursor, strand, sideMode);
+}
+
+int CSxwView::CaretPull(int units)
+{
+    int moved = 0;
+    ::ExecuteEditCommand(
+        *this, [&moved, units](EditView& v) { return PullAtCaret(v, units, &moved); }, 40507, 0); // "spacing"
+    return moved;
 }
 
 // ---- Mouse, keys, focus ------------------------------------------------------------------------------

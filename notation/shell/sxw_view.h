@@ -190,6 +190,11 @@ public:
     void CaretBreakUndoMerge() override { BreakUndoMerge(); }
     void CaretOptionalWarning(int messageId) override;
     int CaretInsertSpace(int units) override;
+    int CaretPull(int units) override;
+    // The caret's marker: a show or hide repaints the picture, which draws
+    // the marker over the highlighted item while the caret is shown at a
+    // plain insertion point.
+    void DrawCaretMarker(int mode) override;
 
     // ---- EditView --------------------------------------------------------------------------------------
     ScoreDocument* EditDocument() override;
@@ -219,6 +224,12 @@ public:
     bool CaretAtWholeBarRest() const override;
     int CaretGapOffset() const override;
     void CaretSnapToNoteOrRest(int direction) override;
+    bool CaretSnapToItem(bool strict) override { return caret_.SnapToItem(strict); }
+    bool RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode) override;
+    // The lyric line the caret's lyric-line navigation asked the in-place
+    // editor to edit (-1 none); the editor takes it up when it opens.
+    void CaretEditLyricLine(int line) override { lyricLineWanted_ = line; }
+    int LyricLineWanted() const { return lyricLineWanted_; }
     void CaretRecentreInGap(int amount) override;
     int StartBlockSelection(bool moveCaret) override;
     bool EndBlockSelection() override;
@@ -279,6 +290,7 @@ private:
     CR caret_;
     STATE playCursor_;
     std::int32_t playMarkerCount_ = 0;
+    int lyricLineWanted_ = -1;
     std::uint32_t autoScrollPeriod_ = 0;
     int autoScrollTimer_ = 0;
     std::uint32_t buttonDown_ = 0;

@@ -1,4 +1,5 @@
 #include "notation/commands/bar_operations.h"
+#include "notation/commands/dot_commands.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/view_setup.h"
 
@@ -9,6 +10,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_words.h"
 #include "notation/model/tests/test_clefs.h"
 
@@ -140,8 +142,10 @@ TEST(NoteEntryCommands, ThePitchIsTheCaretsStepAndTheStayFlagKeepsTheCaretOnTheN
     EXPECT_EQ(ItemScaleStep(&w), 2);
     EXPECT_EQ(ItemOctave(&w), 5);
     EXPECT_EQ(ItemScaleStep(&view.entry), 2) << "the entry note keeps the pitch";
-    // On a note, Space would add to its chord (not here): nothing changes.
-    EXPECT_FALSE(EnterAtCaret(view, EntryFlag::kNoEcho).IsOk());
+    // On a note at a step its chord already has, Space beeps and changes nothing.
+    const EditResult same = EnterAtCaret(view, EntryFlag::kNoEcho);
+    EXPECT_FALSE(same.IsOk());
+    EXPECT_TRUE(same.Beeps());
     EXPECT_EQ(Summarise(view.doc.GetScore()->StrandAt(0)).notes, 1);
     // Shift+Space turns the note into a rest of its value, Shift+Space again
     // changes nothing, and Space gives the rest the caret's pitch.
@@ -159,6 +163,55 @@ TEST(NoteEntryCommands, ThePitchIsTheCaretsStepAndTheStayFlagKeepsTheCaretOnTheN
     EXPECT_EQ(s.notes, 1);
     EXPECT_EQ(s.time, 16);
     EXPECT_EQ(ItemScaleStep(&view.entry), 5);
+}
+
+TEST(NoteEntryCommands, SpaceOnANoteAddsTheCaretsStepToItsChord)
+{
+    EntryView view;
+    view.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(view, 0);
+    ItemSetValue(&view.entry, kMinim);
+    view.step = 0; // B
+    ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho | EntryFlag::kStay).IsOk());
+    const int noteCell = view.CaretCursor().CellIndex();
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    const int timeBefore = Summarise(strand).time;
+
+    // The entry note is now a crotchet and flattened: the added heads keep
+    // the chord's minim but take the entry note's accidental.
+    ItemSetValue(&view.entry, kCrotchet);
+    ItemSetAccidental(&view.entry, 2);
+    view.step = -2; // G below
+    ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho | EntryFlag::kStay).IsOk());
+    view.step = 2; // D above
+    ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho | EntryFlag::kStay).IsOk());
+    const LNK& cell = strand.CellAt(noteCell);
+    ASSERT_EQ(CellPitchedCount(&cell), 3);
+    // Highest first, each a minim; the new heads flattened, the first not.
+    const int expectedSteps[] = { 2, 7, 5 }; // D, B, G
+    const int expectedAcc[] = { 2, 0, 2 };
+    for (int i = 0; i < 3; ++i) {
+        const ITM* item = CellItemAt(&cell, i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(ItemScaleStep(&item->word), expectedSteps[i]) << i;
+        EXPECT_EQ(ItemValue(&item->word), kMinim) << i;
+        EXPECT_EQ(ItemAccidental(&item->word), expectedAcc[i]) << i;
+    }
+    EXPECT_EQ(Summarise(strand).time, timeBefore) << "the chord keeps its time";
+    EXPECT_EQ(view.CaretCursor().CellIndex(), noteCell) << "the caret stays on the chord";
+
+    // A step the chord has: a beep, and the chord is unchanged.
+    view.step = -2;
+    const EditResult again = EnterAtCaret(view, EntryFlag::kNoEcho);
+    EXPECT_FALSE(again.IsOk());
+    EXPECT_TRUE(again.Beeps());
+    EXPECT_EQ(CellPitchedCount(&strand.CellAt(noteCell)), 3);
+
+    // In the gap after the chord Space appends a new cell instead.
+    view.CaretCursor().MoveToEnd(0);
+    view.step = 4;
+    ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho).IsOk());
+    EXPECT_EQ(Summarise(strand).notes, 2);
 }
 
 TEST(NoteEntryCommands, OtherStrandsKeepStepAndANoteGoesOverTheirGhostRests)
@@ -241,4 +294,109 @@ TEST(ViewSetup, AFullLastBarIsClosedOnceAndAShortOneIsLeftOpen)
     PrepareAtEnd(shortBar, 0);
     SetUpForScore(shortBar, ScoreOrigin::kFromClipboard);
     EXPECT_EQ(Summarise(shortBar.doc.GetScore()->StrandAt(0)).bars, 0);
+}
+
+namespace {
+
+// The value and dots of the strand's visible notes and rests, in order.
+std::vector<std::pair<int, int>> ValuesAndDots(const Strand& strand)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const LNK& cell : strand) {
+        if (!CellHasNoteOrRest(&cell) || CellHasGhostRest(&cell))
+            continue;
+        const NOTE w = CellMainItemWord(&cell);
+        out.emplace_back(ItemValue(&w), ItemDots(&w));
+    }
+    return out;
+}
+
+EditResult EnterValue(EntryView& view, int value)
+{
+    ItemSetValue(&view.entry, value);
+    return EnterAtCaret(view, EntryFlag::kNoEcho);
+}
+
+} // namespace
+
+TEST(DotCommands, AtTheEndOfTheMusicADotTogglesAndAFullBarCloses)
+{
+    EntryView view;
+    view.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(view, 0);
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    ASSERT_TRUE(EnterValue(view, kMinim).IsOk());
+    ASSERT_TRUE(EnterValue(view, kQuaver).IsOk());
+    ASSERT_TRUE(EnterValue(view, kCrotchet).IsOk());
+
+    // Dot, then Dot again: on and off, the time following.
+    ASSERT_TRUE(ToggleDotsAtCaret(view, false).IsOk());
+    EXPECT_EQ(ValuesAndDots(strand).back(), std::make_pair(int(kCrotchet), 1));
+    EXPECT_EQ(Summarise(strand).time, 64);
+    EXPECT_EQ(Summarise(strand).bars, 1) << "the dot filled the bar, which is closed";
+    EXPECT_TRUE(view.CaretCursor().AtEndOfPart());
+    EXPECT_FALSE(ToggleDotsAtCaret(view, false).IsOk()) << "after the bar line the next bar has no note";
+
+    // Double dot on a crotchet that ends the bar exactly: message 10002.
+    EntryView second;
+    second.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(second, 0);
+    const Strand& other = second.doc.GetScore()->StrandAt(0);
+    ASSERT_TRUE(EnterValue(second, kMinim).IsOk());
+    ASSERT_TRUE(EnterValue(second, kQuaver).IsOk());
+    ASSERT_TRUE(ToggleDotsAtCaret(second, false).IsOk());
+    EXPECT_EQ(Summarise(other).time, 44);
+    ASSERT_TRUE(ToggleDotsAtCaret(second, true).IsOk()) << "one dot to two adds a semiquaver's worth less";
+    EXPECT_EQ(Summarise(other).time, 46);
+    ASSERT_TRUE(ToggleDotsAtCaret(second, true).IsOk()) << "two dots off";
+    EXPECT_EQ(ValuesAndDots(other).back(), std::make_pair(int(kQuaver), 0));
+    ASSERT_TRUE(EnterValue(second, kQuaver).IsOk());
+    ASSERT_TRUE(EnterValue(second, kCrotchet).IsOk());
+    ASSERT_EQ(Summarise(other).bars, 1);
+    // In the empty next bar nothing before the caret takes a dot.
+    EXPECT_FALSE(ToggleDotsAtCaret(second, true).IsOk());
+
+    // A crotchet with too little room, and the shortest value.
+    EntryView third;
+    third.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(third, 0);
+    ASSERT_TRUE(EnterValue(third, kQuaver).IsOk());
+    ASSERT_TRUE(EnterValue(third, 5).IsOk()); // a semiquaver
+    ASSERT_TRUE(EnterValue(third, kMinim).IsOk());
+    ASSERT_TRUE(EnterValue(third, kCrotchet).IsOk()); // 60 of 64: the dot needs 8
+    const EditResult noRoom = ToggleDotsAtCaret(third, false);
+    EXPECT_FALSE(noRoom.IsOk());
+    EXPECT_EQ(noRoom.MessageId(), kMessageNoRoomInBar);
+    EXPECT_EQ(ValuesAndDots(third.doc.GetScore()->StrandAt(0)).back(), std::make_pair(int(kCrotchet), 0));
+    ASSERT_TRUE(EnterValue(third, 7).IsOk()); // a hemidemisemiquaver
+    const EditResult shortest = ToggleDotsAtCaret(third, false);
+    EXPECT_FALSE(shortest.IsOk());
+    EXPECT_TRUE(shortest.Beeps());
+}
+
+TEST(DotCommands, OverGhostRestsTheDotTakesTheirTime)
+{
+    EntryView view;
+    view.doc.SetScore(EmptyParts(2));
+    PrepareAtEnd(view, 0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho).IsOk()) << i;
+    const Score& score = *view.doc.GetScore();
+    view.CaretCursor().MoveToStart(1);
+    view.CaretCursor().Seek(CellHasGhostRest, MoveForward | MoveInclusive | MoveCurrentStrandOnly);
+    ASSERT_TRUE(view.CaretCursor().HasGhost());
+    // At the start of the bar there is no note to dot.
+    const EditResult atStart = ToggleDotsAtCaret(view, false);
+    EXPECT_FALSE(atStart.IsOk());
+    EXPECT_TRUE(atStart.Beeps());
+
+    ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho).IsOk());
+    ASSERT_TRUE(view.CaretCursor().HasGhost()) << "the caret moved on to the ghost rests";
+    const EditResult dotted = ToggleDotsAtCaret(view, false);
+    ASSERT_TRUE(dotted.IsOk()) << dotted.MessageId();
+    const Summary lower = Summarise(score.StrandAt(1));
+    EXPECT_EQ(ValuesAndDots(score.StrandAt(1)), (std::vector<std::pair<int, int>> { { kCrotchet, 1 } }));
+    EXPECT_EQ(lower.time, 64) << "the bar keeps its length";
+    EXPECT_EQ(lower.bars, 1);
+    EXPECT_EQ(Summarise(score.StrandAt(0)).time, 64);
 }

@@ -15,6 +15,12 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/document/stave_gaps.h"
+#include "notation/model/item_info.h"
+
+#include <limits>
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/shell_messages.h"
@@ -373,6 +379,8 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
         { 32782, EnableState::kPlaying }, // insert space: own test, not playing
         { 32785, EnableState::kPlaying },
         { 32784, EnableState::kPlaying }, // delete space, 0x1
+        { cmd::NoteDot, EnableState::kPlaying }, // 0x11
+        { cmd::NoteDoubleDot, EnableState::kPlaying },
     };
     for (const auto& row : table) {
         EXPECT_TRUE(Enabled(row.id)) << row.id << " in the free state";
@@ -395,7 +403,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     EXPECT_EQ(view->Caret().TimePosition(), at);
 
     // Commands whose operation is not built stay disabled in every state.
-    for (const UINT id : { 32786u, 32799u, 32793u, 32821u })
+    for (const UINT id : { 32786u, 32799u, 32809u, 32821u })
         EXPECT_FALSE(Enabled(id)) << id;
     view->Document().SetModifiedFlag(false);
 }
@@ -604,4 +612,336 @@ TEST_F(EditingStoryTests, RightAtTheEndOfThePartAddsSpaceAsOneUndoableStep)
     EXPECT_EQ(UndoText(view), typing);
     EXPECT_EQ(static_cast<int>(view->GetScore()->StrandAt(0).Count()), cells);
     EXPECT_EQ(Music(view), music);
+}
+
+TEST_F(EditingStoryTests, SpaceOnANoteBuildsAChordAndTheDotKeysDotIt)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    // Ctrl+Space enters B and keeps the caret on it; two steps up and Space
+    // puts D into the same cell.
+    Key(view, Qt::Key_Space, Qt::ControlModifier);
+    const int noteCell = view->Caret().CellIndex();
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Space);
+    const LNK& chord = view->GetScore()->StrandAt(0).CellAt(noteCell);
+    ASSERT_EQ(CellPitchedCount(&chord), 2);
+    EXPECT_EQ(ItemScaleStep(&CellItemAt(&chord, 0)->word), 2) << "D on top";
+    EXPECT_EQ(ItemScaleStep(&CellItemAt(&chord, 1)->word), 7) << "B below";
+    EXPECT_EQ(view->Caret().CellIndex(), noteCell) << "the caret stays on the chord";
+    EXPECT_EQ(Music(view).size(), 1u);
+    EXPECT_EQ(beeps, 0);
+    // The same step again beeps and changes nothing.
+    Key(view, Qt::Key_Space);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(CellPitchedCount(&view->GetScore()->StrandAt(0).CellAt(noteCell)), 2);
+
+    // To the end of the part; the apostrophe dots the chord, the double
+    // quote gives it two dots; all of it one "typing" step.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    Char(view, '\'');
+    EXPECT_EQ(ItemDots(&CellItemAt(&view->GetScore()->StrandAt(0).CellAt(noteCell), 0)->word), 1);
+    EXPECT_EQ(ItemDots(&CellItemAt(&view->GetScore()->StrandAt(0).CellAt(noteCell), 1)->word), 1)
+        << "every head of the chord";
+    QTest::keyClick(view, '"', Qt::ShiftModifier); // Shift and the quote key, as typed
+    PumpPosted();
+    EXPECT_EQ(ItemDots(&CellItemAt(&view->GetScore()->StrandAt(0).CellAt(noteCell), 0)->word), 2);
+    EXPECT_TRUE(view->Caret().AtEndOfPart());
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+    // The next note goes in after the double-dotted chord and is drawn to its right.
+    Key(view, Qt::Key_Space);
+    const int next = CellIndexOf(view, 1);
+    EXPECT_LT(CellPoint(view, noteCell).x(), CellPoint(view, next).x());
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Music(view).empty());
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Music(view).size(), 2u);
+    EXPECT_EQ(CellPitchedCount(&view->GetScore()->StrandAt(0).CellAt(noteCell)), 2);
+    view->Document().SetModifiedFlag(false);
+}
+
+TEST_F(EditingStoryTests, DeleteSpaceWithABlockTakesOutTheBlocksExcessSpace)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left); // on the last note
+    const int third = CellIndexOf(view, 2);
+    ASSERT_EQ(view->Caret().CellIndex(), third);
+    auto positionOf = [view](int cell) {
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(cell, 0);
+        return at.TimePosition();
+    };
+    const int packed = positionOf(third);
+    const int packedX = CellPoint(view, third).x();
+    Trigger(32785);
+    Trigger(32785);
+    ASSERT_EQ(positionOf(third), packed + 2);
+    EXPECT_GT(CellPoint(view, third).x(), packedX) << "the widened gap is drawn";
+
+    // A block from the second note over the widened gap; Item > Spacing >
+    // Delete compresses it.
+    const int second = CellIndexOf(view, 1);
+    for (int guard = 0; guard < 20 && !(view->Caret().CellIndex() == second && view->Caret().CellOffset() == 0);
+         ++guard)
+        Key(view, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(view->Caret().CellIndex(), second);
+    ASSERT_TRUE(view->IsBlockSelected());
+    ASSERT_TRUE(Enabled(32784));
+    const int before = beeps;
+    Trigger(32784);
+    EXPECT_EQ(beeps, before);
+    EXPECT_EQ(positionOf(third), packed) << "the excess space is gone";
+    EXPECT_EQ(CellPoint(view, third).x(), packedX);
+    EXPECT_TRUE(view->IsBlockSelected()) << "the block stays selected";
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
+    EXPECT_EQ(Music(view).size(), 3u);
+
+    // Again: nothing left to take out, still no beep and nothing moves.
+    Trigger(32784);
+    EXPECT_EQ(positionOf(third), packed);
+
+    // The spacing steps in a row undo together, back to the typed notes;
+    // redo brings the compressed state.
+    view->Caret().EndBlock();
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+    EXPECT_EQ(positionOf(third), packed);
+    EXPECT_EQ(Music(view).size(), 3u);
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(positionOf(third), packed);
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
+    view->Document().SetModifiedFlag(false);
+}
+
+void PutCaretOn(CSxwView* view, int cell)
+{
+    CaretPosition place = view->Caret().SavedPosition();
+    place.strand = 0;
+    place.cell = cell;
+    place.offset = 0;
+    view->Caret().GoTo(place);
+}
+
+TEST_F(EditingStoryTests, AltLeftAndRightPullACellOfMarksBetweenItsNeighbours)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    // A "p" alone in a cell, 4 units after the first note.
+    Score* score = view->GetScore();
+    Strand& strand = score->StrandAt(0);
+    const int first = CellIndexOf(view, 0);
+    const int second = CellIndexOf(view, 1);
+    const int gap = CellStoredDuration(&strand.CellAt(second));
+    ASSERT_GT(gap, 6);
+    LNK mark(NOTE(0xF00015F2u));
+    mark.SetDuration(4);
+    strand.CellAt(second).SetDuration(gap - 4);
+    strand.InsertAt(second, mark);
+    score->RebuildBarIndex(0);
+    score->RebuildLineTable();
+    const int markCell = second;
+    auto positionOf = [view](int cell) { // the score object changes with undo
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(cell, 0);
+        return at.TimePosition();
+    };
+    const int firstAt = positionOf(first);
+    const int noteAt = positionOf(markCell + 1);
+    PutCaretOn(view, markCell);
+    ASSERT_EQ(positionOf(markCell), firstAt + 4);
+
+    Key(view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 3) << "one unit earlier";
+    EXPECT_EQ(positionOf(markCell + 1), noteAt) << "the next note keeps its place";
+    EXPECT_EQ(view->Caret().CellIndex(), markCell) << "the caret stays on the mark";
+    EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
+    Key(view, Qt::Key_Right, Qt::AltModifier);
+    Key(view, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 5);
+    EXPECT_EQ(beeps, 0);
+    // Never onto the first note: at one unit after it the pull beeps.
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 1);
+    EXPECT_EQ(beeps, 0);
+    Key(view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 1);
+    EXPECT_EQ(beeps, 1);
+
+    // A note is not pulled.
+    PutCaretOn(view, first);
+    Key(view, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(positionOf(first), firstAt);
+    EXPECT_EQ(beeps, 2);
+
+    // Undo puts the mark back where it was.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(positionOf(markCell), firstAt + 4);
+    EXPECT_EQ(Music(view).size(), 2u);
+    view->Document().SetModifiedFlag(false);
+}
+
+// Pixels of the view's picture that are neither grey nor white: the
+// highlight colour, within a box around a point.
+int ColouredPixelsNear(CSxwView* view, QPoint at, int half)
+{
+    view->viewport()->repaint();
+    PumpPosted();
+    const QImage& image = view->Surface();
+    int n = 0;
+    for (int y = std::max(0, at.y() - half); y < std::min(image.height(), at.y() + half); ++y)
+        for (int x = std::max(0, at.x() - half); x < std::min(image.width(), at.x() + half); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() != c.green() || c.green() != c.blue())
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(EditingStoryTests, TheCaretMarksTheItemItStandsOnAndTheMarkFollowsIt)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    frame->activateWindow();
+    view->setFocus(); // the caret shows while its view has the focus
+    PumpPosted();
+    ASSERT_GT(view->Caret().ShowCount(), 0);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    const int first = CellIndexOf(view, 0);
+    const int second = CellIndexOf(view, 1);
+    const QPoint firstAt = CellPoint(view, first);
+    const QPoint secondAt = CellPoint(view, second);
+    const int half = std::max(4, (secondAt.x() - firstAt.x()) / 3);
+    // At the end of the part no note is marked.
+    ASSERT_TRUE(view->Caret().AtEndOfPart());
+    EXPECT_EQ(ColouredPixelsNear(view, secondAt, half), 0);
+    EXPECT_EQ(ColouredPixelsNear(view, firstAt, half), 0);
+
+    // On the second note: the note is drawn in the highlight colour.
+    Key(view, Qt::Key_Left);
+    ASSERT_EQ(view->Caret().CellIndex(), second);
+    EXPECT_GT(ColouredPixelsNear(view, secondAt, half), 0);
+    EXPECT_EQ(ColouredPixelsNear(view, firstAt, half), 0);
+    // The marker follows the caret to the first note.
+    while (view->Caret().CellIndex() != first)
+        Key(view, Qt::Key_Left);
+    EXPECT_GT(ColouredPixelsNear(view, firstAt, half), 0);
+    EXPECT_EQ(ColouredPixelsNear(view, secondAt, half), 0);
+}
+
+TEST_F(EditingStoryTests, TheCaretSnapsOntoTheNearestHeadOfAChord)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space, Qt::ControlModifier); // B, the caret stays on it
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Space); // D joins: the chord D over B
+    CR& caret = view->Caret();
+    ASSERT_EQ(CellPitchedCount(caret.Cell()), 2);
+    // B highlighted, the caret three steps above D: a strict snap refuses
+    // (B is not at the caret's step), a plain one takes B and its step.
+    caret.SetItemIndex(1);
+    caret.SetStep(5);
+    EXPECT_FALSE(caret.SnapToItem(true));
+    EXPECT_EQ(caret.StepOffset(), 5);
+    EXPECT_TRUE(caret.SnapToItem(false));
+    EXPECT_EQ(caret.StepOffset(), 0);
+    EXPECT_EQ(caret.DisplayWord(), 1);
+    // The pitch snap follows the highlighted head, D.
+    caret.SetItemIndex(0);
+    caret.SetStep(-3);
+    EXPECT_TRUE(caret.SnapToPitch());
+    EXPECT_EQ(caret.StepOffset(), 2);
+    EXPECT_EQ(ItemScaleStep(&CellItemAt(caret.Cell(), caret.DisplayWord())->word), 2);
+    // In the gap after the chord there is nothing to snap onto.
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_FALSE(caret.SnapToItem(false));
+    EXPECT_FALSE(caret.SnapToPitch());
+    view->Document().SetModifiedFlag(false);
+}
+
+// The height stored with the strand's first hairpin start; INT_MIN when none.
+int HairpinStartHeight(const CSxwView* view)
+{
+    for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (!CellHasHairpinStart(&cell))
+            continue;
+        for (const CPT* node = &cell; node != nullptr; node = node->next)
+            if (ItemIsHairpin(&node->item.word))
+                return InfoHighHalf(&node->item.info);
+    }
+    return std::numeric_limits<int>::min();
+}
+
+TEST_F(EditingStoryTests, AHairpinUnderTheMusicFollowsANoteAddedBelowIt)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Key(view, Qt::Key_Space);
+    // A hairpin below the three notes, at the height they give it now.
+    BLOC range(view->Caret());
+    range.Start().MoveToStart(0);
+    range.Start().MoveToCell(CellIndexOf(view, 0), 0);
+    range.End() = range.Start();
+    range.End().MoveToCell(CellIndexOf(view, 2), 0);
+    range.ScopeCurrentStrandOnly();
+    ASSERT_TRUE(range.CreateHairpin(1, 4, 2, 0));
+    view->GetScore()->RebuildBarIndex(0);
+    STATE placeAt(view->GetScore(), 0);
+    placeAt.MoveToCell(CellIndexOf(view, 0) - 1, 0);
+    while (!placeAt.HasHairpinStart() && !placeAt.AtEndOfPart())
+        placeAt.StepForward(MoveCurrentStrandOnly);
+    ASSERT_TRUE(placeAt.HasHairpinStart());
+    const auto [low, high] = placeAt.StaveExtent(StaveGaps());
+    ASSERT_TRUE(placeAt.PlaceHairpin(0, low, high, 0));
+    const int before = HairpinStartHeight(view);
+    ASSERT_NE(before, std::numeric_limits<int>::min());
+
+    // Eight steps under the second note, Space: the chord reaches far below
+    // the stave and the hairpin goes down with it.
+    const int second = CellIndexOf(view, 1);
+    while (view->Caret().CellIndex() != second)
+        Key(view, Qt::Key_Left);
+    for (int i = 0; i < 10; ++i)
+        Key(view, Qt::Key_Down);
+    Key(view, Qt::Key_Space);
+    ASSERT_EQ(CellPitchedCount(&view->GetScore()->StrandAt(0).CellAt(second)), 2);
+    EXPECT_LT(HairpinStartHeight(view), before) << "the hairpin moved below the new note";
+    view->Document().SetModifiedFlag(false);
+}
+
+TEST_F(EditingStoryTests, CtrlShiftDownAndUpWalkBetweenAStrandAndItsLyricLines)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    // One strand and no lyric line: nowhere to go, a beep each way.
+    Key(view, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 1);
+    Key(view, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(view->LyricLineWanted(), -1);
+
+    // Two lyric lines below the stave: Down asks for the upper one.
+    Score* score = view->GetScore();
+    const auto part = static_cast<std::int16_t>(score->Parts().Id(0));
+    const std::int16_t second = score->Parts().LyricLineMap().Add(part, 2);
+    const std::int16_t first = score->Parts().LyricLineMap().Add(part, 1);
+    ASSERT_NE(first, second);
+    Key(view, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(view->LyricLineWanted(), first) << "the line nearest the stave first";
+    EXPECT_EQ(view->Caret().CurrentStrand(), 0);
 }
