@@ -39,6 +39,11 @@ CMainFrame::CMainFrame(CSxwApp& app, std::unique_ptr<FrameMidiPort> midi)
 
 CMainFrame::~CMainFrame()
 {
+    // The MDI area outlives this part of the frame (QWidget deletes it later)
+    // and activates its remaining windows as they go: nothing of it may call
+    // back into the frame any more.
+    if (mdi_)
+        QObject::disconnect(mdi_, nullptr, this, nullptr);
     DetachMessages();
     QCoreApplication::instance()->removeEventFilter(this);
     if (ProgressWindow() == static_cast<MessageTarget*>(this))

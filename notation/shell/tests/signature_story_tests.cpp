@@ -71,7 +71,7 @@ protected:
         });
         SetMessageBoxHook([this](MessageBoxRequest& r) {
             messages.push_back(r.text);
-            return kAnswerNo; // closing at the end: do not save
+            return closeAnswer; // closing at the end: do not save, unless a test says otherwise
         });
         SetBeepHook([this](unsigned) { ++beeps; });
         app = std::make_unique<TestApplication>(root);
@@ -165,11 +165,26 @@ protected:
     std::unique_ptr<TestApplication> app;
     CMainFrame* frame = nullptr;
     bool acceptNewScore = false;
+    int closeAnswer = kAnswerNo;
     std::function<int(QDialog&)> answer; // the next dialog's answer
     std::vector<std::string> titles;
     std::vector<std::string> messages;
     int beeps = 0;
 };
+
+// Closing the program with a changed score whose saving is asked for and then
+// cancelled in the file dialog: the window and its score view go down
+// without calling back into the half-destroyed main window.
+TEST_F(SignatureStoryTests, ClosingWithAChangedScoreWhoseSaveIsCancelled)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    closeAnswer = kAnswerYes; // save changes? Yes; the Save As dialog is then cancelled
+    app->ExitInstance();
+    app.reset();
+    EXPECT_FALSE(messages.empty());
+}
 
 TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
 {
