@@ -2,6 +2,7 @@
 
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
+#include "notation/commands/bar_commands.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
@@ -60,6 +61,8 @@ EditCallback EditCommandCallback(int id)
     case kBindBarAccidentals:
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
+        if (auto cb = BarCommandCallback(id))
+            return cb;
         return {};
     }
 }
@@ -73,7 +76,7 @@ bool EditCommandOwnTest(const EditView& view, int id)
         // itself refuses.
         return CanExecute(view, EnableFlag::kNotPlaying);
     default:
-        return false;
+        return BarCommandOwnTest(view, id);
     }
 }
 

@@ -16,6 +16,7 @@
 
 class BLOC;
 class STATE;
+struct TIMESIG;
 class ScoreDocument;
 
 class EditView {
@@ -118,4 +119,11 @@ public:
     // Plays an entered note on the MIDI output (channel, key, patch); false
     // when the echo is muted or there is no output.
     virtual bool EchoNote(int /*channel*/, int /*key*/, int /*patch*/) { return false; }
+
+    // --- questions of the bar commands ---
+    // The "Insert bars" dialog on the count (1-1000), the fill (1 rests, 0
+    // hidden rests) and the time signature; false when cancelled.
+    virtual bool AskInsertBars(int& /*count*/, int& /*fill*/, TIMESIG& /*time*/) { return false; }
+    // A Yes/No message box with the message of the string table; true for Yes.
+    virtual bool AskYesNo(int /*messageId*/) { return false; }
 };

@@ -234,6 +234,8 @@ public:
     void EntryNoteTakePitch(NOTE note, bool withAccidental) override;
     bool EntryNoteChromaticStep(int step) override;
     bool EchoNote(int channel, int key, int patch) override;
+    bool AskInsertBars(int& count, int& fill, TIMESIG& time) override;
+    bool AskYesNo(int messageId) override;
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }
