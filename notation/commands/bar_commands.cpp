@@ -554,6 +554,10 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
     }
     if (partial || open > 0)
         return EditResult(false).SetMessage(15032);
+    // From the start of the part the closing bar line goes too: a bracket
+    // that starts there would lose its start.
+    if (atStart && CellHasBracketStartBarline(&own.CellAt(e)) != 0)
+        return EditResult(false).SetMessage(15032);
 
     const int strands = std::min(score.PartCount(), ScoreMusic::kStrandCount);
     std::vector<int> starts(static_cast<std::size_t>(strands));
@@ -581,8 +585,17 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
             last = CellHasNoteOrRest(&target.CellAt(k)) == 0;
         ITM* closing = BarlineItemOf(target, b);
         ITM* kept = BarlineItemOf(target, a);
-        if (last && !atStart && closing != nullptr && kept != nullptr)
-            kept->word = closing->word;
+        if (!atStart && closing != nullptr && kept != nullptr) {
+            if (last) {
+                kept->word = closing->word;
+            } else {
+                // The kept bar line ends the bar before the gap and starts the
+                // bar after it: what the closing bar line started moves to it.
+                kept->word.w = field::rpb.Set(kept->word.w, field::rpb.Get(closing->word.w));
+            }
+            kept->info.w2 = infofield::brktS.Set(kept->info.w2, infofield::brktS.Get(closing->info.w2));
+            kept->info.w2 = infofield::nVs.Set(kept->info.w2, infofield::nVs.Get(closing->info.w2));
+        }
         target.RemoveAt(a + 1, b - a);
     }
     RebuildBars(score);
