@@ -2,6 +2,7 @@
 
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/whole_bar_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/item_cursor.h"
@@ -33,6 +34,8 @@ constexpr int kBarIdRepeat = 32822;
 constexpr int kBarIdFinal = 32823;
 constexpr int kBarIdFirstTime = 32825;
 constexpr int kBarIdSecondTime = 32826;
+constexpr int kBarIdWholeBarRest = 32845;
+constexpr int kBarIdWholeBarRepeat = 33049;
 
 constexpr std::uint32_t kExtraBarlineWord = 0xE0000080u;
 constexpr int kMaxInsertedBars = 1000;
@@ -732,6 +735,8 @@ EditResult SecondTimeBracketCommand(EditView& view)
 bool BarCommandOwnTest(const EditView& view, int id)
 {
     // Insert bars refuses a block itself, with its message.
+    if (id == kBarIdWholeBarRest)
+        return CanExecute(view, EnableFlag::kNotPlaying);
     return id == kBarIdInsertBars && CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
 }
 
@@ -752,6 +757,10 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return FirstTimeBracketCommand(v); };
     case kBarIdSecondTime:
         return [](EditView& v) { return SecondTimeBracketCommand(v); };
+    case kBarIdWholeBarRest:
+        return [](EditView& v) { return WholeBarCommand(v, true); };
+    case kBarIdWholeBarRepeat:
+        return [](EditView& v) { return WholeBarCommand(v, false); };
     default:
         return {};
     }

@@ -19,6 +19,7 @@
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "midilib/midi_output.h"
+#include "notation/midi/tests/midi_file_reader.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -392,6 +393,73 @@ TEST_F(BarEditingStoryTests, BarsAreInsertedBeforeTheCaretsBarAndDeletedFromABlo
     EXPECT_FALSE(view->IsBlockSelected());
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(MainBarlines().size(), 5u);
+}
+
+TEST_F(BarEditingStoryTests, WholeBarRestAndRepeatReplaceABarToggleBackAndAppendAtTheEnd)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Space);
+    ASSERT_EQ(Notes().size(), 8u);
+    ASSERT_EQ(MainBarlines().size(), 2u);
+    const auto wholeBars = [&](int (*test)(const NOTE*)) {
+        int n = 0;
+        for (const LNK& cell : Cells())
+            n += CellFindItem(&cell, test) != nullptr ? 1 : 0;
+        return n;
+    };
+
+    // Shift+R in bar 2: its notes give way to one whole-bar rest, whose bar
+    // line keeps its time.
+    STATE at(view->GetScore(), 0);
+    at.MoveToCell(MainBarlines()[1], 0);
+    const int barTime = at.TimePosition();
+    CaretTo(Notes()[5]);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(Notes().size(), 4u);
+    EXPECT_EQ(wholeBars(ItemIsWholeBarRest), 1);
+    at = STATE(view->GetScore(), 0);
+    at.MoveToCell(MainBarlines()[1], 0);
+    EXPECT_EQ(at.TimePosition(), barTime);
+    EXPECT_NE(UndoText().find("&Undo"), std::string::npos);
+
+    // Again: back to ordinary rests.
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(wholeBars(ItemIsWholeBarRest), 0);
+    EXPECT_FALSE(Find(CellHasVisibleRest).empty()) << "rests fill the bar";
+
+    // R: the repeat sign; it plays bar 1 again.
+    CaretTo(MainBarlines()[0] + 1);
+    Key(Qt::Key_R);
+    ASSERT_EQ(wholeBars(ItemIsRepeatBar), 1);
+    const std::filesystem::path midi = root / "repeatbar.mid";
+    PlayingSchedule schedule;
+    CMidiFile* file = MidiOutputFileCreate(midi.string().c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(GenerateMidi(*view->GetScore(), file, "Test", -1, &schedule).IsOk());
+    MidiOutputFileDelete(file);
+    const midireader::File written = midireader::Read(midi.string());
+    EXPECT_EQ(written.NoteOns(1).size(), 8u) << "four notes, then the same four again";
+
+    // In the first bar the sign has nothing to repeat: a beep.
+    const int before = beeps;
+    CaretTo(Notes()[1]);
+    Key(Qt::Key_R);
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_EQ(wholeBars(ItemIsRepeatBar), 1);
+
+    // At the end of the music Shift+R appends a bar holding a whole-bar rest
+    // and the caret waits after it.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(MainBarlines().size(), 3u);
+    EXPECT_EQ(wholeBars(ItemIsWholeBarRest), 1);
+    EXPECT_GT(view->Caret().CellIndex(), MainBarlines()[2] - 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainBarlines().size(), 2u);
 }
 
 } // namespace
