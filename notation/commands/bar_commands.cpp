@@ -1,5 +1,6 @@
 #include "notation/commands/bar_commands.h"
 
+#include "notation/commands/break_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/whole_bar_commands.h"
@@ -35,6 +36,9 @@ constexpr int kBarIdFinal = 32823;
 constexpr int kBarIdFirstTime = 32825;
 constexpr int kBarIdSecondTime = 32826;
 constexpr int kBarIdWholeBarRest = 32845;
+constexpr int kBarIdRehearsalMark = 33144;
+constexpr int kBarIdLineBreak = 33146;
+constexpr int kBarIdMusicBreak = 33148;
 constexpr int kBarIdWholeBarRepeat = 33049;
 
 constexpr std::uint32_t kExtraBarlineWord = 0xE0000080u;
@@ -577,6 +581,7 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
     if (!perform)
         return EditResult(true);
 
+    bool markGone = false;
     for (int i = 0; i < strands; ++i) {
         Strand& target = score.StrandAt(i);
         const int a = starts[static_cast<std::size_t>(i)];
@@ -599,9 +604,13 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
             kept->info.w2 = infofield::brktS.Set(kept->info.w2, infofield::brktS.Get(closing->info.w2));
             kept->info.w2 = infofield::nVs.Set(kept->info.w2, infofield::nVs.Get(closing->info.w2));
         }
+        for (int k = a + 1; k <= b && !markGone; ++k)
+            markGone = CellHasRehearsalMark(&target.CellAt(k)) != 0;
         target.RemoveAt(a + 1, b - a);
     }
     RebuildBars(score);
+    if (markGone)
+        RenumberRehearsalMarks(score); // the later marks move up a letter
     return EditResult(true);
 }
 
@@ -759,6 +768,12 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return SecondTimeBracketCommand(v); };
     case kBarIdWholeBarRest:
         return [](EditView& v) { return WholeBarCommand(v, true); };
+    case kBarIdLineBreak:
+        return [](EditView& v) { return BreakCommand(v, false); };
+    case kBarIdMusicBreak:
+        return [](EditView& v) { return BreakCommand(v, true); };
+    case kBarIdRehearsalMark:
+        return [](EditView& v) { return RehearsalMarkCommand(v); };
     case kBarIdWholeBarRepeat:
         return [](EditView& v) { return WholeBarCommand(v, false); };
     default:

@@ -1,4 +1,5 @@
 #include "notation/commands/bar_commands.h"
+#include "notation/commands/break_commands.h"
 #include "notation/commands/editing_passes.h"
 
 #include "notation/cursor/bloc.h"
@@ -240,4 +241,24 @@ TEST(FinalBarline, ARepeatEndOnTheLastBarLineGoesWhenItBecomesFinal)
     EXPECT_EQ(field::sty.Get(last->word.w), 3u);
     EXPECT_EQ(field::rpe.Get(last->word.w), 0u);
     EXPECT_FALSE(passes.MakeFinalBarline(range)) << "a plain final bar line stays";
+}
+
+TEST(RemoveBars, TheMarksAfterADeletedRehearsalMarkMoveUpALetter)
+{
+    auto score = MakeScore({ BarCommandsStrand(4, 1) }, { 0 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    for (const int b : { 0, 1, 2 })
+        ASSERT_TRUE(AddRehearsalMarkAt(*score, 0, bars[static_cast<std::size_t>(b)], 0, true).IsOk());
+    const auto markIndex = [&](int cell) {
+        const ITM* mark = CellFindItem(&score->StrandAt(0).CellAt(cell), ItemIsRehearsalMark);
+        return mark != nullptr ? static_cast<int>(mark->info.w2 & 0x3FFu) : -1;
+    };
+    ASSERT_EQ(markIndex(bars[2]), 2);
+    // Bar 2 goes, and with it its closing bar line and mark B.
+    EXPECT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 1, true, nullptr).IsOk());
+    const std::vector<int> left = BarCommandsMainBars(*score, 0);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(markIndex(left[0]), 0);
+    EXPECT_EQ(markIndex(left[1]), 1) << "C became B";
+    EXPECT_EQ(markIndex(left[2]), -1);
 }

@@ -462,4 +462,66 @@ TEST_F(BarEditingStoryTests, WholeBarRestAndRepeatReplaceABarToggleBackAndAppend
     EXPECT_EQ(MainBarlines().size(), 2u);
 }
 
+TEST_F(BarEditingStoryTests, LineAndMusicBreaksAndRehearsalMarksFromTheBarLineMenu)
+{
+    NewScoreOfSemibreves(3);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 3u);
+    const int lines = view->GetScore()->LineCount();
+    const auto lnf = [&](int cell) { return field::lnf.Get(BarAt(cell).word.w); };
+    const auto rst = [&](int cell) { return field::rst.Get(BarAt(cell).word.w); };
+    const auto restated = [&](int cell) { return CellFindItem(&Cells().CellAt(cell), ItemIsRestartTimeSignature) != nullptr; };
+
+    // Line break: a new line after the first bar line; again, none.
+    CaretTo(bars[0]);
+    Trigger(33146);
+    EXPECT_EQ(lnf(bars[0]), 2u);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines + 1) << "the line breaks there";
+    Trigger(33146);
+    EXPECT_EQ(lnf(bars[0]), 0u);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines);
+
+    // Music break: the break, the restart and the restated time signature;
+    // again, all gone.
+    Trigger(33148);
+    EXPECT_EQ(lnf(bars[0]), 2u);
+    EXPECT_EQ(rst(bars[0]), 1u);
+    EXPECT_TRUE(restated(bars[0]));
+    Trigger(33148);
+    EXPECT_EQ(lnf(bars[0]), 0u);
+    EXPECT_EQ(rst(bars[0]), 0u);
+    EXPECT_FALSE(restated(bars[0]));
+    // The break commands share one undo step ("reformat"); undo goes back to
+    // before the first of them.
+    EXPECT_EQ(UndoText(), "&Undo reformat\tCtrl+Z");
+    Trigger(33148);
+    ASSERT_EQ(rst(bars[0]), 1u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rst(bars[0]), 0u);
+    EXPECT_FALSE(restated(bars[0]));
+    EXPECT_EQ(UndoText(), "&Undo typing\tCtrl+Z");
+
+    // Away from a bar line the breaks beep.
+    const int before = beeps;
+    CaretTo(Notes()[1]);
+    Trigger(33146);
+    EXPECT_EQ(beeps, before + 1);
+
+    // Rehearsal marks: the one put before another takes the first letter.
+    const auto markIndex = [&](int cell) {
+        const ITM* mark = CellFindItem(&Cells().CellAt(cell), ItemIsRehearsalMark);
+        return mark != nullptr ? static_cast<int>(mark->info.w2 & 0x3FFu) : -1;
+    };
+    CaretTo(bars[1]);
+    Trigger(33144);
+    EXPECT_EQ(markIndex(bars[1]), 0);
+    CaretTo(bars[0]);
+    Trigger(33144);
+    EXPECT_EQ(markIndex(bars[0]), 0);
+    EXPECT_EQ(markIndex(bars[1]), 1) << "lettered on";
+    const int cellsBefore = CellItemCount(&Cells().CellAt(bars[0]));
+    Trigger(33144);
+    EXPECT_EQ(CellItemCount(&Cells().CellAt(bars[0])), cellsBefore) << "one mark per bar line";
+}
+
 } // namespace
