@@ -3,6 +3,7 @@
 #include "notation/commands/break_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/numbering_commands.h"
 #include "notation/commands/whole_bar_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
@@ -37,6 +38,8 @@ constexpr int kBarIdFirstTime = 32825;
 constexpr int kBarIdSecondTime = 32826;
 constexpr int kBarIdWholeBarRest = 32845;
 constexpr int kBarIdRehearsalMark = 33144;
+constexpr int kBarIdNumber = 32824;
+constexpr int kBarIdNumbering = 33145;
 constexpr int kBarIdLineBreak = 33146;
 constexpr int kBarIdMusicBreak = 33148;
 constexpr int kBarIdWholeBarRepeat = 33049;
@@ -768,6 +771,10 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return SecondTimeBracketCommand(v); };
     case kBarIdWholeBarRest:
         return [](EditView& v) { return WholeBarCommand(v, true); };
+    case kBarIdNumber:
+        return [](EditView& v) { return NumberBarsCommand(v); };
+    case kBarIdNumbering:
+        return [](EditView& v) { return BarNumberingCommand(v); };
     case kBarIdLineBreak:
         return [](EditView& v) { return BreakCommand(v, false); };
     case kBarIdMusicBreak:

@@ -124,6 +124,13 @@ public:
     // The "Insert bars" dialog on the count (1-1000), the fill (1 rests, 0
     // hidden rests) and the time signature; false when cancelled.
     virtual bool AskInsertBars(int& /*count*/, int& /*fill*/, TIMESIG& /*time*/) { return false; }
+    // The "Bar numbering" dialog on the score's numbering options; false when
+    // cancelled.
+    virtual bool AskBarNumbering(bool& /*lineStarts*/, std::uint32_t& /*interval*/, std::int32_t& /*firstBar*/,
+        std::int32_t& /*rehearsalStart*/)
+    {
+        return false;
+    }
     // A Yes/No message box with the message of the string table; true for Yes.
     virtual bool AskYesNo(int /*messageId*/) { return false; }
 };

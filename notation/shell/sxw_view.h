@@ -236,6 +236,8 @@ public:
     bool EchoNote(int channel, int key, int patch) override;
     bool AskInsertBars(int& count, int& fill, TIMESIG& time) override;
     bool AskYesNo(int messageId) override;
+    bool AskBarNumbering(bool& lineStarts, std::uint32_t& interval, std::int32_t& firstBar,
+        std::int32_t& rehearsalStart) override;
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }

@@ -4,6 +4,7 @@
 // inserting and deleting whole bars; each undone again.
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/small_option_dialogs.h"
 #include "notation/document/score.h"
 #include "notation/midi/midi_generator.h"
 #include "notation/midi/playing_schedule.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,14 @@ protected:
             if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
                 newScore->accept();
                 return newScore->result();
+            }
+            if (auto* numbering = dynamic_cast<BarNumberingDlg*>(&dialog); numbering != nullptr && !numberEvery.empty()) {
+                if (auto* every = FindControlAs<QRadioButton>(numbering, BarNumberingDlg::kModeEvery))
+                    every->click();
+                if (auto* edit = FindControlAs<QLineEdit>(numbering, BarNumberingDlg::kIntervalEdit))
+                    edit->setText(QString::fromStdString(numberEvery));
+                numbering->accept();
+                return numbering->result();
             }
             if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && !insertCount.empty()) {
                 ++insertDialogs;
@@ -197,6 +207,7 @@ protected:
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
     std::string insertCount;
+    std::string numberEvery;
     int insertDialogs = 0;
     int answer = kAnswerNo;
     std::vector<std::string> messages;
@@ -522,6 +533,44 @@ TEST_F(BarEditingStoryTests, LineAndMusicBreaksAndRehearsalMarksFromTheBarLineMe
     const int cellsBefore = CellItemCount(&Cells().CellAt(bars[0]));
     Trigger(33144);
     EXPECT_EQ(CellItemCount(&Cells().CellAt(bars[0])), cellsBefore) << "one mark per bar line";
+}
+
+TEST_F(BarEditingStoryTests, BarNumbersEveryNthBarFromTheDialogAndByHandWithN)
+{
+    NewScoreOfSemibreves(5);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 5u);
+    const auto shown = [&]() {
+        std::vector<int> numbered;
+        for (std::size_t b = 0; b < bars.size(); ++b)
+            if (BarInfoShowsNumber(&BarAt(bars[b]).info))
+                numbered.push_back(static_cast<int>(b));
+        return numbered;
+    };
+    EXPECT_TRUE(shown().empty());
+
+    // Layout > Bar numbering...: every second bar.
+    numberEvery = "2";
+    Trigger(cmd::LayoutBarNumbering);
+    EXPECT_EQ(view->GetScore()->BarNumberInterval(), 2);
+    EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+
+    // N on the first bar line numbers it by hand; the count starts again there.
+    CaretTo(bars[0]);
+    Char('n');
+    EXPECT_EQ(BarInfoNumbered(&BarAt(bars[0]).info), 1);
+    EXPECT_EQ(shown(), (std::vector<int> { 0, 2, 4 }));
+    Char('n');
+    EXPECT_EQ(BarInfoNumbered(&BarAt(bars[0]).info), 0);
+    EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+    // Both presses of N are one undo step; the numbering options another.
+    Char('n');
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(BarInfoNumbered(&BarAt(bars[0]).info), 0);
+    EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->BarNumberInterval(), 0);
+    EXPECT_TRUE(shown().empty());
 }
 
 } // namespace
