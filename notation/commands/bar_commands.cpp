@@ -1,5 +1,6 @@
 #include "notation/commands/bar_commands.h"
 
+#include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/break_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
@@ -39,6 +40,7 @@ constexpr int kBarIdSecondTime = 32826;
 constexpr int kBarIdWholeBarRest = 32845;
 constexpr int kBarIdRehearsalMark = 33144;
 constexpr int kBarIdNumber = 32824;
+constexpr int kBarIdBarsRest = 32846;
 constexpr int kBarIdNumbering = 33145;
 constexpr int kBarIdLineBreak = 33146;
 constexpr int kBarIdMusicBreak = 33148;
@@ -534,6 +536,15 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
     Strand& own = score.StrandAt(strand);
     if (own.IsIndexOutside(first) || own.IsIndexOutside(last) || last < first)
         return EditResult(false);
+    if (perform && score.PartCount() == 1) {
+        // Multi-bar rests the bars cut into become separate bars first.
+        const int from = BarCellTime(own, first);
+        const int to = BarCellTime(own, last);
+        if (RemoveBarsRests(score, strand, first, last) > 0) {
+            first = std::max(BarCellStartingAt(own, from), 0);
+            last = std::max(BarCellStartingAt(own, to), first);
+        }
+    }
     int s = first;
     while (s > 0 && CellHasMainBarline(&own.CellAt(s)) == 0)
         --s;
@@ -771,6 +782,8 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return SecondTimeBracketCommand(v); };
     case kBarIdWholeBarRest:
         return [](EditView& v) { return WholeBarCommand(v, true); };
+    case kBarIdBarsRest:
+        return [](EditView& v) { return BarsRestCommand(v); };
     case kBarIdNumber:
         return [](EditView& v) { return NumberBarsCommand(v); };
     case kBarIdNumbering:

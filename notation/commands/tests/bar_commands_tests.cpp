@@ -1,4 +1,5 @@
 #include "notation/commands/bar_commands.h"
+#include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/break_commands.h"
 #include "notation/commands/editing_passes.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 using namespace testmusic;
@@ -261,4 +263,101 @@ TEST(RemoveBars, TheMarksAfterADeletedRehearsalMarkMoveUpALetter)
     EXPECT_EQ(markIndex(left[0]), 0);
     EXPECT_EQ(markIndex(left[1]), 1) << "C became B";
     EXPECT_EQ(markIndex(left[2]), -1);
+}
+
+namespace {
+
+// Bars of two minim rests, except those listed, which hold two minims.
+Strand BarsRestStrand(int bars, std::initializer_list<int> noteBars, std::uint32_t barBits = 0, int bitsBar = -1)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int bar = 0; bar < bars; ++bar) {
+        const bool notes = std::find(noteBars.begin(), noteBars.end(), bar) != noteBars.end();
+        for (int n = 0; n < 2; ++n) {
+            if (notes)
+                b.Note(1, kMinim);
+            else
+                b.Rest(kMinim);
+        }
+        b.Bar(kTreble, 0, Time(4, 4), bar == bitsBar ? barBits : 0);
+    }
+    b.End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+std::vector<int> BarsRestMarkers(const Score& score)
+{
+    std::vector<int> found;
+    const Strand& s = score.StrandAt(0);
+    for (int k = 0; k < s.Count(); ++k) {
+        if (CellHasBarsRestStart(&s.CellAt(k)))
+            found.push_back(k);
+        if (CellHasBarsRestEnd(&s.CellAt(k)))
+            found.push_back(-k);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(BarsRests, ARunOfRestBarsIsJoinedUpToTheFirstBarWithNotes)
+{
+    auto score = MakeScore({ BarsRestStrand(5, { 3 }) }, { 0 });
+    const std::vector<int> positions = BarCommandsBarTimes(*score, 0);
+    const int last = score->StrandAt(0).Count() - 1;
+
+    EXPECT_EQ(MakeBarsRests(*score, 0, 2, last), 1);
+
+    const std::vector<int> markers = BarsRestMarkers(*score);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0], 2) << "before the first rest";
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    EXPECT_EQ(-markers[1], bars[2] - 1) << "after the last rest of bar 3";
+    EXPECT_EQ(BarCommandsBarTimes(*score, 0), positions) << "the bars keep their times";
+    EXPECT_TRUE(InsideBarsRest(*score, 0, bars[1]));
+    EXPECT_FALSE(InsideBarsRest(*score, 0, bars[3]));
+
+    // The same bars again: separate bars as before.
+    EXPECT_EQ(RemoveBarsRests(*score, 0, bars[1], bars[1]), 2);
+    EXPECT_TRUE(BarsRestMarkers(*score).empty());
+    EXPECT_EQ(score->StrandAt(0).Count(), last + 1);
+    EXPECT_EQ(BarCommandsBarTimes(*score, 0), positions);
+}
+
+TEST(BarsRests, RunsStopAtMarkedBarLinesAndNeedTwoBarsAndOnePart)
+{
+    // A repeat end after bar 2 splits four rest bars into two runs.
+    {
+        auto score = MakeScore({ BarsRestStrand(4, {}, 0x8u, 1) }, { 0 });
+        EXPECT_EQ(MakeBarsRests(*score, 0, 2, score->StrandAt(0).Count() - 1), 2);
+    }
+    // A lone rest bar between note bars stays.
+    {
+        auto score = MakeScore({ BarsRestStrand(3, { 0, 2 }) }, { 0 });
+        EXPECT_EQ(MakeBarsRests(*score, 0, 2, score->StrandAt(0).Count() - 1), 0);
+        EXPECT_TRUE(BarsRestMarkers(*score).empty());
+    }
+    // Two parts: never.
+    {
+        auto score = MakeScore({ BarsRestStrand(3, {}), BarsRestStrand(3, {}) }, { 0, 1 });
+        EXPECT_EQ(MakeBarsRests(*score, 0, 2, score->StrandAt(0).Count() - 1), 0);
+    }
+    // A content code: rests only 0, a clef change before them 1, a note 7.
+    {
+        auto score = MakeScore({ BarsRestStrand(2, { 1 }) }, { 0 });
+        const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+        EXPECT_EQ(BarsRestContent(score->StrandAt(0), 1, bars[0]), 0);
+        EXPECT_EQ(BarsRestContent(score->StrandAt(0), bars[0], bars[1]), 7);
+    }
+}
+
+TEST(BarsRests, DeletingBarsInsideAMultiBarRestSeparatesItFirst)
+{
+    auto score = MakeScore({ BarsRestStrand(4, {}) }, { 0 });
+    ASSERT_EQ(MakeBarsRests(*score, 0, 2, score->StrandAt(0).Count() - 1), 1);
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    EXPECT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 1, true, nullptr).IsOk());
+    EXPECT_TRUE(BarsRestMarkers(*score).empty()) << "no marker left without its partner";
+    EXPECT_EQ(BarCommandsBarTimes(*score, 0), (std::vector<int> { 64, 128, 192 }));
 }

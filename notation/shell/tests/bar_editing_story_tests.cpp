@@ -573,4 +573,45 @@ TEST_F(BarEditingStoryTests, BarNumbersEveryNthBarFromTheDialogAndByHandWithN)
     EXPECT_TRUE(shown().empty());
 }
 
+TEST_F(BarEditingStoryTests, RestBarsOfAPartAreShownAsOneMultiBarRestAndSeparatedAgain)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    // Three bars of semibreve rests, then a bar with a note.
+    Key(Qt::Key_1);
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Space, Qt::ShiftModifier);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(MainBarlines().size(), 4u);
+    const auto markers = [&]() { return Find(CellHasBarsRestStart).size() + Find(CellHasBarsRestEnd).size(); };
+
+    // A block over the four bars; Ctrl+Shift+R joins the three rest bars.
+    CaretTo(2);
+    const QImage separate = Shot();
+    for (int i = 0; i < 200 && view->Selection().End().CellIndex() < MainBarlines()[3]; ++i)
+        Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Find(CellHasBarsRestStart).size(), 1u);
+    EXPECT_EQ(Find(CellHasBarsRestEnd).size(), 1u);
+    EXPECT_LT(Find(CellHasBarsRestEnd)[0], MainBarlines()[2]) << "the run ends before the note's bar";
+    EXPECT_EQ(MainBarlines().size(), 4u) << "the bars stay";
+    EXPECT_GT(ChangedAround(separate, Shot(), CellX(MainBarlines()[1]), 200), 0) << "drawn as one rest";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(markers(), 0u) << "undone";
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(markers(), 2u) << "redone";
+
+    // Inside it the command separates the bars again.
+    CaretTo(MainBarlines()[1]);
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(markers(), 0u);
+    EXPECT_EQ(MainBarlines().size(), 4u);
+}
+
 } // namespace
