@@ -2,6 +2,7 @@
 
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/break_commands.h"
+#include "notation/commands/compress_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/numbering_commands.h"
@@ -41,6 +42,8 @@ constexpr int kBarIdWholeBarRest = 32845;
 constexpr int kBarIdRehearsalMark = 33144;
 constexpr int kBarIdNumber = 32824;
 constexpr int kBarIdBarsRest = 32846;
+constexpr int kBarIdCompressBar = 32844;
+constexpr int kBarIdCompressEnd = 32841;
 constexpr int kBarIdNumbering = 33145;
 constexpr int kBarIdLineBreak = 33146;
 constexpr int kBarIdMusicBreak = 33148;
@@ -755,6 +758,25 @@ EditResult SecondTimeBracketCommand(EditView& view)
     return BracketFrame(view, SecondTimeBracket);
 }
 
+bool HasBarDirectCommand(int id) { return id == kBarIdCompressEnd; }
+
+bool BarDirectCommandEnabled(const EditView& view, int id)
+{
+    return HasBarDirectCommand(id) && CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
+}
+
+EditResult RunBarDirectCommand(EditView& view, int id)
+{
+    if (id != kBarIdCompressEnd)
+        return EditResult(false);
+    // No undo step: the view reports the result (a beep when nothing went).
+    EditResult result(CompressEnd(view, 0) != 0);
+    if (!result.IsOk())
+        result.SetBeep(true);
+    result.Report();
+    return result;
+}
+
 bool BarCommandOwnTest(const EditView& view, int id)
 {
     // Insert bars refuses a block itself, with its message.
@@ -782,6 +804,8 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return SecondTimeBracketCommand(v); };
     case kBarIdWholeBarRest:
         return [](EditView& v) { return WholeBarCommand(v, true); };
+    case kBarIdCompressBar:
+        return [](EditView& v) { return CompressBarCommand(v); };
     case kBarIdBarsRest:
         return [](EditView& v) { return BarsRestCommand(v); };
     case kBarIdNumber:

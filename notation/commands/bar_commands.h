@@ -72,6 +72,10 @@ EditResult DeleteBarsCommand(EditView& view);
 EditResult FirstTimeBracketCommand(EditView& view);
 EditResult SecondTimeBracketCommand(EditView& view);
 
+// The bar commands the view runs without the executor (Compress end).
+bool HasBarDirectCommand(int id);
+bool BarDirectCommandEnabled(const EditView& view, int id);
+EditResult RunBarDirectCommand(EditView& view, int id);
 // The enable test of the bar commands whose rule is their own.
 bool BarCommandOwnTest(const EditView& view, int id);
 // The callback of a bar command id of the command table, or none.

@@ -3,6 +3,7 @@
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
 #include "notation/commands/bar_commands.h"
+#include "notation/commands/compress_commands.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
@@ -50,7 +51,7 @@ EditCallback EditCommandCallback(int id)
     case kBindDeleteSpace:
         return [](EditView& v) {
             if (v.IsBlockSelected())
-                return EditResult(false).SetBeep(true); // compressing a block is not here yet
+                return CompressBlockBars(v);
             EditResult r = DeleteSpaceAtCaret(v, true, 1);
             if (!r.IsOk())
                 r.SetBeep(true);
@@ -80,10 +81,12 @@ bool EditCommandOwnTest(const EditView& view, int id)
     }
 }
 
-bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen; }
+bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen || HasBarDirectCommand(id); }
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
+    if (HasBarDirectCommand(id))
+        return BarDirectCommandEnabled(view, id);
     if (!HasDirectEditCommand(id))
         return false;
     return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
@@ -97,6 +100,8 @@ EditResult RunDirectEditCommand(EditView& view, int id)
     case kBindSharpen:
         return ChromaticStepCommand(view, kChromaticSharpen);
     default:
+        if (HasBarDirectCommand(id))
+            return RunBarDirectCommand(view, id);
         return EditResult(false);
     }
 }

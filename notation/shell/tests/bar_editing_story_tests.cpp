@@ -614,4 +614,51 @@ TEST_F(BarEditingStoryTests, RestBarsOfAPartAreShownAsOneMultiBarRestAndSeparate
     EXPECT_EQ(MainBarlines().size(), 4u);
 }
 
+TEST_F(BarEditingStoryTests, CompressBarKeepsNeededSpaceAndCompressEndTrimsTheTail)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Space);
+    ASSERT_EQ(MainBarlines().size(), 2u);
+    // The time of a cell of strand 0: the sum of the steps up to it.
+    const auto timeOf = [&](int cell) {
+        int t = 0;
+        for (int k = 0; k <= cell; ++k)
+            t += CellStoredDuration(&Cells().CellAt(k));
+        return t;
+    };
+    const int endCell = Cells().Count() - 1;
+
+    // Ctrl+Del in a bar whose cells have the space their notes need: it
+    // succeeds and changes nothing.
+    const int barTime = timeOf(MainBarlines()[0]);
+    CaretTo(Notes()[2]);
+    const int beepsBefore = beeps;
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(beeps, beepsBefore);
+    EXPECT_EQ(timeOf(MainBarlines()[0]), barTime);
+
+    // Free space after the end of the music: Compress end takes it away
+    // without an undo step and leaves the caret at the new end; a second
+    // time there is nothing to take (a beep).
+    Key(Qt::Key_End, Qt::ControlModifier);
+    const int endTime = timeOf(endCell);
+    for (int i = 0; i < 4; ++i)
+        Trigger(32785);
+    ASSERT_EQ(timeOf(endCell), endTime + 4);
+    const std::string undo = UndoText();
+    view->Document().SetModifiedFlag(false);
+    Trigger(32841);
+    EXPECT_EQ(timeOf(endCell), endTime);
+    EXPECT_EQ(UndoText(), undo) << "no undo step";
+    EXPECT_TRUE(view->Document().IsModified());
+    EXPECT_LE(view->Caret().TimePosition(), endTime) << "the caret waits at the new end";
+    Trigger(32841);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_EQ(timeOf(endCell), endTime);
+}
+
 } // namespace
