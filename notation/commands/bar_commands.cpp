@@ -122,6 +122,8 @@ void RebuildBars(Score& score)
 {
     score.RebuildBarIndex(0);
     score.RebuildLineTable();
+    if (score.BarNumberInterval() > 0)
+        RenumberBars(score); // the new or remaining bar lines counted again
 }
 
 // After cells were added or removed the view's range is made again on a

@@ -2,6 +2,8 @@
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/break_commands.h"
 #include "notation/commands/editing_passes.h"
+#include "notation/commands/numbering_commands.h"
+#include "notation/formatting/score_passes.h"
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
@@ -360,4 +362,22 @@ TEST(BarsRests, DeletingBarsInsideAMultiBarRestSeparatesItFirst)
     EXPECT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 1, true, nullptr).IsOk());
     EXPECT_TRUE(BarsRestMarkers(*score).empty()) << "no marker left without its partner";
     EXPECT_EQ(BarCommandsBarTimes(*score, 0), (std::vector<int> { 64, 128, 192 }));
+}
+
+TEST(InsertBars, AutomaticBarNumbersCountTheNewBars)
+{
+    auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
+    SetBarNumberInterval(*score, 2);
+    RenumberBars(*score);
+    const auto shown = [&]() {
+        std::vector<int> numbered;
+        const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+        for (std::size_t b = 0; b < bars.size(); ++b)
+            if (BarInfoShowsNumber(&BarCommandsInfo(*score, 0, bars[b])))
+                numbered.push_back(static_cast<int>(b));
+        return numbered;
+    };
+    ASSERT_EQ(shown(), (std::vector<int> { 1 }));
+    ASSERT_EQ(InsertBarsAt(*score, 0, 2, 2, false, Time(4, 4)), 2);
+    EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
 }
