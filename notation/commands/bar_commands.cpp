@@ -10,9 +10,11 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/item_cursor.h"
+#include "notation/cursor/jump_marks.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
+#include "notation/document/repeat_marks.h"
 #include "notation/document/score.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/barline_edits.h"
@@ -40,6 +42,8 @@ constexpr int kBarIdFirstTime = 32825;
 constexpr int kBarIdSecondTime = 32826;
 constexpr int kBarIdWholeBarRest = 32845;
 constexpr int kBarIdRehearsalMark = 33144;
+constexpr int kBarIdProperties = 33010;
+constexpr int kBarlineProperties = 6;
 constexpr int kBarIdNumber = 32824;
 constexpr int kBarIdBarsRest = 32846;
 constexpr int kBarIdCompressBar = 32844;
@@ -225,6 +229,72 @@ int RepeatSide(const Strand& strand, const FoundBarline& found, int caretCell, i
     return kEnd;
 }
 
+// The jump-mark record of the strand around the bar line in `cell`.
+RepeatMarks BarlineJumpRecord(Score& score, int strandIndex, int cell)
+{
+    STATE at(&score, strandIndex);
+    at.MoveToCell(cell, 0);
+    JumpMarks marks;
+    at.CurrentItemCursor().ScanJumpMarks(marks, strandIndex);
+    RepeatMarks record;
+    record.strand = strandIndex;
+    record.position = cell;
+    record.segno = marks.segno;
+    record.toCoda = marks.toCoda;
+    record.fine = marks.fine;
+    const int a = marks.dsJump;
+    const int b = marks.dcJump;
+    record.firstJump = a < 0 ? b : (b < 0 ? a : std::min(a, b));
+    record.secondJump = (a >= 0 && b >= 0) ? std::max(a, b) : -1;
+    record.coda = marks.coda;
+    record.timeBeforePosition = marks.barBehind;
+    record.timeAfterPosition = marks.barAhead;
+    record.timeAtToCoda = marks.barBehindToCoda;
+    record.timeAfterCoda = marks.barAheadCoda;
+    record.timeBeforeCoda = marks.barBehindCoda;
+    return record;
+}
+
+// The bar line's properties from the dialog: its word and numbering in
+// every strand; a changed jump mark first moves or removes the marks it
+// contradicts (the user agreed in the dialog), every strand alike.
+EditResult EditBarlineProperties(EditView& view, Score& score, int strandIndex, int cell)
+{
+    ITM* bar = BarlineItemOf(score.StrandAt(strandIndex), cell);
+    if (bar == nullptr)
+        return EditResult(false);
+    ITM edited = *bar;
+    const int oldMark = static_cast<int>(field::drn.Get(bar->word.w));
+    RepeatMarks record = BarlineJumpRecord(score, strandIndex, cell);
+    if (!view.AskBarlineProperties(edited, &record) || ItemIsBarline(&edited.word) == 0)
+        return EditResult(false);
+    const int newMark = static_cast<int>(field::drn.Get(edited.word.w));
+    return BarEdit(view, [&](CaretPosition&) {
+        if (newMark != oldMark) {
+            STATE at(&score, strandIndex);
+            at.MoveToCell(cell, 0);
+            const std::uint16_t conflicts = record.OtherConflicts(newMark);
+            if (conflicts != 0 && record.RemoveConflicts(at, conflicts)) {
+                for (const int other : { record.segno, record.toCoda, record.fine, record.firstJump,
+                         record.secondJump, record.coda }) {
+                    const ITM* changed = BarlineItemOf(score.StrandAt(strandIndex), other);
+                    if (changed != nullptr && other != cell)
+                        SetBarlineInAllStrands(score, strandIndex, other, changed->word,
+                            infofield::nNo.Get(changed->info.w1) != 0,
+                            infofield::bvE.Get(changed->info.w2) != 0);
+                }
+            }
+        }
+        const bool numbered = infofield::nNo.Get(edited.info.w1) != 0;
+        const bool hook = infofield::brktE.Get(edited.info.w2) != 0 && infofield::bvE.Get(edited.info.w2) != 0;
+        if (SetBarlineInAllStrands(score, strandIndex, cell, edited.word, numbered, hook) == 0)
+            return EditResult(false);
+        RenumberBars(score);
+        BarRelayout(view, true);
+        return EditResult(true);
+    });
+}
+
 EditResult EditBarlineNearCaret(EditView& view, int code)
 {
     STATE& caret = view.CaretCursor();
@@ -251,6 +321,8 @@ EditResult EditBarlineNearCaret(EditView& view, int code)
     case kBarlineFinal:
         BarlineToggleFinal(&word);
         break;
+    case kBarlineProperties:
+        return EditBarlineProperties(view, *score, strandIndex, found.index);
     default:
         return EditResult(false);
     }
@@ -466,6 +538,7 @@ EditResult BarlineCommand(EditView& view, int code)
     case kBarlineRepeat:
         return EditBarlineNearCaret(view, code);
     case kBarlineFinal:
+    case kBarlineProperties:
         return atBarline ? EditBarlineNearCaret(view, code) : EditResult(false);
     default:
         return EditResult(false);
@@ -810,6 +883,8 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return CompressBarCommand(v); };
     case kBarIdBarsRest:
         return [](EditView& v) { return BarsRestCommand(v); };
+    case kBarIdProperties:
+        return [](EditView& v) { return BarlineCommand(v, kBarlineProperties); };
     case kBarIdNumber:
         return [](EditView& v) { return NumberBarsCommand(v); };
     case kBarIdNumbering:

@@ -23,6 +23,8 @@ class Score;
 inline constexpr int kBarlineDouble = 1; // double / standard, or an extra bar line
 inline constexpr int kBarlineRepeat = 2; // repeat start or end
 inline constexpr int kBarlineFinal = 3; // final / double
+// 6: the "Barline properties" dialog on the bar line at the caret (item
+// properties, 33010, on a bar line).
 
 // The bar-line commands on the view's caret (codes above). Fails with a beep
 // at the very start of the music, with message 15030 for a repeat inside a

@@ -16,6 +16,8 @@
 
 class BLOC;
 class STATE;
+struct ITM;
+struct RepeatMarks;
 struct TIMESIG;
 class ScoreDocument;
 
@@ -131,6 +133,10 @@ public:
     {
         return false;
     }
+    // The "Barline properties" dialog on a copy of a bar line (word and
+    // BARINFO), checking a new jump mark against the strand's record; false
+    // when cancelled.
+    virtual bool AskBarlineProperties(ITM& /*item*/, RepeatMarks* /*record*/) { return false; }
     // A Yes/No message box with the message of the string table; true for Yes.
     virtual bool AskYesNo(int /*messageId*/) { return false; }
 };

@@ -3,6 +3,7 @@
 // bar, first- and second-time brackets and the order they play in, and
 // inserting and deleting whole bars; each undone again.
 #include "notation/dialogs/bar_page_part_dialogs.h"
+#include "notation/dialogs/barline_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/document/score.h"
@@ -62,6 +63,15 @@ protected:
                     edit->setText(QString::fromStdString(numberEvery));
                 numbering->accept();
                 return numbering->result();
+            }
+            if (auto* props = dynamic_cast<BarlinePropertiesDialog*>(&dialog); props != nullptr) {
+                ++propertyDialogs;
+                if (!acceptProperties)
+                    return static_cast<int>(QDialog::Rejected);
+                if (auto* style = FindControlAs<QRadioButton>(props, BarlinePropertiesDialog::kDouble))
+                    style->click();
+                props->accept();
+                return props->result();
             }
             if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && !insertCount.empty()) {
                 ++insertDialogs;
@@ -208,6 +218,8 @@ protected:
     bool acceptNewScore = false;
     std::string insertCount;
     std::string numberEvery;
+    bool acceptProperties = false;
+    int propertyDialogs = 0;
     int insertDialogs = 0;
     int answer = kAnswerNo;
     std::vector<std::string> messages;
@@ -253,6 +265,21 @@ TEST_F(BarEditingStoryTests, BarLineStylesAndRepeatsFromTheirKeysAndMenusAreDraw
     EXPECT_EQ(Style(bars[2]), 0u);
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Style(bars[2]), 3u);
+    // Item properties on a bar line: the "Barline properties" dialog;
+    // Cancel changes nothing, OK with "double" makes it double.
+    CaretTo(bars[0]);
+    const std::uint32_t wordBefore = BarAt(bars[0]).word.w;
+    ASSERT_EQ(Style(bars[0]), 0u);
+    Trigger(33010);
+    EXPECT_EQ(propertyDialogs, 1);
+    EXPECT_EQ(BarAt(bars[0]).word.w, wordBefore) << "cancelled";
+    acceptProperties = true;
+    Trigger(33010);
+    EXPECT_EQ(propertyDialogs, 2);
+    EXPECT_EQ(Style(bars[0]), 1u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(BarAt(bars[0]).word.w, wordBefore);
+
     // At the very start of the music nothing can be done: a beep.
     const int before = beeps;
     CaretTo(0);
