@@ -1,6 +1,5 @@
 #include "notation/commands/numbering_commands.h"
 
-#include "notation/commands/bar_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
@@ -28,22 +27,29 @@ EditResult ToggleBarNumbers(Score& score, int strandIndex, int first, int end)
         return EditResult(false).SetBeep(true);
     const ITM* bar = CellFindItem(&own.CellAt(k), ItemIsMainBarline);
     const bool number = BarInfoNumbered(&bar->info) == 0;
-    for (; k < end && k < own.Count(); ++k) {
-        if (CellHasMainBarline(&own.CellAt(k)) == 0)
-            continue;
-        const std::vector<int> at = CellsAtSameTime(score, strandIndex, k);
-        for (std::size_t i = 0; i < at.size(); ++i) {
-            if (at[i] < 0)
+    // The times of the strand's main bar lines from k up to `end`, in order.
+    std::vector<int> times;
+    int t = 0;
+    for (int c = 0; c < own.Count() && c < end; ++c) {
+        t += CellStoredDuration(&own.CellAt(c));
+        if (c >= k && CellHasMainBarline(&own.CellAt(c)) != 0)
+            times.push_back(t);
+    }
+    // Every strand walked once, its main bar lines at those times set.
+    const int strands = std::min(score.PartCount(), ScoreMusic::kStrandCount);
+    for (int i = 0; i < strands; ++i) {
+        Strand& strand = score.StrandAt(i);
+        std::size_t next = 0;
+        int time = 0;
+        for (int c = 0; c < strand.Count() && next < times.size(); ++c) {
+            time += CellStoredDuration(&strand.CellAt(c));
+            while (next < times.size() && times[next] < time)
+                ++next;
+            if (next == times.size() || times[next] != time)
                 continue;
-            Strand& strand = score.StrandAt(static_cast<int>(i));
-            // The main bar line among the cells at that time.
-            for (int c = at[i]; c < strand.Count(); ++c) {
-                if (c > at[i] && CellStoredDuration(&strand.CellAt(c)) != 0)
-                    break;
-                if (ITM* item = CellFindItem(&strand.CellAt(c), ItemIsMainBarline)) {
-                    BarInfoSetNumbered(&item->info, number ? 1 : 0);
-                    break;
-                }
+            if (ITM* item = CellFindItem(&strand.CellAt(c), ItemIsMainBarline)) {
+                BarInfoSetNumbered(&item->info, number ? 1 : 0);
+                ++next;
             }
         }
     }
