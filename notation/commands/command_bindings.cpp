@@ -3,6 +3,8 @@
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
 #include "notation/commands/dot_commands.h"
+#include "notation/commands/bar_commands.h"
+#include "notation/commands/compress_commands.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/signature_commands.h"
@@ -53,6 +55,7 @@ EditCallback EditCommandCallback(int id)
         return [](EditView& v) {
             if (v.IsBlockSelected())
                 return CompressBlockSpace(v);
+                return CompressBlockBars(v);
             EditResult r = DeleteSpaceAtCaret(v, true, 1);
             if (!r.IsOk())
                 r.SetBeep(true);
@@ -67,6 +70,8 @@ EditCallback EditCommandCallback(int id)
             return cb;
         if (auto dots = DotCommandCallback(id))
             return dots;
+        if (auto cb = BarCommandCallback(id))
+            return cb;
         return {};
     }
 }
@@ -88,9 +93,16 @@ bool HasDirectEditCommand(int id)
 {
     return id == kBindFlatten || id == kBindSharpen || HasSignatureDirectCommand(id);
 }
+        return BarCommandOwnTest(view, id);
+    }
+}
+
+bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen || HasBarDirectCommand(id); }
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
+    if (HasBarDirectCommand(id))
+        return BarDirectCommandEnabled(view, id);
     if (!HasDirectEditCommand(id))
         return false;
     return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
@@ -105,5 +117,8 @@ EditResult RunDirectEditCommand(EditView& view, int id)
         return ChromaticStepCommand(view, kChromaticSharpen);
     default:
         return RunSignatureDirectCommand(view, id);
+        if (HasBarDirectCommand(id))
+            return RunBarDirectCommand(view, id);
+        return EditResult(false);
     }
 }

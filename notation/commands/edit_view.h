@@ -16,6 +16,9 @@
 
 class BLOC;
 class STATE;
+struct ITM;
+struct RepeatMarks;
+struct TIMESIG;
 class ScoreDocument;
 class SignaturePrompts;
 
@@ -134,4 +137,21 @@ public:
     // --- dialogs of the signature commands ---
     // Null when the view cannot ask (the commands then fail silently).
     virtual SignaturePrompts* Prompts() { return nullptr; }
+    // --- questions of the bar commands ---
+    // The "Insert bars" dialog on the count (1-1000), the fill (1 rests, 0
+    // hidden rests) and the time signature; false when cancelled.
+    virtual bool AskInsertBars(int& /*count*/, int& /*fill*/, TIMESIG& /*time*/) { return false; }
+    // The "Bar numbering" dialog on the score's numbering options; false when
+    // cancelled.
+    virtual bool AskBarNumbering(bool& /*lineStarts*/, std::uint32_t& /*interval*/, std::int32_t& /*firstBar*/,
+        std::int32_t& /*rehearsalStart*/)
+    {
+        return false;
+    }
+    // The "Barline properties" dialog on a copy of a bar line (word and
+    // BARINFO), checking a new jump mark against the strand's record; false
+    // when cancelled.
+    virtual bool AskBarlineProperties(ITM& /*item*/, RepeatMarks* /*record*/) { return false; }
+    // A Yes/No message box with the message of the string table; true for Yes.
+    virtual bool AskYesNo(int /*messageId*/) { return false; }
 };

@@ -6,6 +6,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
+#include "notation/model/barline_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
@@ -41,8 +42,12 @@ bool EditingPasses::MakeFinalBarline(BLOC& range)
                     bar = node;
             if (bar == nullptr)
                 continue;
-            if (field::sty.Get(bar->item.word.w) != kFinalStyle) {
-                bar->item.word.w = field::sty.Set(bar->item.word.w, kFinalStyle);
+            const std::uint32_t w = bar->item.word.w;
+            const bool plainFinal
+                = field::sty.Get(w) == kFinalStyle && field::rpb.Get(w) == 0 && field::rpe.Get(w) == 0;
+            if (!plainFinal) {
+                // Final, and the repeat dots go: the music ends here.
+                BarlineToggleFinal(&bar->item.word);
                 changed = true;
             }
             break;

@@ -104,6 +104,7 @@ const MenuEntry kScoreWindowMenu[] = {
     Pop("&Spacing"),
     Item(32785, "&Insert\tIns"),
     Item(32784, "&Delete\tDel"),
+    Item(32841, "Compress &end"),
     End(),
     Item(cmd::EditBeatInsert, "Insert b&eat"),
     Item(cmd::EditBeatDelete, "Delete bea&t"),

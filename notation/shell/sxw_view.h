@@ -247,6 +247,11 @@ public:
     bool EchoNote(int channel, int key, int patch) override;
     // The signature commands' dialogs, parented to this view.
     SignaturePrompts* Prompts() override;
+    bool AskInsertBars(int& count, int& fill, TIMESIG& time) override;
+    bool AskYesNo(int messageId) override;
+    bool AskBarlineProperties(ITM& item, RepeatMarks* record) override;
+    bool AskBarNumbering(bool& lineStarts, std::uint32_t& interval, std::int32_t& firstBar,
+        std::int32_t& rehearsalStart) override;
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }

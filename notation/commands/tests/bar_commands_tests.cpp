@@ -1,0 +1,383 @@
+#include "notation/commands/bar_commands.h"
+#include "notation/commands/bars_rest_commands.h"
+#include "notation/commands/break_commands.h"
+#include "notation/commands/editing_passes.h"
+#include "notation/commands/numbering_commands.h"
+#include "notation/formatting/score_passes.h"
+
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/state.h"
+#include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/tests/test_clefs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+using namespace testmusic;
+
+namespace {
+
+// `bars` bars of two minims in 4/4, each closed by a bar line, pitches
+// counting up from `first`; `special` (when not 0) goes in a cell of its own
+// after the first note of bar `specialBar`.
+Strand BarCommandsStrand(int bars, int first, std::uint32_t special = 0, int specialBar = -1)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int bar = 0; bar < bars; ++bar) {
+        b.Note(first + bar, kMinim);
+        if (bar == specialBar)
+            b.Cell({ StrandBuilder::Item(NOTE(special)) });
+        b.Note(first + bar, kMinim);
+        b.Bar(kTreble, 0, Time(4, 4));
+    }
+    b.End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+std::vector<int> BarCommandsMainBars(const Score& score, int strand)
+{
+    std::vector<int> found;
+    const Strand& s = score.StrandAt(strand);
+    for (int k = 0; k < s.Count(); ++k)
+        if (CellHasMainBarline(&s.CellAt(k)))
+            found.push_back(k);
+    return found;
+}
+
+// The time positions of a strand's main bar lines.
+std::vector<int> BarCommandsBarTimes(const Score& score, int strand)
+{
+    const std::vector<int> p = CellPositions(score.StrandAt(strand));
+    std::vector<int> times;
+    for (const int k : BarCommandsMainBars(score, strand))
+        times.push_back(p[static_cast<std::size_t>(k)]);
+    return times;
+}
+
+int BarCommandsFirstNoteOfBar(const Score& score, int bar)
+{
+    const std::vector<int> bars = BarCommandsMainBars(score, 0);
+    return bar == 0 ? 2 : bars[static_cast<std::size_t>(bar - 1)] + 1;
+}
+
+ItemInfo& BarCommandsInfo(Score& score, int strand, int cell)
+{
+    ITM* bar = CellFindItem(&score.StrandAt(strand).CellAt(cell), ItemIsBarline);
+    EXPECT_NE(bar, nullptr);
+    return bar->info;
+}
+
+} // namespace
+
+TEST(InsertBars, EmptyBarsGoBeforeTheCaretsBarInEveryStrand)
+{
+    auto score = MakeScore({ BarCommandsStrand(2, 1), BarCommandsStrand(2, 8) }, { 0, 1 });
+    const int caret = BarCommandsFirstNoteOfBar(*score, 1) + 1; // the second note of bar 2
+    int cells = 0;
+    int at = 0;
+
+    EXPECT_EQ(InsertBarsAt(*score, 0, caret, 2, true, Time(4, 4), &cells, &at), 2);
+
+    EXPECT_EQ(cells, 4);
+    EXPECT_EQ(at, BarCommandsMainBars(*score, 0)[0] + 1) << "right after the first bar line";
+    for (int strand = 0; strand < 2; ++strand) {
+        EXPECT_EQ(BarCommandsBarTimes(*score, strand), (std::vector<int> { 64, 128, 192, 256 })) << strand;
+        const std::vector<int> bars = BarCommandsMainBars(*score, strand);
+        for (int b = 1; b <= 2; ++b) {
+            const LNK& rest = score->StrandAt(strand).CellAt(bars[static_cast<std::size_t>(b - 1)] + 1);
+            EXPECT_TRUE(CellHasWholeBarVisibleRest(&rest)) << "strand " << strand << " bar " << b;
+        }
+    }
+    EXPECT_EQ(score->Bars().Count() - 2, 4) << "the bar index counts the new bars";
+}
+
+TEST(InsertBars, AtTheStartHiddenRestsGoAfterTheOpeningSignatures)
+{
+    auto score = MakeScore({ BarCommandsStrand(1, 1) }, { 0 });
+    int at = 0;
+    EXPECT_EQ(InsertBarsAt(*score, 0, 2, 1, false, Time(4, 4), nullptr, &at), 1);
+    const Strand& s = score->StrandAt(0);
+    EXPECT_EQ(at, 2) << "after the start of the part and its clef";
+    EXPECT_TRUE(CellHasGhostRest(&s.CellAt(2)));
+    EXPECT_TRUE(CellHasMainBarline(&s.CellAt(3)));
+    EXPECT_EQ(BarCommandsBarTimes(*score, 0), (std::vector<int> { 64, 128 }));
+}
+
+TEST(InsertBars, RefusesCountsOutOfRangeAndAnotherMetreLeavingTheScore)
+{
+    auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
+    const int before = score->StrandAt(0).Count();
+    for (const int count : { 0, -1, 1001 })
+        EXPECT_EQ(InsertBarsAt(*score, 0, 3, count, true, Time(4, 4)), 0) << count;
+    EXPECT_EQ(InsertBarsAt(*score, 0, 3, 1, true, Time(3, 4)), 0) << "another metre";
+    EXPECT_EQ(InsertBarsAt(*score, 0, 999, 1, true, Time(4, 4)), 0) << "no such cell";
+    EXPECT_EQ(score->StrandAt(0).Count(), before);
+}
+
+TEST(RemoveBars, WholeBarsGoFromEveryStrandAndTheRestCloseUp)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1), BarCommandsStrand(3, 4) }, { 0, 1 });
+    // A block inside bar 2 takes the whole bar.
+    const int first = BarCommandsFirstNoteOfBar(*score, 1);
+    int start = -1;
+    EXPECT_TRUE(RemoveBarsBetween(*score, 0, first, first, false, &start).IsOk());
+    EXPECT_EQ(score->StrandAt(0).Count(), BarCommandsStrand(3, 1).Count()) << "the check changes nothing";
+
+    EXPECT_TRUE(RemoveBarsBetween(*score, 0, first, first, true, &start).IsOk());
+
+    EXPECT_EQ(start, BarCommandsMainBars(*score, 0)[0]);
+    for (int strand = 0; strand < 2; ++strand) {
+        EXPECT_EQ(BarCommandsBarTimes(*score, strand), (std::vector<int> { 64, 128 })) << strand;
+        // Bar 3's notes follow bar 1's.
+        const LNK& next = score->StrandAt(strand).CellAt(BarCommandsMainBars(*score, strand)[0] + 1);
+        EXPECT_EQ(ItemScaleStep(&next.item.word), (strand == 0 ? 1 : 4) + 2) << strand;
+    }
+}
+
+TEST(RemoveBars, TheLastBarsLeaveTheirClosingBarLineAndTheFirstKeepTheStart)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1, 0) }, { 0 });
+    std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    CellFindItem(&score->StrandAt(0).CellAt(bars[2]), ItemIsBarline)->word.w = kNewBarlineWord | 3u; // final
+    EXPECT_TRUE(RemoveBarsBetween(*score, 0, bars[1] + 1, bars[2], true, nullptr).IsOk());
+    bars = BarCommandsMainBars(*score, 0);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(field::sty.Get(CellFindItem(&score->StrandAt(0).CellAt(bars[1]), ItemIsBarline)->word.w), 3u)
+        << "the music still ends on the final bar line";
+
+    EXPECT_TRUE(RemoveBarsBetween(*score, 0, 2, 2, true, nullptr).IsOk());
+    const Strand& s = score->StrandAt(0);
+    EXPECT_TRUE(CellHasStartOfPart(&s.CellAt(0)));
+    EXPECT_TRUE(CellHasClef(&s.CellAt(1))) << "the opening clef stays";
+    EXPECT_EQ(ItemScaleStep(&s.CellAt(2).item.word), 2) << "bar 2 comes first now";
+    EXPECT_EQ(BarCommandsBarTimes(*score, 0), (std::vector<int> { 64 }));
+}
+
+TEST(RemoveBars, SignatureChangesAndPartsOfBracketsAreRefused)
+{
+    {
+        auto score = MakeScore({ BarCommandsStrand(3, 1, kKeyChangeZero + 1, 1) }, { 0 });
+        const int count = score->StrandAt(0).Count();
+        const int first = BarCommandsFirstNoteOfBar(*score, 1);
+        const EditResult r = RemoveBarsBetween(*score, 0, first, first, true, nullptr);
+        EXPECT_EQ(r.MessageId(), 15031);
+        EXPECT_EQ(score->StrandAt(0).Count(), count);
+    }
+    {
+        // A bracket over bars 2 and 3.
+        auto score = MakeScore({ BarCommandsStrand(4, 1) }, { 0 });
+        const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+        ASSERT_TRUE(SetBracket(*score, 0, bars[0], bars[2]));
+        const int count = score->StrandAt(0).Count();
+        EXPECT_EQ(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 1, true, nullptr).MessageId(), 15032)
+            << "bar 2 alone";
+        EXPECT_EQ(RemoveBarsBetween(*score, 0, 2, 2, true, nullptr).MessageId(), 15032)
+            << "bar 1 alone takes the bracket's start bar line";
+        EXPECT_TRUE(RemoveBarsBetween(*score, 0, bars[2] + 1, bars[2] + 1, false, nullptr).IsOk()) << "bar 4";
+        EXPECT_EQ(score->StrandAt(0).Count(), count);
+
+        // Bars 2 and 3 hold the whole bracket: they go with it.
+        EXPECT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[1] + 1, true, nullptr).IsOk());
+        for (const int b : BarCommandsMainBars(*score, 0)) {
+            EXPECT_EQ(infofield::brktS.Get(BarCommandsInfo(*score, 0, b).w2), 0u) << b;
+            EXPECT_EQ(infofield::brktE.Get(BarCommandsInfo(*score, 0, b).w2), 0u) << b;
+        }
+        EXPECT_EQ(BarCommandsBarTimes(*score, 0), (std::vector<int> { 64, 128 }));
+    }
+}
+
+TEST(BarlineWrites, EveryStrandGetsTheWordWhileItsBracketFieldsStay)
+{
+    auto score = MakeScore({ BarCommandsStrand(2, 1), BarCommandsStrand(2, 8) }, { 0, 1 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    ASSERT_TRUE(SetBracket(*score, 0, bars[0], bars[1]));
+    BarCommandsInfo(*score, 1, bars[1]).w2 = infofield::bvE.Set(BarCommandsInfo(*score, 1, bars[1]).w2, 0);
+
+    EXPECT_EQ(SetBarlineInAllStrands(*score, 0, bars[1], NOTE(kNewBarlineWord | 0x8u), true, true), 2);
+    for (int strand = 0; strand < 2; ++strand) {
+        const ItemInfo& info = BarCommandsInfo(*score, strand, bars[1]);
+        EXPECT_EQ(CellFindItem(&score->StrandAt(strand).CellAt(bars[1]), ItemIsBarline)->word.w, kNewBarlineWord | 0x8u);
+        EXPECT_EQ(infofield::nNo.Get(info.w1), 1u);
+        EXPECT_EQ(infofield::bvE.Get(info.w2), 1u) << "the hook follows where a bracket ends";
+        EXPECT_EQ(infofield::bRpt.Get(info.w2), 1u) << "the bracket's number stays";
+    }
+    EXPECT_EQ(SetBarlineInAllStrands(*score, 0, bars[1], NOTE(0x3u), false, false), 0) << "not a bar line";
+    EXPECT_EQ(SetBarlineInAllStrands(*score, 0, 2, NOTE(kNewBarlineWord), false, false), 0) << "no bar line there";
+}
+
+TEST(Brackets, AChainIsNumberedOnAndAnEighthIsRefused)
+{
+    auto score = MakeScore({ BarCommandsStrand(9, 1) }, { 0 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    for (int n = 1; n <= 7; ++n) {
+        ASSERT_TRUE(SetBracket(*score, 0, bars[static_cast<std::size_t>(n - 1)], bars[static_cast<std::size_t>(n)]));
+        EXPECT_EQ(infofield::bRpt.Get(BarCommandsInfo(*score, 0, bars[static_cast<std::size_t>(n)]).w2),
+            static_cast<std::uint32_t>(n));
+    }
+    EXPECT_FALSE(SetBracket(*score, 0, bars[7], bars[8])) << "an eighth bracket";
+    EXPECT_EQ(infofield::brktE.Get(BarCommandsInfo(*score, 0, bars[8]).w2), 0u);
+
+    EXPECT_TRUE(ClearBracket(*score, 0, bars[0], bars[1]));
+    EXPECT_EQ(infofield::brktS.Get(BarCommandsInfo(*score, 0, bars[0]).w2), 0u);
+    EXPECT_EQ(infofield::brktE.Get(BarCommandsInfo(*score, 0, bars[1]).w2), 0u);
+    EXPECT_EQ(infofield::brktS.Get(BarCommandsInfo(*score, 0, bars[1]).w2), 1u) << "the next bracket's start stays";
+}
+
+TEST(FinalBarline, ARepeatEndOnTheLastBarLineGoesWhenItBecomesFinal)
+{
+    auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    ITM* last = CellFindItem(&score->StrandAt(0).CellAt(bars[1]), ItemIsBarline);
+    last->word.w = kNewBarlineWord | 3u | 0x8u; // final with a repeat end
+    BLOC range { STATE(score.get(), 0) };
+    range.SpanWholePart(0);
+    EditingPasses passes;
+    EXPECT_TRUE(passes.MakeFinalBarline(range));
+    EXPECT_EQ(field::sty.Get(last->word.w), 3u);
+    EXPECT_EQ(field::rpe.Get(last->word.w), 0u);
+    EXPECT_FALSE(passes.MakeFinalBarline(range)) << "a plain final bar line stays";
+}
+
+TEST(RemoveBars, TheMarksAfterADeletedRehearsalMarkMoveUpALetter)
+{
+    auto score = MakeScore({ BarCommandsStrand(4, 1) }, { 0 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    for (const int b : { 0, 1, 2 })
+        ASSERT_TRUE(AddRehearsalMarkAt(*score, 0, bars[static_cast<std::size_t>(b)], 0, true).IsOk());
+    const auto markIndex = [&](int cell) {
+        const ITM* mark = CellFindItem(&score->StrandAt(0).CellAt(cell), ItemIsRehearsalMark);
+        return mark != nullptr ? static_cast<int>(mark->info.w2 & 0x3FFu) : -1;
+    };
+    ASSERT_EQ(markIndex(bars[2]), 2);
+    // Bar 2 goes, and with it its closing bar line and mark B.
+    EXPECT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 1, true, nullptr).IsOk());
+    const std::vector<int> left = BarCommandsMainBars(*score, 0);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(markIndex(left[0]), 0);
+    EXPECT_EQ(markIndex(left[1]), 1) << "C became B";
+    EXPECT_EQ(markIndex(left[2]), -1);
+}
+
+namespace {
+
+// Bars of two minim rests, except those listed, which hold two minims.
+Strand BarsRestStrand(int bars, std::initializer_list<int> noteBars, std::uint32_t barBits = 0, int bitsBar = -1)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int bar = 0; bar < bars; ++bar) {
+        const bool notes = std::find(noteBars.begin(), noteBars.end(), bar) != noteBars.end();
+        for (int n = 0; n < 2; ++n) {
+            if (notes)
+                b.Note(1, kMinim);
+            else
+                b.Rest(kMinim);
+        }
+        b.Bar(kTreble, 0, Time(4, 4), bar == bitsBar ? barBits : 0);
+    }
+    b.End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+std::vector<int> BarsRestMarkers(const Score& score)
+{
+    std::vector<int> found;
+    const Strand& s = score.StrandAt(0);
+    for (int k = 0; k < s.Count(); ++k) {
+        if (CellHasBarsRestStart(&s.CellAt(k)))
+            found.push_back(k);
+        if (CellHasBarsRestEnd(&s.CellAt(k)))
+            found.push_back(-k);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(BarsRests, ARunOfRestBarsIsJoinedUpToTheFirstBarWithNotes)
+{
+    auto score = MakeScore({ BarsRestStrand(5, { 3 }) }, { 0 });
+    const std::vector<int> positions = BarCommandsBarTimes(*score, 0);
+    const int last = score->StrandAt(0).Count() - 1;
+
+    EXPECT_EQ(MakeBarsRests(*score, 0, 2, last), 1);
+
+    const std::vector<int> markers = BarsRestMarkers(*score);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0], 2) << "before the first rest";
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    EXPECT_EQ(-markers[1], bars[2] - 1) << "after the last rest of bar 3";
+    EXPECT_EQ(BarCommandsBarTimes(*score, 0), positions) << "the bars keep their times";
+    EXPECT_TRUE(InsideBarsRest(*score, 0, bars[1]));
+    EXPECT_FALSE(InsideBarsRest(*score, 0, bars[3]));
+
+    // The same bars again: separate bars as before.
+    EXPECT_EQ(RemoveBarsRests(*score, 0, bars[1], bars[1]), 2);
+    EXPECT_TRUE(BarsRestMarkers(*score).empty());
+    EXPECT_EQ(score->StrandAt(0).Count(), last + 1);
+    EXPECT_EQ(BarCommandsBarTimes(*score, 0), positions);
+}
+
+TEST(BarsRests, RunsStopAtMarkedBarLinesAndNeedTwoBarsAndOnePart)
+{
+    // A repeat end after bar 2 splits four rest bars into two runs.
+    {
+        auto score = MakeScore({ BarsRestStrand(4, {}, 0x8u, 1) }, { 0 });
+        EXPECT_EQ(MakeBarsRests(*score, 0, 2, score->StrandAt(0).Count() - 1), 2);
+    }
+    // A lone rest bar between note bars stays.
+    {
+        auto score = MakeScore({ BarsRestStrand(3, { 0, 2 }) }, { 0 });
+        EXPECT_EQ(MakeBarsRests(*score, 0, 2, score->StrandAt(0).Count() - 1), 0);
+        EXPECT_TRUE(BarsRestMarkers(*score).empty());
+    }
+    // Two parts: never.
+    {
+        auto score = MakeScore({ BarsRestStrand(3, {}), BarsRestStrand(3, {}) }, { 0, 1 });
+        EXPECT_EQ(MakeBarsRests(*score, 0, 2, score->StrandAt(0).Count() - 1), 0);
+    }
+    // A content code: rests only 0, a clef change before them 1, a note 7.
+    {
+        auto score = MakeScore({ BarsRestStrand(2, { 1 }) }, { 0 });
+        const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+        EXPECT_EQ(BarsRestContent(score->StrandAt(0), 1, bars[0]), 0);
+        EXPECT_EQ(BarsRestContent(score->StrandAt(0), bars[0], bars[1]), 7);
+    }
+}
+
+TEST(BarsRests, DeletingBarsInsideAMultiBarRestSeparatesItFirst)
+{
+    auto score = MakeScore({ BarsRestStrand(4, {}) }, { 0 });
+    ASSERT_EQ(MakeBarsRests(*score, 0, 2, score->StrandAt(0).Count() - 1), 1);
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    EXPECT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 1, true, nullptr).IsOk());
+    EXPECT_TRUE(BarsRestMarkers(*score).empty()) << "no marker left without its partner";
+    EXPECT_EQ(BarCommandsBarTimes(*score, 0), (std::vector<int> { 64, 128, 192 }));
+}
+
+TEST(InsertBars, AutomaticBarNumbersCountTheNewBars)
+{
+    auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
+    SetBarNumberInterval(*score, 2);
+    RenumberBars(*score);
+    const auto shown = [&]() {
+        std::vector<int> numbered;
+        const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+        for (std::size_t b = 0; b < bars.size(); ++b)
+            if (BarInfoShowsNumber(&BarCommandsInfo(*score, 0, bars[b])))
+                numbered.push_back(static_cast<int>(b));
+        return numbered;
+    };
+    ASSERT_EQ(shown(), (std::vector<int> { 1 }));
+    ASSERT_EQ(InsertBarsAt(*score, 0, 2, 2, false, Time(4, 4)), 2);
+    EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+}

@@ -1,0 +1,691 @@
+// Bars as the user edits them on the real main window: bar-line styles and
+// repeat marks from their keys and menu entries, an extra bar line inside a
+// bar, first- and second-time brackets and the order they play in, and
+// inserting and deleting whole bars; each undone again.
+#include "notation/dialogs/bar_page_part_dialogs.h"
+#include "notation/dialogs/barline_dialog.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/small_option_dialogs.h"
+#include "notation/document/score.h"
+#include "notation/midi/midi_generator.h"
+#include "notation/midi/playing_schedule.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "midilib/midi_output.h"
+#include "notation/midi/tests/midi_file_reader.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+class BarEditingStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("bars");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
+                newScore->accept();
+                return newScore->result();
+            }
+            if (auto* numbering = dynamic_cast<BarNumberingDlg*>(&dialog); numbering != nullptr && !numberEvery.empty()) {
+                if (auto* every = FindControlAs<QRadioButton>(numbering, BarNumberingDlg::kModeEvery))
+                    every->click();
+                if (auto* edit = FindControlAs<QLineEdit>(numbering, BarNumberingDlg::kIntervalEdit))
+                    edit->setText(QString::fromStdString(numberEvery));
+                numbering->accept();
+                return numbering->result();
+            }
+            if (auto* props = dynamic_cast<BarlinePropertiesDialog*>(&dialog); props != nullptr) {
+                ++propertyDialogs;
+                if (!acceptProperties)
+                    return static_cast<int>(QDialog::Rejected);
+                if (auto* style = FindControlAs<QRadioButton>(props, BarlinePropertiesDialog::kDouble))
+                    style->click();
+                props->accept();
+                return props->result();
+            }
+            if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && !insertCount.empty()) {
+                ++insertDialogs;
+                if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
+                    edit->setText(QString::fromStdString(insertCount));
+                insert->accept();
+                return insert->result();
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return answer;
+        });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (view != nullptr)
+            view->Document().SetModifiedFlag(false);
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+    }
+
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
+    {
+        for (QAction* a : actions) {
+            if (CommandIdOf(a) == id)
+                return a;
+            if (a->menu() != nullptr)
+                if (QAction* found = FindAction(a->menu()->actions(), id))
+                    return found;
+        }
+        return nullptr;
+    }
+    // The menu entry of a command, triggered as the user picks it.
+    void Trigger(UINT id)
+    {
+        QAction* action = FindAction(frame->menuBar()->actions(), id);
+        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
+        action->trigger();
+        PumpPosted();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(view, key, mods);
+        PumpPosted();
+    }
+    // A character as the keyboard types it (the shifted ones with Shift held).
+    void Char(char ch)
+    {
+        const bool shifted = std::string_view("|:{}").find(ch) != std::string_view::npos;
+        QTest::keyClick(view, ch, shifted ? Qt::ShiftModifier : Qt::NoModifier);
+        PumpPosted();
+    }
+    // A new score with `bars` bars of one semibreve each, a step higher each bar.
+    void NewScoreOfSemibreves(int bars)
+    {
+        acceptNewScore = true;
+        Trigger(cmd::FileNew);
+        view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        ASSERT_NE(view, nullptr);
+        view->parentWidget()->resize(900, 500);
+        PumpPosted();
+        Key(Qt::Key_1);
+        for (int i = 0; i < bars; ++i) {
+            Key(Qt::Key_Space);
+            Key(Qt::Key_Up);
+        }
+    }
+    const Strand& Cells(int strand = 0) const { return view->GetScore()->StrandAt(strand); }
+    // Cell indices of strand 0's cells that pass the test.
+    std::vector<int> Find(int (*test)(const LNK*)) const
+    {
+        std::vector<int> found;
+        const Strand& s = Cells();
+        for (int k = 0; k < s.Count(); ++k)
+            if (test(&s.CellAt(k)) != 0)
+                found.push_back(k);
+        return found;
+    }
+    std::vector<int> MainBarlines() const { return Find(CellHasMainBarline); }
+    std::vector<int> Notes() const { return Find(CellHasNote); }
+    const ITM& BarAt(int cell) const
+    {
+        const ITM* item = CellFindItem(&Cells().CellAt(cell), ItemIsBarline);
+        EXPECT_NE(item, nullptr) << "no bar line in cell " << cell;
+        static const ITM none {};
+        return item != nullptr ? *item : none;
+    }
+    std::uint32_t Style(int cell) const { return field::sty.Get(BarAt(cell).word.w); }
+    void CaretTo(int cell, int offset = 0)
+    {
+        CaretPosition at;
+        at.cell = cell;
+        at.offset = offset;
+        view->CaretGoTo(at);
+        PumpPosted();
+    }
+    std::string UndoText() { return view->Document().Document().MenuText(cmd::EditUndo); }
+    // What the view draws, as an image.
+    QImage Shot()
+    {
+        view->viewport()->repaint();
+        return view->viewport()->grab().toImage();
+    }
+    // The device x of a cell's layout position, by the drawer's geometry, and
+    // the drawer's hit test there gives back that position.
+    int CellX(int cell)
+    {
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(cell, 0);
+        CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+        POINT device { p.x, p.y };
+        view->Drawer().LogicalToDevice(&device, 1);
+        CScoreDrawer::PointTarget hit;
+        EXPECT_TRUE(view->Drawer().PointToPosition(p.x, p.y, hit));
+        EXPECT_NEAR(hit.position, at.TimePosition(), 1) << "the hit test finds cell " << cell;
+        return device.x;
+    }
+    // Pixels that differ between two shots in the columns x-r..x+r.
+    static int ChangedAround(const QImage& a, const QImage& b, int x, int r)
+    {
+        int n = 0;
+        for (int cx = std::max(x - r, 0); cx <= x + r && cx < a.width() && cx < b.width(); ++cx)
+            for (int y = 0; y < a.height() && y < b.height(); ++y)
+                n += a.pixel(cx, y) != b.pixel(cx, y) ? 1 : 0;
+        return n;
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    CSxwView* view = nullptr;
+    bool acceptNewScore = false;
+    std::string insertCount;
+    std::string numberEvery;
+    bool acceptProperties = false;
+    int propertyDialogs = 0;
+    int insertDialogs = 0;
+    int answer = kAnswerNo;
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
+TEST_F(BarEditingStoryTests, BarLineStylesAndRepeatsFromTheirKeysAndMenusAreDrawnAndUndone)
+{
+    NewScoreOfSemibreves(3);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 3u);
+    const int x = CellX(bars[0]);
+
+    // "|" on a bar line: double, then standard again; the drawing follows.
+    CaretTo(bars[0]);
+    const QImage plain = Shot();
+    Char('|');
+    EXPECT_EQ(Style(bars[0]), 1u) << "double";
+    EXPECT_GT(ChangedAround(plain, Shot(), x, 12), 0) << "the double bar line is drawn";
+    EXPECT_NE(UndoText().find("&Undo"), std::string::npos);
+    Char('|');
+    EXPECT_EQ(Style(bars[0]), 0u) << "standard again";
+
+    // ":" just after a bar line adds a repeat start; on a bar line a repeat end.
+    CaretTo(bars[0], 1);
+    Char(':');
+    EXPECT_NE(field::rpb.Get(BarAt(bars[0]).word.w), 0u) << "repeat start";
+    EXPECT_EQ(field::rpe.Get(BarAt(bars[0]).word.w), 0u);
+    CaretTo(bars[1]);
+    Char(':');
+    EXPECT_NE(field::rpe.Get(BarAt(bars[1]).word.w), 0u) << "repeat end";
+    EXPECT_GT(ChangedAround(plain, Shot(), CellX(bars[1]), 12), 0) << "the repeat dots are drawn";
+    // Taking the last repeat mark away leaves a double bar line.
+    Char(':');
+    EXPECT_EQ(field::rpe.Get(BarAt(bars[1]).word.w), 0u);
+    EXPECT_EQ(Style(bars[1]), 1u);
+
+    // Final bar line from the menu, then undone and redone.
+    CaretTo(bars[2]);
+    Trigger(32823);
+    EXPECT_EQ(Style(bars[2]), 3u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Style(bars[2]), 0u);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Style(bars[2]), 3u);
+    // Item properties on a bar line: the "Barline properties" dialog;
+    // Cancel changes nothing, OK with "double" makes it double.
+    CaretTo(bars[0]);
+    const std::uint32_t wordBefore = BarAt(bars[0]).word.w;
+    ASSERT_EQ(Style(bars[0]), 0u);
+    Trigger(33010);
+    EXPECT_EQ(propertyDialogs, 1);
+    EXPECT_EQ(BarAt(bars[0]).word.w, wordBefore) << "cancelled";
+    acceptProperties = true;
+    Trigger(33010);
+    EXPECT_EQ(propertyDialogs, 2);
+    EXPECT_EQ(Style(bars[0]), 1u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(BarAt(bars[0]).word.w, wordBefore);
+
+    // At the very start of the music nothing can be done: a beep.
+    const int before = beeps;
+    CaretTo(0);
+    Trigger(32821);
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BarEditingStoryTests, ABarLineInsideABarIsAnExtraBarLineThatStartsNoBar)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Space);
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(notes.size(), 4u);
+    const int barsBefore = view->GetScore()->Bars().Count();
+
+    CaretTo(notes[2]);
+    Char('|');
+    const std::vector<int> extra = Find(LNK::FindExtraBarline);
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_EQ(extra[0], notes[2]) << "before the third note";
+    EXPECT_EQ(BarAt(extra[0]).word.w, 0xE0000080u);
+    EXPECT_EQ(Notes().size(), 4u);
+    EXPECT_EQ(MainBarlines().size(), 1u);
+    EXPECT_EQ(view->GetScore()->Bars().Count(), barsBefore) << "no new bar";
+    EXPECT_EQ(view->Caret().CellIndex(), notes[2] + 1) << "the caret stays on its note";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
+}
+
+TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
+{
+    // A |[1. B :|[2. C | D
+    NewScoreOfSemibreves(4);
+    const std::vector<int> bars = MainBarlines();
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(bars.size(), 4u);
+    ASSERT_EQ(notes.size(), 4u);
+    CaretTo(bars[1]);
+    Char(':');
+    ASSERT_NE(field::rpe.Get(BarAt(bars[1]).word.w), 0u);
+    CaretTo(bars[0]);
+    Char('[');
+    CaretTo(bars[2]);
+    Trigger(32826);
+
+    const auto info = [&](int cell) { return BarAt(cell).info.w2; };
+    EXPECT_EQ(infofield::brktS.Get(info(bars[0])), 1u);
+    EXPECT_EQ(infofield::brktE.Get(info(bars[1])), 1u);
+    EXPECT_EQ(infofield::bRpt.Get(info(bars[1])), 1u) << "first time";
+    EXPECT_EQ(infofield::brktS.Get(info(bars[1])), 1u) << "the second bracket starts where the first ends";
+    EXPECT_EQ(infofield::brktE.Get(info(bars[2])), 1u);
+    EXPECT_EQ(infofield::bRpt.Get(info(bars[2])), 2u) << "second time";
+    EXPECT_EQ(infofield::bDep.Get(info(bars[2])), 6u);
+
+    // A repeat mark inside the first-time bar is refused with its message.
+    CaretTo(notes[1]);
+    Char(':');
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This operation cannot be done inside a 1st or 2nd time bar.");
+
+    // The play schedule of the part: A B A C D.
+    Score& score = *view->GetScore();
+    const std::filesystem::path midi = root / "repeat.mid";
+    PlayingSchedule schedule;
+    CMidiFile* file = MidiOutputFileCreate(midi.string().c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(GenerateMidi(score, file, "Test", -1, &schedule).IsOk());
+    MidiOutputFileDelete(file);
+    std::vector<int> played;
+    for (std::size_t i = 0; i < schedule.Count(); ++i)
+        if (schedule.At(i).strandCode == 1)
+            played.push_back(schedule.At(i).position);
+    STATE at(&score, 0);
+    std::vector<int> positions;
+    for (const int n : notes) {
+        at.MoveToCell(n, 0);
+        positions.push_back(at.TimePosition());
+    }
+    EXPECT_EQ(played, (std::vector<int> { positions[0], positions[1], positions[0], positions[2], positions[3] }));
+
+    // First time on the bracket's start bar line takes the whole chain away.
+    CaretTo(bars[0]);
+    Char('[');
+    for (const int b : bars) {
+        EXPECT_EQ(infofield::brktS.Get(info(b)), 0u) << b;
+        EXPECT_EQ(infofield::brktE.Get(info(b)), 0u) << b;
+    }
+}
+
+TEST_F(BarEditingStoryTests, BarsAreInsertedBeforeTheCaretsBarAndDeletedFromABlock)
+{
+    NewScoreOfSemibreves(2);
+    ASSERT_EQ(MainBarlines().size(), 2u);
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(notes.size(), 2u);
+    const NOTE second = CellMainItemWord(&Cells().CellAt(notes[1]));
+
+    // Insert bars... with the caret on the second bar's note: three bars
+    // before it, the caret still on that note.
+    CaretTo(notes[1]);
+    insertCount = "3";
+    Trigger(cmd::EditBarsInsert);
+    EXPECT_EQ(insertDialogs, 1);
+    std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 5u);
+    EXPECT_EQ(Notes().size(), 2u);
+    EXPECT_LT(Notes()[0], bars[0]);
+    EXPECT_GT(Notes()[1], bars[3]) << "the new bars come before the second bar";
+    EXPECT_EQ(view->Caret().CellIndex(), Notes()[1]);
+    EXPECT_EQ(CellMainItemWord(&Cells().CellAt(view->Caret().CellIndex())).w, second.w);
+    for (int b = 1; b <= 3; ++b) {
+        int restCells = 0;
+        for (int k = bars[static_cast<std::size_t>(b - 1)] + 1; k < bars[static_cast<std::size_t>(b)]; ++k)
+            restCells += CellHasGhostRest(&Cells().CellAt(k)) ? 1 : 0;
+        EXPECT_EQ(restCells, 1) << "bar " << b << " holds one hidden whole-bar rest";
+    }
+    EXPECT_EQ(view->GetScore()->Bars().Count() - 2, 5) << "the bar index counts them";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainBarlines().size(), 2u);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(MainBarlines().size(), 5u);
+
+    // With a block selected Insert bars refuses with its message.
+    bars = MainBarlines();
+    CaretTo(bars[0] + 1);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    Trigger(cmd::EditBarsInsert);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "This operation is not available when a block is selected.");
+    EXPECT_EQ(MainBarlines().size(), 5u);
+
+    // Delete bars on that block (the second bar): No keeps it, Yes removes it.
+    messages.clear();
+    answer = kAnswerNo;
+    Trigger(32855);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Delete bars?  Are you sure you wish to remove the selected bars?");
+    EXPECT_EQ(MainBarlines().size(), 5u);
+    answer = kAnswerYes;
+    Trigger(32855);
+    EXPECT_EQ(MainBarlines().size(), 4u);
+    EXPECT_EQ(Notes().size(), 2u) << "only an empty bar went";
+    EXPECT_FALSE(view->IsBlockSelected());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainBarlines().size(), 5u);
+}
+
+TEST_F(BarEditingStoryTests, WholeBarRestAndRepeatReplaceABarToggleBackAndAppendAtTheEnd)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Space);
+    ASSERT_EQ(Notes().size(), 8u);
+    ASSERT_EQ(MainBarlines().size(), 2u);
+    const auto wholeBars = [&](int (*test)(const NOTE*)) {
+        int n = 0;
+        for (const LNK& cell : Cells())
+            n += CellFindItem(&cell, test) != nullptr ? 1 : 0;
+        return n;
+    };
+
+    // Shift+R in bar 2: its notes give way to one whole-bar rest, whose bar
+    // line keeps its time.
+    STATE at(view->GetScore(), 0);
+    at.MoveToCell(MainBarlines()[1], 0);
+    const int barTime = at.TimePosition();
+    CaretTo(Notes()[5]);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(Notes().size(), 4u);
+    EXPECT_EQ(wholeBars(ItemIsWholeBarRest), 1);
+    at = STATE(view->GetScore(), 0);
+    at.MoveToCell(MainBarlines()[1], 0);
+    EXPECT_EQ(at.TimePosition(), barTime);
+    EXPECT_NE(UndoText().find("&Undo"), std::string::npos);
+
+    // Again: back to ordinary rests.
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(wholeBars(ItemIsWholeBarRest), 0);
+    EXPECT_FALSE(Find(CellHasVisibleRest).empty()) << "rests fill the bar";
+
+    // R: the repeat sign; it plays bar 1 again.
+    CaretTo(MainBarlines()[0] + 1);
+    Key(Qt::Key_R);
+    ASSERT_EQ(wholeBars(ItemIsRepeatBar), 1);
+    const std::filesystem::path midi = root / "repeatbar.mid";
+    PlayingSchedule schedule;
+    CMidiFile* file = MidiOutputFileCreate(midi.string().c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(GenerateMidi(*view->GetScore(), file, "Test", -1, &schedule).IsOk());
+    MidiOutputFileDelete(file);
+    const midireader::File written = midireader::Read(midi.string());
+    EXPECT_EQ(written.NoteOns(1).size(), 8u) << "four notes, then the same four again";
+
+    // In the first bar the sign has nothing to repeat: a beep.
+    const int before = beeps;
+    CaretTo(Notes()[1]);
+    Key(Qt::Key_R);
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_EQ(wholeBars(ItemIsRepeatBar), 1);
+
+    // At the end of the music Shift+R appends a bar holding a whole-bar rest
+    // and the caret waits after it.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(MainBarlines().size(), 3u);
+    EXPECT_EQ(wholeBars(ItemIsWholeBarRest), 1);
+    EXPECT_GT(view->Caret().CellIndex(), MainBarlines()[2] - 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainBarlines().size(), 2u);
+}
+
+TEST_F(BarEditingStoryTests, LineAndMusicBreaksAndRehearsalMarksFromTheBarLineMenu)
+{
+    NewScoreOfSemibreves(3);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 3u);
+    const int lines = view->GetScore()->LineCount();
+    const auto lnf = [&](int cell) { return field::lnf.Get(BarAt(cell).word.w); };
+    const auto rst = [&](int cell) { return field::rst.Get(BarAt(cell).word.w); };
+    const auto restated = [&](int cell) { return CellFindItem(&Cells().CellAt(cell), ItemIsRestartTimeSignature) != nullptr; };
+
+    // Line break: a new line after the first bar line; again, none.
+    CaretTo(bars[0]);
+    Trigger(33146);
+    EXPECT_EQ(lnf(bars[0]), 2u);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines + 1) << "the line breaks there";
+    Trigger(33146);
+    EXPECT_EQ(lnf(bars[0]), 0u);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines);
+
+    // Music break: the break, the restart and the restated time signature;
+    // again, all gone.
+    Trigger(33148);
+    EXPECT_EQ(lnf(bars[0]), 2u);
+    EXPECT_EQ(rst(bars[0]), 1u);
+    EXPECT_TRUE(restated(bars[0]));
+    Trigger(33148);
+    EXPECT_EQ(lnf(bars[0]), 0u);
+    EXPECT_EQ(rst(bars[0]), 0u);
+    EXPECT_FALSE(restated(bars[0]));
+    // The break commands share one undo step ("reformat"); undo goes back to
+    // before the first of them.
+    EXPECT_EQ(UndoText(), "&Undo reformat\tCtrl+Z");
+    Trigger(33148);
+    ASSERT_EQ(rst(bars[0]), 1u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rst(bars[0]), 0u);
+    EXPECT_FALSE(restated(bars[0]));
+    EXPECT_EQ(UndoText(), "&Undo typing\tCtrl+Z");
+
+    // Away from a bar line the breaks beep.
+    const int before = beeps;
+    CaretTo(Notes()[1]);
+    Trigger(33146);
+    EXPECT_EQ(beeps, before + 1);
+
+    // Rehearsal marks: the one put before another takes the first letter.
+    const auto markIndex = [&](int cell) {
+        const ITM* mark = CellFindItem(&Cells().CellAt(cell), ItemIsRehearsalMark);
+        return mark != nullptr ? static_cast<int>(mark->info.w2 & 0x3FFu) : -1;
+    };
+    CaretTo(bars[1]);
+    Trigger(33144);
+    EXPECT_EQ(markIndex(bars[1]), 0);
+    CaretTo(bars[0]);
+    Trigger(33144);
+    EXPECT_EQ(markIndex(bars[0]), 0);
+    EXPECT_EQ(markIndex(bars[1]), 1) << "lettered on";
+    const int cellsBefore = CellItemCount(&Cells().CellAt(bars[0]));
+    Trigger(33144);
+    EXPECT_EQ(CellItemCount(&Cells().CellAt(bars[0])), cellsBefore) << "one mark per bar line";
+}
+
+TEST_F(BarEditingStoryTests, BarNumbersEveryNthBarFromTheDialogAndByHandWithN)
+{
+    NewScoreOfSemibreves(5);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 5u);
+    const auto shown = [&]() {
+        std::vector<int> numbered;
+        for (std::size_t b = 0; b < bars.size(); ++b)
+            if (BarInfoShowsNumber(&BarAt(bars[b]).info))
+                numbered.push_back(static_cast<int>(b));
+        return numbered;
+    };
+    EXPECT_TRUE(shown().empty());
+
+    // Layout > Bar numbering...: every second bar.
+    numberEvery = "2";
+    Trigger(cmd::LayoutBarNumbering);
+    EXPECT_EQ(view->GetScore()->BarNumberInterval(), 2);
+    EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+
+    // N on the first bar line numbers it by hand; the count starts again there.
+    CaretTo(bars[0]);
+    Char('n');
+    EXPECT_EQ(BarInfoNumbered(&BarAt(bars[0]).info), 1);
+    EXPECT_EQ(shown(), (std::vector<int> { 0, 2, 4 }));
+    Char('n');
+    EXPECT_EQ(BarInfoNumbered(&BarAt(bars[0]).info), 0);
+    EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+    // Both presses of N are one undo step; the numbering options another.
+    Char('n');
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(BarInfoNumbered(&BarAt(bars[0]).info), 0);
+    EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->BarNumberInterval(), 0);
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(BarEditingStoryTests, RestBarsOfAPartAreShownAsOneMultiBarRestAndSeparatedAgain)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    // Three bars of semibreve rests, then a bar with a note.
+    Key(Qt::Key_1);
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Space, Qt::ShiftModifier);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(MainBarlines().size(), 4u);
+    const auto markers = [&]() { return Find(CellHasBarsRestStart).size() + Find(CellHasBarsRestEnd).size(); };
+
+    // A block over the four bars; Ctrl+Shift+R joins the three rest bars.
+    CaretTo(2);
+    const QImage separate = Shot();
+    for (int i = 0; i < 200 && view->Selection().End().CellIndex() < MainBarlines()[3]; ++i)
+        Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Find(CellHasBarsRestStart).size(), 1u);
+    EXPECT_EQ(Find(CellHasBarsRestEnd).size(), 1u);
+    EXPECT_LT(Find(CellHasBarsRestEnd)[0], MainBarlines()[2]) << "the run ends before the note's bar";
+    EXPECT_EQ(MainBarlines().size(), 4u) << "the bars stay";
+    EXPECT_GT(ChangedAround(separate, Shot(), CellX(MainBarlines()[1]), 200), 0) << "drawn as one rest";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(markers(), 0u) << "undone";
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(markers(), 2u) << "redone";
+
+    // Inside it the command separates the bars again.
+    CaretTo(MainBarlines()[1]);
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(markers(), 0u);
+    EXPECT_EQ(MainBarlines().size(), 4u);
+}
+
+TEST_F(BarEditingStoryTests, CompressBarKeepsNeededSpaceAndCompressEndTrimsTheTail)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(Qt::Key_Space);
+    ASSERT_EQ(MainBarlines().size(), 2u);
+    // The time of a cell of strand 0: the sum of the steps up to it.
+    const auto timeOf = [&](int cell) {
+        int t = 0;
+        for (int k = 0; k <= cell; ++k)
+            t += CellStoredDuration(&Cells().CellAt(k));
+        return t;
+    };
+    const int endCell = Cells().Count() - 1;
+
+    // Ctrl+Del in a bar whose cells have the space their notes need: it
+    // succeeds and changes nothing.
+    const int barTime = timeOf(MainBarlines()[0]);
+    CaretTo(Notes()[2]);
+    const int beepsBefore = beeps;
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(beeps, beepsBefore);
+    EXPECT_EQ(timeOf(MainBarlines()[0]), barTime);
+
+    // Free space after the end of the music: Compress end takes it away
+    // without an undo step and leaves the caret at the new end; a second
+    // time there is nothing to take (a beep).
+    Key(Qt::Key_End, Qt::ControlModifier);
+    const int endTime = timeOf(endCell);
+    for (int i = 0; i < 4; ++i)
+        Trigger(32785);
+    ASSERT_EQ(timeOf(endCell), endTime + 4);
+    const std::string undo = UndoText();
+    view->Document().SetModifiedFlag(false);
+    Trigger(32841);
+    EXPECT_EQ(timeOf(endCell), endTime);
+    EXPECT_EQ(UndoText(), undo) << "no undo step";
+    EXPECT_TRUE(view->Document().IsModified());
+    EXPECT_LE(view->Caret().TimePosition(), endTime) << "the caret waits at the new end";
+    Trigger(32841);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_EQ(timeOf(endCell), endTime);
+}
+
+} // namespace
