@@ -152,6 +152,9 @@ private:
     void BindCommands();
     void OnActivateApp(bool active);
     void OnToolBarsDialog();
+    // View > Colour scheme: the colour configuration dialog; on OK every
+    // score view repaints in the new colours.
+    void OnColourScheme();
     void OnCloseAll();
     void UpdateWindowList(QMenu* menu);
     void OnMidiConnection(bool input);

@@ -7,6 +7,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_messages.h"
@@ -23,6 +24,14 @@ namespace {
 constexpr unsigned kDefaultBeep = 0x00;
 constexpr unsigned kWarningBeep = 0x30;
 } // namespace
+
+void CMainFrame::OnColourScheme()
+{
+    if (!EditColourScheme(static_cast<QWidget*>(this)))
+        return;
+    // Hint 9: the colours changed; every score view repaints.
+    app_.UpdateAllScoreViews(9, nullptr);
+}
 
 CommandTable::UpdateHandler CMainFrame::WithShortcut(CommandTable::UpdateHandler inner) const
 {
@@ -100,6 +109,8 @@ void CMainFrame::BindCommands()
         WithShortcut([this](CCmdUI& ui) { ui.Enable(mdi_->activeSubWindow() != nullptr); }));
     t.On(
         cmd::ViewToolbars, [this](UINT) { OnToolBarsDialog(); }, plain);
+    t.On(
+        cmd::ViewColourScheme, [this](UINT) { OnColourScheme(); }, plain);
 
     // MIDI connections.
     t.On(
@@ -117,7 +128,7 @@ void CMainFrame::BindCommands()
 
     // Commands whose dialogs and hosts come with later parts: present, disabled.
     const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
-    for (const UINT id : { cmd::ViewGlobalPreferences, cmd::ViewColourScheme, cmd::ViewKeyboardShortcuts,
+    for (const UINT id : { cmd::ViewGlobalPreferences, cmd::ViewKeyboardShortcuts,
              cmd::HelpCommandList, cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
         t.OnUpdate(id, later);
     t.OnUpdateRange(cmd::FileImport1, cmd::FileImportLast, later);

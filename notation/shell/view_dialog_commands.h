@@ -1,0 +1,10 @@
+// The editing commands of the score view whose dialogs the shell runs: the
+// item properties (33010) and the multiplet commands (32806 Multiplet...
+// with the Multiplet selector, 32807 Triplet, 32808 Doublet). The view binds
+// them like the other commands of the editing table. User-interface thread.
+#pragma once
+
+#include "notation/commands/edit_executor.h"
+
+// The callback of such a command; empty for other ids.
+EditCallback ViewDialogCommandCallback(int id);
