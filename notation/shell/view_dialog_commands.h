@@ -1,6 +1,7 @@
 // The editing commands of the score view whose dialogs the shell runs: the
 // item properties (33010) and the multiplet commands (32806 Multiplet...
-// with the Multiplet selector, 32807 Triplet, 32808 Doublet). The view binds
+// with the Multiplet selector, 32807 Triplet, 32808 Doublet), View > MIDI
+// options (32878, the "Midi options" sheet) and View > Swing (32879). The view binds
 // them like the other commands of the editing table. User-interface thread.
 #pragma once
 

@@ -2,7 +2,9 @@
 // window (offscreen), answered through their controls with QTest input.
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/cursor/mplt_info.h"
+#include "notation/dialogs/midi_options.h"
 #include "notation/dialogs/multiplet_selector.h"
+#include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/sheets/colour_scheme.h"
 #include "notation/dialogs/spin_button.h"
@@ -32,6 +34,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -361,6 +366,57 @@ TEST_F(DialogCommandTests, MultipletCommandSplitsTheNoteAsChosenInTheSelector)
     answer = {};
     Trigger(cmd::EditUndo);
     EXPECT_EQ(Summary(view), before);
+}
+
+TEST_F(DialogCommandTests, MidiOptionsAndSwingEditTheTuneSettingsAsOneUndoStepEach)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    const int panBefore = score->TuneSettings().Channels().Pan(15);
+    ASSERT_NE(panBefore, 0);
+
+    // View > MIDI options: the last channel's stereo slider to the left end.
+    const auto panLeft = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* sheet = dynamic_cast<CPsMidi*>(&d);
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetActivePage(3);
+            auto* slider = FindControlAs<QSlider>(sheet->Page(3), 1217);
+            ASSERT_NE(slider, nullptr);
+            QTest::keyClick(slider, Qt::Key_Home);
+            Press(d, button);
+        };
+    };
+    answer = panLeft(QDialogButtonBox::Cancel);
+    Trigger(cmd::ViewMidiOptions);
+    EXPECT_EQ(score->TuneSettings().Channels().Pan(15), panBefore);
+    answer = panLeft(QDialogButtonBox::Ok);
+    Trigger(cmd::ViewMidiOptions);
+    EXPECT_EQ(score->TuneSettings().Channels().Pan(15), 0);
+
+    // View > Swing: the bar to its far end and "Swing" chosen.
+    const int swingBefore = score->TuneSettings().Swing();
+    answer = [](QDialog& d) {
+        auto* swing = dynamic_cast<CSwingDlg*>(&d);
+        ASSERT_NE(swing, nullptr);
+        QTest::keyClick(swing->Link().Bar(), Qt::Key_End);
+        QTest::mouseClick(FindControlAs<QRadioButton>(swing, CSwingDlg::kSwingRadio), Qt::LeftButton);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ViewMidiSwing);
+    EXPECT_NE(score->TuneSettings().Swing(), swingBefore);
+    EXPECT_TRUE(score->SwingIsOn());
+
+    // Two undo steps bring both back.
+    answer = {};
+    Trigger(cmd::EditUndo);
+    score = view->GetScore();
+    EXPECT_EQ(score->TuneSettings().Swing(), swingBefore);
+    EXPECT_FALSE(score->SwingIsOn());
+    Trigger(cmd::EditUndo);
+    score = view->GetScore();
+    EXPECT_EQ(score->TuneSettings().Channels().Pan(15), panBefore);
 }
 
 TEST_F(DialogCommandTests, OptionalQuestionCountsTheCheckBoxForEitherAnswerButNotForClosing)
