@@ -106,7 +106,9 @@ PercussionStaveMap::PercussionStaveMap(const PercussionMap& map, int lines,
     if (controlId != 0)
         SetControlId(this, controlId);
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(260, 2 * kStep * (lines_ + 3));
+    // Room for both name columns (Layout's widths) and a few places.
+    const int nameWidth = QFontMetrics(PercussionNameFont(true)).horizontalAdvance(QStringLiteral("Accoustic Bass Drum"));
+    setMinimumSize(9 * kStep + 2 * nameWidth + 4, 2 * kStep * (lines_ + 3));
 }
 
 void PercussionStaveMap::Layout()

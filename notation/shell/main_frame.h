@@ -155,6 +155,9 @@ private:
     // View > Colour scheme: the colour configuration dialog; on OK every
     // score view repaints in the new colours.
     void OnColourScheme();
+    // View > Keyboard shortcuts: the shortcuts editor on the table; on OK the
+    // edited rows replace the table and the keyboard file is written.
+    void OnKeyboardShortcuts();
     void OnCloseAll();
     void UpdateWindowList(QMenu* menu);
     void OnMidiConnection(bool input);

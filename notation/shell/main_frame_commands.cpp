@@ -10,6 +10,7 @@
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/score_doc_template.h"
+#include "notation/shell/shortcut_editor_rules.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_app.h"
 #include "platform/ui/key_translation.h"
@@ -31,6 +32,16 @@ void CMainFrame::OnColourScheme()
         return;
     // Hint 9: the colours changed; every score view repaints.
     app_.UpdateAllScoreViews(9, nullptr);
+}
+
+void CMainFrame::OnKeyboardShortcuts()
+{
+    std::vector<ShortcutRecord> rows = ShortcutRecordsOf(shortcuts_);
+    const TableShortcutRules rules;
+    if (RunShortcutsEditor(this, rows, rules) != 1)
+        return;
+    AssignShortcutRecords(shortcuts_, rows);
+    shortcuts_.WriteKeyboardFile(KeyboardFilePath());
 }
 
 CommandTable::UpdateHandler CMainFrame::WithShortcut(CommandTable::UpdateHandler inner) const
@@ -111,6 +122,8 @@ void CMainFrame::BindCommands()
         cmd::ViewToolbars, [this](UINT) { OnToolBarsDialog(); }, plain);
     t.On(
         cmd::ViewColourScheme, [this](UINT) { OnColourScheme(); }, plain);
+    t.On(
+        cmd::ViewKeyboardShortcuts, [this](UINT) { OnKeyboardShortcuts(); }, plain);
 
     // MIDI connections.
     t.On(
@@ -128,7 +141,7 @@ void CMainFrame::BindCommands()
 
     // Commands whose dialogs and hosts come with later parts: present, disabled.
     const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
-    for (const UINT id : { cmd::ViewGlobalPreferences, cmd::ViewKeyboardShortcuts,
+    for (const UINT id : { cmd::ViewGlobalPreferences,
              cmd::HelpCommandList, cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
         t.OnUpdate(id, later);
     t.OnUpdateRange(cmd::FileImport1, cmd::FileImportLast, later);

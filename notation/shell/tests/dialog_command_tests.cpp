@@ -5,6 +5,7 @@
 #include "notation/dialogs/midi_options.h"
 #include "notation/dialogs/multiplet_selector.h"
 #include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/shortcut_editor.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/sheets/colour_scheme.h"
 #include "notation/dialogs/spin_button.h"
@@ -37,10 +38,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,7 +73,7 @@ protected:
         });
         SetMessageBoxHook([this](MessageBoxRequest& r) {
             messages.push_back(r.text);
-            return kAnswerNo;
+            return messageAnswer;
         });
         SetBeepHook([](unsigned) {});
         app = std::make_unique<TestApplication>(root);
@@ -111,11 +114,16 @@ protected:
         action->trigger();
         PumpPosted();
     }
+    // OK or Cancel: the button box's button, or the button with id 1 or 2.
     static void Press(QDialog& dialog, QDialogButtonBox::StandardButton which)
     {
-        auto* box = dialog.findChild<QDialogButtonBox*>();
-        ASSERT_NE(box, nullptr);
-        QTest::mouseClick(box->button(which), Qt::LeftButton);
+        QAbstractButton* button = nullptr;
+        if (auto* box = dialog.findChild<QDialogButtonBox*>())
+            button = box->button(which);
+        if (button == nullptr)
+            button = FindControlAs<QAbstractButton>(&dialog, which == QDialogButtonBox::Ok ? 1 : 2);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
@@ -145,6 +153,7 @@ protected:
     CMainFrame* frame = nullptr;
     std::function<void(QDialog&)> answer;
     std::vector<std::string> messages;
+    int messageAnswer = kAnswerNo;
     int modalDialogs = 0;
     ColourTable savedScheme;
 };
@@ -417,6 +426,43 @@ TEST_F(DialogCommandTests, MidiOptionsAndSwingEditTheTuneSettingsAsOneUndoStepEa
     Trigger(cmd::EditUndo);
     score = view->GetScore();
     EXPECT_EQ(score->TuneSettings().Channels().Pan(15), panBefore);
+}
+
+TEST_F(DialogCommandTests, KeyboardShortcutsEditorReplacesTheTableOnOkOnly)
+{
+    ShortcutTable& table = frame->Shortcuts();
+    const std::size_t rowsBefore = table.Count();
+    const std::filesystem::path file = frame->KeyboardFilePath();
+    std::filesystem::remove(file);
+    messageAnswer = kAnswerYes; // "Do you really want to delete ...?"
+    // The first row of the list, deleted with "&Delete".
+    std::uint32_t deletedCommand = 0;
+    const auto deleteFirst = [&deletedCommand](QDialogButtonBox::StandardButton button) {
+        return [&deletedCommand, button](QDialog& d) {
+            auto* editor = dynamic_cast<CShortcutsDlg*>(&d);
+            ASSERT_NE(editor, nullptr);
+            QTreeWidget* list = editor->List();
+            ASSERT_GT(list->topLevelItemCount(), 0);
+            QTreeWidgetItem* row = list->topLevelItem(0);
+            deletedCommand = editor->Table()[static_cast<std::size_t>(CShortcutsDlg::RowIndex(row))].command;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+            QTest::mouseClick(FindControlAs<QPushButton>(&d, CShortcutsDlg::kDelete), Qt::LeftButton);
+            Press(d, button);
+        };
+    };
+    answer = deleteFirst(QDialogButtonBox::Cancel);
+    Trigger(cmd::ViewKeyboardShortcuts);
+    EXPECT_EQ(table.Count(), rowsBefore);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    answer = deleteFirst(QDialogButtonBox::Ok);
+    Trigger(cmd::ViewKeyboardShortcuts);
+    EXPECT_EQ(table.Count(), rowsBefore - 1);
+    EXPECT_NE(deletedCommand, 0u);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the keyboard file is written";
+    ShortcutTable reread(false);
+    ASSERT_TRUE(reread.ReadKeyboardFile(file));
+    EXPECT_EQ(reread.Count(), table.Count());
 }
 
 TEST_F(DialogCommandTests, OptionalQuestionCountsTheCheckBoxForEitherAnswerButNotForClosing)
