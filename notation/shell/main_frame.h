@@ -158,6 +158,9 @@ private:
     // View > Keyboard shortcuts: the shortcuts editor on the table; on OK the
     // edited rows replace the table and the keyboard file is written.
     void OnKeyboardShortcuts();
+    // View > Global preferences: the preferences sheet on the settings; then
+    // MIDI thru, the MIDI connection and the auto-save timer follow them.
+    void OnGlobalPreferences();
     void OnCloseAll();
     void UpdateWindowList(QMenu* menu);
     void OnMidiConnection(bool input);

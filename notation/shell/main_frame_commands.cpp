@@ -10,7 +10,10 @@
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/score_doc_template.h"
+#include "notation/shell/preferences_profile.h"
 #include "notation/shell/shortcut_editor_rules.h"
+#include "notation/shell/sxw_view.h"
+#include "notation/dialogs/global_preferences.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_app.h"
 #include "platform/ui/key_translation.h"
@@ -20,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 constexpr unsigned kDefaultBeep = 0x00;
@@ -42,6 +46,32 @@ void CMainFrame::OnKeyboardShortcuts()
         return;
     AssignShortcutRecords(shortcuts_, rows);
     shortcuts_.WriteKeyboardFile(KeyboardFilePath());
+}
+
+void CMainFrame::OnGlobalPreferences()
+{
+    int fontId = -1;
+    POINT scale { 6, 2 };
+    if (auto* view = dynamic_cast<CSxwView*>(ActiveScoreView())) {
+        fontId = view->Drawer().MusicFontId();
+        const CSize factors = view->Drawer().Metrics().ScaleFactors();
+        scale = POINT { factors.cx, factors.cy };
+    }
+    GlobalPreferencesHooks hooks;
+    hooks.writePreferences = [](const AppSettings& settings) { WritePreferences(settings); };
+    hooks.playTimedNote = [this](std::uint32_t message, int milliseconds) {
+        midi_->NoteOn(message);
+        QTimer::singleShot(milliseconds, this, [this, message] { midi_->NoteOff(message); });
+    };
+    hooks.autoSaveFolder = app_.FolderPath(7);
+    EditPreferences(app_.Settings(), fontId, scale, this, hooks);
+    // Whatever the answer, the connections and the timer follow the settings.
+    midi_->SetThruOff(app_.Settings().HasShowOption(AppSettings::kMidiThruOff));
+    ConnectMidiAsAllowed(true);
+    if (app_.Settings().HasShowOption(AppSettings::kAutoSaveOff))
+        StopAutoSave();
+    else
+        StartAutoSave();
 }
 
 CommandTable::UpdateHandler CMainFrame::WithShortcut(CommandTable::UpdateHandler inner) const
@@ -124,6 +154,8 @@ void CMainFrame::BindCommands()
         cmd::ViewColourScheme, [this](UINT) { OnColourScheme(); }, plain);
     t.On(
         cmd::ViewKeyboardShortcuts, [this](UINT) { OnKeyboardShortcuts(); }, plain);
+    t.On(
+        cmd::ViewGlobalPreferences, [this](UINT) { OnGlobalPreferences(); }, plain);
 
     // MIDI connections.
     t.On(
@@ -141,8 +173,7 @@ void CMainFrame::BindCommands()
 
     // Commands whose dialogs and hosts come with later parts: present, disabled.
     const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
-    for (const UINT id : { cmd::ViewGlobalPreferences,
-             cmd::HelpCommandList, cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
+    for (const UINT id : { cmd::HelpCommandList, cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
         t.OnUpdate(id, later);
     t.OnUpdateRange(cmd::FileImport1, cmd::FileImportLast, later);
 

@@ -1,5 +1,6 @@
 // Dialogs as the user reaches them: picked from the menu of the real main
 // window (offscreen), answered through their controls with QTest input.
+#include "notation/dialogs/global_preferences.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/dialogs/midi_options.h"
@@ -21,6 +22,7 @@
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/optional_warning_prompts.h"
+#include "notation/shell/preferences_profile.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -463,6 +465,42 @@ TEST_F(DialogCommandTests, KeyboardShortcutsEditorReplacesTheTableOnOkOnly)
     ShortcutTable reread(false);
     ASSERT_TRUE(reread.ReadKeyboardFile(file));
     EXPECT_EQ(reread.Count(), table.Count());
+}
+
+TEST_F(DialogCommandTests, GlobalPreferencesStoreTheSettingsOnOkAndTheTimerFollows)
+{
+    AppSettings& settings = app->Settings();
+    ASSERT_FALSE(settings.HasShowOption(AppSettings::kAutoSaveOff));
+    ASSERT_TRUE(frame->AutoSaveRunning());
+    // The auto-save page's "Enable &auto-save" cleared.
+    const auto autoSaveOff = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* sheet = dynamic_cast<CPsGlobal*>(&d);
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Global preferences"));
+            for (int i = 0; i < sheet->PageCount(); ++i)
+                if (dynamic_cast<CPpGlobalAutoSave*>(sheet->Page(i)) != nullptr)
+                    sheet->SetActivePage(i);
+            auto* enable = FindControlAs<QCheckBox>(&d, 1519);
+            ASSERT_NE(enable, nullptr);
+            ASSERT_TRUE(enable->isChecked());
+            QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(5, enable->height() / 2));
+            Press(d, button);
+        };
+    };
+    answer = autoSaveOff(QDialogButtonBox::Cancel);
+    Trigger(cmd::ViewGlobalPreferences);
+    EXPECT_FALSE(settings.HasShowOption(AppSettings::kAutoSaveOff));
+    EXPECT_TRUE(frame->AutoSaveRunning());
+
+    answer = autoSaveOff(QDialogButtonBox::Ok);
+    Trigger(cmd::ViewGlobalPreferences);
+    EXPECT_TRUE(settings.HasShowOption(AppSettings::kAutoSaveOff));
+    EXPECT_FALSE(frame->AutoSaveRunning()) << "the auto-save timer stops";
+    AppSettings stored;
+    ReadPreferences(stored);
+    EXPECT_TRUE(stored.HasShowOption(AppSettings::kAutoSaveOff)) << "written to the profile";
+    settings.SetShowOptions(settings.ShowOptions() & ~AppSettings::kAutoSaveOff);
 }
 
 TEST_F(DialogCommandTests, OptionalQuestionCountsTheCheckBoxForEitherAnswerButNotForClosing)
