@@ -161,6 +161,8 @@ private:
     // View > Global preferences: the preferences sheet on the settings; then
     // MIDI thru, the MIDI connection and the auto-save timer follow them.
     void OnGlobalPreferences();
+    // Help > Command list: every named command with its present shortcuts.
+    void OnCommandList();
     void OnCloseAll();
     void UpdateWindowList(QMenu* menu);
     void OnMidiConnection(bool input);

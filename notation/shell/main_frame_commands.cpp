@@ -13,6 +13,7 @@
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/shortcut_editor_rules.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/dialogs/command_list_dialog.h"
 #include "notation/dialogs/global_preferences.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_app.h"
@@ -72,6 +73,13 @@ void CMainFrame::OnGlobalPreferences()
         StopAutoSave();
     else
         StartAutoSave();
+}
+
+void CMainFrame::OnCommandList()
+{
+    CommandListDlg dialog([this](int id) { return shortcuts_.KeyNamesFor(static_cast<std::uint32_t>(id)); },
+        [this](std::uint32_t data, int command) { app_.WinHelp(data, static_cast<unsigned>(command)); }, this);
+    RunModal(dialog);
 }
 
 CommandTable::UpdateHandler CMainFrame::WithShortcut(CommandTable::UpdateHandler inner) const
@@ -156,6 +164,8 @@ void CMainFrame::BindCommands()
         cmd::ViewKeyboardShortcuts, [this](UINT) { OnKeyboardShortcuts(); }, plain);
     t.On(
         cmd::ViewGlobalPreferences, [this](UINT) { OnGlobalPreferences(); }, plain);
+    t.On(
+        cmd::HelpCommandList, [this](UINT) { OnCommandList(); }, plain);
 
     // MIDI connections.
     t.On(
@@ -173,7 +183,7 @@ void CMainFrame::BindCommands()
 
     // Commands whose dialogs and hosts come with later parts: present, disabled.
     const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
-    for (const UINT id : { cmd::HelpCommandList, cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
+    for (const UINT id : { cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
         t.OnUpdate(id, later);
     t.OnUpdateRange(cmd::FileImport1, cmd::FileImportLast, later);
 

@@ -68,7 +68,7 @@ bool WritableFolder(const std::filesystem::path& folder)
         && ::access(folder.c_str(), W_OK) == 0;
 }
 
-void CommonUpdate(CCmdUI& ui)
+void PrintCommonUpdate(CCmdUI& ui)
 {
     AppServices* services = InstalledAppServices();
     if (CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr)
@@ -174,7 +174,7 @@ void CSxwView::BindPrintCommands()
 {
     const auto always = [](CCmdUI& ui) {
         ui.Enable(true);
-        CommonUpdate(ui);
+        PrintCommonUpdate(ui);
     };
     const auto tooManyStaves = [this] {
         if (drawer_->Metrics().StaveCount() <= kMaxPrintStaves)

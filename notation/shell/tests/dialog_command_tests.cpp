@@ -1,5 +1,6 @@
 // Dialogs as the user reaches them: picked from the menu of the real main
 // window (offscreen), answered through their controls with QTest input.
+#include "notation/dialogs/command_list_dialog.h"
 #include "notation/dialogs/global_preferences.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/cursor/mplt_info.h"
@@ -501,6 +502,26 @@ TEST_F(DialogCommandTests, GlobalPreferencesStoreTheSettingsOnOkAndTheTimerFollo
     ReadPreferences(stored);
     EXPECT_TRUE(stored.HasShowOption(AppSettings::kAutoSaveOff)) << "written to the profile";
     settings.SetShowOptions(settings.ShowOptions() & ~AppSettings::kAutoSaveOff);
+}
+
+TEST_F(DialogCommandTests, CommandListShowsTheFramesShortcuts)
+{
+    int rows = 0;
+    QString shortcutOfMultiplet;
+    answer = [&](QDialog& d) {
+        auto* dialog = dynamic_cast<CommandListDlg*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        QTreeWidget* list = dialog->List();
+        rows = list->topLevelItemCount();
+        const QList<QTreeWidgetItem*> found = list->findItems(QStringLiteral("NoteMultiplet"), Qt::MatchExactly, 0);
+        if (!found.isEmpty())
+            shortcutOfMultiplet = found.front()->text(1);
+        Press(d, QDialogButtonBox::Ok); // "&Close"
+    };
+    Trigger(cmd::HelpCommandList);
+    EXPECT_GT(rows, 100);
+    EXPECT_EQ(shortcutOfMultiplet, QString::fromStdString(frame->Shortcuts().KeyNamesFor(cmd::NoteMultiplet)));
+    EXPECT_FALSE(shortcutOfMultiplet.isEmpty());
 }
 
 TEST_F(DialogCommandTests, OptionalQuestionCountsTheCheckBoxForEitherAnswerButNotForClosing)
