@@ -7,12 +7,14 @@
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
+#include "notation/shell/item_offset_command.h"
 #include "notation/shell/item_properties_command.h"
 #include "notation/shell/sxw_view.h"
 
 namespace {
 
 constexpr int kViewItemProperties = 33010;
+constexpr int kViewItemOffset = 33013;
 constexpr int kViewMultiplet = 32806;
 constexpr int kViewTriplet = 32807;
 constexpr int kViewDoublet = 32808;
@@ -72,6 +74,8 @@ EditCallback ViewDialogCommandCallback(int id)
     switch (id) {
     case kViewItemProperties:
         return ItemPropertiesCallback;
+    case kViewItemOffset:
+        return ItemOffsetCallback;
     case kViewMultiplet:
         return MultipletCommand(kMultipletChosen);
     case kViewTriplet:

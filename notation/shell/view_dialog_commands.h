@@ -1,5 +1,5 @@
 // The editing commands of the score view whose dialogs the shell runs: the
-// item properties (33010) and the multiplet commands (32806 Multiplet...
+// item properties (33010), the item offset (33013) and the multiplet commands (32806 Multiplet...
 // with the Multiplet selector, 32807 Triplet, 32808 Doublet), View > MIDI
 // options (32878, the "Midi options" sheet) and View > Swing (32879). The view binds
 // them like the other commands of the editing table. User-interface thread.

@@ -2,6 +2,7 @@
 // window (offscreen), answered through their controls with QTest input.
 #include "notation/dialogs/command_list_dialog.h"
 #include "notation/dialogs/global_preferences.h"
+#include "notation/dialogs/item_offset_dialog.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/dialogs/midi_options.h"
@@ -522,6 +523,38 @@ TEST_F(DialogCommandTests, CommandListShowsTheFramesShortcuts)
     EXPECT_GT(rows, 100);
     EXPECT_EQ(shortcutOfMultiplet, QString::fromStdString(frame->Shortcuts().KeyNamesFor(cmd::NoteMultiplet)));
     EXPECT_FALSE(shortcutOfMultiplet.isEmpty());
+}
+
+TEST_F(DialogCommandTests, ItemOffsetMovesTheNoteAsOneUndoStep)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    const auto offsetOf = [view] {
+        const LNK* cell = view->Caret().CurrentCell();
+        return static_cast<int>(static_cast<std::int16_t>(infofield::nOffset.Get(cell->item.info.w1)));
+    };
+    ASSERT_EQ(offsetOf(), 0);
+    const auto twoUp = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* dialog = dynamic_cast<CItemOffsetDlg*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClick(dialog->Spin(), Qt::Key_Up);
+            QTest::keyClick(dialog->Spin(), Qt::Key_Up);
+            Press(d, button);
+        };
+    };
+    answer = twoUp(QDialogButtonBox::Cancel);
+    Trigger(cmd::ItemOffset);
+    EXPECT_EQ(offsetOf(), 0);
+
+    answer = twoUp(QDialogButtonBox::Ok);
+    Trigger(cmd::ItemOffset);
+    const int moved = offsetOf();
+    EXPECT_NE(moved, 0);
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(offsetOf(), 0);
 }
 
 TEST_F(DialogCommandTests, OptionalQuestionCountsTheCheckBoxForEitherAnswerButNotForClosing)
