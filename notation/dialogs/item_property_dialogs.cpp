@@ -9,6 +9,8 @@
 #include "notation/model/item_description.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/pitch.h"
+#include "notation/render/symbol_pictures.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
@@ -261,9 +263,48 @@ void CGraceNotePropertiesDlg::accept()
 
 // --- Ornament -------------------------------------------------------------------------------
 
-COrnamentPropertiesDlg::COrnamentPropertiesDlg(const NOTE& ornament, QWidget* parent)
+OrnamentAccidentalPreview::OrnamentAccidentalPreview(
+    const NOTE& word, const KEY& key, const int& step, bool above, QWidget* parent, int controlId)
+    : OwnerDrawButton(parent, controlId)
+    , word_(word)
+    , key_(key)
+    , step_(step)
+    , above_(above)
+{
+    setEnabled(false);
+    setMinimumSize(24, 32);
+}
+
+int OrnamentAccidentalPreview::AccidentalType() const
+{
+    if (step_ < 1 || step_ > 7)
+        return 0;
+    if (above_)
+        return OrnamentAllowsUpperAccidental(&word_) != 0 ? DegreeAboveSpellingClass(&word_, step_, key_) : 0;
+    return OrnamentAllowsLowerAccidental(&word_) != 0 ? DegreeBelowSpellingClass(&word_, step_, key_) : 0;
+}
+
+void OrnamentAccidentalPreview::DrawItem(const OwnerDrawItem& item, bool)
+{
+    if (item.dc == nullptr)
+        return;
+    // The picture shows the type held in the word's accidental field of
+    // its side, so the resolved type goes there in a copy of the word.
+    NOTE shown = word_;
+    const int type = AccidentalType();
+    if (above_)
+        OrnamentSetUpperAccidental(&shown, type);
+    else
+        OrnamentSetLowerAccidental(&shown, type);
+    const int step = step_ >= 1 && step_ <= 7 ? step_ : 1;
+    DrawOrnamentAccidentalPicture(shown.w, step, above_, item);
+}
+
+COrnamentPropertiesDlg::COrnamentPropertiesDlg(const NOTE& ornament, QWidget* parent, KEY key, int step)
     : QDialog(parent)
     , word_(ornament)
+    , key_(key)
+    , step_(step)
 {
     setWindowTitle(QStringLiteral("Ornament properties"));
     auto* layout = new QGridLayout(this);
@@ -275,13 +316,17 @@ COrnamentPropertiesDlg::COrnamentPropertiesDlg(const NOTE& ornament, QWidget* pa
     layout->addWidget(picture, 1, 0);
 
     upper_ = new SpinButton(this, kUpperSpin);
+    upperPreview_ = new OrnamentAccidentalPreview(word_, key_, step_, true, this, kUpperPreview);
     showUpper_ = AddCheck(this, QStringLiteral("Show the accidental &above the ornament"), kShowUpper);
     lower_ = new SpinButton(this, kLowerSpin);
+    lowerPreview_ = new OrnamentAccidentalPreview(word_, key_, step_, false, this, kLowerPreview);
     showLower_ = AddCheck(this, QStringLiteral("Show the accidental &below the ornament"), kShowLower);
-    layout->addWidget(upper_, 2, 0);
-    layout->addWidget(showUpper_, 2, 1, 1, 3);
-    layout->addWidget(lower_, 3, 0);
-    layout->addWidget(showLower_, 3, 1, 1, 3);
+    layout->addWidget(upperPreview_, 2, 0);
+    layout->addWidget(upper_, 2, 1);
+    layout->addWidget(showUpper_, 2, 2, 1, 3);
+    layout->addWidget(lowerPreview_, 3, 0);
+    layout->addWidget(lower_, 3, 1);
+    layout->addWidget(showLower_, 3, 2, 1, 3);
     AddOkCancel(this, layout, 4);
 
     if (OrnamentAllowsUpperAccidental(&word_) != 0) {
@@ -291,6 +336,7 @@ COrnamentPropertiesDlg::COrnamentPropertiesDlg(const NOTE& ornament, QWidget* pa
     } else {
         OrnamentSetUpperAccidental(&word_, 0);
         upper_->setVisible(false);
+        upperPreview_->setVisible(false);
         showUpper_->setChecked(false);
         showUpper_->setVisible(false);
     }
@@ -301,16 +347,19 @@ COrnamentPropertiesDlg::COrnamentPropertiesDlg(const NOTE& ornament, QWidget* pa
     } else {
         OrnamentSetLowerAccidental(&word_, 0);
         lower_->setVisible(false);
+        lowerPreview_->setVisible(false);
         showLower_->setChecked(false);
         showLower_->setVisible(false);
     }
     upper_->AddScrollHandler([this](int, int, SpinButton* spin) {
         OrnamentSetUpperAccidental(&word_, OrnamentAccidentalCode(spin->Pos()));
         showUpper_->setChecked(true);
+        upperPreview_->RedrawNow();
     });
     lower_->AddScrollHandler([this](int, int, SpinButton* spin) {
         OrnamentSetLowerAccidental(&word_, OrnamentAccidentalCode(spin->Pos()));
         showLower_->setChecked(true);
+        lowerPreview_->RedrawNow();
     });
 }
 

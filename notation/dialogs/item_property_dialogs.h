@@ -6,7 +6,9 @@
 #pragma once
 
 #include "notation/model/edit_result.h"
+#include "notation/dialogs/owner_draw_button.h"
 #include "notation/model/itm.h"
+#include "notation/model/key.h"
 #include "notation/model/lnk.h"
 #include "notation/model/note.h"
 #include "notation/model/timesig.h"
@@ -118,8 +120,29 @@ private:
     QLineEdit* edit_ = nullptr;
 };
 
+// The accidental an ornament shows for its auxiliary note above (1392) or
+// below (1397) the ornamented note, drawn in the bitmap music font.
+class OrnamentAccidentalPreview : public OwnerDrawButton {
+public:
+    OrnamentAccidentalPreview(const NOTE& word, const KEY& key, const int& step, bool above, QWidget* parent,
+        int controlId);
+    // The accidental type shown (1..6, 0 none): the spelling of the scale
+    // step above (below) the note's in the key with the ornament's code; none
+    // when the ornament takes no accidental there or the note's step is unknown.
+    int AccidentalType() const;
+    void DrawItem(const OwnerDrawItem& item, bool focused) override;
+
+private:
+    const NOTE& word_;
+    const KEY& key_;
+    const int& step_;
+    bool above_;
+};
+
 class COrnamentPropertiesDlg : public QDialog {
 public:
+    static constexpr int kUpperPreview = 1392;
+    static constexpr int kLowerPreview = 1397;
     static constexpr int kName = 1346;
     static constexpr int kUpperSpin = 1393;
     static constexpr int kLowerSpin = 1394;
@@ -127,14 +150,22 @@ public:
     static constexpr int kShowUpper = 1395;
     static constexpr int kShowLower = 1396;
 
-    COrnamentPropertiesDlg(const NOTE& ornament, QWidget* parent = nullptr);
+    // `key` is the key in force and `step` the scale step (1..7) of the
+    // ornamented note; 0 when there is none (the previews stay empty).
+    COrnamentPropertiesDlg(const NOTE& ornament, QWidget* parent = nullptr, KEY key = 0, int step = 0);
     void accept() override;
     const NOTE& Ornament() const { return word_; }
     SpinButton* UpperSpin() const { return upper_; }
     SpinButton* LowerSpin() const { return lower_; }
+    OrnamentAccidentalPreview* UpperPreview() const { return upperPreview_; }
+    OrnamentAccidentalPreview* LowerPreview() const { return lowerPreview_; }
 
 private:
     NOTE word_;
+    KEY key_ = 0;
+    int step_ = 0;
+    OrnamentAccidentalPreview* upperPreview_ = nullptr;
+    OrnamentAccidentalPreview* lowerPreview_ = nullptr;
     SpinButton* upper_ = nullptr;
     SpinButton* lower_ = nullptr;
     QCheckBox* showUpper_ = nullptr;

@@ -202,6 +202,7 @@ inline constexpr Id ViewGlobalPreferences = 32852;
 inline constexpr Id ViewColourScheme = 32976;
 inline constexpr Id ViewKeyboardShortcuts = 33112;
 inline constexpr Id ViewMidiSwing = 32879;
+inline constexpr Id ViewMidiOptions = 32878;
 inline constexpr Id MidiPlay = 32861; // play or stop
 inline constexpr Id MidiPlayAndTrack = 32862;
 inline constexpr Id MidiPlayForward = 33082;

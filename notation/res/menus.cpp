@@ -252,6 +252,7 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::ViewZoomOut, "Zoom &out\tF7"),
     Item(cmd::ViewRefresh, "&Refresh\tF5"),
     Item(cmd::ViewVisibleItems, "&Visible items..."),
+    Item(cmd::ViewMidiOptions, "&MIDI options..."),
     Sep(),
     Item(cmd::CaretModeCompound, "&Group caret"),
     Item(cmd::CaretModeSimple, "&Item caret"),

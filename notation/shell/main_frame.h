@@ -152,6 +152,17 @@ private:
     void BindCommands();
     void OnActivateApp(bool active);
     void OnToolBarsDialog();
+    // View > Colour scheme: the colour configuration dialog; on OK every
+    // score view repaints in the new colours.
+    void OnColourScheme();
+    // View > Keyboard shortcuts: the shortcuts editor on the table; on OK the
+    // edited rows replace the table and the keyboard file is written.
+    void OnKeyboardShortcuts();
+    // View > Global preferences: the preferences sheet on the settings; then
+    // MIDI thru, the MIDI connection and the auto-save timer follow them.
+    void OnGlobalPreferences();
+    // Help > Command list: every named command with its present shortcuts.
+    void OnCommandList();
     void OnCloseAll();
     void UpdateWindowList(QMenu* menu);
     void OnMidiConnection(bool input);

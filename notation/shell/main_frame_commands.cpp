@@ -7,8 +7,14 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/score_doc_template.h"
+#include "notation/shell/preferences_profile.h"
+#include "notation/shell/shortcut_editor_rules.h"
+#include "notation/shell/sxw_view.h"
+#include "notation/dialogs/command_list_dialog.h"
+#include "notation/dialogs/global_preferences.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_app.h"
 #include "platform/ui/key_translation.h"
@@ -18,11 +24,63 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 constexpr unsigned kDefaultBeep = 0x00;
 constexpr unsigned kWarningBeep = 0x30;
 } // namespace
+
+void CMainFrame::OnColourScheme()
+{
+    if (!EditColourScheme(static_cast<QWidget*>(this)))
+        return;
+    // Hint 9: the colours changed; every score view repaints.
+    app_.UpdateAllScoreViews(9, nullptr);
+}
+
+void CMainFrame::OnKeyboardShortcuts()
+{
+    std::vector<ShortcutRecord> rows = ShortcutRecordsOf(shortcuts_);
+    const TableShortcutRules rules;
+    if (RunShortcutsEditor(this, rows, rules) != 1)
+        return;
+    AssignShortcutRecords(shortcuts_, rows);
+    shortcuts_.WriteKeyboardFile(KeyboardFilePath());
+}
+
+void CMainFrame::OnGlobalPreferences()
+{
+    int fontId = -1;
+    POINT scale { 6, 2 };
+    if (auto* view = dynamic_cast<CSxwView*>(ActiveScoreView())) {
+        fontId = view->Drawer().MusicFontId();
+        const CSize factors = view->Drawer().Metrics().ScaleFactors();
+        scale = POINT { factors.cx, factors.cy };
+    }
+    GlobalPreferencesHooks hooks;
+    hooks.writePreferences = [](const AppSettings& settings) { WritePreferences(settings); };
+    hooks.playTimedNote = [this](std::uint32_t message, int milliseconds) {
+        midi_->NoteOn(message);
+        QTimer::singleShot(milliseconds, this, [this, message] { midi_->NoteOff(message); });
+    };
+    hooks.autoSaveFolder = app_.FolderPath(7);
+    EditPreferences(app_.Settings(), fontId, scale, this, hooks);
+    // Whatever the answer, the connections and the timer follow the settings.
+    midi_->SetThruOff(app_.Settings().HasShowOption(AppSettings::kMidiThruOff));
+    ConnectMidiAsAllowed(true);
+    if (app_.Settings().HasShowOption(AppSettings::kAutoSaveOff))
+        StopAutoSave();
+    else
+        StartAutoSave();
+}
+
+void CMainFrame::OnCommandList()
+{
+    CommandListDlg dialog([this](int id) { return shortcuts_.KeyNamesFor(static_cast<std::uint32_t>(id)); },
+        [this](std::uint32_t data, int command) { app_.WinHelp(data, static_cast<unsigned>(command)); }, this);
+    RunModal(dialog);
+}
 
 CommandTable::UpdateHandler CMainFrame::WithShortcut(CommandTable::UpdateHandler inner) const
 {
@@ -100,6 +158,14 @@ void CMainFrame::BindCommands()
         WithShortcut([this](CCmdUI& ui) { ui.Enable(mdi_->activeSubWindow() != nullptr); }));
     t.On(
         cmd::ViewToolbars, [this](UINT) { OnToolBarsDialog(); }, plain);
+    t.On(
+        cmd::ViewColourScheme, [this](UINT) { OnColourScheme(); }, plain);
+    t.On(
+        cmd::ViewKeyboardShortcuts, [this](UINT) { OnKeyboardShortcuts(); }, plain);
+    t.On(
+        cmd::ViewGlobalPreferences, [this](UINT) { OnGlobalPreferences(); }, plain);
+    t.On(
+        cmd::HelpCommandList, [this](UINT) { OnCommandList(); }, plain);
 
     // MIDI connections.
     t.On(
@@ -117,8 +183,7 @@ void CMainFrame::BindCommands()
 
     // Commands whose dialogs and hosts come with later parts: present, disabled.
     const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
-    for (const UINT id : { cmd::ViewGlobalPreferences, cmd::ViewColourScheme, cmd::ViewKeyboardShortcuts,
-             cmd::HelpCommandList, cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
+    for (const UINT id : { cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
         t.OnUpdate(id, later);
     t.OnUpdateRange(cmd::FileImport1, cmd::FileImportLast, later);
 

@@ -1,5 +1,6 @@
 #include "notation/shell/shell_render_services.h"
 
+#include "notation/dialogs/sheets/colour_scheme.h"
 #include "notation/render/system_colours.h"
 #include "notation/shell/device_metrics.h"
 #include "notation/shell/sxw_app.h"
@@ -71,6 +72,13 @@ bool ShellRenderServices::WriteProfileString(
     const std::string& section, const std::string& key, const std::string& value)
 {
     return ::WriteProfileString(section, key, value);
+}
+
+bool ShellRenderServices::RunColourSchemeDialog(void* parent, ColourSchemeDialogData& data)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return false;
+    return ::RunColourSchemeDialog(static_cast<QWidget*>(parent), data);
 }
 
 bool ShellRenderServices::ChooseColour(COLORREF& colour)

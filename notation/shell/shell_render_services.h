@@ -3,8 +3,8 @@
 // records and embedded-font flag (none while no application object exists),
 // the Qt measuring of the screen and the default printer (device_metrics.h),
 // the desktop colours of Qt's palette, the default profile, and the colour
-// and font dialogs of Qt. The colour scheme dialog belongs to the dialogs and
-// is not offered here yet (it answers Cancel).
+// and font dialogs of Qt, and the colour configuration dialog of the sheets
+// library for the colour scheme command.
 //
 // Stateless: CSxwApp installs one for its lifetime; tests may install their
 // own. User-interface thread.
@@ -22,6 +22,7 @@ public:
     std::string ProfileString(const std::string& section, const std::string& key) override;
     bool WriteProfileString(
         const std::string& section, const std::string& key, const std::string& value) override;
+    bool RunColourSchemeDialog(void* parent, ColourSchemeDialogData& data) override;
     bool ChooseColour(COLORREF& colour) override;
     bool ChooseFont(void* owner, LOGFONT& font, bool effects, int& pointSize10) override;
 };

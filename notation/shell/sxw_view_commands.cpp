@@ -16,6 +16,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/view_dialog_commands.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/view_update_hint.h"
@@ -155,6 +156,8 @@ void CSxwView::BindEditCommands()
     for (const EditCommandEntry& entry : EditCommandTable()) {
         const int id = entry.id;
         EditCallback callback = EditCommandCallback(id);
+        if (!callback)
+            callback = ViewDialogCommandCallback(id);
         const bool built = static_cast<bool>(callback);
         commands_.On(
             static_cast<UINT>(id),

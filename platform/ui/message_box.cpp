@@ -130,8 +130,9 @@ int OptionalWarningBox(QWidget* parent, std::string_view text, bool yesNo, bool&
     auto* layout = new QVBoxLayout(&dialog);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(&dialog);
-    const QStyle::StandardPixmap sp = yesNo ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxWarning;
+    const QStyle::StandardPixmap sp = yesNo ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxInformation;
     icon->setPixmap(dialog.style()->standardIcon(sp).pixmap(32, 32));
+    SetControlId(icon, kOptionalWarningIconId);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* label = new QLabel(QStringFromCp1252(request.text), &dialog);
     label->setWordWrap(true);
@@ -142,13 +143,18 @@ int OptionalWarningBox(QWidget* parent, std::string_view text, bool yesNo, bool&
     check->setChecked(doNotShowAgain);
     SetControlId(check, kOptionalWarningCheckId);
     layout->addWidget(check);
-    auto* buttons = new QDialogButtonBox(
-        yesNo ? (QDialogButtonBox::Yes | QDialogButtonBox::No) : QDialogButtonBox::Ok, &dialog);
-    int answer = yesNo ? kAnswerNo : kAnswerOk;
+    auto* buttons = new QDialogButtonBox(&dialog);
+    if (yesNo) {
+        SetControlId(buttons->addButton(QStringLiteral("&Yes"), QDialogButtonBox::YesRole), kAnswerYes);
+        SetControlId(buttons->addButton(QStringLiteral("&No"), QDialogButtonBox::NoRole), kAnswerNo);
+    } else {
+        SetControlId(buttons->addButton(QDialogButtonBox::Ok), kAnswerOk);
+    }
+    // Closing the box any other way (Escape, the window's close button)
+    // answers Cancel, and the caller then ignores the check box.
+    int answer = kAnswerCancel;
     QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* b) {
-        answer = buttons->standardButton(b) == QDialogButtonBox::Yes ? kAnswerYes
-            : buttons->standardButton(b) == QDialogButtonBox::No     ? kAnswerNo
-                                                                     : kAnswerOk;
+        answer = ControlId(b);
         dialog.accept();
     });
     layout->addWidget(buttons);

@@ -35,6 +35,7 @@ inline constexpr int kAnswerNo = 7;
 // The control ids of the optional-warning box.
 inline constexpr int kOptionalWarningCheckId = 1248;
 inline constexpr int kOptionalWarningTextId = 1249;
+inline constexpr int kOptionalWarningIconId = 1254;
 
 // What a hook sees (and may change: the check box state).
 struct MessageBoxRequest {

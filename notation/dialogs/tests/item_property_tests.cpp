@@ -148,6 +148,39 @@ TEST_F(ItemPropertyTests, MovingAnAccidentalChecksItsShowBox)
     EXPECT_EQ(OrnamentShowLower(&turn.Ornament()), 0);
 }
 
+TEST_F(ItemPropertyTests, AccidentalPreviewsFollowTheKeyTheStepAndTheSpins)
+{
+    // A turn (takes both accidentals) on scale step 3: above is step 4, below step 2.
+    const NOTE turnWord(kOrnament | 4u);
+    struct Case {
+        KEY key;
+        int upper, lower; // the preview types as the dialog opens (codes 0)
+    };
+    // No key: both neighbours natural (3). Seven sharps: both sharp in the key (1).
+    for (const Case c : { Case { 0, 3, 3 }, Case { 7, 1, 1 } }) {
+        COrnamentPropertiesDlg turn(turnWord, nullptr, c.key, 3);
+        ASSERT_NE(FindControl(&turn, COrnamentPropertiesDlg::kUpperPreview), nullptr);
+        ASSERT_NE(FindControl(&turn, COrnamentPropertiesDlg::kLowerPreview), nullptr);
+        EXPECT_EQ(turn.UpperPreview()->AccidentalType(), c.upper) << c.key;
+        EXPECT_EQ(turn.LowerPreview()->AccidentalType(), c.lower) << c.key;
+    }
+    // Moving a spin changes its own preview only: code 2 (position 0) flattens.
+    COrnamentPropertiesDlg turn(turnWord, nullptr, 0, 7);
+    turn.UpperSpin()->Step(-1);
+    EXPECT_EQ(turn.UpperPreview()->AccidentalType(), 2);
+    EXPECT_EQ(turn.LowerPreview()->AccidentalType(), 3);
+    turn.LowerSpin()->Step(1); // position 2: code 1, sharpened
+    EXPECT_EQ(turn.LowerPreview()->AccidentalType(), 1);
+
+    // A trill shows no lower accidental; without the note's step nothing is shown.
+    COrnamentPropertiesDlg trill(NOTE(kOrnament | 0u), nullptr, 0, 3);
+    EXPECT_TRUE(Hidden(trill, COrnamentPropertiesDlg::kLowerPreview));
+    EXPECT_EQ(trill.LowerPreview()->AccidentalType(), 0);
+    EXPECT_EQ(trill.UpperPreview()->AccidentalType(), 3);
+    COrnamentPropertiesDlg unknown(turnWord);
+    EXPECT_EQ(unknown.UpperPreview()->AccidentalType(), 0);
+}
+
 TEST_F(ItemPropertyTests, TimeSignatureSymbolOnlyForCommonAndCutTime)
 {
     struct Case {

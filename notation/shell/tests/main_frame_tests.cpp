@@ -271,7 +271,7 @@ TEST_F(MainFrameTests, CloseAllStopsAtAWindowThatRefuses)
 TEST_F(MainFrameTests, CommandsOfLaterPartsArePresentButDisabled)
 {
     for (const UINT id :
-        { cmd::ViewGlobalPreferences, cmd::ViewKeyboardShortcuts, cmd::FileImport1, cmd::Help })
+        { cmd::FileImport1, cmd::Help })
         EXPECT_FALSE(app->Router().IsEnabled(id)) << id;
     EXPECT_FALSE(app->Router().IsEnabled(cmd::NoteEnter)) << "no score view takes it yet";
     const std::string score = (root / "score.sx").string();

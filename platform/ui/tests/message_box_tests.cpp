@@ -47,7 +47,11 @@ TEST_F(MessageBoxTests, OptionalWarningBoxReportsItsCheckBox)
         EXPECT_EQ(check->text(), QStringLiteral("&Do not show this warning in future"));
         shownText = text->text();
         check->setChecked(true);
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Yes)->click();
+        auto* yes = FindControlAs<QPushButton>(&dialog, kAnswerYes);
+        if (yes == nullptr)
+            return 0;
+        EXPECT_EQ(yes->text(), QStringLiteral("&Yes"));
+        yes->click();
         return 1;
     });
     bool doNotShow = false;
@@ -59,5 +63,34 @@ TEST_F(MessageBoxTests, OptionalWarningBoxReportsItsCheckBox)
     EXPECT_EQ(answer, kAnswerYes);
     EXPECT_TRUE(doNotShow);
     EXPECT_EQ(shownText, QStringLiteral("Continue with caf\u00e9?"));
+}
+
+TEST_F(MessageBoxTests, OptionalWarningBoxClosedWithoutAButtonAnswersCancel)
+{
+    // The question box and the warning box, each closed by the window (Escape):
+    // the answer is Cancel whatever the check box says.
+    for (const bool yesNo : { true, false }) {
+        SetModalHook([](QDialog& dialog) {
+            auto* check = FindControlAs<QCheckBox>(&dialog, kOptionalWarningCheckId);
+            EXPECT_NE(FindControl(&dialog, kOptionalWarningIconId), nullptr);
+            if (check != nullptr)
+                check->setChecked(true);
+            dialog.reject();
+            return dialog.result();
+        });
+        bool doNotShow = false;
+        EXPECT_EQ(OptionalWarningBox(nullptr, "Text", yesNo, doNotShow), kAnswerCancel) << yesNo;
+    }
+    // The warning box's OK answers OK.
+    SetModalHook([](QDialog& dialog) {
+        auto* ok = FindControlAs<QPushButton>(&dialog, kAnswerOk);
+        if (ok == nullptr)
+            return 0;
+        ok->click();
+        return dialog.result();
+    });
+    bool doNotShow = true;
+    EXPECT_EQ(OptionalWarningBox(nullptr, "Text", false, doNotShow), kAnswerOk);
+    EXPECT_TRUE(doNotShow) << "the check box starts from the caller's state";
 }
 } // namespace

@@ -1,0 +1,611 @@
+// Dialogs as the user reaches them: picked from the menu of the real main
+// window (offscreen), answered through their controls with QTest input.
+#include "notation/dialogs/command_list_dialog.h"
+#include "notation/dialogs/global_preferences.h"
+#include "notation/dialogs/item_offset_dialog.h"
+#include "notation/dialogs/item_property_dialogs.h"
+#include "notation/cursor/mplt_info.h"
+#include "notation/dialogs/midi_options.h"
+#include "notation/dialogs/multiplet_selector.h"
+#include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/shortcut_editor.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/sheets/colour_scheme.h"
+#include "notation/dialogs/spin_button.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/item_ref.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/shell/sxw_view.h"
+#include "notation/model/app_settings.h"
+#include "notation/render/colour_tables.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/optional_warning_prompts.h"
+#include "notation/shell/preferences_profile.h"
+#include "platform/profile/profile.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+class DialogCommandTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        for (int i = 0; i < kColourEntryCount; ++i)
+            savedScheme[static_cast<std::size_t>(i)] = SchemeColourRef(i, 0);
+        root = FreshFolder("dialog_commands");
+        SetModalHook([this](QDialog& dialog) {
+            ++modalDialogs;
+            if (answer) {
+                dialog.show();
+                QApplication::processEvents();
+                answer(dialog);
+                if (dialog.isVisible())
+                    dialog.reject();
+                return dialog.result();
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return messageAnswer;
+        });
+        SetBeepHook([](unsigned) {});
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+        for (int i = 0; i < kColourEntryCount; ++i)
+            SetSchemeColourRef(i, 0, savedScheme[static_cast<std::size_t>(i)]);
+    }
+
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
+    {
+        for (QAction* a : actions) {
+            if (CommandIdOf(a) == id)
+                return a;
+            if (a->menu() != nullptr)
+                if (QAction* found = FindAction(a->menu()->actions(), id))
+                    return found;
+        }
+        return nullptr;
+    }
+    // The command as the user picks it from the menu bar.
+    void Trigger(UINT id)
+    {
+        QAction* action = FindAction(frame->menuBar()->actions(), id);
+        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
+        ASSERT_TRUE(app->Router().IsEnabled(id)) << id;
+        action->trigger();
+        PumpPosted();
+    }
+    // OK or Cancel: the button box's button, or the button with id 1 or 2.
+    static void Press(QDialog& dialog, QDialogButtonBox::StandardButton which)
+    {
+        QAbstractButton* button = nullptr;
+        if (auto* box = dialog.findChild<QDialogButtonBox*>())
+            button = box->button(which);
+        if (button == nullptr)
+            button = FindControlAs<QAbstractButton>(&dialog, which == QDialogButtonBox::Ok ? 1 : 2);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    // File > New with the New Score dialog accepted, one note entered with
+    // Space and the caret moved back onto it: the new score's view.
+    CSxwView* ScoreWithOneNote()
+    {
+        answer = [](QDialog& d) {
+            if (dynamic_cast<CNewScoreDlg*>(&d) != nullptr)
+                d.accept();
+        };
+        Trigger(cmd::FileNew);
+        answer = {};
+        CSxwView* view = ActiveView();
+        if (view == nullptr)
+            return nullptr;
+        QTest::keyClick(view, Qt::Key_Space);
+        PumpPosted();
+        QTest::keyClick(view, Qt::Key_Left);
+        PumpPosted();
+        return view;
+    }
+    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::function<void(QDialog&)> answer;
+    std::vector<std::string> messages;
+    int messageAnswer = kAnswerNo;
+    int modalDialogs = 0;
+    ColourTable savedScheme;
+};
+
+// Clicks the list row and then the palette cell of `entry`.
+void ChooseColour(CColourSchemeDlg& dialog, int row, int entry)
+{
+    ColourSchemeList* list = dialog.List();
+    const QRect rowRect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect.center());
+    auto* palette = dialog.PaletteButton();
+    ASSERT_GT(palette->Columns(), 0);
+    const int columns = palette->Columns();
+    const QRect cell = palette->CellRect(entry % columns, entry / columns);
+    QTest::mouseClick(palette, Qt::LeftButton, {}, cell.center());
+}
+
+TEST_F(DialogCommandTests, ColourSchemeOkStoresTheChosenColourAndCancelKeepsAll)
+{
+    // given: the screen scheme as loaded; palette entry 1 is pure red (0x0000FF)
+    const ColourRef musicBefore = SchemeColourRef(kColourMusic, 0);
+    ASSERT_NE(musicBefore, ColourRef(0x0000FF));
+
+    // do: Music (row 1) gets red, Cancel
+    const int shownBefore = modalDialogs;
+    answer = [](QDialog& d) {
+        auto* dialog = dynamic_cast<CColourSchemeDlg*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Colour configuration"));
+        ChooseColour(*dialog, 1, 1);
+        EXPECT_EQ(dialog->List()->RowColour(1), ColourRef(0x0000FF)) << "the swatch changes at once";
+        Press(*dialog, QDialogButtonBox::Cancel);
+    };
+    Trigger(cmd::ViewColourScheme);
+    EXPECT_EQ(modalDialogs, shownBefore + 1);
+    EXPECT_EQ(SchemeColourRef(kColourMusic, 0), musicBefore) << "Cancel changes nothing";
+    EXPECT_EQ(GetProfileString("ScreenColourScheme", "Music", ""), "");
+
+    // do: the same with OK
+    answer = [](QDialog& d) {
+        auto* dialog = dynamic_cast<CColourSchemeDlg*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        ChooseColour(*dialog, 1, 1);
+        Press(*dialog, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ViewColourScheme);
+    EXPECT_EQ(SchemeColourRef(kColourMusic, 0), ColourRef(0x0000FF));
+    EXPECT_EQ(GetProfileString("ScreenColourScheme", "Music", ""), "ff 0") << "stored in the profile";
+    EXPECT_EQ(SchemeColourRef(kColourStave, 0), savedScheme[kColourStave]) << "other rows keep theirs";
+}
+
+TEST_F(DialogCommandTests, ColourSchemeRestoreDefaultsReachesTheSchemeOnlyWithOk)
+{
+    SetSchemeColourRef(kColourStave, 0, ColourRef(0x123456));
+    const auto restore = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* restoreButton = FindControlAs<QPushButton>(&d, CColourSchemeDlg::kRestoreDefaults);
+            ASSERT_NE(restoreButton, nullptr);
+            QTest::mouseClick(restoreButton, Qt::LeftButton);
+            auto* dialog = dynamic_cast<CColourSchemeDlg*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->List()->RowColour(0), DefaultColourTable(0)[kColourStave]);
+            Press(d, button);
+        };
+    };
+    answer = restore(QDialogButtonBox::Cancel);
+    Trigger(cmd::ViewColourScheme);
+    EXPECT_EQ(SchemeColourRef(kColourStave, 0), ColourRef(0x123456));
+
+    answer = restore(QDialogButtonBox::Ok);
+    Trigger(cmd::ViewColourScheme);
+    EXPECT_EQ(SchemeColourRef(kColourStave, 0), DefaultColourTable(0)[kColourStave]);
+}
+
+constexpr std::uint32_t kTurnWord = (13u << 28) | 4u; // an ornament that takes both accidentals
+
+// The ornament item of the caret's cell (added as the ornament commands do:
+// behind the note) and the caret's highlight on it.
+NOTE* AddOrnamentAtCaret(CSxwView* view)
+{
+    LNK* cell = view->Caret().CurrentCell();
+    if (cell == nullptr || !ItemIsNote(&cell->item.word))
+        return nullptr;
+    CellAddItem(cell, ITM { NOTE(kTurnWord), ItemInfo {} });
+    ItemRef ref = ItemRef::OfCell(cell);
+    if (!ref.StepTo(ItemIsOrnament))
+        return nullptr;
+    view->Caret().SetItemIndex(ItemRefIndex(ref));
+    return ref.Word();
+}
+
+TEST_F(DialogCommandTests, ItemPropertiesOfAnOrnamentEditItsAccidentalAsOneUndoStep)
+{
+    // given: a note with a turn, the caret's highlight on the turn
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    NOTE* turn = AddOrnamentAtCaret(view);
+    ASSERT_NE(turn, nullptr);
+    const std::string undoBefore = UndoText(view);
+
+    // do: Item > Properties, the upper accidental one step down, Cancel
+    int previewType = -1;
+    const auto lowerTheUpperAccidental = [&previewType](QDialogButtonBox::StandardButton button) {
+        return [&previewType, button](QDialog& d) {
+            auto* dialog = dynamic_cast<COrnamentPropertiesDlg*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClick(dialog->UpperSpin(), Qt::Key_Down);
+            previewType = dialog->UpperPreview()->AccidentalType();
+            EXPECT_TRUE(FindControlAs<QCheckBox>(dialog, COrnamentPropertiesDlg::kShowUpper)->isChecked());
+            Press(d, button);
+        };
+    };
+    answer = lowerTheUpperAccidental(QDialogButtonBox::Cancel);
+    Trigger(cmd::ItemProperties);
+    EXPECT_EQ(previewType, 2) << "the preview shows the flattened neighbour at once";
+    EXPECT_EQ(turn->w, kTurnWord) << "Cancel changes nothing";
+    EXPECT_EQ(UndoText(view), undoBefore) << "and records nothing";
+
+    // do: the same with OK
+    answer = lowerTheUpperAccidental(QDialogButtonBox::Ok);
+    Trigger(cmd::ItemProperties);
+    EXPECT_EQ(OrnamentUpperAccidental(turn), 2);
+    EXPECT_EQ(OrnamentShowUpper(turn), 1);
+    EXPECT_EQ(OrnamentShowLower(turn), 0);
+    EXPECT_NE(UndoText(view), undoBefore);
+
+    // do: undo
+    answer = {};
+    Trigger(cmd::EditUndo);
+    LNK* cell = view->Caret().CurrentCell();
+    ASSERT_NE(cell, nullptr);
+    ItemRef ref = ItemRef::OfCell(cell);
+    ASSERT_TRUE(ref.StepTo(ItemIsOrnament));
+    EXPECT_EQ(ref.Word()->w, kTurnWord);
+}
+
+TEST_F(DialogCommandTests, ItemPropertiesOfANoteWriteTheArpeggioBitsOnOkOnly)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    LNK* cell = view->Caret().CurrentCell();
+    ASSERT_NE(cell, nullptr);
+    cell->word = (cell->word | (1u << 29)) & ~(1u << 30);
+    const std::uint32_t before = cell->word;
+
+    bool arpeggioShown = true;
+    answer = [&arpeggioShown](QDialog& d) {
+        ASSERT_NE(dynamic_cast<CItemPropertiesDlg*>(&d), nullptr);
+        arpeggioShown = !FindControl(&d, CItemPropertiesDlg::kArpeggiate)->isHidden();
+        Press(d, QDialogButtonBox::Cancel);
+    };
+    Trigger(cmd::ItemProperties);
+    EXPECT_FALSE(arpeggioShown) << "a single note has no arpeggio";
+    EXPECT_EQ(view->Caret().CurrentCell()->word, before);
+
+    answer = [](QDialog& d) { Press(d, QDialogButtonBox::Ok); };
+    Trigger(cmd::ItemProperties);
+    cell = view->Caret().CurrentCell();
+    EXPECT_EQ(cell->word & (1u << 29), 0u) << "OK clears the arpeggio of a single note";
+    EXPECT_NE(cell->word & (1u << 30), 0u);
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(view->Caret().CurrentCell()->word & (3u << 29), before & (3u << 29));
+}
+
+// The notes of strand 0 (value codes) and the multiplet starts (n:m).
+struct StrandSummary {
+    std::vector<int> notes;
+    std::vector<std::pair<int, int>> multiplets;
+    bool operator==(const StrandSummary&) const = default;
+};
+
+StrandSummary Summary(const CSxwView* view)
+{
+    StrandSummary s;
+    for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (const ITM* start = CellMultipletStartItem(&cell))
+            s.multiplets.emplace_back(MpltFirstNumber(&start->info), MpltSecondNumber(&start->info));
+        if (ItemIsNote(&cell.item.word))
+            s.notes.push_back(ItemValue(&cell.item.word));
+    }
+    return s;
+}
+
+TEST_F(DialogCommandTests, MultipletCommandSplitsTheNoteAsChosenInTheSelector)
+{
+    // given: one crotchet, the caret on it
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    const StrandSummary before = Summary(view);
+    ASSERT_EQ(before.notes, std::vector<int> { 3 });
+    ASSERT_TRUE(before.multiplets.empty());
+
+    const auto typeFive = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* dialog = dynamic_cast<CMultipletSelectorDlg*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->NumberEdit()->text(), QStringLiteral("3")) << "a crotchet opens as a triplet";
+            dialog->NumberEdit()->selectAll();
+            QTest::keyClicks(dialog->NumberEdit(), QStringLiteral("5"));
+            Press(d, button);
+        };
+    };
+    // do: Item > Partition > Multiplet..., 5, Cancel
+    answer = typeFive(QDialogButtonBox::Cancel);
+    Trigger(cmd::NoteMultiplet);
+    EXPECT_EQ(Summary(view), before);
+
+    // do: the same with OK: five semiquavers in the time of four
+    answer = typeFive(QDialogButtonBox::Ok);
+    Trigger(cmd::NoteMultiplet);
+    const StrandSummary split = Summary(view);
+    EXPECT_EQ(split.notes, std::vector<int>(5, 5));
+    ASSERT_EQ(split.multiplets.size(), 1u);
+    EXPECT_EQ(split.multiplets[0], std::make_pair(5, 4));
+
+    // do: undo
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(Summary(view), before);
+}
+
+TEST_F(DialogCommandTests, MidiOptionsAndSwingEditTheTuneSettingsAsOneUndoStepEach)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    const int panBefore = score->TuneSettings().Channels().Pan(15);
+    ASSERT_NE(panBefore, 0);
+
+    // View > MIDI options: the last channel's stereo slider to the left end.
+    const auto panLeft = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* sheet = dynamic_cast<CPsMidi*>(&d);
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetActivePage(3);
+            auto* slider = FindControlAs<QSlider>(sheet->Page(3), 1217);
+            ASSERT_NE(slider, nullptr);
+            QTest::keyClick(slider, Qt::Key_Home);
+            Press(d, button);
+        };
+    };
+    answer = panLeft(QDialogButtonBox::Cancel);
+    Trigger(cmd::ViewMidiOptions);
+    EXPECT_EQ(score->TuneSettings().Channels().Pan(15), panBefore);
+    answer = panLeft(QDialogButtonBox::Ok);
+    Trigger(cmd::ViewMidiOptions);
+    EXPECT_EQ(score->TuneSettings().Channels().Pan(15), 0);
+
+    // View > Swing: the bar to its far end and "Swing" chosen.
+    const int swingBefore = score->TuneSettings().Swing();
+    answer = [](QDialog& d) {
+        auto* swing = dynamic_cast<CSwingDlg*>(&d);
+        ASSERT_NE(swing, nullptr);
+        QTest::keyClick(swing->Link().Bar(), Qt::Key_End);
+        QTest::mouseClick(FindControlAs<QRadioButton>(swing, CSwingDlg::kSwingRadio), Qt::LeftButton);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ViewMidiSwing);
+    EXPECT_NE(score->TuneSettings().Swing(), swingBefore);
+    EXPECT_TRUE(score->SwingIsOn());
+
+    // Two undo steps bring both back.
+    answer = {};
+    Trigger(cmd::EditUndo);
+    score = view->GetScore();
+    EXPECT_EQ(score->TuneSettings().Swing(), swingBefore);
+    EXPECT_FALSE(score->SwingIsOn());
+    Trigger(cmd::EditUndo);
+    score = view->GetScore();
+    EXPECT_EQ(score->TuneSettings().Channels().Pan(15), panBefore);
+}
+
+TEST_F(DialogCommandTests, KeyboardShortcutsEditorReplacesTheTableOnOkOnly)
+{
+    ShortcutTable& table = frame->Shortcuts();
+    const std::size_t rowsBefore = table.Count();
+    const std::filesystem::path file = frame->KeyboardFilePath();
+    std::filesystem::remove(file);
+    messageAnswer = kAnswerYes; // "Do you really want to delete ...?"
+    // The first row of the list, deleted with "&Delete".
+    std::uint32_t deletedCommand = 0;
+    const auto deleteFirst = [&deletedCommand](QDialogButtonBox::StandardButton button) {
+        return [&deletedCommand, button](QDialog& d) {
+            auto* editor = dynamic_cast<CShortcutsDlg*>(&d);
+            ASSERT_NE(editor, nullptr);
+            QTreeWidget* list = editor->List();
+            ASSERT_GT(list->topLevelItemCount(), 0);
+            QTreeWidgetItem* row = list->topLevelItem(0);
+            deletedCommand = editor->Table()[static_cast<std::size_t>(CShortcutsDlg::RowIndex(row))].command;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+            QTest::mouseClick(FindControlAs<QPushButton>(&d, CShortcutsDlg::kDelete), Qt::LeftButton);
+            Press(d, button);
+        };
+    };
+    answer = deleteFirst(QDialogButtonBox::Cancel);
+    Trigger(cmd::ViewKeyboardShortcuts);
+    EXPECT_EQ(table.Count(), rowsBefore);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    answer = deleteFirst(QDialogButtonBox::Ok);
+    Trigger(cmd::ViewKeyboardShortcuts);
+    EXPECT_EQ(table.Count(), rowsBefore - 1);
+    EXPECT_NE(deletedCommand, 0u);
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the keyboard file is written";
+    ShortcutTable reread(false);
+    ASSERT_TRUE(reread.ReadKeyboardFile(file));
+    EXPECT_EQ(reread.Count(), table.Count());
+}
+
+TEST_F(DialogCommandTests, GlobalPreferencesStoreTheSettingsOnOkAndTheTimerFollows)
+{
+    AppSettings& settings = app->Settings();
+    ASSERT_FALSE(settings.HasShowOption(AppSettings::kAutoSaveOff));
+    ASSERT_TRUE(frame->AutoSaveRunning());
+    // The auto-save page's "Enable &auto-save" cleared.
+    const auto autoSaveOff = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* sheet = dynamic_cast<CPsGlobal*>(&d);
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Global preferences"));
+            for (int i = 0; i < sheet->PageCount(); ++i)
+                if (dynamic_cast<CPpGlobalAutoSave*>(sheet->Page(i)) != nullptr)
+                    sheet->SetActivePage(i);
+            auto* enable = FindControlAs<QCheckBox>(&d, 1519);
+            ASSERT_NE(enable, nullptr);
+            ASSERT_TRUE(enable->isChecked());
+            QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(5, enable->height() / 2));
+            Press(d, button);
+        };
+    };
+    answer = autoSaveOff(QDialogButtonBox::Cancel);
+    Trigger(cmd::ViewGlobalPreferences);
+    EXPECT_FALSE(settings.HasShowOption(AppSettings::kAutoSaveOff));
+    EXPECT_TRUE(frame->AutoSaveRunning());
+
+    answer = autoSaveOff(QDialogButtonBox::Ok);
+    Trigger(cmd::ViewGlobalPreferences);
+    EXPECT_TRUE(settings.HasShowOption(AppSettings::kAutoSaveOff));
+    EXPECT_FALSE(frame->AutoSaveRunning()) << "the auto-save timer stops";
+    AppSettings stored;
+    ReadPreferences(stored);
+    EXPECT_TRUE(stored.HasShowOption(AppSettings::kAutoSaveOff)) << "written to the profile";
+    settings.SetShowOptions(settings.ShowOptions() & ~AppSettings::kAutoSaveOff);
+}
+
+TEST_F(DialogCommandTests, CommandListShowsTheFramesShortcuts)
+{
+    int rows = 0;
+    QString shortcutOfMultiplet;
+    answer = [&](QDialog& d) {
+        auto* dialog = dynamic_cast<CommandListDlg*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        QTreeWidget* list = dialog->List();
+        rows = list->topLevelItemCount();
+        const QList<QTreeWidgetItem*> found = list->findItems(QStringLiteral("NoteMultiplet"), Qt::MatchExactly, 0);
+        if (!found.isEmpty())
+            shortcutOfMultiplet = found.front()->text(1);
+        Press(d, QDialogButtonBox::Ok); // "&Close"
+    };
+    Trigger(cmd::HelpCommandList);
+    EXPECT_GT(rows, 100);
+    EXPECT_EQ(shortcutOfMultiplet, QString::fromStdString(frame->Shortcuts().KeyNamesFor(cmd::NoteMultiplet)));
+    EXPECT_FALSE(shortcutOfMultiplet.isEmpty());
+}
+
+TEST_F(DialogCommandTests, ItemOffsetMovesTheNoteAsOneUndoStep)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    const auto offsetOf = [view] {
+        const LNK* cell = view->Caret().CurrentCell();
+        return static_cast<int>(static_cast<std::int16_t>(infofield::nOffset.Get(cell->item.info.w1)));
+    };
+    ASSERT_EQ(offsetOf(), 0);
+    const auto twoUp = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* dialog = dynamic_cast<CItemOffsetDlg*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClick(dialog->Spin(), Qt::Key_Up);
+            QTest::keyClick(dialog->Spin(), Qt::Key_Up);
+            Press(d, button);
+        };
+    };
+    answer = twoUp(QDialogButtonBox::Cancel);
+    Trigger(cmd::ItemOffset);
+    EXPECT_EQ(offsetOf(), 0);
+
+    answer = twoUp(QDialogButtonBox::Ok);
+    Trigger(cmd::ItemOffset);
+    const int moved = offsetOf();
+    EXPECT_NE(moved, 0);
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(offsetOf(), 0);
+}
+
+TEST_F(DialogCommandTests, OptionalQuestionCountsTheCheckBoxForEitherAnswerButNotForClosing)
+{
+    SetMessageBoxHook({}); // the real question box, answered through its controls
+    AppSettings& settings = app->Settings();
+    const std::uint32_t before = settings.OptionalWarnings();
+    const auto answerWith = [this](int buttonId, bool tick) {
+        answer = [buttonId, tick](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Scorix"));
+            auto* check = FindControlAs<QCheckBox>(&d, kOptionalWarningCheckId);
+            ASSERT_NE(check, nullptr);
+            if (tick)
+                QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+            EXPECT_EQ(check->isChecked(), tick);
+            if (buttonId == 0) {
+                QTest::keyClick(&d, Qt::Key_Escape); // closed without an answer
+                return;
+            }
+            auto* button = FindControlAs<QPushButton>(&d, buttonId);
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+    };
+
+    // closing the box with the check box ticked: the bit stays, the answer is kept
+    answerWith(0, true);
+    int reply = 99;
+    AskOptionalWarning(settings, &reply, 0x40, "Go on?", frame);
+    EXPECT_EQ(reply, kAnswerCancel);
+    EXPECT_EQ(settings.OptionalWarnings(), before);
+
+    // "&No" with the box ticked suppresses the question as "&Yes" would
+    answerWith(kAnswerNo, true);
+    AskOptionalWarning(settings, &reply, 0x40, "Go on?", frame);
+    EXPECT_EQ(reply, kAnswerNo);
+    EXPECT_EQ(settings.OptionalWarnings() & 0x40, 0u);
+    const int shown = modalDialogs;
+    reply = 5;
+    AskOptionalWarning(settings, &reply, 0x40, "Go on?", frame);
+    EXPECT_EQ(modalDialogs, shown) << "not asked again";
+    EXPECT_EQ(reply, 5);
+
+    // the warning box: OK with the box clear keeps the bit; closed, nothing is recorded
+    answerWith(kAnswerOk, false);
+    EXPECT_EQ(ShowOptionalWarning(settings, 0x20, "Careful.", frame), 0);
+    EXPECT_NE(settings.OptionalWarnings() & 0x20, 0u);
+    answerWith(0, true);
+    ShowOptionalWarning(settings, 0x20, "Careful.", frame);
+    EXPECT_NE(settings.OptionalWarnings() & 0x20, 0u);
+    settings.SetOptionalWarnings(before);
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "notation/shell/view_dialog_commands.h"
+
+#include "notation/commands/multiplet_commands.h"
+#include "notation/dialogs/midi_options.h"
+#include "notation/dialogs/multiplet_selector.h"
+#include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/document/score.h"
+#include "notation/model/app_services.h"
+#include "notation/model/app_settings.h"
+#include "notation/shell/item_offset_command.h"
+#include "notation/shell/item_properties_command.h"
+#include "notation/shell/sxw_view.h"
+
+namespace {
+
+constexpr int kViewItemProperties = 33010;
+constexpr int kViewItemOffset = 33013;
+constexpr int kViewMultiplet = 32806;
+constexpr int kViewTriplet = 32807;
+constexpr int kViewDoublet = 32808;
+constexpr int kViewMidiOptions = 32878;
+constexpr int kViewSwing = 32879;
+
+EditCallback MultipletCommand(int kind)
+{
+    return [kind](EditView& editView) {
+        auto* view = dynamic_cast<CSxwView*>(&editView);
+        const MultipletChooser choose = [view](MPLTINFO& info, const TIMESIG& ts) {
+            return RunMultipletSelector(view, info, ts) == 1;
+        };
+        return SplitIntoMultiplet(editView, kind, choose);
+    };
+}
+
+// View > MIDI options: the "Midi options" sheet on copies of the score's tune
+// settings and structure, copied back on OK.
+EditResult MidiOptionsCommand(EditView& editView)
+{
+    auto* view = dynamic_cast<CSxwView*>(&editView);
+    Score* score = view != nullptr ? view->GetScore() : nullptr;
+    if (score == nullptr)
+        return EditResult(false);
+    const auto defaultVolume = [] {
+        AppServices* services = InstalledAppServices();
+        const AppSettings* settings = services != nullptr ? services->Settings() : nullptr;
+        return settings != nullptr ? static_cast<int>(settings->DefaultMidiVolume()) : 127;
+    };
+    return EditResult(EditMidiOptions(score->TuneSettings(), score->Structure(), view, defaultVolume));
+}
+
+// View > Swing: the swing factor of the tune settings and the score's swing switch.
+EditResult SwingCommand(EditView& editView)
+{
+    auto* view = dynamic_cast<CSxwView*>(&editView);
+    Score* score = view != nullptr ? view->GetScore() : nullptr;
+    if (score == nullptr)
+        return EditResult(false);
+    int factor = score->TuneSettings().Swing() & 0xFFFF;
+    bool on = score->SwingIsOn();
+    if (RunSwingDialog(factor, on, view) != 1)
+        return EditResult(false);
+    score->TuneSettings().SetSwing(factor);
+    if (on)
+        score->EditModeSet(Score::kEditSwing);
+    else
+        score->EditModeClear(Score::kEditSwing);
+    return EditResult(true);
+}
+
+} // namespace
+
+EditCallback ViewDialogCommandCallback(int id)
+{
+    switch (id) {
+    case kViewItemProperties:
+        return ItemPropertiesCallback;
+    case kViewItemOffset:
+        return ItemOffsetCallback;
+    case kViewMultiplet:
+        return MultipletCommand(kMultipletChosen);
+    case kViewTriplet:
+        return MultipletCommand(kMultipletTriplet);
+    case kViewDoublet:
+        return MultipletCommand(kMultipletDoublet);
+    case kViewMidiOptions:
+        return MidiOptionsCommand;
+    case kViewSwing:
+        return SwingCommand;
+    default:
+        return {};
+    }
+}
