@@ -2,6 +2,7 @@
 
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
+#include "notation/commands/clipboard_commands.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
@@ -60,6 +61,8 @@ EditCallback EditCommandCallback(int id)
     case kBindBarAccidentals:
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
+        if (auto cb = ClipboardCommandCallback(id))
+            return cb;
         return {};
     }
 }
@@ -73,16 +76,20 @@ bool EditCommandOwnTest(const EditView& view, int id)
         // itself refuses.
         return CanExecute(view, EnableFlag::kNotPlaying);
     default:
+        if (IsClipboardOwnTest(id))
+            return ClipboardCommandOwnTest(view, id);
         return false;
     }
 }
 
-bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen; }
+bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen || IsClipboardDirectCommand(id); }
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
     if (!HasDirectEditCommand(id))
         return false;
+    if (IsClipboardDirectCommand(id))
+        return ClipboardDirectCommandEnabled(view, id);
     return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
 }
 
@@ -94,6 +101,8 @@ EditResult RunDirectEditCommand(EditView& view, int id)
     case kBindSharpen:
         return ChromaticStepCommand(view, kChromaticSharpen);
     default:
+        if (IsClipboardDirectCommand(id))
+            return RunClipboardDirectCommand(view, id);
         return EditResult(false);
     }
 }

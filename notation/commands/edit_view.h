@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class BLOC;
+class ClipboardPort;
 class STATE;
 class ScoreDocument;
 
@@ -118,4 +119,9 @@ public:
     // Plays an entered note on the MIDI output (channel, key, patch); false
     // when the echo is muted or there is no output.
     virtual bool EchoNote(int /*channel*/, int /*key*/, int /*patch*/) { return false; }
+
+    // --- clipboard ---
+    // The clipboard of the application's private music format, or null when
+    // there is none (copy and paste then fail and change nothing).
+    virtual ClipboardPort* EditClipboard() const { return nullptr; }
 };

@@ -19,6 +19,7 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
+#include "notation/document/clipboard_port.h"
 #include "notation/render/drawer_view.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/caret.h"
@@ -234,6 +235,9 @@ public:
     void EntryNoteTakePitch(NOTE note, bool withAccidental) override;
     bool EntryNoteChromaticStep(int step) override;
     bool EchoNote(int channel, int key, int patch) override;
+    // The application's clipboard of the private music format (null when the
+    // format could not be registered).
+    ClipboardPort* EditClipboard() const override;
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }
@@ -299,4 +303,5 @@ private:
     bool printing_ = false;
     std::int32_t selectionSavedWord_ = -1;
     int waitCursors_ = 0;
+    mutable std::unique_ptr<ClipboardPort> clipboardPort_;
 };
