@@ -319,6 +319,10 @@ EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw)
     const RangeSnapshot before(range);
     EditResult result = ClearRange(range);
     range.Restore(before);
+    // The words sung to the deleted music go with it.
+    if (DeleteMatchingInScope(range, ItemIsLyric, 0).IsOk())
+        result = EditResult(true);
+    range.Restore(before);
     if (result.IsOk()) {
         BLOC widened(range);
         widened.Widen(1, 1);

@@ -1,0 +1,376 @@
+// Cut, copy, paste and delete as a user meets them on the real main window:
+// a block of music with ties, a phrase mark, a hairpin, a triplet and lyrics
+// copied in one score and pasted into another through the system clipboard,
+// pasting refused over bars that hold music, and cut and delete undone.
+#include "notation/cursor/tests/strand_builder.h"
+#include "notation/commands/clipboard_commands.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/cursor/hairpin_words.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testmusic;
+
+// What a strand holds, item kind by item kind, in order (ghost rests, bar
+// lines and the part frame left out).
+std::string MusicSummary(const Score& score, int strandIndex)
+{
+    std::ostringstream out;
+    const Strand& strand = score.StrandAt(strandIndex);
+    for (const LNK& cell : strand) {
+        if (CellHasStartOfPart(&cell) || CellHasEndOfPart(&cell))
+            continue;
+        std::string items;
+        for (const CPT* node = &cell; node != nullptr; node = node->next) {
+            const ITM& item = node->item;
+            const NOTE& w = item.word;
+            if (ItemIsZombie(&w) || (ItemIsRest(&w) && CellHasGhostRest(&cell)))
+                continue;
+            if (ItemIsNote(&w)) {
+                items += "n" + std::to_string(ItemScaleStep(&w)) + "/" + std::to_string(ItemValue(&w));
+                if (NoteIsTied(&w))
+                    items += "~";
+            } else if (ItemIsLyric(&w)) {
+                const ByteBuffer& text = score.Texts().Objects().Get(ItmLyricObject(&item));
+                std::string s;
+                if (text.Data() != nullptr)
+                    s.assign(reinterpret_cast<const char*>(text.Data()), text.Length());
+                items += "L" + std::to_string(LyricLineOf(&w)) + ":" + std::string(s.c_str());
+            } else if ((w.w & 0xFFFFF800u) == 0xF0002000u) {
+                items += (w.w & 0x400u) != 0 ? "h>" : "h<";
+            } else if (ItemIsMultipletStartOrEnd(&w)) {
+                items += "m" + std::to_string(item.info.w1 & 0xFFu);
+            } else if (CellHasBarline(&cell)) {
+                items += "|";
+            } else {
+                continue;
+            }
+            items += " ";
+        }
+        if (CellPhraseRole(&cell) != 0)
+            items += "p" + std::to_string(CellPhraseRole(&cell)) + " ";
+        if (!items.empty())
+            out << "[" << items << "]";
+    }
+    return out.str();
+}
+
+class ClipboardStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("clipboard_story");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
+                newScore->accept();
+                return newScore->result();
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo;
+        });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
+            if (auto* v = dynamic_cast<CSxwView*>(w->widget()))
+                v->Document().SetModifiedFlag(false);
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+    }
+
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
+    {
+        for (QAction* a : actions) {
+            if (CommandIdOf(a) == id)
+                return a;
+            if (a->menu() != nullptr)
+                if (QAction* found = FindAction(a->menu()->actions(), id))
+                    return found;
+        }
+        return nullptr;
+    }
+    void Trigger(UINT id)
+    {
+        QAction* action = FindAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        action->trigger();
+        PumpPosted();
+    }
+    bool Enabled(UINT id) { return app->Router().IsEnabled(id); }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(view, key, mods);
+        PumpPosted();
+    }
+
+    // A score file of one treble part in 4/4 with a lyric line: `music`
+    // fills its strand between the part's own start and end cells.
+    std::string WriteScore(const std::string& name, bool withMusic, int emptyBars)
+    {
+        acceptNewScore = true;
+        Trigger(cmd::FileNew);
+        acceptNewScore = false;
+        CSxwView* fresh = ActiveView();
+        EXPECT_NE(fresh, nullptr);
+        Score score(*fresh->GetScore());
+        fresh->Document().SetModifiedFlag(false);
+        fresh->parentWidget()->close();
+        PumpPosted();
+
+        PartTable& parts = score.Structure().Parts();
+        const auto partId = static_cast<std::int16_t>(parts.At(0).id);
+        const std::int16_t line = parts.LyricLineMap().Add(partId, 1);
+        score.Structure().UpdateLyricCounts();
+
+        Strand& strand = score.StrandAt(0);
+        const LNK start = strand.CellAt(0);
+        const LNK end = strand.CellAt(strand.Count() - 1);
+        const CLEF treble = ClefFromCode(kClefTreble);
+        const TIMESIG time = Time(4, 4);
+        StrandBuilder b(treble, 0, time);
+        Strand built;
+        if (withMusic) {
+            NOTE tied = NoteWord(1, kCrotchet);
+            tied.w = field::tie.Set(tied.w, 1);
+            b.Note(1, kCrotchet).Cell({ StrandBuilder::Item(tied) });
+            b.Cell({ StrandBuilder::Item(NoteWord(2, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(0, 0)) });
+            b.Cell({ StrandBuilder::Item(NoteWord(3, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(0, 1)) });
+            b.Bar(treble, 0, time);
+            b.MultipletStart(3, 2, kQuaver).Note(4, kQuaver, 0).Note(5, kQuaver, 5).Note(6, kQuaver, 5);
+            b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kCrotchet).Note(4, kMinim);
+            b.Bar(treble, 0, time);
+        }
+        for (int k = 0; k < emptyBars; ++k) {
+            NOTE ghost = RestWord(1);
+            ghost.w = field::hid.Set(ghost.w, 7);
+            b.Cell({ StrandBuilder::Item(ghost) });
+            b.Bar(treble, 0, time);
+        }
+        built = b.Build();
+        strand.RemoveAll();
+        strand.AppendCell(start);
+        for (int i = 1; i < built.Count(); ++i)
+            strand.AppendCell(built.CellAt(i));
+        strand.AppendCell(end);
+        if (withMusic) {
+            // The phrase mark over the second to fourth notes, a syllable on each
+            // of the first two notes.
+            CellSetPhraseRole(&strand.CellAt(2), 1);
+            CellSetPhraseRole(&strand.CellAt(3), 3);
+            CellSetPhraseRole(&strand.CellAt(4), 2);
+            CellSetLyric(&strand.CellAt(1), line, "la", 0, 0, false, false, &score.Texts().Objects());
+            CellSetLyric(&strand.CellAt(2), line, "lu", 0, 0, false, false, &score.Texts().Objects());
+        }
+        score.RebuildBarIndex(0);
+        score.RebuildLineTable();
+        std::vector<std::uint8_t> bytes;
+        score.WriteScoreFile(bytes);
+        const std::string path = (root / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    CSxwView* Open(const std::string& path)
+    {
+        EXPECT_TRUE(app->OpenDocumentFile(path));
+        PumpPosted();
+        return ActiveView();
+    }
+    // Ctrl+Home, then Ctrl+Shift+End: a block over the whole piece.
+    void SelectAll(CSxwView* view)
+    {
+        Key(view, Qt::Key_Home, Qt::ControlModifier);
+        Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void Activate(CSxwView* view)
+    {
+        frame->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+        view->setFocus();
+        PumpPosted();
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    bool acceptNewScore = false;
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
+TEST_F(ClipboardStoryTests, CopiedMusicIsPastedIntoAnotherScoreThroughTheSystemClipboard)
+{
+    const std::string sourcePath = WriteScore("source.sx", true, 0);
+    const std::string targetPath = WriteScore("target.sx", false, 0);
+    CSxwView* source = Open(sourcePath);
+    ASSERT_NE(source, nullptr);
+    const std::string music = MusicSummary(*source->GetScore(), 0);
+    ASSERT_NE(music.find("n1/3~"), std::string::npos) << music;
+    ASSERT_NE(music.find("h<"), std::string::npos) << music;
+    ASSERT_NE(music.find("L"), std::string::npos) << music;
+    ASSERT_NE(music.find("m"), std::string::npos) << music;
+
+    EXPECT_FALSE(Enabled(cmd::EditCopy)) << "no block yet";
+    SelectAll(source);
+    ASSERT_TRUE(source->IsBlockSelected());
+    ASSERT_TRUE(Enabled(cmd::EditCopy));
+    Key(source, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    bool ours = false;
+    for (const QString& f : mime->formats())
+        ours = ours || f.contains(QLatin1String("scorix32data"));
+    EXPECT_TRUE(ours) << "the private format is on the system clipboard";
+    EXPECT_EQ(MusicSummary(*source->GetScore(), 0), music) << "copy changes nothing";
+
+    CSxwView* target = Open(targetPath);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target, source);
+    EXPECT_TRUE(Enabled(cmd::EditPaste));
+    Key(target, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    EXPECT_EQ(MusicSummary(*target->GetScore(), 0), music) << "every item arrives";
+    EXPECT_EQ(target->Document().Document().MenuText(cmd::EditUndo), "&Undo paste\tCtrl+Z");
+
+    // The pasted notes are laid out: a click where the drawer puts the
+    // minim of the second bar finds it.
+    target->parentWidget()->resize(900, 500);
+    PumpPosted();
+    const Strand& pasted = target->GetScore()->StrandAt(0);
+    int minim = -1;
+    for (int k = 0; k < pasted.Count(); ++k)
+        if (CellHasNote(&pasted.CellAt(k)) && ItemValue(&pasted.CellAt(k).item.word) == kMinim)
+            minim = k;
+    ASSERT_GT(minim, 0);
+    STATE at(target->GetScore(), 0);
+    at.MoveToCell(minim, 0);
+    CPoint p = target->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+    POINT device { p.x + 2, p.y };
+    target->Drawer().LogicalToDevice(&device, 1);
+    QTest::mouseClick(target->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(device.x, device.y));
+    PumpPosted();
+    EXPECT_EQ(target->Caret().CellIndex(), minim);
+
+    // Undo takes the paste (and the bars it appended) away in one step.
+    Key(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MusicSummary(*target->GetScore(), 0), "");
+}
+
+TEST_F(ClipboardStoryTests, PastingOverBarsThatHoldMusicIsRefusedAndChangesNothing)
+{
+    const std::string sourcePath = WriteScore("source.sx", true, 0);
+    const std::string fullPath = WriteScore("full.sx", true, 1);
+    CSxwView* source = Open(sourcePath);
+    ASSERT_NE(source, nullptr);
+    SelectAll(source);
+    Key(source, Qt::Key_C, Qt::ControlModifier);
+
+    CSxwView* full = Open(fullPath);
+    ASSERT_NE(full, nullptr);
+    Key(full, Qt::Key_Home, Qt::ControlModifier);
+    const std::string before = MusicSummary(*full->GetScore(), 0);
+    const int cells = full->GetScore()->StrandAt(0).Count();
+    messages.clear();
+    Trigger(cmd::EditPaste);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "There is insufficient room to paste 2 bars (from the clipboard containing 1 parts).");
+    EXPECT_EQ(MusicSummary(*full->GetScore(), 0), before);
+    EXPECT_EQ(full->GetScore()->StrandAt(0).Count(), cells);
+    EXPECT_EQ(full->Document().Document().MenuText(cmd::EditUndo), "&Undo\tCtrl+Z") << "no undo step";
+}
+
+TEST_F(ClipboardStoryTests, CutTakesTheBlockAwayAndUndoBringsItBack)
+{
+    const std::string sourcePath = WriteScore("source.sx", true, 0);
+    CSxwView* view = Open(sourcePath);
+    ASSERT_NE(view, nullptr);
+    const std::string music = MusicSummary(*view->GetScore(), 0);
+    SelectAll(view);
+    ASSERT_TRUE(Enabled(cmd::EditCut));
+    Key(view, Qt::Key_X, Qt::ControlModifier);
+    const std::string after = MusicSummary(*view->GetScore(), 0);
+    EXPECT_EQ(after.find("n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("L"), std::string::npos) << after;
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditUndo), "&Undo cut\tCtrl+Z");
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MusicSummary(*view->GetScore(), 0), music);
+
+    // What was cut is on the clipboard: pasted back into the cleared bars.
+    SelectAll(view);
+    Key(view, Qt::Key_X, Qt::ControlModifier);
+    view->Caret().EndBlock();
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    Trigger(cmd::EditPaste);
+    EXPECT_EQ(MusicSummary(*view->GetScore(), 0), music);
+}
+
+TEST_F(ClipboardStoryTests, DeleteRemovesTheNoteAtTheCaretWithItsOwnUndoStep)
+{
+    const std::string sourcePath = WriteScore("source.sx", true, 0);
+    CSxwView* view = Open(sourcePath);
+    ASSERT_NE(view, nullptr);
+    const std::string music = MusicSummary(*view->GetScore(), 0);
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    while (!CellHasNote(view->Caret().Cell()) && !view->Caret().AtEndOfPart())
+        Key(view, Qt::Key_Right);
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
+    Key(view, Qt::Key_Delete);
+    const std::string after = MusicSummary(*view->GetScore(), 0);
+    EXPECT_EQ(after.rfind("[n1/3 ", 0), std::string::npos) << "the first note went: " << after;
+    EXPECT_NE(after.find("n2/3"), std::string::npos) << "the others stay: " << after;
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MusicSummary(*view->GetScore(), 0), music);
+}
+
+} // namespace
