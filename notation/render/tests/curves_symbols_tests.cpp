@@ -9,7 +9,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/device_metrics.h"
-#include "notation/render/multiplet_geometry.h"
+#include "notation/cursor/multiplet_geometry.h"
 #include "notation/render/print_image.h"
 #include "notation/render/tie_geometry.h"
 
