@@ -6,6 +6,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
+#include "notation/commands/tie_commands.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ EditCallback EditCommandCallback(int id)
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
         if (auto cb = ClipboardCommandCallback(id))
+            return cb;
+        if (auto cb = TieCommandCallback(id))
             return cb;
         return {};
     }

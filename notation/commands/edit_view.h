@@ -13,6 +13,7 @@
 #include "notation/model/note.h"
 
 #include <cstdint>
+#include <vector>
 
 class BLOC;
 class ClipboardPort;
@@ -124,4 +125,7 @@ public:
     // The clipboard of the application's private music format, or null when
     // there is none (copy and paste then fail and change nothing).
     virtual ClipboardPort* EditClipboard() const { return nullptr; }
+    // Offers the commands in a popup menu at the mouse; a chosen entry runs
+    // later as its own command. False when no popup could be shown.
+    virtual bool ShowCommandPopup(const std::vector<int>& /*ids*/) { return false; }
 };

@@ -35,9 +35,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDC;
 class PageMetrics;
+class QMenu;
 class ScoreLayout;
 
 class CSxwView final : public QAbstractScrollArea,
@@ -238,6 +240,11 @@ public:
     // The application's clipboard of the private music format (null when the
     // format could not be registered).
     ClipboardPort* EditClipboard() const override;
+    // A popup menu of editing commands at the mouse (the tie styles); a chosen
+    // entry runs through the view's command table.
+    bool ShowCommandPopup(const std::vector<int>& ids) override;
+    // The popup last shown (tests pick an entry of it).
+    QMenu* LastCommandPopup() const { return commandPopup_; }
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }
@@ -304,4 +311,5 @@ private:
     std::int32_t selectionSavedWord_ = -1;
     int waitCursors_ = 0;
     mutable std::unique_ptr<ClipboardPort> clipboardPort_;
+    QMenu* commandPopup_ = nullptr;
 };

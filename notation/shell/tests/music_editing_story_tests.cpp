@@ -1,7 +1,8 @@
-// Cut, copy, paste and delete as a user meets them on the real main window:
-// a block of music with ties, a phrase mark, a hairpin, a triplet and lyrics
-// copied in one score and pasted into another through the system clipboard,
-// pasting refused over bars that hold music, and cut and delete undone.
+// Editing the music as a user meets it on the real main window: a block of
+// music with ties, a phrase mark, a hairpin, a triplet and lyrics copied in
+// one score and pasted into another through the system clipboard, pasting
+// refused over bars that hold music, cut and delete undone; ties from the
+// keys, the tool bar and the style popup.
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/commands/clipboard_commands.h"
 #include "notation/dialogs/new_score_dialog.h"
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -88,13 +90,13 @@ std::string MusicSummary(const Score& score, int strandIndex)
     return out.str();
 }
 
-class ClipboardStoryTests : public ::testing::Test {
+class MusicEditingStoryTests : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ShellTestApp();
         ResetProfile();
-        root = FreshFolder("clipboard_story");
+        root = FreshFolder("music_editing_story");
         SetModalHook([this](QDialog& dialog) {
             if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
                 newScore->accept();
@@ -249,7 +251,7 @@ protected:
     int beeps = 0;
 };
 
-TEST_F(ClipboardStoryTests, CopiedMusicIsPastedIntoAnotherScoreThroughTheSystemClipboard)
+TEST_F(MusicEditingStoryTests, CopiedMusicIsPastedIntoAnotherScoreThroughTheSystemClipboard)
 {
     const std::string sourcePath = WriteScore("source.sx", true, 0);
     const std::string targetPath = WriteScore("target.sx", false, 0);
@@ -307,7 +309,7 @@ TEST_F(ClipboardStoryTests, CopiedMusicIsPastedIntoAnotherScoreThroughTheSystemC
     EXPECT_EQ(MusicSummary(*target->GetScore(), 0), "");
 }
 
-TEST_F(ClipboardStoryTests, PastingOverBarsThatHoldMusicIsRefusedAndChangesNothing)
+TEST_F(MusicEditingStoryTests, PastingOverBarsThatHoldMusicIsRefusedAndChangesNothing)
 {
     const std::string sourcePath = WriteScore("source.sx", true, 0);
     const std::string fullPath = WriteScore("full.sx", true, 1);
@@ -330,7 +332,7 @@ TEST_F(ClipboardStoryTests, PastingOverBarsThatHoldMusicIsRefusedAndChangesNothi
     EXPECT_EQ(full->Document().Document().MenuText(cmd::EditUndo), "&Undo\tCtrl+Z") << "no undo step";
 }
 
-TEST_F(ClipboardStoryTests, CutTakesTheBlockAwayAndUndoBringsItBack)
+TEST_F(MusicEditingStoryTests, CutTakesTheBlockAwayAndUndoBringsItBack)
 {
     const std::string sourcePath = WriteScore("source.sx", true, 0);
     CSxwView* view = Open(sourcePath);
@@ -355,7 +357,7 @@ TEST_F(ClipboardStoryTests, CutTakesTheBlockAwayAndUndoBringsItBack)
     EXPECT_EQ(MusicSummary(*view->GetScore(), 0), music);
 }
 
-TEST_F(ClipboardStoryTests, DeleteRemovesTheNoteAtTheCaretWithItsOwnUndoStep)
+TEST_F(MusicEditingStoryTests, DeleteRemovesTheNoteAtTheCaretWithItsOwnUndoStep)
 {
     const std::string sourcePath = WriteScore("source.sx", true, 0);
     CSxwView* view = Open(sourcePath);
@@ -371,6 +373,104 @@ TEST_F(ClipboardStoryTests, DeleteRemovesTheNoteAtTheCaretWithItsOwnUndoStep)
     EXPECT_NE(after.find("n2/3"), std::string::npos) << "the others stay: " << after;
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(MusicSummary(*view->GetScore(), 0), music);
+}
+
+// The notes of strand 0 with their tie bows (0 none, 1 under, 2 over).
+std::vector<int> TieBows(const CSxwView* view)
+{
+    std::vector<int> bows;
+    for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (!CellHasNote(&cell))
+            continue;
+        const NOTE& w = cell.item.word;
+        bows.push_back(field::tie.Get(w.w) == 0 ? 0 : (field::tdr.Get(w.w) != 0 ? 2 : 1));
+    }
+    return bows;
+}
+
+// The device point where the drawer puts a cell of strand 0 on the middle line.
+QPoint NoteAt(CSxwView* view, int cellIndex)
+{
+    STATE at(view->GetScore(), 0);
+    at.MoveToCell(cellIndex, 0);
+    CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+    POINT device { p.x, p.y };
+    view->Drawer().LogicalToDevice(&device, 1);
+    return QPoint(device.x, device.y);
+}
+
+TEST_F(MusicEditingStoryTests, TheTieKeysAndButtonsTieUntieAndTurnTheBows)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    ASSERT_EQ(TieBows(view), (std::vector<int> { 0, 0 }));
+
+    // On the second note the caret stands at the start of a plain note: T beeps.
+    Key(view, Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
+    const int before = beeps;
+    Key(view, Qt::Key_T);
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_EQ(TieBows(view), (std::vector<int> { 0, 0 }));
+
+    // Inside the first note's time T ties it to the second with the bow the
+    // stems ask for.
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    // A click halfway between the notes, where the drawer puts them.
+    const QPoint a = NoteAt(view, 1);
+    const QPoint b = NoteAt(view, 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint((a.x() + b.x()) / 2, a.y()));
+    PumpPosted();
+    ASSERT_EQ(view->Caret().CellIndex(), 1);
+    ASSERT_GT(view->Caret().CellOffset(), 0) << "the caret stands inside the first note's time";
+    const CaretPosition inside = view->Caret().SavedPosition();
+    Key(view, Qt::Key_T);
+    const std::vector<int> tied = TieBows(view);
+    ASSERT_EQ(tied.size(), 2u);
+    EXPECT_EQ(tied[0], 0);
+    EXPECT_NE(tied[1], 0) << "the tie is recorded on the note it ends on";
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditUndo), "&Undo typing\tCtrl+Z") << "the table labels ties so";
+    EXPECT_EQ(view->Caret().SavedPosition(), inside);
+
+    // Ctrl+T turns the bow over; the tool bar's "Tie under" and "Untie".
+    Key(view, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(TieBows(view)[1], tied[1] == 1 ? 2 : 1);
+    QAction* under = FindAction(frame->Bar(0xE80A)->actions(), 33713);
+    ASSERT_NE(under, nullptr);
+    under->trigger();
+    PumpPosted();
+    EXPECT_EQ(TieBows(view)[1], 1);
+    QAction* untie = FindAction(frame->Bar(0xE80A)->actions(), 33719);
+    ASSERT_NE(untie, nullptr);
+    untie->trigger();
+    PumpPosted();
+    EXPECT_EQ(TieBows(view)[1], 0);
+
+    // Shift+T on an untied single note offers over and under in a popup; the
+    // entry chosen ties the notes.
+    Key(view, Qt::Key_T, Qt::ShiftModifier);
+    QMenu* popup = view->LastCommandPopup();
+    ASSERT_NE(popup, nullptr);
+    std::vector<UINT> offered;
+    for (QAction* a : popup->actions())
+        offered.push_back(CommandIdOf(a));
+    EXPECT_EQ(offered, (std::vector<UINT> { 33721, 33720, 32960 }));
+    popup->actions()[1]->trigger();
+    PumpPosted();
+    EXPECT_EQ(TieBows(view)[1], 2) << "tie over";
+
+    // The tie steps carry the table's "typing" label, so undo takes them back
+    // together with the typing they follow: no tie is left.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    for (const int bow : TieBows(view))
+        EXPECT_EQ(bow, 0);
 }
 
 } // namespace
