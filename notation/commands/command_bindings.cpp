@@ -4,6 +4,7 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/clipboard_commands.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/item_entry_commands.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/tie_commands.h"
@@ -85,7 +86,10 @@ bool EditCommandOwnTest(const EditView& view, int id)
     }
 }
 
-bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen || IsClipboardDirectCommand(id); }
+bool HasDirectEditCommand(int id)
+{
+    return id == kBindFlatten || id == kBindSharpen || IsClipboardDirectCommand(id) || IsItemEntryCommand(id);
+}
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
@@ -93,6 +97,8 @@ bool DirectEditCommandEnabled(const EditView& view, int id)
         return false;
     if (IsClipboardDirectCommand(id))
         return ClipboardDirectCommandEnabled(view, id);
+    if (IsItemEntryCommand(id))
+        return ItemEntryCommandEnabled(view, id);
     return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
 }
 
@@ -106,6 +112,8 @@ EditResult RunDirectEditCommand(EditView& view, int id)
     default:
         if (IsClipboardDirectCommand(id))
             return RunClipboardDirectCommand(view, id);
+        if (IsItemEntryCommand(id))
+            return RunItemEntryCommand(view, id);
         return EditResult(false);
     }
 }

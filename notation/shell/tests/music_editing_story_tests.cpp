@@ -9,6 +9,7 @@
 #include "notation/document/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
@@ -471,6 +472,87 @@ TEST_F(MusicEditingStoryTests, TheTieKeysAndButtonsTieUntieAndTurnTheBows)
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     for (const int bow : TieBows(view))
         EXPECT_EQ(bow, 0);
+}
+
+// The placed symbols of strand 0 in order, and the articulation bits of its notes.
+std::vector<std::uint32_t> PlacedCodes(const CSxwView* view)
+{
+    std::vector<std::uint32_t> codes;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        for (const CPT* node = &cell; node != nullptr; node = node->next)
+            if (ItemIsPlacedSymbol(&node->item.word))
+                codes.push_back(node->item.word.w);
+    return codes;
+}
+
+std::vector<int> NoteAccents(const CSxwView* view)
+{
+    std::vector<int> bits;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        if (CellHasNote(&cell))
+            bits.push_back(CellAccents(&cell));
+    return bits;
+}
+
+TEST_F(MusicEditingStoryTests, DynamicsSymbolsAndArticulationsGoOnTheNoteAtTheCaret)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    for (int k = 0; k < 3; ++k)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left);
+    Key(view, Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell())) << "on the second note";
+
+    // "f" from its key goes before the note; "p" from the Dynamics tool bar
+    // then replaces it (one placed symbol per place), and the pedal mark of
+    // the "Text etc" tool bar replaces that.
+    ASSERT_TRUE(Enabled(32830));
+    Key(view, Qt::Key_F);
+    EXPECT_EQ(PlacedCodes(view), (std::vector<std::uint32_t> { 0xF00015F6u }));
+    QAction* piano = FindAction(frame->Bar(0xE807)->actions(), 32833);
+    ASSERT_NE(piano, nullptr);
+    piano->trigger();
+    PumpPosted();
+    EXPECT_EQ(PlacedCodes(view), (std::vector<std::uint32_t> { 0xF00015F2u }));
+    QAction* pedal = FindAction(frame->Bar(0xE80B)->actions(), 33019);
+    ASSERT_NE(pedal, nullptr);
+    pedal->trigger();
+    PumpPosted();
+    EXPECT_EQ(PlacedCodes(view), (std::vector<std::uint32_t> { 0xF0001004u }));
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditUndo), "&Undo typing\tCtrl+Z");
+
+    // Staccato on the note at the caret, and off again.
+    while (!CellHasNote(view->Caret().Cell()) && !view->Caret().AtEndOfPart())
+        Key(view, Qt::Key_Right);
+    ASSERT_TRUE(Enabled(32813));
+    QTest::keyClicks(view, QStringLiteral("."));
+    PumpPosted();
+    EXPECT_EQ(NoteAccents(view), (std::vector<int> { 0, 1, 0 }));
+    QTest::keyClicks(view, QStringLiteral("."));
+    PumpPosted();
+    EXPECT_EQ(NoteAccents(view), (std::vector<int> { 0, 0, 0 }));
+
+    // With a block over every note staccato goes on all of them, as one
+    // "accent" step.
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    QTest::keyClicks(view, QStringLiteral("."));
+    PumpPosted();
+    EXPECT_EQ(NoteAccents(view), (std::vector<int> { 1, 1, 1 }));
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditUndo), "&Undo accent\tCtrl+Z");
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(NoteAccents(view), (std::vector<int> { 0, 0, 0 }));
+    EXPECT_EQ(PlacedCodes(view), (std::vector<std::uint32_t> { 0xF0001004u }));
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier); // the placed symbols go step by step
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(PlacedCodes(view).empty());
 }
 
 } // namespace
