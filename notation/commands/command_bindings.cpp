@@ -4,6 +4,7 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/clipboard_commands.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/enharmonics.h"
 #include "notation/commands/item_entry_commands.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
@@ -66,6 +67,8 @@ EditCallback EditCommandCallback(int id)
         if (auto cb = ClipboardCommandCallback(id))
             return cb;
         if (auto cb = TieCommandCallback(id))
+            return cb;
+        if (auto cb = EnharmonicCommandCallback(id))
             return cb;
         return {};
     }
