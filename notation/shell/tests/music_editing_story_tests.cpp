@@ -555,4 +555,55 @@ TEST_F(MusicEditingStoryTests, DynamicsSymbolsAndArticulationsGoOnTheNoteAtTheCa
     EXPECT_TRUE(PlacedCodes(view).empty());
 }
 
+// The spelling (degree, alteration, octave) of the first note of strand 0.
+std::vector<int> FirstNoteSpelling(const CSxwView* view)
+{
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        if (CellHasNote(&cell)) {
+            const NOTE& w = cell.item.word;
+            return { static_cast<int>(field::scl.Get(w.w)), static_cast<int>(field::acc.Get(w.w)),
+                static_cast<int>(field::oct.Get(w.w)) };
+        }
+    return {};
+}
+
+TEST_F(MusicEditingStoryTests, TheEnharmonicKeysRespellTheNoteAtTheCaret)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    const std::vector<int> b = FirstNoteSpelling(view);
+    ASSERT_EQ(b[0], 7) << "B on the middle line";
+
+    // B sharp: E writes it as C one octave up.
+    QTest::keyClicks(view, QStringLiteral("+"));
+    PumpPosted();
+    ASSERT_EQ(FirstNoteSpelling(view), (std::vector<int> { 7, 1, b[2] }));
+    Key(view, Qt::Key_E);
+    EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 1, 0, b[2] + 1 }));
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditUndo), "&Undo enharmonic\tCtrl+Z");
+
+    // Shift+E on a natural note has nothing to toggle: a beep, no change.
+    const int before = beeps;
+    Key(view, Qt::Key_E, Qt::ShiftModifier);
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 1, 0, b[2] + 1 }));
+
+    // C sharp toggles to D flat; undo brings C sharp back, redo D flat.
+    QTest::keyClicks(view, QStringLiteral("+"));
+    PumpPosted();
+    ASSERT_EQ(FirstNoteSpelling(view), (std::vector<int> { 1, 1, b[2] + 1 }));
+    Key(view, Qt::Key_E, Qt::ShiftModifier);
+    EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 2, 2, b[2] + 1 }));
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 1, 1, b[2] + 1 }));
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 2, 2, b[2] + 1 }));
+}
+
 } // namespace
