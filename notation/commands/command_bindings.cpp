@@ -7,6 +7,7 @@
 #include "notation/commands/enharmonics.h"
 #include "notation/commands/item_entry_commands.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/pitch_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/tie_commands.h"
 
@@ -69,6 +70,8 @@ EditCallback EditCommandCallback(int id)
         if (auto cb = TieCommandCallback(id))
             return cb;
         if (auto cb = EnharmonicCommandCallback(id))
+            return cb;
+        if (auto cb = PitchCommandCallback(id))
             return cb;
         return {};
     }

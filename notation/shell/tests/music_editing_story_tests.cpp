@@ -606,4 +606,50 @@ TEST_F(MusicEditingStoryTests, TheEnharmonicKeysRespellTheNoteAtTheCaret)
     EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 2, 2, b[2] + 1 }));
 }
 
+std::vector<int> NoteOctaves(const CSxwView* view)
+{
+    std::vector<int> octaves;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        if (CellHasNote(&cell))
+            octaves.push_back(static_cast<int>(field::oct.Get(cell.item.word.w)));
+    return octaves;
+}
+
+TEST_F(MusicEditingStoryTests, TheOctaveKeysMoveTheNoteOrTheBarAndStopAtTheRange)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left);
+    Key(view, Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    const std::vector<int> start = NoteOctaves(view);
+    ASSERT_EQ(start.size(), 2u);
+    const int o = start[0];
+
+    // Shift+O raises the note at the caret, O lowers it again.
+    Key(view, Qt::Key_O, Qt::ShiftModifier);
+    EXPECT_EQ(NoteOctaves(view), (std::vector<int> { o + 1, o }));
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditUndo), "&Undo pitch change\tCtrl+Z");
+    Key(view, Qt::Key_O);
+    EXPECT_EQ(NoteOctaves(view), (std::vector<int> { o, o }));
+
+    // Ctrl+Shift+O raises the whole bar.
+    Key(view, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(NoteOctaves(view), (std::vector<int> { o + 1, o + 1 }));
+
+    // Up to the top octave, then a refusal with its message and no change.
+    while (NoteOctaves(view)[0] < 7)
+        Key(view, Qt::Key_O, Qt::ShiftModifier);
+    messages.clear();
+    Key(view, Qt::Key_O, Qt::ShiftModifier);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This operation would go out of the maximum allowed pitch range.");
+    EXPECT_EQ(NoteOctaves(view)[0], 7);
+}
+
 } // namespace
