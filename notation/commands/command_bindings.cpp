@@ -7,6 +7,7 @@
 #include "notation/commands/enharmonics.h"
 #include "notation/commands/item_entry_commands.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/phrase_mark_commands.h"
 #include "notation/commands/pitch_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/tie_commands.h"
@@ -72,6 +73,8 @@ EditCallback EditCommandCallback(int id)
         if (auto cb = EnharmonicCommandCallback(id))
             return cb;
         if (auto cb = PitchCommandCallback(id))
+            return cb;
+        if (auto cb = PhraseMarkCommandCallback(id))
             return cb;
         return {};
     }

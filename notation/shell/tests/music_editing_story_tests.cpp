@@ -652,4 +652,54 @@ TEST_F(MusicEditingStoryTests, TheOctaveKeysMoveTheNoteOrTheBarAndStopAtTheRange
     EXPECT_EQ(NoteOctaves(view)[0], 7);
 }
 
+// The phrase roles (1 first, 2 last, 3 control note) and sides of the notes of strand 0.
+std::vector<std::pair<int, int>> PhraseMarks(const CSxwView* view)
+{
+    std::vector<std::pair<int, int>> marks;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        if (CellHasNote(&cell))
+            marks.emplace_back(CellPhraseRole(&cell), CellPhraseRole(&cell) != 0 ? CellPhraseAbove(&cell) : 0);
+    return marks;
+}
+
+TEST_F(MusicEditingStoryTests, PhraseMarksGoOnABlockTurnOverAndComeOff)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    for (int k = 0; k < 3; ++k)
+        Key(view, Qt::Key_Space);
+    EXPECT_FALSE(Enabled(32914)) << "a phrase mark needs a block";
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    ASSERT_TRUE(Enabled(32914));
+
+    // L: from the first note to the last, above.
+    Key(view, Qt::Key_L);
+    std::vector<std::pair<int, int>> marks = PhraseMarks(view);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks.front(), std::make_pair(1, 1));
+    EXPECT_EQ(marks.back(), std::make_pair(2, 1));
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditUndo), "&Undo phrase mark\tCtrl+Z");
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    for (const auto& m : PhraseMarks(view))
+        EXPECT_EQ(m.first, 0) << "undone";
+    Key(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(PhraseMarks(view), marks) << "redone";
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+
+    // Shift+L on the same block turns it below; L then takes it away.
+    Key(view, Qt::Key_L, Qt::ShiftModifier);
+    marks = PhraseMarks(view);
+    EXPECT_EQ(marks.front(), std::make_pair(1, 0));
+    EXPECT_EQ(marks.back(), std::make_pair(2, 0));
+    Key(view, Qt::Key_L, Qt::ShiftModifier);
+    for (const auto& m : PhraseMarks(view))
+        EXPECT_EQ(m.first, 0) << "taken away";
+}
+
 } // namespace
