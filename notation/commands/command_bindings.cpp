@@ -4,6 +4,7 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/clipboard_commands.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/hairpin_commands.h"
 #include "notation/commands/enharmonics.h"
 #include "notation/commands/item_entry_commands.h"
 #include "notation/commands/note_entry_commands.h"
@@ -97,7 +98,8 @@ bool EditCommandOwnTest(const EditView& view, int id)
 
 bool HasDirectEditCommand(int id)
 {
-    return id == kBindFlatten || id == kBindSharpen || IsClipboardDirectCommand(id) || IsItemEntryCommand(id);
+    return id == kBindFlatten || id == kBindSharpen || IsClipboardDirectCommand(id) || IsItemEntryCommand(id)
+        || IsHairpinCommand(id);
 }
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
@@ -108,6 +110,8 @@ bool DirectEditCommandEnabled(const EditView& view, int id)
         return ClipboardDirectCommandEnabled(view, id);
     if (IsItemEntryCommand(id))
         return ItemEntryCommandEnabled(view, id);
+    if (IsHairpinCommand(id))
+        return HairpinCommandEnabled(view, id);
     return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
 }
 
@@ -123,6 +127,8 @@ EditResult RunDirectEditCommand(EditView& view, int id)
             return RunClipboardDirectCommand(view, id);
         if (IsItemEntryCommand(id))
             return RunItemEntryCommand(view, id);
+        if (IsHairpinCommand(id))
+            return RunHairpinCommand(view, id);
         return EditResult(false);
     }
 }

@@ -20,6 +20,7 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/ui/command_actions.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
@@ -700,6 +701,68 @@ TEST_F(MusicEditingStoryTests, PhraseMarksGoOnABlockTurnOverAndComeOff)
     Key(view, Qt::Key_L, Qt::ShiftModifier);
     for (const auto& m : PhraseMarks(view))
         EXPECT_EQ(m.first, 0) << "taken away";
+}
+
+// The hairpin items of strand 0: (shape, end flag) in order.
+std::vector<std::pair<int, int>> Hairpins(const CSxwView* view)
+{
+    std::vector<std::pair<int, int>> items;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        for (const CPT* node = &cell; node != nullptr; node = node->next)
+            if (ItemIsHairpin(&node->item.word))
+                items.emplace_back(static_cast<int>(hairpin::shape.Get(node->item.word.w)),
+                    static_cast<int>(hairpin::end.Get(node->item.word.w)));
+    return items;
+}
+
+TEST_F(MusicEditingStoryTests, AHairpinFromTheToolBarSpansTheBlockAndTakesThePlaceOfItsDynamics)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    for (int k = 0; k < 4; ++k)
+        Key(view, Qt::Key_Space);
+    // An mp on the third note.
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    while (view->Caret().CellIndex() < 3)
+        Key(view, Qt::Key_Right);
+    Key(view, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(PlacedCodes(view), (std::vector<std::uint32_t> { 0xF00015F3u }));
+
+    QAction* crescendo = FindAction(frame->Bar(0xE808)->actions(), 32932);
+    ASSERT_NE(crescendo, nullptr);
+    EXPECT_FALSE(Enabled(32932)) << "outside a hairpin it needs a block";
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Enabled(32932));
+    app->Actions().IdleUpdate(); // the tool bar follows at idle
+    ASSERT_TRUE(crescendo->isEnabled());
+    crescendo->trigger();
+    PumpPosted();
+    EXPECT_EQ(Hairpins(view), (std::vector<std::pair<int, int>> { { 0, 0 }, { 0, 1 } }));
+    bool dynamicLeft = false;
+    for (const std::uint32_t code : PlacedCodes(view))
+        dynamicLeft = dynamicLeft || code == 0xF00015F3u;
+    EXPECT_FALSE(dynamicLeft) << "the mp inside gives way";
+
+    // The same block with the diminuendo button turns the hairpin round.
+    view->Caret().EndBlock();
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QAction* diminuendo = FindAction(frame->Bar(0xE808)->actions(), 32945);
+    ASSERT_NE(diminuendo, nullptr);
+    app->Actions().IdleUpdate();
+    diminuendo->trigger();
+    PumpPosted();
+    EXPECT_EQ(Hairpins(view), (std::vector<std::pair<int, int>> { { 1, 0 }, { 1, 1 } }));
+
+    // Undo takes the hairpin away and brings the mp back.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Hairpins(view).empty());
+    EXPECT_EQ(PlacedCodes(view), (std::vector<std::uint32_t> { 0xF00015F3u }));
 }
 
 } // namespace
