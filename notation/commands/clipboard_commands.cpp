@@ -488,13 +488,10 @@ EditResult PreparePasteRange(BLOC& range, const Score& clipboard)
         range.ScopeCurrentStrandOnly();
     else
         range.ScopeAllStrands();
+    // Back to the bar line that opens the caret's bar (on a main bar line: the
+    // bar it closes).
     STATE& start = range.Start();
-    if (!(start.AtMainBarline() && start.CellOffset() == 0))
-        ClipBackToBarStart(start);
-    else {
-        // On the bar line that closes the caret's bar: that bar.
-        ClipBackToBarStart(start);
-    }
+    ClipBackToBarStart(start);
     range.End() = start;
     range.Working() = start;
     ClipForwardOverBars(range.End(), ClipboardBarCount(clipboard));
