@@ -46,8 +46,6 @@
 
 namespace {
 
-using namespace testmusic;
-
 // What a strand holds, item kind by item kind, in order (ghost rests, bar
 // lines and the part frame left out).
 std::string MusicSummary(const Score& score, int strandIndex)
@@ -182,24 +180,29 @@ protected:
         const LNK start = strand.CellAt(0);
         const LNK end = strand.CellAt(strand.Count() - 1);
         const CLEF treble = ClefFromCode(kClefTreble);
-        const TIMESIG time = Time(4, 4);
-        StrandBuilder b(treble, 0, time);
+        const TIMESIG time = testmusic::Time(4, 4);
+        testmusic::StrandBuilder b(treble, 0, time);
         Strand built;
         if (withMusic) {
-            NOTE tied = NoteWord(1, kCrotchet);
+            NOTE tied = testmusic::NoteWord(1, testmusic::kCrotchet);
             tied.w = field::tie.Set(tied.w, 1);
-            b.Note(1, kCrotchet).Cell({ StrandBuilder::Item(tied) });
-            b.Cell({ StrandBuilder::Item(NoteWord(2, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(0, 0)) });
-            b.Cell({ StrandBuilder::Item(NoteWord(3, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(0, 1)) });
+            b.Note(1, testmusic::kCrotchet).Cell({ testmusic::StrandBuilder::Item(tied) });
+            b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(2, testmusic::kCrotchet)),
+                testmusic::StrandBuilder::Item(ItemMakeHairpin(0, 0)) });
+            b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(3, testmusic::kCrotchet)),
+                testmusic::StrandBuilder::Item(ItemMakeHairpin(0, 1)) });
             b.Bar(treble, 0, time);
-            b.MultipletStart(3, 2, kQuaver).Note(4, kQuaver, 0).Note(5, kQuaver, 5).Note(6, kQuaver, 5);
-            b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kCrotchet).Note(4, kMinim);
+            b.MultipletStart(3, 2, testmusic::kQuaver)
+                .Note(4, testmusic::kQuaver, 0)
+                .Note(5, testmusic::kQuaver, 5)
+                .Note(6, testmusic::kQuaver, 5);
+            b.MultipletEnd(3, 2, testmusic::kQuaver, 6).Note(5, testmusic::kCrotchet).Note(4, testmusic::kMinim);
             b.Bar(treble, 0, time);
         }
         for (int k = 0; k < emptyBars; ++k) {
-            NOTE ghost = RestWord(1);
+            NOTE ghost = testmusic::RestWord(1);
             ghost.w = field::hid.Set(ghost.w, 7);
-            b.Cell({ StrandBuilder::Item(ghost) });
+            b.Cell({ testmusic::StrandBuilder::Item(ghost) });
             b.Bar(treble, 0, time);
         }
         built = b.Build();
@@ -294,7 +297,7 @@ TEST_F(MusicEditingStoryTests, CopiedMusicIsPastedIntoAnotherScoreThroughTheSyst
     const Strand& pasted = target->GetScore()->StrandAt(0);
     int minim = -1;
     for (int k = 0; k < pasted.Count(); ++k)
-        if (CellHasNote(&pasted.CellAt(k)) && ItemValue(&pasted.CellAt(k).item.word) == kMinim)
+        if (CellHasNote(&pasted.CellAt(k)) && ItemValue(&pasted.CellAt(k).item.word) == testmusic::kMinim)
             minim = k;
     ASSERT_GT(minim, 0);
     STATE at(target->GetScore(), 0);
