@@ -5,11 +5,19 @@
 #include "notation/commands/dot_commands.h"
 #include "notation/commands/bar_commands.h"
 #include "notation/commands/compress_commands.h"
+#include "notation/commands/clipboard_commands.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/hairpin_commands.h"
+#include "notation/commands/enharmonics.h"
+#include "notation/commands/item_entry_commands.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/spacing_compress.h"
+#include "notation/commands/phrase_mark_commands.h"
+#include "notation/commands/pitch_commands.h"
+#include "notation/commands/spacing_commands.h"
+#include "notation/commands/tie_commands.h"
 
 namespace {
 
@@ -71,6 +79,15 @@ EditCallback EditCommandCallback(int id)
         if (auto dots = DotCommandCallback(id))
             return dots;
         if (auto cb = BarCommandCallback(id))
+        if (auto cb = ClipboardCommandCallback(id))
+            return cb;
+        if (auto cb = TieCommandCallback(id))
+            return cb;
+        if (auto cb = EnharmonicCommandCallback(id))
+            return cb;
+        if (auto cb = PitchCommandCallback(id))
+            return cb;
+        if (auto cb = PhraseMarkCommandCallback(id))
             return cb;
         return {};
     }
@@ -98,6 +115,17 @@ bool HasDirectEditCommand(int id)
 }
 
 bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen || HasBarDirectCommand(id); }
+        if (IsClipboardOwnTest(id))
+            return ClipboardCommandOwnTest(view, id);
+        return false;
+    }
+}
+
+bool HasDirectEditCommand(int id)
+{
+    return id == kBindFlatten || id == kBindSharpen || IsClipboardDirectCommand(id) || IsItemEntryCommand(id)
+        || IsHairpinCommand(id);
+}
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
@@ -105,6 +133,12 @@ bool DirectEditCommandEnabled(const EditView& view, int id)
         return BarDirectCommandEnabled(view, id);
     if (!HasDirectEditCommand(id))
         return false;
+    if (IsClipboardDirectCommand(id))
+        return ClipboardDirectCommandEnabled(view, id);
+    if (IsItemEntryCommand(id))
+        return ItemEntryCommandEnabled(view, id);
+    if (IsHairpinCommand(id))
+        return HairpinCommandEnabled(view, id);
     return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
 }
 
@@ -119,6 +153,12 @@ EditResult RunDirectEditCommand(EditView& view, int id)
         return RunSignatureDirectCommand(view, id);
         if (HasBarDirectCommand(id))
             return RunBarDirectCommand(view, id);
+        if (IsClipboardDirectCommand(id))
+            return RunClipboardDirectCommand(view, id);
+        if (IsItemEntryCommand(id))
+            return RunItemEntryCommand(view, id);
+        if (IsHairpinCommand(id))
+            return RunHairpinCommand(view, id);
         return EditResult(false);
     }
 }

@@ -13,8 +13,10 @@
 #include "notation/model/note.h"
 
 #include <cstdint>
+#include <vector>
 
 class BLOC;
+class ClipboardPort;
 class STATE;
 struct ITM;
 struct RepeatMarks;
@@ -154,4 +156,11 @@ public:
     virtual bool AskBarlineProperties(ITM& /*item*/, RepeatMarks* /*record*/) { return false; }
     // A Yes/No message box with the message of the string table; true for Yes.
     virtual bool AskYesNo(int /*messageId*/) { return false; }
+    // --- clipboard ---
+    // The clipboard of the application's private music format, or null when
+    // there is none (copy and paste then fail and change nothing).
+    virtual ClipboardPort* EditClipboard() const { return nullptr; }
+    // Offers the commands in a popup menu at the mouse; a chosen entry runs
+    // later as its own command. False when no popup could be shown.
+    virtual bool ShowCommandPopup(const std::vector<int>& /*ids*/) { return false; }
 };

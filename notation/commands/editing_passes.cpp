@@ -2,6 +2,7 @@
 
 #include "notation/commands/accidentals.h"
 #include "notation/commands/bar_operations.h"
+#include "notation/commands/enharmonics.h"
 #include "notation/commands/signature_layout.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
@@ -54,4 +55,9 @@ bool EditingPasses::MakeFinalBarline(BLOC& range)
         }
     }
     return changed;
+}
+
+bool EditingPasses::OptimiseEnharmonics(BLOC& range, std::string& /*message*/, int flags)
+{
+    return ::OptimiseEnharmonics(range, (flags & 1) != 0).IsOk();
 }

@@ -1,6 +1,7 @@
 // EditingPasses: the formatting services that the editing commands own (the
-// key and time-signature layout, the accidental pass and closing the music), ready for the
-// application to install with InstallFormattingServices. The passes not yet
+// key and time-signature layout, the enharmonic optimisation, the accidental
+// pass and closing the music), ready for the application to install with
+// InstallFormattingServices. The passes not yet
 // provided here keep the built-in answers of FormattingServices. Stateless,
 // so one object serves every thread that formats scores.
 #pragma once
@@ -16,4 +17,6 @@ public:
     bool CompleteLastBar(BLOC& range, int flags) override;
     // The last bar line of every strand becomes a final bar line.
     bool MakeFinalBarline(BLOC& range) override;
+    // The preferred spelling of every note of the range (flags bit 0: apply).
+    bool OptimiseEnharmonics(BLOC& range, std::string& message, int flags) override;
 };

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "midilib/c2_vect.h"
-#include "notation/render/draw_position.h"
+#include "notation/cursor/draw_position.h"
 
 class STATE;
 struct NOTE;

@@ -5,7 +5,7 @@
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
 #include "notation/render/beam_geometry.h"
-#include "notation/render/multiplet_geometry.h"
+#include "notation/cursor/multiplet_geometry.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "notation/cursor/state.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
-#include "notation/render/phrase_marks.h"
+#include "notation/cursor/phrase_marks.h"
+#include "notation/render/phrase_point_list.h"
 #include "notation/render/tie_geometry.h"
 #include "platform/gdi/cdc.h"
 
@@ -286,7 +287,7 @@ bool CScoreDrawer::DrawPhraseMark(const STATE& s, const STATE& t, bool above, Dr
     const int x0 = p.x - metrics_.PositionsToX(t.TimePosition() - s.TimePosition());
     BLOC range(s);
     range.End() = t;
-    PhrasePointList points = PhrasePointsFromRange(range, above ? 1 : 0);
+    PhrasePointList points(PhrasePointsFromRange(range, above ? 1 : 0));
     if (points.Count() < 2 || dc_ == nullptr)
         return crosses;
     points.Place(x0, p.y, u, v, NoteWidthTenths);

@@ -22,134 +22,32 @@ C2Vect Midpoint(int x1, int y1, int x2, int y2)
     return C2Vect((x1 + x2) / 2, (y1 + y2) / 2);
 }
 
-PhrasePointList::PhrasePointList(int n, int side)
-    : points_(static_cast<std::size_t>(std::max(n, 0)))
-    , active_(static_cast<std::size_t>(std::max(n, 0)), 0)
-    , side_(side)
+namespace {
+C2Vect PhraseVect(const OutlinePoint& p)
 {
+    return C2Vect(p.x, p.y);
 }
-
-void PhrasePointList::SetPoint(int i, int x, int y, bool active)
-{
-    if (i < 0 || i >= Count())
-        return;
-    points_[static_cast<std::size_t>(i)] = C2Vect(x, y);
-    active_[static_cast<std::size_t>(i)] = active ? 1 : 0;
-}
-
-C2Vect PhrasePointList::First() const
-{
-    return points_.empty() ? C2Vect() : points_.front();
-}
-C2Vect PhrasePointList::Last() const
-{
-    return points_.empty() ? C2Vect() : points_.back();
-}
-
-bool PhrasePointList::IsActive(int i) const
-{
-    return i >= 0 && i < Count() && active_[static_cast<std::size_t>(i)] != 0;
-}
-
-void PhrasePointList::SetActive(int i, bool on)
-{
-    if (i >= 0 && i < Count())
-        active_[static_cast<std::size_t>(i)] = on ? 1 : 0;
-}
-
-int PhrasePointList::ActiveCount() const
-{
-    return static_cast<int>(std::count_if(active_.begin(), active_.end(), [](int a) { return a != 0; }));
-}
-
-int PhrasePointList::FirstActive() const
-{
-    return NextActive(-1);
-}
-int PhrasePointList::LastActive() const
-{
-    return PreviousActive(Count());
-}
-
-int PhrasePointList::NextActive(int i) const
-{
-    for (int j = std::max(i + 1, 0); j < Count(); ++j)
-        if (active_[static_cast<std::size_t>(j)] != 0)
-            return j;
-    return -1;
-}
-
-int PhrasePointList::PreviousActive(int i) const
-{
-    for (int j = std::min(i - 1, Count() - 1); j >= 0; --j)
-        if (active_[static_cast<std::size_t>(j)] != 0)
-            return j;
-    return -1;
-}
-
-int PhrasePointList::HighestActive() const
-{
-    int best = -1;
-    for (int i = FirstActive(); i >= 0; i = NextActive(i)) {
-        if (best < 0)
-            best = i;
-        else if (side_ == 1 ? Point(i).y > Point(best).y : Point(i).y < Point(best).y)
-            best = i;
-    }
-    return best;
-}
-
-bool PhrasePointList::Turns(int side, const C2Vect& a, const C2Vect& b, const C2Vect& c)
-{
-    const long long r = Cross(PointDifference(c, a), PointDifference(b, a));
-    return side == 1 ? r > 0 : r < 0;
-}
-
-void PhrasePointList::KeepConvex(int side)
-{
-    if (ActiveCount() < 3)
-        return;
-    const int first = FirstActive();
-    const int last = LastActive();
-    int h = first;
-    int f = NextActive(h);
-    while (f >= 0 && f != last) {
-        const int g = NextActive(f);
-        if (Turns(side, Point(h), Point(f), Point(g))) {
-            h = f;
-            f = g;
-            continue;
-        }
-        SetActive(f, false);
-        if (h == first) {
-            f = g;
-        } else {
-            // The point before may now lie inside the outline: test it again.
-            f = h;
-            h = PreviousActive(h);
-        }
-    }
-}
+} // namespace
 
 void PhrasePointList::Place(int x0, int y0, int ux, int uy, int xDivisor)
 {
     const int fx = First().x;
     const int d = xDivisor > 0 ? xDivisor : 1;
     for (auto& p : points_)
-        p = C2Vect(x0 + (p.x - fx) * ux / d, y0 - uy * p.y);
+        p = OutlinePoint { x0 + (p.x - fx) * ux / d, y0 - uy * p.y };
 }
 
 void PhrasePointList::Shift(int dx, int dy)
 {
     for (auto& p : points_)
-        p = C2Vect(p.x + dx, p.y + dy);
+        p = OutlinePoint { p.x + dx, p.y + dy };
 }
 
 int PhrasePointList::InitialHeight(int* index, int h) const
 {
     if (Count() < 2)
         return 0;
-    C2Vect c = PointDifference(Last(), First());
+    C2Vect c = PointDifference(PhraseVect(Last()), PhraseVect(First()));
     c /= 2;
     const long m = c.modulus();
     if (m == 0)
@@ -167,7 +65,7 @@ int PhrasePointList::InitialHeight(int* index, int h) const
     int smallIndex = -1;
     int largeIndex = -1;
     for (int i = 1; i + 1 < Count(); ++i) {
-        const long long g = Cross(minusC, PointDifference(Point(i), mid));
+        const long long g = Cross(minusC, PointDifference(PhraseVect(Point(i)), mid));
         if (smallIndex < 0 || g < smallest) {
             smallest = g;
             smallIndex = i;
@@ -228,9 +126,9 @@ void PhrasePointList::DrawOutline(CDC& dc) const
     int i = FirstActive();
     if (i < 0)
         return;
-    dc.MoveTo(Point(i));
+    dc.MoveTo(PhraseVect(Point(i)));
     for (i = NextActive(i); i >= 0; i = NextActive(i))
-        dc.LineTo(Point(i));
+        dc.LineTo(PhraseVect(Point(i)));
 }
 
 void PhrasePointList::DrawPolyline(CDC& dc) const
@@ -240,6 +138,6 @@ void PhrasePointList::DrawPolyline(CDC& dc) const
     std::vector<POINT> pts;
     pts.reserve(points_.size());
     for (const auto& p : points_)
-        pts.push_back(p);
+        pts.push_back(POINT { p.x, p.y });
     dc.Polyline(pts.data(), static_cast<int>(pts.size()));
 }

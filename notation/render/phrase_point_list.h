@@ -14,7 +14,9 @@
 
 #include "midilib/c2_vect.h"
 #include "midilib/c2_vector.h"
+#include "notation/cursor/phrase_outline.h"
 
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -26,41 +28,18 @@ long long Cross(const C2Vect& u, const C2Vect& v);
 // ((x1 + x2) / 2, (y1 + y2) / 2), integer division.
 C2Vect Midpoint(int x1, int y1, int x2, int y2);
 
-class PhrasePointList {
+class PhrasePointList : public PhraseOutline {
 public:
     // n points at (0, 0), all inactive; side 1 (above). A negative n counts as 0.
-    explicit PhrasePointList(int n = 0, int side = 1);
-
-    int Count() const { return static_cast<int>(points_.size()); }
-    int Side() const { return side_; }
-    void SetSide(int side) { side_ = side; }
-    C2Vect& Point(int i) { return points_[static_cast<std::size_t>(i)]; }
-    const C2Vect& Point(int i) const { return points_[static_cast<std::size_t>(i)]; }
-    void SetPoint(int i, int x, int y, bool active);
-    // The first and last points ((0, 0) for an empty list).
-    C2Vect First() const;
-    C2Vect Last() const;
-
-    // ---- Active points (-1 when there is none) -------------------------------------
-    bool IsActive(int i) const;
-    void SetActive(int i, bool on);
-    int ActiveCount() const;
-    int FirstActive() const;
-    int LastActive() const;
-    int NextActive(int i) const;
-    int PreviousActive(int i) const;
-    // The active point with the largest y for side 1 (smallest otherwise), the
-    // first one on ties.
-    int HighestActive() const;
-
-    // ---- Outline --------------------------------------------------------------------
-    // Whether b stands out of the chain a..c on the side: r = Cross(c - a, b - a);
-    // side 1 wants r > 0, any other side r < 0.
-    static bool Turns(int side, const C2Vect& a, const C2Vect& b, const C2Vect& c);
-    // Deactivates every active point inside the outline on the side (a monotone
-    // chain from left to right); the first and last active points stay. Fewer
-    // than 3 active points: nothing changes.
-    void KeepConvex(int side);
+    explicit PhrasePointList(int n = 0, int side = 1)
+        : PhraseOutline(n, side)
+    {
+    }
+    // The outline the score's phrase layout computed.
+    explicit PhrasePointList(PhraseOutline outline)
+        : PhraseOutline(std::move(outline))
+    {
+    }
 
     // ---- Placing and shaping -----------------------------------------------------------
     // Every point becomes (x0 + (x - first x) ux / xDivisor, y0 - uy y).
@@ -83,9 +62,4 @@ public:
     void DrawOutline(CDC& dc) const;
     // A polyline through every point (at least two).
     void DrawPolyline(CDC& dc) const;
-
-private:
-    std::vector<C2Vect> points_;
-    std::vector<int> active_;
-    int side_ = 1;
 };

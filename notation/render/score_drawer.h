@@ -27,7 +27,7 @@
 #include "notation/model/key.h"
 #include "notation/model/timesig.h"
 #include "notation/render/colour_scheme.h"
-#include "notation/render/draw_position.h"
+#include "notation/cursor/draw_position.h"
 #include "notation/render/line_context.h"
 #include "notation/render/note_context.h"
 #include "notation/render/page_metrics.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "notation/cursor/item_handle.h"
-#include "notation/render/draw_position.h"
+#include "notation/cursor/draw_position.h"
 
 #include <cstdint>
 

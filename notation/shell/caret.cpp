@@ -6,7 +6,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/pitch.h"
-#include "notation/render/draw_position.h"
+#include "notation/cursor/draw_position.h"
 #include "notation/render/score_drawer.h"
 
 #include <algorithm>

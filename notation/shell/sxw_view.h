@@ -19,6 +19,7 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
+#include "notation/document/clipboard_port.h"
 #include "notation/render/drawer_view.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/caret.h"
@@ -34,9 +35,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDC;
 class PageMetrics;
+class QMenu;
 class ScoreLayout;
 
 class CSxwView final : public QAbstractScrollArea,
@@ -252,6 +255,14 @@ public:
     bool AskBarlineProperties(ITM& item, RepeatMarks* record) override;
     bool AskBarNumbering(bool& lineStarts, std::uint32_t& interval, std::int32_t& firstBar,
         std::int32_t& rehearsalStart) override;
+    // The application's clipboard of the private music format (null when the
+    // format could not be registered).
+    ClipboardPort* EditClipboard() const override;
+    // A popup menu of editing commands at the mouse (the tie styles); a chosen
+    // entry runs through the view's command table.
+    bool ShowCommandPopup(const std::vector<int>& ids) override;
+    // The popup last shown (tests pick an entry of it).
+    QMenu* LastCommandPopup() const { return commandPopup_; }
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }
@@ -318,4 +329,6 @@ private:
     bool printing_ = false;
     std::int32_t selectionSavedWord_ = -1;
     int waitCursors_ = 0;
+    mutable std::unique_ptr<ClipboardPort> clipboardPort_;
+    QMenu* commandPopup_ = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/device_metrics.h"
-#include "notation/render/multiplet_geometry.h"
+#include "notation/cursor/multiplet_geometry.h"
 #include "notation/render/print_image.h"
 #include "notation/render/tie_geometry.h"
 
@@ -61,7 +61,7 @@ protected:
 };
 
 // start, clef, C G D C | E F, end (one stave, 4/4)
-std::unique_ptr<Score> TwoBars()
+std::unique_ptr<Score> CurvesTwoBars()
 {
     const CLEF treble = ClefFromCode(kClefTreble);
     StrandBuilder a(treble);
@@ -293,7 +293,7 @@ TEST_F(CurvesTests, ATieIsDrawnFromTheEarlierNote)
 
 TEST_F(CurvesTests, RehearsalMarkIsALetterInABox)
 {
-    UseScore(TwoBars());
+    UseScore(CurvesTwoBars());
     drawer->SetLineContextAt(0, 0, 200);
     CPT mark(ITM { NOTE(0xF0000020u), ItemInfo {} });
     mark.item.info.w2 = 27; // the 28th mark
@@ -323,7 +323,7 @@ TEST_F(CurvesTests, PlacedSymbolsWithoutASymbolDrawNothing)
 
 TEST_F(CurvesTests, ABarsRestOfOneBarShowsOnlyItsNumber)
 {
-    UseScore(TwoBars());
+    UseScore(CurvesTwoBars());
     const DrawPosition p { 200, 100, 0 };
     ASSERT_EQ(drawer->DrawBarsRest(At(2), At(3), p), 1);
     EXPECT_TRUE(Calls("FillRect").empty());
@@ -335,7 +335,7 @@ TEST_F(CurvesTests, ABarsRestOfOneBarShowsOnlyItsNumber)
 
 TEST_F(CurvesTests, PhraseMarkOfTwoNotesIsOneCurveOnItsSide)
 {
-    UseScore(TwoBars());
+    UseScore(CurvesTwoBars());
     Strand& strand = score->StrandAt(0);
     LNK* first = strand.CellAtChecked(2);
     LNK* last = strand.CellAtChecked(3);
@@ -579,7 +579,7 @@ TEST_F(CurvesTests, ChordSymbolSlashes)
 
 TEST_F(CurvesTests, ASyllableBeingEditedIsLeftToTheEditorOnScreenOnly)
 {
-    UseScore(TwoBars());
+    UseScore(CurvesTwoBars());
     const int id = score->Texts().Pool().AddString("la");
     NOTE w(0x50000000u);
     w.w = field::edt.Set(w.w, 1);

@@ -118,10 +118,10 @@ TEST(PhrasePointListTests, PlaceMapsTimesAndHeightsIntoDeviceSpace)
 {
     PhrasePointList list = Points({ { 4, 0 }, { 20, 3 } });
     list.Place(100, 200, 5, 4);
-    EXPECT_EQ(list.First(), C2Vect(100, 200));
-    EXPECT_EQ(list.Last(), C2Vect(180, 188));
+    EXPECT_EQ(list.First(), (OutlinePoint { 100, 200 }));
+    EXPECT_EQ(list.Last(), (OutlinePoint { 180, 188 }));
     list.Shift(1, -1);
-    EXPECT_EQ(list.Last(), C2Vect(181, 187));
+    EXPECT_EQ(list.Last(), (OutlinePoint { 181, 187 }));
 }
 
 } // namespace

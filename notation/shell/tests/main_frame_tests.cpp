@@ -278,7 +278,8 @@ TEST_F(MainFrameTests, CommandsOfLaterPartsArePresentButDisabled)
     ASSERT_TRUE(WriteDemoScore(score));
     ASSERT_TRUE(app->OpenDocumentFile(score));
     EXPECT_TRUE(app->Router().IsEnabled(cmd::NoteEnter)) << "the score view enters notes";
-    EXPECT_FALSE(app->Router().IsEnabled(cmd::Delete)) << "deleting is not built yet";
+    EXPECT_TRUE(app->Router().IsEnabled(cmd::Delete)) << "the score view deletes";
+    EXPECT_FALSE(app->Router().IsEnabled(32799)) << "converting a rest is not built yet";
     EXPECT_TRUE(app->Router().IsEnabled(cmd::WindowTile));
 }
 TEST(MainFrameColourTests, TheFrameLoadsTheScreenColourScheme)

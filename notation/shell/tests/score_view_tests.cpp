@@ -278,9 +278,9 @@ TEST_F(ScoreViewTests, EditingCommandsWhoseOperationIsNotBuiltAreDisabled)
 {
     CSxwView* view = Open(demo);
     ASSERT_NE(view, nullptr);
-    constexpr UINT kDelete = 32786;
-    EXPECT_FALSE(Enabled(kDelete));
-    EXPECT_FALSE(app->Router().Dispatch(kDelete)) << "a disabled command is dropped";
+    constexpr UINT kNotBuilt = 32799;
+    EXPECT_FALSE(Enabled(kNotBuilt));
+    EXPECT_FALSE(app->Router().Dispatch(kNotBuilt)) << "a disabled command is dropped";
     EXPECT_FALSE(view->Document().IsModified());
     EXPECT_TRUE(Enabled(cmd::NoteEnter)) << "note entry is built";
 }

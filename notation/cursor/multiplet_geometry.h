@@ -5,7 +5,7 @@
 // CScoreDrawer::PlaceMultipletBracket. A plain value.
 #pragma once
 
-#include "notation/render/draw_position.h"
+#include "notation/cursor/draw_position.h"
 
 #include <cstdint>
 

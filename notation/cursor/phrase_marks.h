@@ -11,8 +11,7 @@
 // they found them unless said. Not thread-safe beyond the range's score.
 #pragma once
 
-#include "midilib/c2_vect.h"
-#include "notation/render/phrase_point_list.h"
+#include "notation/cursor/phrase_outline.h"
 
 class BLOC;
 class STATE;
@@ -70,12 +69,12 @@ int PhraseCellHeight(const STATE& cursor, int side, int flags);
 int PhraseBarlineHeight(const STATE& cursor, int side, int seekFlags, int flags);
 // (time - origin, height) of the cell; (-1, 0) for a cell that contributes
 // nothing (neither a note, a shown rest nor a line-break bar line).
-C2Vect PhrasePoint(const STATE& cursor, int side, int flags, int timeOrigin);
+OutlinePoint PhrasePoint(const STATE& cursor, int side, int flags, int timeOrigin);
 
 // ---- Point lists ------------------------------------------------------------------------
 // `list.Count()` cells from the cursor: contributing cells active with their
 // points, the others (-1, 0) inactive. The time origin is the cursor's cell.
-void FillPhrasePoints(PhrasePointList& list, int side, const STATE& cursor, int flags);
+void FillPhrasePoints(PhraseOutline& list, int side, const STATE& cursor, int flags);
 // One point per cell of the range with a phrase field or a line break (when
 // more than one), timed from the range's start. The working cursor is kept.
-PhrasePointList PhrasePointsFromRange(BLOC& range, int side);
+PhraseOutline PhrasePointsFromRange(BLOC& range, int side);

@@ -1,10 +1,10 @@
-#include "notation/render/phrase_marks.h"
+#include "notation/cursor/phrase_marks.h"
 
 #include "notation/cursor/beam_line.h"
 #include "notation/cursor/bloc.h"
+#include "notation/cursor/multiplet_geometry.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_tests.h"
-#include "notation/render/multiplet_geometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,7 +150,7 @@ void RelayPhraseSegment(BLOC& range, int lastIndex, int side)
     const int n = lastIndex - first + 1;
     if (n < 2)
         return;
-    PhrasePointList list(n, side);
+    PhraseOutline list(n, side);
     FillPhrasePoints(list, side, range.Working(), 1);
     list.KeepConvex(side);
     const int a = list.FirstActive();
@@ -264,19 +264,19 @@ int PhraseBarlineHeight(const STATE& cursor, int side, int seekFlags, int flags)
     return PhraseCellHeight(c, side, flags);
 }
 
-C2Vect PhrasePoint(const STATE& cursor, int side, int flags, int timeOrigin)
+OutlinePoint PhrasePoint(const STATE& cursor, int side, int flags, int timeOrigin)
 {
     const int x = cursor.TimePosition() - timeOrigin;
     if (cursor.HasNoteOrShownRest())
-        return C2Vect(x, PhraseCellHeight(cursor, side, flags));
+        return OutlinePoint { x, PhraseCellHeight(cursor, side, flags) };
     if (cursor.AtLineBreak()) {
         const int seek = x == 0 ? 0x200 : 0x100;
-        return C2Vect(x, PhraseBarlineHeight(cursor, side, seek, flags));
+        return OutlinePoint { x, PhraseBarlineHeight(cursor, side, seek, flags) };
     }
-    return C2Vect(-1, 0);
+    return OutlinePoint { -1, 0 };
 }
 
-void FillPhrasePoints(PhrasePointList& list, int side, const STATE& cursor, int flags)
+void FillPhrasePoints(PhraseOutline& list, int side, const STATE& cursor, int flags)
 {
     STATE c(cursor);
     const int origin = c.TimePosition();
@@ -290,7 +290,7 @@ void FillPhrasePoints(PhrasePointList& list, int side, const STATE& cursor, int 
             }
         }
         if (c.HasNoteOrShownRest() || c.AtLineBreak()) {
-            const C2Vect p = PhrasePoint(c, side, flags, origin);
+            const OutlinePoint p = PhrasePoint(c, side, flags, origin);
             list.SetPoint(i, p.x, p.y, true);
         } else {
             list.SetPoint(i, -1, 0, false);
@@ -298,7 +298,7 @@ void FillPhrasePoints(PhrasePointList& list, int side, const STATE& cursor, int 
     }
 }
 
-PhrasePointList PhrasePointsFromRange(BLOC& range, int side)
+PhraseOutline PhrasePointsFromRange(BLOC& range, int side)
 {
     const STATE saved = range.Working();
     const int end = range.End().CellIndex();
@@ -306,15 +306,15 @@ PhrasePointList PhrasePointsFromRange(BLOC& range, int side)
     for (ItemCursor c = range.Start().CurrentItemCursor(); c.IsValid() && c.Index() <= end; c.Next())
         if (PhraseField(c.Cell()) != 0 || IsLineBreakCell(c.Cell()))
             ++n;
-    PhrasePointList list(0, side);
+    PhraseOutline list(0, side);
     if (n > 1) {
-        list = PhrasePointList(n, side);
+        list = PhraseOutline(n, side);
         const int origin = range.Start().TimePosition();
         STATE c(range.Start());
         int i = 0;
         while (i < n) {
             if (PhraseField(c.Cell()) != 0 || IsLineBreakCell(c.Cell())) {
-                const C2Vect p = PhrasePoint(c, side, 1, origin);
+                const OutlinePoint p = PhrasePoint(c, side, 1, origin);
                 list.SetPoint(i++, p.x, p.y, false);
             }
             const int index = c.CellIndex();

@@ -1,8 +1,8 @@
-#include "notation/render/multiplet_geometry.h"
+#include "notation/cursor/multiplet_geometry.h"
 
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
-#include "notation/render/phrase_marks.h"
+#include "notation/cursor/phrase_marks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "notation/render/phrase_marks.h"
+#include "notation/cursor/phrase_marks.h"
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
@@ -99,7 +99,7 @@ TEST_F(PhraseMarksTests, PointsFromARangeAreTimedFromItsStart)
 {
     BLOC range = Range(2, 5);
     ASSERT_TRUE(InsertPhraseMark(range, 1));
-    const PhrasePointList points = PhrasePointsFromRange(range, 1);
+    const PhraseOutline points = PhrasePointsFromRange(range, 1);
     // the start, the control note and the end (D carries no field any more)
     ASSERT_EQ(points.Count(), 3);
     EXPECT_EQ(points.Point(0).x, 0);

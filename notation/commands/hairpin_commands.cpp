@@ -1,0 +1,149 @@
+#include "notation/commands/hairpin_commands.h"
+
+#include "notation/commands/accidental_commands.h"
+#include "notation/commands/clipboard_commands.h"
+#include "notation/commands/edit_executor.h"
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/hairpin_words.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/formatting/range_clearing.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+
+namespace {
+
+int HairpinKindOf(int id)
+{
+    switch (id) {
+    case 32932:
+        return 0;
+    case 32945:
+        return 1;
+    case 32946:
+        return 2;
+    case 32947:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+ITM* HairpinItemOf(LNK* cell, bool end)
+{
+    for (CPT* node = cell; node != nullptr; node = node->next)
+        if (ItemIsHairpin(&node->item.word) && (hairpin::end.Get(node->item.word.w) != 0) == end)
+            return &node->item;
+    return nullptr;
+}
+
+} // namespace
+
+EditResult ChangeHairpinKind(BLOC& range, int kind)
+{
+    LNK* startCell = range.Start().Cell();
+    LNK* endCell = range.End().Cell();
+    ITM* start = startCell != nullptr ? HairpinItemOf(startCell, false) : nullptr;
+    ITM* end = endCell != nullptr ? HairpinItemOf(endCell, true) : nullptr;
+    if (start == nullptr || end == nullptr)
+        return EditResult(false);
+    const auto shape = static_cast<std::uint32_t>(kind);
+    if (hairpin::shape.Get(start->word.w) == shape && hairpin::shape.Get(end->word.w) == shape)
+        return EditResult(false);
+    start->word.w = hairpin::shape.Set(start->word.w, shape);
+    end->word.w = hairpin::shape.Set(end->word.w, shape);
+    range.NormaliseHairpinLevels();
+    return EditResult(true);
+}
+
+EditResult InsertHairpin(EditView& view, BLOC& range, int kind, int side)
+{
+    int before = 4;
+    int after = 4;
+    range.DynamicLevels(&before, &after);
+    // The dynamics ppp..mf inside give way to the hairpin; fz stays.
+    DeleteMatchingInScope(range, ItemIsDynamicNotFz, 0);
+    if (range.TouchesHairpin(false, false) || range.Start().CurrentTimeCursor().InHairpin()
+        || range.End().CurrentTimeCursor().InHairpin())
+        RemoveHairpinsInRange(range);
+    RemoveZombiesInRange(view, range);
+    range.RewindWorking();
+    const int height = range.HairpinHeight(0, 0, side);
+    range.RewindWorking();
+    if (!range.CreateHairpin(kind, before, after, height))
+        return EditResult(false);
+    range.NormaliseHairpinLevels();
+    return EditResult(true);
+}
+
+EditResult HairpinCommand(EditView& view, int kind)
+{
+    BLOC& selection = view.Selection();
+    Score* score = selection.GetScore();
+    if (score == nullptr)
+        return EditResult(false);
+    view.HideCaret();
+    EditResult result(false);
+    const int line = selection.Start().LineCounter();
+    if (view.IsBlockSelected()) {
+        BLOC range(selection);
+        range.ScopeCurrentStrandOnly();
+        if (range.IsSingleHairpin()) {
+            result = ChangeHairpinKind(range, kind);
+        } else {
+            // A block from the start of the part begins with its first music.
+            if (range.Start().AtStartOfPart())
+                range.Start().SeekNoteOrRest(MoveForward | MoveInclusive | MoveCurrentStrandOnly);
+            if (range.End().AtEndOfPart())
+                range.End().StepBack(MoveBackward | MoveCurrentStrandOnly);
+            const bool longEnough = range.End().TimePosition() - range.Start().TimePosition() >= 4;
+            if (longEnough && !range.Start().AtStartOfPart()) {
+                const int side = view.CaretSavedPosition().stepOffset > 0 ? 1 : 0;
+                result = InsertHairpin(view, range, kind, side);
+            }
+        }
+    } else {
+        STATE& caret = view.CaretCursor();
+        if (caret.CurrentTimeCursor().InHairpin()) {
+            BLOC range(caret);
+            range.ScopeCurrentStrandOnly();
+            range.ExtendToHairpin();
+            result = ChangeHairpinKind(range, kind);
+        }
+    }
+    if (result.IsOk()) {
+        BLOC fresh(selection);
+        ReformatAfterEdit(view, fresh);
+        LineInvalidate(view, line > 0 ? line - 1 : 0, true);
+    }
+    view.ShowCaret();
+    return result;
+}
+
+bool IsHairpinCommand(int id)
+{
+    return HairpinKindOf(id) >= 0;
+}
+
+bool HairpinCommandEnabled(const EditView& view, int id)
+{
+    if (!IsHairpinCommand(id))
+        return false;
+    if (CanExecute(view,
+            EnableFlag::kNotPlaying | EnableFlag::kBlock | EnableFlag::kOneStrand | EnableFlag::kTextEditorClosed))
+        return true;
+    if (!CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kNoBlock))
+        return false;
+    return const_cast<EditView&>(view).CaretCursor().CurrentTimeCursor().InHairpin();
+}
+
+EditResult RunHairpinCommand(EditView& view, int id)
+{
+    const int kind = HairpinKindOf(id);
+    if (kind < 0)
+        return EditResult(false);
+    return ExecuteInlineEdit(view, kLabelTyping, [&view, kind]() { return HairpinCommand(view, kind); });
+}

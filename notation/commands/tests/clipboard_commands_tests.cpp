@@ -1,0 +1,128 @@
+#include "notation/commands/clipboard_commands.h"
+
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/lnk.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace testmusic;
+
+TEST(ClipboardCommandsTests, StaveKindCompatibilityTable)
+{
+    const struct {
+        char target;
+        char clipboard;
+        int expected;
+    } rows[] = {
+        { '5', '5', 0 }, { '5', 'P', 1 }, { '5', '1', 1 }, { '5', 'C', 2 }, { '5', 'X', 2 },
+        { 'P', '5', 1 }, { 'P', '2', 0 }, { '1', '4', 0 }, { 'P', 'C', 2 },
+        { 'C', 'C', 0 }, { 'C', '5', 2 }, { 'X', 'X', 0 }, { 'X', 'Y', 2 }, { 'X', '5', 2 },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(StaveKindCompatibility(r.target, r.clipboard), r.expected) << r.target << " <- " << r.clipboard;
+}
+
+// One part: `notes` crotchets (C) in one bar, or `emptyBars` bars of a hidden
+// whole-bar rest, under the clef.
+Strand ClipPart(int clefCode, int notes, int emptyBars, bool keyChange = false)
+{
+    const CLEF clef = ClefFromCode(clefCode);
+    StrandBuilder b(clef, 0, Time(4, 4));
+    b.Clef(clefCode);
+    if (keyChange)
+        b.Special(kKeyChangeZero + 1);
+    if (notes > 0) {
+        for (int k = 0; k < notes; ++k)
+            b.Note(1, kCrotchet);
+        b.Bar(clef, 0, Time(4, 4));
+    }
+    for (int k = 0; k < emptyBars; ++k) {
+        NOTE ghost = RestWord(1);
+        ghost.w = field::hid.Set(ghost.w, 7);
+        b.Cell({ StrandBuilder::Item(ghost) });
+        b.Bar(clef, 0, Time(4, 4));
+    }
+    b.End(clef, 0, Time(4, 4));
+    return b.Build();
+}
+
+int FirstMusicCell(const Score& score)
+{
+    const Strand& strand = score.StrandAt(0);
+    for (int i = 0; i < strand.Count(); ++i)
+        if (!CellHasStartOfPart(&strand.CellAt(i)) && !CellHasClef(&strand.CellAt(i)))
+            return i;
+    return strand.Count() - 1;
+}
+
+STATE ClipCursorAt(Score& score, int cell)
+{
+    STATE c(&score, 0);
+    c.MoveToCell(cell, MoveCurrentStrandOnly);
+    return c;
+}
+
+TEST(ClipboardCommandsTests, ThePasteChecksRefuseWithTheirMessages)
+{
+    auto target = MakeScore({ ClipPart(kClefTreble, 0, 2) }, { 0 });
+    const STATE at = ClipCursorAt(*target, FirstMusicCell(*target));
+
+    auto fits = MakeScore({ ClipPart(kClefTreble, 4, 0) }, { 0 });
+    EXPECT_TRUE(CheckPaste(*target, *fits, at, nullptr).IsOk());
+    EXPECT_EQ(ClipboardBarCount(*fits), 1);
+
+    auto twoParts = MakeScore({ ClipPart(kClefTreble, 4, 0), ClipPart(kClefBass, 4, 0) }, { 0, 1 });
+    EXPECT_EQ(CheckPaste(*target, *twoParts, at, nullptr).MessageId(), kMessagePastePartCount);
+
+    auto threeFour = MakeScore({ ClipPart(kClefTreble, 4, 0) }, { 0 });
+    TIMESIG t34 = Time(3, 4);
+    threeFour->TuneSettings().SetTimeSig(t34);
+    EXPECT_EQ(CheckPaste(*target, *threeFour, at, nullptr).MessageId(), kMessagePasteTimeSignature);
+
+    auto withKey = MakeScore({ ClipPart(kClefTreble, 4, 0, true) }, { 0 });
+    EXPECT_EQ(CheckPaste(*target, *withKey, at, nullptr).MessageId(), kMessagePasteChanges);
+
+    auto chords = MakeScore({ ClipPart(kClefTreble, 0, 2) }, { 0 });
+    chords->Structure().SetStaveKind(0, 'C', false);
+    const STATE chordAt = ClipCursorAt(*chords, FirstMusicCell(*chords));
+    EXPECT_EQ(CheckPaste(*chords, *fits, chordAt, nullptr).MessageId(), kMessagePasteIncompatible);
+
+    // Three bars into two empty bars at the end of the music: the shortfall.
+    auto threeBars = MakeScore({ ClipPart(kClefTreble, 4, 0) }, { 0 });
+    Strand& s = threeBars->StrandAt(0);
+    Strand copy(s);
+    const int bar = FirstMusicCell(*threeBars);
+    for (int k = 0; k < 2; ++k)
+        s.InsertCellsFrom(bar, copy, bar, 5);
+    threeBars->RebuildBarIndex(0);
+    ASSERT_EQ(ClipboardBarCount(*threeBars), 3);
+    int shortfall = 0;
+    const EditResult r = CheckPaste(*target, *threeBars, at, &shortfall);
+    EXPECT_EQ(r.MessageId(), kMessagePasteNoRoomAtEnd);
+    EXPECT_EQ(shortfall, 1);
+}
+
+TEST(ClipboardCommandsTests, TrebleMusicPastedOnABassStaveMovesDownTwoOctaves)
+{
+    auto target = MakeScore({ ClipPart(kClefBass, 0, 1) }, { 0 });
+    auto clip = MakeScore({ ClipPart(kClefTreble, 4, 0) }, { 0 });
+    BLOC range(ClipCursorAt(*target, FirstMusicCell(*target)));
+    ASSERT_TRUE(PreparePasteRange(range, *clip).IsOk());
+    ASSERT_TRUE(PasteAllParts(range, *clip).IsOk());
+    std::vector<int> octaves;
+    for (const LNK& cell : target->StrandAt(0))
+        if (CellHasNote(&cell))
+            octaves.push_back(static_cast<int>(field::oct.Get(cell.item.word.w)));
+    EXPECT_EQ(octaves, (std::vector<int> { 2, 2, 2, 2 }));
+}
+
+} // namespace

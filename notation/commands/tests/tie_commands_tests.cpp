@@ -1,0 +1,67 @@
+#include "notation/commands/tie_commands.h"
+
+#include "notation/cursor/tests/strand_builder.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/lnk.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testmusic;
+
+// A cell of n notes, highest first.
+LNK TieChord(int n)
+{
+    LNK cell(ITM { NoteWord(7, kCrotchet), ItemInfo {} });
+    for (int k = 1; k < n; ++k)
+        cell.AppendItem(ITM { NoteWord(7 - 2 * k, kCrotchet), ItemInfo {} });
+    return cell;
+}
+
+TEST(TieCommandsTests, EveryStyleReadsBackAsTheTableSays)
+{
+    const struct {
+        int code;
+        int single;
+        int two;
+        int three;
+    } rows[] = {
+        { 0, 0, 0, 0 },
+        { 1, 1, 1, 1 },
+        { 2, 2, 2, 2 },
+        { 4, 2, 4, 4 },
+        { 16, 1, 4, 16 },
+        { 32, 2, 4, 32 },
+        { 64, 1, 64, 64 },
+        { 128, 2, 128, 128 },
+        { 240, 1, 4, 16 },
+    };
+    for (const auto& r : rows) {
+        const int expected[] = { r.single, r.two, r.three };
+        for (int n = 1; n <= 3; ++n) {
+            LNK cell = TieChord(n);
+            CellApplyTieCode(&cell, r.code);
+            EXPECT_EQ(ReadTieStyle(&cell), expected[n - 1]) << "code " << r.code << " on " << n << " notes";
+        }
+    }
+}
+
+TEST(TieCommandsTests, MixedBowsReadAsMixedAndInvertingSwapsOnlyTheMirroredStyles)
+{
+    // Four notes tied with the inner bows over; one inner bow turned under
+    // matches no style.
+    LNK cell = TieChord(4);
+    CellApplyTieCode(&cell, 32);
+    ASSERT_EQ(ReadTieStyle(&cell), 32);
+    ITM& inner = cell.next->item;
+    inner.word.w = field::tdr.Set(inner.word.w, 0);
+    EXPECT_EQ(ReadTieStyle(&cell), kTieStyleMixed);
+
+    const std::pair<int, int> pairs[] = { { 1, 2 }, { 2, 1 }, { 16, 32 }, { 32, 16 }, { 64, 128 }, { 128, 64 },
+        { 4, 4 }, { 0, 0 }, { 240, 240 } };
+    for (const auto& [code, inverted] : pairs)
+        EXPECT_EQ(InvertedTieStyle(code), inverted) << code;
+}
+
+} // namespace
