@@ -380,4 +380,43 @@ TEST_F(EngravingSampleTests, AnUpbeatIsMeasured)
     EXPECT_EQ(PrinterLayoutOf(view->GetScore())->Drawer().LeadInTime(), 16);
 }
 
+// A music size fitted to the page is saved with the score and read back
+// with its plan; a score at the default size reads back at the default.
+TEST_F(EngravingSampleTests, AFittedMusicSizeIsSavedWithTheScore)
+{
+    CSxwView* view = Open("FourStaves");
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    PrinterPageLayout* layout = PrinterLayoutOf(score);
+    ASSERT_NE(layout, nullptr);
+    const int before = layout->MusicSize();
+    EXPECT_EQ(before, PrinterPageLayout::kMusicSize);
+    layout->ApplyMusicFont(layout->Drawer().MusicFontId(), layout->Drawer().Metrics().UnitY() * 3 / 4);
+    const int fitted = layout->MusicSize();
+    ASSERT_LT(fitted, before);
+    const int staveWidth = layout->Metrics().StaveWidth();
+    const std::string path = (root / "fitted.sx").string();
+    ASSERT_TRUE(score->SaveToFile(path));
+
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    PumpPosted();
+    auto* reopened = dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetScore(), score);
+    PrinterPageLayout* read = PrinterLayoutOf(reopened->GetScore());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->MusicSize(), fitted);
+    EXPECT_EQ(read->Metrics().StaveWidth(), staveWidth) << "the plan made at that size";
+
+    CSxwView* plain = Open("Triplets");
+    ASSERT_NE(plain, nullptr);
+    const std::string again = (root / "plain.sx").string();
+    ASSERT_TRUE(plain->GetScore()->SaveToFile(again));
+    ASSERT_TRUE(app->OpenDocumentFile(again));
+    PumpPosted();
+    auto* third = dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(PrinterLayoutOf(third->GetScore())->MusicSize(), PrinterPageLayout::kMusicSize);
+}
+
 } // namespace
