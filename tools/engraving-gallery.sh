@@ -1,7 +1,9 @@
 #!/bin/sh
 # Prints scores to PNG files so that the drawn page can be looked at:
 #   tools/engraving-gallery.sh [build-dir] [out-dir] [score.sx ...]
-# Without scores it prints the demo score of the build. Each score goes
+# Without scores it prints the demo score of the build and the sample scores
+# (triplets, grace notes, lyrics, ties across lines, four staves, signature
+# changes, an upbeat) that sx_make_demo_score writes. Each score goes
 # through `scorix32 /p` (a PDF beside a copy of the score, no printer used)
 # and pdftoppm, at 100 dpi (the whole page) and 300 dpi (the first system).
 set -eu
@@ -17,8 +19,18 @@ if ! command -v pdftoppm >/dev/null 2>&1; then
     echo "engraving-gallery: pdftoppm is missing (package poppler-utils)" >&2
     exit 1
 fi
-[ $# -eq 0 ] && set -- "$build/share/scorix32/demo/Demo.sx"
 mkdir -p "$out"
+if [ $# -eq 0 ]; then
+    set -- "$build/share/scorix32/demo/Demo.sx"
+    if [ -x "$build/bin/sx_make_demo_score" ]; then
+        mkdir -p "$out/samples"
+        if QT_QPA_PLATFORM=offscreen "$build/bin/sx_make_demo_score" --samples "$out/samples"; then
+            set -- "$@" "$out"/samples/*.sx
+        else
+            echo "engraving-gallery: could not write the sample scores" >&2
+        fi
+    fi
+fi
 status=0
 for score in "$@"; do
     name=$(basename "$score" .sx)

@@ -3,7 +3,9 @@
 // line layout on the page of the PDF device the program prints to when there
 // is no printer), then saved through the program's own score writer.
 // usage: make_demo_score <output.sx>
+//        make_demo_score --samples <folder>   (the sample scores, <name>.sx each)
 #include "data/demo/demo_score.h"
+#include "data/demo/sample_scores.h"
 
 #include "fontlib/sxw_font_api.h"
 #include "notation/commands/editing_passes.h"
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // The render services of a program without a window: the embedded music font
@@ -28,8 +31,9 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.sx>\n", argv[0]);
+    const bool samples = argc == 3 && std::strcmp(argv[1], "--samples") == 0;
+    if (argc != 2 && !samples) {
+        std::fprintf(stderr, "usage: %s <output.sx> | --samples <folder>\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -42,12 +46,12 @@ int main(int argc, char** argv)
     InstallScoreServices(&scoreServices);
     EditingPasses passes;
     InstallFormattingServices(&passes);
-    const bool written = WriteDemoScore(argv[1]);
+    const bool written = samples ? WriteSampleScores(argv[2]) : WriteDemoScore(argv[1]);
     InstallFormattingServices(nullptr);
     InstallScoreServices(nullptr);
     InstallRenderServices(nullptr);
     if (!written) {
-        std::fprintf(stderr, "%s: could not write %s\n", argv[0], argv[1]);
+        std::fprintf(stderr, "%s: could not write %s\n", argv[0], argv[samples ? 2 : 1]);
         return 1;
     }
     return 0;

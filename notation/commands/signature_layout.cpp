@@ -122,8 +122,10 @@ bool LayoutLineStartSignatures(STATE& position, bool /*lineStart*/)
     }
     int timeOffset = 0;
     if (here != nullptr && HasTimeChange(here)) {
+        // After the accidentals as the drawer places them (lead, one note
+        // width each) and a note width of clear space.
         if (keyOffset != 0 || keySymbols != 0)
-            timeOffset = keyOffset + 10 * keySymbols + 5;
+            timeOffset = keyOffset + KeyChangeLeadTenths + NoteWidthTenths * keySymbols + SignatureGapTenths;
         else
             timeOffset = 14 + (repeatStart ? 5 : 0);
     }

@@ -9,6 +9,7 @@
 #include "notation/model/item_words.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -300,12 +301,20 @@ int CellGapPositions(const LNK* left, const LNK* right, const TextContext& conte
     const int gap = CellGap(left, right, context);
     if (gap <= 0)
         return 0;
-    int extra = 0;
-    if (left != nullptr && CellHasNoteOrRest(left)) {
-        const int length = CellDuration(left);
-        extra = length >= 64 ? 15 : (length >= 32 ? 10 : (length >= 16 ? 5 : 0));
-    }
+    const int extra = left != nullptr && CellHasNoteOrRest(left) ? DurationRoomTenths(CellDuration(left)) : 0;
     return gap * NoteWidthTenths + extra;
+}
+
+int DurationRoomTenths(int length)
+{
+    // Eight tenths of a note width for each doubling of the length above a
+    // semiquaver (4 sixty-fourths), so the room grows with the logarithm of
+    // the length: a crotchet stands about 1.3 times as far from the next
+    // note as a quaver, a minim 1.2 times as far as a crotchet.
+    constexpr int kRoomPerDoubling = 8;
+    if (length <= 4)
+        return 0;
+    return static_cast<int>(std::lround(kRoomPerDoubling * std::log2(length / 4.0)));
 }
 
 int CellGapBeforeItem(const LNK* cell, const ITM& item, const TextContext& context)

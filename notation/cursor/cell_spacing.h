@@ -67,10 +67,13 @@ int CellRightNeedDifference(const LNK* cell, const TextContext& context);
 // The minimum gap between two neighbouring cells (0 when neither is spaced).
 int CellGap(const LNK* left, const LNK* right, const TextContext& context);
 // CellGap in positions (tenths of a note width), with the room a note's
-// length adds after it: none up to a quaver, half a note width for a
-// crotchet, one for a minim, one and a half for longer notes. So crotchets
-// stand further apart than quavers when both are at their minimum.
+// length adds after it (DurationRoomTenths). So longer notes stand further
+// apart than shorter ones, as published music sets them.
 int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context);
+// The room a note or rest of `length` sixty-fourths adds after it, in
+// tenths: none up to a semiquaver, then 8 per doubling (quaver 8, crotchet
+// 16, minim 24, semibreve 32; dotted lengths between).
+int DurationRoomTenths(int length);
 // The same with a cell that holds only the given item in place of the
 // missing neighbour.
 int CellGapBeforeItem(const LNK* cell, const ITM& item, const TextContext& context);

@@ -53,6 +53,7 @@ class LineSpace;
 class PercussionMap;
 class StaveGaps;
 class Score;
+class ScoreMusic;
 class StringPool;
 struct LineEntry;
 struct LOGFONT;
@@ -768,3 +769,7 @@ protected:
 // same step and octave shows one only when its spelling differs. Whether a
 // mark changed. Not thread-safe beyond the cell's score.
 bool AccidentalDisplayFromState(const ItemCursor& cursor, const ScaleState& state);
+// The length of the first bar when it is an upbeat common to all strands
+// (every strand's first bar is shorter than the start time signature's bar
+// and all are equally long), else 0. STATE::UpbeatLength asks it.
+int ScoreUpbeatLength(const ScoreMusic& music);

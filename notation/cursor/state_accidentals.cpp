@@ -173,8 +173,9 @@ bool STATE::ArrangeChordNotes(bool apply)
     ItemHandle handle = MakeState();
     if (!handle.ref.IsValid() || !handle.ref.ToMainItem())
         return false;
-    const ScaleState state = BarAccidentalsAt(MoveBackward);
-    return ChordArrangeAll(handle.ref, handle.context.clef, handle.context.key, state, apply);
+    // The columns of a chord's accidentals depend on the chord alone: the
+    // accidentals in force in the bar are not walked for them.
+    return ChordArrangeAll(handle.ref, handle.context.clef, handle.context.key, ScaleState {}, apply);
 }
 
 bool STATE::ArrangeChordAccidentals()
@@ -182,7 +183,8 @@ bool STATE::ArrangeChordAccidentals()
     const ItemHandle handle = MakeState();
     if (!handle.ref.IsValid())
         return false;
-    return handle.ArrangeChordAccidentals(BarAccidentalsAt(MoveBackward), true);
+    // Only the chord decides the columns (see ArrangeChordNotes).
+    return handle.ArrangeChordAccidentals(ScaleState {}, true);
 }
 
 bool STATE::FlipNoteHead(int item, bool apply)
@@ -193,8 +195,7 @@ bool STATE::FlipNoteHead(int item, bool apply)
     if (apply) {
         handle.ref.SetFlip(infofield::flip.Get(handle.ref.Info()->w1) == 0);
         ItemRefToHead(handle.ref);
-        ::ArrangeChordAccidentals(
-            handle.ref, handle.context.clef, handle.context.key, BarAccidentalsAt(MoveBackward), apply);
+        ::ArrangeChordAccidentals(handle.ref, handle.context.clef, handle.context.key, ScaleState {}, apply);
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 
+#include <algorithm>
+
 TEMPO STATE::StartTempo() const
 {
     return score_ ? score_->TuneSettings().Tempo() : TEMPO {};
@@ -234,13 +236,17 @@ int STATE::ApplyBarNumberInterval()
 
 int STATE::UpbeatLength() const
 {
-    if (score_ == nullptr)
-        return 0;
-    const int full = TimeSigBarLength(score_->TuneSettings().TimeSig());
+    return score_ != nullptr ? ScoreUpbeatLength(*score_) : 0;
+}
+
+int ScoreUpbeatLength(const ScoreMusic& music)
+{
+    const int full = TimeSigBarLength(music.TuneSettings().TimeSig());
     int candidate = -1;
-    const int n = StrandCount();
+    const int n = std::clamp(music.PartCount(), 0, STATE::kMaxStrands);
     for (int i = 0; i < n; ++i) {
-        TimeCursor c(&score_->StrandAt(i), 0);
+        // The cursor only reads the strand.
+        TimeCursor c(const_cast<Strand*>(&music.StrandAt(i)), 0);
         if (c.IsOutside())
             continue;
         c.Rewind();

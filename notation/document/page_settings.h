@@ -61,7 +61,10 @@ struct PageSettings {
     PrinterRecord printer;
 
     // The score's drawer.
-    std::int32_t drawerScaleX = 0; // the scale factors of its page metrics (CELL:)
+    // The scale factors of its page metrics (CELL:). A score whose plan the
+    // program changed writes its music size in points in both halves, so
+    // that a size fitted to the page is read back with its plan.
+    std::int32_t drawerScaleX = 0;
     std::int32_t drawerScaleY = 0;
     std::int32_t drawerFontId = 0; // 0 bitmap system font, 1 TrueType music font
     std::uint32_t drawerOptions = 0; // its option word

@@ -4,6 +4,7 @@
 #include "notation/midi/import_module.h"
 #include "notation/midi/import_score_builder.h"
 #include "notation/midi/host_messages.h"
+#include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
@@ -310,7 +311,15 @@ private:
             TIMESIG ts;
             if (TimeSigInit(ts, item.p1, 1 << std::min<int>(item.p2, 6)) == 0 || ts == m_.time)
                 return;
-            LNK cell(ITM { ItemMakeTimeNumeratorChange(ts, m_.time), ItemInfo {} });
+            const ITM numerator { ItemMakeTimeNumeratorChange(ts, m_.time), ItemInfo {} };
+            if (LNK* bar = BarCellForChange()) {
+                bar->AppendItem(numerator);
+                if (ts.denominator != m_.time.denominator)
+                    bar->AppendItem(ITM { ItemMakeTimeDenominatorChange(ts, m_.time), ItemInfo {} });
+                m_.time = ts;
+                return;
+            }
+            LNK cell(numerator);
             if (ts.denominator != m_.time.denominator)
                 cell.AppendItem(ITM { ItemMakeTimeDenominatorChange(ts, m_.time), ItemInfo {} });
             cell.SetDuration(pendingStep_);
@@ -323,7 +332,11 @@ private:
             const KEY key = static_cast<std::int8_t>(item.p1);
             if (key == m_.key || key < -7 || key > 7)
                 return;
-            Append(ITM { ItemMakeKeyChange(key, m_.key), ItemInfo {} });
+            const ITM change { ItemMakeKeyChange(key, m_.key), ItemInfo {} };
+            if (LNK* bar = BarCellForChange())
+                bar->AppendItem(change);
+            else
+                Append(change);
             m_.key = key;
             return;
         }
@@ -337,6 +350,17 @@ private:
         default:
             return;
         }
+    }
+
+    // A key or time change right after a bar line joins the bar line's cell,
+    // where the signature layout gives the changes their room; elsewhere (no
+    // bar line yet, or music after it) the change stands in a cell of its own.
+    LNK* BarCellForChange()
+    {
+        if (pendingStep_ != 0 || strand_.Count() == 0)
+            return nullptr;
+        LNK& last = strand_.CellAt(strand_.Count() - 1);
+        return CellHasBarline(&last) ? &last : nullptr;
     }
 
     // The stored step of a timed cell of written length d.

@@ -54,6 +54,11 @@ int ItemStemLengthOrDefault(const ITM* item);
 // --- Horizontal offset units ----------------------------------------------------------
 inline constexpr int NoteWidthTenths = 10;
 inline constexpr int HalfNoteWidthTenths = 5;
+// A key change is drawn this far right of its own offset (its accidentals
+// clear the bar line), and a time change beside it leaves this clear space
+// after the last accidental, so that the two never touch.
+inline constexpr int KeyChangeLeadTenths = HalfNoteWidthTenths;
+inline constexpr int SignatureGapTenths = NoteWidthTenths;
 inline int NoteWidthsToTenths(int n)
 {
     return n * 10;

@@ -135,7 +135,7 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
             KEY after = 0;
             KEY before = 0;
             cursor.KeyChangeAt(item.context.strand, &after, &before);
-            p.offset += unitX / 2;
+            p.offset += OffsetToDevice(KeyChangeLeadTenths);
             if (hiddenChange)
                 DrawKeyChangeColoured(item.context.clef, after, before, p, item.context.strand, 1);
             else

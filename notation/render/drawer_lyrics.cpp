@@ -6,6 +6,8 @@
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/model/item_description.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/note.h"
 #include "notation/model/item_tests.h"
 #include "notation/render/symbol_layout.h"
 #include "notation/render/text_fonts.h"
@@ -21,17 +23,20 @@ int LyricLineOf(const NOTE* w)
 {
     return static_cast<int>(field::lyl.Get(w->w));
 }
-bool IsContinuation(const ItemInfo* info)
+// A syllable that continues a word and an extender line are marked in the
+// lyric's word (as the cursor and the editing commands read them); the
+// info's first word holds the syllable's offset and length.
+bool IsContinuation(const NOTE* w)
 {
-    return info && (info->w1 & 1u) != 0;
+    return w != nullptr && field::lsy.Get(w->w) != 0;
 }
-bool IsExtender(const ItemInfo* info)
+bool IsExtender(const NOTE* w)
 {
-    return info && (info->w1 & 2u) != 0;
+    return w != nullptr && ItemIsLyricExtender(w) != 0;
 }
-int TextId(const ItemInfo* info)
+int SyllableOffset(const ItemInfo* info)
 {
-    return info ? static_cast<int>(info->w2) : 0;
+    return info ? static_cast<std::int16_t>(infofield::nOffset.Get(info->w1)) : 0;
 }
 
 // Selects a font for its lifetime and puts the previous one and the text
@@ -83,12 +88,11 @@ int HyphenCount(int gap)
 
 std::string CScoreDrawer::LyricText(const ItemInfo* info) const
 {
+    // The syllable's text object (second info word) in the score's text store.
     const ::Score* score = DrawnScore();
-    const int id = TextId(info);
-    if (score == nullptr || id == 0)
+    if (score == nullptr || info == nullptr)
         return {};
-    const char* text = score->PoolTextPointer(id);
-    return text ? std::string(text) : std::string();
+    return LyricObjectText(info, &score->Texts().Objects());
 }
 
 int CScoreDrawer::LyricLineOffset(int stave, int line) const
@@ -117,11 +121,10 @@ int CScoreDrawer::DrawLyric(STATE& cursor, const ItemHandle& item, DrawPosition 
     LOGFONT font {};
     score->LyricLogFont(font, field::bld.Get(w->w) != 0, field::ita.Get(w->w) != 0);
     FontScope scope(dc_, font, metrics_.UnitY());
-    const ItemInfo* info = item.ref.Info();
-    if (IsExtender(info))
+    if (IsExtender(w))
         return DrawLyricExtender(cursor, item, p);
     int result = DrawLyricSyllable(item, item.context.stave, p);
-    if (IsContinuation(info))
+    if (IsContinuation(w))
         result = DrawLyricHyphens(cursor, item, p);
     return result;
 }
@@ -151,6 +154,7 @@ bool CScoreDrawer::FindPreviousSyllable(const STATE& cursor, int line, PreviousS
             return false;
         if (const ITM* lyric = c.FindLyric(line)) {
             out.text = LyricText(&lyric->info);
+            out.offsetTenths = SyllableOffset(&lyric->info);
             out.tiedOver = out.text.empty() && (lyric->word.w & 2u) != 0;
             out.walkedTenths = here - c.TimePosition();
             out.found = !out.text.empty();
@@ -174,9 +178,11 @@ int CScoreDrawer::DrawLyricHyphens(STATE& cursor, const ItemHandle& item, DrawPo
     if (!FindPreviousSyllable(cursor, line, previous) || !previous.found)
         return 0;
     const int previousWidth = TextWidthTenths(previous.text);
-    const ItemInfo* info = item.ref.Info();
-    const int own = info ? static_cast<std::int16_t>(infofield::nOffset.Get(info->w1)) : 0;
-    const int gap = previous.walkedTenths - previousWidth + own;
+    // From the end of the previous syllable (its offset and width from its
+    // cell) to the start of this one (its offset from its own cell).
+    const int own = SyllableOffset(item.ref.Info());
+    const int previousEnd = previous.offsetTenths + previousWidth;
+    const int gap = previous.walkedTenths - previousEnd + own;
     if (gap < 0)
         return 1;
     const int n = HyphenCount(gap);
@@ -185,7 +191,7 @@ int CScoreDrawer::DrawLyricHyphens(STATE& cursor, const ItemHandle& item, DrawPo
     const int previousX = p.x - previous.walkedTenths * u / 10;
     const int y = p.y + LyricLineOffset(item.context.stave, line);
     for (int i = 0; i < n; ++i) {
-        const int tenths = s / 2 + previousWidth - 5 + i * s;
+        const int tenths = s / 2 + previousEnd - 5 + i * s;
         const CPoint at = JustifiedPosition(DrawPosition { previousX + tenths * u / 10, y, 0 });
         dc_->TextOut(at.x, at.y, "-");
     }
@@ -202,7 +208,8 @@ int CScoreDrawer::DrawLyricExtender(STATE& cursor, const ItemHandle& item, DrawP
     if (!FindPreviousSyllable(cursor, line, previous) || !previous.found)
         return 0;
     const int u = metrics_.UnitX();
-    const int start = p.x - previous.walkedTenths * u / 10 + (TextWidthTenths(previous.text) + 1) * u / 10;
+    const int start = p.x - previous.walkedTenths * u / 10
+        + (previous.offsetTenths + TextWidthTenths(previous.text) + 1) * u / 10;
     TEXTMETRIC tm {};
     dc_->GetTextMetrics(&tm);
     const int y = p.y + LyricLineOffset(item.context.stave, line) + tm.tmAscent;

@@ -5,6 +5,8 @@
 #include "fontlib/msfont_std.h"
 #include "fontlib/msfont_system.h"
 #include "fontlib/sxw_font_api.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/drawer_view.h"
 #include "notation/render/system_colours.h"
@@ -22,11 +24,11 @@ MSFONT* NewMusicFont(const MUSICFONTFAMILYSPEC& spec)
     return new (std::nothrow) MSFONTSTD(spec);
 }
 
-// The score's upbeat length decides the bar numbers; the score does not tell
-// it yet, so bar numbers count as without an upbeat.
-std::int32_t UpbeatLengthOf(const ScoreLayout* /*score*/)
+// The score's upbeat length (its common first bar when that is short); bar
+// numbers depend on it.
+std::int32_t UpbeatLengthOf(const ScoreLayout* score)
 {
-    return 0;
+    return score != nullptr ? ScoreUpbeatLength(*score) : 0;
 }
 } // namespace
 

@@ -630,6 +630,7 @@ public:
         bool found = false; // a syllable with text
         bool tiedOver = false; // a lyric without text held over
         int walkedTenths = 0; // distance back to its cell, tenths of a note width
+        int offsetTenths = 0; // its own offset from its cell (a centred syllable starts left of it)
     };
     bool FindPreviousSyllable(const STATE& cursor, int line, PreviousSyllable& out) const;
     // The lyric's text (empty for id 0 or an unknown id).

@@ -124,6 +124,11 @@ void PrinterPageLayout::ApplyFileSettings(const PageSettings& s)
         return;
     }
     fileSettings_ = std::make_unique<PageSettings>(s);
+    // The music size the plan was made at (a score fitted to its page keeps
+    // its smaller music); other cell values leave the default size.
+    if (s.drawerScaleX == s.drawerScaleY && s.drawerScaleY >= kSmallestFileMusicSize
+        && s.drawerScaleY <= kLargestFileMusicSize)
+        musicSize_ = s.drawerScaleY;
     PageMetrics plan(score_, s.pageWidth, s.pageDepth, 1, 1);
     plan.SetStaveGap(s.spacing[1]);
     plan.SetScoreGap(s.spacing[2]);
@@ -247,10 +252,12 @@ void PrinterPageLayout::SetTitleDepth(int units)
 
 void PrinterPageLayout::StoreFileSettings(PageSettings& s) const
 {
-    // A plan at another music size would be read back at the default size:
-    // such a score keeps the values it was read with.
-    if (!planChanged_ || musicSize_ != kMusicSize)
+    // The plan goes with the music size it was made at (the cell pair
+    // carries it), so a fitted size is read back with its plan.
+    if (!planChanged_)
         return;
+    s.drawerScaleX = musicSize_;
+    s.drawerScaleY = musicSize_;
     const StaveSpacing& spacing = metrics_.Spacing();
     s.spacing = { 1, spacing.StaveMargin(), spacing.HalfScoreGap(), spacing.ChordStaveDepth(),
         spacing.LyricLineDepth() };

@@ -21,6 +21,10 @@ class PrinterPageLayout final : public ScorePageLayout {
 public:
     // The music size (points) a score is laid out with on its printer.
     static constexpr int kMusicSize = 20;
+    // The music sizes a score file's cell pair may carry (both halves the
+    // size in points); other pairs keep the default size.
+    static constexpr int kSmallestFileMusicSize = 2;
+    static constexpr int kLargestFileMusicSize = 96;
 
     // The default plan of the application's printer for `score`.
     explicit PrinterPageLayout(ScoreLayout& score);

@@ -93,7 +93,9 @@ TEST(SignatureLayout, KeyChangeAloneAndBesideARepeatStartWithATimeChange)
         auto score = MakeScore({ TwoBars({ kKeyChangeZero + 3, kThreeFour }, kRepeatStartBit) }, { 0 });
         Format(*score);
         LNK* cell = ChangeCell(*score, 0);
-        const int time = 15 + 10 * symbols + 5;
+        // Half a note width of lead, a note width per accidental, then a
+        // note width clear before the time signature.
+        const int time = 15 + 5 + 10 * symbols + 10;
         EXPECT_EQ(OffsetOf(cell, ItemIsKeyChange), 15);
         EXPECT_EQ(OffsetOf(cell, ItemIsTimeNumeratorChange), time);
         EXPECT_EQ(CellCgap(cell), (time + 30) / 10);

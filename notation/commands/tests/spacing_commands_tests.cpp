@@ -125,9 +125,9 @@ TEST(RemoveSpaceBeforeCursor, TakesOnlyWhatEveryStrandCanGive)
 {
     // Both strands have a gap before their second note; strand 1's is shorter.
     StrandBuilder a(kTreble, 0, Time(2, 4));
-    a.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet, 30).Bar(kTreble, 0, Time(2, 4)).End(kTreble);
+    a.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet, 50).Bar(kTreble, 0, Time(2, 4)).End(kTreble);
     StrandBuilder b(kTreble, 0, Time(2, 4));
-    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet, 20).Bar(kTreble, 0, Time(2, 4)).End(kTreble);
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet, 40).Bar(kTreble, 0, Time(2, 4)).End(kTreble);
     auto score = MakeScore({ a.Build(), b.Build() }, { 0, 1 });
     const std::vector<int> old0 = CellPositions(score->StrandAt(0));
     const std::vector<int> old1 = CellPositions(score->StrandAt(1));
@@ -202,7 +202,7 @@ TEST(InsertSpaceCallback, OneUnitBeforeTheCaretOrABeepWithABlock)
 TEST(DeleteSpaceAtCaret, RemovesBeforeTheCaretAndKeepsItsCell)
 {
     StrandBuilder a(kTreble, 0, Time(2, 4));
-    a.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet, 30).Bar(kTreble, 0, Time(2, 4)).End(kTreble);
+    a.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet, 50).Bar(kTreble, 0, Time(2, 4)).End(kTreble);
     FakeEditView view;
     Load(view, { a.Build() });
     Score& score = *view.doc.GetScore();

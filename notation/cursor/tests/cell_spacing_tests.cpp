@@ -97,18 +97,49 @@ TEST(CellSpacingTests, RoomAroundTheScoreCursor)
     s.MoveToCell(3, 0); // the second crotchet
 
     // Cell needs count in note widths (a head and a gap: 2), positions in
-    // tenths of a note width; a crotchet adds half a note width after it.
-    EXPECT_EQ(s.StrandRoomNeeded(MoveBackward, 0), 25);
+    // tenths of a note width; a crotchet adds 16 tenths after it.
+    EXPECT_EQ(s.StrandRoomNeeded(MoveBackward, 0), 36);
     EXPECT_EQ(s.StrandRoomNeeded(MoveBackward, kAllStrands), -1);
-    EXPECT_EQ(s.SpareRoom(MoveBackward, 0), -9) << "16 of the crotchet's step less the gap of 25";
-    EXPECT_EQ(s.SpareRoom(MoveBackward, kAllStrands), -9);
+    EXPECT_EQ(s.SpareRoom(MoveBackward, 0), -20) << "16 of the crotchet's step less the gap of 36";
+    EXPECT_EQ(s.SpareRoom(MoveBackward, kAllStrands), -20);
     EXPECT_EQ(s.SpareRoom(MoveForward, 0), 0) << "the cell ahead is music";
-    EXPECT_EQ(s.NearestDistance(MoveBackward, 0), -9) << "an overlap of 9";
+    EXPECT_EQ(s.NearestDistance(MoveBackward, 0), -20) << "an overlap of 20";
 
     ItemCursor c = s.CurrentItemCursor();
-    EXPECT_EQ(c.RoomNeeded(MoveBackward, s.GetTextContext()), 25);
-    EXPECT_EQ(c.RoomNeeded(MoveForward, s.GetTextContext()), 15) << "before the bar line";
-    EXPECT_EQ(ItemCursor::CellsSpacingNeed(c, c, s.GetTextContext()), 25);
+    EXPECT_EQ(c.RoomNeeded(MoveBackward, s.GetTextContext()), 36);
+    EXPECT_EQ(c.RoomNeeded(MoveForward, s.GetTextContext()), 26) << "before the bar line";
+    EXPECT_EQ(ItemCursor::CellsSpacingNeed(c, c, s.GetTextContext()), 36);
+}
+
+// Longer notes get more room, growing with the logarithm of the length: a
+// doubling of the length adds the same room, and the room a note needs in
+// front of the next one never shrinks as the note gets longer.
+TEST(CellSpacingTests, RoomGrowsWithTheLogarithmOfTheLength)
+{
+    EXPECT_EQ(DurationRoomTenths(2), 0) << "a demisemiquaver: the bare gap";
+    EXPECT_EQ(DurationRoomTenths(4), 0);
+    EXPECT_EQ(DurationRoomTenths(8), 8);
+    EXPECT_EQ(DurationRoomTenths(16), 16);
+    EXPECT_EQ(DurationRoomTenths(24), 21) << "a dotted crotchet between crotchet and minim";
+    EXPECT_EQ(DurationRoomTenths(32), 24);
+    EXPECT_EQ(DurationRoomTenths(64), 32);
+    EXPECT_EQ(DurationRoomTenths(0), 0);
+
+    const LNK next = MakeCell({ N(2) });
+    int previous = 0;
+    for (int typ = 6; typ >= 1; --typ) { // demisemiquaver to semibreve
+        const LNK note = MakeCell({ N(1, typ) });
+        const int gap = CellGapPositions(&note, &next, kFiveLines);
+        EXPECT_EQ(gap, 2 * NoteWidthTenths + DurationRoomTenths(128 >> typ)) << "value " << typ;
+        EXPECT_GE(gap, previous) << "value " << typ;
+        previous = gap;
+    }
+    const LNK quaver = MakeCell({ N(1, kQuaver) });
+    const LNK crotchet = MakeCell({ N(1, kCrotchet) });
+    const double ratio = static_cast<double>(CellGapPositions(&crotchet, &next, kFiveLines))
+        / CellGapPositions(&quaver, &next, kFiveLines);
+    EXPECT_GE(ratio, 1.25) << "a crotchet takes clearly more room than a quaver";
+    EXPECT_LE(ratio, 1.7);
 }
 
 TEST(CellSpacingTests, PitchedCellSearchOfTheScoreCursor)

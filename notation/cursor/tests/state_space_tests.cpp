@@ -122,19 +122,19 @@ TEST(StateSpaceTests, InsertingTimeBeforeABarlineLeavesTheCursorOnIt)
 TEST(StateSpaceTests, RemovingTakesNoMoreThanTheSpareRoom)
 {
     auto score = MakeScore({ Crotchets(1), Crotchets(1) }, { 0, 0 });
-    // Room as a spacing pass leaves it: the crotchets 40 positions apart.
+    // Room as a spacing pass leaves it: the crotchets 60 positions apart (they need 36).
     for (int strand = 0; strand < 2; ++strand)
-        score->StrandAt(strand).CellAt(3).SetDuration(40);
+        score->StrandAt(strand).CellAt(3).SetDuration(60);
     STATE s(score.get(), 0);
     s.MoveToCell(3, 0);
     EXPECT_EQ(s.SpareSpace(MoveForward, false), 0) << "looking forward onto music";
     const int spare = s.SpareSpace(MoveBackward, false);
     ASSERT_GT(spare, 0);
-    ASSERT_LT(spare, 40);
+    ASSERT_LT(spare, 60);
 
     EXPECT_EQ(s.ChangeSpace(-100, MoveBackward), -spare);
-    EXPECT_EQ(Step(*score, 0, 3), 40 - spare);
-    EXPECT_EQ(Step(*score, 1, 3), 40 - spare);
+    EXPECT_EQ(Step(*score, 0, 3), 60 - spare);
+    EXPECT_EQ(Step(*score, 1, 3), 60 - spare);
     EXPECT_EQ(s.CellIndex(), 3);
     EXPECT_EQ(s.SpareSpace(MoveBackward, false), 0);
     EXPECT_EQ(s.ChangeSpace(-1, MoveBackward), 0);

@@ -164,8 +164,10 @@ TEST(SpacingPassTests, PassOneRemovesAnOverlapWithTheBarBeforeTheRange)
     EXPECT_EQ(SpacingPass1(range, true), found);
 
     EXPECT_EQ(Step(*score, 7), 20) << "a note two note widths (20 positions) after the bar line";
-    EXPECT_EQ(Step(*score, 8), 25) << "crotchets 16 apart get the 25 a head, its gap and its length need";
-    EXPECT_EQ(found, 20 + 3 * 9);
+    EXPECT_EQ(Step(*score, 8), 36) << "crotchets 16 apart get the 36 a head, its gap and its length need";
+    // 20 after the bar line, 20 more for each of three crotchets, and 10
+    // for the last one before the bar line (a head and its length: 26).
+    EXPECT_EQ(found, 20 + 3 * 20 + 10);
     EXPECT_EQ(range.Start().CellIndex(), 7) << "the start is put back";
     EXPECT_EQ(range.End().CellIndex(), 12);
     EXPECT_EQ(range.Working().CellIndex(), 7) << "the working cursor at the first change";

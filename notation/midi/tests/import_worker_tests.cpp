@@ -207,6 +207,40 @@ TEST_F(ImportWorkerTests, TempoMidBarTakesEffectAtTheNextBarLineAndLateTrackName
     EXPECT_NE(ItemIsNote(reinterpret_cast<const NOTE*>(&heads[tempo - 1])), 0);
 }
 
+TEST_F(ImportWorkerTests, KeyAndTimeChangesAfterABarLineJoinItsCell)
+{
+    // Bar 1 in 4/4, then at the bar line G major and 3/4; a key change in the
+    // middle of bar 2 (no bar line before it) keeps a cell of its own.
+    Script({}, { { Note(60, 1), ScriptItem(SXI_BARLINE), ScriptItem(SXI_KEYSIG, 1), ScriptItem(SXI_TIMESIG, 3, 2),
+                     Note(67, 3), ScriptItem(SXI_KEYSIG, 2), Note(69, 2), ScriptItem(SXI_BARLINE) } });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+    const Strand& strand = music.strands[0];
+    int barWithChanges = 0;
+    int changeCellsAlone = 0;
+    for (const LNK& cell : strand) {
+        bool bar = false, key = false, time = false;
+        for (const CPT* n = &cell; n != nullptr; n = n->next) {
+            bar |= ItemIsBarline(&n->item.word) != 0;
+            key |= ItemIsKeyChange(&n->item.word) != 0;
+            time |= ItemIsTimeNumeratorChange(&n->item.word) != 0;
+        }
+        if (bar && key && time) {
+            ++barWithChanges;
+            EXPECT_NE(ItemIsBarline(&cell.item.word), 0) << "the bar line heads its cell";
+        }
+        if (!bar && key) {
+            ++changeCellsAlone;
+            EXPECT_GT(CellStoredDuration(&cell), 0) << "the mid-bar change follows the crotchet";
+        }
+    }
+    EXPECT_EQ(barWithChanges, 1);
+    EXPECT_EQ(changeCellsAlone, 1);
+}
+
 TEST_F(ImportWorkerTests, WorkerHandsOverEachPieceAndPostsTheEnd)
 {
     std::vector<std::vector<IMPORTITEM>> strands(65, std::vector<IMPORTITEM> { Note(60, 1), ScriptItem(SXI_BARLINE) });

@@ -6,6 +6,7 @@
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
+#include "notation/model/byte_buffer.h"
 #include "notation/model/item_tests.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/device_metrics.h"
@@ -14,6 +15,7 @@
 #include "notation/render/tie_geometry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <set>
 #include <tuple>
@@ -577,10 +579,22 @@ TEST_F(CurvesTests, ChordSymbolSlashes)
 
 // ---- Lyrics --------------------------------------------------------------------------------------
 
+namespace {
+// A syllable's text as the score keeps it: a text object of its store.
+std::uint32_t SyllableObject(Score& score, const char* text)
+{
+    ByteBuffer buffer;
+    buffer.Append(text, static_cast<std::uint32_t>(std::strlen(text) + 1));
+    return score.Texts().Objects().Add(buffer);
+}
+} // namespace
+
 TEST_F(CurvesTests, ASyllableBeingEditedIsLeftToTheEditorOnScreenOnly)
 {
     UseScore(CurvesTwoBars());
     const int id = score->Texts().Pool().AddString("la");
+    UseScore(TwoBars());
+    const std::uint32_t id = SyllableObject(*score, "la");
     NOTE w(0x50000000u);
     w.w = field::edt.Set(w.w, 1);
     ItemInfo info;
@@ -603,7 +617,7 @@ TEST_F(CurvesTests, HyphensJoinASyllableToThePreviousOne)
     // given: "la" under the first note and "lo", continuing the word, two notes later
     const CLEF treble = ClefFromCode(kClefTreble);
     const ITM first { NOTE(0x50000000u), ItemInfo { 0u, 0u } };
-    const ITM continuing { NOTE(0x50000000u), ItemInfo { 1u, 0u } };
+    const ITM continuing { NOTE(field::lsy.Set(0x50000000u, 1)), ItemInfo { 0u, 0u } };
     StrandBuilder a(treble);
     a.Clef(kClefTreble);
     a.Cell({ StrandBuilder::Item(NoteWord(1, kMinim)), first });
@@ -613,9 +627,9 @@ TEST_F(CurvesTests, HyphensJoinASyllableToThePreviousOne)
     UseScore(MakeScore({ a.Build() }, { 0 }));
     Strand& strand = score->StrandAt(0);
     strand.CellAtChecked(2)->next->item.info.w2
-        = static_cast<std::uint32_t>(score->Texts().Pool().AddString("la"));
+        = SyllableObject(*score, "la");
     strand.CellAtChecked(4)->next->item.info.w2
-        = static_cast<std::uint32_t>(score->Texts().Pool().AddString("lo"));
+        = SyllableObject(*score, "lo");
     drawer->SetLineContextAt(0, 0, 200);
     STATE at = At(4);
     ItemHandle item = at.MakeState();

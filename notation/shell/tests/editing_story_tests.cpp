@@ -197,11 +197,11 @@ TEST_F(EditingStoryTests, FileNewAsksForTheLayoutAndOpensAnEmptyScore)
 
 // The device point of a cell's layout position on stave 0, middle line, by
 // the drawer's own geometry.
-QPoint CellPoint(CSxwView* view, int cellIndex)
+QPoint CellPoint(CSxwView* view, int cellIndex, int intoCell = 0)
 {
     STATE at(view->GetScore(), 0);
     at.MoveToCell(cellIndex, 0);
-    CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+    CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition() + intoCell, 0);
     POINT device { p.x, p.y };
     view->Drawer().LogicalToDevice(&device, 1);
     return QPoint(device.x, device.y);
@@ -420,9 +420,10 @@ TEST_F(EditingStoryTests, AMouseDragSelectsABlockThatSharpenActsOn)
         Key(view, Qt::Key_Space);
     ASSERT_EQ(Music(view).size(), 4u);
 
-    // From the first note to the third: a block over the first three notes.
+    // From the first note to the third: a block over the first three notes
+    // (the drag ends on the third notehead, half a note width into it).
     const QPoint from = CellPoint(view, CellIndexOf(view, 0));
-    const QPoint to = CellPoint(view, CellIndexOf(view, 2));
+    const QPoint to = CellPoint(view, CellIndexOf(view, 2), HalfNoteWidthTenths);
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
     QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
         Qt::LeftButton, Qt::NoModifier);

@@ -1,0 +1,33 @@
+// Small scores that show one side of engraving each (triplets, grace notes,
+// lyrics, ties across a line break, four staves, key and time changes at a
+// line's end, an upbeat), made as the demo score is made: strands in the import's form,
+// the import's score builder with the full formatting and line layout.
+// The rendering tests draw them; `sx_make_demo_score --samples <folder>`
+// writes them for the engraving gallery.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Score;
+struct ImportedMusic;
+
+namespace demo {
+
+// Builds a score from strands in the import's form; the syllables of each
+// strand (in the order its cells hold them) go to the score's text store and
+// a strand with syllables gets `lyricLines` lyric lines under its stave.
+// Null when the score cannot be built.
+std::unique_ptr<Score> BuildMusic(
+    ImportedMusic& music, const std::vector<std::vector<std::string>>& syllables, int lyricLines = 1);
+
+} // namespace demo
+
+// The names of the sample scores ("Triplets", "GraceNotes", "Lyrics",
+// "TiesAcrossLines", "FourStaves", "SignatureChanges", "Upbeat").
+std::vector<std::string> SampleScoreNames();
+// Builds the sample of that name; null for an unknown name.
+std::unique_ptr<Score> BuildSampleScore(const std::string& name);
+// Writes every sample as <folder>/<name>.sx; false when one could not be written.
+bool WriteSampleScores(const std::string& folder);

@@ -1,0 +1,422 @@
+// The small sample scores (triplets, grace notes, lyrics, ties across a line
+// break, four staves, key and time changes at line ends) and the demo's
+// lyrics and dynamics, printed through the raster back end and measured from
+// the pixels and the laid-out positions.
+#include "data/demo/demo_score.h"
+#include "data/demo/sample_scores.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/model/item_tests.h"
+#include "notation/render/device_caps.h"
+#include "notation/render/score_drawer.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
+#include "notation/shell/score_page_painting.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/raster/raster_dc.h"
+#include "shell_test_support.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kSampleDpi = 300;
+
+bool SampleInk(const QImage& image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128;
+}
+
+// The stave lines of a page: rows with a dark run of at least a sixth of
+// the page's width (their middle rows; a short last system counts too),
+// with the run's ends.
+struct SampleLine {
+    int y = 0;
+    int left = 0;
+    int right = 0;
+};
+std::vector<SampleLine> SampleStaveLines(const QImage& image)
+{
+    std::vector<SampleLine> lines;
+    const int minRun = image.width() / 6;
+    int first = -1;
+    SampleLine pending;
+    for (int y = 0; y <= image.height(); ++y) {
+        int bestLeft = 0;
+        int bestRight = -1;
+        if (y < image.height()) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = SampleInk(image, x, y) ? run + 1 : 0;
+                if (run > bestRight - bestLeft + 1) {
+                    bestRight = x;
+                    bestLeft = x - run + 1;
+                }
+            }
+        }
+        const bool line = bestRight - bestLeft + 1 >= minRun;
+        if (line && first < 0) {
+            first = y;
+            pending = { y, bestLeft, bestRight };
+        } else if (line) {
+            pending.left = std::min(pending.left, bestLeft);
+            pending.right = std::max(pending.right, bestRight);
+        } else if (first >= 0) {
+            pending.y = (first + y - 1) / 2;
+            lines.push_back(pending);
+            first = -1;
+        }
+    }
+    return lines;
+}
+
+// Runs of inked columns (start, width) in the rows [top, bottom) between x0
+// and x1, stave-line rows left out; glyphs that touch make one run.
+std::vector<std::pair<int, int>> SampleColumnRuns(
+    const QImage& image, int top, int bottom, int x0, int x1, const std::vector<int>& skipRows, int gapAllowed = 0)
+{
+    std::vector<std::pair<int, int>> runs;
+    const auto skipped = [&](int y) {
+        for (int r : skipRows)
+            if (std::abs(y - r) <= 2)
+                return true;
+        return false;
+    };
+    int start = -1;
+    int blank = 0;
+    for (int x = x0; x <= x1; ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); x < x1 && y < std::min(image.height(), bottom) && !ink; ++y)
+            ink = !skipped(y) && SampleInk(image, x, y);
+        if (ink) {
+            if (start < 0)
+                start = x;
+            blank = 0;
+        } else if (start >= 0 && ++blank > gapAllowed) {
+            runs.emplace_back(start, x - blank + 1 - start);
+            start = -1;
+            blank = 0;
+        }
+    }
+    return runs;
+}
+
+class EngravingSampleTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("engraving-samples");
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+    }
+
+    // Writes the sample (or the demo for "Demo") and opens it in a view.
+    CSxwView* Open(const std::string& name)
+    {
+        const std::string path = (root / (name + ".sx")).string();
+        if (name == "Demo") {
+            if (!WriteDemoScore(path))
+                return nullptr;
+        } else {
+            std::unique_ptr<Score> score = BuildSampleScore(name);
+            if (score == nullptr || !score->SaveToFile(path))
+                return nullptr;
+        }
+        if (!app->OpenDocumentFile(path))
+            return nullptr;
+        PumpPosted();
+        return dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
+    }
+
+    // The first page drawn by the score's layout drawer on an A4 raster page.
+    QImage Printed(CSxwView* view)
+    {
+        QImage image(static_cast<int>(std::lround(210 / 25.4 * kSampleDpi)),
+            static_cast<int>(std::lround(297 / 25.4 * kSampleDpi)), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        std::unique_ptr<CDC> dc = CreateRasterDC(&image, kSampleDpi);
+        DeviceMetrics m;
+        m.rasterCaps = dc->GetDeviceCaps(RASTERCAPS);
+        m.horzRes = image.width();
+        m.vertRes = image.height();
+        m.horzSize = 210;
+        m.vertSize = 297;
+        m.logPixelsX = kSampleDpi;
+        m.logPixelsY = kSampleDpi;
+        m.aspectX = kSampleDpi;
+        m.aspectY = kSampleDpi;
+        CDeviceCaps caps;
+        caps.Measure(&m, true);
+        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+        layout->UseDevice(caps);
+        layout->Drawer().BeginPrint(view, dc.get());
+        DrawScorePage(layout->Drawer(), 0);
+        layout->Drawer().EndPrint();
+        // SX_ENGRAVING_PNG_DIR keeps the pages, for looking at.
+        if (const char* dir = std::getenv("SX_ENGRAVING_PNG_DIR"))
+            image.save(QString::fromUtf8(dir) + "/" + QString::fromStdString(current) + ".png");
+        return image;
+    }
+
+    const PageMetrics& Metrics(CSxwView* view) { return PrinterLayoutOf(view->GetScore())->Drawer().Metrics(); }
+
+    std::filesystem::path root;
+    std::string current;
+    DialogRecorder dialogs;
+    std::unique_ptr<TestApplication> app;
+};
+
+// Every sample prints as engraved music: five-line staves one space apart
+// that run through the stave column, nothing right of a system's staves,
+// and more than one system where the music is long.
+TEST_F(EngravingSampleTests, EverySamplePrintsStavesThatFillTheColumn)
+{
+    struct Expect {
+        const char* name;
+        int stavesPerSystem;
+        int minSystems;
+    };
+    for (const Expect e : { Expect { "Triplets", 1, 2 }, Expect { "GraceNotes", 1, 1 }, Expect { "Lyrics", 1, 2 },
+             Expect { "TiesAcrossLines", 1, 2 }, Expect { "FourStaves", 4, 1 }, Expect { "SignatureChanges", 2, 2 } }) {
+        SCOPED_TRACE(e.name);
+        current = e.name;
+        CSxwView* view = Open(e.name);
+        ASSERT_NE(view, nullptr);
+        const QImage page = Printed(view);
+        const PageMetrics& m = Metrics(view);
+        const int space = m.StaveLineGap();
+        const std::vector<SampleLine> lines = SampleStaveLines(page);
+        ASSERT_EQ(lines.size() % 5, 0u);
+        const int staves = static_cast<int>(lines.size() / 5);
+        EXPECT_GE(staves, e.stavesPerSystem * e.minSystems);
+        EXPECT_EQ(staves % e.stavesPerSystem, 0);
+        for (std::size_t i = 0; i + 4 < lines.size(); i += 5)
+            for (std::size_t j = i + 1; j < i + 5; ++j)
+                EXPECT_NEAR(lines[j].y - lines[j - 1].y, space, 1) << "line " << j;
+        for (const SampleLine& line : lines) {
+            EXPECT_GE(line.left, m.LeftMargin() - space);
+            EXPECT_LE(line.right, m.RightEdge() + space);
+        }
+        // Every system but the last runs through the whole column.
+        if (staves > e.stavesPerSystem)
+            EXPECT_NEAR(lines[0].right, m.RightEdge() - 1, 2);
+    }
+}
+
+// A key change and a time change that fall at a line's end are shown there
+// in advance, the accidentals and the digits apart by a visible gap.
+TEST_F(EngravingSampleTests, SignaturesAtALineEndStandApart)
+{
+    current = "SignatureChanges";
+    CSxwView* view = Open("SignatureChanges");
+    ASSERT_NE(view, nullptr);
+    const QImage page = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 10u);
+    const int top = lines[0].y - 2 * space;
+    const int bottom = lines[4].y + 2 * space;
+    // The last bar line of the first system: the rightmost full-height
+    // stroke left of the stave end.
+    int bar = -1;
+    for (int x = lines[0].right - 1; x > lines[0].left && bar < 0; --x) {
+        bool full = true;
+        for (int y = lines[0].y; y <= lines[4].y && full; ++y)
+            full = SampleInk(page, x, y);
+        if (full)
+            bar = x;
+    }
+    ASSERT_GT(bar, 0);
+    std::vector<int> staveRows;
+    for (int i = 0; i < 5; ++i)
+        staveRows.push_back(lines[static_cast<std::size_t>(i)].y);
+    // Accidentals of one signature stand a little apart: they make one run.
+    const auto runs = SampleColumnRuns(page, top, bottom, bar + 2, lines[0].right, staveRows, space / 3);
+    ASSERT_GE(runs.size(), 2u) << "the key signature and the time signature after the last bar line";
+    const int gap = runs[1].first - (runs[0].first + runs[0].second);
+    EXPECT_GE(gap, space / 2) << "a clear gap between the accidentals and the digits";
+    EXPECT_LE(runs[0].second, 3 * space) << "the accidentals alone";
+}
+
+// Syllables stand centred under their notes on their own line, never
+// touching each other, and the hyphens of a word stand between its syllables.
+TEST_F(EngravingSampleTests, LyricsStandUnderTheirNotesWithoutTouching)
+{
+    current = "Lyrics";
+    CSxwView* view = Open("Lyrics");
+    ASSERT_NE(view, nullptr);
+    const QImage page = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 10u);
+    // The lyric band: below the stems of the first stave, above the next stave.
+    const int top = lines[4].y + 4 * space;
+    const int bottom = lines[5].y - 3 * space;
+    ASSERT_GT(bottom, top);
+    // Letters of a syllable stand closer than half a space: one run each.
+    const auto words = SampleColumnRuns(page, top, bottom, lines[0].left, lines[0].right, {}, space / 2);
+    // "Now the green blade ris - eth from the bur - ied": 10 syllables, 2 hyphens.
+    EXPECT_EQ(words.size(), 12u) << "every syllable and hyphen on its own";
+    // Each syllable's centre lies under a notehead: near the centre of an
+    // inked column run of the stave band (heads and stems).
+    int centred = 0;
+    for (const auto& [x, width] : words) {
+        if (width < space)
+            continue; // a hyphen
+        const int centre = x + width / 2;
+        bool head = false;
+        for (int dx = -space; dx <= space && !head; ++dx)
+            for (int y = lines[0].y - 2 * space; y <= lines[4].y + 2 * space && !head; ++y)
+                head = SampleInk(page, centre + dx, y) && SampleInk(page, centre + dx + space / 3, y)
+                    && SampleInk(page, centre + dx - space / 3, y) && std::abs(y - lines[0].y) > 2
+                    && std::abs(y - lines[1].y) > 2 && std::abs(y - lines[2].y) > 2 && std::abs(y - lines[3].y) > 2
+                    && std::abs(y - lines[4].y) > 2;
+        centred += head ? 1 : 0;
+    }
+    EXPECT_GE(centred, 9) << "syllables centred under noteheads";
+}
+
+// The demo's dynamics stand under the bass stave, clear of it and of the
+// next system; its syllables stand between the staves.
+TEST_F(EngravingSampleTests, TheDemoShowsDynamicsUnderTheStaveAndLyricsBetween)
+{
+    current = "Demo";
+    CSxwView* view = Open("Demo");
+    ASSERT_NE(view, nullptr);
+    const QImage page = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 20u);
+    // Lyrics: ink between the treble's stems and the bass stave.
+    const auto syllables
+        = SampleColumnRuns(page, lines[4].y + 4 * space, lines[5].y - space, lines[0].left, lines[0].right, {}, space / 2);
+    EXPECT_GE(syllables.size(), 7u) << "the first system's syllables";
+    // Dynamics: glyphs below the bass stave's stems, above the next system.
+    const auto dynamics
+        = SampleColumnRuns(page, lines[9].y + 2 * space, lines[10].y - 4 * space, lines[0].left, lines[0].right, {});
+    ASSERT_GE(dynamics.size(), 1u);
+    for (const auto& [x, width] : dynamics)
+        EXPECT_LE(width, 4 * space) << "a dynamic at " << x;
+    // Nothing of a dynamic touches the stave: the rows from the bottom line
+    // to a space below it hold only stems and ledger lines (narrow runs).
+    for (const auto& [x, width] : dynamics) {
+        for (int y = lines[9].y + 2; y < lines[9].y + space; ++y) {
+            int run = 0;
+            for (int dx = 0; dx < width; ++dx)
+                run = SampleInk(page, x + dx, y) ? run + 1 : 0;
+            EXPECT_LT(run, space) << "a dynamic touching the stave at " << x;
+        }
+    }
+}
+
+// Longer notes get more room: in the laid-out demo a bar of crotchets
+// spaces its notes further apart than a bar of quavers.
+TEST_F(EngravingSampleTests, LongerNotesStandFurtherApart)
+{
+    CSxwView* view = Open("Demo");
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    STATE w(score, 0);
+    ASSERT_TRUE(w.MoveToStart(0));
+    std::vector<std::pair<int, int>> notes; // (value, position)
+    for (int guard = 0; guard < 200 && !w.AtEndOfPart() && w.BarCounter() < 2; ++guard) {
+        if (w.HasPitchedNote()) {
+            const ITM* head = w.FindItemInCell(ItemIsNote);
+            notes.emplace_back(head ? static_cast<int>(head->word.w & 7u) : 0, w.TimePosition());
+        }
+        const int index = w.CellIndex();
+        w.StepForward(MoveCurrentStrandOnly);
+        if (w.CellIndex() == index)
+            break;
+    }
+    int crotchetRoom = 0;
+    int quaverRoom = 0;
+    for (std::size_t i = 0; i + 1 < notes.size(); ++i) {
+        const int room = notes[i + 1].second - notes[i].second;
+        if (notes[i].first == 3 && notes[i + 1].first == 3)
+            crotchetRoom = std::max(crotchetRoom, room);
+        if (notes[i].first == 4 && notes[i + 1].first == 4)
+            quaverRoom = quaverRoom == 0 ? room : std::min(quaverRoom, room);
+    }
+    ASSERT_GT(crotchetRoom, 0);
+    ASSERT_GT(quaverRoom, 0);
+    EXPECT_GE(crotchetRoom * 100, quaverRoom * 125) << "crotchets " << crotchetRoom << ", quavers " << quaverRoom;
+}
+
+// A score that starts with an upbeat tells its drawers so (bar numbers and
+// "Bar %d" count the upbeat as bar 0).
+TEST_F(EngravingSampleTests, AnUpbeatIsMeasured)
+{
+    CSxwView* demo = Open("Demo");
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->Drawer().LeadInTime(), 0) << "the demo starts with a full bar";
+    EXPECT_EQ(ScoreUpbeatLength(*demo->GetScore()), 0);
+
+    CSxwView* view = Open("Upbeat");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ScoreUpbeatLength(*view->GetScore()), 16) << "a crotchet before the first bar line";
+    EXPECT_EQ(view->Drawer().LeadInTime(), 16);
+    EXPECT_EQ(PrinterLayoutOf(view->GetScore())->Drawer().LeadInTime(), 16);
+}
+
+// A music size fitted to the page is saved with the score and read back
+// with its plan; a score at the default size reads back at the default.
+TEST_F(EngravingSampleTests, AFittedMusicSizeIsSavedWithTheScore)
+{
+    CSxwView* view = Open("FourStaves");
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    PrinterPageLayout* layout = PrinterLayoutOf(score);
+    ASSERT_NE(layout, nullptr);
+    const int before = layout->MusicSize();
+    EXPECT_EQ(before, PrinterPageLayout::kMusicSize);
+    layout->ApplyMusicFont(layout->Drawer().MusicFontId(), layout->Drawer().Metrics().UnitY() * 3 / 4);
+    const int fitted = layout->MusicSize();
+    ASSERT_LT(fitted, before);
+    const int staveWidth = layout->Metrics().StaveWidth();
+    const std::string path = (root / "fitted.sx").string();
+    ASSERT_TRUE(score->SaveToFile(path));
+
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    PumpPosted();
+    auto* reopened = dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetScore(), score);
+    PrinterPageLayout* read = PrinterLayoutOf(reopened->GetScore());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->MusicSize(), fitted);
+    EXPECT_EQ(read->Metrics().StaveWidth(), staveWidth) << "the plan made at that size";
+
+    CSxwView* plain = Open("Triplets");
+    ASSERT_NE(plain, nullptr);
+    const std::string again = (root / "plain.sx").string();
+    ASSERT_TRUE(plain->GetScore()->SaveToFile(again));
+    ASSERT_TRUE(app->OpenDocumentFile(again));
+    PumpPosted();
+    auto* third = dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(PrinterLayoutOf(third->GetScore())->MusicSize(), PrinterPageLayout::kMusicSize);
+}
+
+} // namespace
