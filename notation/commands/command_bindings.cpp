@@ -2,21 +2,20 @@
 
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
-#include "notation/commands/dot_commands.h"
 #include "notation/commands/bar_commands.h"
-#include "notation/commands/compress_commands.h"
 #include "notation/commands/clipboard_commands.h"
+#include "notation/commands/compress_commands.h"
+#include "notation/commands/dot_commands.h"
 #include "notation/commands/edit_view.h"
-#include "notation/commands/hairpin_commands.h"
 #include "notation/commands/enharmonics.h"
+#include "notation/commands/hairpin_commands.h"
 #include "notation/commands/item_entry_commands.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/phrase_mark_commands.h"
+#include "notation/commands/pitch_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/spacing_compress.h"
-#include "notation/commands/phrase_mark_commands.h"
-#include "notation/commands/pitch_commands.h"
-#include "notation/commands/spacing_commands.h"
 #include "notation/commands/tie_commands.h"
 
 namespace {
@@ -63,7 +62,6 @@ EditCallback EditCommandCallback(int id)
         return [](EditView& v) {
             if (v.IsBlockSelected())
                 return CompressBlockSpace(v);
-                return CompressBlockBars(v);
             EditResult r = DeleteSpaceAtCaret(v, true, 1);
             if (!r.IsOk())
                 r.SetBeep(true);
@@ -74,23 +72,16 @@ EditCallback EditCommandCallback(int id)
     case kBindBarAccidentals:
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
-        if (auto cb = SignatureCommandCallback(id))
-            return cb;
-        if (auto dots = DotCommandCallback(id))
-            return dots;
-        if (auto cb = BarCommandCallback(id))
-        if (auto cb = ClipboardCommandCallback(id))
-            return cb;
-        if (auto cb = TieCommandCallback(id))
-            return cb;
-        if (auto cb = EnharmonicCommandCallback(id))
-            return cb;
-        if (auto cb = PitchCommandCallback(id))
-            return cb;
-        if (auto cb = PhraseMarkCommandCallback(id))
-            return cb;
-        return {};
+        break;
     }
+    // The other areas of the editor bind their own commands.
+    for (EditCallback (*area)(int) : { SignatureCommandCallback, DotCommandCallback, BarCommandCallback,
+             ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
+             PhraseMarkCommandCallback }) {
+        if (EditCallback cb = area(id))
+            return cb;
+    }
+    return {};
 }
 
 bool EditCommandOwnTest(const EditView& view, int id)
@@ -102,43 +93,29 @@ bool EditCommandOwnTest(const EditView& view, int id)
         // itself refuses.
         return CanExecute(view, EnableFlag::kNotPlaying);
     default:
-        return SignatureCommandOwnTest(view, id);
+        return SignatureCommandOwnTest(view, id) || BarCommandOwnTest(view, id)
+            || (IsClipboardOwnTest(id) && ClipboardCommandOwnTest(view, id));
     }
 }
 
 bool HasDirectEditCommand(int id)
 {
-    return id == kBindFlatten || id == kBindSharpen || HasSignatureDirectCommand(id);
-}
-        return BarCommandOwnTest(view, id);
-    }
-}
-
-bool HasDirectEditCommand(int id) { return id == kBindFlatten || id == kBindSharpen || HasBarDirectCommand(id); }
-        if (IsClipboardOwnTest(id))
-            return ClipboardCommandOwnTest(view, id);
-        return false;
-    }
-}
-
-bool HasDirectEditCommand(int id)
-{
-    return id == kBindFlatten || id == kBindSharpen || IsClipboardDirectCommand(id) || IsItemEntryCommand(id)
-        || IsHairpinCommand(id);
+    return id == kBindFlatten || id == kBindSharpen || HasSignatureDirectCommand(id) || HasBarDirectCommand(id)
+        || IsClipboardDirectCommand(id) || IsItemEntryCommand(id) || IsHairpinCommand(id);
 }
 
 bool DirectEditCommandEnabled(const EditView& view, int id)
 {
     if (HasBarDirectCommand(id))
         return BarDirectCommandEnabled(view, id);
-    if (!HasDirectEditCommand(id))
-        return false;
     if (IsClipboardDirectCommand(id))
         return ClipboardDirectCommandEnabled(view, id);
     if (IsItemEntryCommand(id))
         return ItemEntryCommandEnabled(view, id);
     if (IsHairpinCommand(id))
         return HairpinCommandEnabled(view, id);
+    if (!HasDirectEditCommand(id))
+        return false;
     return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
 }
 
@@ -150,15 +127,17 @@ EditResult RunDirectEditCommand(EditView& view, int id)
     case kBindSharpen:
         return ChromaticStepCommand(view, kChromaticSharpen);
     default:
-        return RunSignatureDirectCommand(view, id);
-        if (HasBarDirectCommand(id))
-            return RunBarDirectCommand(view, id);
-        if (IsClipboardDirectCommand(id))
-            return RunClipboardDirectCommand(view, id);
-        if (IsItemEntryCommand(id))
-            return RunItemEntryCommand(view, id);
-        if (IsHairpinCommand(id))
-            return RunHairpinCommand(view, id);
-        return EditResult(false);
+        break;
     }
+    if (HasSignatureDirectCommand(id))
+        return RunSignatureDirectCommand(view, id);
+    if (HasBarDirectCommand(id))
+        return RunBarDirectCommand(view, id);
+    if (IsClipboardDirectCommand(id))
+        return RunClipboardDirectCommand(view, id);
+    if (IsItemEntryCommand(id))
+        return RunItemEntryCommand(view, id);
+    if (IsHairpinCommand(id))
+        return RunHairpinCommand(view, id);
+    return EditResult(false);
 }

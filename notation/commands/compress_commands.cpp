@@ -3,33 +3,10 @@
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/spacing_compress.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
-#include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
-#include "notation/formatting/spacing_passes.h"
-
-EditResult CompressBars(EditView& view, BLOC& range)
-{
-    const std::uint32_t flags = range.Flags();
-    range.ScopeAllStrands();
-    if (SpacingPass2(range, false) < 0) {
-        range.SetFlagWord(flags);
-        return EditResult(false);
-    }
-    const RangeSnapshot snapshot(range);
-    view.HideCaret();
-    const CaretPosition saved = view.CaretSavedPosition();
-    SpacingPass2(range, true);
-    range.Restore(snapshot);
-    ReformatAfterEdit(view, range, nullptr);
-    view.SendViewHint(kHintRepaintFromLine, 0, true);
-    range.SetFlagWord(flags);
-    view.CaretGoTo(saved);
-    view.ResyncOtherViews();
-    view.ShowCaret();
-    return EditResult(true);
-}
 
 EditResult CompressBarCommand(EditView& view)
 {
@@ -41,15 +18,7 @@ EditResult CompressBarCommand(EditView& view)
     range.Start().SeekClass(MoveBackward | MoveInclusive | MoveStopMainBarline);
     range.End().SeekClass(MoveForward | MoveInclusive | MoveStopMainBarline);
     range.RewindWorking();
-    const EditResult result = CompressBars(view, range);
-    EndEdit(view, snapshot);
-    return result;
-}
-
-EditResult CompressBlockBars(EditView& view)
-{
-    const EditSnapshot snapshot = BeginEdit(view);
-    const EditResult result = CompressBars(view, view.Selection());
+    const EditResult result = CompressRangeSpace(view, range, true);
     EndEdit(view, snapshot);
     return result;
 }

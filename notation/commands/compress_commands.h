@@ -1,6 +1,6 @@
 // Compress bar (undoable): the excess space of the bars of the selection, or
-// of the caret's bar, removed in every strand; the block form serves Delete
-// space with a block. Compress end (a direct command, no undo step): the free
+// of the caret's bar, removed in every strand (the block compression of
+// spacing_compress.h over whole bars). Compress end (a direct command, no undo step): the free
 // space after the end of the music removed in every strand.
 #pragma once
 
@@ -9,14 +9,8 @@
 class BLOC;
 class EditView;
 
-// The excess space of the range's cells (all strands) removed; fails
-// silently when the measure is negative. Success otherwise, also when there
-// was nothing to remove.
-EditResult CompressBars(EditView& view, BLOC& range);
 // Compress bar (32844): the selection widened to whole bars first.
 EditResult CompressBarCommand(EditView& view);
-// Delete space with a block: the block's own extent.
-EditResult CompressBlockBars(EditView& view);
 // Compress end (32841): 1 when space was removed, else 0. The caret keeps
 // its place unless it stood in the space removed (then it waits at the new
 // end of the music).

@@ -592,8 +592,6 @@ std::uint32_t SyllableObject(Score& score, const char* text)
 TEST_F(CurvesTests, ASyllableBeingEditedIsLeftToTheEditorOnScreenOnly)
 {
     UseScore(CurvesTwoBars());
-    const int id = score->Texts().Pool().AddString("la");
-    UseScore(TwoBars());
     const std::uint32_t id = SyllableObject(*score, "la");
     NOTE w(0x50000000u);
     w.w = field::edt.Set(w.w, 1);

@@ -403,9 +403,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     EXPECT_EQ(view->Caret().TimePosition(), at);
 
     // Commands whose operation is not built stay disabled in every state.
-    for (const UINT id : { 32786u, 32799u, 32809u, 32821u })
-    for (const UINT id : { 32786u, 32799u, 32793u })
-    for (const UINT id : { 32799u, 32793u, 32821u })
+    for (const UINT id : { 32799u, 32809u })
         EXPECT_FALSE(Enabled(id)) << id;
     view->Document().SetModifiedFlag(false);
 }
