@@ -6,6 +6,8 @@
 #include "midiimport/progress_notifier.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace midiimport {
 
@@ -16,27 +18,285 @@ struct ChordNote {
     std::int64_t time;
 };
 
-// Aligns the chord starting at the note-on `first` (time t0) of channel c in
-// strand s. Returns true when anything moved.
-bool AlignChord(CMidiTrack& track, std::size_t first, std::int64_t t0, int c, int s)
+// The times of a track's events, the note-ons of one strand and the note-offs
+// of every channel and key, each list in playing order, kept in step with the
+// moves of the chord pass: a chord's notes, a note's note-off and its length
+// are found without walking the events the note spans (with many voices
+// sounding, that walk passes every other voice's events for each chord).
+//
+// A track whose times go back somewhere (a negative delta) has no order to
+// search by: the index then walks the events as the pass always did.
+class ChordPassIndex {
+public:
+    ChordPassIndex(const EventList& ev, int channel, int strand)
+        : ev_(ev)
+        , channel_(channel)
+        , strand_(strand)
+    {
+        for (std::size_t i = 0; i < ev.size(); ++i) {
+            if (ev[i].Delta() < 0) {
+                walk_ = true;
+                return;
+            }
+        }
+        times_.reserve(ev.size());
+        std::int64_t t = 0;
+        for (std::size_t i = 0; i < ev.size(); ++i) {
+            t += ev[i].Delta();
+            times_.push_back(t);
+            const CAnalysisEvent& e = ev[i];
+            if (IsStrandOn(e)) {
+                ons_.push_back(i);
+            } else if (e.IsNoteOff()) {
+                offs_[OffKey(e.Channel(), e.Key())].push_back(i);
+            }
+        }
+    }
+
+    // True when the index walks the events (see above).
+    bool Walks() const { return walk_; }
+    std::int64_t TimeAt(std::size_t i) const { return times_[i]; }
+
+    // Ticks from the event at `from` to the later one at `to`.
+    std::int64_t Ticks(std::size_t from, std::size_t to) const
+    {
+        if (!walk_) {
+            return times_[to] - times_[from];
+        }
+        std::int64_t ticks = 0;
+        for (std::size_t j = from + 1; j <= to; ++j) {
+            ticks += ev_[j].Delta();
+        }
+        return ticks;
+    }
+
+    bool IsStrandOn(const CAnalysisEvent& e) const
+    {
+        return e.IsNoteOn() && e.Channel() == channel_ && e.Strand() == strand_;
+    }
+
+    // Calls f(index, time) for each note-on of the strand after `pos` that
+    // starts before `end`, in order, with times counted from `posTime` as
+    // the time of the event at `pos`.
+    template<class F> void OnsBefore(std::size_t pos, std::int64_t posTime, std::int64_t end, F f) const
+    {
+        if (walk_) {
+            std::int64_t t = posTime;
+            for (std::size_t k = pos + 1; k < ev_.size(); ++k) {
+                t += ev_[k].Delta();
+                if (t >= end) {
+                    break;
+                }
+                if (IsStrandOn(ev_[k])) {
+                    f(k, t);
+                }
+            }
+            return;
+        }
+        const std::int64_t shift = posTime - times_[pos];
+        for (auto it = std::upper_bound(ons_.begin(), ons_.end(), pos); it != ons_.end(); ++it) {
+            const std::int64_t t = times_[*it] + shift;
+            if (t >= end) {
+                break;
+            }
+            if (IsStrandOn(ev_[*it])) {
+                f(*it, t);
+            }
+        }
+    }
+
+    // The first note-off of (channel, key) after `pos` (key 255 matches any
+    // key), or the end of the list.
+    std::size_t NoteOffAfter(std::size_t pos, int channel, int key) const
+    {
+        if (walk_ || key == 255) {
+            for (std::size_t j = pos + 1; j < ev_.size(); ++j) {
+                if (ev_[j].IsNoteOffOf(channel, key)) {
+                    return j;
+                }
+            }
+            return ev_.size();
+        }
+        const auto found = offs_.find(OffKey(channel, key));
+        if (found == offs_.end()) {
+            return ev_.size();
+        }
+        const std::vector<std::size_t>& list = found->second;
+        const auto it = std::upper_bound(list.begin(), list.end(), pos);
+        return it == list.end() ? ev_.size() : *it;
+    }
+
+    // After CMidiTrack::MoveEarlier put the event at `pos` (and every event
+    // between its new and old time) at `time`.
+    void MovedEarlier(std::size_t pos, std::int64_t time)
+    {
+        for (std::size_t j = pos + 1; j-- > 0 && times_[j] > time;) {
+            times_[j] = time;
+        }
+    }
+
+    // After the event at `from` went to `to` at `time`, the events between
+    // moving one place towards `from`.
+    void Relocated(std::size_t from, std::size_t to, std::int64_t time)
+    {
+        if (from == to) {
+            times_[to] = time;
+            return;
+        }
+        const std::size_t lo = std::min(from, to);
+        const std::size_t hi = std::max(from, to);
+        if (from < to) {
+            std::rotate(times_.begin() + static_cast<std::ptrdiff_t>(from),
+                times_.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                times_.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+        } else {
+            std::rotate(times_.begin() + static_cast<std::ptrdiff_t>(to),
+                times_.begin() + static_cast<std::ptrdiff_t>(from),
+                times_.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+        }
+        times_[to] = time;
+        // The lists holding an event of the range, each renumbered once.
+        touched_.clear();
+        ++stamp_;
+        bool ons = false;
+        for (std::size_t j = lo; j <= hi; ++j) {
+            const CAnalysisEvent& e = ev_[j];
+            if (IsStrandOn(e)) {
+                ons = true;
+            } else if (e.IsNoteOff()) {
+                const int key = OffKey(e.Channel(), e.Key());
+                if (seen_[static_cast<std::size_t>(key)] != stamp_) {
+                    seen_[static_cast<std::size_t>(key)] = stamp_;
+                    touched_.push_back(key);
+                }
+            }
+        }
+        if (ons) {
+            Renumber(ons_, from, to);
+        }
+        for (const int key : touched_) {
+            Renumber(offs_[key], from, to);
+        }
+    }
+
+    // Before CMidiTrack::RemoveNote kills the note-on at `on` and its
+    // note-off at `off` (the end of the list for none).
+    void Removing(std::size_t on, std::size_t off)
+    {
+        Drop(ons_, on);
+        if (off < ev_.size() && ev_[off].IsNoteOff()) {
+            const auto found = offs_.find(OffKey(ev_[off].Channel(), ev_[off].Key()));
+            if (found != offs_.end()) {
+                Drop(found->second, off);
+            }
+        }
+    }
+
+private:
+    static int OffKey(int channel, int key) { return channel * 256 + key; }
+
+    static void Drop(std::vector<std::size_t>& list, std::size_t pos)
+    {
+        const auto it = std::lower_bound(list.begin(), list.end(), pos);
+        if (it != list.end() && *it == pos) {
+            list.erase(it);
+        }
+    }
+
+    // The entries of `list` between `from` and `to` follow the move of the
+    // event at `from` to `to`; the list stays in order.
+    static void Renumber(std::vector<std::size_t>& list, std::size_t from, std::size_t to)
+    {
+        const std::size_t lo = std::min(from, to);
+        const std::size_t hi = std::max(from, to);
+        const auto b = std::lower_bound(list.begin(), list.end(), lo);
+        const auto e = std::upper_bound(b, list.end(), hi);
+        if (b == e) {
+            return;
+        }
+        const bool hasMoved = from < to ? *b == from : *(e - 1) == from;
+        for (auto it = b; it != e; ++it) {
+            if (*it == from) {
+                *it = to;
+            } else if (from < to) {
+                --*it;
+            } else {
+                ++*it;
+            }
+        }
+        if (hasMoved) {
+            if (from < to) {
+                std::rotate(b, b + 1, e);
+            } else {
+                std::rotate(b, e - 1, e);
+            }
+        }
+    }
+
+    const EventList& ev_;
+    int channel_;
+    int strand_;
+    bool walk_ = false;
+    std::vector<std::int64_t> times_;
+    std::vector<std::size_t> ons_;
+    std::unordered_map<int, std::vector<std::size_t>> offs_;
+    std::vector<int> touched_;
+    std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(16 * 256, 0);
+    std::uint64_t stamp_ = 0;
+};
+
+// CMidiTrack::Move on the note at `pos` with its note-off and length taken
+// from the index, which follows the events that move.
+void MoveChordNote(CMidiTrack& track, ChordPassIndex& index, std::size_t pos, std::int64_t delta)
+{
+    EventList& ev = track.Events();
+    if (pos >= ev.size() || delta == 0) {
+        return;
+    }
+    if (index.Walks()) {
+        track.Move(pos, delta);
+        return;
+    }
+    const bool noteOn = ev[pos].IsNoteOn();
+    const std::size_t off = noteOn ? index.NoteOffAfter(pos, ev[pos].Channel(), ev[pos].Key()) : ev.size();
+    if (delta < 0) {
+        const std::int64_t time = std::max<std::int64_t>(0, index.TimeAt(pos) + delta);
+        track.MoveEarlier(pos, delta);
+        index.MovedEarlier(pos, time);
+        if (off < ev.size() && ev[off].IsStandardNoteOff()) {
+            const std::int64_t offTime = std::max<std::int64_t>(0, index.TimeAt(off) + delta);
+            std::size_t to = off;
+            track.MoveLaterKnown(off, delta, ev.size(), 0, &to);
+            index.Relocated(off, to, offTime);
+        }
+            return;
+    }
+    const std::int64_t length = off < ev.size() ? index.TimeAt(off) - index.TimeAt(pos) : 0;
+    if (noteOn && (off >= ev.size() || length <= delta)) {
+        index.Removing(pos, off);
+        track.MoveLaterKnown(pos, delta, off, length);
+            return;
+    }
+    const std::int64_t time = index.TimeAt(pos) + delta;
+    std::size_t to = pos;
+    track.MoveLaterKnown(pos, delta, off, length, &to);
+    index.Relocated(pos, to, time);
+}
+
+// Aligns the chord starting at the note-on `first` of the strand. `t0` is
+// the time the walk counted for it, and the times of the chord's notes are
+// counted from it. Returns true when anything moved.
+bool AlignChord(CMidiTrack& track, ChordPassIndex& index, std::size_t first, std::int64_t t0)
 {
     EventList& ev = track.Events();
     CAnalysisEvent& n0 = ev[first];
     n0.ClearFlags(FLAG_CHORD_MEMBER);
     const std::int64_t end = t0 + n0.Duration();
     std::vector<ChordNote> chord { { first, t0 } };
-    std::int64_t t = t0;
-    for (std::size_t k = first + 1; k < ev.size(); ++k) {
-        t += ev[k].Delta();
-        if (t >= end) {
-            break;
-        }
-        CAnalysisEvent& x = ev[k];
-        if (x.IsNoteOn() && x.Channel() == c && x.Strand() == s) {
-            x.SetFlag(FLAG_CHORD_MEMBER, true);
-            chord.push_back({ k, t });
-        }
-    }
+    index.OnsBefore(first, t0, end, [&](std::size_t k, std::int64_t t) {
+        ev[k].SetFlag(FLAG_CHORD_MEMBER, true);
+        chord.push_back({ k, t });
+    });
     if (chord.size() < 2) {
         return false;
     }
@@ -59,7 +319,7 @@ bool AlignChord(CMidiTrack& track, std::size_t first, std::int64_t t0, int c, in
     for (std::size_t i = chord.size(); i-- > r + 1;) {
         ev[chord[i].index].ReplaceTupletBits(bits);
         if (chord[i].time != tr) {
-            track.Move(chord[i].index, tr - chord[i].time);
+            MoveChordNote(track, index, chord[i].index, tr - chord[i].time);
             moved = true;
         }
     }
@@ -67,7 +327,7 @@ bool AlignChord(CMidiTrack& track, std::size_t first, std::int64_t t0, int c, in
     for (std::size_t i = r; i-- > 0;) {
         ev[chord[i].index].ReplaceTupletBits(bits);
         if (chord[i].time != tr) {
-            track.Move(chord[i].index, tr - chord[i].time);
+            MoveChordNote(track, index, chord[i].index, tr - chord[i].time);
             moved = true;
         }
     }
@@ -77,22 +337,18 @@ bool AlignChord(CMidiTrack& track, std::size_t first, std::int64_t t0, int c, in
 // Stores again the duration of the note-on at `pos` (and on its note-off),
 // keeping the rest after it that its span held: the walk below reads the
 // duration of a note that has just moved before its bar is paired again.
-void RefreshDuration(CMidiTrack& track, std::size_t pos)
+void RefreshDuration(CMidiTrack& track, const ChordPassIndex& index, std::size_t pos)
 {
     EventList& ev = track.Events();
     CAnalysisEvent& on = ev[pos];
-    const int c = on.Channel();
-    const int p = on.Key();
-    std::int64_t duration = 0;
-    for (std::size_t j = pos + 1; j < ev.size(); ++j) {
-        duration += ev[j].Delta();
-        if (ev[j].IsNoteOffOf(c, p)) {
-            const std::int64_t rest = std::max<std::int64_t>(0, on.Span() - on.Duration());
-            on.SetDurations(duration + rest, duration);
-            ev[j].SetDurations(duration + rest, duration);
-            return;
-        }
+    const std::size_t off = index.NoteOffAfter(pos, on.Channel(), on.Key());
+    if (off >= ev.size()) {
+        return;
     }
+    const std::int64_t duration = index.Ticks(pos, off);
+    const std::int64_t rest = std::max<std::int64_t>(0, on.Span() - on.Duration());
+    on.SetDurations(duration + rest, duration);
+    ev[off].SetDurations(duration + rest, duration);
 }
 
 } // namespace
@@ -113,6 +369,7 @@ bool CMidiSong::ChordsConfirm(const std::vector<CStrandEntry>& strands)
             continue;
         }
         EventList& ev = track->Events();
+        ChordPassIndex index(ev, c, s);
         CNoteStateTable table;
         std::int64_t prevTime = 0;
         int realigned = 0;
@@ -130,13 +387,13 @@ bool CMidiSong::ChordsConfirm(const std::vector<CStrandEntry>& strands)
             if (e.IsNoteOn() && e.Channel() == c && e.Strand() == s) {
                 if (table.AnySounding()) {
                     e.SetFlag(FLAG_CHORD_MEMBER, true);
-                } else if (realigned < 2 && AlignChord(*track, i, time, c, s)) {
+                } else if (realigned < 2 && AlignChord(*track, index, i, time)) {
                     // The notes of the chord stand together now: the walk
                     // looks at this place once more, with the duration of
                     // the note now standing there.
                     barMoved = true;
                     if (ev[i].IsNoteOn()) {
-                        RefreshDuration(*track, i);
+                        RefreshDuration(*track, index, i);
                     }
                     ++realigned;
                     continue;

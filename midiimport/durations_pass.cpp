@@ -5,9 +5,11 @@
 #include "midiimport/track_cursor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace midiimport {
 
@@ -40,21 +42,97 @@ bool Unassigned(const CAnalysisEvent& e)
     return !e.HasFlags(FLAG_STRAND_ASSIGNED);
 }
 
+// For every event of a track: its time, and for a note-on its note-off; for
+// every place the next onset (note-on or bar marker) after it. The strand
+// assignment moves no event, so what CTrackCursor::Times finds by walking
+// from a note to its note-off and on to the next onset is looked up here
+// instead (in overlapping voices that walk passes every other voice's notes
+// for each note compared).
+class TrackNoteTimes {
+public:
+    explicit TrackNoteTimes(const CMidiTrack& track)
+    {
+        const EventList& ev = track.Events();
+        const std::size_t n = ev.size();
+        times_.resize(n);
+        noteOff_.assign(n, kNone);
+        nextOnset_.assign(n, kNone);
+        std::int64_t t = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            t += ev[i].Delta();
+            times_[i] = t;
+        }
+        // Walking back: the nearest later note-off of each channel and key
+        // (and of each channel, for a note-on of key 255, which any key
+        // ends), and the nearest later onset.
+        std::vector<std::uint32_t> offByKey(16 * 256, kNone);
+        std::array<std::uint32_t, 16> offAnyKey;
+        offAnyKey.fill(kNone);
+        std::uint32_t onset = kNone;
+        for (std::size_t i = n; i-- > 0;) {
+            const CAnalysisEvent& e = ev[i];
+            nextOnset_[i] = onset;
+            if (e.IsNoteOn()) {
+                const int c = e.Channel();
+                const int p = e.Key();
+                if (c >= 0 && c < 16 && p >= 0 && p < 256) {
+                    noteOff_[i] = p == 255 ? offAnyKey[static_cast<std::size_t>(c)]
+                                           : offByKey[static_cast<std::size_t>(c * 256 + p)];
+                }
+            } else if (e.IsNoteOff()) {
+                const int c = e.Channel();
+                const int p = e.Key();
+                if (c >= 0 && c < 16 && p >= 0 && p < 256) {
+                    offByKey[static_cast<std::size_t>(c * 256 + p)] = static_cast<std::uint32_t>(i);
+                    offAnyKey[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(i);
+                }
+            }
+            if (e.IsNoteOn() || e.IsBarMarker()) {
+                onset = static_cast<std::uint32_t>(i);
+            }
+        }
+    }
+
+    // As CTrackCursor::Times for a cursor on event `i`.
+    NoteTimes Times(std::size_t i) const
+    {
+        NoteTimes t;
+        t.start = t.end = t.next = times_[i];
+        std::size_t from = i;
+        if (noteOff_[i] != kNone) {
+            from = noteOff_[i];
+            t.end = times_[from];
+        }
+        if (nextOnset_[from] != kNone) {
+            t.next = times_[nextOnset_[from]];
+            t.hasNext = true;
+        }
+        return t;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    std::vector<std::int64_t> times_;
+    std::vector<std::uint32_t> noteOff_;
+    std::vector<std::uint32_t> nextOnset_;
+};
+
 // Takes a chain element at the note-on under `at` (channel c, strand s):
 // the lead note that lets the strand continue soonest, and the notes that
 // sound together with it as its chord. Leaves `at` on the lead's note-off.
-void TakeChainElement(CTrackCursor& at, int c, int s, const ImportSettings& settings)
+void TakeChainElement(CTrackCursor& at, const TrackNoteTimes& notes, int c, int s, const ImportSettings& settings)
 {
     CMidiTrack& track = at.Track();
     // 1. The lead.
     CTrackCursor lead = at;
-    NoteTimes lt = lead.Times();
+    NoteTimes lt = notes.Times(lead.Index());
     CTrackCursor probe = at;
     probe.Next();
     while (probe.Valid() && probe.Time() < lt.end) {
         const CAnalysisEvent& x = probe.Event();
         if (x.IsStandardNoteOn() && x.Channel() == c && Unassigned(x)) {
-            const NoteTimes xt = probe.Times();
+            const NoteTimes xt = notes.Times(probe.Index());
             if (xt.next < lt.next || (xt.next == lt.next && xt.end < lt.end)) {
                 lead = probe;
                 lt = xt;
@@ -78,7 +156,7 @@ void TakeChainElement(CTrackCursor& at, int c, int s, const ImportSettings& sett
             }
             taken = true;
         } else if (x.IsStandardNoteOn() && x.Channel() == c && Unassigned(x)) {
-            const NoteTimes xt = probe.Times();
+            const NoteTimes xt = notes.Times(probe.Index());
             const std::int64_t len = std::max(lt.end - lt.start, xt.end - xt.start);
             // A note with no onset after it (the last chord of a track that
             // ends before the next bar line) sets no upper limit.
@@ -117,6 +195,7 @@ int CMidiSong::StrandsAssign(std::vector<CStrandEntry>& strands, const char* cap
         CMidiTrack& track = tracks_[i];
         track.ClearStrandAssigned();
         progress.SetLine2Count(static_cast<int>(track.Size()));
+        const TrackNoteTimes notes(track);
         for (int c = 0; c < 16; ++c) {
             if (!track.UsesChannel(c)) {
                 continue;
@@ -153,7 +232,7 @@ int CMidiSong::StrandsAssign(std::vector<CStrandEntry>& strands, const char* cap
                             from = cur;
                             first = false;
                         }
-                        TakeChainElement(cur, c, next, Settings());
+                        TakeChainElement(cur, notes, c, next, Settings());
                         took = true;
                     }
                     cur.Next();

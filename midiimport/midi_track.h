@@ -93,6 +93,11 @@ public:
     // moved (negative for backward moves); `newPos` receives the event's new
     // index.
     int MoveLater(std::size_t pos, std::int64_t delta, std::size_t* newPos = nullptr);
+    // MoveLater for a caller that keeps its own account of the notes: `off`
+    // is the note-off of a note-on at `pos` (Size() for none) and `length`
+    // the ticks from the note-on to it; neither is searched for.
+    int MoveLaterKnown(std::size_t pos, std::int64_t delta, std::size_t off, std::int64_t length,
+        std::size_t* newPos = nullptr);
     // Moves the event earlier by delta < 0, drawing the events between its new
     // and old time to the new time; the order does not change.
     void MoveEarlier(std::size_t pos, std::int64_t delta);

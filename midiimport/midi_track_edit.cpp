@@ -142,17 +142,30 @@ int CMidiTrack::MoveLater(std::size_t pos, std::int64_t delta, std::size_t* newP
     if (pos >= events_.size() || delta == 0) {
         return 0;
     }
+    if (delta > 0 && events_[pos].IsNoteOn()) {
+        const std::size_t off = FindNoteOff(pos);
+        std::int64_t length = 0;
+        for (std::size_t j = pos + 1; j <= off && j < events_.size(); ++j) {
+            length += events_[j].Delta();
+        }
+        return MoveLaterKnown(pos, delta, off, length, newPos);
+    }
+    return MoveLaterKnown(pos, delta, events_.size(), 0, newPos);
+}
+
+int CMidiTrack::MoveLaterKnown(
+    std::size_t pos, std::int64_t delta, std::size_t off, std::int64_t length, std::size_t* newPos)
+{
+    if (newPos) {
+        *newPos = pos;
+    }
+    if (pos >= events_.size() || delta == 0) {
+        return 0;
+    }
     if (delta > 0) {
-        if (events_[pos].IsNoteOn()) {
-            std::size_t off = FindNoteOff(pos);
-            std::int64_t length = 0;
-            for (std::size_t j = pos + 1; j <= off && j < events_.size(); ++j) {
-                length += events_[j].Delta();
-            }
-            if (off >= events_.size() || length <= delta) {
-                RemoveNote(pos, off);
-                return 0;
-            }
+        if (events_[pos].IsNoteOn() && (off >= events_.size() || length <= delta)) {
+            RemoveNote(pos, off);
+            return 0;
         }
         Shift(pos, delta);
         int places = 0;
