@@ -5,7 +5,7 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/pull_commands.h"
-#include "notation/render/phrase_marks.h"
+#include "notation/cursor/phrase_marks.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
