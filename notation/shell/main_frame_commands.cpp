@@ -8,6 +8,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/frame_imports.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_app.h"
@@ -120,7 +121,7 @@ void CMainFrame::BindCommands()
     for (const UINT id : { cmd::ViewGlobalPreferences, cmd::ViewColourScheme, cmd::ViewKeyboardShortcuts,
              cmd::HelpCommandList, cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
         t.OnUpdate(id, later);
-    t.OnUpdateRange(cmd::FileImport1, cmd::FileImportLast, later);
+    imports_->BindCommands(t);
 
     // Status panes without a score view.
     const std::pair<UINT, const char*> panes[]

@@ -78,7 +78,8 @@ void CommonUpdate(CCmdUI& ui)
 
 std::string CSxwView::PdfPath() const
 {
-    const std::string& path = document_.PathName();
+    // Without a path of its own an imported score's pages go beside its source file.
+    const std::string& path = document_.PathName().empty() ? document_.SourceFile() : document_.PathName();
     const std::string stem = document_.FileTitle().empty() ? std::string("Untitled") : document_.FileTitle();
     std::filesystem::path folder
         = path.empty() ? std::filesystem::path() : std::filesystem::path(path).parent_path();
