@@ -98,6 +98,7 @@ bool FrameImports::Start(const std::string& modulePath, const std::string& file)
         return false;
     }
     cancelAll_ = false;
+    opened_ = 0;
     title_ = ImportTitleOf(file);
     sourceFile_ = file;
     router_->Create(module->FormatName(), &frame_);
@@ -154,6 +155,7 @@ LRESULT FrameImports::OnOpenScore(WPARAM mode, LPARAM score)
         return 0;
     if (!app_.OpenImportedScore(static_cast<int>(mode), handed))
         return 0;
+    ++opened_;
     if (auto* view = dynamic_cast<CSxwView*>(frame_.ActiveScoreView())) {
         if (!title_.empty())
             view->Document().SetTitle(title_);
@@ -188,9 +190,17 @@ void FrameImports::OnImportDone(LPARAM module)
     if (it->second.joinable())
         it->second.join();
     workers_.erase(it);
+    const bool cancelled = cancelAll_ || (router_->Dialog() != nullptr && router_->Dialog()->CancelRequested());
+    const std::string file = sourceFile_;
+    const bool nothing = opened_ == 0;
     title_.clear();
     sourceFile_.clear();
     router_->ImportDone(done);
+    // A file the user named that gave no score: say so (the module's own
+    // dialog says nothing when its analysis finds nothing to import).
+    if (nothing && !cancelled && !file.empty())
+        SxMessageBox(&frame_, "SCORIX could not import " + file + ": it holds no music that SCORIX can read.",
+            kMbOkButton | kMbWarningIcon);
 }
 
 void FrameImports::CancelAndWait()

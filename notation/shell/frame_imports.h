@@ -73,5 +73,6 @@ private:
     std::string title_; // the title the next imported scores get, empty: untitled
     std::string sourceFile_; // the file they come from, empty: the module's choice
     bool atOnce_ = false;
+    int opened_ = 0; // scores the running import opened
     bool cancelAll_ = false;
 };

@@ -1,0 +1,270 @@
+// MIDI in the editor as a user meets it, on the real main window: a MIDI
+// file imported through File > Import (the module's own file dialog) and
+// through File > Open, each score in its own window, formatted; and the
+// print switch given a MIDI file.
+#include "midiimport/testing/track_bytes.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_words.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+#include "notation/model/pitch.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/frame_imports.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using midiimport::testing::Smf;
+using midiimport::testing::TrackBytes;
+
+// The notes of one strand as MIDI keys with their note values, and its bar lines.
+struct StrandMusic {
+    std::vector<int> keys;
+    std::vector<int> values;
+    int barLines = 0;
+};
+
+StrandMusic MusicOfStrand(const Score& score, int strand)
+{
+    StrandMusic m;
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (CellHasBarline(&cell))
+            ++m.barLines;
+        if (!CellHasNoteOrRest(&cell) || CellHasGhostRest(&cell))
+            continue;
+        const NOTE w = CellMainItemWord(&cell);
+        if (!ItemIsNote(&w))
+            continue;
+        m.keys.push_back(ItemMidiKeyInKey(&w, 0));
+        m.values.push_back(ItemValue(&w));
+    }
+    return m;
+}
+
+// Two parts of two bars each in 4/4, C major, 96 ticks a crotchet: a scale of
+// crotchets in the treble and minims in the bass.
+std::vector<std::uint8_t> TwoPartFile()
+{
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+    TrackBytes melody;
+    melody.Text(0, 3, "Melody");
+    for (const int key : { 60, 62, 64, 65, 67, 69, 71, 72 })
+        melody.Note(0, 0, key, 96);
+    melody.End();
+    TrackBytes bass;
+    bass.Text(0, 3, "Bass");
+    for (const int key : { 48, 43, 45, 48 })
+        bass.Note(0, 1, key, 192);
+    bass.End();
+    return Smf(1, 96, { conductor, melody, bass });
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class MidiStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("midi-story");
+        // The tip of the day and the start-up's New Score dialog are closed.
+        SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo;
+        });
+        app = std::make_unique<TestApplication>(root);
+        // The real MIDI importer of the build's plug-in folder.
+        ImportModuleList found;
+        PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
+        for (std::size_t i = 0; i < found.Size(); ++i)
+            app->Env().modules.push_back(found.At(i));
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetMessageBoxHook({});
+        SetModalHook({});
+    }
+
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
+    {
+        for (QAction* a : actions) {
+            if (CommandIdOf(a) == id)
+                return a;
+            if (a->menu() != nullptr)
+                if (QAction* found = FindAction(a->menu()->actions(), id))
+                    return found;
+        }
+        return nullptr;
+    }
+    QAction* MenuItem(UINT id)
+    {
+        for (QAction* top : frame->menuBar()->actions())
+            if (QMenu* menu = top->menu())
+                Q_EMIT menu->aboutToShow();
+        return FindAction(frame->menuBar()->actions(), id);
+    }
+    // Runs the event loop until the imports have ended (or 30 s went by).
+    bool WaitForImports()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            PumpPosted();
+        } while (frame->Imports().Running() != 0 && clock.elapsed() < 30000);
+        return frame->Imports().Running() == 0;
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+
+    // The two-part file as imported into the active window.
+    void ExpectTwoPartScore()
+    {
+        ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+        CSxwView* view = ActiveView();
+        ASSERT_NE(view, nullptr);
+        const Score* score = view->GetScore();
+        ASSERT_NE(score, nullptr);
+        ASSERT_EQ(score->PartCount(), 2);
+        const StrandMusic treble = MusicOfStrand(*score, 0);
+        const StrandMusic bass = MusicOfStrand(*score, 1);
+        EXPECT_EQ(treble.keys, (std::vector<int> { 60, 62, 64, 65, 67, 69, 71, 72 }));
+        EXPECT_EQ(treble.values, std::vector<int>(8, 3)) << "crotchets";
+        EXPECT_EQ(bass.keys, (std::vector<int> { 48, 43, 45, 48 }));
+        EXPECT_EQ(bass.values, std::vector<int>(4, 2)) << "minims";
+        EXPECT_GE(treble.barLines, 2);
+        EXPECT_EQ(treble.barLines, bass.barLines);
+        EXPECT_GE(score->LineCount(), 1) << "formatted and laid out";
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+TEST_F(MidiStoryTests, FileImportMidiOpensTheFormattedScoreInItsOwnWindow)
+{
+    const auto file = root / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    QAction* item = MenuItem(cmd::FileImport1);
+    ASSERT_NE(item, nullptr) << "File > Import lists the MIDI importer";
+    EXPECT_TRUE(item->text().startsWith("Import MIDI...")) << item->text().toStdString();
+    ASSERT_TRUE(item->isEnabled());
+
+    // The module's own file dialog, answered with the file when it shows.
+    int fileDialogs = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()) {
+                ++fileDialogs;
+                files->selectFile(QString::fromStdString(file.string()));
+                static_cast<QDialog*>(files)->accept();
+            }
+    });
+    answer.start();
+    item->trigger();
+    ASSERT_TRUE(WaitForImports());
+    answer.stop();
+    EXPECT_EQ(fileDialogs, 1);
+    PumpPosted();
+    ExpectTwoPartScore();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(MidiStoryTests, FileOpenOfAMidiFileImportsIt)
+{
+    const auto file = root / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    ASSERT_TRUE(app->OpenDocumentFile(file.string()));
+    EXPECT_EQ(frame->Imports().Running(), 1) << "on a worker";
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    ExpectTwoPartScore();
+    EXPECT_EQ(ActiveView()->Document().Title(), "two-parts") << "named after the file";
+
+    // A file that is no MIDI file by its contents imports nothing and says so.
+    const auto broken = root / "broken.mid";
+    std::ofstream(broken, std::ios::binary) << "MThd but nothing more";
+    messages.clear();
+    app->OpenDocumentFile(broken.string());
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("could not import"), std::string::npos) << messages[0];
+}
+
+// The print switch with a MIDI file: imported, printed beside the file, and
+// the program ends by itself without asking anything.
+TEST(MidiStoryProcessTests, PrintSwitchPrintsAMidiFile)
+{
+    const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    const auto home = FreshFolder("print-midi");
+    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
+        std::filesystem::create_directories(home / sub);
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    const auto file = home / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.insert("XDG_DOCUMENTS_DIR", QString::fromStdString((home / "docs").string()));
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(program), { "/p", QString::fromStdString(file.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the program ends by itself";
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << err;
+    EXPECT_EQ(err.find("Save changes"), std::string::npos) << err;
+    const auto pdf = home / "two-parts.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << process.readAllStandardOutput().toStdString();
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
