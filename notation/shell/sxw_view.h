@@ -37,6 +37,7 @@
 
 class CDC;
 class PageMetrics;
+class ViewPlayback;
 class ScoreLayout;
 
 class CSxwView final : public QAbstractScrollArea,
@@ -298,5 +299,8 @@ private:
     int beeps_ = 0;
     bool printing_ = false;
     std::int32_t selectionSavedWord_ = -1;
+    // The playback (view_playback.h); last, so that it goes first.
+    friend class ViewPlayback;
+    std::unique_ptr<ViewPlayback> playback_;
     int waitCursors_ = 0;
 };
