@@ -268,3 +268,93 @@ TEST(MidiStoryProcessTests, PrintSwitchPrintsAMidiFile)
     ASSERT_TRUE(std::filesystem::exists(pdf)) << process.readAllStandardOutput().toStdString();
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
+
+namespace {
+
+// The largest sample of a stretch of a 16-bit PCM WAV file (all channels).
+struct WavPeaks {
+    int rate = 0;
+    int channels = 0;
+    std::vector<std::int16_t> samples;
+    int PeakBetween(double fromSeconds, double toSeconds) const
+    {
+        const auto first = static_cast<std::size_t>(fromSeconds * rate) * static_cast<std::size_t>(channels);
+        const auto last = std::min(samples.size(), static_cast<std::size_t>(toSeconds * rate) * static_cast<std::size_t>(channels));
+        int peak = 0;
+        for (std::size_t i = first; i < last; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        return peak;
+    }
+};
+
+WavPeaks ReadWav(const std::filesystem::path& path)
+{
+    WavPeaks wav;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
+    const auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16); };
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string id(bytes.data() + at, 4);
+        const std::uint32_t size = u32(at + 4);
+        if (id == "fmt ") {
+            wav.channels = u16(at + 10);
+            wav.rate = static_cast<int>(u32(at + 12));
+        } else if (id == "data") {
+            const std::size_t n = std::min<std::size_t>(size, bytes.size() - at - 8) / 2;
+            wav.samples.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                wav.samples[i] = static_cast<std::int16_t>(u16(at + 8 + 2 * i));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return wav;
+}
+
+} // namespace
+
+// The play switch with a score: every note sounds through the built-in
+// synthesizer (rendering into a WAV file here) where the score has notes,
+// the rests are silent, and the program ends when the music has ended.
+TEST(MidiStoryProcessTests, PlaySwitchSoundsTheNotesAndNotTheRests)
+{
+    const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2"))
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    const auto home = FreshFolder("play-switch");
+    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
+        std::filesystem::create_directories(home / sub);
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    // At crotchet = 120: a minim C (0-1 s), a minim rest, a minim E (2-3 s), a minim rest.
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+    TrackBytes melody;
+    melody.Note(0, 0, 60, 192).Note(192, 0, 64, 192).Off(192, 0, 64).End();
+    const auto file = home / "rests.mid";
+    WriteBytes(file, Smf(1, 96, { conductor, melody }));
+    const auto wavPath = home / "played.wav";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
+    env.insert("SX_SYNTH_WAV", QString::fromStdString(wavPath.string()));
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(program), { "/a", QString::fromStdString(file.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the program ends with the music";
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const WavPeaks wav = ReadWav(wavPath);
+    ASSERT_GT(wav.rate, 0);
+    ASSERT_GT(wav.samples.size(), static_cast<std::size_t>(wav.rate * wav.channels * 3));
+    const int loud = 300;
+    const int quiet = 60;
+    EXPECT_GT(wav.PeakBetween(0.1, 0.9), loud) << "the first note";
+    EXPECT_LT(wav.PeakBetween(1.5, 1.95), quiet) << "the first rest";
+    EXPECT_GT(wav.PeakBetween(2.1, 2.9), loud) << "the second note";
+    EXPECT_LT(wav.PeakBetween(3.5, 3.9), quiet) << "the second rest";
+}
