@@ -2,17 +2,22 @@
 // and the play marker.
 #include "notation/shell/view_playback.h"
 
+#include "midilib/midi_output.h"
 #include "notation/cursor/bloc.h"
+#include "notation/midi/midi_generator.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_app.h"
+#include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 
 #include <QApplication>
 #include <QCursor>
+
+#include <filesystem>
 
 ViewPlayback::ViewPlayback(CSxwView& view)
     : view_(view)
@@ -55,6 +60,64 @@ void ViewPlayback::BindCommands(CommandTable& table)
         cmd::MidiPlayAndTrackForward, [this](UINT) { PlayCommand(true, true); }, update);
     table.On(
         cmd::PlayBack3, [this](UINT) { PlayCommand(false, false); }, update);
+
+    // File > Save as MIDI file (under the score's MIDI file name) and Save as
+    // MIDI file as... (asks for the name first).
+    table.On(
+        cmd::MidiSave, [this](UINT) { SaveMidi(false); },
+        [this](CCmdUI& ui) {
+            ui.Enable(view_.GetScore() != nullptr && !view_.GetScore()->MidiFileName().empty());
+            if (CMainFrame* frame = Frame())
+                frame->ShowMenuShortcut(ui);
+        });
+    table.On(
+        cmd::MidiSaveAs, [this](UINT) { SaveMidi(true); },
+        [this](CCmdUI& ui) {
+            ui.Enable(view_.GetScore() != nullptr);
+            if (CMainFrame* frame = Frame())
+                frame->ShowMenuShortcut(ui);
+        });
+}
+
+EditResult ViewPlayback::SaveMidi(bool askName)
+{
+    Score* score = view_.GetScore();
+    if (score == nullptr)
+        return EditResult();
+    EditResult result;
+    if (askName) {
+        std::string proposed = score->MidiFileName();
+        if (proposed.empty())
+            proposed = !view_.Document().PathName().empty() ? view_.Document().PathName() : view_.Document().SourceFile();
+        if (proposed.empty())
+            proposed = view_.Document().Title() + ".sx";
+        CSxwApp* app = CSxwApp::Instance();
+        if (app != nullptr && std::filesystem::path(proposed).parent_path().empty())
+            proposed = (std::filesystem::path(app->FolderPath(4)) / proposed).string();
+        const std::string chosen = MidiOutputGetFilename(&view_, proposed.c_str());
+        if (chosen.empty()) {
+            result = EditResult(false).SetBeep(true);
+            result.Report();
+            return result;
+        }
+        score->SetMidiFileName(chosen);
+        if (app != nullptr) {
+            std::error_code ec;
+            const std::filesystem::path folder = std::filesystem::path(chosen).parent_path();
+            const std::filesystem::path before = std::filesystem::current_path(ec);
+            if (!folder.empty() && (std::filesystem::current_path(folder, ec), !ec)) {
+                app->RememberFolder(4);
+                std::filesystem::current_path(before, ec);
+            }
+        }
+    } else if (score->MidiFileName().empty()) {
+        result = EditResult(false).SetBeep(true);
+        result.Report();
+        return result;
+    }
+    result = ExportMidiFile(*score);
+    result.Report();
+    return result;
 }
 
 void ViewPlayback::PlayCommand(bool track, bool forward)

@@ -236,6 +236,50 @@ TEST_F(MidiStoryTests, FileOpenOfAMidiFileImportsIt)
     EXPECT_NE(messages[0].find("could not import"), std::string::npos) << messages[0];
 }
 
+// File > Save as MIDI file as... writes the score; imported again, the file
+// gives the same parts and notes.
+TEST_F(MidiStoryTests, ExportedMidiFileImportsToTheSameNotes)
+{
+    const auto file = root / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    ASSERT_TRUE(app->OpenDocumentFile(file.string()));
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    CSxwView* first = ActiveView();
+    ASSERT_NE(first, nullptr);
+    QAction* saveAs = MenuItem(cmd::MidiSaveAs);
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_TRUE(saveAs->isEnabled());
+    ASSERT_FALSE(MenuItem(cmd::MidiSave)->isEnabled()) << "no MIDI file name yet";
+
+    const auto exported = root / "exported.mid";
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()) {
+                files->selectFile(QString::fromStdString(exported.string()));
+                static_cast<QDialog*>(files)->accept();
+            }
+    });
+    answer.start();
+    saveAs->trigger();
+    PumpPosted();
+    answer.stop();
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    EXPECT_EQ(first->GetScore()->MidiFileName(), exported.string());
+    EXPECT_TRUE(MenuItem(cmd::MidiSave)->isEnabled()) << "the score keeps the name";
+
+    first->Document().SetModifiedFlag(false);
+    frame->MdiArea()->closeAllSubWindows();
+    PumpPosted();
+    ASSERT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
+    ASSERT_TRUE(app->OpenDocumentFile(exported.string()));
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    ExpectTwoPartScore();
+}
+
 // The print switch with a MIDI file: imported, printed beside the file, and
 // the program ends by itself without asking anything.
 TEST(MidiStoryProcessTests, PrintSwitchPrintsAMidiFile)
