@@ -16,6 +16,8 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/midi/capture/midi_capture_device.h"
+#include "platform/midi/midi_out_devices.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -278,6 +281,56 @@ TEST_F(MidiStoryTests, ExportedMidiFileImportsToTheSameNotes)
     ASSERT_TRUE(WaitForImports());
     PumpPosted();
     ExpectTwoPartScore();
+}
+
+// F2 (Play & track) in a score window plays the score from its start on the
+// program's output with the play marker following; F2 again stops it.
+TEST_F(MidiStoryTests, F2PlaysAndTracksAndF2AgainStops)
+{
+    const auto file = root / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    ASSERT_TRUE(app->OpenDocumentFile(file.string()));
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    auto capture = std::make_shared<MidiCaptureDevice>();
+    const auto previous = MidiOutDevices::SetMapperOverride(capture);
+    ASSERT_TRUE(MenuItem(cmd::MidiPlayAndTrack)->isEnabled());
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F2);
+    PumpPosted();
+    EXPECT_NE(frame->IsPlaying(), 0u);
+    const bool sounded = capture->WaitUntil([](const std::vector<CapturedMidi>& entries) {
+        bool c4 = false;
+        bool c3 = false;
+        for (const CapturedMidi& e : entries)
+            if (e.kind == CapturedMidi::Kind::Message && (e.message & 0xF0) == 0x90 && ((e.message >> 16) & 0x7F) != 0) {
+                c4 = c4 || ((e.message >> 8) & 0x7F) == 60;
+                c3 = c3 || ((e.message >> 8) & 0x7F) == 48;
+            }
+        return c4 && c3;
+    }, 10000);
+    EXPECT_TRUE(sounded) << "the first notes of both parts";
+    EXPECT_TRUE(view->CaretPlaying()) << "tracking";
+    EXPECT_TRUE(MenuItem(cmd::MidiPlayAndTrack)->isChecked());
+
+    QTest::keyClick(view, Qt::Key_F2);
+    QElapsedTimer clock;
+    clock.start();
+    while (capture->OpenPorts() != 0 && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpPosted();
+    }
+    EXPECT_EQ(frame->IsPlaying(), 0u);
+    EXPECT_EQ(capture->OpenPorts(), 0) << "the playback closed its output";
+    EXPECT_FALSE(view->CaretPlaying());
+    const std::size_t heard = capture->Messages().size();
+    QApplication::processEvents(QEventLoop::AllEvents, 300);
+    EXPECT_EQ(capture->Messages().size(), heard) << "nothing plays after the stop";
+    EXPECT_LT(heard, 40u) << "stopped before the end";
+    MidiOutDevices::SetMapperOverride(previous);
 }
 
 // The print switch with a MIDI file: imported, printed beside the file, and
