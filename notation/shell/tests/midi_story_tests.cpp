@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -202,8 +203,10 @@ TEST_F(MidiStoryTests, FileImportMidiOpensTheFormattedScoreInItsOwnWindow)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()) {
                 ++fileDialogs;
+                answer.stop(); // answered once
                 files->selectFile(QString::fromStdString(file.string()));
                 static_cast<QDialog*>(files)->accept();
+                return;
             }
     });
     answer.start();
@@ -260,9 +263,12 @@ TEST_F(MidiStoryTests, ExportedMidiFileImportsToTheSameNotes)
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()) {
+            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()
+                && files->acceptMode() == QFileDialog::AcceptSave) {
+                answer.stop(); // answered once
                 files->selectFile(QString::fromStdString(exported.string()));
                 static_cast<QDialog*>(files)->accept();
+                return;
             }
     });
     answer.start();
@@ -331,6 +337,67 @@ TEST_F(MidiStoryTests, F2PlaysAndTracksAndF2AgainStops)
     EXPECT_EQ(capture->Messages().size(), heard) << "nothing plays after the stop";
     EXPECT_LT(heard, 40u) << "stopped before the end";
     MidiOutDevices::SetMapperOverride(previous);
+}
+
+// Import quality by the file's division: the same melody (crotchets,
+// quavers, dotted notes, semiquavers, a minim) at divisions that are and are
+// not multiples of the quantisation grid keeps every note, in order, and
+// every bar adds up (the bar lines fall every 4 crotchets).
+TEST_F(MidiStoryTests, EveryDivisionKeepsEveryNote)
+{
+    const double beats[] = { 1, 0.5, 0.5, 1.5, 0.5, 1, 1, 2, 0.5, 0.5, 1, 0.25, 0.25, 0.5, 1 };
+    struct Case {
+        int division;
+    };
+    for (const Case c : { Case { 96 }, Case { 480 }, Case { 89 }, Case { 77 }, Case { 101 }, Case { 120 } }) {
+        SCOPED_TRACE(c.division);
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+        TrackBytes melody;
+        std::vector<int> keys;
+        double at = 0;
+        long previousEnd = 0;
+        for (int round = 0; round < 2; ++round)
+            for (const double b : beats) {
+                const long start = std::lround(at * c.division);
+                const long end = std::lround((at + b) * c.division);
+                const int key = 60 + static_cast<int>(keys.size() % 12);
+                melody.Note(static_cast<std::uint32_t>(start - previousEnd), 0, key, static_cast<std::uint32_t>(end - start));
+                keys.push_back(key);
+                previousEnd = end;
+                at += b;
+            }
+        melody.End();
+        const auto file = root / ("div" + std::to_string(c.division) + ".mid");
+        WriteBytes(file, Smf(1, c.division, { conductor, melody }));
+        const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
+        ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+        ASSERT_EQ(static_cast<int>(frame->MdiArea()->subWindowList().size()), before + 1);
+        const Score& score = *ActiveView()->GetScore();
+        // The onsets: a note that continues a tied note of the same key is not one.
+        std::vector<int> heard;
+        bool tiedBefore = false;
+        int lastKey = -1;
+        int bars = 0;
+        for (const LNK& cell : score.StrandAt(0)) {
+            if (CellHasBarline(&cell))
+                ++bars;
+            if (!CellHasNoteOrRest(&cell) || CellHasGhostRest(&cell))
+                continue;
+            const NOTE w = CellMainItemWord(&cell);
+            if (!ItemIsNote(&w)) {
+                tiedBefore = false;
+                continue;
+            }
+            const int key = ItemMidiKeyInKey(&w, 0);
+            if (!(tiedBefore && key == lastKey))
+                heard.push_back(key);
+            tiedBefore = ItemIsTied(&w) != 0;
+            lastKey = key;
+        }
+        EXPECT_EQ(heard, keys);
+        EXPECT_EQ(bars, 6) << "25 beats: six full bars and a short last one";
+    }
 }
 
 // The print switch with a MIDI file: imported, printed beside the file, and
