@@ -68,7 +68,7 @@ bool WritableFolder(const std::filesystem::path& folder)
         && ::access(folder.c_str(), W_OK) == 0;
 }
 
-void CommonUpdate(CCmdUI& ui)
+void PrintCommandsCommonUpdate(CCmdUI& ui)
 {
     AppServices* services = InstalledAppServices();
     if (CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr)
@@ -175,7 +175,7 @@ void CSxwView::BindPrintCommands()
 {
     const auto always = [](CCmdUI& ui) {
         ui.Enable(true);
-        CommonUpdate(ui);
+        PrintCommandsCommonUpdate(ui);
     };
     const auto tooManyStaves = [this] {
         if (drawer_->Metrics().StaveCount() <= kMaxPrintStaves)
