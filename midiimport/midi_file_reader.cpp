@@ -106,6 +106,7 @@ bool ReadStandard(std::span<const std::uint8_t> data, std::size_t offset, CMidiF
     if (read != tracks) {
         return Fail(reason, "fewer readable track chunks than the header announces, or a track too long");
     }
+    song.NormaliseDivision();
     song.EndAtLastNote();
     if (BarLineEstimate(song) > kMaxBarMarkers) {
         return Fail(reason, "the music is too long to bar");

@@ -195,3 +195,30 @@ void CMidiSong::ChannelMasksCompute()
 }
 
 } // namespace midiimport
+
+namespace midiimport {
+
+bool CMidiSong::NormaliseDivision()
+{
+    const std::int64_t from = division_;
+    if (from <= 0 || from % 4 == 0) {
+        return false;
+    }
+    const std::int64_t to = std::max<std::int64_t>(96, (from + 48) / 96 * 96);
+    for (CMidiTrack& track : tracks_) {
+        std::int64_t time = 0;
+        std::int64_t scaledBefore = 0;
+        for (std::size_t i = 0; i < track.Size(); ++i) {
+            time += track.At(i).Delta();
+            const std::int64_t scaled = (time * to + from / 2) / from;
+            const std::int64_t delta = std::min<std::int64_t>(scaled - scaledBefore, INT32_MAX);
+            track.At(i).SetDelta(static_cast<std::int32_t>(delta));
+            scaledBefore += delta;
+        }
+        track.SetDivision(static_cast<int>(to));
+    }
+    division_ = static_cast<int>(to);
+    return true;
+}
+
+} // namespace midiimport

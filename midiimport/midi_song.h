@@ -91,6 +91,11 @@ public:
     // Returns the events moved.
     std::size_t EndAtLastNote();
     static constexpr std::int64_t kSilenceKept = 32;
+    // A division that cannot hold the quantisation grid (not a multiple of
+    // 4, e.g. 89 ticks a crotchet: halving it never reaches a quaver) is
+    // replaced by the nearest multiple of 96, every event's time rescaled to
+    // it (rounded, in one walk per track). True when the song was rescaled.
+    bool NormaliseDivision();
     // Standard note-ons with a velocity above 0 in every track.
     std::size_t NoteCount() const;
     // How many events the song may hold after an insertion pass that starts

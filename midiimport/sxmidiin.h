@@ -109,6 +109,9 @@ using SxImportFormatNameFn = const char* (*)();
 using SxImportVersionFn = int (*)();
 using SxImportOpenFn = SXIMPORTDOC (*)(MessageTarget* owner, UINT message);
 using SxImportOpenFromNameFn = SXIMPORTDOC (*)(const char* path);
+// Opens a named file without the file dialog; progress (and the module's
+// own error messages) go to `owner` as sxImportOpen's do, nowhere when null.
+using SxImportOpenPathFn = SXIMPORTDOC (*)(MessageTarget* owner, UINT message, const char* path);
 using SxImportCloseFn = void (*)(SXIMPORTDOC* handle);
 using SxImportInitialiseFn = int (*)(SXIMPORTDOC handle);
 using SxImportConfigureFn = bool (*)(void* ownerWidget, int mode);

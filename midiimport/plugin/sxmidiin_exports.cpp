@@ -84,6 +84,19 @@ SX_EXPORT SXIMPORTDOC sxImportOpenFromName(const char* path)
     return RegisterDocument(std::move(doc));
 }
 
+SX_EXPORT SXIMPORTDOC sxImportOpenPath(MessageTarget* owner, UINT message, const char* path)
+{
+    if (!path || AnalysisRunning()) {
+        return nullptr;
+    }
+    auto doc = std::make_unique<CMidiDocument>(std::string(path));
+    if (doc->Error() & SXI_ERROR_FATAL_MASK) {
+        return nullptr;
+    }
+    CMidiImportApp::Instance().SetProgressTarget(owner, message);
+    return RegisterDocument(std::move(doc));
+}
+
 SX_EXPORT void sxImportClose(SXIMPORTDOC* handle)
 {
     if (!handle) {

@@ -87,6 +87,17 @@ bool CImportModule::Open()
     return document_ != nullptr;
 }
 
+bool CImportModule::OpenFile(const std::string& file, bool moduleReports)
+{
+    if (!library_.IsLoaded() || document_ != nullptr || file.empty())
+        return false;
+    if (auto open = Fn<SxImportOpenPathFn>("sxImportOpenPath"))
+        document_ = open(moduleReports ? owner_ : nullptr, kProgressMessage, file.c_str());
+    else if (auto byName = Fn<SxImportOpenFromNameFn>("sxImportOpenFromName"))
+        document_ = byName(file.c_str());
+    return document_ != nullptr;
+}
+
 std::uint32_t CImportModule::Error()
 {
     if (!library_.IsLoaded() || document_ == nullptr)

@@ -59,6 +59,11 @@ public:
 
     // Opens a document through the module's own file dialog (worker thread).
     bool Open();
+    // Opens the named file without a dialog (worker thread, or the
+    // user-interface thread for an import nobody watches). With
+    // `moduleReports` the module sends its own progress and error messages
+    // to the owner; without, it shows nothing.
+    bool OpenFile(const std::string& file, bool moduleReports);
     // Adopts a document made elsewhere (the played-in music).
     void SetDocument(SXIMPORTDOC document) { document_ = document; }
     std::uint32_t Error();

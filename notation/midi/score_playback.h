@@ -11,6 +11,7 @@
 
 #include "notation/cursor/state.h"
 #include "notation/midi/playing_schedule.h"
+#include "notation/midi/playback_messages.h"
 #include "notation/model/edit_result.h"
 #include "platform/core/message_target.h"
 
@@ -19,8 +20,6 @@ class CMidiBuffer;
 class Clock;
 class Score;
 
-inline constexpr UINT WM_SX_STOPPLAY = 0x8004;
-inline constexpr UINT WM_SX_PLAYDONE = 0x8008;
 inline constexpr UINT_PTR kPlayTimerId = 4;
 inline constexpr UINT kPlayTimerMs = 55;
 

@@ -6,6 +6,7 @@
 #include "notation/res/command_ids.h"
 #include "notation/res/menus.h"
 #include "notation/res/notation_strings.h"
+#include "notation/shell/frame_imports.h"
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_messages.h"
@@ -31,6 +32,7 @@
 CMainFrame::CMainFrame(CSxwApp& app, std::unique_ptr<FrameMidiPort> midi)
     : app_(app)
     , midi_(midi ? std::move(midi) : std::make_unique<BasicMidiPort>())
+    , imports_(std::make_unique<FrameImports>(app, *this))
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Scorix"));
@@ -226,12 +228,14 @@ LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_SX_OPENSCORE:
-        app_.OpenImportedScore(static_cast<int>(wParam), reinterpret_cast<Score*>(lParam));
-        return 0;
-    case WM_SX_PROGRESS: // no import progress window is open
+        return imports_->OnOpenScore(wParam, lParam);
+    case WM_SX_PROGRESS:
+        return imports_->OnProgress(lParam);
     case WM_SX_UNCERTAINTIES:
+        imports_->OnUncertainties(lParam);
         return 0;
     case WM_SX_IMPORTDONE:
+        imports_->OnImportDone(lParam);
         return 1;
     case WM_SX_MIDICHORD:
         if (ScoreViewLink* view = ActiveScoreView())
@@ -279,6 +283,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    imports_->CancelAndWait();
     mdi_->closeAllSubWindows();
     event->accept();
 }

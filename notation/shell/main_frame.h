@@ -31,6 +31,7 @@
 
 class CSxwApp;
 class CSxwStatusBar;
+class FrameImports;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -99,6 +100,9 @@ public:
     bool EntryShorter(bool beep);
     bool EntryLonger(bool beep);
     void SetEntryAccidental(int mode);
+
+    // The running imports (frame_imports.h).
+    FrameImports& Imports() { return *imports_; }
 
     // MIDI.
     FrameMidiPort& Midi() { return *midi_; }
@@ -183,5 +187,6 @@ private:
     std::uint32_t playing_ = 0;
     bool closeAfterPlayback_ = false;
     std::unique_ptr<FrameMidiPort> midi_;
+    std::unique_ptr<FrameImports> imports_;
     bool closing_ = false;
 };

@@ -9,6 +9,7 @@
 #include "notation/model/item_words.h"
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/frame_imports.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/shortcut_editor_rules.h"
@@ -185,7 +186,7 @@ void CMainFrame::BindCommands()
     const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
     for (const UINT id : { cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
         t.OnUpdate(id, later);
-    t.OnUpdateRange(cmd::FileImport1, cmd::FileImportLast, later);
+    imports_->BindCommands(t);
 
     // Status panes without a score view.
     const std::pair<UINT, const char*> panes[]

@@ -4,19 +4,15 @@
 // views.
 #pragma once
 
+#include "notation/midi/host_messages.h" // WM_SX_OPENSCORE, WM_SX_PROGRESS, WM_SX_IMPORTDONE, WM_SX_UNCERTAINTIES
+#include "notation/midi/playback_messages.h" // WM_SX_STOPPLAY, WM_SX_PLAYDONE
 #include "platform/core/messages.h"
 
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_COMMAND = 0x0111; // wParam: command id in the low word
 
-inline constexpr UINT WM_SX_OPENSCORE = 0x8000; // wParam new-document mode, lParam the score
-inline constexpr UINT WM_SX_PROGRESS = 0x8001; // lParam an import progress record; reply: cancel
-inline constexpr UINT WM_SX_IMPORTDONE = 0x8002; // lParam the import-module object
-inline constexpr UINT WM_SX_UNCERTAINTIES = 0x8003; // lParam the list
-inline constexpr UINT WM_SX_STOPPLAY = 0x8004;
 inline constexpr UINT WM_SX_MIDICHORD = 0x8005; // the MIDI keys of a played chord
 inline constexpr UINT WM_SX_METROBEAT = 0x8007;
-inline constexpr UINT WM_SX_PLAYDONE = 0x8008;
 inline constexpr UINT WM_SX_MIDISHORT = 0x8009; // wParam a short message (program in the top byte)
 inline constexpr UINT WM_SX_EDITKEY = 0x800D;
 inline constexpr UINT WM_SX_EDITCOLOUR = 0x800E;

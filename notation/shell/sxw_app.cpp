@@ -2,6 +2,8 @@
 // operations other parts call.
 #include "notation/shell/sxw_app.h"
 
+#include "notation/shell/frame_imports.h"
+
 #include "notation/commands/editing_passes.h"
 #include "notation/model/app_services.h"
 #include "notation/shell/main_frame.h"
@@ -213,14 +215,18 @@ void CSxwApp::NewFromScore(Score* score)
     newDocumentData_ = nullptr;
 }
 
-void CSxwApp::OpenImportedScore(int mode, Score* score)
+bool CSxwApp::OpenImportedScore(int mode, Score* score)
 {
     newDocumentData_ = score;
     newDocumentMode_ = mode;
+    newDocumentAdopted_ = false;
     if (score != nullptr && template_)
         template_->NewDocument();
+    const bool adopted = newDocumentAdopted_;
+    newDocumentAdopted_ = false;
     newDocumentMode_ = kNewFromDialog;
     newDocumentData_ = nullptr;
+    return adopted;
 }
 
 bool CSxwApp::RegisterClipFormat()
@@ -233,7 +239,13 @@ bool CSxwApp::OpenDocumentFile(const std::string& path)
 {
     if (!template_ || path.empty())
         return false;
-    if (!template_->OpenDocumentFile(path))
+    if (frame_ && FrameImports::IsMidiFile(path)) {
+        // A MIDI file is imported; for the print and play switches at once,
+        // so that its score is open when this returns.
+        const bool atOnce = commandLine_.IsPlay() || commandLine_.IsPrint() || commandLine_.IsPrintTo();
+        if (!frame_->Imports().OpenMidiFile(path, atOnce))
+            return false;
+    } else if (!template_->OpenDocumentFile(path))
         return false;
     recentFiles_.Add(path);
     return true;

@@ -144,7 +144,8 @@ public:
     // A new document from a score (mode 2, the duplicate command).
     void NewFromScore(Score* score);
     // The frame side of WM_SX_OPENSCORE: a document that adopts the score.
-    void OpenImportedScore(int mode, Score* score);
+    // True when the score was taken (the giver must not delete it).
+    bool OpenImportedScore(int mode, Score* score);
     bool RegisterClipFormat();
     // Opens a document (the framework's open-document call); false on failure.
     bool OpenDocumentFile(const std::string& path);
@@ -179,6 +180,7 @@ private:
     const char* clipboardFormatName_ = "Scorix32Data";
     int newDocumentMode_ = 0;
     Score* newDocumentData_ = nullptr;
+    bool newDocumentAdopted_ = false;
     int embeddedFont_ = 0;
     std::uint16_t scoreFileVersion_ = 25;
     std::unique_ptr<CDeviceCaps> screenCaps_;

@@ -121,7 +121,7 @@ void CSxwApp::OnFileOpen()
     FileDialogRequest request;
     request.parent = frame_.get();
     request.open = true;
-    request.filter = "Scorix files (*.sx)|*.sx|Templates (*.sxt)|*.sxt|All files (*.*)|*|";
+    request.filter = "Scorix files (*.sx)|*.sx|Templates (*.sxt)|*.sxt|MIDI files (*.mid)|*.mid;*.midi;*.rmi;*.kar|All files (*.*)|*|";
     request.defaultExtension = "sx";
     request.initialPath = FolderPath(3);
     AppServices* services = InstalledAppServices();

@@ -42,6 +42,13 @@ std::unique_ptr<ScoreDocTemplate> CSxwApp::CreateDocTemplate()
         case kNewFromDialog:
             request.mode = kCreateNewScore;
             break;
+        case kNewAdoptScore:
+            // An imported score: the new document takes it over.
+            request.mode = kCreateAdopt;
+            request.adopted.reset(newDocumentData_);
+            newDocumentData_ = nullptr;
+            newDocumentAdopted_ = request.adopted != nullptr;
+            break;
         default:
             // A score handed over (a copy, an imported score): the document
             // shows its own copy, the giver keeps the original.

@@ -41,6 +41,9 @@ public:
     void SetTitle(const std::string& title);
     // The file name without folder and extension (the title when no path).
     std::string FileTitle() const;
+    // The file an imported score was read from (a MIDI file); never saved to.
+    const std::string& SourceFile() const { return sourceFile_; }
+    void SetSourceFile(const std::string& file) { sourceFile_ = file; }
 
     bool IsModified() const { return modified_; }
     // A true flag also arms the auto-save.
@@ -102,6 +105,7 @@ private:
     ScoreDocument document_;
     std::string path_;
     std::string title_;
+    std::string sourceFile_;
     bool modified_ = false;
     bool closeAnswered_ = false;
     bool autoSaveArmed_ = true;

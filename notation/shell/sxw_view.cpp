@@ -2,6 +2,8 @@
 // side of the drawer and the caret, mouse, keys, focus and messages.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/shell/view_playback.h"
+
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/pull_commands.h"
@@ -58,11 +60,14 @@ CSxwView::CSxwView(CSxwDoc& document, QWidget* parent)
     setMinimumSize(200, 150);
     document_.AddView(this);
     BindCommands();
+    playback_ = std::make_unique<ViewPlayback>(*this);
+    playback_->BindCommands(commands_);
     OnDocumentRenamed();
 }
 
 CSxwView::~CSxwView()
 {
+    playback_.reset();
     StopAutoScroll();
     document_.RemoveView(this);
     directDC_.reset();
@@ -257,6 +262,13 @@ void CSxwView::DrawCaretMarker(int /*mode*/)
     // marker is part of it while the caret is shown.
     dirty_ = true;
     viewport()->update();
+    if (caret_.ShowCount() > 0 && GetScore() != nullptr)
+        DrawCaretMarker(1);
+    // The play marker of a tracked playback.
+    if (playback_ && playback_->MarkerShown() && GetScore() != nullptr) {
+        dc.reset(); // the drawer takes the picture through GetDC
+        drawer_->InvertPlayMarker(playCursor_);
+    }
 }
 
 void CSxwView::paintEvent(QPaintEvent* /*event*/)
@@ -506,6 +518,8 @@ LRESULT CSxwView::ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_SX_STOPPLAY:
         playState_ = 0;
+        if (playback_)
+            playback_->Stop();
         return 0;
     case WM_SX_MIDICHORD:
         // Chords from the keyboard go in only while this view has the focus,

@@ -40,6 +40,7 @@
 class CDC;
 class PageMetrics;
 class QMenu;
+class ViewPlayback;
 class ScoreLayout;
 
 class CSxwView final : public QAbstractScrollArea,
@@ -328,6 +329,9 @@ private:
     int beeps_ = 0;
     bool printing_ = false;
     std::int32_t selectionSavedWord_ = -1;
+    // The playback (view_playback.h); last, so that it goes first.
+    friend class ViewPlayback;
+    std::unique_ptr<ViewPlayback> playback_;
     int waitCursors_ = 0;
     mutable std::unique_ptr<ClipboardPort> clipboardPort_;
     QMenu* commandPopup_ = nullptr;

@@ -69,6 +69,7 @@ bool WritableFolder(const std::filesystem::path& folder)
 }
 
 void PrintCommonUpdate(CCmdUI& ui)
+void PrintCommandsCommonUpdate(CCmdUI& ui)
 {
     AppServices* services = InstalledAppServices();
     if (CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr)
@@ -78,7 +79,8 @@ void PrintCommonUpdate(CCmdUI& ui)
 
 std::string CSxwView::PdfPath() const
 {
-    const std::string& path = document_.PathName();
+    // Without a path of its own an imported score's pages go beside its source file.
+    const std::string& path = document_.PathName().empty() ? document_.SourceFile() : document_.PathName();
     const std::string stem = document_.FileTitle().empty() ? std::string("Untitled") : document_.FileTitle();
     std::filesystem::path folder
         = path.empty() ? std::filesystem::path() : std::filesystem::path(path).parent_path();
@@ -175,6 +177,7 @@ void CSxwView::BindPrintCommands()
     const auto always = [](CCmdUI& ui) {
         ui.Enable(true);
         PrintCommonUpdate(ui);
+        PrintCommandsCommonUpdate(ui);
     };
     const auto tooManyStaves = [this] {
         if (drawer_->Metrics().StaveCount() <= kMaxPrintStaves)

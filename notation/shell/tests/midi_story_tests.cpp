@@ -1,0 +1,524 @@
+// MIDI in the editor as a user meets it, on the real main window: a MIDI
+// file imported through File > Import (the module's own file dialog) and
+// through File > Open, each score in its own window, formatted; and the
+// print switch given a MIDI file.
+#include "midiimport/testing/track_bytes.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_words.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+#include "notation/model/pitch.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/frame_imports.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/midi/capture/midi_capture_device.h"
+#include "platform/midi/midi_out_devices.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using midiimport::testing::Smf;
+using midiimport::testing::TrackBytes;
+
+// The notes of one strand as MIDI keys with their note values, and its bar lines.
+struct StrandMusic {
+    std::vector<int> keys;
+    std::vector<int> values;
+    int barLines = 0;
+};
+
+StrandMusic MusicOfStrand(const Score& score, int strand)
+{
+    StrandMusic m;
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (CellHasBarline(&cell))
+            ++m.barLines;
+        if (!CellHasNoteOrRest(&cell) || CellHasGhostRest(&cell))
+            continue;
+        const NOTE w = CellMainItemWord(&cell);
+        if (!ItemIsNote(&w))
+            continue;
+        m.keys.push_back(ItemMidiKeyInKey(&w, 0));
+        m.values.push_back(ItemValue(&w));
+    }
+    return m;
+}
+
+// Two parts of two bars each in 4/4, C major, 96 ticks a crotchet: a scale of
+// crotchets in the treble and minims in the bass.
+std::vector<std::uint8_t> TwoPartFile()
+{
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+    TrackBytes melody;
+    melody.Text(0, 3, "Melody");
+    for (const int key : { 60, 62, 64, 65, 67, 69, 71, 72 })
+        melody.Note(0, 0, key, 96);
+    melody.End();
+    TrackBytes bass;
+    bass.Text(0, 3, "Bass");
+    for (const int key : { 48, 43, 45, 48 })
+        bass.Note(0, 1, key, 192);
+    bass.End();
+    return Smf(1, 96, { conductor, melody, bass });
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class MidiStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("midi-story");
+        // The tip of the day and the start-up's New Score dialog are closed.
+        SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo;
+        });
+        app = std::make_unique<TestApplication>(root);
+        // The real MIDI importer of the build's plug-in folder.
+        ImportModuleList found;
+        PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
+        for (std::size_t i = 0; i < found.Size(); ++i)
+            app->Env().modules.push_back(found.At(i));
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetMessageBoxHook({});
+        SetModalHook({});
+    }
+
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
+    {
+        for (QAction* a : actions) {
+            if (CommandIdOf(a) == id)
+                return a;
+            if (a->menu() != nullptr)
+                if (QAction* found = FindAction(a->menu()->actions(), id))
+                    return found;
+        }
+        return nullptr;
+    }
+    QAction* MenuItem(UINT id)
+    {
+        for (QAction* top : frame->menuBar()->actions())
+            if (QMenu* menu = top->menu())
+                Q_EMIT menu->aboutToShow();
+        return FindAction(frame->menuBar()->actions(), id);
+    }
+    // Runs the event loop until the imports have ended (or 30 s went by).
+    bool WaitForImports()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            PumpPosted();
+        } while (frame->Imports().Running() != 0 && clock.elapsed() < 30000);
+        return frame->Imports().Running() == 0;
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+
+    // The two-part file as imported into the active window.
+    void ExpectTwoPartScore()
+    {
+        ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+        CSxwView* view = ActiveView();
+        ASSERT_NE(view, nullptr);
+        const Score* score = view->GetScore();
+        ASSERT_NE(score, nullptr);
+        ASSERT_EQ(score->PartCount(), 2);
+        const StrandMusic treble = MusicOfStrand(*score, 0);
+        const StrandMusic bass = MusicOfStrand(*score, 1);
+        EXPECT_EQ(treble.keys, (std::vector<int> { 60, 62, 64, 65, 67, 69, 71, 72 }));
+        EXPECT_EQ(treble.values, std::vector<int>(8, 3)) << "crotchets";
+        EXPECT_EQ(bass.keys, (std::vector<int> { 48, 43, 45, 48 }));
+        EXPECT_EQ(bass.values, std::vector<int>(4, 2)) << "minims";
+        EXPECT_GE(treble.barLines, 2);
+        EXPECT_EQ(treble.barLines, bass.barLines);
+        EXPECT_GE(score->LineCount(), 1) << "formatted and laid out";
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+TEST_F(MidiStoryTests, FileImportMidiOpensTheFormattedScoreInItsOwnWindow)
+{
+    const auto file = root / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    QAction* item = MenuItem(cmd::FileImport1);
+    ASSERT_NE(item, nullptr) << "File > Import lists the MIDI importer";
+    EXPECT_TRUE(item->text().startsWith("Import MIDI...")) << item->text().toStdString();
+    ASSERT_TRUE(item->isEnabled());
+
+    // The module's own file dialog, answered with the file when it shows.
+    int fileDialogs = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()) {
+                ++fileDialogs;
+                answer.stop(); // answered once
+                files->selectFile(QString::fromStdString(file.string()));
+                static_cast<QDialog*>(files)->accept();
+                return;
+            }
+    });
+    answer.start();
+    item->trigger();
+    ASSERT_TRUE(WaitForImports());
+    answer.stop();
+    EXPECT_EQ(fileDialogs, 1);
+    PumpPosted();
+    ExpectTwoPartScore();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(MidiStoryTests, FileOpenOfAMidiFileImportsIt)
+{
+    const auto file = root / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    ASSERT_TRUE(app->OpenDocumentFile(file.string()));
+    EXPECT_EQ(frame->Imports().Running(), 1) << "on a worker";
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    ExpectTwoPartScore();
+    EXPECT_EQ(ActiveView()->Document().Title(), "two-parts") << "named after the file";
+
+    // A file that is no MIDI file by its contents imports nothing and says so.
+    const auto broken = root / "broken.mid";
+    std::ofstream(broken, std::ios::binary) << "MThd but nothing more";
+    messages.clear();
+    app->OpenDocumentFile(broken.string());
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("could not import"), std::string::npos) << messages[0];
+}
+
+// File > Save as MIDI file as... writes the score; imported again, the file
+// gives the same parts and notes.
+TEST_F(MidiStoryTests, ExportedMidiFileImportsToTheSameNotes)
+{
+    const auto file = root / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    ASSERT_TRUE(app->OpenDocumentFile(file.string()));
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    CSxwView* first = ActiveView();
+    ASSERT_NE(first, nullptr);
+    QAction* saveAs = MenuItem(cmd::MidiSaveAs);
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_TRUE(saveAs->isEnabled());
+    ASSERT_FALSE(MenuItem(cmd::MidiSave)->isEnabled()) << "no MIDI file name yet";
+
+    const auto exported = root / "exported.mid";
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()
+                && files->acceptMode() == QFileDialog::AcceptSave) {
+                answer.stop(); // answered once
+                files->selectFile(QString::fromStdString(exported.string()));
+                static_cast<QDialog*>(files)->accept();
+                return;
+            }
+    });
+    answer.start();
+    saveAs->trigger();
+    PumpPosted();
+    answer.stop();
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    EXPECT_EQ(first->GetScore()->MidiFileName(), exported.string());
+    EXPECT_TRUE(MenuItem(cmd::MidiSave)->isEnabled()) << "the score keeps the name";
+
+    first->Document().SetModifiedFlag(false);
+    frame->MdiArea()->closeAllSubWindows();
+    PumpPosted();
+    ASSERT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
+    ASSERT_TRUE(app->OpenDocumentFile(exported.string()));
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    ExpectTwoPartScore();
+}
+
+// F2 (Play & track) in a score window plays the score from its start on the
+// program's output with the play marker following; F2 again stops it.
+TEST_F(MidiStoryTests, F2PlaysAndTracksAndF2AgainStops)
+{
+    const auto file = root / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    ASSERT_TRUE(app->OpenDocumentFile(file.string()));
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    auto capture = std::make_shared<MidiCaptureDevice>();
+    const auto previous = MidiOutDevices::SetMapperOverride(capture);
+    ASSERT_TRUE(MenuItem(cmd::MidiPlayAndTrack)->isEnabled());
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F2);
+    PumpPosted();
+    EXPECT_NE(frame->IsPlaying(), 0u);
+    const bool sounded = capture->WaitUntil([](const std::vector<CapturedMidi>& entries) {
+        bool c4 = false;
+        bool c3 = false;
+        for (const CapturedMidi& e : entries)
+            if (e.kind == CapturedMidi::Kind::Message && (e.message & 0xF0) == 0x90 && ((e.message >> 16) & 0x7F) != 0) {
+                c4 = c4 || ((e.message >> 8) & 0x7F) == 60;
+                c3 = c3 || ((e.message >> 8) & 0x7F) == 48;
+            }
+        return c4 && c3;
+    }, 10000);
+    EXPECT_TRUE(sounded) << "the first notes of both parts";
+    EXPECT_TRUE(view->CaretPlaying()) << "tracking";
+    EXPECT_TRUE(MenuItem(cmd::MidiPlayAndTrack)->isChecked());
+
+    QTest::keyClick(view, Qt::Key_F2);
+    QElapsedTimer clock;
+    clock.start();
+    while (capture->OpenPorts() != 0 && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpPosted();
+    }
+    EXPECT_EQ(frame->IsPlaying(), 0u);
+    EXPECT_EQ(capture->OpenPorts(), 0) << "the playback closed its output";
+    EXPECT_FALSE(view->CaretPlaying());
+    const std::size_t heard = capture->Messages().size();
+    QApplication::processEvents(QEventLoop::AllEvents, 300);
+    EXPECT_EQ(capture->Messages().size(), heard) << "nothing plays after the stop";
+    EXPECT_LT(heard, 40u) << "stopped before the end";
+    MidiOutDevices::SetMapperOverride(previous);
+}
+
+// Import quality by the file's division: the same melody (crotchets,
+// quavers, dotted notes, semiquavers, a minim) at divisions that are and are
+// not multiples of the quantisation grid keeps every note, in order, and
+// every bar adds up (the bar lines fall every 4 crotchets).
+TEST_F(MidiStoryTests, EveryDivisionKeepsEveryNote)
+{
+    const double beats[] = { 1, 0.5, 0.5, 1.5, 0.5, 1, 1, 2, 0.5, 0.5, 1, 0.25, 0.25, 0.5, 1 };
+    struct Case {
+        int division;
+    };
+    for (const Case c : { Case { 96 }, Case { 480 }, Case { 89 }, Case { 77 }, Case { 101 }, Case { 120 } }) {
+        SCOPED_TRACE(c.division);
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+        TrackBytes melody;
+        std::vector<int> keys;
+        double at = 0;
+        long previousEnd = 0;
+        for (int round = 0; round < 2; ++round)
+            for (const double b : beats) {
+                const long start = std::lround(at * c.division);
+                const long end = std::lround((at + b) * c.division);
+                const int key = 60 + static_cast<int>(keys.size() % 12);
+                melody.Note(static_cast<std::uint32_t>(start - previousEnd), 0, key, static_cast<std::uint32_t>(end - start));
+                keys.push_back(key);
+                previousEnd = end;
+                at += b;
+            }
+        melody.End();
+        const auto file = root / ("div" + std::to_string(c.division) + ".mid");
+        WriteBytes(file, Smf(1, c.division, { conductor, melody }));
+        const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
+        ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+        ASSERT_EQ(static_cast<int>(frame->MdiArea()->subWindowList().size()), before + 1);
+        const Score& score = *ActiveView()->GetScore();
+        // The onsets: a note that continues a tied note of the same key is not one.
+        std::vector<int> heard;
+        bool tiedBefore = false;
+        int lastKey = -1;
+        int bars = 0;
+        for (const LNK& cell : score.StrandAt(0)) {
+            if (CellHasBarline(&cell))
+                ++bars;
+            if (!CellHasNoteOrRest(&cell) || CellHasGhostRest(&cell))
+                continue;
+            const NOTE w = CellMainItemWord(&cell);
+            if (!ItemIsNote(&w)) {
+                tiedBefore = false;
+                continue;
+            }
+            const int key = ItemMidiKeyInKey(&w, 0);
+            if (!(tiedBefore && key == lastKey))
+                heard.push_back(key);
+            tiedBefore = ItemIsTied(&w) != 0;
+            lastKey = key;
+        }
+        EXPECT_EQ(heard, keys);
+        EXPECT_EQ(bars, 6) << "25 beats: six full bars and a short last one";
+    }
+}
+
+// The print switch with a MIDI file: imported, printed beside the file, and
+// the program ends by itself without asking anything.
+TEST(MidiStoryProcessTests, PrintSwitchPrintsAMidiFile)
+{
+    const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    const auto home = FreshFolder("print-midi");
+    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
+        std::filesystem::create_directories(home / sub);
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    const auto file = home / "two-parts.mid";
+    WriteBytes(file, TwoPartFile());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.insert("XDG_DOCUMENTS_DIR", QString::fromStdString((home / "docs").string()));
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(program), { "/p", QString::fromStdString(file.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the program ends by itself";
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << err;
+    EXPECT_EQ(err.find("Save changes"), std::string::npos) << err;
+    const auto pdf = home / "two-parts.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << process.readAllStandardOutput().toStdString();
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
+
+namespace {
+
+// The largest sample of a stretch of a 16-bit PCM WAV file (all channels).
+struct WavPeaks {
+    int rate = 0;
+    int channels = 0;
+    std::vector<std::int16_t> samples;
+    int PeakBetween(double fromSeconds, double toSeconds) const
+    {
+        const auto first = static_cast<std::size_t>(fromSeconds * rate) * static_cast<std::size_t>(channels);
+        const auto last = std::min(samples.size(), static_cast<std::size_t>(toSeconds * rate) * static_cast<std::size_t>(channels));
+        int peak = 0;
+        for (std::size_t i = first; i < last; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        return peak;
+    }
+};
+
+WavPeaks ReadWav(const std::filesystem::path& path)
+{
+    WavPeaks wav;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)); };
+    const auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16); };
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string id(bytes.data() + at, 4);
+        const std::uint32_t size = u32(at + 4);
+        if (id == "fmt ") {
+            wav.channels = u16(at + 10);
+            wav.rate = static_cast<int>(u32(at + 12));
+        } else if (id == "data") {
+            const std::size_t n = std::min<std::size_t>(size, bytes.size() - at - 8) / 2;
+            wav.samples.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                wav.samples[i] = static_cast<std::int16_t>(u16(at + 8 + 2 * i));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return wav;
+}
+
+} // namespace
+
+// The play switch with a score: every note sounds through the built-in
+// synthesizer (rendering into a WAV file here) where the score has notes,
+// the rests are silent, and the program ends when the music has ended.
+TEST(MidiStoryProcessTests, PlaySwitchSoundsTheNotesAndNotTheRests)
+{
+    const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2"))
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    const auto home = FreshFolder("play-switch");
+    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
+        std::filesystem::create_directories(home / sub);
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    // At crotchet = 120: a minim C (0-1 s), a minim rest, a minim E (2-3 s), a minim rest.
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+    TrackBytes melody;
+    melody.Note(0, 0, 60, 192).Note(192, 0, 64, 192).Off(192, 0, 64).End();
+    const auto file = home / "rests.mid";
+    WriteBytes(file, Smf(1, 96, { conductor, melody }));
+    const auto wavPath = home / "played.wav";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
+    env.insert("SX_SYNTH_WAV", QString::fromStdString(wavPath.string()));
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(program), { "/a", QString::fromStdString(file.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the program ends with the music";
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const WavPeaks wav = ReadWav(wavPath);
+    ASSERT_GT(wav.rate, 0);
+    ASSERT_GT(wav.samples.size(), static_cast<std::size_t>(wav.rate * wav.channels * 3));
+    const int loud = 300;
+    const int quiet = 60;
+    EXPECT_GT(wav.PeakBetween(0.1, 0.9), loud) << "the first note";
+    EXPECT_LT(wav.PeakBetween(1.5, 1.95), quiet) << "the first rest";
+    EXPECT_GT(wav.PeakBetween(2.1, 2.9), loud) << "the second note";
+    EXPECT_LT(wav.PeakBetween(3.5, 3.9), quiet) << "the second rest";
+}
