@@ -69,7 +69,6 @@ bool WritableFolder(const std::filesystem::path& folder)
 }
 
 void PrintCommonUpdate(CCmdUI& ui)
-void PrintCommandsCommonUpdate(CCmdUI& ui)
 {
     AppServices* services = InstalledAppServices();
     if (CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr)
@@ -177,7 +176,6 @@ void CSxwView::BindPrintCommands()
     const auto always = [](CCmdUI& ui) {
         ui.Enable(true);
         PrintCommonUpdate(ui);
-        PrintCommandsCommonUpdate(ui);
     };
     const auto tooManyStaves = [this] {
         if (drawer_->Metrics().StaveCount() <= kMaxPrintStaves)
