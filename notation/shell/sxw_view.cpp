@@ -253,6 +253,10 @@ void CSxwView::PaintNow()
     // The caret's marker goes into the freshly painted picture.
     if (caret_.ShowCount() > 0 && GetScore() != nullptr && caret_.IsPlainInsertionPoint() && !IsTextEntryOpen())
         drawer_->DrawCaretMarker(caret_, caret_.HighlightsItems() ? caret_.DisplayWord() : -1);
+    // The play marker of a tracked playback (the drawer takes the picture
+    // through GetDC).
+    if (playback_ && playback_->MarkerShown() && GetScore() != nullptr)
+        drawer_->InvertPlayMarker(playCursor_);
     directDC_.reset();
 }
 
@@ -262,13 +266,6 @@ void CSxwView::DrawCaretMarker(int /*mode*/)
     // marker is part of it while the caret is shown.
     dirty_ = true;
     viewport()->update();
-    if (caret_.ShowCount() > 0 && GetScore() != nullptr)
-        DrawCaretMarker(1);
-    // The play marker of a tracked playback.
-    if (playback_ && playback_->MarkerShown() && GetScore() != nullptr) {
-        dc.reset(); // the drawer takes the picture through GetDC
-        drawer_->InvertPlayMarker(playCursor_);
-    }
 }
 
 void CSxwView::paintEvent(QPaintEvent* /*event*/)
