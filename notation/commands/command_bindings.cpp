@@ -5,6 +5,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/spacing_commands.h"
+#include "notation/commands/title_commands.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ EditCallback EditCommandCallback(int id)
     case kBindBarAccidentals:
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
+        if (auto cb = TitleCommandCallback(id))
+            return cb;
         return {};
     }
 }

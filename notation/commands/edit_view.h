@@ -17,6 +17,7 @@
 class BLOC;
 class STATE;
 class ScoreDocument;
+struct TextEditRecord;
 
 class EditView {
 public:
@@ -118,4 +119,11 @@ public:
     // Plays an entered note on the MIDI output (channel, key, patch); false
     // when the echo is muted or there is no output.
     virtual bool EchoNote(int /*channel*/, int /*key*/, int /*patch*/) { return false; }
+
+    // --- the page texts' dialogs ---
+    // The titles chooser, starting on (kind, page): true with the block to
+    // edit, false for Close (or without dialogs).
+    virtual bool RunTitlesChooser(int& /*kind*/, int& /*page*/) { return false; }
+    // The text editor on the record: true for OK (the record edited).
+    virtual bool RunTextEditor(TextEditRecord& /*record*/) { return false; }
 };

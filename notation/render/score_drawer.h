@@ -417,6 +417,9 @@ public:
     bool DrawTextRef(const TextRef& text, int anchor, int x, int y);
     std::string ExpandTextCodes(const std::string& text, int x, int y) const;
     std::string ExpandHeaderCodes(const std::string& text, int y) const;
+    // The day "&d" shows (YYYY-MM-DD, local time); 0 (the default) is today.
+    void SetPrintDate(std::int64_t secondsSinceEpoch) { printDate_ = secondsSinceEpoch; }
+    std::string PrintDateText() const;
 
     // ---- Pages, systems and staves -------------------------------------------------------------
     // The page drawing the paint entry installs (SetClipPainter).
@@ -720,6 +723,7 @@ private:
     std::unique_ptr<MSFONT> musicFont_;
     std::uint32_t modeWord_ = 1;
     std::int32_t colourTable_ = 2;
+    std::int64_t printDate_ = 0;
     DisplayOptions options_;
     DrawerView* ownerView_ = nullptr;
     std::int32_t leadInTime_ = 0;

@@ -234,6 +234,9 @@ public:
     void EntryNoteTakePitch(NOTE note, bool withAccidental) override;
     bool EntryNoteChromaticStep(int step) override;
     bool EchoNote(int channel, int key, int patch) override;
+    // The page texts' dialogs (sxw_view_texts.cpp).
+    bool RunTitlesChooser(int& kind, int& page) override;
+    bool RunTextEditor(TextEditRecord& record) override;
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }
