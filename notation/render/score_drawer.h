@@ -723,7 +723,6 @@ private:
     std::unique_ptr<MSFONT> musicFont_;
     std::uint32_t modeWord_ = 1;
     std::int32_t colourTable_ = 2;
-    std::int64_t printDate_ = 0;
     DisplayOptions options_;
     DrawerView* ownerView_ = nullptr;
     std::int32_t leadInTime_ = 0;
@@ -735,4 +734,5 @@ private:
     COLORREF savedTextColour_ = 0;
     LineContext line_;
     ClipPainter painter_;
+    std::int64_t printDate_ = 0;
 };
