@@ -2,13 +2,18 @@
 
 #include "notation/commands/edit_view.h"
 #include "notation/document/score.h"
+#include "notation/document/page_settings.h"
 #include "notation/document/score_document.h"
+#include "notation/document/score_page_layout.h"
 #include "notation/document/score_services.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/text_block.h"
 #include "notation/model/text_ref.h"
 #include "notation/model/text_utilities.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -25,6 +30,23 @@ void TitleSetDefaultFont(int kind, const LOGFONT& font)
     AppServices* services = InstalledAppServices();
     if (AppSettings* settings = services != nullptr ? services->Settings() : nullptr)
         settings->SetTextFont(kind, font);
+}
+
+// A title on a page plan without a title area would stand above the page:
+// the first title gets an area of its height and a gap above the first
+// system, as an imported score's title does.
+void TitleAreaForNewTitle(Score& score)
+{
+    ScorePageLayout* layout = score.PageLayout();
+    if (layout == nullptr)
+        return;
+    PageSettings plan;
+    layout->StoreFileSettings(plan);
+    if (plan.plan[PageSettings::kTitleFirst] > 0)
+        return;
+    LOGFONT font;
+    score.TextBlockFont(font, kTextBlockTitle, 0);
+    layout->SetTitleDepth(std::max(8, std::abs(static_cast<int>(font.lfHeight)) / 2 + 6));
 }
 
 constexpr int kTitleCmdTitles = 32864;
@@ -114,6 +136,8 @@ void StoreEditedTextBlock(Score& score, const TextEditRecord& record, int kind, 
     score.SetTextBlock(record.text.c_str(), toStore, kind, page);
     if ((block->ref.stringId & 0xFFFFu) != 0) {
         score.SetTextBlockInUse(kind, page);
+        if (kind == kTextBlockTitle && !hadText)
+            TitleAreaForNewTitle(score);
         if (record.fontChanged)
             TitleSetDefaultFont(kind, record.font);
     } else {

@@ -199,14 +199,14 @@ TEST_F(TitlesStoryTests, TitleTypedInTheTextEditorIsStoredUndoneAndPrintedWithIt
     EXPECT_TRUE(view->Document().IsModified());
     EXPECT_EQ(UndoText(view), "&Undo text\tCtrl+Z");
 
-    // Printed: the footer shows the page number and today's date. (A new
-    // score's page plan has no title area, so its title stands above the
-    // printed page; the title's codes are checked on the drawer's tests.)
+    // Printed: the title (in the title area the first title made) and the
+    // footer show the page number and today's date.
     const std::filesystem::path pdf = root / "titled.pdf";
     savePath = pdf.string();
     Trigger(cmd::FilePrint);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string printed = PdfText(pdf);
+    EXPECT_NE(printed.find("Sonata \xC3\xA0 1, " + TodayText()), std::string::npos) << printed;
     EXPECT_NE(printed.find("Page 1, " + TodayText()), std::string::npos) << printed;
 
     // Undo takes both back: one step for the run.
