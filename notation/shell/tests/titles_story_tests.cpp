@@ -36,7 +36,7 @@ namespace {
 
 // Types a text key by key; letters outside ASCII come as the key events of a
 // keyboard layout that has them (no key code, the character as the text).
-void TypeText(QWidget* target, const QString& text)
+void TitlesTypeText(QWidget* target, const QString& text)
 {
     for (const QChar c : text) {
         if (c.unicode() < 0x80) {
@@ -103,7 +103,7 @@ protected:
             const std::string text = typed.empty() ? std::string() : typed.front();
             if (!typed.empty())
                 typed.erase(typed.begin());
-            TypeText(editor->Edit(), QString::fromUtf8(text.c_str()));
+            TitlesTypeText(editor->Edit(), QString::fromUtf8(text.c_str()));
             QTest::keyClick(editor->Edit(), Qt::Key_Return);
             return editor->result();
         }
@@ -150,7 +150,7 @@ protected:
     std::vector<std::string> messages;
 };
 
-std::string PdfText(const std::filesystem::path& pdf)
+std::string TitlesPdfText(const std::filesystem::path& pdf)
 {
     const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -164,7 +164,7 @@ std::string PdfText(const std::filesystem::path& pdf)
     return out;
 }
 
-std::string TodayText()
+std::string TitlesTodayText()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local {};
@@ -205,9 +205,9 @@ TEST_F(TitlesStoryTests, TitleTypedInTheTextEditorIsStoredUndoneAndPrintedWithIt
     savePath = pdf.string();
     Trigger(cmd::FilePrint);
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string printed = PdfText(pdf);
-    EXPECT_NE(printed.find("Sonata \xC3\xA0 1, " + TodayText()), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Page 1, " + TodayText()), std::string::npos) << printed;
+    const std::string printed = TitlesPdfText(pdf);
+    EXPECT_NE(printed.find("Sonata \xC3\xA0 1, " + TitlesTodayText()), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Page 1, " + TitlesTodayText()), std::string::npos) << printed;
 
     // Undo takes both back: one step for the run.
     Trigger(cmd::EditUndo);
