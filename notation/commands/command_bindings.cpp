@@ -17,6 +17,7 @@
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/spacing_compress.h"
 #include "notation/commands/tie_commands.h"
+#include "notation/commands/title_commands.h"
 
 namespace {
 
@@ -73,6 +74,9 @@ EditCallback EditCommandCallback(int id)
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
         break;
+        if (auto cb = TitleCommandCallback(id))
+            return cb;
+        return {};
     }
     // The other areas of the editor bind their own commands.
     for (EditCallback (*area)(int) : { SignatureCommandCallback, DotCommandCallback, BarCommandCallback,

@@ -23,6 +23,7 @@ struct RepeatMarks;
 struct TIMESIG;
 class ScoreDocument;
 class SignaturePrompts;
+struct TextEditRecord;
 
 class EditView {
 public:
@@ -163,4 +164,10 @@ public:
     // Offers the commands in a popup menu at the mouse; a chosen entry runs
     // later as its own command. False when no popup could be shown.
     virtual bool ShowCommandPopup(const std::vector<int>& /*ids*/) { return false; }
+    // --- the page texts' dialogs ---
+    // The titles chooser, starting on (kind, page): true with the block to
+    // edit, false for Close (or without dialogs).
+    virtual bool RunTitlesChooser(int& /*kind*/, int& /*page*/) { return false; }
+    // The text editor on the record: true for OK (the record edited).
+    virtual bool RunTextEditor(TextEditRecord& /*record*/) { return false; }
 };

@@ -73,9 +73,9 @@ void CScoreDrawer::DrawPageTexts(int page)
     if (score == nullptr || (Mask(0) & kMaskPage) == 0)
         return;
     const int variant = page > 0 ? 1 : 0;
-    // Headers and footers belong to the screen's page view; printed pages
-    // carry only the title blocks.
-    if (!IsPrinterDrawer() && (Mask(0) & kMaskHeaders) != 0) {
+    // Printed pages always carry their headers and footers; the screen shows
+    // them while the page view's header bit is on.
+    if (IsPrinterDrawer() || (Mask(0) & kMaskHeaders) != 0) {
         for (const int kind : { kTextBlockHeader, kTextBlockFooter }) {
             if (!score->TextBlockText(kind, variant).empty())
                 DrawPageTextBlock(score->TextBlockAt(kind, variant), page);

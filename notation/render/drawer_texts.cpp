@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -219,6 +220,9 @@ std::string CScoreDrawer::ExpandCode(char code, int number, int y) const
     case 'P':
     case 'p':
         return std::to_string(PageNumberOfY(y));
+    case 'D':
+    case 'd':
+        return PrintDateText();
     case 'f':
         if (ownerView_ != nullptr)
             out = FileTitle(ownerView_->DocumentPath());
@@ -238,6 +242,18 @@ std::string CScoreDrawer::ExpandCode(char code, int number, int y) const
     default:
         return std::string("&") + code;
     }
+}
+
+std::string CScoreDrawer::PrintDateText() const
+{
+    const std::time_t when = printDate_ != 0 ? static_cast<std::time_t>(printDate_) : std::time(nullptr);
+    std::tm local {};
+    if (localtime_r(&when, &local) == nullptr)
+        return {};
+    char buffer[16];
+    if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local) == 0)
+        return {};
+    return buffer;
 }
 
 std::string CScoreDrawer::ExpandHeaderCodes(const std::string& text, int y) const

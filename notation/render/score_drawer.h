@@ -417,6 +417,9 @@ public:
     bool DrawTextRef(const TextRef& text, int anchor, int x, int y);
     std::string ExpandTextCodes(const std::string& text, int x, int y) const;
     std::string ExpandHeaderCodes(const std::string& text, int y) const;
+    // The day "&d" shows (YYYY-MM-DD, local time); 0 (the default) is today.
+    void SetPrintDate(std::int64_t secondsSinceEpoch) { printDate_ = secondsSinceEpoch; }
+    std::string PrintDateText() const;
 
     // ---- Pages, systems and staves -------------------------------------------------------------
     // The page drawing the paint entry installs (SetClipPainter).
@@ -737,4 +740,5 @@ private:
     COLORREF savedTextColour_ = 0;
     LineContext line_;
     ClipPainter painter_;
+    std::int64_t printDate_ = 0;
 };

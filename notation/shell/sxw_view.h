@@ -264,6 +264,9 @@ public:
     bool ShowCommandPopup(const std::vector<int>& ids) override;
     // The popup last shown (tests pick an entry of it).
     QMenu* LastCommandPopup() const { return commandPopup_; }
+    // The page texts' dialogs (sxw_view_texts.cpp).
+    bool RunTitlesChooser(int& kind, int& page) override;
+    bool RunTextEditor(TextEditRecord& record) override;
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }

@@ -198,14 +198,16 @@ TEST_F(PageDrawingTests, SeparatorsGuidesAndHeadersFollowTheDevice)
                   [](const std::string& t) { return t.find("\"Foot\"") != std::string::npos; }),
         1);
 
-    // On the printer drawer: the title, but no guides and no footer.
+    // On the printer drawer: the title on page 0, the footer of the
+    // following pages on page 1, no guides.
     drawer->SetColourTable(1);
     view.rec.log->Clear();
     drawer->DrawPage(0);
     drawer->DrawPage(1);
     const auto printed = Calls("DrawText(");
-    ASSERT_EQ(printed.size(), 1u);
+    ASSERT_EQ(printed.size(), 2u);
     EXPECT_NE(printed[0].find("\"Title\""), std::string::npos);
+    EXPECT_NE(printed[1].find("\"Foot\""), std::string::npos);
 }
 
 TEST_F(PageDrawingTests, ClipBelowTheLastPageShowsOnlyBackground)

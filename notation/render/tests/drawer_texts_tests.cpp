@@ -5,6 +5,8 @@
 #include "notation/document/part.h"
 #include "notation/model/text_ref.h"
 
+#include <ctime>
+
 namespace {
 using namespace rendertest;
 
@@ -44,6 +46,40 @@ TEST_F(TextCodeTests, HeaderCodesExpand)
     drawer->SetColourTable(1);
     EXPECT_NE(drawer->ExpandHeaderCodes("&c", 0), "(c) Me");
     EXPECT_FALSE(drawer->ExpandHeaderCodes("&c", 0).empty());
+}
+
+TEST_F(TextCodeTests, PrintedTitleAndFooterShowPageNumberAndDate)
+{
+    // given: a title and a following-pages footer with page and date codes,
+    // the print date fixed at noon UTC (the same day in every time zone)
+    score->SetTextBlock("Sonata &p, &d", nullptr, kTextBlockTitle, 0);
+    score->SetTextBlock("Page &P of &D &q", nullptr, kTextBlockFooter, 1);
+    Bind();
+    drawer->SetPrintDate(1781524800);
+    drawer->SetColourTable(1);
+    const int depth = drawer->Metrics().PageDepth();
+    drawer->Area().rect = CRect(-10, -10, drawer->Metrics().PageWidth() + 10, 2 * depth + 10);
+
+    // do: print both pages
+    drawer->DrawPage(0);
+    drawer->DrawPage(1);
+
+    // check: the codes are expanded in what is drawn; unknown ones stay
+    const auto printed = Calls("DrawText(");
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_NE(printed[0].find("\"Sonata 1, 2026-06-15\""), std::string::npos) << printed[0];
+    EXPECT_NE(printed[1].find("\"Page 2 of 2026-06-15 &q\""), std::string::npos) << printed[1];
+
+    // Today's date when none is fixed.
+    drawer->SetPrintDate(0);
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    const std::string expanded = drawer->ExpandHeaderCodes("&d", 0);
+    EXPECT_EQ(expanded.size(), 10u);
+    EXPECT_EQ(expanded.substr(0, 4), std::string(today).substr(0, 4));
 }
 
 TEST_F(TextCodeTests, PlaceholdersForEmptySources)

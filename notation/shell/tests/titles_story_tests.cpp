@@ -1,0 +1,234 @@
+// The page texts as a user meets them: Layout > Titles... (and its key) opens
+// the chooser, "Title..." and "&Edit..." the text editor, the title is typed
+// with page and date codes and accepted with Enter; the score holds it, undo
+// takes it back, and the printed page shows the codes expanded.
+#include "notation/dialogs/title_dialogs.h"
+#include "notation/document/score.h"
+#include "notation/model/text_block.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Types a text key by key; letters outside ASCII come as the key events of a
+// keyboard layout that has them (no key code, the character as the text).
+void TitlesTypeText(QWidget* target, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(target, QString(c));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+class TitlesStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("titles_story");
+        SetModalHook([this](QDialog& dialog) { return Answer(dialog); });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo;
+        });
+        SetBeepHook([](unsigned) {});
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+    }
+
+    // The dialogs as the user answers them: the New Score dialog with OK,
+    // the chooser with the next block to pick (Close when none is left), the
+    // text editor by typing `typed` and pressing Enter, the file dialog with
+    // `savePath`.
+    int Answer(QDialog& dialog)
+    {
+        seen.push_back(dialog.windowTitle().toStdString());
+        if (auto* titles = dynamic_cast<CTitlesDlg*>(&dialog)) {
+            chooserStarts.push_back(titles->Choice());
+            if (picks.empty()) {
+                titles->reject();
+                return titles->result();
+            }
+            titles->SetChoice(picks.front());
+            picks.erase(picks.begin());
+            QTest::mouseClick(titles->EditButton(), Qt::LeftButton);
+            return titles->result();
+        }
+        if (auto* editor = dynamic_cast<CTextEditorDlg*>(&dialog)) {
+            editor->Edit()->selectAll();
+            QTest::keyClick(editor->Edit(), Qt::Key_Delete);
+            const std::string text = typed.empty() ? std::string() : typed.front();
+            if (!typed.empty())
+                typed.erase(typed.begin());
+            TitlesTypeText(editor->Edit(), QString::fromUtf8(text.c_str()));
+            QTest::keyClick(editor->Edit(), Qt::Key_Return);
+            return editor->result();
+        }
+        if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
+            files->selectFile(QString::fromStdString(savePath));
+            return static_cast<int>(QDialog::Accepted);
+        }
+        dialog.accept(); // the New Score dialog
+        return dialog.result();
+    }
+
+    void Trigger(UINT id)
+    {
+        QAction* action = FindAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        action->trigger();
+        PumpPosted();
+    }
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
+    {
+        for (QAction* a : actions) {
+            if (CommandIdOf(a) == id)
+                return a;
+            if (a->menu() != nullptr)
+                if (QAction* found = FindAction(a->menu()->actions(), id))
+                    return found;
+        }
+        return nullptr;
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::vector<int> picks;
+    std::vector<int> chooserStarts;
+    std::vector<std::string> typed;
+    std::string savePath;
+    std::vector<std::string> seen;
+    std::vector<std::string> messages;
+};
+
+std::string TitlesPdfText(const std::filesystem::path& pdf)
+{
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    if (!pipe)
+        return out;
+    std::array<char, 4096> buffer {};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
+        out.append(buffer.data(), n);
+    return out;
+}
+
+std::string TitlesTodayText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+TEST_F(TitlesStoryTests, TitleTypedInTheTextEditorIsStoredUndoneAndPrintedWithItsCodesExpanded)
+{
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->TextBlockText(kTextBlockTitle, 0), "");
+
+    // Layout > Titles...: "Title..." chosen, the text typed, Enter; the
+    // chooser comes back on the title; then "Footer - 1st page..." the
+    // same way; then Close.
+    seen.clear();
+    picks = { 0, 4 };
+    typed = { "Sonata \xC3\xA0 &p, &d", "Page &p, &d" }; // "Sonata à &p, &d"
+    Trigger(cmd::LayoutTitles);
+    EXPECT_EQ(seen, (std::vector<std::string> { "Title to create or edit...", "Title of piece",
+                        "Title to create or edit...", "Footer - page 1", "Title to create or edit..." }));
+    EXPECT_EQ(chooserStarts, (std::vector<int> { 0, 0, 4 })) << "back on the block last chosen";
+    EXPECT_EQ(score->TextBlockText(kTextBlockTitle, 0), "Sonata \xE0 &p, &d");
+    EXPECT_TRUE(score->TextBlockInUse(kTextBlockTitle, 0));
+    EXPECT_EQ(score->TextBlockText(kTextBlockFooter, 0), "Page &p, &d");
+    EXPECT_TRUE(view->Document().IsModified());
+    EXPECT_EQ(UndoText(view), "&Undo text\tCtrl+Z");
+
+    // Printed: the title (in the title area the first title made) and the
+    // footer show the page number and today's date.
+    const std::filesystem::path pdf = root / "titled.pdf";
+    savePath = pdf.string();
+    Trigger(cmd::FilePrint);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string printed = TitlesPdfText(pdf);
+    EXPECT_NE(printed.find("Sonata \xC3\xA0 1, " + TitlesTodayText()), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Page 1, " + TitlesTodayText()), std::string::npos) << printed;
+
+    // Undo takes both back: one step for the run.
+    Trigger(cmd::EditUndo);
+    score = view->GetScore(); // undo puts the earlier score back
+    EXPECT_EQ(score->TextBlockText(kTextBlockTitle, 0), "");
+    EXPECT_EQ(score->TextBlockText(kTextBlockFooter, 0), "");
+
+    // Ctrl+Shift+Q: the footer of the following pages, typed with a
+    // character the score cannot hold: OK is refused with a message, the
+    // editor is left without OK, and the footer stays empty.
+    seen.clear();
+    messages.clear();
+    picks = { 6 };
+    typed = { "Page &p \xE4\xB8\xAD" }; // a CJK character
+    QTest::keyClick(view, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    EXPECT_EQ(seen, (std::vector<std::string> { "Title to create or edit...", "Footer - page 2 and after",
+                        "Title to create or edit..." }));
+    EXPECT_EQ(messages.size(), 1u) << "the text cannot be stored";
+    EXPECT_EQ(score->TextBlockText(kTextBlockFooter, 1), "");
+    view->Document().SetModifiedFlag(false);
+}
+
+} // namespace
