@@ -74,14 +74,11 @@ EditCallback EditCommandCallback(int id)
         return [](EditView& v) { return OnBarAccidentals(v); };
     default:
         break;
-        if (auto cb = TitleCommandCallback(id))
-            return cb;
-        return {};
     }
     // The other areas of the editor bind their own commands.
     for (EditCallback (*area)(int) : { SignatureCommandCallback, DotCommandCallback, BarCommandCallback,
              ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
-             PhraseMarkCommandCallback }) {
+             PhraseMarkCommandCallback, TitleCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }
