@@ -42,7 +42,6 @@ constexpr int kBarIdFirstTime = 32825;
 constexpr int kBarIdSecondTime = 32826;
 constexpr int kBarIdWholeBarRest = 32845;
 constexpr int kBarIdRehearsalMark = 33144;
-constexpr int kBarIdProperties = 33010;
 constexpr int kBarlineProperties = 6;
 constexpr int kBarIdNumber = 32824;
 constexpr int kBarIdBarsRest = 32846;
@@ -883,8 +882,6 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return CompressBarCommand(v); };
     case kBarIdBarsRest:
         return [](EditView& v) { return BarsRestCommand(v); };
-    case kBarIdProperties:
-        return [](EditView& v) { return BarlineCommand(v, kBarlineProperties); };
     case kBarIdNumber:
         return [](EditView& v) { return NumberBarsCommand(v); };
     case kBarIdNumbering:

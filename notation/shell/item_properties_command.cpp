@@ -1,5 +1,6 @@
 #include "notation/shell/item_properties_command.h"
 
+#include "notation/commands/bar_commands.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
@@ -71,7 +72,8 @@ EditResult ItemPropertiesCallback(EditView& editView)
         return EditResult(false).SetBeep(true);
     case kPropertiesOrnament:
         return OrnamentProperties(*view);
-    case 1: // bar line
+    case 1: // bar line: the "Barline properties" dialog of the bar commands
+        return BarlineCommand(editView, 6);
     case 5: // time signature
     case 7: // chord symbol
     case 8: // grace note

@@ -82,7 +82,9 @@ std::string MusicSummary(const Score& score, int strandIndex)
             }
             items += " ";
         }
-        if (CellPhraseRole(&cell) != 0)
+        // A phrase mark's first and last notes are music; which notes in
+        // between shape its curve (role 3) is layout, redone after every edit.
+        if (CellPhraseRole(&cell) == 1 || CellPhraseRole(&cell) == 2)
             items += "p" + std::to_string(CellPhraseRole(&cell)) + " ";
         if (!items.empty())
             out << "[" << items << "]";
