@@ -2,6 +2,7 @@
 
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/whole_bar_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
@@ -92,21 +93,6 @@ struct BarsRestRun {
     int lastRest;
 };
 
-void BarsRestRelayout(EditView& view, Score& score, int strand, int cell)
-{
-    score.RebuildBarIndex(0);
-    score.RebuildLineTable();
-    STATE at(&score, strand);
-    at.MoveToCell(std::clamp(cell, 0, score.StrandAt(strand).Count() - 1), 0);
-    BLOC& range = view.Selection();
-    const std::uint32_t flags = range.Flags();
-    range.SetAllCursors(at);
-    range.ScopeAllStrands();
-    SpacingPass1(range, true);
-    range.SetFlagWord(flags);
-    ReformatAfterEdit(view, range, nullptr);
-    view.SendViewHint(kHintRepaintFromLine, 0, true);
-}
 
 } // namespace
 
@@ -262,7 +248,7 @@ EditResult BarsRestCommand(EditView& view)
         saved.strand = 0;
         saved.cell = std::min(first, score->StrandAt(0).Count() - 1);
         saved.offset = 0;
-        BarsRestRelayout(view, *score, 0, first);
+        RelayoutAfterBarChange(view, *score, 0, first);
     } else {
         result.SetBeep(true);
     }

@@ -39,25 +39,6 @@
 
 namespace {
 
-// Beams, stems, ties, accidentals and spacing over the range.
-void ClipFormatRange(BLOC& range)
-{
-    const RangeSnapshot snapshot(range);
-    range.RewindWorking();
-    FormatBeams(range, true, 1);
-    range.Restore(snapshot);
-    SetStemDirections(range, 0, true);
-    range.Restore(snapshot);
-    FormatTies(range, 0);
-    range.Restore(snapshot);
-    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
-    range.Restore(snapshot);
-    const std::uint32_t flags = range.Flags();
-    range.ScopeAllStrands();
-    SpacingPass1(range, true);
-    range.SetFlagWord(flags);
-    range.Restore(snapshot);
-}
 
 // The first cell after the part header of a strand (its end when none).
 int ClipFirstMusicIndex(const Strand& strand)
@@ -109,23 +90,6 @@ std::vector<ClipBar> ClipBarsOf(const Strand& strand)
     return bars;
 }
 
-// The clef's octave class: treble 2, alto, tenor and percussion 1, bass 0,
-// others -1.
-int ClipOctaveClass(CLEF clef)
-{
-    switch (clef.code) {
-    case kClefTreble:
-        return 2;
-    case kClefAlto:
-    case kClefTenor:
-    case kClefPercussion:
-        return 1;
-    case kClefBass:
-        return 0;
-    default:
-        return -1;
-    }
-}
 
 bool ClipIsPercussionKind(char kind)
 {
@@ -326,7 +290,7 @@ EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw)
     if (result.IsOk()) {
         BLOC widened(range);
         widened.Widen(1, 1);
-        ClipFormatRange(widened);
+        FormatEditedBars(widened);
         RemoveZombiesInRange(view, range);
         BLOC fresh(view.Selection());
         ReformatAfterEdit(view, fresh);
@@ -555,7 +519,7 @@ EditResult PasteMusic(BLOC& range, const Score& clipboard, int target, int sourc
     const STATE saved(start);
 
     const char targetKind = ClipStaveKindOfPart(*score, target);
-    const int shift = ClipOctaveClass(start.ClefAt(MoveForward)) - ClipOctaveClass(clipClef);
+    const int shift = ClefRank(start.ClefAt(MoveForward)) - ClefRank(clipClef);
     enum { kNone, kToPercussion, kFromPercussion, kOctaves } conversion = kNone;
     const bool targetPerc = ClipIsPercussionKind(targetKind);
     const bool clipPerc = ClipIsPercussionKind(clipKind);
@@ -679,7 +643,7 @@ EditResult PasteScoreAt(EditView& view, BLOC& range, const Score& clipboard, boo
         BLOC widened(range);
         widened.ScopeAllStrands();
         widened.Widen(1, 1);
-        ClipFormatRange(widened);
+        FormatEditedBars(widened);
     }
     RemoveZombiesInRange(view, range);
     BLOC fresh(range);

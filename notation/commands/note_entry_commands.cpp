@@ -80,25 +80,6 @@ void EntrySpanBarToEnd(BLOC& range, const STATE& at)
     range.RewindWorking();
 }
 
-// Beams, stems, ties, accidentals and spacing from the range's start to its end.
-void EntryFormatBars(BLOC& range)
-{
-    const RangeSnapshot snapshot(range);
-    range.RewindWorking();
-    FormatBeams(range, true, 1);
-    range.Restore(snapshot);
-    SetStemDirections(range, 0, true);
-    range.Restore(snapshot);
-    FormatTies(range, 0);
-    range.Restore(snapshot);
-    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
-    range.Restore(snapshot);
-    const std::uint32_t flags = range.Flags();
-    range.ScopeAllStrands();
-    SpacingPass1(range, true);
-    range.SetFlagWord(flags);
-    range.Restore(snapshot);
-}
 
 // Plays the entered note on the MIDI output.
 void EntryEcho(EditView& view, const STATE& at, const NOTE& item)
@@ -136,6 +117,26 @@ EditResult EntryChangeCaretCell(EditView& view, const NOTE* note)
 
 } // namespace
 
+// Beams, stems, ties, accidentals and spacing from the range's start to its end.
+void FormatEditedBars(BLOC& range)
+{
+    const RangeSnapshot snapshot(range);
+    range.RewindWorking();
+    FormatBeams(range, true, 1);
+    range.Restore(snapshot);
+    SetStemDirections(range, 0, true);
+    range.Restore(snapshot);
+    FormatTies(range, 0);
+    range.Restore(snapshot);
+    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
+    range.Restore(snapshot);
+    const std::uint32_t flags = range.Flags();
+    range.ScopeAllStrands();
+    SpacingPass1(range, true);
+    range.SetFlagWord(flags);
+    range.Restore(snapshot);
+}
+
 EditResult ChangeCaretCell(EditView& view, const std::function<bool(STATE&)>& change)
 {
     const EditSnapshot snapshot = BeginEdit(view);
@@ -149,7 +150,7 @@ EditResult ChangeCaretCell(EditView& view, const std::function<bool(STATE&)>& ch
         EntrySpanBarToEnd(range, start);
         range.End() = range.Start();
         range.End().SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
-        EntryFormatBars(range);
+        FormatEditedBars(range);
         int first = -1;
         const bool relaid = ReformatAfterEdit(view, range, &first);
         InvalidateFromChange(view, range, relaid, first >= 0 ? std::min(first, line) : line);
@@ -333,7 +334,7 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
     if (placed.StrandCount() > 1)
         CatchUpOtherStrands(placed, timeInBar + duration);
     EntrySpanBarToEnd(range, placed);
-    EntryFormatBars(range);
+    FormatEditedBars(range);
 
     STATE ended(score, strandIndex);
     ended.MoveToEnd(0);
@@ -424,7 +425,7 @@ bool FormatAfterRun(BLOC& range, int /*option*/, bool chordSymbol)
         range.UpdateChordSymbols();
         return SpacingPass1(range, true) != 0;
     }
-    EntryFormatBars(range);
+    FormatEditedBars(range);
     return true;
 }
 

@@ -81,6 +81,10 @@ EditResult InsertRunOnRange(
 // redone and its lines laid out again. Nothing changed is a silent failure.
 EditResult ChangeCaretCell(EditView& view, const std::function<bool(STATE&)>& change);
 
+// Beams, stems, ties, accidentals and spacing (first pass, all strands) from
+// the range's start to its end, the range left as it was.
+void FormatEditedBars(BLOC& range);
+
 // The dots of the note or rest before the ghost rests at the range's start
 // (one dot, or two with `doubleDots`; the number it already has takes them
 // off), the dot's time taken from the ghost rests: the bar and the other

@@ -135,7 +135,21 @@ TIMESIG WholeBarTimeAt(Score& score, int strand, int cell)
     return at.TimeSignatureAt(MoveForward);
 }
 
-void WholeBarRelayout(EditView& view, Score& score, int strand, int cell)
+
+// The caret's bar in its strand: after the bar line the caret stands just
+// past, else the bar around the caret's cell.
+WholeBar CaretWholeBar(const STATE& caret)
+{
+    const Strand& strand = caret.GetScore()->StrandAt(caret.CurrentStrand());
+    const int cell = caret.CellIndex();
+    if (caret.CellOffset() > 0 && CellHasMainBarline(&strand.CellAt(cell)) != 0)
+        return FindWholeBar(strand, cell + 1, 0);
+    return FindWholeBar(strand, cell, 0);
+}
+
+} // namespace
+
+void RelayoutAfterBarChange(EditView& view, Score& score, int strand, int cell)
 {
     score.RebuildBarIndex(0);
     score.RebuildLineTable();
@@ -150,19 +164,6 @@ void WholeBarRelayout(EditView& view, Score& score, int strand, int cell)
     ReformatAfterEdit(view, range, nullptr);
     view.SendViewHint(kHintRepaintFromLine, 0, true);
 }
-
-// The caret's bar in its strand: after the bar line the caret stands just
-// past, else the bar around the caret's cell.
-WholeBar CaretWholeBar(const STATE& caret)
-{
-    const Strand& strand = caret.GetScore()->StrandAt(caret.CurrentStrand());
-    const int cell = caret.CellIndex();
-    if (caret.CellOffset() > 0 && CellHasMainBarline(&strand.CellAt(cell)) != 0)
-        return FindWholeBar(strand, cell + 1, 0);
-    return FindWholeBar(strand, cell, 0);
-}
-
-} // namespace
 
 WholeBar FindWholeBar(const Strand& strand, int cell, int /*flags*/)
 {
@@ -285,7 +286,7 @@ EditResult WholeBarCommand(EditView& view, bool rest)
         if (!result.IsOk()) {
             result.SetBeep(true);
         } else {
-            WholeBarRelayout(view, *score, strandIndex, caretCell);
+            RelayoutAfterBarChange(view, *score, strandIndex, caretCell);
             saved.strand = strandIndex;
             saved.cell = std::min(caretCell, score->StrandAt(strandIndex).Count() - 1);
             saved.offset = 0;
@@ -333,7 +334,7 @@ EditResult WholeBarCommand(EditView& view, bool rest)
     EditResult result(changed > 0);
     if (changed > 0) {
         snapshot.blockSelected = 0; // the block's cells are gone
-        WholeBarRelayout(view, *score, strandIndex, first);
+        RelayoutAfterBarChange(view, *score, strandIndex, first);
     } else {
         result.SetBeep(true);
     }

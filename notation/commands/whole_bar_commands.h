@@ -11,6 +11,11 @@ class EditView;
 class Score;
 class Strand;
 
+// After cells of whole bars changed: the bar index and the line table
+// rebuilt, the spacing of every strand from the strand's cell on, the lines
+// laid out again and the views repainted from there.
+void RelayoutAfterBarChange(EditView& view, Score& score, int strand, int cell);
+
 // A bar of one strand: the cell of its opening bar line (or the last cell
 // of the start of the part) and of its closing main bar line.
 struct WholeBar {

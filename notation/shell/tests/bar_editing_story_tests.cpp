@@ -107,14 +107,7 @@ protected:
 
     static QAction* FindAction(const QList<QAction*>& actions, UINT id)
     {
-        for (QAction* a : actions) {
-            if (CommandIdOf(a) == id)
-                return a;
-            if (a->menu() != nullptr)
-                if (QAction* found = FindAction(a->menu()->actions(), id))
-                    return found;
-        }
-        return nullptr;
+        return FindMenuAction(actions, id);
     }
     // The menu entry of a command, triggered as the user picks it.
     void Trigger(UINT id)

@@ -100,14 +100,7 @@ protected:
 
     static QAction* FindAction(const QList<QAction*>& actions, UINT id)
     {
-        for (QAction* a : actions) {
-            if (CommandIdOf(a) == id)
-                return a;
-            if (a->menu() != nullptr)
-                if (QAction* found = FindAction(a->menu()->actions(), id))
-                    return found;
-        }
-        return nullptr;
+        return FindMenuAction(actions, id);
     }
     // The command as the user picks it from the menu bar.
     void Trigger(UINT id)

@@ -116,14 +116,7 @@ protected:
     }
     static QAction* FindAction(const QList<QAction*>& actions, UINT id)
     {
-        for (QAction* a : actions) {
-            if (CommandIdOf(a) == id)
-                return a;
-            if (a->menu() != nullptr)
-                if (QAction* found = FindAction(a->menu()->actions(), id))
-                    return found;
-        }
-        return nullptr;
+        return FindMenuAction(actions, id);
     }
     bool Enabled(UINT id) { return app->Router().IsEnabled(id); }
     CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }

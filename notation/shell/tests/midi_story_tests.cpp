@@ -129,14 +129,7 @@ protected:
 
     static QAction* FindAction(const QList<QAction*>& actions, UINT id)
     {
-        for (QAction* a : actions) {
-            if (CommandIdOf(a) == id)
-                return a;
-            if (a->menu() != nullptr)
-                if (QAction* found = FindAction(a->menu()->actions(), id))
-                    return found;
-        }
-        return nullptr;
+        return FindMenuAction(actions, id);
     }
     QAction* MenuItem(UINT id)
     {

@@ -2,9 +2,12 @@
 
 #include "platform/core/qt/qt_message_dispatcher.h"
 #include "platform/profile/profile.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QDialog>
 
 #include <cstdlib>
@@ -196,4 +199,16 @@ std::unique_ptr<FrameMidiPort> TestApplication::CreateMidiPort()
     port->hasOutput = midiHasOutput;
     midi_ = port.get();
     return port;
+}
+
+QAction* FindMenuAction(const QList<QAction*>& actions, UINT id)
+{
+    for (QAction* a : actions) {
+        if (CommandIdOf(a) == id)
+            return a;
+        if (a->menu() != nullptr)
+            if (QAction* found = FindMenuAction(a->menu()->actions(), id))
+                return found;
+    }
+    return nullptr;
 }

@@ -15,11 +15,16 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QApplication;
+template <typename T>
+class QList;
 
 // The one QApplication (offscreen, see QtTestApp) with the Qt message
 // dispatcher installed and quitting on the last window closed turned off.
 QApplication& ShellTestApp();
+// The menu entry of a command among `actions` and their submenus, or null.
+QAction* FindMenuAction(const QList<QAction*>& actions, UINT id);
 // A private folder for the running test (created empty).
 std::filesystem::path FreshFolder(const std::string& name);
 // Deletes the program's profile file and makes a fresh default profile.
