@@ -9,6 +9,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 
+#include "bench_strands.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,45 +21,13 @@ namespace {
 constexpr int kBarEditStrands = 64;
 constexpr int kBarEditInserted = 10;
 
-LNK BarEditCell(NOTE word, int step)
-{
-    LNK cell(word);
-    cell.SetDuration(step);
-    return cell;
-}
-
-// Start, clef, then bars of four crotchets each closed by a main bar line
-// storing the context; then the end.
-void BarEditFillStrand(Strand& strand, int bars, int i)
-{
-    strand.RemoveAll();
-    strand.AppendCell(BarEditCell(NOTE(kStartOfPart), 0));
-    NOTE clef;
-    ItemSetClef(&clef, ClefFromCode(i % 2 ? kClefBass : kClefTreble));
-    strand.AppendCell(BarEditCell(clef, 0));
-    ItemInfo barInfo;
-    BarInfoInit(&barInfo, 0, 0);
-    BarInfoSetContext(&barInfo, ClefFromCode(i % 2 ? kClefBass : kClefTreble), 0, TIMESIG {});
-    int step = 0;
-    for (int b = 0; b < bars; ++b) {
-        for (int n = 0; n < 4; ++n) {
-            strand.AppendCell(BarEditCell(NOTE(1 + (n + i) % 7, 3), step));
-            step = 16;
-        }
-        LNK bar(ITM { ItemMakeBarline(true), barInfo });
-        bar.SetDuration(16);
-        strand.AppendCell(std::move(bar));
-        step = 0;
-    }
-    strand.AppendCell(BarEditCell(NOTE(kEndOfPart), 0));
-}
 
 std::unique_ptr<Score> BarEditScore(int bars)
 {
     auto score = std::make_unique<Score>();
     score->Structure() = ScoreStructure(kBarEditStrands, 0, 0);
     for (int i = 0; i < kBarEditStrands; ++i)
-        BarEditFillStrand(score->StrandAt(i), bars, i);
+        FillBenchStrandOfCrotchets(score->StrandAt(i), bars, i, 3);
     score->RebuildBarIndex(0);
     score->RebuildLineTable();
     return score;

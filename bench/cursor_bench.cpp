@@ -7,6 +7,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 
+#include "bench_strands.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,45 +17,13 @@ namespace {
 
 constexpr int kStrands = 64;
 
-LNK Cell(NOTE word, int step)
-{
-    LNK cell(word);
-    cell.SetDuration(step);
-    return cell;
-}
-
-// Start, clef, then bars of four crotchets (strand i's pitches vary a little)
-// each closed by a main bar line storing the context; then the end.
-void FillStrand(Strand& strand, int bars, int i)
-{
-    strand.RemoveAll();
-    strand.AppendCell(Cell(NOTE(kStartOfPart), 0));
-    NOTE clef;
-    ItemSetClef(&clef, ClefFromCode(i % 2 ? kClefBass : kClefTreble));
-    strand.AppendCell(Cell(clef, 0));
-    ItemInfo barInfo;
-    BarInfoInit(&barInfo, 0, 0);
-    BarInfoSetContext(&barInfo, ClefFromCode(i % 2 ? kClefBass : kClefTreble), 0, TIMESIG {});
-    int step = 0;
-    for (int b = 0; b < bars; ++b) {
-        for (int n = 0; n < 4; ++n) {
-            strand.AppendCell(Cell(NOTE(1 + (n + i) % 7, 4), step));
-            step = 16;
-        }
-        LNK bar(ITM { ItemMakeBarline(true), barInfo });
-        bar.SetDuration(16);
-        strand.AppendCell(std::move(bar));
-        step = 0;
-    }
-    strand.AppendCell(Cell(NOTE(kEndOfPart), 0));
-}
 
 std::unique_ptr<Score> MakeScore(int bars)
 {
     auto score = std::make_unique<Score>();
     score->Structure() = ScoreStructure(kStrands, 0, 0);
     for (int i = 0; i < kStrands; ++i)
-        FillStrand(score->StrandAt(i), bars, i);
+        FillBenchStrandOfCrotchets(score->StrandAt(i), bars, i, 4);
     score->RebuildBarIndex(0);
     return score;
 }

@@ -10,6 +10,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 
+#include "bench_strands.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,38 +20,16 @@ namespace {
 
 constexpr int kStaves = 64;
 
-LNK BenchCell(NOTE word, int step)
-{
-    LNK cell(word);
-    cell.SetDuration(step);
-    return cell;
-}
-
-// Start, clef, then bars of crotchet, minim, crotchet (the minim crosses the
-// middle of the bar) closed by a main bar line; then the end.
+// Bars of crotchet, minim, crotchet: the minim crosses the middle of the bar.
 void FillStrand(Strand& strand, int bars, int i)
 {
-    strand.RemoveAll();
-    strand.AppendCell(BenchCell(NOTE(kStartOfPart), 0));
-    NOTE clef;
-    ItemSetClef(&clef, ClefFromCode(i % 2 ? kClefBass : kClefTreble));
-    strand.AppendCell(BenchCell(clef, 0));
-    ItemInfo barInfo;
-    BarInfoInit(&barInfo, 0, 0);
-    BarInfoSetContext(&barInfo, ClefFromCode(i % 2 ? kClefBass : kClefTreble), 0, TIMESIG {});
-    int step = 0;
-    for (int b = 0; b < bars; ++b) {
+    FillBenchStrand(strand, bars, i, [i](Strand& s, int b) {
         NOTE minim(1 + (b + i) % 7, 4);
         ItemSetValue(&minim, 2);
-        strand.AppendCell(BenchCell(NOTE(1 + i % 7, 4), step));
-        strand.AppendCell(BenchCell(minim, 16));
-        strand.AppendCell(BenchCell(NOTE(3, 4), 32));
-        LNK bar(ITM { ItemMakeBarline(true), barInfo });
-        bar.SetDuration(16);
-        strand.AppendCell(std::move(bar));
-        step = 0;
-    }
-    strand.AppendCell(BenchCell(NOTE(kEndOfPart), 0));
+        s.AppendCell(BenchCell(NOTE(1 + i % 7, 4), 0));
+        s.AppendCell(BenchCell(minim, 16));
+        s.AppendCell(BenchCell(NOTE(3, 4), 32));
+    });
 }
 
 std::unique_ptr<Score> MakeBenchScore(int bars)
