@@ -1,6 +1,7 @@
 #include "notation/commands/bar_commands.h"
 
 #include "notation/commands/bars_rest_commands.h"
+#include "notation/commands/clipboard_commands.h"
 #include "notation/commands/break_commands.h"
 #include "notation/commands/compress_commands.h"
 #include "notation/commands/edit_scaffold.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int kBarIdInsertBars = 32854;
 constexpr int kBarIdDeleteBars = 32855;
+constexpr int kBarIdCutBars = 32856;
 constexpr int kBarIdBarline = 32821;
 constexpr int kBarIdRepeat = 32822;
 constexpr int kBarIdFinal = 32823;
@@ -782,7 +784,11 @@ EditResult InsertBarsCommand(EditView& view)
     });
 }
 
-EditResult DeleteBarsCommand(EditView& view)
+namespace {
+
+// Delete bars and Cut bars: the same removal, Cut putting the selected music
+// on the clipboard first (a failed copy removes nothing).
+EditResult RemoveSelectedBars(EditView& view, bool cut)
 {
     if (!view.IsBlockSelected())
         return EditResult(false);
@@ -796,10 +802,15 @@ EditResult DeleteBarsCommand(EditView& view)
     EditResult check = RemoveBarsBetween(*score, strandIndex, first, last, false, nullptr);
     if (!check.IsOk())
         return check;
-    if (!view.AskYesNo(12007))
+    if (!view.AskYesNo(cut ? 12011 : 12007))
         return EditResult(false);
     view.HideCaret();
     EditSnapshot snapshot = BeginEdit(view);
+    if (cut && !CopySelection(view)) {
+        EndEdit(view, snapshot);
+        view.ShowCaret();
+        return EditResult(false).SetBeep(true);
+    }
     int start = 0;
     const EditResult result = RemoveBarsBetween(*score, strandIndex, first, last, true, &start);
     CaretPosition caretAt;
@@ -817,6 +828,12 @@ EditResult DeleteBarsCommand(EditView& view)
     view.ShowCaret();
     return result;
 }
+
+} // namespace
+
+EditResult DeleteBarsCommand(EditView& view) { return RemoveSelectedBars(view, false); }
+
+EditResult CutBarsCommand(EditView& view) { return RemoveSelectedBars(view, true); }
 
 EditResult FirstTimeBracketCommand(EditView& view)
 {
@@ -872,6 +889,8 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return InsertBarsCommand(v); };
     case kBarIdDeleteBars:
         return [](EditView& v) { return DeleteBarsCommand(v); };
+    case kBarIdCutBars:
+        return [](EditView& v) { return CutBarsCommand(v); };
     case kBarIdFirstTime:
         return [](EditView& v) { return FirstTimeBracketCommand(v); };
     case kBarIdSecondTime:

@@ -71,6 +71,9 @@ bool ClearBracket(Score& score, int strand, int start, int end);
 // The view commands.
 EditResult InsertBarsCommand(EditView& view);
 EditResult DeleteBarsCommand(EditView& view);
+// Cut bars: as Delete bars (its own question), the selected music copied to
+// the clipboard first; a failed copy removes nothing.
+EditResult CutBarsCommand(EditView& view);
 EditResult FirstTimeBracketCommand(EditView& view);
 EditResult SecondTimeBracketCommand(EditView& view);
 

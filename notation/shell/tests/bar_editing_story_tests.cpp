@@ -29,10 +29,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 
@@ -679,6 +682,85 @@ TEST_F(BarEditingStoryTests, CompressBarKeepsNeededSpaceAndCompressEndTrimsTheTa
     Trigger(32841);
     EXPECT_EQ(beeps, beepsBefore + 1);
     EXPECT_EQ(timeOf(endCell), endTime);
+}
+
+// Whether the system clipboard holds music in the private format.
+bool ClipboardHoldsMusic()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (mime == nullptr)
+        return false;
+    for (const QString& f : mime->formats())
+        if (f.contains(QLatin1String("scorix32data")))
+            return true;
+    return false;
+}
+
+TEST_F(BarEditingStoryTests, CutBarsPutsWholeBarsOnTheClipboardAndRemovesThemInOneUndoStep)
+{
+    NewScoreOfSemibreves(4);
+    ASSERT_EQ(MainBarlines().size(), 4u);
+    std::vector<std::uint32_t> words;
+    for (int k : Notes())
+        words.push_back(CellMainItemWord(&Cells().CellAt(k)).w);
+    ASSERT_EQ(words.size(), 4u);
+    const auto noteWords = [&] {
+        std::vector<std::uint32_t> now;
+        for (int k : Notes())
+            now.push_back(CellMainItemWord(&Cells().CellAt(k)).w);
+        return now;
+    };
+
+    // A block from the second bar's note into the third bar.
+    CaretTo(Notes()[1]);
+    for (int i = 0; i < 8 && (!view->IsBlockSelected() || view->Selection().End().CellIndex() < Notes()[2]); ++i)
+        Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    ASSERT_GE(view->Selection().End().CellIndex(), Notes()[2]);
+    ASSERT_LT(view->Selection().End().CellIndex(), Notes()[3]);
+
+    // No: nothing changes and nothing goes on the clipboard.
+    QGuiApplication::clipboard()->clear();
+    ASSERT_FALSE(ClipboardHoldsMusic());
+    const std::string undoBefore = UndoText();
+    messages.clear();
+    answer = kAnswerNo;
+    Key(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cut bars? Are you sure you wish to remove the selected bars and place them on the clipboard?");
+    EXPECT_EQ(MainBarlines().size(), 4u);
+    EXPECT_FALSE(ClipboardHoldsMusic());
+    EXPECT_EQ(UndoText(), undoBefore);
+
+    // Yes, from the menu entry: the two bars go, their music is on the clipboard.
+    answer = kAnswerYes;
+    Trigger(cmd::EditBarsCut);
+    EXPECT_EQ(MainBarlines().size(), 2u);
+    EXPECT_EQ(noteWords(), (std::vector<std::uint32_t> { words[0], words[3] }));
+    EXPECT_FALSE(view->IsBlockSelected());
+    EXPECT_TRUE(ClipboardHoldsMusic());
+    EXPECT_NE(UndoText(), undoBefore);
+
+    // Two empty bars where they were, and the clipboard pasted into them
+    // gives the music back as it stood.
+    CaretTo(Notes()[1]);
+    insertCount = "2";
+    Trigger(cmd::EditBarsInsert);
+    ASSERT_EQ(MainBarlines().size(), 4u);
+    CaretTo(MainBarlines()[0] + 1);
+    messages.clear();
+    Trigger(cmd::EditPaste);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    EXPECT_EQ(noteWords(), words);
+
+    // Undo the paste and the insertion, then the cut in one step.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(MainBarlines().size(), 2u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainBarlines().size(), 4u);
+    EXPECT_EQ(noteWords(), words);
+    EXPECT_EQ(UndoText(), undoBefore);
 }
 
 } // namespace
