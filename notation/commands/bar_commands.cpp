@@ -1,8 +1,8 @@
 #include "notation/commands/bar_commands.h"
 
 #include "notation/commands/bars_rest_commands.h"
-#include "notation/commands/clipboard_commands.h"
 #include "notation/commands/break_commands.h"
+#include "notation/commands/clipboard_commands.h"
 #include "notation/commands/compress_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
