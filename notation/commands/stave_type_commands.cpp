@@ -11,6 +11,7 @@
 #include "notation/document/percussion_map.h"
 #include "notation/document/score.h"
 #include "notation/document/score_structure.h"
+#include "notation/document/stave_entry.h"
 #include "notation/document/stave_kind.h"
 #include "notation/formatting/clef_changes.h"
 #include "notation/formatting/range_clearing.h"
@@ -19,6 +20,7 @@
 #include "notation/model/item_tests.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -119,7 +121,14 @@ EditResult ChangeStaveType(EditView& view, int stave, char kind, bool rhythm, co
     view.HideCaret();
     view.BeginWaitCursor();
 
-    structure.SetStaveKind(stave, kind, StaveKindIsChord(kind) && rhythm);
+    // The same kind again keeps its parts' channels, clefs and transpositions
+    // (only the chord rhythm and the percussion map may change).
+    if (kind != oldKind) {
+        structure.SetStaveKind(stave, kind, StaveKindIsChord(kind) && rhythm);
+    } else if (StaveKindIsChord(kind)) {
+        const std::uint32_t flags = structure.StaveFlags(stave);
+        structure.SetStaveFlags(stave, rhythm ? (flags | kStaveDoubleChord) : (flags & ~kStaveDoubleChord));
+    }
     const CLEF clef = StaveTypeStartClef(kind);
     const bool classChanged = StaveKindIsPercussion(kind) != StaveKindIsPercussion(oldKind)
         || StaveKindIsChord(kind) != StaveKindIsChord(oldKind)

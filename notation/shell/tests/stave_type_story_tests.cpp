@@ -12,6 +12,7 @@
 #include "notation/document/score_structure.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
+#include "notation/model/value_pair.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
@@ -182,6 +183,14 @@ TEST_F(StaveTypeStoryTests, StaveCommandChangesTheKindAsOneUndoableEdit)
     // One undo step brings the standard stave back whole.
     Undo(view);
     EXPECT_EQ(StateOf(view), before);
+
+    // OK on the stave's own kind keeps the part's channel and transposition.
+    view->GetScore()->Parts().SetPartMidiChannel(0, 3);
+    view->GetScore()->Parts().SetTransposition(0, ValuePair { 2, 0 });
+    AnswerStaveType(0, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    EXPECT_EQ(view->GetScore()->Parts().MidiChannel(0), 3);
+    EXPECT_EQ(view->GetScore()->Parts().TranspositionKey(0), 2);
 
     // Back and forth: percussion to standard sets the treble clef again.
     AnswerStaveType(5, true, seen);
