@@ -4,6 +4,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/signature_layout.h"
 #include "notation/commands/signature_prompts.h"
+#include "notation/commands/stave_type_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
@@ -103,8 +104,10 @@ EditResult InstrumentCallback(EditView& view)
     Score* score = caret.GetScore();
     if (score == nullptr)
         return EditResult(false);
+    if (score->Structure().IsPercussionStave(caret.StaveOfStrand(caret.CurrentStrand())))
+        return PercussionAssignment(view);
     if (ClefIsPercussion(caret.ClefAt(MoveForward)))
-        return EditResult(false).SetBeep(true); // the percussion assignment is not built
+        return EditResult(false).SetBeep(true);
     const int part = caret.CurrentStrand();
     InstrumentRecord record = score->Parts().Instrument(part);
     int channel = score->Parts().MidiChannel(part);

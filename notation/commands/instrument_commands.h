@@ -23,8 +23,8 @@ inline constexpr int kCmdConcertOctaveDown = 33041;
 EditCallback InstrumentCommandCallback(int id);
 
 // Score > Instrument...: the dialog for the caret's part, then
-// SetPartInstrument. Cancel succeeds without change; a percussion stave is
-// refused with a beep (its assignment is not built here).
+// SetPartInstrument. Cancel succeeds without change; on a percussion stave
+// the stave's percussion assignment (stave_type_commands.h) runs instead.
 EditResult InstrumentCallback(EditView& view);
 // Name, transposition and clef for every part of the part's stave; at
 // written pitch a stave with a single clef takes the instrument's clef at

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "notation/document/instrument_record.h"
+#include "notation/document/percussion_map.h"
 #include "notation/model/clef.h"
 #include "notation/model/key.h"
 #include "notation/model/tempo.h"
@@ -14,6 +15,23 @@
 #include <array>
 #include <cstdint>
 #include <string>
+
+// What the stave type dialog is handed and gives back: the stave's kind
+// ('5', '1'-'4', 'P', 'C'), chord rhythm and percussion map, the caret's
+// part's instrument and MIDI channel (with every channel's patch), whether
+// the stave holds music; instrumentChosen when its Instrumentation button
+// chose an instrument for a standard stave.
+struct StaveTypeRequest {
+    std::string title;
+    char kind = '5';
+    bool rhythm = false;
+    InstrumentRecord instrument;
+    PercussionMap map;
+    int channel = 0;
+    std::array<std::uint8_t, 16> patches {};
+    bool holdsMusic = false;
+    bool instrumentChosen = false;
+};
 
 class SignaturePrompts {
 public:
@@ -38,4 +56,8 @@ public:
     {
         return false;
     }
+    // The "Stave type" dialog.
+    virtual bool AskStaveType(StaveTypeRequest& /*request*/) { return false; }
+    // The percussion assignment of a stave of `lines` lines.
+    virtual bool AskPercussionMap(PercussionMap& /*map*/, int /*lines*/) { return false; }
 };

@@ -4,8 +4,11 @@
 #include "notation/commands/signature_prompts.h"
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/instrument_dialog.h"
+#include "notation/dialogs/percussion_dialogs.h"
 #include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/dialogs/small_option_dialogs.h"
+#include "notation/dialogs/stave_type_dialog.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -33,6 +36,26 @@ public:
     bool AskInstrument(InstrumentRecord& instrument, int& channel, const std::array<std::uint8_t, 16>& patches) override
     {
         return RunInstrumentDialog(instrument, channel, patches, parent) == 1;
+    }
+    bool AskStaveType(StaveTypeRequest& r) override
+    {
+        CStaveTypeDlg dialog(r.title, r.kind, r.rhythm, &r.instrument, r.map, r.channel, r.patches, r.holdsMusic,
+            parent);
+        if (RunModal(dialog) != QDialog::Accepted)
+            return false;
+        r.kind = dialog.Kind();
+        r.rhythm = dialog.ShowRhythm();
+        r.map = dialog.Map();
+        r.instrumentChosen = dialog.InstrumentEdited();
+        if (r.instrumentChosen) {
+            r.instrument = dialog.Instrument();
+            r.channel = dialog.Channel();
+        }
+        return true;
+    }
+    bool AskPercussionMap(PercussionMap& map, int lines) override
+    {
+        return RunPercussionAssignDialog(parent, map, lines) == 1;
     }
     bool AskClefStyle(bool& showEight) override
     {

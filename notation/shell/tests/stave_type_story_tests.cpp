@@ -1,0 +1,291 @@
+// Score > Stave... and Score > Instrument... on a percussion stave as a user
+// meets them on the real main window: the stave type dialog changes the
+// stave's kind as one undoable edit, and the percussion assignment dialog
+// edits the stave's instrument map.
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/percussion_dialogs.h"
+#include "notation/dialogs/stave_type_dialog.h"
+#include "notation/document/percussion_map.h"
+#include "notation/document/score.h"
+#include "notation/document/score_structure.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/lnk.h"
+#include "notation/model/value_pair.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class StaveTypeStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("stave-types");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr) {
+                newScore->accept();
+                return newScore->result();
+            }
+            if (answer) {
+                auto run = std::move(answer);
+                answer = {};
+                return run(dialog);
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        // Questions are answered Yes, warnings OK; saving at the close: No.
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            const unsigned buttons = r.style & 0x0Fu;
+            if (buttons == kMbYesNoButtons)
+                return kAnswerYes;
+            return buttons == kMbOkCancelButtons || buttons == kMbOkButton ? kAnswerOk : kAnswerNo;
+        });
+        app = std::make_unique<TestApplication>(root);
+        ASSERT_TRUE(app->InitInstance({}));
+        frame = app->MainFrame();
+        frame->show();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+    }
+
+    void Trigger(UINT id)
+    {
+        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        EXPECT_TRUE(action->isEnabled()) << "command " << id;
+        action->trigger();
+        PumpPosted();
+    }
+    CSxwView* NewScoreWithNotes()
+    {
+        FindMenuAction(frame->menuBar()->actions(), cmd::FileNew)->trigger();
+        PumpPosted();
+        auto* view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        if (view != nullptr)
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(view, Qt::Key_Space);
+                PumpPosted();
+            }
+        return view;
+    }
+    void Undo(CSxwView* view)
+    {
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        PumpPosted();
+    }
+    // Picks the stave type's radio button with the mouse and presses OK (or
+    // Cancel); `seen` tells that the stave type dialog came.
+    void AnswerStaveType(int radio, bool ok, bool& seen)
+    {
+        answer = [radio, ok, &seen](QDialog& d) {
+            auto* dialog = dynamic_cast<CStaveTypeDlg*>(&d);
+            seen = dialog != nullptr;
+            if (dialog == nullptr)
+                return static_cast<int>(QDialog::Rejected);
+            QTest::mouseClick(dialog->Radio(radio), Qt::LeftButton);
+            if (ok)
+                d.accept();
+            else
+                d.reject();
+            return d.result();
+        };
+    }
+    struct StaveState {
+        char kind;
+        int channel;
+        int clef;
+        int startClef;
+        bool operator==(const StaveState&) const = default;
+    };
+    static StaveState StateOf(CSxwView* view)
+    {
+        Score* score = view->GetScore();
+        STATE start(score, 0);
+        return StaveState { score->Structure().StaveKind(0), score->Parts().MidiChannel(0),
+            score->Parts().Clef(0).code, start.ClefAt(MoveForward).code };
+    }
+    static int AssignedPlaces(const PercussionMap* map)
+    {
+        int n = 0;
+        for (int i = 0; map != nullptr && i < PercussionMap::kEntryCount; ++i)
+            n += map->EntryAt(i).IsAssigned() ? 1 : 0;
+        return n;
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::function<int(QDialog&)> answer;
+    std::vector<std::string> messages;
+};
+
+TEST_F(StaveTypeStoryTests, StaveCommandChangesTheKindAsOneUndoableEdit)
+{
+    CSxwView* view = NewScoreWithNotes();
+    ASSERT_NE(view, nullptr);
+    const StaveState before = StateOf(view);
+    ASSERT_EQ(before.kind, '5');
+    ASSERT_EQ(before.startClef, kClefTreble);
+
+    // Cancel after picking another kind: nothing changes, no warning.
+    bool seen = false;
+    AnswerStaveType(1, false, seen);
+    Trigger(cmd::ScoreStaveType);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(StateOf(view), before);
+    EXPECT_TRUE(messages.empty());
+
+    // OK on "1 line percussion stave": the conversion question and the
+    // no-assignment warning, then a percussion stave on channel 10.
+    AnswerStaveType(1, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(messages.size(), 2u);
+    const StaveState percussion = StateOf(view);
+    EXPECT_EQ(percussion.kind, '1');
+    EXPECT_EQ(percussion.channel, 9);
+    EXPECT_EQ(percussion.clef, kClefPercussion);
+    EXPECT_EQ(percussion.startClef, kClefPercussion);
+
+    // One undo step brings the standard stave back whole.
+    Undo(view);
+    EXPECT_EQ(StateOf(view), before);
+
+    // OK on the stave's own kind keeps the part's channel and transposition.
+    view->GetScore()->Parts().SetPartMidiChannel(0, 3);
+    view->GetScore()->Parts().SetTransposition(0, ValuePair { 2, 0 });
+    AnswerStaveType(0, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    EXPECT_EQ(view->GetScore()->Parts().MidiChannel(0), 3);
+    EXPECT_EQ(view->GetScore()->Parts().TranspositionKey(0), 2);
+
+    // Back and forth: percussion to standard sets the treble clef again.
+    AnswerStaveType(5, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    EXPECT_EQ(StateOf(view).kind, 'P');
+    AnswerStaveType(0, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    const StaveState standard = StateOf(view);
+    EXPECT_EQ(standard.kind, '5');
+    EXPECT_EQ(standard.clef, kClefTreble);
+    EXPECT_EQ(standard.startClef, kClefTreble);
+}
+
+// Notes on a stave that becomes a chord-symbol stave go with its name; a
+// stave that becomes a percussion stave keeps its notes on the middle line.
+TEST_F(StaveTypeStoryTests, StaveCommandConvertsTheMusicOfTheStave)
+{
+    CSxwView* view = NewScoreWithNotes();
+    ASSERT_NE(view, nullptr);
+    // Undo puts another score in the view: look it up each time.
+    const auto structure = [view]() -> ScoreStructure& { return view->GetScore()->Structure(); };
+    structure().SetStaveName(0, "Flute");
+    const auto notes = [view] {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            n += CellHasNote(&cell) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(notes(), 4);
+
+    bool seen = false;
+    AnswerStaveType(6, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    EXPECT_EQ(structure().StaveKind(0), 'C');
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(structure().StaveName(0), "");
+    EXPECT_EQ(StateOf(view).startClef, kClefNone);
+    Undo(view);
+    EXPECT_EQ(notes(), 4);
+    EXPECT_EQ(structure().StaveName(0), "Flute");
+
+    AnswerStaveType(3, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    EXPECT_EQ(structure().StaveKind(0), '3');
+    EXPECT_EQ(notes(), 4);
+    EXPECT_EQ(structure().StaveName(0), "Flute");
+}
+
+TEST_F(StaveTypeStoryTests, InstrumentOnAPercussionStaveEditsItsAssignments)
+{
+    CSxwView* view = NewScoreWithNotes();
+    ASSERT_NE(view, nullptr);
+    bool seen = false;
+    AnswerStaveType(5, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    ASSERT_EQ(StateOf(view).kind, 'P');
+    // Every place plays a snare drum.
+    PercussionMap full;
+    PercussionEntry snare;
+    snare.keys = 38;
+    for (int i = 0; i < PercussionMap::kEntryCount; ++i)
+        full.SetEntryAt(i, snare);
+    view->GetScore()->Structure().SetStavePercussionMap(0, &full);
+    const auto map = [view] { return view->GetScore()->Structure().StavePercussionMap(0); };
+
+    // Cancel after removing the current place's instrument: the map stays.
+    bool ok = false;
+    const std::function<int(QDialog&)> assign = [&seen, &ok](QDialog& d) {
+        seen = dynamic_cast<CPercussionAssignDlg*>(&d) != nullptr;
+        if (!seen)
+            return static_cast<int>(QDialog::Rejected);
+        QTest::mouseClick(FindControlAs<QPushButton>(&d, CPercussionAssignDlg::kRemove), Qt::LeftButton);
+        if (ok)
+            d.accept();
+        else
+            d.reject();
+        return d.result();
+    };
+    seen = false;
+    answer = assign;
+    Trigger(cmd::ScoreInstrument);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(AssignedPlaces(map()), PercussionMap::kEntryCount);
+
+    // OK: the stave loses that one assignment; undo gives it back.
+    ok = true;
+    answer = assign;
+    const std::string undoBefore = view->Document().Document().MenuText(cmd::EditUndo);
+    seen = false;
+    Trigger(cmd::ScoreInstrument);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(AssignedPlaces(map()), PercussionMap::kEntryCount - 1);
+    EXPECT_NE(view->Document().Document().MenuText(cmd::EditUndo), undoBefore);
+    Undo(view);
+    EXPECT_EQ(AssignedPlaces(map()), PercussionMap::kEntryCount);
+}
+
+} // namespace
