@@ -3,6 +3,7 @@
 #include "platform/core/qt/qt_message_dispatcher.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
+#include "notation/shell/main_frame.h"
 #include "platform/ui/message_box.h"
 
 #include <QAction>
@@ -211,4 +212,17 @@ QAction* FindMenuAction(const QList<QAction*>& actions, UINT id)
                 return found;
     }
     return nullptr;
+}
+
+CMainFrame* StartShownApplication(std::unique_ptr<TestApplication>& app, const std::filesystem::path& root)
+{
+    app = std::make_unique<TestApplication>(root);
+    if (!app->InitInstance({}))
+        return nullptr;
+    CMainFrame* frame = app->MainFrame();
+    if (frame == nullptr)
+        return nullptr;
+    frame->show();
+    PumpPosted();
+    return frame;
 }

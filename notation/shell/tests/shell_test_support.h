@@ -12,9 +12,11 @@
 #include "platform/ui/testing/qt_test_app.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CMainFrame;
 class QAction;
 class QApplication;
 template <typename T>
@@ -105,3 +107,7 @@ private:
     RecordingEnvironment* env_ = nullptr;
     RecordingMidiPort* midi_ = nullptr;
 };
+
+// Starts the program for a window test (its folders under `root`) and shows
+// its main window; null when it did not start.
+CMainFrame* StartShownApplication(std::unique_ptr<TestApplication>& app, const std::filesystem::path& root);

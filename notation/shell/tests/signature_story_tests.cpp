@@ -74,11 +74,8 @@ protected:
             return closeAnswer; // closing at the end: do not save, unless a test says otherwise
         });
         SetBeepHook([this](unsigned) { ++beeps; });
-        app = std::make_unique<TestApplication>(root);
-        ASSERT_TRUE(app->InitInstance({}));
-        frame = app->MainFrame();
-        frame->show();
-        PumpPosted();
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
     }
     void TearDown() override
     {

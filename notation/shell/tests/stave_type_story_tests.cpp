@@ -63,11 +63,8 @@ protected:
                 return kAnswerYes;
             return buttons == kMbOkCancelButtons || buttons == kMbOkButton ? kAnswerOk : kAnswerNo;
         });
-        app = std::make_unique<TestApplication>(root);
-        ASSERT_TRUE(app->InitInstance({}));
-        frame = app->MainFrame();
-        frame->show();
-        PumpPosted();
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
     }
     void TearDown() override
     {

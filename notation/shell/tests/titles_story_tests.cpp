@@ -63,11 +63,8 @@ protected:
             return kAnswerNo;
         });
         SetBeepHook([](unsigned) {});
-        app = std::make_unique<TestApplication>(root);
-        ASSERT_TRUE(app->InitInstance({}));
-        frame = app->MainFrame();
-        frame->show();
-        PumpPosted();
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
     }
     void TearDown() override
     {
