@@ -52,11 +52,7 @@ void BM_InsertAndDeleteBars(benchmark::State& state)
             break;
         }
     }
-    state.SetComplexityN(bars);
-    state.counters["bars"] = bars;
-    state.counters["time_per_bar"]
-        = benchmark::Counter(static_cast<double>(bars) * static_cast<double>(state.iterations()),
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPerBarCounters(state, bars);
 }
 
 } // namespace

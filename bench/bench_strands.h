@@ -7,6 +7,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 
+#include <benchmark/benchmark.h>
+
 #include <utility>
 
 inline LNK BenchCell(NOTE word, int step)
@@ -45,4 +47,15 @@ inline void FillBenchStrandOfCrotchets(Strand& strand, int bars, int i, int valu
         for (int n = 0; n < 4; ++n)
             s.AppendCell(BenchCell(NOTE(1 + (n + i) % 7, value), n == 0 ? 0 : 16));
     });
+}
+
+// The figures of a benchmark over `bars` bars: the complexity fit's N, the
+// bar count and the time per bar.
+inline void SetPerBarCounters(benchmark::State& state, int bars)
+{
+    state.SetComplexityN(bars);
+    state.counters["bars"] = bars;
+    state.counters["time_per_bar"]
+        = benchmark::Counter(static_cast<double>(bars) * static_cast<double>(state.iterations()),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

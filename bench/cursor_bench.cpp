@@ -43,11 +43,7 @@ void BM_ScoreCursorWalk(benchmark::State& state)
         if (cursor.BarCounter() != bars)
             state.SkipWithError("the walk lost count of the bars");
     }
-    state.SetComplexityN(bars);
-    state.counters["bars"] = bars;
-    state.counters["time_per_bar"]
-        = benchmark::Counter(static_cast<double>(bars) * static_cast<double>(state.iterations()),
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPerBarCounters(state, bars);
     state.SetItemsProcessed(steps);
 }
 

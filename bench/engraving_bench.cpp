@@ -18,8 +18,6 @@
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/score_page_painting.h"
 #include "notation/shell/shell_score_services.h"
-#include "platform/gdi/cdc.h"
-#include "platform/gdi/paged_dc.h"
 
 #include <QGuiApplication>
 
@@ -161,20 +159,11 @@ void BM_PrintToPdf(benchmark::State& state)
     const std::string path = (std::filesystem::temp_directory_path() / "engraving_bench.pdf").string();
     int pages = 0;
     for (auto _ : state) {
-        std::unique_ptr<CDC> dc = CreatePdfDC(path, PageSetup {});
-        if (dc == nullptr || dc->StartDoc("engraving_bench") <= 0) {
+        pages = PrintLayoutToPdf(*layout, path, "engraving_bench");
+        if (pages < 0) {
             state.SkipWithError("no PDF");
             return;
         }
-        layout->Drawer().BeginPrint(nullptr, dc.get());
-        pages = layout->PageCount();
-        for (int page = 0; page < pages; ++page) {
-            dc->StartPage();
-            DrawScorePage(layout->Drawer(), page);
-            dc->EndPage();
-        }
-        layout->Drawer().EndPrint();
-        dc->EndDoc();
     }
     std::filesystem::remove(path);
     state.counters["pages"] = pages;

@@ -27,8 +27,6 @@
 #include "notation/shell/score_page_painting.h"
 #include "notation/shell/shell_score_services.h"
 #include "platform/core/qt/qt_message_dispatcher.h"
-#include "platform/gdi/cdc.h"
-#include "platform/gdi/paged_dc.h"
 
 #include <QApplication>
 
@@ -94,19 +92,7 @@ int PrintScore(Score& score, const std::string& path)
     if (layout == nullptr)
         return -1;
     layout->UseDevice(PdfDeviceCaps());
-    std::unique_ptr<CDC> dc = CreatePdfDC(path, PageSetup {});
-    if (dc == nullptr || dc->StartDoc("midi_to_pdf_bench") <= 0)
-        return -1;
-    layout->Drawer().BeginPrint(nullptr, dc.get());
-    const int pages = layout->PageCount();
-    for (int page = 0; page < pages; ++page) {
-        dc->StartPage();
-        DrawScorePage(layout->Drawer(), page);
-        dc->EndPage();
-    }
-    layout->Drawer().EndPrint();
-    dc->EndDoc();
-    return pages;
+    return PrintLayoutToPdf(*layout, path, "midi_to_pdf_bench");
 }
 
 double Seconds(std::chrono::steady_clock::duration d)

@@ -67,11 +67,7 @@ void BM_TimeSignatureRebar(benchmark::State& state)
         }
         benchmark::DoNotOptimize(score->StrandAt(kStaves - 1).Count());
     }
-    state.SetComplexityN(bars);
-    state.counters["bars"] = bars;
-    state.counters["time_per_bar"]
-        = benchmark::Counter(static_cast<double>(bars) * static_cast<double>(state.iterations()),
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPerBarCounters(state, bars);
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "notation/shell/score_page_painting.h"
 
 #include "notation/render/score_drawer.h"
+#include "notation/shell/printer_page_layout.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/paged_dc.h"
+
+#include <memory>
 
 void InstallScorePagePainting(CScoreDrawer& drawer)
 {
@@ -11,4 +16,21 @@ int DrawScorePage(CScoreDrawer& drawer, int page)
 {
     drawer.SetPage(page);
     return drawer.DrawPage(page);
+}
+
+int PrintLayoutToPdf(PrinterPageLayout& layout, const std::string& path, const char* title)
+{
+    std::unique_ptr<CDC> dc = CreatePdfDC(path, PageSetup {});
+    if (dc == nullptr || dc->StartDoc(title) <= 0)
+        return -1;
+    layout.Drawer().BeginPrint(nullptr, dc.get());
+    const int pages = layout.PageCount();
+    for (int page = 0; page < pages; ++page) {
+        dc->StartPage();
+        DrawScorePage(layout.Drawer(), page);
+        dc->EndPage();
+    }
+    layout.Drawer().EndPrint();
+    dc->EndDoc();
+    return pages;
 }

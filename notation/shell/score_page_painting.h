@@ -3,10 +3,17 @@
 // one page of the score's layout drawer.
 #pragma once
 
+#include <string>
+
 class CScoreDrawer;
+class PrinterPageLayout;
 
 // The drawer paints its pages, systems and music when the view paints.
 void InstallScorePagePainting(CScoreDrawer& drawer);
 // Draws page `page` (0-based) with the layout drawer between BeginPrint and
 // EndPrint; the drawer's result.
 int DrawScorePage(CScoreDrawer& drawer, int page);
+// Prints every page of the layout, for the device it is laid out for, into
+// a PDF file at `path` (document name `title`); the pages printed, or -1
+// when the file could not be started.
+int PrintLayoutToPdf(PrinterPageLayout& layout, const std::string& path, const char* title);
