@@ -7,6 +7,7 @@
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
+#include "notation/shell/hide_show_command.h"
 #include "notation/shell/item_offset_command.h"
 #include "notation/shell/item_properties_command.h"
 #include "notation/shell/sxw_view.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kViewItemProperties = 33010;
 constexpr int kViewItemOffset = 33013;
+constexpr int kViewItemHide = 33012;
 constexpr int kViewMultiplet = 32806;
 constexpr int kViewTriplet = 32807;
 constexpr int kViewDoublet = 32808;
@@ -76,6 +78,8 @@ EditCallback ViewDialogCommandCallback(int id)
         return ItemPropertiesCallback;
     case kViewItemOffset:
         return ItemOffsetCallback;
+    case kViewItemHide:
+        return HideShowCallback;
     case kViewMultiplet:
         return MultipletCommand(kMultipletChosen);
     case kViewTriplet:

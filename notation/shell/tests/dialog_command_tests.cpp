@@ -11,6 +11,9 @@
 #include "notation/dialogs/shortcut_editor.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/sheets/colour_scheme.h"
+#include "notation/dialogs/sheets/print_properties.h"
+#include "notation/model/item_edits.h"
+#include "notation/model/item_fields.h"
 #include "notation/dialogs/spin_button.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_edits.h"
@@ -33,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -599,3 +603,125 @@ TEST_F(DialogCommandTests, OptionalQuestionCountsTheCheckBoxForEitherAnswerButNo
 }
 
 } // namespace
+
+namespace {
+
+// Saves and restores the Hide/show dialog's process state.
+struct HideShowStateGuard {
+    int scope = CHideShowDlg::LastScope();
+    bool expanded = CPrintPropertiesDlg::Expanded();
+    ~HideShowStateGuard()
+    {
+        CHideShowDlg::LastScope() = scope;
+        CPrintPropertiesDlg::Expanded() = expanded;
+    }
+};
+
+// The print levels of the notes of strand 0, in order.
+std::vector<int> NoteHideLevels(const CSxwView* view)
+{
+    std::vector<int> levels;
+    for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (ItemIsNote(&cell.item.word))
+            levels.push_back(ItemHide(&cell.item.word));
+    }
+    return levels;
+}
+
+} // namespace
+
+TEST_F(DialogCommandTests, HideShowHidesTheCaretsNoteOnOkOnlyAndUndoShowsItAgain)
+{
+    HideShowStateGuard guard;
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(NoteHideLevels(view), std::vector<int>({ 0 }));
+    const std::string undoBefore = UndoText(view);
+
+    // Ctrl+Shift+H opens "Hide/show item on printer" for the note; "&Hide", Cancel
+    QString itemLine;
+    const auto hide = [&itemLine](QDialogButtonBox::StandardButton button) {
+        return [&itemLine, button](QDialog& d) {
+            auto* dialog = dynamic_cast<CHideShowDlg*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Hide/show item on printer"));
+            itemLine = FindControlAs<QLabel>(dialog, CHideShowDlg::kItemLine)->text();
+            QTest::mouseClick(FindControlAs<QPushButton>(dialog, CHideShowDlg::kHide), Qt::LeftButton);
+            EXPECT_TRUE(FindControlAs<QRadioButton>(dialog, CPrintPropertiesDlg::kNoStaves)->isChecked());
+            EXPECT_FALSE(FindControl(dialog, CPrintPropertiesDlg::kAnyPart)->isEnabled())
+                << "hidden always leaves no part choice";
+            Press(d, button);
+        };
+    };
+    answer = hide(QDialogButtonBox::Cancel);
+    const int shown = modalDialogs;
+    QTest::keyClick(view, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    EXPECT_EQ(modalDialogs, shown + 1) << "the key opens the dialog";
+    EXPECT_TRUE(itemLine.startsWith(QStringLiteral("Item: "))) << itemLine.toStdString();
+    EXPECT_EQ(NoteHideLevels(view), std::vector<int>({ 0 })) << "Cancel changes nothing";
+    EXPECT_EQ(UndoText(view), undoBefore);
+
+    // the menu entry: "above/below a subsystem" in the first part only, from the radios
+    answer = [](QDialog& d) {
+        QTest::mouseClick(FindControlAs<QRadioButton>(&d, CPrintPropertiesDlg::kSubsystem), Qt::LeftButton);
+        QTest::mouseClick(FindControlAs<QRadioButton>(&d, CPrintPropertiesDlg::kFirstPart), Qt::LeftButton);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ItemHide);
+    EXPECT_EQ(NoteHideLevels(view), std::vector<int>({ 5 }));
+    EXPECT_NE(UndoText(view), undoBefore);
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(NoteHideLevels(view), std::vector<int>({ 0 }));
+
+    // "&Hide", OK: the note is hidden everywhere
+    answer = hide(QDialogButtonBox::Ok);
+    Trigger(cmd::ItemHide);
+    EXPECT_EQ(NoteHideLevels(view), std::vector<int>({ 7 }));
+}
+
+TEST_F(DialogCommandTests, HideShowOnABlockOfMixedLevelsStartsUndeterminedAndSetsEveryItem)
+{
+    HideShowStateGuard guard;
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Space);
+    PumpPosted();
+    ASSERT_EQ(NoteHideLevels(view).size(), 3u);
+    // the middle note hidden beforehand
+    int k = 0;
+    for (LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (ItemIsNote(&cell.item.word) && k++ == 1)
+            ItemSetHide(&cell.item.word, 7);
+    }
+    ASSERT_EQ(NoteHideLevels(view), std::vector<int>({ 0, 7, 0 }));
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+
+    // the dialog opens undetermined: OK refused until a choice is made
+    bool okAtFirst = true;
+    Qt::CheckState defaultBox = Qt::Unchecked;
+    QString itemLine;
+    answer = [&](QDialog& d) {
+        okAtFirst = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+        defaultBox = FindControlAs<QCheckBox>(&d, CPrintPropertiesDlg::kDefault)->checkState();
+        itemLine = FindControlAs<QLabel>(&d, CHideShowDlg::kItemLine)->text();
+        QTest::mouseClick(FindControlAs<QPushButton>(&d, CHideShowDlg::kShow), Qt::LeftButton);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ItemHide);
+    EXPECT_FALSE(okAtFirst);
+    EXPECT_EQ(defaultBox, Qt::PartiallyChecked);
+    EXPECT_EQ(itemLine, QStringLiteral("Block of items"));
+    EXPECT_EQ(NoteHideLevels(view), std::vector<int>({ 0, 0, 0 })) << "every note of the block is shown";
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(NoteHideLevels(view), std::vector<int>({ 0, 7, 0 }));
+}
