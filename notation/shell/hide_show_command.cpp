@@ -15,6 +15,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
+#include "notation/shell/range_cell_walk.h"
 #include "notation/shell/sxw_view.h"
 
 #include <algorithm>
@@ -23,33 +24,6 @@ namespace {
 
 constexpr int kHideScopeBarlines = 2;
 constexpr std::uint32_t kHideLevelBits = 0x2007;
-
-// Visits every cell from the range's start to its end in every strand of its
-// scope; the range's working cursor and scope are put back afterwards.
-template <class Visit> void HideShowEachCell(BLOC& range, Visit&& visit)
-{
-    StrandScopeGuard guard(&range);
-    const int n = range.StaveCount();
-    for (int i = 0; i < n; ++i) {
-        if (!guard.Includes(i))
-            continue;
-        range.SelectStrand(i);
-        range.RewindWorking();
-        STATE& w = range.Working();
-        if (w.CellOffset() != 0)
-            w.StepForward(MoveCurrentStrandOnly);
-        while (!range.WorkingPastEnd()) {
-            if (LNK* cell = w.Cell())
-                visit(w, cell);
-            const int before = w.CellIndex();
-            w.StepForward(MoveCurrentStrandOnly);
-            if (w.CellIndex() == before)
-                break;
-        }
-    }
-    range.RewindWorking();
-    guard.Release();
-}
 
 int HideShowIsHairpinStart(const NOTE* word) { return ItemIsHairpin(word) && !HairpinIsEnd(word) ? 1 : 0; }
 int HideShowIsHairpinEnd(const NOTE* word) { return ItemIsHairpin(word) && HairpinIsEnd(word) ? 1 : 0; }
@@ -191,7 +165,7 @@ bool ApplyHideRequest(BLOC& range, bool block, int index, std::uint32_t request,
         scope = 0;
     if (block) {
         bool changed = false;
-        HideShowEachCell(range, [&](STATE& w, LNK* cell) { changed |= HideShowCell(w, cell, request, scope); });
+        ForEachRangeCell(range, [&](STATE& w, LNK* cell) { changed |= HideShowCell(w, cell, request, scope); });
         return changed;
     }
     STATE& cursor = range.Start();
@@ -227,7 +201,7 @@ EditResult HideShowCallback(EditView& editView)
     const bool block = view->IsBlockSelected();
     if (block) {
         HideStateAccumulator state;
-        HideShowEachCell(view->Selection(), [&state](STATE&, LNK* cell) { state.AddCell(cell); });
+        ForEachRangeCell(view->Selection(), [&state](STATE&, LNK* cell) { state.AddCell(cell); });
         request = state.Word();
     } else {
         CR& caret = view->Caret();

@@ -5,7 +5,12 @@
 #include "notation/dialogs/item_offset_dialog.h"
 #include "notation/model/item_ref.h"
 #include "notation/model/item_tests.h"
+#include "notation/shell/range_cell_walk.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/cursor/range_snapshot.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/item_fields.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,6 +40,33 @@ bool OffsetTargetAtCaret(CSxwView& view, ItemRef* target)
     return true;
 }
 
+// The block's cells in the strands of its scope lose every item offset.
+EditResult ClearBlockOffsets(CSxwView& view)
+{
+    const EditSnapshot snapshot = BeginEdit(view);
+    BLOC& range = view.Selection();
+    const RangeSnapshot before(range);
+    const int line = range.Start().LineCounter();
+    bool changed = false;
+    ForEachRangeCell(range, [&changed](STATE&, LNK* cell) {
+        for (const CPT* node = cell; node != nullptr && !changed; node = node->next)
+            changed = ItemInfoOffset(&node->item.info) != 0;
+        CellClearOffsets(cell);
+    });
+    if (changed) {
+        range.ScopeAllStrands();
+        SpacingPass1(range, true);
+        int first = -1;
+        const bool layout = ReformatAfterEdit(view, range, &first);
+        InvalidateFromChange(view, range, layout, first >= 0 ? std::min(first, line) : line);
+        view.ResyncOtherViews();
+    }
+    range.Restore(before);
+    EndEdit(view, snapshot);
+    // Offsets that were all zero already: no undo step.
+    return EditResult(changed);
+}
+
 } // namespace
 
 EditResult ItemOffsetCallback(EditView& editView)
@@ -46,7 +78,9 @@ EditResult ItemOffsetCallback(EditView& editView)
         int offset = 0;
         if (RunItemOffsetDialog(nullptr, nullptr, offset, view) != 1)
             return EditResult(false);
-        return offset != 0 ? EditResult(false).SetBeep(true) : EditResult(false);
+        if (offset != 0)
+            return EditResult(false).SetBeep(true);
+        return ClearBlockOffsets(*view);
     }
     ItemRef target;
     if (!OffsetTargetAtCaret(*view, &target))

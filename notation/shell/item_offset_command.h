@@ -1,7 +1,8 @@
 // Item > Properties > Offset (33013): the item under the caret nudged
-// sideways through the item offset dialog, as one undoable edit. A block
-// selection takes "Set zero" only as a refusal for now (non-zero beeps, zero
-// ends without a change). User-interface thread only.
+// sideways through the item offset dialog, as one undoable edit. With a
+// block selection the dialog only confirms: OK (offset zero) clears the
+// offsets of every item in the block, a non-zero offset beeps and changes
+// nothing. User-interface thread only.
 #pragma once
 
 #include "notation/commands/edit_executor.h"

@@ -725,3 +725,57 @@ TEST_F(DialogCommandTests, HideShowOnABlockOfMixedLevelsStartsUndeterminedAndSet
     Trigger(cmd::EditUndo);
     EXPECT_EQ(NoteHideLevels(view), std::vector<int>({ 0, 7, 0 }));
 }
+
+TEST_F(DialogCommandTests, ItemOffsetOnABlockClearsEveryOffsetOnOkOnly)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Space);
+    PumpPosted();
+    const auto offsets = [view] {
+        std::vector<int> v;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (ItemIsNote(&cell.item.word))
+                v.push_back(ItemInfoOffset(&cell.item.info));
+        return v;
+    };
+    int k = 0;
+    for (LNK& cell : view->GetScore()->StrandAt(0))
+        if (ItemIsNote(&cell.item.word))
+            ItemInfoSetOffset(&cell.item.info, k++ == 0 ? 7 : -12);
+    ASSERT_EQ(offsets(), std::vector<int>({ 7, -12 }));
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    const std::string undoBefore = UndoText(view);
+
+    bool spinEnabled = true;
+    QString message;
+    const auto confirm = [&](QDialogButtonBox::StandardButton button) {
+        return [&, button](QDialog& d) {
+            auto* dialog = dynamic_cast<CItemOffsetDlg*>(&d);
+            ASSERT_NE(dialog, nullptr);
+            spinEnabled = dialog->Spin()->isEnabled();
+            message = FindControlAs<QLabel>(dialog, CItemOffsetDlg::kMessage)->text();
+            QTest::mouseClick(FindControlAs<QPushButton>(dialog, CItemOffsetDlg::kSetZero), Qt::LeftButton);
+            Press(d, button);
+        };
+    };
+    answer = confirm(QDialogButtonBox::Cancel);
+    Trigger(cmd::ItemOffset);
+    EXPECT_FALSE(spinEnabled);
+    EXPECT_EQ(message, QStringLiteral("Note:  The OK button will zero the offsets."));
+    EXPECT_EQ(offsets(), std::vector<int>({ 7, -12 })) << "Cancel changes nothing";
+    EXPECT_EQ(UndoText(view), undoBefore);
+
+    answer = confirm(QDialogButtonBox::Ok);
+    Trigger(cmd::ItemOffset);
+    EXPECT_EQ(offsets(), std::vector<int>({ 0, 0 }));
+    EXPECT_TRUE(view->IsBlockSelected()) << "the block stays selected";
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(offsets(), std::vector<int>({ 7, -12 }));
+}
