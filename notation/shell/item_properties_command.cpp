@@ -1,18 +1,32 @@
 #include "notation/shell/item_properties_command.h"
 
 #include "notation/commands/bar_commands.h"
+#include "notation/commands/edit_scaffold.h"
+#include "notation/cursor/range_snapshot.h"
+#include "notation/dialogs/sheets/selection_properties.h"
+#include "notation/document/score.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/chord_name.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_ref.h"
 #include "notation/model/item_tests.h"
+#include "notation/shell/range_cell_walk.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kPropertiesBlock = 0x20000;
 constexpr int kPropertiesOrnament = 6;
+constexpr int kPropertiesChordSymbol = 7;
+constexpr int kPropertiesGrace = 8;
 
 // The caret's cell and its highlighted item (-1 when none).
 LNK* PropertiesCell(CSxwView& view, int* index)
@@ -59,6 +73,159 @@ EditResult GenericProperties(CSxwView& view, int kind)
     return result;
 }
 
+// The caret's highlighted item when it passes the test, else null.
+CPT* HighlightedItem(CSxwView& view, ItemTest test)
+{
+    int index = -1;
+    LNK* cell = PropertiesCell(view, &index);
+    if (cell == nullptr || index < 0 || !view.Caret().IsPlainInsertionPoint())
+        return nullptr;
+    CPT* node = CellNodeItemAt(cell, index);
+    return node != nullptr && test(&node->item.word) ? node : nullptr;
+}
+
+// Lays the range out again after items changed in it and repaints.
+void RelayoutAfterPropertyChange(CSxwView& view, BLOC& range, int line)
+{
+    range.ScopeAllStrands();
+    SpacingPass1(range, true);
+    int first = -1;
+    const bool layout = ReformatAfterEdit(view, range, &first);
+    InvalidateFromChange(view, range, layout, first >= 0 ? std::min(first, line) : line);
+    view.ResyncOtherViews();
+}
+
+// "Chord symbol properties": the chord's name as the score spells it in the
+// key at the caret, and its bold flag.
+EditResult ChordSymbolProperties(CSxwView& view)
+{
+    CPT* node = HighlightedItem(view, ItemIsChordWord);
+    if (node == nullptr)
+        return EditResult(false);
+    const auto style = static_cast<ChordStyle>(view.GetScore()->Texts().ChordStyle());
+    const std::string text = ChordNameString(&node->item.word, view.Caret().Key(), style, false);
+    const int bold = SymbolInfoSStyle1(&node->item.info);
+    CChordSymbolPropertiesDlg dialog(node->item.word, text, bold, &view);
+    if (RunModal(dialog) != QDialog::Accepted || dialog.Bold() == bold)
+        return EditResult(false);
+    const EditSnapshot snapshot = BeginEdit(view);
+    BLOC& range = view.Selection();
+    const RangeSnapshot before(range);
+    const int line = range.Start().LineCounter();
+    SymbolInfoSetSStyle1(&node->item.info, dialog.Bold());
+    RelayoutAfterPropertyChange(view, range, line);
+    range.Restore(before);
+    EndEdit(view, snapshot);
+    return EditResult(true);
+}
+
+// A cell of the caret's run of grace notes: grace notes without a note or a
+// bar line in the cell.
+int GraceRunCell(const LNK* cell)
+{
+    return cell != nullptr && CellHasGrace(cell) && !CellHasNoteOrRest(cell) && !CellHasBarline(cell) ? 1 : 0;
+}
+
+// "Grace note properties": beams, playing duration and where it plays, for
+// the whole run of grace notes the caret's grace note belongs to.
+EditResult GraceNoteProperties(CSxwView& view)
+{
+    CPT* node = HighlightedItem(view, ItemIsGrace);
+    if (node == nullptr)
+        return EditResult(false);
+    CGraceNotePropertiesDlg dialog(node->item, &view);
+    if (RunModal(dialog) != QDialog::Accepted)
+        return EditResult(false);
+    const EditSnapshot snapshot = BeginEdit(view);
+    BLOC& range = view.Selection();
+    const RangeSnapshot before(range);
+    const int line = range.Start().LineCounter();
+    STATE c = range.Start();
+    while (GraceRunCell(c.StrandPrevCell(c.CurrentStrand()))) {
+        const int index = c.CellIndex();
+        c.StepBack(MoveCurrentStrandOnly);
+        if (c.CellIndex() == index)
+            break;
+    }
+    const auto code = static_cast<std::uint32_t>(dialog.NoteValue());
+    while (GraceRunCell(c.Cell())) {
+        LNK* cell = c.Cell();
+        for (CPT* item = cell; item != nullptr; item = item->next) {
+            if (ItemIsGrace(&item->item.word))
+                item->item.word.w = field::typ.Set(item->item.word.w, code);
+        }
+        CellSetGracePlay(cell, dialog.Duration(), dialog.PlayIndex());
+        const int index = c.CellIndex();
+        c.StepForward(MoveCurrentStrandOnly);
+        if (c.CellIndex() == index)
+            break;
+    }
+    RelayoutAfterPropertyChange(view, range, line);
+    range.Restore(before);
+    EndEdit(view, snapshot);
+    return EditResult(true);
+}
+
+// What the "Selection properties" sheet shows of the block.
+SelectionSummary SummariseSelection(CSxwView& view, BLOC& range)
+{
+    SelectionSummary s;
+    s.firstBar = range.Start().DisplayBarNumber();
+    s.endBar = range.End().DisplayBarNumber();
+    s.endsOnBarLine = range.End().CellOffset() == 0 && range.End().AtMainBarline();
+    const StrandScope scope(range);
+    s.scope = scope.currentStrandOnly ? SelectionSummary::Scope::Strand
+        : scope.currentStave          ? SelectionSummary::Scope::Stave
+                                      : SelectionSummary::Scope::All;
+    s.strand = range.Start().CurrentStrand();
+    s.stave = range.Start().StaveOfStrand(s.strand);
+    const ScoreStructure& structure = view.GetScore()->Structure();
+    if (s.strand >= 0 && s.strand < structure.Parts().Count())
+        s.partName = structure.Parts().Name(s.strand);
+    if (s.stave >= 0)
+        s.staveName = structure.StaveName(s.stave);
+    int bold = -1;
+    ForEachRangeCell(range, [&bold](STATE&, LNK* cell) {
+        const int cellBold = CellChordStyleSummary(cell);
+        if (cellBold < 0 || bold == 2)
+            return;
+        bold = bold < 0 || bold == cellBold ? cellBold : 2;
+    });
+    s.chordBold = bold;
+    return s;
+}
+
+// "Selection properties" on the block; OK with "&Bold" set or cleared makes
+// the block's chord symbols bold or plain.
+EditResult SelectionProperties(CSxwView& view)
+{
+    if (!view.IsBlockSelected())
+        return EditResult(false);
+    const SelectionSummary summary = SummariseSelection(view, view.Selection());
+    view.HideCaret();
+    const std::optional<int> choice = RunSelectionProperties(summary, &view);
+    view.ShowCaret();
+    if (!choice || (*choice != 0 && *choice != 1) || summary.chordBold < 0 || summary.chordBold == *choice)
+        return EditResult(false);
+    const EditSnapshot snapshot = BeginEdit(view);
+    BLOC& range = view.Selection();
+    const RangeSnapshot before(range);
+    const int line = range.Start().LineCounter();
+    ForEachRangeCell(range, [&choice](STATE&, LNK* cell) { CellSetChordSymbolStyle(cell, *choice); });
+    RelayoutAfterPropertyChange(view, range, line);
+    range.Restore(before);
+    EndEdit(view, snapshot);
+    return EditResult(true);
+}
+
+// The lyric under the caret: the item properties for it.
+EditResult LyricProperties(CSxwView& view)
+{
+    if (HighlightedItem(view, ItemIsLyric) == nullptr)
+        return EditResult(false);
+    return GenericProperties(view, kCaretLyric);
+}
+
 } // namespace
 
 EditResult ItemPropertiesCallback(EditView& editView)
@@ -74,11 +241,15 @@ EditResult ItemPropertiesCallback(EditView& editView)
         return OrnamentProperties(*view);
     case 1: // bar line: the "Barline properties" dialog of the bar commands
         return BarlineCommand(editView, 6);
-    case 5: // time signature
-    case 7: // chord symbol
-    case 8: // grace note
-    case 9: // lyric
+    case kPropertiesChordSymbol:
+        return ChordSymbolProperties(*view);
+    case kPropertiesGrace:
+        return GraceNoteProperties(*view);
+    case kCaretLyric:
+        return LyricProperties(*view);
     case kPropertiesBlock:
+        return SelectionProperties(*view);
+    case 5: // time signature: not handled here yet
         return EditResult(false);
     default:
         return GenericProperties(*view, kind);

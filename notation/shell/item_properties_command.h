@@ -2,12 +2,15 @@
 // under the caret, applied to the score as one undoable edit.
 //
 // By the caret target's properties class: nothing under the caret beeps;
-// an ornament opens the ornament properties (its accidentals, with previews
-// in the key at the caret); notes, rests, chords, clusters and other items
-// open the item properties (the arpeggio of the cell). Bar lines, time
-// signatures, chord symbols, grace notes, lyrics and block selections have
-// dialogs of their own commands and are not handled here yet (the command
-// then ends without a change). User-interface thread only.
+// a bar line opens the bar-line properties; an ornament the ornament
+// properties (its accidentals, with previews in the key at the caret); a
+// chord symbol its name and bold flag; a grace note the beams, duration and
+// playing of its run of grace notes; a block selection the selection
+// properties (bold chord symbols); notes, rests, chords, clusters, lyrics
+// and other items the item properties (the arpeggio of the cell). Time
+// signatures are not handled here yet (the command then ends without a
+// change). Cancel, and OK without a change, leave no undo step.
+// User-interface thread only.
 #pragma once
 
 #include "notation/commands/edit_executor.h"

@@ -12,6 +12,10 @@
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/sheets/colour_scheme.h"
 #include "notation/dialogs/sheets/print_properties.h"
+#include "notation/dialogs/sheets/selection_properties.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/chord_word.h"
+#include "notation/shell/item_properties_command.h"
 #include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/dialogs/spin_button.h"
@@ -778,4 +782,200 @@ TEST_F(DialogCommandTests, ItemOffsetOnABlockClearsEveryOffsetOnOkOnly)
     answer = {};
     Trigger(cmd::EditUndo);
     EXPECT_EQ(offsets(), std::vector<int>({ 7, -12 }));
+}
+
+namespace {
+
+// A click on a check box's or radio button's indicator (the box may be wider
+// than its text, and only the indicator and text take clicks).
+void ClickIndicator(QWidget* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+// A chord word (C) added behind the note of the caret's cell, the caret's
+// highlight on it: a chord name, or with `timed` a timed chord symbol.
+ITM* AddChordSymbolAtCaret(CSxwView* view, bool timed = false)
+{
+    LNK* cell = view->Caret().CurrentCell();
+    if (cell == nullptr)
+        return nullptr;
+    NOTE chord = ChordWordMake(1, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (timed)
+        chord.w = field::dot.Set(chord.w, 0);
+    CellAddItem(cell, ITM { chord, ItemInfo {} });
+    for (int i = 0; CPT* node = CellNodeItemAt(cell, i); ++i) {
+        if (ItemIsChordWord(&node->item.word)) {
+            view->Caret().SetItemIndex(i);
+            return &node->item;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(DialogCommandTests, ItemPropertiesOfAChordSymbolSetItsBoldFlagOnOkOnly)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    ITM* chord = AddChordSymbolAtCaret(view);
+    ASSERT_NE(chord, nullptr);
+    ASSERT_EQ(CaretPropertiesClass(*view), 7);
+    ASSERT_EQ(SymbolInfoSStyle1(&chord->info), 0);
+    const std::string undoBefore = UndoText(view);
+
+    QString name;
+    const auto bold = [&name](QDialogButtonBox::StandardButton button) {
+        return [&name, button](QDialog& d) {
+            ASSERT_NE(dynamic_cast<CChordSymbolPropertiesDlg*>(&d), nullptr);
+            name = FindControlAs<QLabel>(&d, CChordSymbolPropertiesDlg::kText)->text();
+            ClickIndicator(FindControl(&d, CChordSymbolPropertiesDlg::kBold));
+            Press(d, button);
+        };
+    };
+    answer = bold(QDialogButtonBox::Cancel);
+    Trigger(cmd::ItemProperties);
+    EXPECT_EQ(name, QStringLiteral("C")) << "the chord's name as the score spells it";
+    EXPECT_EQ(SymbolInfoSStyle1(&chord->info), 0) << "Cancel changes nothing";
+    EXPECT_EQ(UndoText(view), undoBefore);
+
+    answer = bold(QDialogButtonBox::Ok);
+    Trigger(cmd::ItemProperties);
+    const auto boldNow = [view] {
+        const LNK* cell = view->Caret().CurrentCell();
+        for (const CPT* node = cell; node != nullptr; node = node->next)
+            if (ItemIsChordWord(&node->item.word))
+                return SymbolInfoSStyle1(&node->item.info);
+        return -1;
+    };
+    EXPECT_EQ(boldNow(), 1);
+    EXPECT_NE(UndoText(view), undoBefore);
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(boldNow(), 0);
+}
+
+TEST_F(DialogCommandTests, ItemPropertiesOfAGraceNoteSetTheWholeRunOfGraceNotes)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Space);
+    PumpPosted();
+    // the first two notes become a run of grace notes with one beam, the third stays
+    std::vector<LNK*> cells;
+    for (LNK& cell : view->GetScore()->StrandAt(0))
+        if (ItemIsNote(&cell.item.word))
+            cells.push_back(&cell);
+    ASSERT_EQ(cells.size(), 3u);
+    ASSERT_TRUE(CellMakeGraceNotes(cells[0], 4, false, false));
+    ASSERT_TRUE(CellMakeGraceNotes(cells[1], 4, false, false));
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    PumpPosted();
+    for (int i = 0; i < 8 && view->Caret().CurrentCell() != cells[1]; ++i) {
+        QTest::keyClick(view, Qt::Key_Right);
+        PumpPosted();
+    }
+    ASSERT_EQ(view->Caret().CurrentCell(), cells[1]);
+    view->Caret().SetItemIndex(0);
+    ASSERT_EQ(CaretPropertiesClass(*view), 8);
+
+    struct Grace {
+        int typ;
+        int duration;
+        bool onBeat;
+        bool operator==(const Grace&) const = default;
+    };
+    const auto graces = [view] {
+        std::vector<Grace> v;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (ItemIsGrace(&cell.item.word))
+                v.push_back({ static_cast<int>(field::typ.Get(cell.item.word.w)), GracePlayDuration(&cell.item.word),
+                    ItemIsGraceOnBeat(&cell.item.word) != 0 });
+        return v;
+    };
+    const std::vector<Grace> before = graces();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_NE(before[0].duration, 8);
+
+    const auto choose = [](QDialogButtonBox::StandardButton button, const char* duration) {
+        return [button, duration](QDialog& d) {
+            ASSERT_NE(dynamic_cast<CGraceNotePropertiesDlg*>(&d), nullptr);
+            ClickIndicator(FindControl(&d, CGraceNotePropertiesDlg::kBeams1 + 2));
+            ClickIndicator(FindControl(&d, CGraceNotePropertiesDlg::kBeforeBeat));
+            auto* edit = FindControlAs<QLineEdit>(&d, CGraceNotePropertiesDlg::kDuration);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(duration));
+            Press(d, button);
+        };
+    };
+    answer = choose(QDialogButtonBox::Cancel, "8");
+    Trigger(cmd::ItemProperties);
+    EXPECT_EQ(graces(), before) << "Cancel changes nothing";
+
+    // out of range: refused with the range message, the dialog stays open
+    messages.clear();
+    answer = choose(QDialogButtonBox::Ok, "40");
+    Trigger(cmd::ItemProperties);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Please enter an integer between 1 and 32.");
+    EXPECT_EQ(graces(), before);
+
+    answer = choose(QDialogButtonBox::Ok, "8");
+    Trigger(cmd::ItemProperties);
+    EXPECT_EQ(graces(), std::vector<Grace>({ { 6, 8, false }, { 6, 8, false } })) << "both grace notes of the run";
+    EXPECT_TRUE(ItemIsNote(&cells[2]->item.word)) << "the note after the run keeps its value";
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(graces(), before);
+}
+
+TEST_F(DialogCommandTests, ItemPropertiesOfABlockMakeItsChordSymbolsBoldOnOkOnly)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(AddChordSymbolAtCaret(view, true), nullptr);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    const auto boldFlags = [view] {
+        std::vector<int> v;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsChordWord(&node->item.word))
+                    v.push_back(SymbolInfoSStyle1(&node->item.info));
+        return v;
+    };
+    ASSERT_EQ(boldFlags(), std::vector<int>({ 0 }));
+
+    const auto makeBold = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            auto* sheet = dynamic_cast<CPsPropBloc*>(&d);
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Selection properties"));
+            sheet->SetActivePage(CPsPropBloc::kChordPage);
+            auto* box = FindControlAs<QCheckBox>(sheet->ChordPage(), CPpBlocChord::kBold);
+            ASSERT_TRUE(box->isEnabled());
+            ClickIndicator(box);
+            Press(d, button);
+        };
+    };
+    answer = makeBold(QDialogButtonBox::Cancel);
+    Trigger(cmd::ItemProperties);
+    EXPECT_EQ(boldFlags(), std::vector<int>({ 0 }));
+
+    answer = makeBold(QDialogButtonBox::Ok);
+    Trigger(cmd::ItemProperties);
+    EXPECT_EQ(boldFlags(), std::vector<int>({ 1 }));
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(boldFlags(), std::vector<int>({ 0 }));
+    SelectionPropertiesPage() = 0;
 }
