@@ -138,6 +138,70 @@ bool ColourSchemeList::EditRowAt(QPoint pos)
 
 void ColourSchemeList::mouseDoubleClickEvent(QMouseEvent* event) { EditRowAt(event->position().toPoint()); }
 
+namespace {
+constexpr int kColourRowStateRole = Qt::UserRole + 1;
+constexpr int kColourRowImageRole = Qt::UserRole + 2;
+constexpr int kColourRowCutRole = Qt::UserRole + 3;
+
+// The image mixed half and half with a colour (its transparency kept).
+QImage ColourRowBlend(const QImage& source, const QColor& with)
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgba((qRed(p) + with.red()) / 2, (qGreen(p) + with.green()) / 2, (qBlue(p) + with.blue()) / 2,
+                qAlpha(p));
+        }
+    }
+    return image;
+}
+} // namespace
+
+void ColourSchemeList::SetRowStateImage(int row, int image)
+{
+    if (QListWidgetItem* it = row >= 0 && row < count() ? item(row) : nullptr) {
+        it->setData(kColourRowStateRole, image);
+        viewport()->update();
+    }
+}
+
+void ColourSchemeList::SetRowImage(int row, int image, bool cut)
+{
+    if (QListWidgetItem* it = row >= 0 && row < count() ? item(row) : nullptr) {
+        it->setData(kColourRowImageRole, image);
+        it->setData(kColourRowCutRole, cut);
+        viewport()->update();
+    }
+}
+
+void ColourSchemeList::DrawRowImages(QPainter& painter, int row, const QRect& bounds, bool selected) const
+{
+    const QListWidgetItem* it = item(row);
+    // Images never reach into the next row.
+    painter.setClipRect(bounds);
+    int iconLeft = bounds.left();
+    if (!stateImages_.empty()) {
+        const int state = it->data(kColourRowStateRole).toInt();
+        if (state >= 1 && static_cast<std::size_t>(state) <= stateImages_.size())
+            painter.drawImage(bounds.topLeft(), stateImages_[static_cast<std::size_t>(state - 1)]);
+        iconLeft += stateImages_.front().width();
+    }
+    const QVariant image = it->data(kColourRowImageRole);
+    if (smallImages_.empty() || !image.isValid() || bounds.isEmpty())
+        return;
+    const int index = image.toInt();
+    if (index < 0 || static_cast<std::size_t>(index) >= smallImages_.size())
+        return;
+    QImage picture = smallImages_[static_cast<std::size_t>(index)].scaled(16, 16);
+    if (selected)
+        picture = ColourRowBlend(picture, palette().color(QPalette::Highlight));
+    else if (it->data(kColourRowCutRole).toBool())
+        picture = ColourRowBlend(picture, palette().color(QPalette::Base));
+    painter.drawImage(QPoint(iconLeft, bounds.top()), picture);
+}
+
 void ColourSchemeList::paintEvent(QPaintEvent*)
 {
     if (useNearest_ && !mapped_)
@@ -150,12 +214,23 @@ void ColourSchemeList::paintEvent(QPaintEvent*)
         std::unique_ptr<CDC> dc = CreateRasterDC(&image);
         for (int i = 0; dc && i < count(); ++i) {
             const QRect r = visualItemRect(item(i));
+            const bool selected = item(i)->isSelected();
+            const COLORREF back = FromQColor(pal.color(selected && focus ? QPalette::Highlight : QPalette::Base));
+            dc->FillSolidRect(r.left() + r.height(), r.top(), r.width() - r.height(), r.height(), back);
+        }
+    }
+    if (!stateImages_.empty() || !smallImages_.empty()) {
+        QPainter painter(&image);
+        for (int i = 0; i < count(); ++i)
+            DrawRowImages(painter, i, visualItemRect(item(i)), item(i)->isSelected());
+    }
+    {
+        std::unique_ptr<CDC> dc = CreateRasterDC(&image);
+        for (int i = 0; dc && i < count(); ++i) {
+            const QRect r = visualItemRect(item(i));
             const int h = r.height();
             const int shrink = h / 16 < 2 ? 1 : h / 16;
             const CRect swatch(r.left() + shrink, r.top() + shrink, r.left() + h - shrink, r.bottom() + 1 - shrink);
-            const bool selected = item(i)->isSelected();
-            const COLORREF back = FromQColor(pal.color(selected && focus ? QPalette::Highlight : QPalette::Base));
-            dc->FillSolidRect(r.left() + h, r.top(), r.width() - h, h, back);
             RowColour(i).DrawSwatch(*dc, swatch, false, useNearest_);
         }
     }
@@ -163,7 +238,11 @@ void ColourSchemeList::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(font());
     for (int i = 0; i < count(); ++i) {
         const QRect r = visualItemRect(item(i));
-        const QRect label(r.left() + r.height() + 2, r.top(), r.width() - r.height() - 4, r.height());
+        // The label follows the swatch square, or the small image when the
+        // rows have one.
+        const int iconEnd = smallImages_.empty() ? 0 : (stateImages_.empty() ? 0 : stateImages_.front().width()) + 16;
+        const int labelLeft = std::max(r.height(), iconEnd);
+        const QRect label(r.left() + labelLeft + 2, r.top(), r.width() - labelLeft - 4, r.height());
         const bool selected = item(i)->isSelected();
         painter.setPen(pal.color(selected && focus ? QPalette::HighlightedText : QPalette::Text));
         const std::string text = AbbreviateToWidth(

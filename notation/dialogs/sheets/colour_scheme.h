@@ -16,6 +16,7 @@
 #include "notation/render/render_services.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -32,6 +33,8 @@ using ColourArray = std::vector<ColourRef>;
 // with "..." followed by "...". `shortened` tells which happened.
 std::string AbbreviateToWidth(const std::function<int(std::string_view)>& measure, const std::string& text,
     int width, int spare, bool* shortened = nullptr);
+
+class QPainter;
 
 class ColourSchemeList : public QListWidget {
 public:
@@ -61,11 +64,27 @@ public:
     // Replaces the colour dialog (tests, or a caller with its own).
     Chooser chooser;
 
+    // Image lists a row may draw from (none by default): the state images,
+    // drawn transparent at the row's top-left, and the small 16 x 16 images,
+    // drawn in the icon place after the state image (blended with the
+    // highlight colour when the row is selected, with the window colour when
+    // it is marked cut).
+    void SetStateImageList(std::vector<QImage> images) { stateImages_ = std::move(images); }
+    void SetSmallImageList(std::vector<QImage> images) { smallImages_ = std::move(images); }
+    // The row's state image (1-based as in a list control's state bits; 0 none).
+    void SetRowStateImage(int row, int image);
+    // The row's small image (0-based; -1 none) and its cut mark.
+    void SetRowImage(int row, int image, bool cut = false);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void DrawRowImages(QPainter& painter, int row, const QRect& bounds, bool selected) const;
+
+    std::vector<QImage> stateImages_;
+    std::vector<QImage> smallImages_;
     ColourArray colours_;
     int rowCount_ = 0;
     bool useNearest_ = false;

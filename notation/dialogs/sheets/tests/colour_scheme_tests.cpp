@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ColourSchemeTests : private QtAppFirst, public ::testing::Test {
@@ -178,6 +180,44 @@ TEST_F(ColourSchemeTests, ControlsPaintOffscreen)
         for (int x = 0; x < 30; ++x)
             red = red || picture.pixelColor(x, y) == QColor(255, 0, 0);
     EXPECT_TRUE(red); // the rainbow of the colour still to be chosen
+}
+
+TEST_F(ColourSchemeTests, RowsDrawTheirStateAndSmallImages)
+{
+    // A state image list of one green picture and a small image list of one
+    // blue picture; row 0 shows the state image, rows 1 and 2 the small
+    // image (row 2 marked cut), row 3 nothing.
+    ColourSchemeList list;
+    for (const char* name : { "Stave", "Music", "Text", "Page" })
+        list.AddRow(name, ColourRef(RGB(0, 0, 0)));
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(QColor(0, 255, 0));
+    QImage blue(16, 16, QImage::Format_ARGB32);
+    blue.fill(QColor(0, 0, 255));
+    list.SetStateImageList({ green });
+    list.SetSmallImageList({ blue });
+    list.SetRowStateImage(0, 1);
+    list.SetRowImage(1, 0);
+    list.SetRowImage(2, 0, true);
+    list.SetRowStateImage(3, 5); // beyond the list: nothing
+    list.resize(160, 120);
+    list.show();
+    const QImage picture = list.viewport()->grab().toImage();
+    const QColor base = list.palette().color(QPalette::Base);
+    const auto rowRect = [&list](int row) { return list.visualItemRect(list.item(row)); };
+
+    // the state image at the row's top-left corner (outside the swatch)
+    EXPECT_EQ(picture.pixelColor(rowRect(0).topLeft()), QColor(0, 255, 0));
+    EXPECT_EQ(picture.pixelColor(rowRect(3).topLeft()), base);
+    // the small image follows the state image's width, in the rest of the row
+    const int h = rowRect(1).height();
+    ASSERT_LT(h, 31) << "the small image reaches past the swatch square";
+    const QPoint icon(rowRect(1).left() + std::max(h, 16) + 1, rowRect(1).top() + 1);
+    EXPECT_EQ(picture.pixelColor(icon), QColor(0, 0, 255));
+    const QColor cut = picture.pixelColor(QPoint(icon.x(), rowRect(2).top() + 1));
+    EXPECT_EQ(cut.blue(), 255);
+    EXPECT_EQ(cut.red(), (base.red() + 0) / 2) << "a cut row's image is blended with the window colour";
+    EXPECT_EQ(picture.pixelColor(QPoint(icon.x(), rowRect(3).top() + 1)), base);
 }
 
 } // namespace
