@@ -118,7 +118,7 @@ EditResult InstrumentCallback(EditView& view)
     if (prompts == nullptr)
         return EditResult(false);
     if (!prompts->AskInstrument(record, channel, patches))
-        return EditResult();
+        return EditResult(false); // Cancel: no change, no undo step
     return SetPartInstrument(view, part, record, channel);
 }
 

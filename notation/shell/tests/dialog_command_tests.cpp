@@ -2,6 +2,7 @@
 // window (offscreen), answered through their controls with QTest input.
 #include "notation/dialogs/command_list_dialog.h"
 #include "notation/dialogs/global_preferences.h"
+#include "notation/dialogs/instrument_dialog.h"
 #include "notation/dialogs/item_offset_dialog.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/cursor/mplt_info.h"
@@ -40,6 +41,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDialog>
@@ -56,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -978,4 +981,55 @@ TEST_F(DialogCommandTests, ItemPropertiesOfABlockMakeItsChordSymbolsBoldOnOkOnly
     Trigger(cmd::EditUndo);
     EXPECT_EQ(boldFlags(), std::vector<int>({ 0 }));
     SelectionPropertiesPage() = 0;
+}
+
+TEST_F(DialogCommandTests, InstrumentDialogSetsThePartsInstrumentAndChannelAsOneUndoStep)
+{
+    // the program's instrument list, in its data folder
+    std::filesystem::create_directories(root / "share");
+    std::ofstream(root / "share" / "instrument.txt") << "Flute, 0, 0, Treble\nClarinet in Bb, -2, 0, Treble\n";
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    // (undo replaces the score: read the parts afresh each time)
+    const auto parts = [view]() -> const PartTable& { return view->GetScore()->Parts(); };
+    const std::string nameBefore = parts().Name(0);
+    const KEY keyBefore = parts().TranspositionKey(0);
+    const int channelBefore = parts().MidiChannel(0);
+    const std::string undoBefore = UndoText(view);
+    ASSERT_NE(nameBefore, "Clarinet in Bb");
+
+    // a click on the clarinet's row fills the values; the channel one down
+    const auto clarinet = [](QDialogButtonBox::StandardButton button) {
+        return [button](QDialog& d) {
+            ASSERT_NE(dynamic_cast<CInstrumentDlg*>(&d), nullptr);
+            auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
+            const QList<QTreeWidgetItem*> rows = list->findItems(QStringLiteral("Clarinet in Bb"), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            list->scrollToItem(rows.front());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+            EXPECT_EQ(FindControlAs<QLineEdit>(&d, CInstrumentDlg::kName)->text(), QStringLiteral("Clarinet in Bb"));
+            EXPECT_TRUE(FindControlAs<QRadioButton>(&d, CInstrumentDlg::kDefined)->isChecked());
+            auto* channels = FindControlAs<QComboBox>(&d, CInstrumentDlg::kChannels);
+            channels->setFocus();
+            QTest::keyClick(channels, Qt::Key_Down);
+            Press(d, button);
+        };
+    };
+    answer = clarinet(QDialogButtonBox::Cancel);
+    Trigger(cmd::ScoreInstrument);
+    EXPECT_EQ(parts().Name(0), nameBefore) << "Cancel changes nothing";
+    EXPECT_EQ(parts().MidiChannel(0), channelBefore);
+    EXPECT_EQ(UndoText(view), undoBefore) << "and leaves no undo step";
+
+    answer = clarinet(QDialogButtonBox::Ok);
+    Trigger(cmd::ScoreInstrument);
+    EXPECT_EQ(parts().Name(0), "Clarinet in Bb");
+    EXPECT_EQ(parts().TranspositionKey(0), -2) << "written in B flat";
+    EXPECT_EQ(parts().MidiChannel(0), channelBefore + 1);
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(parts().Name(0), nameBefore);
+    EXPECT_EQ(parts().TranspositionKey(0), keyBefore);
+    EXPECT_EQ(parts().MidiChannel(0), channelBefore);
 }
