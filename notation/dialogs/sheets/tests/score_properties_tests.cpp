@@ -247,6 +247,35 @@ TEST_F(ScorePropertiesTests, LeavingWhileRenamingKeepsThePage)
     EXPECT_TRUE(sheet.SetActivePage(CPsScore::kStylePage));
 }
 
+TEST_F(ScorePropertiesTests, TheScorePageExpandsTheTreeEachTimeItBecomesActive)
+{
+    CPsScore sheet(ScoreStructure(2), QStringLiteral("Score properties"));
+    sheet.show();
+    StavePartTree* tree = sheet.ScorePage()->Tree();
+    const auto expanded = [tree] {
+        std::vector<bool> v;
+        for (TreeItem stave : tree->RootItems())
+            v.push_back(tree->IsExpanded(stave));
+        return v;
+    };
+    EXPECT_EQ(expanded(), std::vector<bool>({ true, true })) << "the first activation expands every stave";
+
+    // a stave collapsed by the user stays so while the page is shown, and is
+    // expanded again when the page comes back
+    tree->collapseItem(tree->RootItems()[0]);
+    EXPECT_EQ(expanded(), std::vector<bool>({ false, true }));
+    ASSERT_TRUE(sheet.SetActivePage(CPsScore::kStylePage));
+    ASSERT_TRUE(sheet.SetActivePage(CPsScore::kScorePage));
+    EXPECT_EQ(expanded(), std::vector<bool>({ true, true }));
+
+    // with the expansion switched off the tree keeps what the user left
+    tree->expandCode = -1;
+    tree->collapseItem(tree->RootItems()[1]);
+    ASSERT_TRUE(sheet.SetActivePage(CPsScore::kStylePage));
+    ASSERT_TRUE(sheet.SetActivePage(CPsScore::kScorePage));
+    EXPECT_EQ(expanded(), std::vector<bool>({ true, false }));
+}
+
 TEST_F(ScorePropertiesTests, ReopensOnTheLastPage)
 {
     SetModalHook([](QDialog& dialog) {
