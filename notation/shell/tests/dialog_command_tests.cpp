@@ -34,6 +34,7 @@
 #include "notation/shell/optional_warning_prompts.h"
 #include "notation/shell/preferences_profile.h"
 #include "platform/profile/profile.h"
+#include "platform/ui/command_actions.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
@@ -54,6 +55,7 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -1032,4 +1034,118 @@ TEST_F(DialogCommandTests, InstrumentDialogSetsThePartsInstrumentAndChannelAsOne
     EXPECT_EQ(parts().Name(0), nameBefore);
     EXPECT_EQ(parts().TranspositionKey(0), keyBefore);
     EXPECT_EQ(parts().MidiChannel(0), channelBefore);
+}
+
+TEST_F(DialogCommandTests, HideShowOnABarLineHidesTheBarLinesOfEveryStaveAtThatTime)
+{
+    HideShowStateGuard guard;
+    const NewScoreMemory remembered = RememberedNewScore();
+    answer = [](QDialog& d) {
+        if (dynamic_cast<CNewScoreDlg*>(&d) == nullptr)
+            return;
+        FindControlAs<QLineEdit>(&d, CNewScoreDlg::kStaveEdit)->setText(QStringLiteral("2"));
+        d.accept();
+    };
+    Trigger(cmd::FileNew);
+    RememberedNewScore() = remembered;
+    answer = {};
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(view, Qt::Key_Space);
+    PumpPosted();
+    const auto barLineLevels = [view](int strand) {
+        std::vector<int> v;
+        for (const LNK& cell : view->GetScore()->StrandAt(strand))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsBarline(&node->item.word))
+                    v.push_back(ItemHide(&node->item.word));
+        return v;
+    };
+    ASSERT_EQ(barLineLevels(0), std::vector<int>({ 0 }));
+    ASSERT_EQ(barLineLevels(1), std::vector<int>({ 0 }));
+
+    // the caret onto the first stave's bar line, its highlight on it
+    for (int i = 0; i < 4 && !ItemIsBarline(&view->Caret().CurrentCell()->item.word); ++i) {
+        QTest::keyClick(view, Qt::Key_Left);
+        PumpPosted();
+    }
+    ASSERT_TRUE(ItemIsBarline(&view->Caret().CurrentCell()->item.word));
+    view->Caret().SetItemIndex(0);
+
+    bool scopeOffered = false;
+    answer = [&scopeOffered](QDialog& d) {
+        scopeOffered = FindControl(&d, CHideShowDlg::kAllItems + 2)->isEnabled();
+        QTest::mouseClick(FindControlAs<QPushButton>(&d, CHideShowDlg::kHide), Qt::LeftButton);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ItemHide);
+    EXPECT_TRUE(scopeOffered) << "a bar line may take a scope";
+    EXPECT_EQ(barLineLevels(0), std::vector<int>({ 7 }));
+    EXPECT_EQ(barLineLevels(1), std::vector<int>({ 7 })) << "the other stave's bar line at the same time";
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(barLineLevels(0), std::vector<int>({ 0 }));
+    EXPECT_EQ(barLineLevels(1), std::vector<int>({ 0 }));
+}
+
+TEST_F(DialogCommandTests, HideShowOnAHairpinStartHidesItsEndToo)
+{
+    HideShowStateGuard guard;
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Right);
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(view, Qt::Key_Space);
+    PumpPosted();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    PumpPosted();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::HairpinCrescendo));
+    QAction* crescendo = FindAction(frame->Bar(0xE808)->actions(), cmd::HairpinCrescendo);
+    ASSERT_NE(crescendo, nullptr);
+    app->Actions().IdleUpdate();
+    crescendo->trigger();
+    PumpPosted();
+    const auto hairpinLevels = [view] {
+        std::vector<int> v;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsHairpin(&node->item.word))
+                    v.push_back(ItemHide(&node->item.word));
+        return v;
+    };
+    ASSERT_EQ(hairpinLevels(), std::vector<int>({ 0, 0 }));
+
+    // the caret onto the hairpin's start, its highlight on the hairpin
+    view->Caret().EndBlock();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    PumpPosted();
+    int index = -1;
+    for (int i = 0; i < 6 && index < 0; ++i) {
+        int k = 0;
+        for (const CPT* node = view->Caret().CurrentCell(); node != nullptr; node = node->next, ++k)
+            if (ItemIsHairpin(&node->item.word) && !HairpinIsEnd(&node->item.word))
+                index = k;
+        if (index < 0) {
+            QTest::keyClick(view, Qt::Key_Right);
+            PumpPosted();
+        }
+    }
+    ASSERT_GE(index, 0);
+    view->Caret().SetItemIndex(index);
+
+    answer = [](QDialog& d) {
+        QTest::mouseClick(FindControlAs<QPushButton>(&d, CHideShowDlg::kHide), Qt::LeftButton);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ItemHide);
+    EXPECT_EQ(hairpinLevels(), std::vector<int>({ 7, 7 })) << "the end follows its start";
+
+    answer = {};
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(hairpinLevels(), std::vector<int>({ 0, 0 }));
 }
