@@ -19,6 +19,7 @@
 #include "notation/shell/sxw_view.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -107,7 +108,7 @@ bool HideShowAcrossStaves(const STATE& cursor, const NOTE* word, std::uint32_t r
         LNK* cell = c.StrandCell(j);
         for (CPT* node = cell; node != nullptr; node = node->next) {
             NOTE* other = &node->item.word;
-            if (!test(other))
+            if (HideShowIsPartEnd(other) || !test(other))
                 continue;
             if (ItemPassesFilter(other, scope)) {
                 if (ItemIsTimeChange(other))
@@ -165,7 +166,31 @@ bool ApplyHideRequest(BLOC& range, bool block, int index, std::uint32_t request,
         scope = 0;
     if (block) {
         bool changed = false;
-        ForEachRangeCell(range, [&](STATE& w, LNK* cell) { changed |= HideShowCell(w, cell, request, scope); });
+        int firstStrand = -1;
+        // A cursor of every strand kept at the first strand's cell: the walk
+        // moves the current strand only. It only ever moves forward.
+        std::optional<STATE> sync;
+        ForEachRangeCell(range, [&](STATE& w, LNK* cell) {
+            changed |= HideShowCell(w, cell, request, scope);
+            // Bar-level items of the first strand walked take those at the
+            // same time on the staves outside the block's scope with them.
+            if (firstStrand < 0)
+                firstStrand = w.CurrentStrand();
+            if (w.CurrentStrand() != firstStrand)
+                return;
+            for (CPT* node = cell; node != nullptr; node = node->next) {
+                const NOTE* word = &node->item.word;
+                if (!ItemIsBarLevel(word) || HideShowIsPartEnd(word) || !ItemPassesFilter(word, scope))
+                    continue;
+                if (!sync) {
+                    sync.emplace(w);
+                    sync->MoveToStart(firstStrand);
+                }
+                sync->MoveToCell(w.CellIndex(), 0);
+                if (sync->CellIndex() == w.CellIndex() && sync->CellOffset() == 0)
+                    changed |= HideShowAcrossStaves(*sync, word, request, scope);
+            }
+        });
         return changed;
     }
     STATE& cursor = range.Start();
@@ -178,7 +203,7 @@ bool ApplyHideRequest(BLOC& range, bool block, int index, std::uint32_t request,
     if (node == nullptr)
         return false;
     NOTE* word = &node->item.word;
-    if (!ItemPassesFilter(word, scope))
+    if (HideShowIsPartEnd(word) || !ItemPassesFilter(word, scope))
         return false;
     bool changed = CellSetHideAt(cell, static_cast<int>(request), scope, index);
     if (ItemIsHairpin(word) && scope != kHideScopeBarlines)

@@ -1088,6 +1088,22 @@ TEST_F(DialogCommandTests, HideShowOnABarLineHidesTheBarLinesOfEveryStaveAtThatT
     Trigger(cmd::EditUndo);
     EXPECT_EQ(barLineLevels(0), std::vector<int>({ 0 }));
     EXPECT_EQ(barLineLevels(1), std::vector<int>({ 0 }));
+
+    // a block of the first stave only: its bar line takes the other stave's along
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    PumpPosted();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    view->Selection().ScopeCurrentStrandOnly(); // (the one-strand block command is not built)
+    ASSERT_TRUE(view->Selection().IsOneStrandMove());
+    answer = [](QDialog& d) {
+        QTest::mouseClick(FindControlAs<QPushButton>(&d, CHideShowDlg::kHide), Qt::LeftButton);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ItemHide);
+    EXPECT_EQ(barLineLevels(0), std::vector<int>({ 7 }));
+    EXPECT_EQ(barLineLevels(1), std::vector<int>({ 7 }));
 }
 
 TEST_F(DialogCommandTests, HideShowOnAHairpinStartHidesItsEndToo)
