@@ -1165,3 +1165,29 @@ TEST_F(DialogCommandTests, HideShowOnAHairpinStartHidesItsEndToo)
     Trigger(cmd::EditUndo);
     EXPECT_EQ(hairpinLevels(), std::vector<int>({ 0, 0 }));
 }
+
+TEST_F(DialogCommandTests, ItemPropertiesOfALyricShowTheItemProperties)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    LNK* cell = view->Caret().CurrentCell();
+    ASSERT_NE(cell, nullptr);
+    CellAddItem(cell, ITM { NOTE(static_cast<std::uint32_t>(kKindLyric) << 28), ItemInfo {} });
+    int index = -1;
+    for (int i = 0; CPT* node = CellNodeItemAt(cell, i); ++i)
+        if (ItemIsLyric(&node->item.word))
+            index = i;
+    ASSERT_GE(index, 0);
+    view->Caret().SetItemIndex(index);
+    ASSERT_EQ(CaretPropertiesClass(*view), kCaretLyric);
+
+    bool shown = false;
+    answer = [&shown](QDialog& d) {
+        shown = dynamic_cast<CItemPropertiesDlg*>(&d) != nullptr;
+        Press(d, QDialogButtonBox::Cancel);
+    };
+    const std::string undoBefore = UndoText(view);
+    Trigger(cmd::ItemProperties);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(UndoText(view), undoBefore);
+}
