@@ -197,8 +197,16 @@ bool ApplyHideRequest(BLOC& range, bool block, int index, std::uint32_t request,
     LNK* cell = cursor.Cell();
     if (cell == nullptr || cursor.CellOffset() != 0)
         return false;
-    if (index < 0)
-        return HideShowCell(cursor, cell, request, scope);
+    if (index < 0) {
+        // The whole cell (a group at the caret).
+        bool changed = HideShowCell(cursor, cell, request, scope);
+        for (CPT* node = cell; node != nullptr; node = node->next) {
+            const NOTE* word = &node->item.word;
+            if (ItemIsBarLevel(word) && !HideShowIsPartEnd(word) && ItemPassesFilter(word, scope))
+                changed |= HideShowAcrossStaves(cursor, word, request, scope);
+        }
+        return changed;
+    }
     CPT* node = CellNodeItemAt(cell, index);
     if (node == nullptr)
         return false;
@@ -233,7 +241,8 @@ EditResult HideShowCallback(EditView& editView)
         LNK* cell = caret.IsPlainInsertionPoint() ? caret.CurrentCell() : nullptr;
         if (cell == nullptr)
             return EditResult(false);
-        index = caret.DisplayWord();
+        // The highlighted item, or the whole cell when the caret shows groups.
+        index = caret.HighlightsItems() ? caret.DisplayWord() : -1;
         CPT* shown = index >= 0 ? CellNodeItemAt(cell, index) : cell;
         if (shown == nullptr)
             return EditResult(false);

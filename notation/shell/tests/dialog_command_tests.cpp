@@ -1152,7 +1152,15 @@ TEST_F(DialogCommandTests, HideShowOnAHairpinStartHidesItsEndToo)
         }
     }
     ASSERT_GE(index, 0);
+    view->Caret().SetHighlightItems(); // the caret shows single items, not the group
     view->Caret().SetItemIndex(index);
+    const auto noteLevels = [view] {
+        std::vector<int> v;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (ItemIsNote(&cell.item.word))
+                v.push_back(ItemHide(&cell.item.word));
+        return v;
+    };
 
     answer = [](QDialog& d) {
         QTest::mouseClick(FindControlAs<QPushButton>(&d, CHideShowDlg::kHide), Qt::LeftButton);
@@ -1160,6 +1168,7 @@ TEST_F(DialogCommandTests, HideShowOnAHairpinStartHidesItsEndToo)
     };
     Trigger(cmd::ItemHide);
     EXPECT_EQ(hairpinLevels(), std::vector<int>({ 7, 7 })) << "the end follows its start";
+    EXPECT_EQ(noteLevels(), std::vector<int>({ 0, 0, 0, 0 })) << "the notes under the hairpin stay";
 
     answer = {};
     Trigger(cmd::EditUndo);
