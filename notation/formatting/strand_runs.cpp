@@ -9,7 +9,9 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_deletion.h"
 #include "notation/model/item_words.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/lnk.h"
+#include "notation/document/strand_start.h"
 
 #include <algorithm>
 #include <utility>
@@ -268,4 +270,72 @@ int StrandRebuild::BarStartAt(int t) const
     if (after == barTimes_.begin())
         return barStart_;
     return std::max(barStart_, *(after - 1));
+}
+
+namespace {
+
+// The items of a guide bar line a part of its own keeps: the bar line
+// itself and the score-wide changes at it.
+bool RunsKeepsBarlineItem(const NOTE* word)
+{
+    return ItemIsBarline(word) != 0 || ItemIsKeyChange(word) != 0 || ItemIsTimeChangeAny(word) != 0
+        || ItemIsTempoChange(word) != 0;
+}
+
+} // namespace
+
+Strand StrandOfRestsLike(const Strand& guide, CLEF clef)
+{
+    Strand out(guide.TextStoreLink(), 16);
+    if (guide.Count() == 0)
+        return out;
+    CLEF ignored {};
+    KEY key = 0;
+    TIMESIG time {};
+    BarInfoGetContext(&guide.CellAt(0).item.info, &ignored, &key, &time);
+    out.AppendCell(MakeStartOfPartCell(clef, key, time, false));
+    int sinceBar = 0; // time since the last cell written
+    bool barHasTime = false;
+    auto appendRest = [&] {
+        LNK rest(ItemMakeWholeBarRest(time, true));
+        rest.SetDuration(0);
+        out.AppendCell(std::move(rest));
+    };
+    for (int i = 1; i < guide.Count(); ++i) {
+        const LNK& cell = guide.CellAt(i);
+        const int step = CellStoredDuration(&cell);
+        sinceBar += step;
+        barHasTime = barHasTime || step > 0;
+        if (CellHasEndOfPart(&cell)) {
+            if (barHasTime)
+                appendRest();
+            LNK end = MakeEndOfPartCell(clef, key, time);
+            end.SetDuration(sinceBar);
+            out.AppendCell(std::move(end));
+            break;
+        }
+        if (!CellHasMainBarline(&cell))
+            continue;
+        if (barHasTime)
+            appendRest();
+        // The bar line cell: the main bar line (with its context) first,
+        // then the changes.
+        const CPT* barline = &cell;
+        while (barline != nullptr && ItemIsMainBarline(&barline->item.word) == 0)
+            barline = barline->next;
+        if (barline == nullptr)
+            continue;
+        LNK bar(barline->item);
+        bar.SetDuration(sinceBar);
+        for (const CPT* p = &cell; p != nullptr; p = p->next)
+            if (p != barline && RunsKeepsBarlineItem(&p->item.word))
+                bar.AppendItem(p->item);
+        CLEF guideClef {};
+        BarInfoGetContext(&barline->item.info, &guideClef, &key, &time);
+        BarInfoSetClef(&bar.item.info, clef);
+        out.AppendCell(std::move(bar));
+        sinceBar = 0;
+        barHasTime = false;
+    }
+    return out;
 }

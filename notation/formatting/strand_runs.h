@@ -10,6 +10,7 @@
 // one thread.
 #pragma once
 
+#include "notation/model/clef.h"
 #include "notation/model/key.h"
 #include "notation/model/note.h"
 #include "notation/model/strand.h"
@@ -115,3 +116,13 @@ private:
     std::vector<int> barTimes_;
     std::vector<Placed> out_;
 };
+
+// A strand of rests with the bars of a guide strand, for a part that joins a
+// score with music: a start-of-part cell (the given clef, the guide's start
+// key and time signature), then bar by bar a whole-bar rest and a copy of
+// the guide's bar line with its key, time and tempo changes (its context
+// clef replaced by the given one; clef changes, texts and lyrics of the
+// guide stay behind), and the end of part. The stored steps follow the
+// guide, so the new strand lines up with it. Linear in the guide's cells.
+// An empty strand when the guide is empty.
+Strand StrandOfRestsLike(const Strand& guide, CLEF clef);

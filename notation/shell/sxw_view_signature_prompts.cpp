@@ -6,6 +6,7 @@
 #include "notation/dialogs/instrument_dialog.h"
 #include "notation/dialogs/percussion_dialogs.h"
 #include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/sheets/score_properties.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/dialogs/stave_type_dialog.h"
 #include "platform/ui/message_box.h"
@@ -56,6 +57,14 @@ public:
     bool AskPercussionMap(PercussionMap& map, int lines) override
     {
         return RunPercussionAssignDialog(parent, map, lines) == 1;
+    }
+    bool AskScoreLayout(ScoreStructure& working) override
+    {
+        std::optional<ScoreStructure> edited = RunScoreProperties(working, parent);
+        if (!edited)
+            return false;
+        working = *edited;
+        return true;
     }
     bool AskClefStyle(bool& showEight) override
     {

@@ -6,6 +6,8 @@
 #include "notation/dialogs/instrument_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/insert_part_or_stave_dialog.h"
+#include "notation/dialogs/sheets/score_properties.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/dialogs/spin_button.h"
 #include "notation/document/score.h"
@@ -63,9 +65,10 @@ protected:
                 return newScore->result();
             }
             if (answer) {
-                const int result = answer(dialog);
+                // Cleared first: an answer may set the next one itself.
+                const std::function<int(QDialog&)> once = std::move(answer);
                 answer = {};
-                return result;
+                return once(dialog);
             }
             return static_cast<int>(QDialog::Rejected);
         });
@@ -342,6 +345,154 @@ TEST_F(SignatureStoryTests, CombineAndSeparateStrandsFromTheScoreMenu)
     Trigger(cmd::ScoreSeparate);
     EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 2);
     EXPECT_EQ(view->GetScore()->Structure().StaveStrandCount(0), 1);
+}
+
+// The bars of every part: the positions of its main bar lines (the stored
+// steps summed), which must agree between the parts of one score.
+std::vector<std::vector<int>> PartBarTimes(const Score& score)
+{
+    std::vector<std::vector<int>> out;
+    for (int p = 0; p < score.PartCount(); ++p) {
+        std::vector<int> bars;
+        int t = 0;
+        for (const LNK& cell : score.StrandAt(p)) {
+            t += CellStoredDuration(&cell);
+            if (CellHasMainBarline(&cell))
+                bars.push_back(t);
+        }
+        out.push_back(bars);
+    }
+    return out;
+}
+
+int NotesOf(const Score& score, int part)
+{
+    int n = 0;
+    for (const LNK& cell : score.StrandAt(part))
+        n += CellHasNote(&cell) ? 1 : 0;
+    return n;
+}
+
+TEST_F(SignatureStoryTests, ScoreLayoutAddsDeletesAndRenamesPartsThroughTheSheet)
+{
+    const NewScoreMemory remembered = RememberedNewScore();
+    CSxwView* view = NewScore(2);
+    RememberedNewScore() = remembered;
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(view, Qt::Key_Space);
+    const Score& score = *view->GetScore();
+    ASSERT_EQ(score.PartCount(), 2);
+    ASSERT_EQ(NotesOf(score, 0), 8);
+    const std::vector<int> bars = PartBarTimes(score)[0];
+    ASSERT_GE(bars.size(), 2u);
+    const int savedPage = ScorePropertiesPage();
+    ScorePropertiesPage() = CPsScore::kScorePage;
+    auto tree = [](QDialog& d) {
+        auto* sheet = dynamic_cast<CPsScore*>(&d);
+        EXPECT_NE(sheet, nullptr);
+        return sheet != nullptr ? sheet->ScorePage()->Tree() : nullptr;
+    };
+
+    // "}" opens the sheet; a part inserted on the first stave gets rests in
+    // the bars of that stave's music, and the sheet's OK is one undo step.
+    answer = [&tree](QDialog& d) {
+        StavePartTree* t = tree(d);
+        if (t != nullptr) {
+            t->askPartOrStave = [](QWidget*) { return static_cast<int>(CInsertPartOrStaveDlg::kInsertStrand); };
+            t->SelectItem(t->RootItems().front());
+            EXPECT_EQ(t->InsertItemCommand(), 1);
+        }
+        d.accept();
+        return d.result();
+    };
+    QTest::keyClick(view, '}', Qt::ShiftModifier); // Shift and the bracket key, as typed
+    PumpPosted();
+    EXPECT_EQ(titles.back(), "Score properties");
+    ASSERT_EQ(score.PartCount(), 3);
+    EXPECT_EQ(score.Structure().StaveCount(), 2);
+    EXPECT_EQ(score.Structure().StaveStrandCount(0), 2);
+    const auto after = PartBarTimes(score);
+    for (const auto& partBars : after) {
+        EXPECT_EQ(partBars.size(), bars.size());
+        EXPECT_EQ(partBars, after[0]) << "every part has the bars of the music";
+    }
+    EXPECT_EQ(NotesOf(score, 0), 8) << "the typed part keeps its music";
+    EXPECT_NE(UndoText(view).find("Undo"), std::string::npos) << UndoText(view);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(view->GetScore()->PartCount(), 2) << "undo takes the part away again";
+
+    // Deleting the typed part asks 10007: No shows the sheet again with the
+    // edit kept (then Cancel: nothing changes); Yes deletes it and the other
+    // part keeps its bars.
+    const std::size_t sheetsBefore = titles.size();
+    const std::size_t messagesBefore = messages.size();
+    int shown = 0;
+    std::function<int(QDialog&)> deleteFirstPart = [&](QDialog& d) {
+        ++shown;
+        StavePartTree* t = tree(d);
+        if (t != nullptr && shown == 1) {
+            t->SelectItem(t->Children(t->RootItems().front()).front());
+            EXPECT_EQ(t->DeleteItemCommand(), 1);
+        }
+        if (t != nullptr && shown == 2) {
+            EXPECT_EQ(t->Children(t->RootItems().front()).size(), 0u) << "the user's edit is kept";
+            answer = {};
+            d.reject();
+            return d.result();
+        }
+        answer = deleteFirstPart;
+        d.accept();
+        return d.result();
+    };
+    answer = deleteFirstPart;
+    closeAnswer = kAnswerNo;
+    QTest::keyClick(view, '}', Qt::ShiftModifier); // Shift and the bracket key, as typed
+    PumpPosted();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(titles.size(), sheetsBefore + 2);
+    ASSERT_GE(messages.size(), messagesBefore + 1);
+    EXPECT_NE(messages[messagesBefore].find("delete one or more existing parts"), std::string::npos);
+    EXPECT_EQ(view->GetScore()->PartCount(), 2);
+    EXPECT_EQ(NotesOf(*view->GetScore(), 0), 8);
+
+    shown = 0;
+    answer = [&](QDialog& d) {
+        ++shown;
+        StavePartTree* t = tree(d);
+        if (t != nullptr) {
+            t->SelectItem(t->Children(t->RootItems().front()).front());
+            t->DeleteItemCommand();
+        }
+        d.accept();
+        return d.result();
+    };
+    closeAnswer = kAnswerYes; // 10007, then 12004 for the stave left empty
+    QTest::keyClick(view, '}', Qt::ShiftModifier); // Shift and the bracket key, as typed
+    PumpPosted();
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(view->GetScore()->PartCount(), 1);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1) << "the empty stave is dropped";
+    EXPECT_EQ(NotesOf(*view->GetScore(), 0), 0);
+    EXPECT_EQ(PartBarTimes(*view->GetScore())[0].size(), bars.size());
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(view->GetScore()->PartCount(), 2);
+    EXPECT_EQ(NotesOf(*view->GetScore(), 0), 8);
+
+    // Renaming a stave only: the strands are not rebuilt.
+    const LNK* firstCell = &view->GetScore()->StrandAt(0).CellAt(0);
+    answer = [&tree](QDialog& d) {
+        StavePartTree* t = tree(d);
+        if (t != nullptr)
+            t->OnEndLabelEdit(t->RootItems().front(), std::string("Flute"));
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreLayout);
+    EXPECT_EQ(view->GetScore()->Structure().StaveName(0), "Flute");
+    EXPECT_EQ(&view->GetScore()->StrandAt(0).CellAt(0), firstCell) << "the music was left alone";
+    ScorePropertiesPage() = savedPage;
 }
 
 } // namespace
