@@ -11,6 +11,7 @@
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/dialogs/spin_button.h"
 #include "notation/document/score.h"
+#include "notation/document/score_page_layout.h"
 #include "notation/formatting/score_passes.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
@@ -492,6 +493,97 @@ TEST_F(SignatureStoryTests, ScoreLayoutAddsDeletesAndRenamesPartsThroughTheSheet
     Trigger(cmd::ScoreLayout);
     EXPECT_EQ(view->GetScore()->Structure().StaveName(0), "Flute");
     EXPECT_EQ(&view->GetScore()->StrandAt(0).CellAt(0), firstCell) << "the music was left alone";
+    ScorePropertiesPage() = savedPage;
+}
+
+// Combine strands puts two parts on one stave only when their clef changes
+// line up: a clef change in one of them refuses it with 15015 and the
+// staves stay as they were.
+TEST_F(SignatureStoryTests, CombineRefusesPartsWithMismatchedClefChanges)
+{
+    const NewScoreMemory remembered = RememberedNewScore();
+    CSxwView* view = NewScore(2);
+    RememberedNewScore() = remembered;
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i)
+        Key(view, Qt::Key_Right);
+    answer = [](QDialog& d) {
+        auto* clef = dynamic_cast<CClefDlg*>(&d);
+        EXPECT_NE(clef, nullptr);
+        if (clef != nullptr)
+            clef->ClefButton(1)->click();
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreClef);
+    int changes = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        changes += CellFindItem(&cell, ItemIsClefChange) != nullptr ? 1 : 0;
+    ASSERT_EQ(changes, 1) << titles.back();
+
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    const std::size_t before = messages.size();
+    Trigger(cmd::ScoreCombine);
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("mismatched clefs in bar"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    EXPECT_EQ(view->GetScore()->PartCount(), 2);
+}
+
+// Staves added in the sheet until one system no longer fits the printer
+// page: 16002 asks to shrink the music; No changes nothing, Yes applies the
+// staves at a smaller music size.
+TEST_F(SignatureStoryTests, ScoreLayoutOffersASmallerMusicSizeWhenTheSystemOutgrowsThePage)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    ScorePageLayout* layout = view->GetScore()->PageLayout();
+    ASSERT_NE(layout, nullptr);
+    const int size = layout->Figures().drawerSize;
+    ASSERT_GT(size, 2);
+    const int savedPage = ScorePropertiesPage();
+    ScorePropertiesPage() = CPsScore::kScorePage;
+    auto addStaves = [](QDialog& d) {
+        auto* sheet = dynamic_cast<CPsScore*>(&d);
+        EXPECT_NE(sheet, nullptr);
+        if (sheet != nullptr) {
+            StavePartTree* t = sheet->ScorePage()->Tree();
+            int choice = CInsertPartOrStaveDlg::kInsertStave;
+            t->askPartOrStave = [&choice](QWidget*) { return choice; };
+            for (int i = 0; i < 40; ++i) {
+                // A new stave (selected afterwards), then a part on it.
+                t->SelectItem(t->RootItems().front());
+                choice = CInsertPartOrStaveDlg::kInsertStave;
+                t->InsertItemCommand();
+                choice = CInsertPartOrStaveDlg::kInsertStrand;
+                t->InsertItemCommand();
+            }
+            t->askPartOrStave = {};
+        }
+        d.accept();
+        return d.result();
+    };
+    const std::size_t before = messages.size();
+    answer = addStaves;
+    closeAnswer = kAnswerNo;
+    Trigger(cmd::ScoreLayout);
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("too big to fit on the printer page"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1) << "No leaves the score alone";
+    EXPECT_EQ(layout->Figures().drawerSize, size);
+
+    answer = addStaves;
+    closeAnswer = kAnswerYes;
+    Trigger(cmd::ScoreLayout);
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 41);
+    EXPECT_EQ(view->GetScore()->PartCount(), 41);
+    const int smaller = view->GetScore()->PageLayout()->Figures().drawerSize;
+    EXPECT_LT(smaller, size);
+    EXPECT_GE(smaller, 2);
     ScorePropertiesPage() = savedPage;
 }
 
