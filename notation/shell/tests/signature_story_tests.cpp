@@ -221,8 +221,27 @@ TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
         d.accept();
         return d.result();
     };
+    // The typed notes stand above a bass stave's room: 16003 offers to
+    // widen the stave spacing first; No changes nothing, Yes widens the
+    // room around the staves and the clef changes.
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    const auto clefAnswer = answer;
+    std::size_t asked = messages.size();
     Trigger(cmd::ScoreClef);
+    ASSERT_EQ(messages.size(), asked + 1);
+    EXPECT_NE(messages.back().find("increase the stave spacing"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        if (const ITM* c = CellFindItem(&cell, ItemIsClef))
+            EXPECT_EQ(ItemClef(&c->word), kClefTreble) << "No leaves the clef";
+    answer = clefAnswer;
+    asked = messages.size();
+    closeAnswer = kAnswerYes;
+    Trigger(cmd::ScoreClef);
+    closeAnswer = kAnswerNo;
     EXPECT_EQ(titles.back(), "Edit clef at start");
+    EXPECT_EQ(messages.size(), asked + 1);
+    EXPECT_GE(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room + 2);
     bool bass = false;
     for (const LNK& cell : view->GetScore()->StrandAt(0))
         if (const ITM* c = CellFindItem(&cell, ItemIsClef))
@@ -518,7 +537,9 @@ TEST_F(SignatureStoryTests, CombineRefusesPartsWithMismatchedClefChanges)
         d.accept();
         return d.result();
     };
+    closeAnswer = kAnswerYes; // widen the stave spacing for the bass clef
     Trigger(cmd::ScoreClef);
+    closeAnswer = kAnswerNo;
     int changes = 0;
     for (const LNK& cell : view->GetScore()->StrandAt(0))
         changes += CellFindItem(&cell, ItemIsClefChange) != nullptr ? 1 : 0;
