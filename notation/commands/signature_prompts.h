@@ -64,4 +64,7 @@ public:
     // The "Score properties" sheet on a working copy of the structure: true
     // for OK with the user's edits in it; Cancel leaves it alone.
     virtual bool AskScoreLayout(ScoreStructure& /*working*/) { return false; }
+    // The "Time signature properties" dialog on the signature and its "Draw
+    // as" symbol choice.
+    virtual bool AskTimeSignatureProperties(const TIMESIG& /*time*/, bool& /*drawAsSymbol*/) { return false; }
 };

@@ -23,6 +23,7 @@
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_deletion.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
@@ -647,5 +648,32 @@ EditResult EditTimeSignature(EditView& view)
     else
         result = EditResult(false);
     EndEdit(view, edit);
+    return result;
+}
+
+EditResult EditTimeSignatureProperties(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    SignaturePrompts* prompts = view.Prompts();
+    const LNK* cell = caret.GetScore() != nullptr ? caret.Cell() : nullptr;
+    const ITM* item = cell != nullptr ? CellFindItem(cell, ItemIsTimeChangeAny) : nullptr;
+    if (item == nullptr || prompts == nullptr)
+        return EditResult(false);
+    const TIMESIG ts = caret.TimeSignatureAt(MoveForward);
+    const bool before = infofield::sty1.Get(item->info.w1) != 0;
+    bool drawAs = before;
+    if (!prompts->AskTimeSignatureProperties(ts, drawAs))
+        return EditResult(false);
+    // Only 4/4 and 2/2 have a symbol to draw instead of the numbers.
+    if (!TimeSigIsCommonOrCut(ts))
+        return EditResult(false);
+    view.HideCaret();
+    STATE at = caret;
+    const bool changed = at.SetTimeStyleAtSameTime(drawAs ? 1 : 0);
+    view.ShowCaret();
+    if (!changed)
+        return EditResult(false);
+    EditResult result(true);
+    result.SetUpdateAllViews();
     return result;
 }

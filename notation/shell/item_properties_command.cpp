@@ -1,6 +1,7 @@
 #include "notation/shell/item_properties_command.h"
 
 #include "notation/commands/bar_commands.h"
+#include "notation/commands/time_signature_commands.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
@@ -75,6 +76,7 @@ EditResult ItemPropertiesCallback(EditView& editView)
     case 1: // bar line: the "Barline properties" dialog of the bar commands
         return BarlineCommand(editView, 6);
     case 5: // time signature
+        return EditTimeSignatureProperties(editView);
     case 7: // chord symbol
     case 8: // grace note
     case 9: // lyric

@@ -4,6 +4,7 @@
 #include "notation/commands/signature_prompts.h"
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/instrument_dialog.h"
+#include "notation/dialogs/item_property_dialogs.h"
 #include "notation/dialogs/percussion_dialogs.h"
 #include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/dialogs/sheets/score_properties.h"
@@ -64,6 +65,14 @@ public:
         if (!edited)
             return false;
         working = *edited;
+        return true;
+    }
+    bool AskTimeSignatureProperties(const TIMESIG& time, bool& drawAsSymbol) override
+    {
+        CTimeSignaturePropertiesDlg dialog(time, drawAsSymbol ? 1 : 0, parent);
+        if (RunModal(dialog) != QDialog::Accepted)
+            return false;
+        drawAsSymbol = dialog.DrawAsSymbol() != 0;
         return true;
     }
     bool AskClefStyle(bool& showEight) override

@@ -4,6 +4,7 @@
 // from their menu entries, each through its dialog, with undo.
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/instrument_dialog.h"
+#include "notation/dialogs/item_property_dialogs.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/dialogs/insert_part_or_stave_dialog.h"
@@ -16,6 +17,7 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
@@ -606,6 +608,62 @@ TEST_F(SignatureStoryTests, ScoreLayoutOffersASmallerMusicSizeWhenTheSystemOutgr
     EXPECT_LT(smaller, size);
     EXPECT_GE(smaller, 2);
     ScorePropertiesPage() = savedPage;
+}
+
+// Item > Properties (Alt+Enter) on the time signature at the start: the
+// "Time signature properties" dialog draws 4/4 as the common-time symbol,
+// as one undoable edit; Cancel changes nothing.
+TEST_F(SignatureStoryTests, TimeSignaturePropertiesDrawCommonTimeAsItsSymbol)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    const auto drawnAsSymbol = [view] {
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (const ITM* t = CellFindItem(&cell, ItemIsTimeSignature))
+                return infofield::sty1.Get(t->info.w1) != 0;
+        return false;
+    };
+    ASSERT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 4);
+    const bool before = drawnAsSymbol();
+    // The caret highlights the time signature of its cell, as a click on it
+    // does.
+    const auto highlightTimeSignature = [view] {
+        int index = 0;
+        for (const CPT* p = view->Caret().CurrentCell(); p != nullptr; p = p->next, ++index)
+            if (ItemIsTimeSignature(&p->item.word)) {
+                view->Caret().SetItemIndex(index);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(highlightTimeSignature());
+    auto toggle = [](bool ok) {
+        return [ok](QDialog& d) {
+            EXPECT_NE(dynamic_cast<CTimeSignaturePropertiesDlg*>(&d), nullptr);
+            if (auto* check = FindControlAs<QCheckBox>(&d, CTimeSignaturePropertiesDlg::kDrawAs))
+                check->setChecked(!check->isChecked());
+            if (ok)
+                d.accept();
+            else
+                d.reject();
+            return d.result();
+        };
+    };
+    answer = toggle(false);
+    Key(view, Qt::Key_Return, Qt::AltModifier);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "Time signature properties");
+    EXPECT_EQ(drawnAsSymbol(), before);
+
+    answer = toggle(true);
+    ASSERT_TRUE(highlightTimeSignature());
+    Key(view, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(drawnAsSymbol(), !before);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(drawnAsSymbol(), before);
 }
 
 } // namespace
