@@ -11,6 +11,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/lnk.h"
+#include "notation/document/stave_kind.h"
 #include "notation/document/strand_start.h"
 
 #include <algorithm>
@@ -338,4 +339,163 @@ Strand StrandOfRestsLike(const Strand& guide, CLEF clef)
         barHasTime = false;
     }
     return out;
+}
+
+Strand StrandOfRests(TextStore* link, const TIMESIG& ts, int count, bool ghost)
+{
+    Strand out(link, 6);
+    NOTE rest = ItemMakeWholeBarRest(ts, true);
+    if (ghost)
+        ItemToGhostRest(&rest);
+    ItemInfo context;
+    BarInfoSetContext(&context, ClefFromCode(kClefTreble), 0, ts);
+    for (int b = 0; b < count; ++b) {
+        LNK restCell(rest);
+        restCell.SetDuration(0);
+        out.AppendCell(std::move(restCell));
+        LNK bar(ITM { ItemMakeBarline(true), context });
+        bar.SetDuration(ts.barLength);
+        out.AppendCell(std::move(bar));
+    }
+    return out;
+}
+
+int StrandMainBarlineCount(const Strand& strand)
+{
+    int n = 0;
+    for (const LNK& cell : strand)
+        n += CellHasMainBarline(&cell) ? 1 : 0;
+    return n;
+}
+
+int StrandBarCount(const Strand& strand)
+{
+    if (strand.Count() == 0)
+        return 0;
+    int n = StrandMainBarlineCount(strand);
+    if (!CellHasMainBarline(&strand.CellAt(0)))
+        ++n;
+    if (CellHasMainBarline(&strand.CellAt(strand.Count() - 1)))
+        --n;
+    return n;
+}
+
+int StrandLastMusicIndex(const Strand& strand)
+{
+    int i = strand.Count();
+    while (i > 0) {
+        const LNK* before = &strand.CellAt(i - 1);
+        if (!CellHasBarline(before) && !CellHasEndOfPart(before))
+            break;
+        --i;
+    }
+    return i;
+}
+
+int StrandTrailingTime(const Strand& strand)
+{
+    int time = 0;
+    for (int i = StrandLastMusicIndex(strand) - 1; i > 0; --i) {
+        const LNK* cell = &strand.CellAt(i);
+        if (CellHasNoteOrRest(cell) && !CellHasGhostRest(cell))
+            break;
+        time += CellStoredDuration(cell);
+    }
+    return time;
+}
+
+CLEF StrandStartClef(const Strand& strand)
+{
+    for (const LNK& cell : strand) {
+        if (CellHasEndOfPart(&cell) || CellHasNoteOrRest(&cell))
+            break;
+        if (const ITM* clef = CellFindItem(&cell, ItemIsClef))
+            return ClefFromCode(ItemClef(&clef->word));
+    }
+    return ClefFromCode(kClefNone);
+}
+
+bool StrandSetStartClef(Strand& strand, CLEF clef)
+{
+    if (strand.Count() == 0)
+        return false;
+    LNK& first = strand.CellAt(0);
+    for (CPT* p = &first; p != nullptr; p = p->next) {
+        if (ItemIsClef(&p->item.word)) {
+            NOTE word;
+            ItemSetClef(&word, clef);
+            p->item.word = word;
+            return true;
+        }
+    }
+    NOTE word;
+    ItemSetClef(&word, clef);
+    first.AppendItem(ITM { word, ItemInfo {} });
+    return true;
+}
+
+bool StrandFitStartClefToStave(Strand& strand, char staveKind)
+{
+    const CLEF now = StrandStartClef(strand);
+    CLEF wanted = now;
+    if (StaveKindIsStandard(staveKind)) {
+        if (!ClefIsPitched(now))
+            wanted = ClefFromCode(kClefTreble);
+    } else if (StaveKindIsPercussion(staveKind)) {
+        wanted = ClefFromCode(kClefPercussion);
+    } else {
+        wanted = ClefFromCode(kClefNone);
+    }
+    if (wanted.code == now.code)
+        return false;
+    return StrandSetStartClef(strand, wanted);
+}
+
+int StrandShiftOctaves(Strand& strand, int n)
+{
+    int moved = 0;
+    if (n == 0)
+        return 0;
+    for (LNK& cell : strand)
+        if (CellHasNoteOrGrace(&cell) && CellShiftOctaves(&cell, n, false) != 0)
+            moved += CellShiftOctaves(&cell, n, true) != 0 ? 1 : 0;
+    return moved;
+}
+
+int StrandUnghostRests(Strand& strand)
+{
+    int changed = 0;
+    for (LNK& cell : strand)
+        if (CellHasGhostRest(&cell) && CellShowGhostRest(&cell))
+            ++changed;
+    return changed;
+}
+
+int StrandRemoveMultiBarRestCells(Strand& strand)
+{
+    // One pass: the kept cells move down; a removed cell's step goes to the
+    // next cell kept, so that the times stay.
+    const int count = strand.Count();
+    int kept = 0;
+    int carried = 0;
+    for (int i = 0; i < count; ++i) {
+        LNK& cell = strand.CellAt(i);
+        const bool multiBarRest = i < count - 1
+            && (CellFindItem(&cell, ItemIsBarsRestStart) != nullptr || CellFindItem(&cell, ItemIsBarsRestEnd) != nullptr);
+        if (multiBarRest) {
+            carried += CellStoredDuration(&cell);
+            continue;
+        }
+        if (carried != 0) {
+            cell.SetDuration(CellStoredDuration(&cell) + carried);
+            carried = 0;
+        }
+        if (kept != i)
+            strand.CellAt(kept) = std::move(cell);
+        ++kept;
+    }
+    const int removed = count - kept;
+    if (removed > 0)
+        strand.RemoveAt(kept, removed);
+    return removed;
 }
