@@ -113,6 +113,24 @@ void SigFormatAround(BLOC& range)
     SpacingPass1(wide, true);
 }
 
+// The steps by which the notes of the range would reach past the room
+// around a five-line stave once moved from the old key to the new; 0 when
+// they stay inside.
+int KeyChangeRoomShortfall(const BLOC& work, KEY to, KEY from, int direction, const StaveGaps& room)
+{
+    Span extent {};
+    if (!PitchExtent(work, &extent))
+        return 0;
+    int mode = direction;
+    int steps = 0;
+    if (!KeyTransposition(to, from, mode, &steps, nullptr, nullptr))
+        return 0;
+    const int half = 4 + room.StaveMargin();
+    int excess = 0;
+    CheckExtentRoom(Span { std::min(0, extent.low + steps + half), std::max(0, extent.high + steps - half) }, &excess);
+    return excess;
+}
+
 } // namespace
 
 // ---- clefs ----------------------------------------------------------------------------------
@@ -304,6 +322,19 @@ EditResult SetKeySignature(EditView& view, BLOC& range, bool redraw, const KeyCh
             check.SetMessage(kMsgKeyPitchRange);
         check.SetBeep(true);
         return check;
+    }
+
+    // The notes move with the key: they must stay within the room kept
+    // around their staves, else the user may widen it first.
+    if (Score* spaced = start.GetScore()) {
+        if (const std::optional<StaveGaps> room = ScoreStaveRoom(*spaced)) {
+            const int need = KeyChangeRoomShortfall(work, request.key, old, direction, *room);
+            if (need > 0) {
+                const EditResult wider = ScoreStaveSpacingIncrease(view, *spaced, need, true);
+                if (!wider.IsOk())
+                    return wider;
+            }
+        }
     }
 
     const int line = start.LineCounter();

@@ -666,4 +666,48 @@ TEST_F(SignatureStoryTests, TimeSignaturePropertiesDrawCommonTimeAsItsSymbol)
     EXPECT_EQ(drawnAsSymbol(), before);
 }
 
+// Notes high above the stave moved up by a key change would leave the room
+// around it: 16003 first; No leaves the key, Yes widens the room and
+// transposes.
+TEST_F(SignatureStoryTests, TransposingHighNotesUpOffersWiderStaveSpacing)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 9; ++i)
+        Key(view, Qt::Key_Up);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    const std::vector<int> typed = Pitches(view);
+    ASSERT_EQ(typed.size(), 4u);
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    auto upToE = [](QDialog& d) {
+        SpinAt(&d, CKeySelectorDlg::kSpin)->Step(4);
+        FindControlAs<QRadioButton>(&d, CKeySelectorDlg::kUp)->setChecked(true);
+        d.accept();
+        return d.result();
+    };
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    std::size_t asked = messages.size();
+    answer = upToE;
+    Key(view, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), asked + 1);
+    EXPECT_NE(messages.back().find("increase the stave spacing"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->TuneSettings().Key(), 0) << "No leaves the key";
+    EXPECT_EQ(Pitches(view), typed);
+
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    asked = messages.size();
+    answer = upToE;
+    closeAnswer = kAnswerYes;
+    Key(view, Qt::Key_K, Qt::ControlModifier);
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(messages.size(), asked + 1);
+    EXPECT_EQ(view->GetScore()->TuneSettings().Key(), 4);
+    EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+    std::vector<int> up = typed;
+    for (int& k : up)
+        k += 4;
+    EXPECT_EQ(Pitches(view), up);
+}
+
 } // namespace
