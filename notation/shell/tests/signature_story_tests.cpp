@@ -233,9 +233,11 @@ TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
     ASSERT_EQ(messages.size(), asked + 1);
     EXPECT_NE(messages.back().find("increase the stave spacing"), std::string::npos) << messages.back();
     EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
-    for (const LNK& cell : view->GetScore()->StrandAt(0))
-        if (const ITM* c = CellFindItem(&cell, ItemIsClef))
+    for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (const ITM* c = CellFindItem(&cell, ItemIsClef)) {
             EXPECT_EQ(ItemClef(&c->word), kClefTreble) << "No leaves the clef";
+        }
+    }
     answer = clefAnswer;
     asked = messages.size();
     closeAnswer = kAnswerYes;
