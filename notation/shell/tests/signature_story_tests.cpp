@@ -712,4 +712,34 @@ TEST_F(SignatureStoryTests, TransposingHighNotesUpOffersWiderStaveSpacing)
     EXPECT_EQ(Pitches(view), up);
 }
 
+// At concert pitch, Concert octave > Up on a stave of high notes would
+// show them past the room around it: 16003 first; No leaves the octave,
+// Yes widens the room and moves the stave.
+TEST_F(SignatureStoryTests, ConcertOctaveUpOverHighNotesOffersWiderStaveSpacing)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 6; ++i)
+        Key(view, Qt::Key_Up);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    Trigger(cmd::ScoreWrittenPitch);
+    ASSERT_FALSE(view->GetScore()->ShowsWrittenPitch());
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    std::size_t asked = messages.size();
+    Trigger(cmd::ConcertOctaveUp);
+    ASSERT_EQ(messages.size(), asked + 1);
+    EXPECT_NE(messages.back().find("increase the stave spacing"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0) << "No leaves the stave";
+
+    asked = messages.size();
+    closeAnswer = kAnswerYes;
+    Trigger(cmd::ConcertOctaveUp);
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(messages.size(), asked + 1);
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), -1);
+    EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+    Trigger(cmd::ScoreWrittenPitch);
+}
+
 } // namespace
