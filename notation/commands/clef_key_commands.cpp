@@ -7,6 +7,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/signature_layout.h"
 #include "notation/commands/signature_prompts.h"
+#include "notation/commands/stave_spacing_offer.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
@@ -15,6 +16,7 @@
 #include "notation/document/score.h"
 #include "notation/formatting/clef_changes.h"
 #include "notation/formatting/key_changes.h"
+#include "notation/formatting/pitch_range.h"
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/score_passes.h"
 #include "notation/formatting/spacing_passes.h"
@@ -111,6 +113,24 @@ void SigFormatAround(BLOC& range)
     SpacingPass1(wide, true);
 }
 
+// The steps by which the notes of the range would reach past the room
+// around a five-line stave once moved from the old key to the new; 0 when
+// they stay inside.
+int KeyChangeRoomShortfall(const BLOC& work, KEY to, KEY from, int direction, const StaveGaps& room)
+{
+    Span extent {};
+    if (!PitchExtent(work, &extent))
+        return 0;
+    int mode = direction;
+    int steps = 0;
+    if (!KeyTransposition(to, from, mode, &steps, nullptr, nullptr))
+        return 0;
+    const int half = 4 + room.StaveMargin();
+    int excess = 0;
+    CheckExtentRoom(Span { std::min(0, extent.low + steps + half), std::max(0, extent.high + steps - half) }, &excess);
+    return excess;
+}
+
 } // namespace
 
 // ---- clefs ----------------------------------------------------------------------------------
@@ -154,7 +174,22 @@ EditResult SetClef(EditView& view, BLOC& range, bool redraw, CLEF clef)
     const bool atPartStart = range.Start().AtStartOfPart() || range.Start().HasClef();
     const RangeSnapshot snapshot(range);
     ClefChangeRequest request;
-    const EditResult check = ChangeClefIfDifferent(range, clef, false, request);
+    // The music under the new clef must stay within the room kept around
+    // the stave; when it would not, the user may widen that room first.
+    Score* spaced = range.GetScore();
+    std::optional<StaveGaps> room = spaced != nullptr ? ScoreStaveRoom(*spaced) : std::nullopt;
+    if (room)
+        request.roomCheck = &*room;
+    int need = 0;
+    EditResult check = ChangeClefIfDifferent(range, clef, false, request, &need);
+    if (!check.IsOk() && check.MessageId() == kMessageStaveTooSmall && need > 0 && spaced != nullptr) {
+        const EditResult wider = ScoreStaveSpacingIncrease(view, *spaced, need, true);
+        if (!wider.IsOk())
+            return wider;
+        room = ScoreStaveRoom(*spaced);
+        range.Restore(snapshot);
+        check = ChangeClefIfDifferent(range, clef, false, request, &need);
+    }
     if (!check.IsOk()) {
         EditResult result = check;
         result.SetBeep(true);
@@ -287,6 +322,19 @@ EditResult SetKeySignature(EditView& view, BLOC& range, bool redraw, const KeyCh
             check.SetMessage(kMsgKeyPitchRange);
         check.SetBeep(true);
         return check;
+    }
+
+    // The notes move with the key: they must stay within the room kept
+    // around their staves, else the user may widen it first.
+    if (Score* spaced = start.GetScore()) {
+        if (const std::optional<StaveGaps> room = ScoreStaveRoom(*spaced)) {
+            const int need = KeyChangeRoomShortfall(work, request.key, old, direction, *room);
+            if (need > 0) {
+                const EditResult wider = ScoreStaveSpacingIncrease(view, *spaced, need, true);
+                if (!wider.IsOk())
+                    return wider;
+            }
+        }
     }
 
     const int line = start.LineCounter();

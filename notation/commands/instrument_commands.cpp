@@ -4,6 +4,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/signature_layout.h"
 #include "notation/commands/signature_prompts.h"
+#include "notation/commands/stave_spacing_offer.h"
 #include "notation/commands/stave_type_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
@@ -11,10 +12,12 @@
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/formatting/clef_changes.h"
+#include "notation/formatting/pitch_range.h"
 #include "notation/formatting/stem_directions.h"
 #include "notation/model/cell_tests.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -128,6 +131,23 @@ EditResult ConcertOctaveCallback(EditView& view, int direction)
     if (score == nullptr || score->ShowsWrittenPitch())
         return EditResult(false);
     const int part = view.CaretCursor().CurrentStrand();
+    // The stave's music shown an octave lower (Down) or higher (Up) must
+    // stay within the room around the stave, else the user may widen it.
+    if (const std::optional<StaveGaps> room = ScoreStaveRoom(*score)) {
+        BLOC range { STATE(score, part) };
+        range.ScopeCurrentStave();
+        range.Start().MoveToStart(part);
+        STATE end = range.Start();
+        end.MoveToEnd(0);
+        range.End() = end;
+        range.RewindWorking();
+        const int need = OctaveShiftExcess(range, -direction, *room);
+        if (need > 0) {
+            const EditResult wider = ScoreStaveSpacingIncrease(view, *score, need, true);
+            if (!wider.IsOk())
+                return wider;
+        }
+    }
     PartTable& parts = score->Parts();
     parts.SetPart2ValueOnStave(part, parts.Part2Value(part) + direction);
     InstrRelayout(view, score, part);

@@ -4,6 +4,7 @@
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/instrument_commands.h"
+#include "notation/commands/score_layout_command.h"
 #include "notation/commands/stave_type_commands.h"
 #include "notation/commands/strand_staves_commands.h"
 #include "notation/commands/time_signature_commands.h"
@@ -34,6 +35,8 @@ EditCallback SignatureCommandCallback(int id)
         return [](EditView& v) { return SeparateStrandsCallback(v); };
     case kCmdCombineStrands:
         return [](EditView& v) { return CombineStrandsCallback(v); };
+    case kCmdScoreLayout:
+        return [](EditView& v) { return ScoreLayoutCallback(v); };
     default:
         if (auto cb = StaveTypeCommandCallback(id))
             return cb;

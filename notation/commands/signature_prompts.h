@@ -7,6 +7,7 @@
 
 #include "notation/document/instrument_record.h"
 #include "notation/document/percussion_map.h"
+#include "notation/document/score_structure.h"
 #include "notation/model/clef.h"
 #include "notation/model/key.h"
 #include "notation/model/tempo.h"
@@ -60,4 +61,10 @@ public:
     virtual bool AskStaveType(StaveTypeRequest& /*request*/) { return false; }
     // The percussion assignment of a stave of `lines` lines.
     virtual bool AskPercussionMap(PercussionMap& /*map*/, int /*lines*/) { return false; }
+    // The "Score properties" sheet on a working copy of the structure: true
+    // for OK with the user's edits in it; Cancel leaves it alone.
+    virtual bool AskScoreLayout(ScoreStructure& /*working*/) { return false; }
+    // The "Time signature properties" dialog on the signature and its "Draw
+    // as" symbol choice.
+    virtual bool AskTimeSignatureProperties(const TIMESIG& /*time*/, bool& /*drawAsSymbol*/) { return false; }
 };

@@ -103,7 +103,53 @@ bool StaveTypeConvertCells(Score* score, int stave, char oldKind, char kind)
     return changed;
 }
 
+// The chord symbols of the stave shown or hidden again after its rhythm
+// changed: with rhythm off and the preferences' repeat option set, a symbol
+// that repeats the one before is hidden; with rhythm on every one shows.
+int StaveTypeRealignChordSymbols(Score* score, int stave)
+{
+    int touched = 0;
+    for (int p = 0; p < score->PartCount(); ++p) {
+        if (score->Structure().StaveOfPart(p) != stave)
+            continue;
+        BLOC range { STATE(score, p) };
+        range.ScopeCurrentStrandOnly();
+        range.Start().MoveToStart(p);
+        STATE end = range.Start();
+        end.MoveToEnd(0);
+        range.End() = end;
+        range.RewindWorking();
+        touched += range.UpdateChordSymbols();
+    }
+    return touched;
+}
+
 } // namespace
+
+EditResult ChordRhythmCallback(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    Score* score = caret.GetScore();
+    if (score == nullptr)
+        return EditResult(false);
+    ScoreStructure& structure = score->Structure();
+    const int stave = caret.StaveOfStrand(caret.CurrentStrand());
+    if (!structure.IsStaveInUse(stave) || !structure.IsChordStave(stave))
+        return EditResult(false).SetBeep(true);
+    const EditSnapshot edit = BeginEdit(view);
+    const CaretPosition caretAt = view.CaretSavedPosition();
+    view.HideCaret();
+    // Only the rhythm flag turns over: the parts' channels and clefs stay.
+    structure.SetStaveFlags(stave, structure.StaveFlags(stave) ^ kStaveDoubleChord);
+    StaveTypeRealignChordSymbols(score, stave);
+    score->RebuildLineTable();
+    RelayoutWholeScore(view, true);
+    view.CaretGoTo(caretAt);
+    view.ResyncOtherViews();
+    view.ShowCaret();
+    EndEdit(view, edit);
+    return EditResult();
+}
 
 EditResult ChangeStaveType(EditView& view, int stave, char kind, bool rhythm, const PercussionMap* map)
 {
@@ -115,6 +161,7 @@ EditResult ChangeStaveType(EditView& view, int stave, char kind, bool rhythm, co
     if (!structure.IsStaveInUse(stave) || !StaveKindIsKnown(kind))
         return EditResult(false);
     const char oldKind = structure.StaveKind(stave);
+    const bool oldDouble = structure.IsDoubleChordStave(stave);
     const bool holdsMusic = score->StaveHasNotes(stave);
     const int firstPart = caret.FirstPartOfStave(stave);
     const CaretPosition caretAt = view.CaretSavedPosition();
@@ -138,6 +185,9 @@ EditResult ChangeStaveType(EditView& view, int stave, char kind, bool rhythm, co
     if (StaveTypeConvertCells(score, stave, oldKind, kind) && firstPart >= 0)
         if (std::optional<BLOC> range = StaveTypeWholeStave(score, firstPart))
             RemoveZombiesInRange(view, *range);
+    const bool oldRhythm = StaveKindIsChord(oldKind) && oldDouble;
+    if (StaveKindIsChord(kind) && rhythm != oldRhythm)
+        StaveTypeRealignChordSymbols(score, stave);
     if (StaveKindIsChord(kind) && !StaveKindIsChord(oldKind) && holdsMusic)
         structure.SetStaveName(stave, "");
     structure.SetStavePercussionMap(stave, StaveKindIsPercussion(kind) ? map : nullptr);
@@ -209,5 +259,7 @@ EditCallback StaveTypeCommandCallback(int id)
 {
     if (id == kCmdStaveType)
         return [](EditView& v) { return StaveTypeCallback(v); };
+    if (id == kCmdChordRhythm)
+        return [](EditView& v) { return ChordRhythmCallback(v); };
     return {};
 }

@@ -12,6 +12,7 @@ class EditView;
 class PercussionMap;
 
 inline constexpr int kCmdStaveType = 33119;
+inline constexpr int kCmdChordRhythm = 33135;
 
 // The callback of the Stave command; empty for any other id.
 EditCallback StaveTypeCommandCallback(int id);
@@ -29,3 +30,7 @@ EditResult ChangeStaveType(EditView& view, int stave, char kind, bool rhythm, co
 // The percussion assignment of the caret's stave; fails without a message
 // off a percussion stave and on Cancel.
 EditResult PercussionAssignment(EditView& view);
+// Chord rhythm (33135): the caret's chord-symbol stave shows its symbols
+// with rhythm slashes or without (the flag turned over, the symbols shown
+// or hidden again); a beep anywhere else.
+EditResult ChordRhythmCallback(EditView& view);

@@ -1,6 +1,7 @@
 #include "notation/commands/strand_staves_commands.h"
 
 #include "notation/commands/edit_view.h"
+#include "notation/commands/score_layout_command.h"
 #include "notation/commands/view_setup.h"
 #include "notation/cursor/state.h"
 #include "notation/document/percussion_map.h"
@@ -20,21 +21,20 @@ bool StavesArePercussion(const ScoreStructure& s, int i)
     return s.IsPercussionStave(i) || s.StaveKind(i) == kStavesPercussion;
 }
 
-// Puts the structure in, lays the score out again and puts the caret back
-// on its strand and cell.
-EditResult StavesApply(EditView& view, Score& score, const ScoreStructure& structure)
+// Puts the structure in through the one apply of structure changes (parts
+// of one stave whose clef changes do not line up refuse it with 15015) and
+// keeps the caret on its strand and cell.
+EditResult StavesApply(EditView& view, const ScoreStructure& structure)
 {
     const CaretPosition caretAt = view.CaretSavedPosition();
-    view.HideCaret();
-    view.BeginWaitCursor();
-    score.Structure() = structure;
-    score.RebuildLineTable();
-    RelayoutWholeScore(view, true);
-    view.CaretGoTo(caretAt);
-    view.EndWaitCursor();
-    view.ResyncOtherViews();
-    view.ShowCaret();
-    return EditResult();
+    const EditResult result = ApplyScoreStructureInView(view, structure, true);
+    if (result.IsOk()) {
+        // Separate and combine keep every part in its place: the caret goes
+        // back to its own strand, not to the first part of its stave.
+        view.CaretGoTo(caretAt);
+        view.ResyncOtherViews();
+    }
+    return result;
 }
 
 } // namespace
@@ -67,7 +67,7 @@ EditResult SeparateStrandsCallback(EditView& view)
     }
     if (copy.SeparateStrands(stave) == 0)
         return EditResult(false);
-    return StavesApply(view, *score, copy);
+    return StavesApply(view, copy);
 }
 
 EditResult CombineStrandsCallback(EditView& view)
@@ -105,5 +105,5 @@ EditResult CombineStrandsCallback(EditView& view)
             return EditResult(false).SetMessage(kMsgTooManyLyricLines);
     }
     copy.RemoveEmptyStaves();
-    return StavesApply(view, *score, copy);
+    return StavesApply(view, copy);
 }

@@ -7,6 +7,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/formatting/beaming.h"
@@ -23,6 +24,7 @@
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_deletion.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
@@ -208,6 +210,23 @@ void TsRefreshScore(Score* score)
     score->RebuildBarIndex(0);
     score->RebuildLineTable();
     FirstFlaggedBarOfScore(*score);
+}
+
+// The unit value of the cell's first multiplet start or end; -1 when none.
+int TsMultipletUnit(const LNK* cell)
+{
+    for (const CPT* p = cell; p != nullptr; p = p->next)
+        if (ItemIsMultipletStartOrEnd(&p->item.word))
+            return MpltUnit(&p->item.info);
+    return -1;
+}
+
+// Every multiplet start and end of the cell takes its unit shifted.
+void TsShiftMultipletUnits(LNK* cell, int shift)
+{
+    for (CPT* p = cell; p != nullptr; p = p->next)
+        if (ItemIsMultipletStartOrEnd(&p->item.word))
+            p->item.info.w2 = infofield::mpltUnit.Set(p->item.info.w2, static_cast<std::uint32_t>(MpltUnit(&p->item.info) + shift));
 }
 
 EditResult TsMessage(int id)
@@ -503,10 +522,11 @@ EditResult RescaleForDenominator(BLOC& range, int denominator, bool apply)
         const Strand& strand = score->StrandAt(st.strand);
         if (TsInnerCellMatches(strand, st, CellHasTimeChange))
             return TsMessage(kMsgTimeChangeInside);
-        if (TsInnerCellMatches(strand, st, CellHasMultipletBoundary))
-            return EditResult(false).SetBeep(true);
         for (int i = st.first + 1; i < st.last; ++i) {
             const LNK* cell = &strand.CellAt(i);
+            // A multiplet's unit value scales with its notes.
+            if (const int unit = TsMultipletUnit(cell); unit >= 0 && (unit + shift < 0 || unit + shift > 7))
+                return EditResult(false).SetMessage(kMsgTimeNotesTooShortOrLong, shift > 0 ? "short" : "long");
             if (CellDuration(cell) <= 0 || CellHasWholeBar(cell))
                 continue;
             const NOTE timed = StrandCellTimedWord(cell);
@@ -524,6 +544,7 @@ EditResult RescaleForDenominator(BLOC& range, int denominator, bool apply)
         Strand& strand = score->StrandAt(st.strand);
         for (int i = st.first + 1; i < st.last; ++i) {
             LNK* cell = &strand.CellAt(i);
+            TsShiftMultipletUnits(cell, shift);
             if (CellHasWholeBar(cell)) {
                 CellFitWholeBarItems(cell, ts);
                 continue;
@@ -647,5 +668,32 @@ EditResult EditTimeSignature(EditView& view)
     else
         result = EditResult(false);
     EndEdit(view, edit);
+    return result;
+}
+
+EditResult EditTimeSignatureProperties(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    SignaturePrompts* prompts = view.Prompts();
+    const LNK* cell = caret.GetScore() != nullptr ? caret.Cell() : nullptr;
+    const ITM* item = cell != nullptr ? CellFindItem(cell, ItemIsTimeChangeAny) : nullptr;
+    if (item == nullptr || prompts == nullptr)
+        return EditResult(false);
+    const TIMESIG ts = caret.TimeSignatureAt(MoveForward);
+    const bool before = infofield::sty1.Get(item->info.w1) != 0;
+    bool drawAs = before;
+    if (!prompts->AskTimeSignatureProperties(ts, drawAs))
+        return EditResult(false);
+    // Only 4/4 and 2/2 have a symbol to draw instead of the numbers.
+    if (!TimeSigIsCommonOrCut(ts))
+        return EditResult(false);
+    view.HideCaret();
+    STATE at = caret;
+    const bool changed = at.SetTimeStyleAtSameTime(drawAs ? 1 : 0);
+    view.ShowCaret();
+    if (!changed)
+        return EditResult(false);
+    EditResult result(true);
+    result.SetUpdateAllViews();
     return result;
 }

@@ -24,6 +24,14 @@ inline constexpr int kMsgTimeChangeNotAllowed = 15045;
 // The command: finds the range, asks the signature, applies it.
 EditResult EditTimeSignature(EditView& view);
 
+// Item > Properties on a time signature (or a change of it) in the caret's
+// cell: the "Time signature properties" dialog; for 4/4 and 2/2 its "Draw
+// as" choice (the common-time or cut-time symbol) goes to every time
+// signature item at the caret's time in every strand. Silent failure
+// without such an item, on Cancel, for another signature or when nothing
+// changed.
+EditResult EditTimeSignatureProperties(EditView& view);
+
 // Sets the range up for a time-signature change: its start on the bar line
 // of the start's bar (or the start of the part), its end on the next time
 // change or the end of the part (with a block: the bar line ending the

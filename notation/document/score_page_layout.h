@@ -9,6 +9,8 @@
 // that do nothing.
 #pragma once
 
+#include "notation/document/stave_gaps.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -86,4 +88,12 @@ public:
     // a copy of its page metrics (bound to this score) and its drawer's
     // justification, the drawer re-derived after each.
     virtual void AdoptLayout(const ScorePageLayout& /*source*/) { }
+
+    // --- Stave spacing ------------------------------------------------------------
+    // The spacing words of the score's page plan in layout units (the room
+    // kept around each stave is word 2); the defaults without a plan.
+    virtual StaveGaps StaveRoom() const { return StaveGaps(); }
+    // Makes the room around each stave `margin` units and plans the pages
+    // again; false when there is no plan to change.
+    virtual bool SetStaveRoom(int /*margin*/) { return false; }
 };

@@ -9,7 +9,10 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_deletion.h"
 #include "notation/model/item_words.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/lnk.h"
+#include "notation/document/stave_kind.h"
+#include "notation/document/strand_start.h"
 
 #include <algorithm>
 #include <utility>
@@ -268,4 +271,231 @@ int StrandRebuild::BarStartAt(int t) const
     if (after == barTimes_.begin())
         return barStart_;
     return std::max(barStart_, *(after - 1));
+}
+
+namespace {
+
+// The items of a guide bar line a part of its own keeps: the bar line
+// itself and the score-wide changes at it.
+bool RunsKeepsBarlineItem(const NOTE* word)
+{
+    return ItemIsBarline(word) != 0 || ItemIsKeyChange(word) != 0 || ItemIsTimeChangeAny(word) != 0
+        || ItemIsTempoChange(word) != 0;
+}
+
+} // namespace
+
+Strand StrandOfRestsLike(const Strand& guide, CLEF clef)
+{
+    Strand out(guide.TextStoreLink(), 16);
+    if (guide.Count() == 0)
+        return out;
+    CLEF ignored {};
+    KEY key = 0;
+    TIMESIG time {};
+    BarInfoGetContext(&guide.CellAt(0).item.info, &ignored, &key, &time);
+    out.AppendCell(MakeStartOfPartCell(clef, key, time, false));
+    int sinceBar = 0; // time since the last cell written
+    bool barHasTime = false;
+    auto appendRest = [&] {
+        LNK rest(ItemMakeWholeBarRest(time, true));
+        rest.SetDuration(0);
+        out.AppendCell(std::move(rest));
+    };
+    for (int i = 1; i < guide.Count(); ++i) {
+        const LNK& cell = guide.CellAt(i);
+        const int step = CellStoredDuration(&cell);
+        sinceBar += step;
+        barHasTime = barHasTime || step > 0;
+        if (CellHasEndOfPart(&cell)) {
+            if (barHasTime)
+                appendRest();
+            LNK end = MakeEndOfPartCell(clef, key, time);
+            end.SetDuration(sinceBar);
+            out.AppendCell(std::move(end));
+            break;
+        }
+        if (!CellHasMainBarline(&cell))
+            continue;
+        if (barHasTime)
+            appendRest();
+        // The bar line cell: the main bar line (with its context) first,
+        // then the changes.
+        const CPT* barline = &cell;
+        while (barline != nullptr && ItemIsMainBarline(&barline->item.word) == 0)
+            barline = barline->next;
+        if (barline == nullptr)
+            continue;
+        LNK bar(barline->item);
+        bar.SetDuration(sinceBar);
+        for (const CPT* p = &cell; p != nullptr; p = p->next)
+            if (p != barline && RunsKeepsBarlineItem(&p->item.word))
+                bar.AppendItem(p->item);
+        CLEF guideClef {};
+        BarInfoGetContext(&barline->item.info, &guideClef, &key, &time);
+        BarInfoSetClef(&bar.item.info, clef);
+        out.AppendCell(std::move(bar));
+        sinceBar = 0;
+        barHasTime = false;
+    }
+    return out;
+}
+
+Strand StrandOfRests(TextStore* link, const TIMESIG& ts, int count, bool ghost)
+{
+    Strand out(link, 6);
+    NOTE rest = ItemMakeWholeBarRest(ts, true);
+    if (ghost)
+        ItemToGhostRest(&rest);
+    ItemInfo context;
+    BarInfoSetContext(&context, ClefFromCode(kClefTreble), 0, ts);
+    for (int b = 0; b < count; ++b) {
+        LNK restCell(rest);
+        restCell.SetDuration(0);
+        out.AppendCell(std::move(restCell));
+        LNK bar(ITM { ItemMakeBarline(true), context });
+        bar.SetDuration(ts.barLength);
+        out.AppendCell(std::move(bar));
+    }
+    return out;
+}
+
+int StrandMainBarlineCount(const Strand& strand)
+{
+    int n = 0;
+    for (const LNK& cell : strand)
+        n += CellHasMainBarline(&cell) ? 1 : 0;
+    return n;
+}
+
+int StrandBarCount(const Strand& strand)
+{
+    if (strand.Count() == 0)
+        return 0;
+    int n = StrandMainBarlineCount(strand);
+    if (!CellHasMainBarline(&strand.CellAt(0)))
+        ++n;
+    if (CellHasMainBarline(&strand.CellAt(strand.Count() - 1)))
+        --n;
+    return n;
+}
+
+int StrandLastMusicIndex(const Strand& strand)
+{
+    int i = strand.Count();
+    while (i > 0) {
+        const LNK* before = &strand.CellAt(i - 1);
+        if (!CellHasBarline(before) && !CellHasEndOfPart(before))
+            break;
+        --i;
+    }
+    return i;
+}
+
+int StrandTrailingTime(const Strand& strand)
+{
+    int time = 0;
+    for (int i = StrandLastMusicIndex(strand) - 1; i > 0; --i) {
+        const LNK* cell = &strand.CellAt(i);
+        if (CellHasNoteOrRest(cell) && !CellHasGhostRest(cell))
+            break;
+        time += CellStoredDuration(cell);
+    }
+    return time;
+}
+
+CLEF StrandStartClef(const Strand& strand)
+{
+    for (const LNK& cell : strand) {
+        if (CellHasEndOfPart(&cell) || CellHasNoteOrRest(&cell))
+            break;
+        if (const ITM* clef = CellFindItem(&cell, ItemIsClef))
+            return ClefFromCode(ItemClef(&clef->word));
+    }
+    return ClefFromCode(kClefNone);
+}
+
+bool StrandSetStartClef(Strand& strand, CLEF clef)
+{
+    if (strand.Count() == 0)
+        return false;
+    LNK& first = strand.CellAt(0);
+    for (CPT* p = &first; p != nullptr; p = p->next) {
+        if (ItemIsClef(&p->item.word)) {
+            NOTE word;
+            ItemSetClef(&word, clef);
+            p->item.word = word;
+            return true;
+        }
+    }
+    NOTE word;
+    ItemSetClef(&word, clef);
+    first.AppendItem(ITM { word, ItemInfo {} });
+    return true;
+}
+
+bool StrandFitStartClefToStave(Strand& strand, char staveKind)
+{
+    const CLEF now = StrandStartClef(strand);
+    CLEF wanted = now;
+    if (StaveKindIsStandard(staveKind)) {
+        if (!ClefIsPitched(now))
+            wanted = ClefFromCode(kClefTreble);
+    } else if (StaveKindIsPercussion(staveKind)) {
+        wanted = ClefFromCode(kClefPercussion);
+    } else {
+        wanted = ClefFromCode(kClefNone);
+    }
+    if (wanted.code == now.code)
+        return false;
+    return StrandSetStartClef(strand, wanted);
+}
+
+int StrandShiftOctaves(Strand& strand, int n)
+{
+    int moved = 0;
+    if (n == 0)
+        return 0;
+    for (LNK& cell : strand)
+        if (CellHasNoteOrGrace(&cell) && CellShiftOctaves(&cell, n, false) != 0)
+            moved += CellShiftOctaves(&cell, n, true) != 0 ? 1 : 0;
+    return moved;
+}
+
+int StrandUnghostRests(Strand& strand)
+{
+    int changed = 0;
+    for (LNK& cell : strand)
+        if (CellHasGhostRest(&cell) && CellShowGhostRest(&cell))
+            ++changed;
+    return changed;
+}
+
+int StrandRemoveMultiBarRestCells(Strand& strand)
+{
+    // One pass: the kept cells move down; a removed cell's step goes to the
+    // next cell kept, so that the times stay.
+    const int count = strand.Count();
+    int kept = 0;
+    int carried = 0;
+    for (int i = 0; i < count; ++i) {
+        LNK& cell = strand.CellAt(i);
+        const bool multiBarRest = i < count - 1
+            && (CellFindItem(&cell, ItemIsBarsRestStart) != nullptr || CellFindItem(&cell, ItemIsBarsRestEnd) != nullptr);
+        if (multiBarRest) {
+            carried += CellStoredDuration(&cell);
+            continue;
+        }
+        if (carried != 0) {
+            cell.SetDuration(CellStoredDuration(&cell) + carried);
+            carried = 0;
+        }
+        if (kept != i)
+            strand.CellAt(kept) = std::move(cell);
+        ++kept;
+    }
+    const int removed = count - kept;
+    if (removed > 0)
+        strand.RemoveAt(kept, removed);
+    return removed;
 }

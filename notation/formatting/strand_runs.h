@@ -10,6 +10,7 @@
 // one thread.
 #pragma once
 
+#include "notation/model/clef.h"
 #include "notation/model/key.h"
 #include "notation/model/note.h"
 #include "notation/model/strand.h"
@@ -115,3 +116,49 @@ private:
     std::vector<int> barTimes_;
     std::vector<Placed> out_;
 };
+
+// A strand of rests with the bars of a guide strand, for a part that joins a
+// score with music: a start-of-part cell (the given clef, the guide's start
+// key and time signature), then bar by bar a whole-bar rest and a copy of
+// the guide's bar line with its key, time and tempo changes (its context
+// clef replaced by the given one; clef changes, texts and lyrics of the
+// guide stay behind), and the end of part. The stored steps follow the
+// guide, so the new strand lines up with it. Linear in the guide's cells.
+// An empty strand when the guide is empty.
+Strand StrandOfRestsLike(const Strand& guide, CLEF clef);
+
+// --- Whole-strand counts, clefs and clean-ups ------------------------------------------
+
+// A strand (growth step 6) of `count` bars, each a whole-bar rest (a ghost
+// rest with `ghost`) and a main bar line a bar later: no start or end cell.
+Strand StrandOfRests(TextStore* link, const TIMESIG& ts, int count, bool ghost);
+// The cells holding a main bar line.
+int StrandMainBarlineCount(const Strand& strand);
+// The main bar lines, plus 1 when the first cell is not one, minus 1 when
+// the last cell is one; 0 for an empty strand.
+int StrandBarCount(const Strand& strand);
+// The cell count reduced while the cell before it holds a bar line or the
+// end of the part (never below 0): the index just after the last music.
+int StrandLastMusicIndex(const Strand& strand);
+// Walking back from StrandLastMusicIndex - 1, the summed steps of the cells
+// passed before the first one that carries sounding time (a note or rest,
+// not a ghost rest).
+int StrandTrailingTime(const Strand& strand);
+// The clef of the first cell holding one before the first note or rest (and
+// before the end); the none clef when there is none.
+CLEF StrandStartClef(const Strand& strand);
+// Cell 0's first clef item becomes the clef (or one is added); false for an
+// empty strand.
+bool StrandSetStartClef(Strand& strand, CLEF clef);
+// The start clef made to suit a stave kind: a pitched clef on a standard
+// stave (else treble), the percussion clef on a percussion stave, no clef on
+// any other; whether it changed.
+bool StrandFitStartClefToStave(Strand& strand, char staveKind);
+// Every note and grace note by n octaves, cell by cell, leaving a cell alone
+// when one of its notes would leave the range; the number of cells moved.
+int StrandShiftOctaves(Strand& strand, int n);
+// Every ghost rest becomes a shown rest; the number of cells changed.
+int StrandUnghostRests(Strand& strand);
+// Removes every cell but the last that holds a multi-bar rest item; the
+// number removed.
+int StrandRemoveMultiBarRestCells(Strand& strand);

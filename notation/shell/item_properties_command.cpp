@@ -10,6 +10,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/chord_name.h"
+#include "notation/commands/time_signature_commands.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
@@ -247,6 +248,11 @@ EditResult ItemPropertiesCallback(EditView& editView)
         return GraceNoteProperties(*view);
     case kCaretLyric:
         return LyricProperties(*view);
+    case 5: // time signature
+        return EditTimeSignatureProperties(editView);
+    case 7: // chord symbol
+    case 8: // grace note
+    case 9: // lyric
     case kPropertiesBlock:
         return SelectionProperties(*view);
     case 5: // time signature: not handled here yet

@@ -277,6 +277,23 @@ void PrinterPageLayout::StoreFileSettings(PageSettings& s) const
     s.RecomputeMargins();
 }
 
+StaveGaps PrinterPageLayout::StaveRoom() const
+{
+    const StaveSpacing& spacing = metrics_.Spacing();
+    return StaveGaps({ 1, spacing.StaveMargin(), spacing.HalfScoreGap(), spacing.ChordStaveDepth(),
+        spacing.LyricLineDepth() });
+}
+
+bool PrinterPageLayout::SetStaveRoom(int margin)
+{
+    if (margin <= 0)
+        return false;
+    metrics_.SetStaveGap(margin);
+    planChanged_ = true;
+    RederiveDrawer();
+    return true;
+}
+
 void PrinterPageLayout::SetStaveWidth(int width)
 {
     if (metrics_.SetStaveWidth(width) != 0)

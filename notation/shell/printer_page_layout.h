@@ -50,6 +50,8 @@ public:
     // Once the plan was changed here, the file takes the whole plan.
     void StoreFileSettings(PageSettings& settings) const override;
     void RederiveDrawer() override;
+    StaveGaps StaveRoom() const override;
+    bool SetStaveRoom(int margin) override;
 
     const CDeviceCaps& Printer() const { return printer_; }
     // Lays the score out for the device about to print it: its record

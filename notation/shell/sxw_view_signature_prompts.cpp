@@ -4,8 +4,10 @@
 #include "notation/commands/signature_prompts.h"
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/instrument_dialog.h"
+#include "notation/dialogs/item_property_dialogs.h"
 #include "notation/dialogs/percussion_dialogs.h"
 #include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/sheets/score_properties.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/dialogs/stave_type_dialog.h"
 #include "platform/ui/message_box.h"
@@ -56,6 +58,22 @@ public:
     bool AskPercussionMap(PercussionMap& map, int lines) override
     {
         return RunPercussionAssignDialog(parent, map, lines) == 1;
+    }
+    bool AskScoreLayout(ScoreStructure& working) override
+    {
+        std::optional<ScoreStructure> edited = RunScoreProperties(working, parent);
+        if (!edited)
+            return false;
+        working = *edited;
+        return true;
+    }
+    bool AskTimeSignatureProperties(const TIMESIG& time, bool& drawAsSymbol) override
+    {
+        CTimeSignaturePropertiesDlg dialog(time, drawAsSymbol ? 1 : 0, parent);
+        if (RunModal(dialog) != QDialog::Accepted)
+            return false;
+        drawAsSymbol = dialog.DrawAsSymbol() != 0;
+        return true;
     }
     bool AskClefStyle(bool& showEight) override
     {

@@ -13,6 +13,7 @@
 #include "fake_edit_view.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/cursor/mplt_info.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/midi/midi_generator.h"
 #include "notation/midi/tests/midi_file_reader.h"
@@ -678,6 +679,44 @@ TEST_F(SignatureCommands, ADenominatorChangeRescalesAndAProportionalOneOnlyRelab
     EXPECT_EQ(TimeSigNumerator(view.S().TuneSettings().TimeSig()), 8);
     EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
     EXPECT_EQ(NoteEvents(view.S()), events);
+}
+
+// 2/4 to 2/8 over a triplet: the notes and the triplet's unit get one value
+// shorter, and every note sounds at half its time and for half as long.
+TEST_F(SignatureCommands, ADenominatorChangeRescalesMultipletsWithTheirUnit)
+{
+    SignatureView view;
+    StrandBuilder b(kTreble, 0, Time(2, 4));
+    b.Clef(kClefTreble);
+    b.MultipletStart(3, 2, kQuaver).Note(1, kQuaver, 0).Note(2, kQuaver, 5).Note(3, kQuaver, 5);
+    b.MultipletEnd(3, 2, kQuaver, 6).Note(4, kCrotchet);
+    b.Bar(kTreble, 0, Time(2, 4)).End(kTreble, 0, Time(2, 4));
+    std::vector<Strand> strands { b.Build() };
+    auto score = MakeScore(strands, { 0 });
+    score->TuneSettings().SetTimeSig(Time(2, 4));
+    view.Use(std::move(score));
+    const auto before = NoteEvents(view.S());
+    ASSERT_EQ(before.size(), 8u);
+    view.prompts.time = Time(2, 8);
+    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    std::vector<int> values;
+    std::vector<int> units;
+    for (const LNK& cell : view.S().StrandAt(0)) {
+        if (CellHasNoteOrRest(&cell))
+            values.push_back(ItemValue(&cell.item.word));
+        if (const ITM* start = CellMultipletStartItem(&cell))
+            units.push_back(MpltUnit(&start->info));
+        if (const ITM* end = CellMultipletEndItem(&cell))
+            units.push_back(MpltUnit(&end->info));
+    }
+    EXPECT_EQ(values, (std::vector<int> { kQuaver + 1, kQuaver + 1, kQuaver + 1, kCrotchet + 1 }));
+    EXPECT_EQ(units, (std::vector<int> { kQuaver + 1, kQuaver + 1 }));
+    const auto after = NoteEvents(view.S());
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NEAR(static_cast<double>(std::get<0>(after[i])), std::get<0>(before[i]) / 2.0, 1.0) << i;
+        EXPECT_EQ(std::get<2>(after[i]), std::get<2>(before[i]));
+    }
 }
 
 // ---- instruments and the pitch display ------------------------------------------------

@@ -4,15 +4,20 @@
 // from their menu entries, each through its dialog, with undo.
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/instrument_dialog.h"
+#include "notation/dialogs/item_property_dialogs.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/insert_part_or_stave_dialog.h"
+#include "notation/dialogs/sheets/score_properties.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/dialogs/spin_button.h"
 #include "notation/document/score.h"
+#include "notation/document/score_page_layout.h"
 #include "notation/formatting/score_passes.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
@@ -63,9 +68,10 @@ protected:
                 return newScore->result();
             }
             if (answer) {
-                const int result = answer(dialog);
+                // Cleared first: an answer may set the next one itself.
+                const std::function<int(QDialog&)> once = std::move(answer);
                 answer = {};
-                return result;
+                return once(dialog);
             }
             return static_cast<int>(QDialog::Rejected);
         });
@@ -217,8 +223,29 @@ TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
         d.accept();
         return d.result();
     };
+    // The typed notes stand above a bass stave's room: 16003 offers to
+    // widen the stave spacing first; No changes nothing, Yes widens the
+    // room around the staves and the clef changes.
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    const auto clefAnswer = answer;
+    std::size_t asked = messages.size();
     Trigger(cmd::ScoreClef);
+    ASSERT_EQ(messages.size(), asked + 1);
+    EXPECT_NE(messages.back().find("increase the stave spacing"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+    for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (const ITM* c = CellFindItem(&cell, ItemIsClef)) {
+            EXPECT_EQ(ItemClef(&c->word), kClefTreble) << "No leaves the clef";
+        }
+    }
+    answer = clefAnswer;
+    asked = messages.size();
+    closeAnswer = kAnswerYes;
+    Trigger(cmd::ScoreClef);
+    closeAnswer = kAnswerNo;
     EXPECT_EQ(titles.back(), "Edit clef at start");
+    EXPECT_EQ(messages.size(), asked + 1);
+    EXPECT_GE(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room + 2);
     bool bass = false;
     for (const LNK& cell : view->GetScore()->StrandAt(0))
         if (const ITM* c = CellFindItem(&cell, ItemIsClef))
@@ -342,6 +369,377 @@ TEST_F(SignatureStoryTests, CombineAndSeparateStrandsFromTheScoreMenu)
     Trigger(cmd::ScoreSeparate);
     EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 2);
     EXPECT_EQ(view->GetScore()->Structure().StaveStrandCount(0), 1);
+}
+
+// The bars of every part: the positions of its main bar lines (the stored
+// steps summed), which must agree between the parts of one score.
+std::vector<std::vector<int>> PartBarTimes(const Score& score)
+{
+    std::vector<std::vector<int>> out;
+    for (int p = 0; p < score.PartCount(); ++p) {
+        std::vector<int> bars;
+        int t = 0;
+        for (const LNK& cell : score.StrandAt(p)) {
+            t += CellStoredDuration(&cell);
+            if (CellHasMainBarline(&cell))
+                bars.push_back(t);
+        }
+        out.push_back(bars);
+    }
+    return out;
+}
+
+int NotesOf(const Score& score, int part)
+{
+    int n = 0;
+    for (const LNK& cell : score.StrandAt(part))
+        n += CellHasNote(&cell) ? 1 : 0;
+    return n;
+}
+
+TEST_F(SignatureStoryTests, ScoreLayoutAddsDeletesAndRenamesPartsThroughTheSheet)
+{
+    const NewScoreMemory remembered = RememberedNewScore();
+    CSxwView* view = NewScore(2);
+    RememberedNewScore() = remembered;
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(view, Qt::Key_Space);
+    const Score& score = *view->GetScore();
+    ASSERT_EQ(score.PartCount(), 2);
+    ASSERT_EQ(NotesOf(score, 0), 8);
+    const std::vector<int> bars = PartBarTimes(score)[0];
+    ASSERT_GE(bars.size(), 2u);
+    const int savedPage = ScorePropertiesPage();
+    ScorePropertiesPage() = CPsScore::kScorePage;
+    auto tree = [](QDialog& d) {
+        auto* sheet = dynamic_cast<CPsScore*>(&d);
+        EXPECT_NE(sheet, nullptr);
+        return sheet != nullptr ? sheet->ScorePage()->Tree() : nullptr;
+    };
+
+    // "}" opens the sheet; a part inserted on the first stave gets rests in
+    // the bars of that stave's music, and the sheet's OK is one undo step.
+    answer = [&tree](QDialog& d) {
+        StavePartTree* t = tree(d);
+        if (t != nullptr) {
+            t->askPartOrStave = [](QWidget*) { return static_cast<int>(CInsertPartOrStaveDlg::kInsertStrand); };
+            t->SelectItem(t->RootItems().front());
+            EXPECT_EQ(t->InsertItemCommand(), 1);
+        }
+        d.accept();
+        return d.result();
+    };
+    QTest::keyClick(view, '}', Qt::ShiftModifier); // Shift and the bracket key, as typed
+    PumpPosted();
+    EXPECT_EQ(titles.back(), "Score properties");
+    ASSERT_EQ(score.PartCount(), 3);
+    EXPECT_EQ(score.Structure().StaveCount(), 2);
+    EXPECT_EQ(score.Structure().StaveStrandCount(0), 2);
+    const auto after = PartBarTimes(score);
+    for (const auto& partBars : after) {
+        EXPECT_EQ(partBars.size(), bars.size());
+        EXPECT_EQ(partBars, after[0]) << "every part has the bars of the music";
+    }
+    EXPECT_EQ(NotesOf(score, 0), 8) << "the typed part keeps its music";
+    EXPECT_NE(UndoText(view).find("Undo"), std::string::npos) << UndoText(view);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(view->GetScore()->PartCount(), 2) << "undo takes the part away again";
+
+    // Deleting the typed part asks 10007: No shows the sheet again with the
+    // edit kept (then Cancel: nothing changes); Yes deletes it and the other
+    // part keeps its bars.
+    const std::size_t sheetsBefore = titles.size();
+    const std::size_t messagesBefore = messages.size();
+    int shown = 0;
+    std::function<int(QDialog&)> deleteFirstPart = [&](QDialog& d) {
+        ++shown;
+        StavePartTree* t = tree(d);
+        if (t != nullptr && shown == 1) {
+            t->SelectItem(t->Children(t->RootItems().front()).front());
+            EXPECT_EQ(t->DeleteItemCommand(), 1);
+        }
+        if (t != nullptr && shown == 2) {
+            EXPECT_EQ(t->Children(t->RootItems().front()).size(), 0u) << "the user's edit is kept";
+            answer = {};
+            d.reject();
+            return d.result();
+        }
+        answer = deleteFirstPart;
+        d.accept();
+        return d.result();
+    };
+    answer = deleteFirstPart;
+    closeAnswer = kAnswerNo;
+    QTest::keyClick(view, '}', Qt::ShiftModifier); // Shift and the bracket key, as typed
+    PumpPosted();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(titles.size(), sheetsBefore + 2);
+    ASSERT_GE(messages.size(), messagesBefore + 1);
+    EXPECT_NE(messages[messagesBefore].find("delete one or more existing parts"), std::string::npos);
+    EXPECT_EQ(view->GetScore()->PartCount(), 2);
+    EXPECT_EQ(NotesOf(*view->GetScore(), 0), 8);
+
+    shown = 0;
+    answer = [&](QDialog& d) {
+        ++shown;
+        StavePartTree* t = tree(d);
+        if (t != nullptr) {
+            t->SelectItem(t->Children(t->RootItems().front()).front());
+            t->DeleteItemCommand();
+        }
+        d.accept();
+        return d.result();
+    };
+    closeAnswer = kAnswerYes; // 10007, then 12004 for the stave left empty
+    QTest::keyClick(view, '}', Qt::ShiftModifier); // Shift and the bracket key, as typed
+    PumpPosted();
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(view->GetScore()->PartCount(), 1);
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1) << "the empty stave is dropped";
+    EXPECT_EQ(NotesOf(*view->GetScore(), 0), 0);
+    EXPECT_EQ(PartBarTimes(*view->GetScore())[0].size(), bars.size());
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(view->GetScore()->PartCount(), 2);
+    EXPECT_EQ(NotesOf(*view->GetScore(), 0), 8);
+
+    // Renaming a stave only: the strands are not rebuilt.
+    const LNK* firstCell = &view->GetScore()->StrandAt(0).CellAt(0);
+    answer = [&tree](QDialog& d) {
+        StavePartTree* t = tree(d);
+        if (t != nullptr)
+            t->OnEndLabelEdit(t->RootItems().front(), std::string("Flute"));
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreLayout);
+    EXPECT_EQ(view->GetScore()->Structure().StaveName(0), "Flute");
+    EXPECT_EQ(&view->GetScore()->StrandAt(0).CellAt(0), firstCell) << "the music was left alone";
+    ScorePropertiesPage() = savedPage;
+}
+
+// Combine strands puts two parts on one stave only when their clef changes
+// line up: a clef change in one of them refuses it with 15015 and the
+// staves stay as they were.
+TEST_F(SignatureStoryTests, CombineRefusesPartsWithMismatchedClefChanges)
+{
+    const NewScoreMemory remembered = RememberedNewScore();
+    CSxwView* view = NewScore(2);
+    RememberedNewScore() = remembered;
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i)
+        Key(view, Qt::Key_Right);
+    answer = [](QDialog& d) {
+        auto* clef = dynamic_cast<CClefDlg*>(&d);
+        EXPECT_NE(clef, nullptr);
+        if (clef != nullptr)
+            clef->ClefButton(1)->click();
+        d.accept();
+        return d.result();
+    };
+    closeAnswer = kAnswerYes; // widen the stave spacing for the bass clef
+    Trigger(cmd::ScoreClef);
+    closeAnswer = kAnswerNo;
+    int changes = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        changes += CellFindItem(&cell, ItemIsClefChange) != nullptr ? 1 : 0;
+    ASSERT_EQ(changes, 1) << titles.back();
+
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    const std::size_t before = messages.size();
+    Trigger(cmd::ScoreCombine);
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("mismatched clefs in bar"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    EXPECT_EQ(view->GetScore()->PartCount(), 2);
+}
+
+// Staves added in the sheet until one system no longer fits the printer
+// page: 16002 asks to shrink the music; No changes nothing, Yes applies the
+// staves at a smaller music size.
+TEST_F(SignatureStoryTests, ScoreLayoutOffersASmallerMusicSizeWhenTheSystemOutgrowsThePage)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    ScorePageLayout* layout = view->GetScore()->PageLayout();
+    ASSERT_NE(layout, nullptr);
+    const int size = layout->Figures().drawerSize;
+    ASSERT_GT(size, 2);
+    const int savedPage = ScorePropertiesPage();
+    ScorePropertiesPage() = CPsScore::kScorePage;
+    auto addStaves = [](QDialog& d) {
+        auto* sheet = dynamic_cast<CPsScore*>(&d);
+        EXPECT_NE(sheet, nullptr);
+        if (sheet != nullptr) {
+            StavePartTree* t = sheet->ScorePage()->Tree();
+            int choice = CInsertPartOrStaveDlg::kInsertStave;
+            t->askPartOrStave = [&choice](QWidget*) { return choice; };
+            for (int i = 0; i < 40; ++i) {
+                // A new stave (selected afterwards), then a part on it.
+                t->SelectItem(t->RootItems().front());
+                choice = CInsertPartOrStaveDlg::kInsertStave;
+                t->InsertItemCommand();
+                choice = CInsertPartOrStaveDlg::kInsertStrand;
+                t->InsertItemCommand();
+            }
+            t->askPartOrStave = {};
+        }
+        d.accept();
+        return d.result();
+    };
+    const std::size_t before = messages.size();
+    answer = addStaves;
+    closeAnswer = kAnswerNo;
+    Trigger(cmd::ScoreLayout);
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_NE(messages.back().find("too big to fit on the printer page"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1) << "No leaves the score alone";
+    EXPECT_EQ(layout->Figures().drawerSize, size);
+
+    answer = addStaves;
+    closeAnswer = kAnswerYes;
+    Trigger(cmd::ScoreLayout);
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 41);
+    EXPECT_EQ(view->GetScore()->PartCount(), 41);
+    const int smaller = view->GetScore()->PageLayout()->Figures().drawerSize;
+    EXPECT_LT(smaller, size);
+    EXPECT_GE(smaller, 2);
+    ScorePropertiesPage() = savedPage;
+}
+
+// Item > Properties (Alt+Enter) on the time signature at the start: the
+// "Time signature properties" dialog draws 4/4 as the common-time symbol,
+// as one undoable edit; Cancel changes nothing.
+TEST_F(SignatureStoryTests, TimeSignaturePropertiesDrawCommonTimeAsItsSymbol)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    const auto drawnAsSymbol = [view] {
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (const ITM* t = CellFindItem(&cell, ItemIsTimeSignature))
+                return infofield::sty1.Get(t->info.w1) != 0;
+        return false;
+    };
+    ASSERT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 4);
+    const bool before = drawnAsSymbol();
+    // The caret highlights the time signature of its cell, as a click on it
+    // does.
+    const auto highlightTimeSignature = [view] {
+        int index = 0;
+        for (const CPT* p = view->Caret().CurrentCell(); p != nullptr; p = p->next, ++index)
+            if (ItemIsTimeSignature(&p->item.word)) {
+                view->Caret().SetItemIndex(index);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(highlightTimeSignature());
+    auto toggle = [](bool ok) {
+        return [ok](QDialog& d) {
+            EXPECT_NE(dynamic_cast<CTimeSignaturePropertiesDlg*>(&d), nullptr);
+            if (auto* check = FindControlAs<QCheckBox>(&d, CTimeSignaturePropertiesDlg::kDrawAs))
+                check->setChecked(!check->isChecked());
+            if (ok)
+                d.accept();
+            else
+                d.reject();
+            return d.result();
+        };
+    };
+    answer = toggle(false);
+    Key(view, Qt::Key_Return, Qt::AltModifier);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "Time signature properties");
+    EXPECT_EQ(drawnAsSymbol(), before);
+
+    answer = toggle(true);
+    ASSERT_TRUE(highlightTimeSignature());
+    Key(view, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(drawnAsSymbol(), !before);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(drawnAsSymbol(), before);
+}
+
+// Notes high above the stave moved up by a key change would leave the room
+// around it: 16003 first; No leaves the key, Yes widens the room and
+// transposes.
+TEST_F(SignatureStoryTests, TransposingHighNotesUpOffersWiderStaveSpacing)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 9; ++i)
+        Key(view, Qt::Key_Up);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    const std::vector<int> typed = Pitches(view);
+    ASSERT_EQ(typed.size(), 4u);
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    auto upToE = [](QDialog& d) {
+        SpinAt(&d, CKeySelectorDlg::kSpin)->Step(4);
+        FindControlAs<QRadioButton>(&d, CKeySelectorDlg::kUp)->setChecked(true);
+        d.accept();
+        return d.result();
+    };
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    std::size_t asked = messages.size();
+    answer = upToE;
+    Key(view, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), asked + 1);
+    EXPECT_NE(messages.back().find("increase the stave spacing"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->TuneSettings().Key(), 0) << "No leaves the key";
+    EXPECT_EQ(Pitches(view), typed);
+
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    asked = messages.size();
+    answer = upToE;
+    closeAnswer = kAnswerYes;
+    Key(view, Qt::Key_K, Qt::ControlModifier);
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(messages.size(), asked + 1);
+    EXPECT_EQ(view->GetScore()->TuneSettings().Key(), 4);
+    EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+    std::vector<int> up = typed;
+    for (int& k : up)
+        k += 4;
+    EXPECT_EQ(Pitches(view), up);
+}
+
+// At concert pitch, Concert octave > Up on a stave of high notes would
+// show them past the room around it: 16003 first; No leaves the octave,
+// Yes widens the room and moves the stave.
+TEST_F(SignatureStoryTests, ConcertOctaveUpOverHighNotesOffersWiderStaveSpacing)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 6; ++i)
+        Key(view, Qt::Key_Up);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    Trigger(cmd::ScoreWrittenPitch);
+    ASSERT_FALSE(view->GetScore()->ShowsWrittenPitch());
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    std::size_t asked = messages.size();
+    Trigger(cmd::ConcertOctaveUp);
+    ASSERT_EQ(messages.size(), asked + 1);
+    EXPECT_NE(messages.back().find("increase the stave spacing"), std::string::npos) << messages.back();
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0) << "No leaves the stave";
+
+    asked = messages.size();
+    closeAnswer = kAnswerYes;
+    Trigger(cmd::ConcertOctaveUp);
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(messages.size(), asked + 1);
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), -1);
+    EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+    Trigger(cmd::ScoreWrittenPitch);
 }
 
 } // namespace

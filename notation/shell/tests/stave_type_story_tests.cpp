@@ -2,6 +2,7 @@
 // meets them on the real main window: the stave type dialog changes the
 // stave's kind as one undoable edit, and the percussion assignment dialog
 // edits the stave's instrument map.
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/dialogs/new_score_dialog.h"
@@ -10,7 +11,12 @@
 #include "notation/document/percussion_map.h"
 #include "notation/document/score.h"
 #include "notation/document/score_structure.h"
+#include "notation/model/app_services.h"
+#include "notation/model/app_settings.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/chord_word.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/model/value_pair.h"
 #include "notation/res/command_ids.h"
@@ -283,6 +289,67 @@ TEST_F(StaveTypeStoryTests, InstrumentOnAPercussionStaveEditsItsAssignments)
     EXPECT_NE(view->Document().Document().MenuText(cmd::EditUndo), undoBefore);
     Undo(view);
     EXPECT_EQ(AssignedPlaces(map()), PercussionMap::kEntryCount);
+}
+
+// ")" turns the rhythm slashes of a chord-symbol stave on and off as an
+// undoable edit; with the preferences hiding repeated chord symbols
+// a repeat is hidden without rhythm and shown with it. Off a chord-symbol
+// stave the key does nothing.
+TEST_F(StaveTypeStoryTests, ChordRhythmKeyTogglesTheSlashesOfAChordSymbolStave)
+{
+    CSxwView* view = NewScoreWithNotes();
+    ASSERT_NE(view, nullptr);
+    const auto structure = [view]() -> ScoreStructure& { return view->GetScore()->Structure(); };
+    const auto rhythmKey = [view] {
+        QTest::keyClick(view, ')', Qt::ShiftModifier);
+        PumpPosted();
+    };
+    const std::uint32_t flags = structure().StaveFlags(0);
+    rhythmKey();
+    EXPECT_EQ(structure().StaveFlags(0), flags) << "a standard stave has no chord rhythm";
+
+    bool seen = false;
+    AnswerStaveType(6, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    ASSERT_EQ(structure().StaveKind(0), 'C');
+    ASSERT_FALSE(structure().IsDoubleChordStave(0));
+    // The same chord symbol (C major) on two cells of the stave's music.
+    int placed = 0;
+    for (LNK& cell : view->GetScore()->StrandAt(0)) {
+        if (placed < 2 && CellStoredDuration(&cell) >= 0 && CellHasTimedItem(&cell)) {
+            cell.AppendItem(ITM { ChordWordMake(1, 0, 0, 0, 0, 0, 0, 0, 0), ItemInfo {} });
+            ++placed;
+        }
+    }
+    const auto hiddenChords = [view] {
+        int shown = 0;
+        int hidden = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            for (const CPT* p = &cell; p != nullptr; p = p->next)
+                if (ItemIsChordSymbolWord(&p->item.word))
+                    (field::hid.Get(p->item.word.w) == 7 ? hidden : shown) += 1;
+        return std::pair<int, int> { shown, hidden };
+    };
+    const auto [chords, none] = hiddenChords();
+    ASSERT_GE(chords + none, 2) << "the same chord entered again";
+
+    AppSettings* options = GlobalOptions();
+    ASSERT_NE(options, nullptr);
+    const std::uint32_t show = options->ShowOptions();
+    options->SetShowOptions(show | 0x8000u);
+    rhythmKey();
+    EXPECT_TRUE(structure().IsDoubleChordStave(0));
+    EXPECT_EQ(hiddenChords().second, 0) << "with rhythm every symbol shows";
+    rhythmKey();
+    EXPECT_FALSE(structure().IsDoubleChordStave(0));
+    EXPECT_GT(hiddenChords().second, 0) << "without rhythm the repeats hide";
+    // Edits of one label in a row are one undo step: Undo goes back to the
+    // standard stave.
+    EXPECT_NE(view->Document().Document().MenuText(cmd::EditUndo).find("score format"), std::string::npos);
+    Undo(view);
+    EXPECT_EQ(structure().StaveKind(0), '5');
+    EXPECT_FALSE(structure().IsDoubleChordStave(0));
+    options->SetShowOptions(show);
 }
 
 } // namespace

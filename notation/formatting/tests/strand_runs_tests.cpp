@@ -1,0 +1,171 @@
+// Whole-strand operations: a part of rests built on the bars of another,
+// bar counts, the start clef and its fit to a stave kind, octave shifts and
+// the clean-ups.
+#include "notation/formatting/strand_runs.h"
+
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/tests/strand_builder.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_conversions.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace testmusic;
+
+namespace {
+
+// The times (stored steps summed) of the main bar lines and of the end.
+std::vector<int> RunsBarTimes(const Strand& s)
+{
+    std::vector<int> out;
+    int t = 0;
+    for (const LNK& cell : s) {
+        t += CellStoredDuration(&cell);
+        if (CellHasMainBarline(&cell) || CellHasEndOfPart(&cell))
+            out.push_back(t);
+    }
+    return out;
+}
+
+// Two 4/4 bars, the second bar line with a key change, a clef change and a
+// text, then a bar of 3/4 (a time change at the second bar line), the end.
+Strand RunsGuide()
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    const TIMESIG t34 = Time(3, 4);
+    StrandBuilder b(treble, 0, t44);
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kMinim).Bar(treble, 0, t44);
+    b.Note(4, kMinim).Note(5, kMinim);
+    NOTE clefChange(kClefChangeTreble + 1);
+    b.Cell({ ITM { BarWord(), StrandBuilder::StoredContext(ClefFromCode(kClefBass), 2, t34) }, StrandBuilder::Item(NOTE(kKeyChangeFirst + 2)),
+        StrandBuilder::Item(clefChange), StrandBuilder::Item(NOTE(kTimeNumeratorFirst)) });
+    b.Note(1, kMinim).Note(2, kCrotchet).Bar(ClefFromCode(kClefBass), 2, t34);
+    b.End(ClefFromCode(kClefBass), 2, t34);
+    return b.Build();
+}
+
+TEST(StrandRunsTests, RestsLikeAGuideKeepItsBarsAndScoreWideChangesOnly)
+{
+    const Strand guide = RunsGuide();
+    const Strand rests = StrandOfRestsLike(guide, ClefFromCode(kClefBass));
+    EXPECT_EQ(RunsBarTimes(rests), RunsBarTimes(guide)) << "the bar lines and the end at the guide's times";
+    EXPECT_EQ(StrandBarCount(rests), StrandBarCount(guide));
+    int notes = 0, restsSeen = 0, keys = 0, times = 0, clefChanges = 0;
+    for (const LNK& cell : rests) {
+        notes += CellHasNote(&cell) ? 1 : 0;
+        restsSeen += CellFindItem(&cell, ItemIsRest) != nullptr ? 1 : 0;
+        keys += CellFindItem(&cell, ItemIsKeyChange) != nullptr ? 1 : 0;
+        times += CellFindItem(&cell, ItemIsTimeChange) != nullptr ? 1 : 0;
+        clefChanges += CellFindItem(&cell, ItemIsClefChange) != nullptr ? 1 : 0;
+        if (CellHasMainBarline(&cell)) {
+            CLEF clef {};
+            KEY key = 0;
+            TIMESIG ts {};
+            const CPT* bar = &cell;
+            while (bar != nullptr && ItemIsMainBarline(&bar->item.word) == 0)
+                bar = bar->next;
+            ASSERT_NE(bar, nullptr);
+            BarInfoGetContext(&bar->item.info, &clef, &key, &ts);
+            EXPECT_EQ(clef.code, kClefBass) << "the new part's clef in every bar line";
+        }
+    }
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(restsSeen, 3) << "one whole-bar rest a bar";
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(times, 1);
+    EXPECT_EQ(clefChanges, 0) << "the guide's clef changes are its own";
+    EXPECT_EQ(StrandStartClef(rests).code, kClefBass);
+    EXPECT_EQ(StrandOfRestsLike(Strand(), ClefFromCode(kClefTreble)).Count(), 0);
+}
+
+TEST(StrandRunsTests, CountsOfBarsAndTheMusicsEnd)
+{
+    const Strand rests = StrandOfRests(nullptr, Time(3, 4), 5, false);
+    EXPECT_EQ(StrandBarCount(rests), 5) << "the last cell is a bar line";
+    EXPECT_EQ(StrandMainBarlineCount(rests), 5);
+    EXPECT_EQ(RunsBarTimes(rests).back(), 5 * Time(3, 4).barLength);
+    EXPECT_EQ(StrandBarCount(Strand()), 0);
+
+    const Strand guide = RunsGuide();
+    // Three bar lines, and the start and the end are no bar lines: the
+    // stretch after the last bar line counts as a bar.
+    EXPECT_EQ(StrandBarCount(guide), 4);
+    // The end and the bar line before it are not music.
+    EXPECT_EQ(StrandLastMusicIndex(guide), guide.Count() - 2);
+    EXPECT_EQ(StrandTrailingTime(guide), 0);
+    EXPECT_EQ(StrandLastMusicIndex(Strand()), 0);
+
+    // Ghost rests at the end are trailing time; shown rests are music.
+    Strand ghosts = StrandOfRests(nullptr, Time(4, 4), 2, true);
+    EXPECT_GT(StrandTrailingTime(ghosts), 0);
+    EXPECT_EQ(StrandUnghostRests(ghosts), 2);
+    EXPECT_EQ(StrandTrailingTime(ghosts), 0);
+}
+
+TEST(StrandRunsTests, StartClefFitsTheStaveKind)
+{
+    struct Case {
+        int start;
+        char kind;
+        int fitted;
+        bool changed;
+    };
+    const Case cases[] = {
+        { kClefBass, '5', kClefBass, false },
+        { kClefPercussion, '5', kClefTreble, true },
+        { kClefNone, '5', kClefTreble, true },
+        { kClefTreble, 'P', kClefPercussion, true },
+        { kClefTreble, '1', kClefPercussion, true },
+        { kClefTreble, 'C', kClefNone, true },
+        { kClefNone, 'C', kClefNone, false },
+    };
+    for (const Case& c : cases) {
+        StrandBuilder b(ClefFromCode(c.start));
+        b.Clef(c.start).Note(1, kCrotchet).End();
+        Strand s = b.Build();
+        // The builder puts the clef in a cell of its own after the start.
+        EXPECT_EQ(StrandStartClef(s).code, c.start);
+        EXPECT_EQ(StrandFitStartClefToStave(s, c.kind), c.changed) << c.start << " " << c.kind;
+        EXPECT_EQ(StrandStartClef(s).code, c.fitted) << c.start << " " << c.kind;
+    }
+    Strand empty;
+    EXPECT_FALSE(StrandSetStartClef(empty, ClefFromCode(kClefBass)));
+}
+
+TEST(StrandRunsTests, OctaveShiftsLeaveCellsThatWouldLeaveTheRangeAlone)
+{
+    StrandBuilder b(ClefFromCode(kClefTreble));
+    b.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet, 4)) });
+    b.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet, 7)) });
+    b.End();
+    Strand s = b.Build();
+    EXPECT_EQ(StrandShiftOctaves(s, 1), 1) << "the note in octave 7 stays";
+    EXPECT_EQ(field::oct.Get(s.CellAt(1).item.word.w), 5u);
+    EXPECT_EQ(field::oct.Get(s.CellAt(2).item.word.w), 7u);
+    EXPECT_EQ(StrandShiftOctaves(s, 0), 0);
+}
+
+TEST(StrandRunsTests, MultiBarRestCellsGoAndTheirTimePassesOn)
+{
+    StrandBuilder b(ClefFromCode(kClefTreble));
+    b.Note(1, kCrotchet).Cell({ StrandBuilder::Item(NOTE(kBarsRestStart)) }, 16);
+    b.Cell({ StrandBuilder::Item(NOTE(kBarsRestEnd)) }, 4).Note(2, kCrotchet, 8).End();
+    Strand s = b.Build();
+    const std::vector<int> before = RunsBarTimes(s);
+    const int cells = s.Count();
+    EXPECT_EQ(StrandRemoveMultiBarRestCells(s), 2);
+    EXPECT_EQ(s.Count(), cells - 2);
+    EXPECT_EQ(RunsBarTimes(s), before) << "the end stays at its time";
+    EXPECT_EQ(CellStoredDuration(&s.CellAt(2)), 28);
+    EXPECT_EQ(StrandRemoveMultiBarRestCells(s), 0);
+}
+
+} // namespace
