@@ -248,15 +248,10 @@ EditResult ItemPropertiesCallback(EditView& editView)
         return GraceNoteProperties(*view);
     case kCaretLyric:
         return LyricProperties(*view);
-    case 5: // time signature
-        return EditTimeSignatureProperties(editView);
-    case 7: // chord symbol
-    case 8: // grace note
-    case 9: // lyric
     case kPropertiesBlock:
         return SelectionProperties(*view);
-    case 5: // time signature: not handled here yet
-        return EditResult(false);
+    case 5: // time signature
+        return EditTimeSignatureProperties(editView);
     default:
         return GenericProperties(*view, kind);
     }
