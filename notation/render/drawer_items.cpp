@@ -261,6 +261,8 @@ int CScoreDrawer::MultipletNumberClass(const STATE& cursor) const
     w.StepToMultipletEnd(MoveCurrentStrandOnly | MoveForward);
     for (int guard = w.CellIndex() + 1; guard > 0; --guard) {
         const ITM* shown = w.FindItemInCell(ItemIsNoteOrVisibleRest);
+        if (shown == nullptr)
+            shown = w.FindItemInCell(ItemIsGrace); // a beamed run of grace notes
         if (shown != nullptr && ItemHide(&shown->word) == 0)
             return 2;
         if (w.AtMultipletStart() || w.CellIndex() == 0)
@@ -278,6 +280,8 @@ int CScoreDrawer::GroupNumberClass(const STATE& cursor) const
     STATE w = cursor;
     for (int guard = w.CellIndex() + 1; guard > 0; --guard) {
         const ITM* shown = w.FindItemInCell(ItemIsNoteOrVisibleRest);
+        if (shown == nullptr)
+            shown = w.FindItemInCell(ItemIsGrace); // a beamed run of grace notes
         if (shown != nullptr && ItemHide(&shown->word) == 0)
             return 2;
         const int index = w.CellIndex();
