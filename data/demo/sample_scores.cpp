@@ -2,6 +2,10 @@
 
 #include "data/demo/demo_strand.h"
 #include "notation/document/line_formatting.h"
+#include "notation/document/lyric_count_word.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/note.h"
 #include "notation/document/score.h"
 #include "notation/document/stave_entry.h"
 #include "notation/midi/import_score_builder.h"
@@ -28,9 +32,26 @@ std::unique_ptr<Score> BuildMusic(
         if (syllables[static_cast<std::size_t>(i)].empty())
             continue;
         StoreSyllables(*score, i, syllables[static_cast<std::size_t>(i)]);
-        // Lyric lines under the stave: the staves move apart for them.
-        if (StaveEntry* stave = score->Structure().StaveEntryAt(i))
-            stave->SetLyricWord(static_cast<std::uint32_t>(std::clamp(lyricLines, 1, 7)) << 3);
+        // Lyric lines under the stave, made as the lyric commands make them
+        // (the staves move apart for them); the syllables of line n go on
+        // the n-th line made.
+        std::vector<std::int16_t> ids;
+        for (int n = 0; n < std::clamp(lyricLines, 1, 7); ++n) {
+            const std::int16_t id = score->Structure().AddLyricLine(i, LyricCountWord::kBelow);
+            if (id != ScoreStructure::kNoLyricLine)
+                ids.push_back(id);
+        }
+        if (ids.empty())
+            continue;
+        for (LNK& cell : score->StrandAt(i)) {
+            for (int k = 0; k < CellItemCount(&cell); ++k) {
+                ITM* item = CellItemAt(&cell, k);
+                if (item == nullptr || !ItemIsLyric(&item->word))
+                    continue;
+                const std::size_t n = std::min<std::size_t>(field::lyl.Get(item->word.w), ids.size() - 1);
+                item->word.w = field::lyl.Set(item->word.w, static_cast<std::uint32_t>(ids[n]));
+            }
+        }
         lyrics = true;
     }
     if (lyrics) {

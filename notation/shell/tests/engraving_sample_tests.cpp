@@ -276,6 +276,7 @@ TEST_F(EngravingSampleTests, LyricsStandUnderTheirNotesWithoutTouching)
     const int top = lines[4].y + 4 * space;
     const int bottom = lines[5].y - 3 * space;
     ASSERT_GT(bottom, top);
+    EXPECT_GE(lines[5].y - lines[4].y, 8 * space) << "the next system stands clear of the lyric line";
     // Letters of a syllable stand closer than half a space: one run each.
     const auto words = SampleColumnRuns(page, top, bottom, lines[0].left, lines[0].right, {}, space / 2);
     // "Now the green blade ris - eth from the bur - ied": 10 syllables, 2 hyphens.
@@ -311,6 +312,9 @@ TEST_F(EngravingSampleTests, TheDemoShowsDynamicsUnderTheStaveAndLyricsBetween)
     const int space = m.StaveLineGap();
     const std::vector<SampleLine> lines = SampleStaveLines(page);
     ASSERT_GE(lines.size(), 20u);
+    // A line of lyrics between the staves moves them apart: the stems of
+    // both staves (two spaces beyond them) and a line of text between.
+    EXPECT_GE(lines[5].y - lines[4].y, 8 * space) << "room for the lyric line";
     // Lyrics: ink between the treble's stems and the bass stave.
     const auto syllables
         = SampleColumnRuns(page, lines[4].y + 4 * space, lines[5].y - space, lines[0].left, lines[0].right, {}, space / 2);
