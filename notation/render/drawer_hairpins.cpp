@@ -10,11 +10,11 @@
 namespace {
 
 
-// The music symbol of dynamic code 0-7.
-unsigned DynamicSymbol(int code)
+// The music symbol of a hairpin's dynamic level 0-7 (the font keeps its
+// dynamics in level order).
+unsigned DynamicSymbol(int level)
 {
-    const NOTE w(kDynamicFirst + static_cast<std::uint32_t>(code & 7));
-    return static_cast<unsigned>(SymbolGlyph(&w));
+    return 66u + static_cast<unsigned>(level & 7);
 }
 
 // The start (end) item of a hairpin in the cell, or null.
