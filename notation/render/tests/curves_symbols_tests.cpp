@@ -415,6 +415,26 @@ TEST_F(CurvesTests, MultipletBracketKinds)
     EXPECT_FALSE(Beziers(All()).empty());
 }
 
+// A multiplet's number shows while one of its notes shows: a note hidden
+// on one side only (hide level 1 or 2) still counts, one hidden everywhere
+// (level 3) does not.
+TEST_F(CurvesTests, AMultipletNumberShowsWhileOneOfItsNotesShows)
+{
+    for (const std::uint32_t level : { 0u, 1u, 2u, 3u }) {
+        std::unique_ptr<Score> s = Triplet(1);
+        for (int cell = 3; cell <= 5; ++cell) {
+            LNK* c = s->StrandAt(0).CellAtChecked(cell);
+            ASSERT_TRUE(ItemIsNote(&c->item.word)) << cell;
+            c->item.word.w = field::hid.Set(c->item.word.w, level);
+        }
+        UseScore(std::move(s));
+        if (level < 3)
+            EXPECT_EQ(drawer->MultipletNumberClass(At(6)), 2) << level;
+        else
+            EXPECT_NE(drawer->MultipletNumberClass(At(6)), 2) << "every note hidden";
+    }
+}
+
 // ---- Beams -------------------------------------------------------------------------------------
 
 std::unique_ptr<Score> Beamed(std::vector<int> values)
@@ -499,6 +519,22 @@ TEST_F(CurvesTests, GraceNotes)
     EXPECT_EQ(drawer->DrawGraceNote(ItemHandle(ItemRef(&styled), context), DrawPosition { 100, 200, 0 }), 1);
     EXPECT_GE(SymbolBlitYs().size(), 1u);
     EXPECT_GT(All().size(), SymbolBlitYs().size()) << "the stem is drawn too";
+
+    // The font's complete grace quaver has its stem down: one with its stem
+    // up is a head with its own stem and flag; in a beamed run of grace
+    // notes the head alone (the beam drawing gives it its stem).
+    CPT up(ITM { w, ItemInfo {} });
+    up.item.info.w1 = infofield::tDrn.Set(infofield::tLen.Set(up.item.info.w1, 5), 0);
+    view.rec.log->Clear();
+    EXPECT_EQ(drawer->DrawGraceNote(ItemHandle(ItemRef(&up), context), DrawPosition { 100, 200, 0 }), 1);
+    const std::size_t alone = All().size();
+    EXPECT_GT(alone, SymbolBlitYs().size()) << "a stem of its own";
+    ItemHandleContext joined = context;
+    joined.tailJoin = 1;
+    view.rec.log->Clear();
+    EXPECT_EQ(drawer->DrawGraceNote(ItemHandle(ItemRef(&up), joined), DrawPosition { 100, 200, 0 }), 1);
+    EXPECT_EQ(SymbolBlitYs().size(), 1u) << "the head";
+    EXPECT_LT(All().size(), alone) << "no stem or flag of its own";
 }
 
 TEST_F(CurvesTests, BeamEndsFollowTheStemSide)
