@@ -64,7 +64,7 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     int startTime = startCursor.TimePosition();
     int endTime = endCursor.TimePosition();
     DrawPosition start = endPos;
-    start.x -= (endTime - startTime) * u;
+    start.x -= metrics_.PositionsToX(endTime - startTime);
 
     const ITM* startItem = HairpinItemIn(startCursor.Cell(), false);
     const ITM* endItem = HairpinItemIn(endCursor.Cell(), true);
@@ -112,7 +112,7 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
         const int m = (drawnStart + endTime) / 2;
         const int odd = (drawnStart + endTime) % 2;
         DrawPosition middle = start;
-        middle.x = start.x + (m - shownFrom) * u + (odd ? u / 2 : 0);
+        middle.x = start.x + metrics_.PositionsToX(drawnStart + endTime - 2 * shownFrom) / 2;
         const bool firstOpening = shape == 2;
         if (m + odd + 1 < endTime && shownFrom < m - 1) {
             DrawDoubleHairpin(start, middle, endPos, firstOpening, shownStart, middleSym, endSym);

@@ -295,7 +295,7 @@ int CScoreDrawer::DrawBarsRest(const STATE& start, const STATE& end, DrawPositio
         DrawVLine(r.left, r.top - v, r.bottom + v, stroke);
         DrawVLine(r.right - 1, r.top - v, r.bottom + v, stroke);
     }
-    const DrawPosition number { e - t * u / 2 - digits * u / 2, p.y - 4 * v, p.offset };
+    const DrawPosition number { e - metrics_.PositionsToX(t) / 2 - digits * u / 2, p.y - 4 * v, p.offset };
     DrawNumber(n, 0, u, number);
     return 1;
 }

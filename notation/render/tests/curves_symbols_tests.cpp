@@ -143,9 +143,10 @@ TEST_F(CurvesTests, HairpinsBetweenTheirItems)
     const DrawPosition end { 400, 200, 0 };
     // do
     ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
-    // check: two wedges whose wide ends meet 24 units (half of 48) after the start
-    const int start = 400 - 48 * UnitX();
-    const int middle = start + 24 * UnitX();
+    // check: two wedges whose wide ends meet half way (48 positions, tenths
+    // of a note width, from the start)
+    const int start = 400 - drawer->Metrics().PositionsToX(48);
+    const int middle = start + drawer->Metrics().PositionsToX(48) / 2;
     std::set<Segment> lines;
     for (const Segment& s : Segments(All()))
         lines.insert(s);
@@ -332,7 +333,24 @@ TEST_F(CurvesTests, ABarsRestOfOneBarShowsOnlyItsNumber)
     EXPECT_EQ(SymbolBlitYs().size(), 1u) << "the number 1";
     view.rec.log->Clear();
     ASSERT_EQ(drawer->DrawBarsRest(At(2), At(7), p), 1);
-    EXPECT_EQ(Calls("FillRect").size(), 1u) << "two bars: the bar is drawn";
+    ASSERT_EQ(Calls("FillRect").size(), 1u) << "two bars: the bar is drawn";
+    // The number stands over the middle of the bar (positions count in
+    // tenths of a note width).
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    ASSERT_EQ(std::sscanf(Calls("FillRect")[0].c_str(), "FillRect(%d,%d,%d,%d", &left, &top, &right, &bottom), 4);
+    int digitX = 0;
+    int digitY = 0;
+    bool found = false;
+    for (const std::string& c : All())
+        found = found || std::sscanf(c.c_str(), "StretchBlt(%d,%d,", &digitX, &digitY) == 2
+            || std::sscanf(c.c_str(), "BitBlt(%d,%d,", &digitX, &digitY) == 2;
+    ASSERT_TRUE(found);
+    EXPECT_GE(digitX, left);
+    EXPECT_LE(digitX, right);
+    EXPECT_NEAR(digitX, (left + right) / 2, UnitX()) << "bar " << left << ".." << right;
 }
 
 TEST_F(CurvesTests, PhraseMarkOfTwoNotesIsOneCurveOnItsSide)
