@@ -78,6 +78,8 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
             return false;
         startTime = -1;
     }
+    // A hairpin open at the line's end: its end dynamic belongs to its end.
+    const bool openEnd = endItem == nullptr;
     if (endItem == nullptr) {
         STATE ahead(endCursor);
         ahead.Seek(CellHasHairpinEnd, MoveForward | MoveInclusive | MoveCurrentStrandOnly);
@@ -86,6 +88,10 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     }
     ItemHandle handle = origin.MakeState();
     handle.ref.StepTo(ItemIsHairpin);
+    // The wedge stands at the height its start item is placed at.
+    const int raise = ItemPosition(handle, endPos).y - line_.staveCentreY;
+    start.y += raise;
+    endPos.y += raise;
     CPen* oldPen = nullptr;
     CBrush* oldBrush = nullptr;
     COLORREF oldText = 0;
@@ -99,7 +105,7 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     const unsigned middleSym
         = hairpin::option3.Get(sw.w) ? DynamicSymbol(static_cast<int>(hairpin::middle.Get(sw.w))) : 0;
     unsigned endSym = 0;
-    if (endItem != nullptr && hairpin::option7.Get(endItem->word.w))
+    if (endItem != nullptr && !openEnd && hairpin::option7.Get(endItem->word.w))
         endSym = DynamicSymbol(static_cast<int>(hairpin::level.Get(endItem->word.w)));
     const int shape = ShapeOf(sw);
     // Only this line's part of the hairpin is drawn: a start on an earlier line draws no start dynamic.

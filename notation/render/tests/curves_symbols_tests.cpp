@@ -126,16 +126,17 @@ TEST_F(CurvesTests, HairpinDynamicsAreDroppedWhenTheyLeaveTooShortAWedge)
 
 TEST_F(CurvesTests, HairpinsBetweenTheirItems)
 {
-    // given: C G D C with a "<>" hairpin from the first to the last note
-    auto build = [](int shape) {
+    // given: C G D C with a "<>" hairpin from the first to the last note,
+    // placed at the stave's middle line (height 0)
+    auto build = [](int shape, int height = 0) {
         const CLEF treble = ClefFromCode(kClefTreble);
         StrandBuilder a(treble);
         a.Clef(kClefTreble);
-        a.Cell(
-            { StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(shape, 0)) });
+        ItemInfo middleLine;
+        InfoSetHighHalf(&middleLine, height);
+        a.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), ITM { ItemMakeHairpin(shape, 0), middleLine } });
         a.Note(5, kCrotchet).Note(2, kCrotchet);
-        a.Cell(
-            { StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(shape, 1)) });
+        a.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), ITM { ItemMakeHairpin(shape, 1), middleLine } });
         a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
         return MakeScore({ a.Build() }, { 0 });
     };
@@ -162,6 +163,15 @@ TEST_F(CurvesTests, HairpinsBetweenTheirItems)
         lines.insert(s);
     EXPECT_EQ(lines,
         (std::set<Segment> { { start, 200, 400, 200 - UnitY() }, { start, 200, 400, 200 + UnitY() } }));
+
+    // a hairpin placed lower (height -8: four stave steps down) is drawn there
+    UseScore(build(0, -8));
+    ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
+    lines.clear();
+    for (const Segment& s : Segments(All()))
+        lines.insert(s);
+    const int y = 200 + 4 * UnitY();
+    EXPECT_EQ(lines, (std::set<Segment> { { start, y, 400, y - UnitY() }, { start, y, 400, y + UnitY() } }));
 
     // the caret's redraw follows the music-window option
     view.rec.log->Clear();

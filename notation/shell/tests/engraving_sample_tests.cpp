@@ -519,3 +519,42 @@ TEST_F(EngravingSampleTests, GraceNotesStandBeforeAStemmedNote)
     }
     EXPECT_GE(beamed, (right - left) * 9 / 10) << "a beam from " << left << " to " << right;
 }
+
+// A phrase mark and a hairpin that run on to the next line are drawn to the
+// end of the line they start on (and on from the next line's start).
+TEST_F(EngravingSampleTests, PhraseMarksAndHairpinsRunOnToTheNextLine)
+{
+    current = "PhrasesAcrossLines";
+    CSxwView* view = Open("PhrasesAcrossLines");
+    ASSERT_NE(view, nullptr);
+    const QImage page = Printed(view);
+    const int space = Metrics(view).StaveLineGap();
+    // Stave lines start at the column's left edge (the long flat tops of
+    // phrase marks and hairpins do not).
+    std::vector<SampleLine> lines = SampleStaveLines(page);
+    std::erase_if(lines, [&](const SampleLine& l) { return l.left > Metrics(view).LeftMargin() + space; });
+    ASSERT_GE(lines.size(), 15u) << "three systems";
+    // Ink in a box, the rows of stave lines left out.
+    const auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y) {
+            if (std::any_of(lines.begin(), lines.end(), [y](const SampleLine& l) { return std::abs(y - l.y) <= 2; }))
+                continue;
+            for (int x = x0; x < x1; ++x)
+                ink += SampleInk(page, x, y) ? 1 : 0;
+        }
+        return ink;
+    };
+    // The phrase mark that opens in the first line's last bar runs over its
+    // last note (in the top space) to the line's end.
+    const SampleLine& top = lines[0];
+    EXPECT_GT(inkIn(top.right - 5 * space, top.right - 2 * space, top.y - 2 * space, top.y - 4), space / 2)
+        << "the phrase mark at the first line's end";
+    // The crescendo that opens in the second line's last bar reaches that
+    // line's end under the stave, clear of the stems.
+    const SampleLine& second = lines[9];
+    EXPECT_GT(inkIn(lines[5].right - 2 * space, lines[5].right - space / 2, second.y + 3 * space,
+                  second.y + 6 * space),
+        space / 2)
+        << "the hairpin at the second line's end";
+}
