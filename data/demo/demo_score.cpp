@@ -47,7 +47,7 @@ Strand DemoBass(TIMESIG time)
     // Dynamics under the bass stave (the lyrics take the room between the
     // staves): mp, f and p by their levels.
     constexpr int mp = 3;
-    constexpr int f = 6;
+    constexpr int f = 5;
     constexpr int p = 2;
     s.Note({ C3, E3, G3 }, kMinimValue, 0, false, mp).Note({ G2 }, kMinimValue).Bar();
     s.Note({ E3 }, kCrotchetValue).Note({ F3 }, kCrotchetValue).Note({ G3 }, kCrotchetValue).Note({ F3 }, kCrotchetValue)

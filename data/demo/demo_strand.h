@@ -199,13 +199,16 @@ private:
                 cell.AppendItem(item);
             first = false;
         };
-        // Grace notes stand left of their note, the last one a note width
-        // away, each earlier one eight tenths further left.
+        // Grace notes stand in cells of their own before their note, taking
+        // no time: the time of the note before goes to the first of them.
+        // A group of grace quavers or shorter is beamed.
         const int graces = static_cast<int>(graces_.size());
         for (int i = 0; i < graces; ++i) {
             ITM grace = graces_[static_cast<std::size_t>(i)];
-            ItemInfoSetOffset(&grace.info, -NoteWidthTenths - 8 * (graces - 1 - i));
-            put(grace);
+            const int value = static_cast<int>(field::typ.Get(grace.word.w));
+            if (i + 1 < graces && value >= kQuaverValue)
+                grace.word.w = field::tjn.Set(grace.word.w, 1);
+            Append(grace);
         }
         graces_.clear();
         if (n.pitches.empty()) {

@@ -1,7 +1,15 @@
 #include "data/demo/sample_scores.h"
 
 #include "data/demo/demo_strand.h"
+#include "notation/cursor/hairpin_words.h"
+#include "notation/cursor/phrase_marks.h"
+#include "notation/cursor/state.h"
 #include "notation/document/line_formatting.h"
+#include "notation/formatting/range_context.h"
+#include "notation/document/lyric_count_word.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/note.h"
 #include "notation/document/score.h"
 #include "notation/document/stave_entry.h"
 #include "notation/midi/import_score_builder.h"
@@ -28,9 +36,26 @@ std::unique_ptr<Score> BuildMusic(
         if (syllables[static_cast<std::size_t>(i)].empty())
             continue;
         StoreSyllables(*score, i, syllables[static_cast<std::size_t>(i)]);
-        // Lyric lines under the stave: the staves move apart for them.
-        if (StaveEntry* stave = score->Structure().StaveEntryAt(i))
-            stave->SetLyricWord(static_cast<std::uint32_t>(std::clamp(lyricLines, 1, 7)) << 3);
+        // Lyric lines under the stave, made as the lyric commands make them
+        // (the staves move apart for them); the syllables of line n go on
+        // the n-th line made.
+        std::vector<std::int16_t> ids;
+        for (int n = 0; n < std::clamp(lyricLines, 1, 7); ++n) {
+            const std::int16_t id = score->Structure().AddLyricLine(i, LyricCountWord::kBelow);
+            if (id != ScoreStructure::kNoLyricLine)
+                ids.push_back(id);
+        }
+        if (ids.empty())
+            continue;
+        for (LNK& cell : score->StrandAt(i)) {
+            for (int k = 0; k < CellItemCount(&cell); ++k) {
+                ITM* item = CellItemAt(&cell, k);
+                if (item == nullptr || !ItemIsLyric(&item->word))
+                    continue;
+                const std::size_t n = std::min<std::size_t>(field::lyl.Get(item->word.w), ids.size() - 1);
+                item->word.w = field::lyl.Set(item->word.w, static_cast<std::uint32_t>(ids[n]));
+            }
+        }
         lyrics = true;
     }
     if (lyrics) {
@@ -124,6 +149,60 @@ std::unique_ptr<Score> SampleTiesAcrossLines()
     return BuildMusic(music, {});
 }
 
+// The cursor on the n-th note (0 the first) of strand 0.
+STATE SampleNthNote(Score& score, int n)
+{
+    STATE c(&score, 0);
+    c.MoveToStart(0);
+    int k = -1;
+    for (int guard = 0; guard < 4 * score.StrandAt(0).Count() && !c.AtEndOfPart(); ++guard) {
+        if (c.HasPitchedNote() && ++k == n)
+            break;
+        const int index = c.CellIndex();
+        c.StepForward(MoveCurrentStrandOnly);
+        if (c.CellIndex() == index)
+            break;
+    }
+    return c;
+}
+
+// Phrase marks and hairpins that run on from one line to the next, as the
+// phrase-mark command and the hairpin items of the dynamics commands make
+// them.
+std::unique_ptr<Score> SamplePhrasesAcrossLines()
+{
+    ImportedMusic music = SampleMusic("Phrases across lines", 4, 4);
+    DemoStrand s(ClefFromCode(kClefTreble), 0, SampleTime(4, 4));
+    const int pitches[] = { C5, D5, E5, F5, G5, F5, E5, D5 };
+    for (int bar = 0; bar < 12; ++bar) {
+        for (int beat = 0; beat < 4; ++beat)
+            s.Note({ pitches[(bar + beat) % 8] }, kCrotchetValue);
+        s.Bar();
+    }
+    music.strands.push_back(s.End());
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    if (score == nullptr)
+        return nullptr;
+    for (const auto& [from, to] : { std::pair { 2, 13 }, std::pair { 14, 29 }, std::pair { 30, 45 } }) {
+        BLOC range = MakeScoreRange(*score, 0);
+        range.Start() = SampleNthNote(*score, from);
+        range.End() = SampleNthNote(*score, to);
+        InsertPhraseMark(range, 1);
+    }
+    int shape = 0;
+    for (const auto& [from, to] : { std::pair { 4, 11 }, std::pair { 16, 27 }, std::pair { 32, 43 } }) {
+        // Level with the middle of a dynamic (whose glyph hangs above its point).
+        ItemInfo info;
+        InfoSetHighHalf(&info, kDynamicHeight + 3);
+        const STATE a = SampleNthNote(*score, from);
+        const STATE b = SampleNthNote(*score, to);
+        score->StrandAt(0).CellAt(a.CellIndex()).AppendItem(ITM { ItemMakeHairpin(shape, 0), info });
+        score->StrandAt(0).CellAt(b.CellIndex()).AppendItem(ITM { ItemMakeHairpin(shape, 1), info });
+        shape = 1 - shape;
+    }
+    return score;
+}
+
 // Four staves under one bracket, bar lines through all of them.
 std::unique_ptr<Score> SampleFourStaves()
 {
@@ -188,6 +267,7 @@ const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>
         { "GraceNotes", SampleGraceNotes },
         { "Lyrics", SampleLyrics },
         { "TiesAcrossLines", SampleTiesAcrossLines },
+        { "PhrasesAcrossLines", SamplePhrasesAcrossLines },
         { "FourStaves", SampleFourStaves },
         { "SignatureChanges", SampleSignatureChanges },
         { "Upbeat", SampleUpbeat },

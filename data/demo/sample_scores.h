@@ -1,5 +1,6 @@
 // Small scores that show one side of engraving each (triplets, grace notes,
-// lyrics, ties across a line break, four staves, key and time changes at a
+// lyrics, ties across a line break, phrase marks and hairpins across a line
+// break, four staves, key and time changes at a
 // line's end, an upbeat), made as the demo score is made: strands in the import's form,
 // the import's score builder with the full formatting and line layout.
 // The rendering tests draw them; `sx_make_demo_score --samples <folder>`
@@ -25,7 +26,7 @@ std::unique_ptr<Score> BuildMusic(
 } // namespace demo
 
 // The names of the sample scores ("Triplets", "GraceNotes", "Lyrics",
-// "TiesAcrossLines", "FourStaves", "SignatureChanges", "Upbeat").
+// "TiesAcrossLines", "PhrasesAcrossLines", "FourStaves", "SignatureChanges", "Upbeat").
 std::vector<std::string> SampleScoreNames();
 // Builds the sample of that name; null for an unknown name.
 std::unique_ptr<Score> BuildSampleScore(const std::string& name);

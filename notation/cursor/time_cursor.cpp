@@ -27,7 +27,12 @@ int CellShiftCode(const LNK* cell)
 int TailJoinAfter(const LNK* cell, int old)
 {
     const bool open = old == 1 || old == 3;
-    if (const ITM* item = CellFindItem(cell, ItemIsVisibleTimedItem)) {
+    // A grace note's own tail join beams a run of grace notes (a run of
+    // notes never reaches over a grace note).
+    const ITM* item = CellFindItem(cell, ItemIsVisibleTimedItem);
+    if (item == nullptr)
+        item = CellFindItem(cell, ItemIsGrace);
+    if (item != nullptr) {
         if (field::tjn.Get(item->word.w))
             return open ? 3 : 1;
         return open ? 2 : 0;

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,155 @@ public:
 private:
     const ScorePageLayout* layout_;
 };
+
+// The page's room, at most `room`: a line of the balanced last lines.
+class BoundedLineSpace : public LineSpace {
+public:
+    BoundedLineSpace(const LineSpace& page, int room)
+        : page_(page)
+        , room_(room)
+    {
+    }
+    int LineTimeCapacity(int signatureWidth) const override
+    {
+        return std::min(page_.LineTimeCapacity(signatureWidth), room_);
+    }
+
+private:
+    const LineSpace& page_;
+    int room_;
+};
+
+// How many of the last lines are balanced against each other.
+constexpr int kBalancedLines = 4;
+
+// The bars ending the lines (the first bar of each next line, the last one
+// the end) that share the bars from `first` to `end` (bar starts `times`,
+// indexed from `first`; times[end - first] is the end of the music) among
+// `lines` lines no wider than `widest`, with widths as even as can be (the
+// least sum of squared widths; on a tie, earlier lines hold more). Empty
+// when there is no such share.
+std::vector<int> EvenLineEnds(const std::vector<std::int64_t>& times, int lines, std::int64_t widest)
+{
+    const int bars = static_cast<int>(times.size()) - 1;
+    if (bars < lines || lines < 1)
+        return {};
+    constexpr std::int64_t kNone = -1;
+    // cost[k][j]: the least sum for bars 0..j-1 in k lines; from[k][j]: the
+    // start of the k-th line.
+    std::vector<std::vector<std::int64_t>> cost(lines + 1, std::vector<std::int64_t>(bars + 1, kNone));
+    std::vector<std::vector<int>> from(lines + 1, std::vector<int>(bars + 1, 0));
+    cost[0][0] = 0;
+    for (int k = 1; k <= lines; ++k) {
+        for (int j = k; j <= bars; ++j) {
+            // Later starts give shorter lines: walk back from the nearest.
+            for (int i = j - 1; i >= k - 1; --i) {
+                const std::int64_t width = times[j] - times[i];
+                if (width > widest)
+                    break;
+                if (cost[k - 1][i] == kNone)
+                    continue;
+                const std::int64_t c = cost[k - 1][i] + width * width;
+                if (cost[k][j] == kNone || c < cost[k][j] || (c == cost[k][j] && i > from[k][j])) {
+                    cost[k][j] = c;
+                    from[k][j] = i;
+                }
+            }
+        }
+    }
+    if (cost[lines][bars] == kNone)
+        return {};
+    std::vector<int> ends(lines);
+    for (int k = lines, j = bars; k > 0; --k) {
+        ends[k - 1] = j;
+        j = from[k][j];
+    }
+    return ends;
+}
+
+// Fills lines from `start` (line `line`) to the end of the part, line k
+// with the page's room bounded by rooms[k] (the page's room past the
+// rooms given); the line starts are recorded in `table`. The first bars of
+// the lines after each line, in `nextBars`.
+void FillBoundedLines(STATE& start, const LineSpace& page, const std::vector<int>& rooms, LineTable& table,
+    int line, std::vector<int>& nextBars)
+{
+    nextBars.clear();
+    while (!start.AtEndOfPart()) {
+        const std::size_t k = nextBars.size();
+        const BoundedLineSpace space(page, k < rooms.size() ? rooms[k] : ScorePageLayout::kUnboundedLine);
+        table.SetLine(line + static_cast<int>(k), start.LineEntryHere());
+        const int index = start.CellIndex();
+        start.FillLine(space);
+        nextBars.push_back(start.LineEntryHere().firstBar);
+        if (start.CellIndex() == index && !start.AtEndOfPart())
+            break;
+    }
+}
+
+// Published music does not leave a short last line under full ones: when
+// the last line is less than half as wide as the widest line before it, the
+// last lines (at most kBalancedLines, from `starts`) share their bars as
+// evenly as the room of the lines allows, without needing more lines than
+// the full lines did. `cursor` ends at the end of the part and `line` is the
+// index of the end entry. True when a line start moved.
+bool BalanceLastLines(Score& score, const std::deque<STATE>& starts, int firstLine, const LineSpace& page,
+    std::unique_ptr<STATE>& cursor, int& line)
+{
+    const int lines = static_cast<int>(starts.size());
+    if (lines < 2 || page.LineTimeCapacity(0) >= ScorePageLayout::kUnboundedLine)
+        return false;
+    const LineTable& table = score.Lines();
+    const int first = table.FirstBar(firstLine);
+    const int end = table.FirstBar(firstLine + lines);
+    if (end - first < lines || end - first > 4096)
+        return false;
+    std::vector<std::int64_t> times;
+    for (int bar = first; bar < end; ++bar)
+        times.push_back(score.Bars().At(bar));
+    times.push_back(table.StartTime(firstLine + lines));
+    // No line may be wider than the widest full line.
+    std::int64_t widest = 0;
+    for (int i = 0; i + 1 < lines; ++i)
+        widest = std::max<std::int64_t>(widest, table.StartTime(firstLine + i + 1) - table.StartTime(firstLine + i));
+    // A last line at least half as wide as the widest stands as it is.
+    if (2 * (times.back() - table.StartTime(firstLine + lines - 1)) >= widest)
+        return false;
+    const std::vector<int> ends = EvenLineEnds(times, lines, widest);
+    std::vector<int> greedyEnds;
+    for (int i = 1; i <= lines; ++i)
+        greedyEnds.push_back(table.FirstBar(firstLine + i) - first);
+    if (ends.empty() || ends == greedyEnds)
+        return false;
+    // Each line's room reaches half way into the bar after its last bar.
+    std::vector<int> rooms;
+    for (int k = 0; k + 1 < lines; ++k) {
+        const std::int64_t start = times[k == 0 ? 0 : ends[k - 1]];
+        const std::int64_t room = (times[ends[k]] + times[ends[k] + 1]) / 2 - start;
+        rooms.push_back(static_cast<int>(std::clamp<std::int64_t>(room, 1, ScorePageLayout::kUnboundedLine)));
+    }
+    std::vector<LineEntry> greedy;
+    for (int i = 0; i <= lines; ++i)
+        greedy.push_back(table.Entry(firstLine + i));
+    std::vector<int> nextBars;
+    *cursor = starts.front();
+    FillBoundedLines(*cursor, page, rooms, score.Lines(), firstLine, nextBars);
+    bool planned = nextBars.size() == static_cast<std::size_t>(lines);
+    for (std::size_t k = 0; planned && k < nextBars.size(); ++k)
+        planned = nextBars[k] - first == ends[k] || k + 1 == nextBars.size();
+    if (!planned) {
+        // The lines did not fall as measured: the full lines stand.
+        *cursor = starts.front();
+        FillBoundedLines(*cursor, page, {}, score.Lines(), firstLine, nextBars);
+    }
+    line = firstLine + static_cast<int>(nextBars.size());
+    score.Lines().SetLine(line, cursor->LineEntryHere());
+    for (int i = 0; i <= lines; ++i) {
+        if (!(score.Lines().Entry(firstLine + i) == greedy[i]))
+            return true;
+    }
+    return static_cast<int>(nextBars.size()) != lines;
+}
 
 // Dissolves every multi-bar rest that a line break cuts (one-stave scores).
 void DissolveCutBarsRests(Score& score, STATE* from)
@@ -85,6 +236,14 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
     int changed = -1;
     const PageLineSpace space(score.PageLayout());
     const int lastCell = std::max(score.StrandAt(0).Count() - 1, 1);
+    // The old line starts from the first line laid out here: the balanced
+    // last lines count as changed when they differ from these.
+    const int firstLine = line;
+    std::vector<LineEntry> before;
+    for (int i = firstLine; i < score.Lines().Count(); ++i)
+        before.push_back(score.Lines().Entry(i));
+    std::deque<STATE> lastStarts;
+    std::vector<int> changedLines;
     while (!cursor->AtEndOfPart()) {
         if (showProgress) {
             char text[64];
@@ -95,10 +254,13 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
             }
         }
         score.Lines().SetLine(line, cursor->LineEntryHere());
+        lastStarts.push_back(*cursor);
+        if (lastStarts.size() > kBalancedLines)
+            lastStarts.pop_front();
         const int index = cursor->CellIndex();
         const int side = cursor->FillLine(space);
-        if (side != 0 && changed < 0)
-            changed = line;
+        if (side != 0)
+            changedLines.push_back(line);
         if (from != nullptr && line < from->LineIndex(MoveForward))
             from->RecountLines();
         ++line;
@@ -107,6 +269,28 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
             break;
     }
     score.Lines().SetLine(line, cursor->LineEntryHere());
+    const int tailLine = line - static_cast<int>(lastStarts.size());
+    if (BalanceLastLines(score, lastStarts, tailLine, space, cursor, line)) {
+        // A balanced line changed when its end (the next line's start) is
+        // not where it was before this layout, whatever the full-room pass
+        // did to it.
+        for (int i = tailLine + 1; i <= line && changed < 0; ++i) {
+            const int k = i - firstLine;
+            if (k >= static_cast<int>(before.size()) || !(score.Lines().Entry(i) == before[k]))
+                changed = i - 1;
+        }
+        for (const int i : changedLines) {
+            if (i < tailLine && (changed < 0 || i < changed))
+                changed = i;
+        }
+        if (from != nullptr)
+            from->RecountLines();
+    } else {
+        for (const int i : changedLines) {
+            if (changed < 0 || i < changed)
+                changed = i;
+        }
+    }
     score.Lines().TruncateTo(line + 1);
     score.Bars().TruncateTo(cursor->BarCounter() + 2);
     score.UpdatePageCount();

@@ -21,9 +21,12 @@ bool ProcessCell(STATE& w, int code, int flags, bool apply)
     bool differs = false;
     if ((flags & kStemGraceNotes) == 0) {
         const int join = w.TailJoinState();
+        // A beamed run of grace notes takes the grace notes' directions
+        // from its first cell, whatever the part's rule for notes.
+        const bool graceRun = w.HasPlainGrace() && !w.HasPitchedNote();
         if (join == 1)
-            differs = w.SetGroupStems(code, apply);
-        else if (join == 3)
+            differs = w.SetGroupStems(graceRun ? 18 : code, apply);
+        else if (join == 3 || (join == 2 && graceRun))
             differs = false;
         else if (w.HasPitchedNote())
             differs = w.ApplyStemRule(code, apply);

@@ -46,8 +46,10 @@ int SymbolGlyph(const NOTE* word)
         return kSymbols[code - kBreakSymbol];
     if (ItemIsPlaybackControl(word))
         return 157;
+    // The music font keeps its dynamics in level order (66 ppp ... 73 fff,
+    // 74 fz), not in the order of their codes.
     if (ItemIsDynamic(word))
-        return 66 + static_cast<int>(code - kDynamicFirst);
+        return 66 + DynamicLevel(word);
     return 0;
 }
 

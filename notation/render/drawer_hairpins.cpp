@@ -10,11 +10,11 @@
 namespace {
 
 
-// The music symbol of dynamic code 0-7.
-unsigned DynamicSymbol(int code)
+// The music symbol of a hairpin's dynamic level 0-7 (the font keeps its
+// dynamics in level order).
+unsigned DynamicSymbol(int level)
 {
-    const NOTE w(kDynamicFirst + static_cast<std::uint32_t>(code & 7));
-    return static_cast<unsigned>(SymbolGlyph(&w));
+    return 66u + static_cast<unsigned>(level & 7);
 }
 
 // The start (end) item of a hairpin in the cell, or null.
@@ -64,7 +64,7 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     int startTime = startCursor.TimePosition();
     int endTime = endCursor.TimePosition();
     DrawPosition start = endPos;
-    start.x -= (endTime - startTime) * u;
+    start.x -= metrics_.PositionsToX(endTime - startTime);
 
     const ITM* startItem = HairpinItemIn(startCursor.Cell(), false);
     const ITM* endItem = HairpinItemIn(endCursor.Cell(), true);
@@ -78,6 +78,8 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
             return false;
         startTime = -1;
     }
+    // A hairpin open at the line's end: its end dynamic belongs to its end.
+    const bool openEnd = endItem == nullptr;
     if (endItem == nullptr) {
         STATE ahead(endCursor);
         ahead.Seek(CellHasHairpinEnd, MoveForward | MoveInclusive | MoveCurrentStrandOnly);
@@ -86,6 +88,10 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     }
     ItemHandle handle = origin.MakeState();
     handle.ref.StepTo(ItemIsHairpin);
+    // The wedge stands at the height its start item is placed at.
+    const int raise = ItemPosition(handle, endPos).y - line_.staveCentreY;
+    start.y += raise;
+    endPos.y += raise;
     CPen* oldPen = nullptr;
     CBrush* oldBrush = nullptr;
     COLORREF oldText = 0;
@@ -99,7 +105,7 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     const unsigned middleSym
         = hairpin::option3.Get(sw.w) ? DynamicSymbol(static_cast<int>(hairpin::middle.Get(sw.w))) : 0;
     unsigned endSym = 0;
-    if (endItem != nullptr && hairpin::option7.Get(endItem->word.w))
+    if (endItem != nullptr && !openEnd && hairpin::option7.Get(endItem->word.w))
         endSym = DynamicSymbol(static_cast<int>(hairpin::level.Get(endItem->word.w)));
     const int shape = ShapeOf(sw);
     // Only this line's part of the hairpin is drawn: a start on an earlier line draws no start dynamic.
@@ -112,7 +118,7 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
         const int m = (drawnStart + endTime) / 2;
         const int odd = (drawnStart + endTime) % 2;
         DrawPosition middle = start;
-        middle.x = start.x + (m - shownFrom) * u + (odd ? u / 2 : 0);
+        middle.x = start.x + metrics_.PositionsToX(drawnStart + endTime - 2 * shownFrom) / 2;
         const bool firstOpening = shape == 2;
         if (m + odd + 1 < endTime && shownFrom < m - 1) {
             DrawDoubleHairpin(start, middle, endPos, firstOpening, shownStart, middleSym, endSym);

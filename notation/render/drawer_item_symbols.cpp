@@ -133,9 +133,13 @@ int CScoreDrawer::DrawGraceNote(const ItemHandle& item, DrawPosition p)
     const NOTE* w = item.ref.Word();
     if (w == nullptr || !ItemIsGrace(w))
         return 0;
-    if (Sty1(item.ref.Info()))
+    // The music font's complete grace notes other than the acciaccaturas
+    // have their stem down: a grace note with its stem up, or one beamed
+    // with its neighbours, is drawn as a head with its own stem.
+    const int up = StemUpOf(item.ref.Info());
+    if (Sty1(item.ref.Info()) || (Typ(w) != 0 && (up == 1 || item.context.tailJoin != 0)))
         return DrawGraceNoteWithStem(item, p);
-    const int code = GraceGlyph(w, StemUpOf(item.ref.Info()));
+    const int code = GraceGlyph(w, up);
     if (code == 0 || DrawSymbol(static_cast<unsigned>(code), 0, p) == 0)
         return 0;
     DrawGraceExtras(item, p);
@@ -159,9 +163,11 @@ int CScoreDrawer::DrawGraceNoteWithStem(const ItemHandle& item, DrawPosition p)
     note.direction = typ >= 3 ? StemUpOf(info) : 1;
     note.smallHead = 1;
     note.smallSet = 1;
-    note.beams = typ >= 4 && field::tjn.Get(w->w) == 0 ? typ - 3 : 0;
+    // In a beamed group the beam drawing gives the stems their lengths.
+    const bool beamed = item.context.tailJoin != 0;
+    note.beams = typ >= 4 && !beamed ? typ - 3 : 0;
     const std::uint32_t mask = Mask(0);
-    if ((mask & kMaskStems) != 0)
+    if ((mask & kMaskStems) != 0 && !beamed)
         DrawStem(note, p);
     if (note.beams > 0 && (mask & kMaskFlags) != 0)
         DrawFlags(note, p);
@@ -289,7 +295,7 @@ int CScoreDrawer::DrawBarsRest(const STATE& start, const STATE& end, DrawPositio
         DrawVLine(r.left, r.top - v, r.bottom + v, stroke);
         DrawVLine(r.right - 1, r.top - v, r.bottom + v, stroke);
     }
-    const DrawPosition number { e - t * u / 2 - digits * u / 2, p.y - 4 * v, p.offset };
+    const DrawPosition number { e - metrics_.PositionsToX(t) / 2 - digits * u / 2, p.y - 4 * v, p.offset };
     DrawNumber(n, 0, u, number);
     return 1;
 }

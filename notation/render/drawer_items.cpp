@@ -5,6 +5,7 @@
 
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
+#include "notation/model/cell_tests.h"
 #include "notation/model/display_rules.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
@@ -254,14 +255,31 @@ int CScoreDrawer::BarVisibilityClass(const ItemHandle& item) const
     return ItemColourKind(h, ShowBarlineMask());
 }
 
+namespace {
+
+// The shown-number flag of a multiplet's or beamed group's cell: a timed
+// item not hidden everywhere (its hide level's two low bits not both set),
+// or such a grace note in a beamed run of grace notes.
+bool CellShowsGroupNumber(const STATE& w)
+{
+    const LNK* cell = w.Cell();
+    if (cell == nullptr)
+        return false;
+    if (CellHasShownTimedItem(cell) != 0)
+        return true;
+    const ITM* grace = w.FindItemInCell(ItemIsGrace);
+    return grace != nullptr && (ItemHide(&grace->word) & 3) != 3;
+}
+
+} // namespace
+
 int CScoreDrawer::MultipletNumberClass(const STATE& cursor) const
 {
-    // The number shows when a note or rest of the multiplet shows.
+    // The number shows when a cell of the multiplet shows its timed item.
     STATE w = cursor;
     w.StepToMultipletEnd(MoveCurrentStrandOnly | MoveForward);
     for (int guard = w.CellIndex() + 1; guard > 0; --guard) {
-        const ITM* shown = w.FindItemInCell(ItemIsNoteOrVisibleRest);
-        if (shown != nullptr && ItemHide(&shown->word) == 0)
+        if (CellShowsGroupNumber(w))
             return 2;
         if (w.AtMultipletStart() || w.CellIndex() == 0)
             break;
@@ -277,8 +295,7 @@ int CScoreDrawer::GroupNumberClass(const STATE& cursor) const
 {
     STATE w = cursor;
     for (int guard = w.CellIndex() + 1; guard > 0; --guard) {
-        const ITM* shown = w.FindItemInCell(ItemIsNoteOrVisibleRest);
-        if (shown != nullptr && ItemHide(&shown->word) == 0)
+        if (CellShowsGroupNumber(w))
             return 2;
         const int index = w.CellIndex();
         if (index == 0)

@@ -12,6 +12,7 @@
 #include "notation/document/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
 #include "notation/render/colour_tables.h"
 #include "notation/render/drawer_view.h"
 #include "platform/gdi/cdc.h"
@@ -199,10 +200,27 @@ int CScoreDrawer::DrawLineStartSignatures(CLEF clef, KEY key, int x, int y)
     return 1;
 }
 
+void CScoreDrawer::DrawMarksOpenAtLineEnd(
+    const STATE& phraseStart, const STATE& hairpinStart, const STATE& lineEnd, DrawPosition p)
+{
+    const TimeCursor& t = lineEnd.CurrentTimeCursor();
+    // A phrase mark still open (inside it) is drawn to the line's end, on
+    // the side its last note gives.
+    if ((Mask(0) & kMaskPhrases) != 0 && t.PhraseState() == 4 && !lineEnd.CellIsPhraseLast()) {
+        STATE last = lineEnd;
+        last.Seek(CellIsPhraseLast, MoveCurrentStrandOnly | MoveForward | MoveStepFirst);
+        const LNK* cell = last.CellIsPhraseLast() ? last.Cell() : phraseStart.Cell();
+        DrawPhraseMark(phraseStart, lineEnd, cell != nullptr && CellPhraseAbove(cell) != 0, p);
+    }
+    // So is a hairpin; its end dynamic stays with its end.
+    if ((Mask(1) & 0x2u) != 0 && t.HairpinState() == 4 && !lineEnd.HasHairpinEnd()) {
+        DrawHairpinAtEnd(hairpinStart, lineEnd, p);
+    }
+}
+
 int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
 {
     const int stave = cursor.StaveIndex();
-    const int unitX = metrics_.UnitX();
     const std::uint32_t a = Mask(0);
     const std::uint32_t b = Mask(1);
     // The position of the cursor's cell on this line (a break bar line that
@@ -215,8 +233,12 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
     };
     STATE groupStart = cursor;
     STATE phraseStart = cursor;
+    // A hairpin that comes from an earlier line is drawn on this one from
+    // the line's first note (not over the clef and signatures).
     STATE hairpinStart = cursor;
-    bool hairpinSeen = false;
+    hairpinStart.Seek(CellHasNoteRestOrGrace, MoveCurrentStrandOnly | MoveForward | MoveInclusive);
+    if (hairpinStart.AtEndOfPart() || hairpinStart.CellIndex() < cursor.CellIndex())
+        hairpinStart = cursor;
     // A beamed group that started on the previous line is drawn from its start.
     const int joinAtStart = cursor.TailJoinState();
     if (joinAtStart == 2 || joinAtStart == 3)
@@ -245,20 +267,16 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
             DrawPhraseMarkAt(phraseStart, cursor, p);
         if (cursor.HasHairpinEnd() && (b & 0x2u) != 0) {
             // A hairpin opened on an earlier line starts at its own cell.
-            if (!hairpinSeen) {
-                hairpinStart = cursor;
-                hairpinStart.Seek(CellHasHairpinStart, MoveCurrentStrandOnly | MoveBackward | MoveStepFirst);
-            }
             DrawHairpinAtEnd(hairpinStart, cursor, p);
         }
+        if (lineEnd)
+            DrawMarksOpenAtLineEnd(phraseStart, hairpinStart, cursor, p);
         if (cursor.AtBarsRestEnd() && (a & kMaskBarsRest) != 0)
             DrawBarsRest(groupStart, cursor, p);
         if (cursor.CellIsPhraseFirst())
             phraseStart = cursor;
-        if (cursor.HasHairpinStart()) {
+        if (cursor.HasHairpinStart())
             hairpinStart = cursor;
-            hairpinSeen = true;
-        }
         if (lineEnd || cursor.AtEndOfPart())
             break;
         if (cursor.AtBarsRestStart()) {

@@ -660,6 +660,10 @@ public:
     // of that cell; true when its ends lie on different lines.
     bool DrawPhraseMarkAt(const STATE& rangeStart, const STATE& phraseEnd, DrawPosition p);
     bool DrawPhraseMark(const STATE& start, const STATE& end, bool above, DrawPosition p);
+    // A phrase mark or hairpin still open at a line-break bar line, drawn to
+    // the line's end.
+    void DrawMarksOpenAtLineEnd(
+        const STATE& phraseStart, const STATE& hairpinStart, const STATE& lineEnd, DrawPosition p);
     // --- end curves and symbols ---
 
 private:

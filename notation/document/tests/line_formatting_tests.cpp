@@ -101,6 +101,49 @@ TEST(LineFormattingTests, FormattingFromALineStartsThereOrOneLineEarlier)
     }
 }
 
+TEST(LineFormattingTests, TheLastLinesShareTheirBarsEvenly)
+{
+    struct Case {
+        int bars;
+        int capacity;
+        std::vector<int> breaks;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 7, 200, { 3, 5 }, "3 + 3 + 1 becomes 3 + 2 + 2" },
+        { 9, 270, { 3, 6 }, "4 + 4 + 1 becomes 3 + 3 + 3" },
+        { 10, 200, { 3, 6, 8 }, "3 + 3 + 3 + 1 becomes 3 + 3 + 2 + 2" },
+        { 4, 200, { 2 }, "3 + 1 becomes 2 + 2" },
+        { 3, 200, {}, "one line stays one line" },
+        { 19, 200, { 3, 6, 9, 12, 15, 17 }, "only the last four lines move: 3 + 3 + 3 + 1 becomes 3 + 3 + 2 + 2" },
+        { 8, 200, { 3, 6 }, "a last line half as wide as the others stays: 3 + 3 + 2" },
+    };
+    for (const Case& c : cases) {
+        auto score = BarsScore(c.bars, c.capacity);
+        EXPECT_EQ(FormatLines(*score, nullptr, false, nullptr, false), !c.breaks.empty()) << c.why;
+        EXPECT_EQ(BreakBars(*score), c.breaks) << c.why;
+        EXPECT_EQ(score->Lines().LineCount(), static_cast<int>(c.breaks.size()) + 1) << c.why;
+        int first = -1;
+        EXPECT_FALSE(FormatLines(*score, nullptr, false, &first, false)) << c.why << ": nothing changes again";
+        EXPECT_EQ(first, -1) << c.why;
+        EXPECT_EQ(BreakBars(*score), c.breaks) << c.why;
+    }
+
+    // Laid out again from a line, the last lines are shared again.
+    auto score = BarsScore(12, 400);
+    FormatLines(*score, nullptr, false, nullptr, false);
+    ASSERT_EQ(BreakBars(*score), (std::vector<int> { 6 }));
+    Layout(*score).capacity = 330; // five bars fit now
+    STATE cursor(score.get(), 0);
+    cursor.MoveToStart(0);
+    ASSERT_TRUE(cursor.MoveToLine(1, 0));
+    cursor.StepForward(0);
+    int first = -1;
+    EXPECT_TRUE(FormatLines(*score, &cursor, false, &first, false));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(BreakBars(*score), (std::vector<int> { 6, 9 })) << "5 + 1 becomes 3 + 3";
+}
+
 namespace {
 class CancellingProgressWindow : public MessageTarget {
 public:

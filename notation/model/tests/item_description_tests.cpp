@@ -113,7 +113,13 @@ TEST(ItemDescriptionTests, GlyphCodesAndVelocities)
     const std::uint8_t table[9] = { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
     EXPECT_EQ(DynamicVelocityFrom(&fz, table), 9);
     EXPECT_EQ(DynamicVelocityFrom(&crotchet, table), 5);
-    EXPECT_EQ(SymbolGlyph(&mf), 73);
+    // Dynamics draw the font's glyph of their level: 66 ppp ... 73 fff, 74 fz.
+    for (int level = 0; level <= 8; ++level) {
+        NOTE dynamic(0u);
+        DynamicFromLevel(&dynamic, level);
+        EXPECT_EQ(SymbolGlyph(&dynamic), 66 + level) << level;
+    }
+    EXPECT_EQ(SymbolGlyph(&mf), 70);
 
     EXPECT_EQ(DottedToBase(24), 16);
     EXPECT_EQ(DottedToBase(28), 16);

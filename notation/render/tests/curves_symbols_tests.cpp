@@ -126,16 +126,17 @@ TEST_F(CurvesTests, HairpinDynamicsAreDroppedWhenTheyLeaveTooShortAWedge)
 
 TEST_F(CurvesTests, HairpinsBetweenTheirItems)
 {
-    // given: C G D C with a "<>" hairpin from the first to the last note
-    auto build = [](int shape) {
+    // given: C G D C with a "<>" hairpin from the first to the last note,
+    // placed at the stave's middle line (height 0)
+    auto build = [](int shape, int height = 0) {
         const CLEF treble = ClefFromCode(kClefTreble);
         StrandBuilder a(treble);
         a.Clef(kClefTreble);
-        a.Cell(
-            { StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(shape, 0)) });
+        ItemInfo middleLine;
+        InfoSetHighHalf(&middleLine, height);
+        a.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), ITM { ItemMakeHairpin(shape, 0), middleLine } });
         a.Note(5, kCrotchet).Note(2, kCrotchet);
-        a.Cell(
-            { StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(ItemMakeHairpin(shape, 1)) });
+        a.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), ITM { ItemMakeHairpin(shape, 1), middleLine } });
         a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
         return MakeScore({ a.Build() }, { 0 });
     };
@@ -143,9 +144,10 @@ TEST_F(CurvesTests, HairpinsBetweenTheirItems)
     const DrawPosition end { 400, 200, 0 };
     // do
     ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
-    // check: two wedges whose wide ends meet 24 units (half of 48) after the start
-    const int start = 400 - 48 * UnitX();
-    const int middle = start + 24 * UnitX();
+    // check: two wedges whose wide ends meet half way (48 positions, tenths
+    // of a note width, from the start)
+    const int start = 400 - drawer->Metrics().PositionsToX(48);
+    const int middle = start + drawer->Metrics().PositionsToX(48) / 2;
     std::set<Segment> lines;
     for (const Segment& s : Segments(All()))
         lines.insert(s);
@@ -161,6 +163,15 @@ TEST_F(CurvesTests, HairpinsBetweenTheirItems)
         lines.insert(s);
     EXPECT_EQ(lines,
         (std::set<Segment> { { start, 200, 400, 200 - UnitY() }, { start, 200, 400, 200 + UnitY() } }));
+
+    // a hairpin placed lower (height -8: four stave steps down) is drawn there
+    UseScore(build(0, -8));
+    ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
+    lines.clear();
+    for (const Segment& s : Segments(All()))
+        lines.insert(s);
+    const int y = 200 + 4 * UnitY();
+    EXPECT_EQ(lines, (std::set<Segment> { { start, y, 400, y - UnitY() }, { start, y, 400, y + UnitY() } }));
 
     // the caret's redraw follows the music-window option
     view.rec.log->Clear();
@@ -332,7 +343,24 @@ TEST_F(CurvesTests, ABarsRestOfOneBarShowsOnlyItsNumber)
     EXPECT_EQ(SymbolBlitYs().size(), 1u) << "the number 1";
     view.rec.log->Clear();
     ASSERT_EQ(drawer->DrawBarsRest(At(2), At(7), p), 1);
-    EXPECT_EQ(Calls("FillRect").size(), 1u) << "two bars: the bar is drawn";
+    ASSERT_EQ(Calls("FillRect").size(), 1u) << "two bars: the bar is drawn";
+    // The number stands over the middle of the bar (positions count in
+    // tenths of a note width).
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    ASSERT_EQ(std::sscanf(Calls("FillRect")[0].c_str(), "FillRect(%d,%d,%d,%d", &left, &top, &right, &bottom), 4);
+    int digitX = 0;
+    int digitY = 0;
+    bool found = false;
+    for (const std::string& c : All())
+        found = found || std::sscanf(c.c_str(), "StretchBlt(%d,%d,", &digitX, &digitY) == 2
+            || std::sscanf(c.c_str(), "BitBlt(%d,%d,", &digitX, &digitY) == 2;
+    ASSERT_TRUE(found);
+    EXPECT_GE(digitX, left);
+    EXPECT_LE(digitX, right);
+    EXPECT_NEAR(digitX, (left + right) / 2, UnitX()) << "bar " << left << ".." << right;
 }
 
 TEST_F(CurvesTests, PhraseMarkOfTwoNotesIsOneCurveOnItsSide)
@@ -413,6 +441,26 @@ TEST_F(CurvesTests, MultipletBracketKinds)
     UseScore(Triplet(2));
     ASSERT_TRUE(drawer->DrawMultipletBracket(At(6), p));
     EXPECT_FALSE(Beziers(All()).empty());
+}
+
+// A multiplet's number shows while one of its notes shows: a note hidden
+// on one side only (hide level 1 or 2) still counts, one hidden everywhere
+// (level 3) does not.
+TEST_F(CurvesTests, AMultipletNumberShowsWhileOneOfItsNotesShows)
+{
+    for (const std::uint32_t level : { 0u, 1u, 2u, 3u }) {
+        std::unique_ptr<Score> s = Triplet(1);
+        for (int cell = 3; cell <= 5; ++cell) {
+            LNK* c = s->StrandAt(0).CellAtChecked(cell);
+            ASSERT_TRUE(ItemIsNote(&c->item.word)) << cell;
+            c->item.word.w = field::hid.Set(c->item.word.w, level);
+        }
+        UseScore(std::move(s));
+        if (level < 3)
+            EXPECT_EQ(drawer->MultipletNumberClass(At(6)), 2) << level;
+        else
+            EXPECT_NE(drawer->MultipletNumberClass(At(6)), 2) << "every note hidden";
+    }
 }
 
 // ---- Beams -------------------------------------------------------------------------------------
@@ -499,6 +547,22 @@ TEST_F(CurvesTests, GraceNotes)
     EXPECT_EQ(drawer->DrawGraceNote(ItemHandle(ItemRef(&styled), context), DrawPosition { 100, 200, 0 }), 1);
     EXPECT_GE(SymbolBlitYs().size(), 1u);
     EXPECT_GT(All().size(), SymbolBlitYs().size()) << "the stem is drawn too";
+
+    // The font's complete grace quaver has its stem down: one with its stem
+    // up is a head with its own stem and flag; in a beamed run of grace
+    // notes the head alone (the beam drawing gives it its stem).
+    CPT up(ITM { w, ItemInfo {} });
+    up.item.info.w1 = infofield::tDrn.Set(infofield::tLen.Set(up.item.info.w1, 5), 0);
+    view.rec.log->Clear();
+    EXPECT_EQ(drawer->DrawGraceNote(ItemHandle(ItemRef(&up), context), DrawPosition { 100, 200, 0 }), 1);
+    const std::size_t alone = All().size();
+    EXPECT_GT(alone, SymbolBlitYs().size()) << "a stem of its own";
+    ItemHandleContext joined = context;
+    joined.tailJoin = 1;
+    view.rec.log->Clear();
+    EXPECT_EQ(drawer->DrawGraceNote(ItemHandle(ItemRef(&up), joined), DrawPosition { 100, 200, 0 }), 1);
+    EXPECT_EQ(SymbolBlitYs().size(), 1u) << "the head";
+    EXPECT_LT(All().size(), alone) << "no stem or flag of its own";
 }
 
 TEST_F(CurvesTests, BeamEndsFollowTheStemSide)

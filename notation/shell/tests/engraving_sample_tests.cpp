@@ -7,7 +7,10 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/note.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
@@ -273,6 +276,7 @@ TEST_F(EngravingSampleTests, LyricsStandUnderTheirNotesWithoutTouching)
     const int top = lines[4].y + 4 * space;
     const int bottom = lines[5].y - 3 * space;
     ASSERT_GT(bottom, top);
+    EXPECT_GE(lines[5].y - lines[4].y, 8 * space) << "the next system stands clear of the lyric line";
     // Letters of a syllable stand closer than half a space: one run each.
     const auto words = SampleColumnRuns(page, top, bottom, lines[0].left, lines[0].right, {}, space / 2);
     // "Now the green blade ris - eth from the bur - ied": 10 syllables, 2 hyphens.
@@ -308,6 +312,9 @@ TEST_F(EngravingSampleTests, TheDemoShowsDynamicsUnderTheStaveAndLyricsBetween)
     const int space = m.StaveLineGap();
     const std::vector<SampleLine> lines = SampleStaveLines(page);
     ASSERT_GE(lines.size(), 20u);
+    // A line of lyrics between the staves moves them apart: the stems of
+    // both staves (two spaces beyond them) and a line of text between.
+    EXPECT_GE(lines[5].y - lines[4].y, 8 * space) << "room for the lyric line";
     // Lyrics: ink between the treble's stems and the bass stave.
     const auto syllables
         = SampleColumnRuns(page, lines[4].y + 4 * space, lines[5].y - space, lines[0].left, lines[0].right, {}, space / 2);
@@ -420,3 +427,134 @@ TEST_F(EngravingSampleTests, AFittedMusicSizeIsSavedWithTheScore)
 }
 
 } // namespace
+
+namespace {
+
+// Grace notes as laid out: cell by cell of strand 0, for each cell holding a
+// grace note or a note, its kind, the tail join, the stem side and length.
+struct LaidOutNote {
+    bool grace = false;
+    bool joined = false;
+    bool up = false;
+    int stem = 0;
+    int value = 0;
+};
+std::vector<LaidOutNote> LaidOutNotes(Score& score, int bars)
+{
+    std::vector<LaidOutNote> notes;
+    for (const LNK& cell : score.StrandAt(0)) {
+        const ITM* item = CellFindItem(&cell, ItemIsNoteOrGrace);
+        if (LNK::FindMainBarline(&cell) != 0 && --bars == 0)
+            break;
+        if (item == nullptr)
+            continue;
+        LaidOutNote n;
+        n.grace = ItemIsGrace(&item->word) != 0;
+        n.joined = field::tjn.Get(item->word.w) != 0;
+        n.up = infofield::tDrn.Get(item->info.w1) == 0;
+        n.stem = static_cast<int>(infofield::tLen.Get(item->info.w1));
+        n.value = static_cast<int>(field::typ.Get(item->word.w));
+        notes.push_back(n);
+    }
+    return notes;
+}
+
+} // namespace
+
+// Grace notes stand in cells of their own before their note, stems up, a
+// group of grace quavers beamed; the note after them keeps its own stem.
+TEST_F(EngravingSampleTests, GraceNotesStandBeforeAStemmedNote)
+{
+    CSxwView* view = Open("GraceNotes");
+    ASSERT_NE(view, nullptr);
+    const std::vector<LaidOutNote> notes = LaidOutNotes(*view->GetScore(), 1);
+    // An acciaccatura, C5, A4, two grace quavers, D5.
+    ASSERT_EQ(notes.size(), 6u);
+    for (const std::size_t i : { 0u, 3u, 4u }) {
+        EXPECT_TRUE(notes[i].grace) << i;
+        EXPECT_TRUE(notes[i].up) << "grace notes go up: " << i;
+        EXPECT_GT(notes[i].stem, 0) << i;
+    }
+    EXPECT_TRUE(notes[3].joined) << "the grace quavers are beamed";
+    EXPECT_FALSE(notes[4].joined);
+    for (const std::size_t i : { 1u, 2u, 5u }) {
+        EXPECT_FALSE(notes[i].grace) << i;
+        EXPECT_GE(notes[i].stem, 6) << "a stem about 3.5 spaces long: " << i;
+    }
+
+    // Printed, a beam joins the two grace quavers above the stave: every
+    // column between their heads holds ink there, and no flag stands out.
+    current = "GraceNotes";
+    const QImage page = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 5u);
+    std::vector<int> graceX;
+    STATE w(view->GetScore(), 0);
+    ASSERT_TRUE(w.MoveToStart(0));
+    CScoreDrawer& drawer = PrinterLayoutOf(view->GetScore())->Drawer();
+    for (int guard = 0; guard < 40 && graceX.size() < 3; ++guard) {
+        if (w.HasGrace()) {
+            const CPoint natural = drawer.PositionToPoint(0, w.TimePosition(), 0);
+            graceX.push_back(drawer.JustifyPoint(natural.x, natural.y).x);
+        }
+        const int index = w.CellIndex();
+        w.StepForward(MoveCurrentStrandOnly);
+        if (w.CellIndex() == index)
+            break;
+    }
+    ASSERT_EQ(graceX.size(), 3u) << "the acciaccatura and the two grace quavers";
+    // From the first grace quaver's stem to the second's: the stems stand at
+    // the right of the small heads.
+    const int left = graceX[1] + m.UnitX() * 3 / 4;
+    const int right = graceX[2] + m.UnitX() / 2;
+    ASSERT_GT(right, left);
+    int beamed = 0;
+    for (int x = left; x < right; ++x) {
+        bool ink = false;
+        for (int y = lines[0].y - 2 * space; y < lines[0].y - 2 && !ink; ++y)
+            ink = SampleInk(page, x, y);
+        beamed += ink ? 1 : 0;
+    }
+    EXPECT_GE(beamed, (right - left) * 9 / 10) << "a beam from " << left << " to " << right;
+}
+
+// A phrase mark and a hairpin that run on to the next line are drawn to the
+// end of the line they start on (and on from the next line's start).
+TEST_F(EngravingSampleTests, PhraseMarksAndHairpinsRunOnToTheNextLine)
+{
+    current = "PhrasesAcrossLines";
+    CSxwView* view = Open("PhrasesAcrossLines");
+    ASSERT_NE(view, nullptr);
+    const QImage page = Printed(view);
+    const int space = Metrics(view).StaveLineGap();
+    // Stave lines start at the column's left edge (the long flat tops of
+    // phrase marks and hairpins do not).
+    std::vector<SampleLine> lines = SampleStaveLines(page);
+    std::erase_if(lines, [&](const SampleLine& l) { return l.left > Metrics(view).LeftMargin() + space; });
+    ASSERT_GE(lines.size(), 15u) << "three systems";
+    // Ink in a box, the rows of stave lines left out.
+    const auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y) {
+            if (std::any_of(lines.begin(), lines.end(), [y](const SampleLine& l) { return std::abs(y - l.y) <= 2; }))
+                continue;
+            for (int x = x0; x < x1; ++x)
+                ink += SampleInk(page, x, y) ? 1 : 0;
+        }
+        return ink;
+    };
+    // The phrase mark that opens in the first line's last bar runs over its
+    // last note (in the top space) to the line's end.
+    const SampleLine& top = lines[0];
+    EXPECT_GT(inkIn(top.right - 5 * space, top.right - 2 * space, top.y - 2 * space, top.y - 4), space / 2)
+        << "the phrase mark at the first line's end";
+    // The crescendo that opens in the second line's last bar reaches that
+    // line's end under the stave, clear of the stems.
+    const SampleLine& second = lines[9];
+    EXPECT_GT(inkIn(lines[5].right - 2 * space, lines[5].right - space / 2, second.y + 3 * space,
+                  second.y + 6 * space),
+        space / 2)
+        << "the hairpin at the second line's end";
+}
