@@ -2,10 +2,12 @@
 
 #include "notation/commands/accidentals.h"
 #include "notation/commands/bar_operations.h"
+#include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/signature_deletion.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
@@ -304,10 +306,25 @@ EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw)
     return result;
 }
 
-EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw)
+EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw, int itemIndex)
 {
     if (range.Start().AtEndOfPart())
         return EditResult(false).SetBeep(true);
+    const Score* score = range.GetScore();
+    if (score != nullptr && score->PartCount() == 1) {
+        const int strand = range.Start().CurrentStrand();
+        if (InsideBarsRest(*score, strand, range.Start().CellIndex())
+            || InsideBarsRest(*score, strand, range.End().CellIndex()))
+            return EditResult(false).SetBeep(true);
+    }
+    if (itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End())
+        && CellItemIsStructural(range.Start(), itemIndex)) {
+        RangeHolder holder(range.Start());
+        static_cast<BLOC&>(holder) = range;
+        holder.SetItemIndex(itemIndex);
+        if (IsDeletableSignatureItem(holder))
+            return DeleteSignatureItem(view, holder, redraw);
+    }
     return DeleteRangeAndReformat(view, range, redraw);
 }
 
@@ -329,7 +346,7 @@ EditResult DeleteCallback(EditView& view)
     const EditSnapshot snapshot = BeginEdit(view);
     EditResult result(false);
     if (block || view.CaretCellOffset() == 0)
-        result = DeleteSelection(view, view.Selection(), true);
+        result = DeleteSelection(view, view.Selection(), true, snapshot.displayWord);
     else
         result = DeleteSpaceAtCaret(view, true, 1);
     if (!result.IsOk() && !result.HasMessage())

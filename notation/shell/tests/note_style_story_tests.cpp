@@ -3,6 +3,7 @@
 // tool bar, the head flip, the stem keys and the tremolo strokes; each an
 // undo step that Ctrl+Z takes back, and each seen in what the view draws.
 #include "notation/cursor/tests/strand_builder.h"
+#include "notation/commands/bars_rest_commands.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_edits.h"
@@ -53,7 +54,7 @@ protected:
         });
         SetMessageBoxHook([this](MessageBoxRequest& r) {
             messages.push_back(r.text);
-            return kAnswerNo;
+            return answer;
         });
         SetBeepHook([this](unsigned) { ++beeps; });
         frame = StartShownApplication(app, root);
@@ -103,7 +104,10 @@ protected:
 
     // One treble part in 4/4: a crotchet C, a crotchet D, the chord C-D-E
     // and four semiquaver Gs, then an empty bar.
-    CSxwView* OpenScore()
+    CSxwView* OpenScore() { return OpenScoreOf(nullptr); }
+    // A score of one treble part in 4/4 whose music `music` builds (the
+    // default music above when null).
+    CSxwView* OpenScoreOf(void (*music)(testmusic::StrandBuilder&))
     {
         acceptNewScore = true;
         Trigger(cmd::FileNew);
@@ -122,6 +126,8 @@ protected:
         const TIMESIG time = testmusic::Time(4, 4);
         using testmusic::StrandBuilder;
         StrandBuilder b(treble, 0, time);
+        if (music != nullptr)
+            music(b);
         // Stems up, seven steps long, as the stem pass leaves notes this
         // low; the chord's heads not yet arranged.
         const auto up = [](int scl, int typ) {
@@ -130,15 +136,17 @@ protected:
             item.info.w1 = infofield::tLen.Set(item.info.w1, 7);
             return item;
         };
-        b.Cell({ up(1, testmusic::kCrotchet) }).Cell({ up(2, testmusic::kCrotchet) });
-        b.Cell({ up(3, testmusic::kCrotchet), up(2, testmusic::kCrotchet), up(1, testmusic::kCrotchet) });
-        for (int k = 0; k < 4; ++k)
-            b.Cell({ up(5, kNsSemiquaver) });
-        b.Bar(treble, 0, time);
-        NOTE ghost = testmusic::RestWord(1);
-        ghost.w = field::hid.Set(ghost.w, 7);
-        b.Cell({ StrandBuilder::Item(ghost) });
-        b.Bar(treble, 0, time);
+        if (music == nullptr) {
+            b.Cell({ up(1, testmusic::kCrotchet) }).Cell({ up(2, testmusic::kCrotchet) });
+            b.Cell({ up(3, testmusic::kCrotchet), up(2, testmusic::kCrotchet), up(1, testmusic::kCrotchet) });
+            for (int k = 0; k < 4; ++k)
+                b.Cell({ up(5, kNsSemiquaver) });
+            b.Bar(treble, 0, time);
+            NOTE ghost = testmusic::RestWord(1);
+            ghost.w = field::hid.Set(ghost.w, 7);
+            b.Cell({ StrandBuilder::Item(ghost) });
+            b.Bar(treble, 0, time);
+        }
         const Strand built = b.Build();
         strand.RemoveAll();
         strand.AppendCell(start);
@@ -217,6 +225,7 @@ protected:
     bool acceptNewScore = false;
     std::vector<std::string> messages;
     int beeps = 0;
+    int answer = kAnswerNo;
 };
 
 int NsOrnamentCount(const LNK* cell)
@@ -470,6 +479,96 @@ TEST_F(NoteStyleStoryTests, StemKeysInvertAndRestoreAndTremoloStrokesFitTheBeams
     EXPECT_EQ(strokes(), 0);
     Trigger(cmd::OrnamentReiteration0);
     EXPECT_EQ(beeps, beepsBefore + 1) << "nothing left to take off";
+}
+
+// Two bars of crotchets with a change to two sharps at the second, then
+// four empty bars.
+void NsMusicWithKeyChange(testmusic::StrandBuilder& b)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG time = testmusic::Time(4, 4);
+    for (int k = 0; k < 4; ++k)
+        b.Note(1 + k, testmusic::kCrotchet);
+    // The change stands in the bar line's cell, as the key command puts it.
+    b.Cell({ ITM { testmusic::BarWord(), testmusic::StrandBuilder::StoredContext(treble, 0, time) },
+        testmusic::StrandBuilder::Item(NOTE(kKeyChangeZero + 2)) });
+    for (int k = 0; k < 4; ++k)
+        b.Note(4 + k % 2, testmusic::kCrotchet);
+    b.Bar(treble, 2, time);
+    for (int bar = 0; bar < 4; ++bar) {
+        NOTE ghost = testmusic::RestWord(1);
+        ghost.w = field::hid.Set(ghost.w, 7);
+        b.Cell({ testmusic::StrandBuilder::Item(ghost) });
+        b.Bar(treble, 2, time);
+    }
+}
+
+int NsCountItems(const CSxwView* view, ItemTest test)
+{
+    int n = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        for (const CPT* node = &cell; node != nullptr; node = node->next)
+            n += test(&node->item.word) ? 1 : 0;
+    return n;
+}
+
+TEST_F(NoteStyleStoryTests, DeleteHandsAKeyChangeToTheSignatureDeletionAndRefusesInsideABarsRest)
+{
+    CSxwView* view = OpenScoreOf(NsMusicWithKeyChange);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(NsCountItems(view, ItemIsKeyChange), 1);
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    int change = -1;
+    for (int i = 0; i < strand.Count(); ++i)
+        if (CellFindItem(&strand.CellAt(i), ItemIsKeyChange) != nullptr)
+            change = i;
+    ASSERT_GT(change, 0);
+    const int lastBar = strand.Count() - 2;
+    ASSERT_TRUE(CellHasBarline(&strand.CellAt(lastBar)));
+    ASSERT_TRUE(CellHasBarline(&strand.CellAt(change)));
+    const unsigned noSharps = infofield::key.Get(strand.CellAt(change).item.info.w1);
+    ASSERT_NE(infofield::key.Get(strand.CellAt(lastBar).item.info.w1), noSharps);
+
+    // Delete on the key change: asked whether to go on (yes), the change
+    // goes and the key before it is in force to the end.
+    CaretOn(view, change);
+    ASSERT_TRUE(view->Caret().HighlightsItems());
+    // The highlight on the key change (the item after the bar line).
+    ASSERT_EQ(view->Caret().SetItemIndex(1), 1);
+    PumpPosted();
+    answer = kAnswerYes;
+    messages.clear();
+    Key(view, Qt::Key_Delete);
+    EXPECT_EQ(messages.size(), 1u) << "the question about the notes after it";
+    EXPECT_EQ(NsCountItems(view, ItemIsKeyChange), 0);
+    const Strand& after = view->GetScore()->StrandAt(0);
+    EXPECT_EQ(infofield::key.Get(after.CellAt(after.Count() - 2).item.info.w1), noSharps);
+    EXPECT_EQ(NsCountItems(view, ItemIsNote), 8) << "no note is lost";
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(NsCountItems(view, ItemIsKeyChange), 1);
+
+    // The empty bars made one multi-bar rest (Ctrl+Shift+R over them);
+    // Delete anywhere inside it beeps and changes nothing.
+    CaretOn(view, NoteCell(view, 7) + 1);
+    Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(view, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(NsCountItems(view, [](const NOTE* w) { return static_cast<int>((w->w & kCodeMask) == kBarsRestStart); }), 1);
+    view->Caret().EndBlock();
+    Key(view, Qt::Key_End, Qt::ControlModifier);
+    int inside = 0;
+    for (int guard = 0; guard < 40 && !view->Caret().AtStartOfPart(); ++guard) {
+        Key(view, Qt::Key_Left);
+        if (!InsideBarsRest(*view->GetScore(), 0, view->Caret().CellIndex()))
+            continue;
+        ++inside;
+        const int cells = view->GetScore()->StrandAt(0).Count();
+        const int before = beeps;
+        Key(view, Qt::Key_Delete);
+        EXPECT_EQ(beeps, before + 1);
+        EXPECT_EQ(view->GetScore()->StrandAt(0).Count(), cells);
+        EXPECT_EQ(NsCountItems(view, [](const NOTE* w) { return static_cast<int>((w->w & kCodeMask) == kBarsRestStart); }), 1);
+    }
+    EXPECT_GT(inside, 0) << "the caret stood inside the multi-bar rest";
 }
 
 } // namespace
