@@ -133,6 +133,7 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::NoteShowAccidental, "&Accidental\tA"),
     Item(cmd::NoteOctaveUp, "Octave &up\tShift+O"),
     Item(cmd::NoteOctaveDown, "Octave do&wn\tO"),
+    Item(cmd::NotePitch, "&Pitch..."),
     Item(cmd::NoteEnharmonic, "E&nharmonic\tShift+E"),
     Item(cmd::NoteConvertToNote, "Convert to n&ote\tF12"),
     Item(cmd::NoteConvertToRest, "Convert to res&t\tShift+F12"),

@@ -5,6 +5,7 @@
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/pitch_change_dialog.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
@@ -49,6 +50,15 @@ protected:
             if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
                 newScore->accept();
                 return newScore->result();
+            }
+            if (auto* pitch = dynamic_cast<CPitchChangeDlg*>(&dialog); pitch != nullptr) {
+                ++pitchDialogs;
+                shownChange = pitch->Change();
+                if (acceptPitch)
+                    pitch->accept();
+                else
+                    pitch->reject();
+                return pitch->result();
             }
             return static_cast<int>(QDialog::Rejected);
         });
@@ -226,6 +236,9 @@ protected:
     std::vector<std::string> messages;
     int beeps = 0;
     int answer = kAnswerNo;
+    int pitchDialogs = 0;
+    bool acceptPitch = false;
+    PitchChange shownChange;
 };
 
 int NsOrnamentCount(const LNK* cell)
@@ -479,6 +492,80 @@ TEST_F(NoteStyleStoryTests, StemKeysInvertAndRestoreAndTremoloStrokesFitTheBeams
     EXPECT_EQ(strokes(), 0);
     Trigger(cmd::OrnamentReiteration0);
     EXPECT_EQ(beeps, beepsBefore + 1) << "nothing left to take off";
+}
+
+int NsScaleStep(const LNK* cell, int k)
+{
+    for (const CPT* node = cell; node != nullptr; node = node->next)
+        if (ItemIsNote(&node->item.word) && k-- == 0)
+            return static_cast<int>(field::scl.Get(node->item.word.w));
+    return -1;
+}
+
+TEST_F(NoteStyleStoryTests, PitchDialogEnterAndTheSpellingOfOneChordNote)
+{
+    const PitchChange remembered = RememberedPitchChange();
+    RememberedPitchChange() = PitchChange(0, 4, 0, 0); // a fifth up
+    CSxwView* view = OpenScore();
+    ASSERT_NE(view, nullptr);
+    const int first = NoteCell(view, 0);
+    const int second = NoteCell(view, 1);
+
+    // Item > Note > Pitch... on a block: the dialog opens on the remembered
+    // fifth; OK moves every note up a fifth, C to G.
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    acceptPitch = true;
+    Trigger(cmd::NotePitch);
+    EXPECT_EQ(pitchDialogs, 1);
+    EXPECT_EQ(shownChange.TotalSteps(), 4);
+    EXPECT_EQ(NsScaleStep(CellOf(view, first), 0), 5);
+    EXPECT_EQ(NsScaleStep(CellOf(view, second), 0), 6);
+    EXPECT_EQ(UndoText(view), "&Undo pitch change\tCtrl+Z");
+    // Cancel changes nothing and adds no undo step; Ctrl+Z takes the fifth
+    // back.
+    acceptPitch = false;
+    Trigger(cmd::NotePitch);
+    EXPECT_EQ(NsScaleStep(CellOf(view, first), 0), 5);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(NsScaleStep(CellOf(view, first), 0), 1);
+    view->Caret().EndBlock();
+
+    // Enter with the caret two lines above the first note: the note lands
+    // on the caret's line.
+    CaretOn(view, first);
+    const int target = view->Caret().MainNoteStep() + 2;
+    for (int guard = 0; guard < 20 && view->Caret().StepOffset() != target; ++guard)
+        Key(view, view->Caret().StepOffset() < target ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(view->Caret().CellIndex(), first);
+    ASSERT_EQ(view->Caret().StepOffset(), target);
+    Key(view, Qt::Key_Return);
+    EXPECT_EQ(NsScaleStep(CellOf(view, first), 0), 3) << "C to E";
+    EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+    // On its line already there is nothing to move.
+    const int beepsBefore = beeps;
+    Key(view, Qt::Key_Return);
+    EXPECT_EQ(NsScaleStep(CellOf(view, first), 0), 3);
+    EXPECT_EQ(beeps, beepsBefore);
+
+    // Shift+E on the chord re-spells the highlighted note alone.
+    const int chord = NoteCell(view, 2);
+    CaretOn(view, chord);
+    ASSERT_TRUE(view->Caret().HighlightsItems());
+    const int chosen = view->Caret().DisplayWord();
+    std::vector<std::uint32_t> before;
+    for (const CPT* node = CellOf(view, chord); node != nullptr; node = node->next)
+        before.push_back(node->item.word.w);
+    Key(view, Qt::Key_E, Qt::ShiftModifier);
+    int changed = 0;
+    int k = 0;
+    for (const CPT* node = CellOf(view, chord); node != nullptr; node = node->next, ++k)
+        if (k < static_cast<int>(before.size()) && node->item.word.w != before[static_cast<std::size_t>(k)]) {
+            ++changed;
+            EXPECT_EQ(k, chosen) << "the highlighted note";
+        }
+    EXPECT_EQ(changed, 1);
+    RememberedPitchChange() = remembered;
 }
 
 // Two bars of crotchets with a change to two sharps at the second, then
