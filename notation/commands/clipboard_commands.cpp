@@ -276,14 +276,20 @@ bool CopySelectionCommand(EditView& view)
     return ok;
 }
 
-EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw)
+EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw, int itemIndex)
 {
     const std::uint32_t flags = range.Flags();
     const int line = range.Start().LineCounter();
     const CaretPosition caret = view.CaretSavedPosition();
     view.HideCaret();
     const RangeSnapshot before(range);
-    EditResult result = ClearRange(range);
+    // The caret's chosen item goes alone (one note of a chord, a dynamic
+    // beside a note...); otherwise everything in the range.
+    EditResult result(false);
+    if (itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End()))
+        result = DeleteItemAt(range, itemIndex);
+    else
+        result = ClearRange(range);
     range.Restore(before);
     // The words sung to the deleted music go with it.
     if (DeleteMatchingInScope(range, ItemIsLyric, 0).IsOk())
@@ -325,7 +331,7 @@ EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw, int itemInd
         if (IsDeletableSignatureItem(holder))
             return DeleteSignatureItem(view, holder, redraw);
     }
-    return DeleteRangeAndReformat(view, range, redraw);
+    return DeleteRangeAndReformat(view, range, redraw, itemIndex);
 }
 
 EditResult CutCallback(EditView& view)

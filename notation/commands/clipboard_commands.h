@@ -53,9 +53,10 @@ EditResult DeleteCallback(EditView& view);
 // change, key change, time change or the opening time signature goes to the
 // signature deletion, which sets the signature before it again.
 EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw, int itemIndex = -1);
-// Deletes the range's music, sets stems, accidentals and spacing again,
-// purges the deleted items and lays the lines out again.
-EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw);
+// Deletes the range's music (only the chosen item when itemIndex >= 0 and
+// the range is one cell), sets stems, accidentals and spacing again, purges
+// the deleted items and lays the lines out again.
+EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw, int itemIndex = -1);
 
 // ---- Paste ------------------------------------------------------------------------------------
 // Stave kinds: '5' standard, '1'..'4' and 'P' percussion, 'C' chord symbols.

@@ -241,7 +241,10 @@ EditResult OptimiseEnharmonics(BLOC& range, bool apply)
 EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mode, int itemIndex)
 {
     const bool toggle = (mode & 0xFFFF) == kEnharmonicToggle;
-    const bool named = toggle && itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End());
+    // One note of a chord is re-spelled alone; a single note keeps the
+    // cell's toggle (naturals stay as they are).
+    const bool named = toggle && itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End())
+        && range.Start().PitchedCount() > 1;
     auto run = [&](bool apply) {
         if (named)
             return EditResult(CellRespellItem(range.Start().Cell(), itemIndex, apply));

@@ -43,8 +43,8 @@ EditResult OptimiseEnharmonics(BLOC& range, bool apply);
 bool CellRespellItem(LNK* cell, int index, bool apply);
 // The commands' body on a range: toggle (0xFFFF) or best (0xFFFE); with
 // stems, accidentals, ties and spacing redone. A failure beeps. A toggle
-// with an item index (0 or more, the range one cell) re-spells that item
-// alone.
+// with an item index (0 or more, the range one cell holding a chord)
+// re-spells that note of the chord alone.
 EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mode, int itemIndex = -1);
 
 // The callbacks of 33078, 33080 and 33081; empty for other ids.

@@ -565,6 +565,20 @@ TEST_F(NoteStyleStoryTests, PitchDialogEnterAndTheSpellingOfOneChordNote)
             EXPECT_EQ(k, chosen) << "the highlighted note";
         }
     EXPECT_EQ(changed, 1);
+
+    // Delete takes the highlighted note out of the chord; the others stay.
+    const auto chordNotes = [view, chord] {
+        int n = 0;
+        for (const CPT* node = CellOf(view, chord); node != nullptr; node = node->next)
+            n += ItemIsNote(&node->item.word) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(chordNotes(), 3);
+    Key(view, Qt::Key_Delete);
+    EXPECT_EQ(chordNotes(), 2);
+    EXPECT_TRUE(CellHasNote(CellOf(view, chord)));
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(chordNotes(), 3);
     RememberedPitchChange() = remembered;
 }
 
