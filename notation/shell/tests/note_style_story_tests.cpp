@@ -4,6 +4,7 @@
 // undo step that Ctrl+Z takes back, and each seen in what the view draws.
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/commands/bars_rest_commands.h"
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/pitch_change_dialog.h"
 #include "notation/document/score.h"
@@ -580,6 +581,38 @@ TEST_F(NoteStyleStoryTests, PitchDialogEnterAndTheSpellingOfOneChordNote)
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(chordNotes(), 3);
     RememberedPitchChange() = remembered;
+}
+
+// A crotchet rest, then three crotchets.
+void NsMusicWithRest(testmusic::StrandBuilder& b)
+{
+    b.Rest(testmusic::kCrotchet);
+    for (int k = 0; k < 3; ++k)
+        b.Note(1 + k, testmusic::kCrotchet);
+    b.Bar(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
+}
+
+TEST_F(NoteStyleStoryTests, EnterTakesARestToTheCaretsHeight)
+{
+    CSxwView* view = OpenScoreOf(NsMusicWithRest);
+    ASSERT_NE(view, nullptr);
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    int rest = -1;
+    for (int i = 0; i < strand.Count() && rest < 0; ++i)
+        if (CellHasRest(&strand.CellAt(i)) && !CellHasGhostRest(&strand.CellAt(i)))
+            rest = i;
+    ASSERT_GT(rest, 0);
+    CaretOn(view, rest);
+    const int start = view->Caret().StepOffset();
+    const std::uint32_t before = field::vrt.Get(CellOf(view, rest)->item.word.w);
+    for (int k = 0; k < 4; ++k)
+        Key(view, Qt::Key_Up);
+    ASSERT_EQ(view->Caret().StepOffset(), start + 4);
+    Key(view, Qt::Key_Return);
+    EXPECT_NE(field::vrt.Get(CellOf(view, rest)->item.word.w), before) << "the rest moved up";
+    EXPECT_TRUE(CellHasRest(CellOf(view, rest)));
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field::vrt.Get(CellOf(view, rest)->item.word.w), before);
 }
 
 // Two bars of crotchets with a change to two sharps at the second, then
