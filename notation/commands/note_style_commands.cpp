@@ -305,6 +305,8 @@ EditResult NsInsertAppoggiatura(BLOC& range, const NOTE& entry, bool apply)
         value.w = field::typ.Set(value.w, static_cast<std::uint32_t>(typ));
         value.w = field::dot.Set(value.w, 0);
         CellMakeAppoggiaturas(&strand.CellAt(turn), &value);
+        // The main note carries the tie (drawn as the appoggiatura's slur).
+        CellApplyTieCode(&strand.CellAt(main), 1);
         return EditResult(true);
     }
     STATE& w = range.Working();
@@ -316,7 +318,10 @@ EditResult NsInsertAppoggiatura(BLOC& range, const NOTE& entry, bool apply)
     range.Start() = w;
     range.End() = w;
     range.End().MoveToTime(endTime, MoveCurrentStrandOnly);
-    return EditResult(NsRegroupGraces(strand, w.CellIndex()));
+    const bool grouped = NsRegroupGraces(strand, w.CellIndex());
+    if (grouped && w.CellIndex() + 1 < strand.Count() && CellHasNote(&strand.CellAt(w.CellIndex() + 1)))
+        CellApplyTieCode(&strand.CellAt(w.CellIndex() + 1), 1);
+    return EditResult(grouped);
 }
 
 // ---- View commands ---------------------------------------------------------------------

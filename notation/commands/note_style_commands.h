@@ -45,7 +45,7 @@ bool PutOrnament(STATE& at, int type, bool apply);
 // the grace notes next to it (two or more in a row become a group of
 // semiquavers joined by their beam); on a grace cell it re-pitches the grace
 // note there. An appoggiatura takes half the value of its main note (which
-// gets a tie pattern); it refuses a second appoggiatura, two grace cells
+// gets its tie bit: the slur from the appoggiatura); it refuses a second appoggiatura, two grace cells
 // before the note, a note of the shortest value and a place without a
 // pitched note after it in the bar. `entry` is the note to enter (its pitch
 // is the grace note's).

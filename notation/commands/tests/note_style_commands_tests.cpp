@@ -119,6 +119,8 @@ TEST_F(NoteStyleCommandsTests, AppoggiaturasTakeHalfTheValueAndRefuseTheShortest
         EXPECT_EQ(static_cast<int>(field::typ.Get(grace->word.w)), c.graceValue);
         EXPECT_EQ(ItemInfoSty1(&grace->info), 1);
         EXPECT_EQ(field::scl.Get(grace->word.w), 5u) << "the entry note's pitch";
+        EXPECT_EQ(field::tie.Get(Cell(first + 2)->item.word.w), 1u) << "slurred from the appoggiatura";
+        EXPECT_EQ(field::tie.Get(Cell(first)->item.word.w), 0u);
         // A second appoggiatura before the same note is refused.
         BLOC again = At(first, 6);
         EXPECT_FALSE(InsertGraceNote(again, NoteWord(5, kCrotchet), true, false).IsOk());
