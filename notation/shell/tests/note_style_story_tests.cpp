@@ -331,6 +331,17 @@ TEST_F(NoteStyleStoryTests, GraceNotesGatherIntoAGroupAndAnAppoggiaturaHalvesIts
     EXPECT_EQ(field::tjn.Get(b->word.w), 0u);
     EXPECT_TRUE(CellHasNote(CellOf(view, second + 2)));
 
+    // Delete on the first grace note takes it away; the other stays before
+    // the note, and Ctrl+Z brings it back.
+    CaretOn(view, second);
+    ASSERT_TRUE(CellHasGrace(CellOf(view, second)));
+    Key(view, Qt::Key_Delete);
+    EXPECT_EQ(view->GetScore()->StrandAt(0).Count(), cells + 1);
+    EXPECT_NE(NsGrace(CellOf(view, second)), nullptr);
+    EXPECT_TRUE(CellHasNote(CellOf(view, second + 1)));
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->StrandAt(0).Count(), cells + 2);
+
     // Both grace notes go with one undo step (the same label in a row).
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view->GetScore()->StrandAt(0).Count(), cells);
