@@ -241,6 +241,88 @@ EditResult EnterToCaretLine(EditView& view)
     return result;
 }
 
+namespace {
+
+// The music of the selection moved by a height amount (two per stave step),
+// with accidentals, stems, ties and spacing redone.
+EditResult PcMoveVertically(EditView& view, int itemIndex, int amount)
+{
+    const EditSnapshot edit = BeginEdit(view);
+    RangeHolder holder(view.Selection().Start());
+    static_cast<BLOC&>(holder) = view.Selection();
+    holder.SetItemIndex(itemIndex);
+    const CaretPosition at = view.CaretSavedPosition();
+    view.HideCaret();
+    EditResult result = MoveHolderVertically(holder, amount, true);
+    if (result.IsOk()) {
+        BLOC bars(view.Selection());
+        bars.Widen(1, 1);
+        const RangeSnapshot wide(bars);
+        FormatAccidentals(bars, 0, -1, kAccidentalsDropOptional, true);
+        bars.Restore(wide);
+        SetStemDirections(bars, kStemRuleDefault, true);
+        bars.Restore(wide);
+        FormatTies(bars, 0);
+        bars.Restore(wide);
+        bars.ScopeAllStrands();
+        SpacingPass1(bars, true);
+        ReformatAfterEdit(view, view.Selection());
+        view.SendViewHint(kHintRepaintFromLine, 0, true);
+    } else if (!result.HasMessage()) {
+        result.SetBeep(true);
+    }
+    view.CaretGoTo(at);
+    view.ShowCaret();
+    view.ResyncOtherViews();
+    EndEdit(view, edit);
+    return result;
+}
+
+} // namespace
+
+EditResult DragPitch(EditView& view, int amount)
+{
+    if (view.IsBlockSelected())
+        return PitchChangeOnSelection(view, PitchChange(1, amount, 0, 0));
+    if (view.CaretCellOffset() != 0)
+        return EditResult(false);
+    STATE& caret = view.CaretCursor();
+    const LNK* cell = caret.Cell();
+    if (cell == nullptr)
+        return EditResult(false);
+    const int s = view.CaretSavedPosition().stepOffset;
+    const CLEF clef = caret.ClefBeforeCell();
+    const ValuePair key = caret.KeyValue();
+    int distance = amount;
+    int itemIndex = -1;
+    if (view.CaretHighlightsItems()) {
+        itemIndex = std::max(view.CaretDisplayWord(), 0);
+        const ITM* item = CellItemAt(cell, itemIndex);
+        if (item == nullptr)
+            return EditResult(false);
+        distance = ItemIsNoteOrGrace(&item->word) ? s - ItemStaveStep(&item->word, clef, key)
+                                                  : (2 * s - ItmHeight(item, clef, key)) / 2;
+    } else {
+        int top = -1000;
+        int bottom = 1000;
+        for (const CPT* node = cell; node != nullptr; node = node->next) {
+            if (!ItemIsNoteOrGrace(&node->item.word))
+                continue;
+            const int step = ItemStaveStep(&node->item.word, clef, key);
+            top = std::max(top, step);
+            bottom = std::min(bottom, step);
+        }
+        if (top >= bottom)
+            distance = top < s ? s - top : (s < bottom ? s - bottom : amount);
+    }
+    const int height = 2 * distance;
+    if (height != 0 && amount != 0 && (height > 0) != (amount > 0))
+        return EditResult(false);
+    if (height == 0)
+        return EditResult(false);
+    return PcMoveVertically(view, itemIndex, height);
+}
+
 EditCallback PitchChangeCommandCallback(int id)
 {
     if (id == 33022)

@@ -26,6 +26,12 @@ EditResult PitchChangeRange(BLOC& range, int itemIndex, const PitchChange& chang
 // ties and spacing redone.
 EditResult PitchChangeOnSelection(EditView& view, const PitchChange& change);
 
+// Alt+Up / Alt+Down after the caret moved `amount` steps: a block's notes
+// move by as many degrees; at a plain insertion point the caret's item (or,
+// with a group caret, the cell's music once the caret passes its top or
+// bottom) moves to the caret's line, rests and placed items by height.
+EditResult DragPitch(EditView& view, int amount);
+
 // The Enter key (33022) and its callback; empty for other ids.
 EditResult EnterToCaretLine(EditView& view);
 EditCallback PitchChangeCommandCallback(int id);

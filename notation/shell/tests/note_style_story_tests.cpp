@@ -560,10 +560,28 @@ TEST_F(NoteStyleStoryTests, PitchDialogEnterAndTheSpellingOfOneChordNote)
     EXPECT_EQ(NsScaleStep(CellOf(view, first), 0), 3);
     EXPECT_EQ(beeps, beepsBefore);
 
+    // Alt+Up and Alt+Down carry the caret's note with the caret, each step
+    // a "pitch change"; Ctrl+Z takes a step back.
+    Key(view, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(NsScaleStep(CellOf(view, first), 0), 4) << "E to F";
+    EXPECT_EQ(UndoText(view), "&Undo pitch change\tCtrl+Z");
+    Key(view, Qt::Key_Down, Qt::AltModifier);
+    Key(view, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(NsScaleStep(CellOf(view, first), 0), 2) << "down to D";
+    EXPECT_EQ(view->Caret().StepOffset(), view->Caret().MainNoteStep()) << "the caret stays on it";
+
     // Shift+E on the chord re-spells the highlighted note alone.
     const int chord = NoteCell(view, 2);
     CaretOn(view, chord);
     ASSERT_TRUE(view->Caret().HighlightsItems());
+    // The highlight on the E (mi may be written as F flat).
+    const auto highlighted = [view, chord] {
+        const ITM* item = CellItemAt(CellOf(view, chord), view->Caret().DisplayWord());
+        return item != nullptr ? static_cast<int>(field::scl.Get(item->word.w)) : -1;
+    };
+    for (int guard = 0; guard < 8 && highlighted() != 3; ++guard)
+        Key(view, Qt::Key_Up);
+    ASSERT_EQ(highlighted(), 3);
     const int chosen = view->Caret().DisplayWord();
     std::vector<std::uint32_t> before;
     for (const CPT* node = CellOf(view, chord); node != nullptr; node = node->next)
