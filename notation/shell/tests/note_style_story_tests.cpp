@@ -331,6 +331,17 @@ TEST_F(NoteStyleStoryTests, GraceNotesGatherIntoAGroupAndAnAppoggiaturaHalvesIts
     EXPECT_EQ(field::tjn.Get(b->word.w), 0u);
     EXPECT_TRUE(CellHasNote(CellOf(view, second + 2)));
 
+    // I on a grace note turns the stems of the grace notes, not the note's.
+    CaretOn(view, second);
+    const int noteStem = CellStemUp(CellOf(view, second + 2));
+    const int graceStem = CellStemUp(CellOf(view, second));
+    Key(view, Qt::Key_I);
+    EXPECT_NE(CellStemUp(CellOf(view, second)), graceStem);
+    EXPECT_NE(CellStemUp(CellOf(view, second + 1)), graceStem) << "the whole group";
+    EXPECT_EQ(CellStemUp(CellOf(view, second + 2)), noteStem);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CellStemUp(CellOf(view, second)), graceStem);
+
     // Delete on the first grace note takes it away; the other stays before
     // the note, and Ctrl+Z brings it back.
     CaretOn(view, second);
