@@ -330,6 +330,8 @@ EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw, int itemInd
         holder.SetItemIndex(itemIndex);
         if (IsDeletableSignatureItem(holder))
             return DeleteSignatureItem(view, holder, redraw);
+        // A main bar line is not deleted item by item.
+        return EditResult(false).SetBeep(true);
     }
     return DeleteRangeAndReformat(view, range, redraw, itemIndex);
 }

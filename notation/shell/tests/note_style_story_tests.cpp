@@ -721,6 +721,16 @@ TEST_F(NoteStyleStoryTests, DeleteHandsAKeyChangeToTheSignatureDeletionAndRefuse
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(NsCountItems(view, ItemIsKeyChange), 1);
 
+    // The bar line itself, named by the caret, is not deleted: a beep.
+    CaretOn(view, change);
+    ASSERT_EQ(view->Caret().SetItemIndex(0), 1);
+    const int bars = NsCountItems(view, ItemIsMainBarline);
+    const int beepsBefore = beeps;
+    Key(view, Qt::Key_Delete);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_EQ(NsCountItems(view, ItemIsMainBarline), bars);
+    EXPECT_EQ(NsCountItems(view, ItemIsKeyChange), 1);
+
     // The empty bars made one multi-bar rest (Ctrl+Shift+R over them);
     // Delete anywhere inside it beeps and changes nothing.
     CaretOn(view, NoteCell(view, 7) + 1);
