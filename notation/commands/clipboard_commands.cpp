@@ -2,10 +2,12 @@
 
 #include "notation/commands/accidentals.h"
 #include "notation/commands/bar_operations.h"
+#include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/signature_deletion.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
@@ -274,14 +276,20 @@ bool CopySelectionCommand(EditView& view)
     return ok;
 }
 
-EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw)
+EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw, int itemIndex)
 {
     const std::uint32_t flags = range.Flags();
     const int line = range.Start().LineCounter();
     const CaretPosition caret = view.CaretSavedPosition();
     view.HideCaret();
     const RangeSnapshot before(range);
-    EditResult result = ClearRange(range);
+    // The caret's chosen item goes alone (one note of a chord, a dynamic
+    // beside a note...); otherwise everything in the range.
+    EditResult result(false);
+    if (itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End()))
+        result = DeleteItemAt(range, itemIndex);
+    else
+        result = ClearRange(range);
     range.Restore(before);
     // The words sung to the deleted music go with it.
     if (DeleteMatchingInScope(range, ItemIsLyric, 0).IsOk())
@@ -304,11 +312,28 @@ EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw)
     return result;
 }
 
-EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw)
+EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw, int itemIndex)
 {
     if (range.Start().AtEndOfPart())
         return EditResult(false).SetBeep(true);
-    return DeleteRangeAndReformat(view, range, redraw);
+    const Score* score = range.GetScore();
+    if (score != nullptr && score->PartCount() == 1) {
+        const int strand = range.Start().CurrentStrand();
+        if (InsideBarsRest(*score, strand, range.Start().CellIndex())
+            || InsideBarsRest(*score, strand, range.End().CellIndex()))
+            return EditResult(false).SetBeep(true);
+    }
+    if (itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End())
+        && CellItemIsStructural(range.Start(), itemIndex)) {
+        RangeHolder holder(range.Start());
+        static_cast<BLOC&>(holder) = range;
+        holder.SetItemIndex(itemIndex);
+        if (IsDeletableSignatureItem(holder))
+            return DeleteSignatureItem(view, holder, redraw);
+        // A main bar line is not deleted item by item.
+        return EditResult(false).SetBeep(true);
+    }
+    return DeleteRangeAndReformat(view, range, redraw, itemIndex);
 }
 
 EditResult CutCallback(EditView& view)
@@ -329,7 +354,7 @@ EditResult DeleteCallback(EditView& view)
     const EditSnapshot snapshot = BeginEdit(view);
     EditResult result(false);
     if (block || view.CaretCellOffset() == 0)
-        result = DeleteSelection(view, view.Selection(), true);
+        result = DeleteSelection(view, view.Selection(), true, snapshot.displayWord);
     else
         result = DeleteSpaceAtCaret(view, true, 1);
     if (!result.IsOk() && !result.HasMessage())

@@ -47,11 +47,16 @@ EditResult CutCallback(EditView& view);
 // The Delete key (32786): the block (or the music at the caret when it stands
 // on a cell boundary), else space at the caret.
 EditResult DeleteCallback(EditView& view);
-// Deletes the range's music: refused with a beep at the end of the part.
-EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw);
-// Deletes the range's music, sets stems, accidentals and spacing again,
-// purges the deleted items and lays the lines out again.
-EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw);
+// Deletes the range's music: refused with a beep at the end of the part and,
+// on a score of one part, when either end lies inside a multi-bar rest. A
+// chosen item (itemIndex >= 0, the range one cell) that is a clef, clef
+// change, key change, time change or the opening time signature goes to the
+// signature deletion, which sets the signature before it again.
+EditResult DeleteSelection(EditView& view, BLOC& range, bool redraw, int itemIndex = -1);
+// Deletes the range's music (only the chosen item when itemIndex >= 0 and
+// the range is one cell), sets stems, accidentals and spacing again, purges
+// the deleted items and lays the lines out again.
+EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw, int itemIndex = -1);
 
 // ---- Paste ------------------------------------------------------------------------------------
 // Stave kinds: '5' standard, '1'..'4' and 'P' percussion, 'C' chord symbols.

@@ -14,6 +14,7 @@
 #include "notation/formatting/stem_directions.h"
 #include "notation/formatting/tie_formatting.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
@@ -81,6 +82,26 @@ bool CellRespellAll(LNK* cell, int mode, bool apply)
         for (const CPT* from = &copy; from != nullptr && to != nullptr; from = from->next, to = to->next)
             to->item = from->item;
     }
+    return true;
+}
+
+bool CellRespellItem(LNK* cell, int index, bool apply)
+{
+    if (cell == nullptr || index < 0)
+        return false;
+    LNK copy(*cell);
+    ITM* chosen = CellItemAt(&copy, index);
+    if (chosen == nullptr || !ItemIsPitched(&chosen->word))
+        return false;
+    const NOTE before = chosen->word;
+    if (!ItemRespellByMode(&chosen->word, 0x104) || chosen->word.w == before.w)
+        return false;
+    std::vector<NOTE*> items = EnhPitchedItems(&copy);
+    for (std::size_t k = 1; k < items.size(); ++k)
+        if (EnhSamePlace(items[k - 1], items[k]))
+            return false;
+    if (apply)
+        CellItemAt(cell, index)->word = chosen->word;
     return true;
 }
 
@@ -217,10 +238,16 @@ EditResult OptimiseEnharmonics(BLOC& range, bool apply)
     return EditResult(any);
 }
 
-EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mode)
+EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mode, int itemIndex)
 {
     const bool toggle = (mode & 0xFFFF) == kEnharmonicToggle;
+    // One note of a chord is re-spelled alone; a single note keeps the
+    // cell's toggle (naturals stay as they are).
+    const bool named = toggle && itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End())
+        && range.Start().PitchedCount() > 1;
     auto run = [&](bool apply) {
+        if (named)
+            return EditResult(CellRespellItem(range.Start().Cell(), itemIndex, apply));
         return toggle ? RespellRange(range, 3, apply) : OptimiseEnharmonics(range, apply);
     };
     EditResult dry = run(false);
@@ -265,7 +292,7 @@ std::function<EditResult(EditView&)> EnharmonicCommandCallback(int id)
         const int mode = id == 33078 ? kEnharmonicToggle : kEnharmonicBest;
         return [mode](EditView& v) {
             const EditSnapshot edit = BeginEdit(v);
-            EditResult r = ApplyEnharmonic(v, v.Selection(), true, mode);
+            EditResult r = ApplyEnharmonic(v, v.Selection(), true, mode, edit.displayWord);
             EndEdit(v, edit);
             return r;
         };

@@ -36,9 +36,16 @@ EditResult RespellRange(BLOC& range, int mode, bool apply);
 // The pass: every cell of every strand in scope from the range's start to
 // its end gets its preferred spelling. Succeeds when some cell was handled.
 EditResult OptimiseEnharmonics(BLOC& range, bool apply);
+// Toggles the spelling of item `index` of the cell alone, either way and
+// naturals included (mode 0x104); fails when the item is not pitched, has
+// no other spelling, or would then share its degree and octave with a
+// neighbouring note of the chord.
+bool CellRespellItem(LNK* cell, int index, bool apply);
 // The commands' body on a range: toggle (0xFFFF) or best (0xFFFE); with
-// stems, accidentals, ties and spacing redone. A failure beeps.
-EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mode);
+// stems, accidentals, ties and spacing redone. A failure beeps. A toggle
+// with an item index (0 or more, the range one cell holding a chord)
+// re-spells that note of the chord alone.
+EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mode, int itemIndex = -1);
 
 // The callbacks of 33078, 33080 and 33081; empty for other ids.
 std::function<EditResult(EditView&)> EnharmonicCommandCallback(int id);

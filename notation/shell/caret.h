@@ -59,6 +59,9 @@ public:
     // Alt+Left / Alt+Right at a plain insertion point: pulls the marks of the
     // caret's cell by `units` (negative: earlier); the units pulled.
     virtual int CaretPull(int /*units*/) { return 0; }
+    // Alt+Up / Alt+Down after the caret moved by `steps`: the music at the
+    // caret (or the block's) follows it as one undoable pitch change.
+    virtual void CaretPullPitch(int /*steps*/) { }
     // The lyric line the in-place text editor edits (-1: none, or no editor),
     // and setting the editor onto a lyric line of the caret's strand.
     virtual int CaretEditorLyricLine() const { return -1; }

@@ -210,9 +210,12 @@ int CR::Dispatch(const CaretMove& m)
             ownerView_->CaretOptionalWarning(12010);
         return 0;
     case kUp + kAlt:
-        return MoveStep(m.amount);
-    case kDown + kAlt:
-        return -MoveStep(-m.amount);
+    case kDown + kAlt: {
+        const int moved = MoveStep(m.code == kUp + kAlt ? m.amount : -m.amount);
+        if (moved != 0 && ownerView_ != nullptr && (BlockSelected() || IsPlainInsertionPoint()))
+            ownerView_->CaretPullPitch(moved);
+        return std::abs(moved);
+    }
     case kLeft + kAlt:
     case kRight + kAlt:
         // The pulls act only at a plain insertion point; elsewhere they do

@@ -7,6 +7,7 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/pull_commands.h"
+#include "notation/commands/pitch_change_commands.h"
 #include "notation/cursor/phrase_marks.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/document/score.h"
@@ -391,6 +392,12 @@ int CSxwView::CaretPull(int units)
     ::ExecuteEditCommand(
         *this, [&moved, units](EditView& v) { return PullAtCaret(v, units, &moved); }, 40507, 0); // "spacing"
     return moved;
+}
+
+void CSxwView::CaretPullPitch(int steps)
+{
+    ::ExecuteEditCommand(
+        *this, [steps](EditView& v) { return DragPitch(v, steps); }, 40523, 0); // "pitch change"
 }
 
 // ---- Mouse, keys, focus ------------------------------------------------------------------------------

@@ -195,6 +195,7 @@ public:
     void CaretOptionalWarning(int messageId) override;
     int CaretInsertSpace(int units) override;
     int CaretPull(int units) override;
+    void CaretPullPitch(int steps) override;
     // The caret's marker: a show or hide repaints the picture, which draws
     // the marker over the highlighted item while the caret is shown at a
     // plain insertion point.

@@ -1,8 +1,10 @@
 #include "notation/shell/view_dialog_commands.h"
 
 #include "notation/commands/multiplet_commands.h"
+#include "notation/commands/pitch_change_commands.h"
 #include "notation/dialogs/midi_options.h"
 #include "notation/dialogs/multiplet_selector.h"
+#include "notation/dialogs/pitch_change_dialog.h"
 #include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
@@ -22,6 +24,7 @@ constexpr int kViewTriplet = 32807;
 constexpr int kViewDoublet = 32808;
 constexpr int kViewMidiOptions = 32878;
 constexpr int kViewSwing = 32879;
+constexpr int kViewPitch = 32798;
 
 EditCallback MultipletCommand(int kind)
 {
@@ -69,6 +72,19 @@ EditResult SwingCommand(EditView& editView)
     return EditResult(true);
 }
 
+// Item > Note > Pitch...: the "Pitch change" dialog on the remembered
+// change; OK remembers the new one and moves the selection by it. Cancel
+// changes nothing (and leaves no undo step).
+EditResult PitchDialogCommand(EditView& editView)
+{
+    auto* view = dynamic_cast<CSxwView*>(&editView);
+    PitchChange change = RememberedPitchChange();
+    if (RunPitchChangeDialog(view, change) != 1)
+        return EditResult(false);
+    RememberedPitchChange() = change;
+    return PitchChangeOnSelection(editView, change);
+}
+
 } // namespace
 
 EditCallback ViewDialogCommandCallback(int id)
@@ -90,6 +106,8 @@ EditCallback ViewDialogCommandCallback(int id)
         return MidiOptionsCommand;
     case kViewSwing:
         return SwingCommand;
+    case kViewPitch:
+        return PitchDialogCommand;
     default:
         return {};
     }
