@@ -7,6 +7,8 @@
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/numbering_commands.h"
+#include "notation/commands/signature_layout.h"
+#include "notation/commands/time_signature_commands.h"
 #include "notation/commands/whole_bar_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
@@ -143,6 +145,16 @@ void BarSelectionAt(EditView& view, Score& score, int strand, int cell)
     range.SetFlagWord(flags);
 }
 
+// The view's range over cells first..last of a strand (all strands at those
+// times), for the spacing after bars went in.
+void BarSelectionOver(EditView& view, Score& score, int strand, int first, int last)
+{
+    BarSelectionAt(view, score, strand, first);
+    BLOC& range = view.Selection();
+    range.End().MoveToCell(std::clamp(last, first, score.StrandAt(strand).Count() - 1), 0);
+    range.End().AlignStrands();
+}
+
 // The layout after a change of bar lines or bars: spacing over the view's
 // range and the lines laid out again from it.
 void BarRelayout(EditView& view, bool wholeView)
@@ -175,6 +187,33 @@ EditResult BarEdit(EditView& view, Edit edit)
     view.ResyncOtherViews();
     view.ShowCaret();
     return result;
+}
+
+// Bars of another metre put in after bar line `start` (cell 0: the start of
+// the part) up to bar line `end`: the new metre is written at the start (the
+// score's starting signature at the start of the part) and the metre that
+// was in force after the start is written back at the end, so the music after
+// the new bars keeps its bars. The line starts of both ends are laid out
+// again.
+void WriteMetreAroundNewBars(Score& score, int strand, int start, int end, const TIMESIG& ts)
+{
+    STATE from(&score, strand);
+    from.MoveToCell(start, 0);
+    from.AlignStrands();
+    BLOC range(from);
+    range.Start() = from;
+    range.End().MoveToCell(end, 0);
+    range.End().AlignStrands();
+    range.RewindWorking();
+    if (!WriteTimeSignatureOverRange(range, ts).IsOk())
+        return;
+    STATE startAt(&score, strand);
+    startAt.MoveToCell(start, 0);
+    if (start > 0)
+        LayoutLineStart(startAt);
+    STATE endAt(&score, strand);
+    endAt.MoveToCell(end, 0);
+    LayoutLineStart(endAt);
 }
 
 // --- Bar-line styles --------------------------------------------------------------------------
@@ -566,8 +605,7 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
     at.MoveToCell(s, 0);
     at.AlignStrands();
     const TIMESIG inForce = at.TimeSignatureAt(MoveForward);
-    if (inForce.numerator != ts.numerator || inForce.denominator != ts.denominator)
-        return 0; // bars of another metre need time changes written around them
+    const bool otherMetre = inForce.numerator != ts.numerator || inForce.denominator != ts.denominator;
     const KEY key = at.Key();
 
     // Every strand's insertion point first: nothing changes when one lacks it.
@@ -600,6 +638,8 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
         }
         target.InsertCellsFrom(points[static_cast<std::size_t>(i)], run, 0, -1);
     }
+    if (otherMetre)
+        WriteMetreAroundNewBars(score, strand, atStart ? 0 : s, points[static_cast<std::size_t>(strand)] + 2 * count - 1, ts);
     RebuildBars(score);
     if (insertedCells != nullptr)
         *insertedCells = 2 * count;
@@ -778,7 +818,9 @@ EditResult InsertBarsCommand(EditView& view)
             saved.cell += inserted; // the caret stays on its music
         else if (saved.strand != strandIndex)
             saved.cell = point + inserted;
-        BarSelectionAt(view, *score, strandIndex, point);
+        // From the bar line before the new bars to the cell after them: the
+        // time changes written around them get their room.
+        BarSelectionOver(view, *score, strandIndex, point - 1, point + inserted);
         BarRelayout(view, true);
         return EditResult(true);
     });

@@ -112,15 +112,68 @@ TEST(InsertBars, AtTheStartHiddenRestsGoAfterTheOpeningSignatures)
     EXPECT_EQ(BarCommandsBarTimes(*score, 0), (std::vector<int> { 64, 128 }));
 }
 
-TEST(InsertBars, RefusesCountsOutOfRangeAndAnotherMetreLeavingTheScore)
+TEST(InsertBars, RefusesCountsOutOfRangeLeavingTheScore)
 {
     auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
     const int before = score->StrandAt(0).Count();
     for (const int count : { 0, -1, 1001 })
         EXPECT_EQ(InsertBarsAt(*score, 0, 3, count, true, Time(4, 4)), 0) << count;
-    EXPECT_EQ(InsertBarsAt(*score, 0, 3, 1, true, Time(3, 4)), 0) << "another metre";
     EXPECT_EQ(InsertBarsAt(*score, 0, 999, 1, true, Time(4, 4)), 0) << "no such cell";
     EXPECT_EQ(score->StrandAt(0).Count(), before);
+}
+
+namespace {
+
+// The time signature in force from a cell of a strand on, as numerator and
+// denominator.
+std::pair<int, int> BarCommandsMetreAt(Score& score, int strand, int cell)
+{
+    STATE at(&score, strand);
+    at.MoveToCell(cell, 0);
+    const TIMESIG ts = at.TimeSignatureAt(MoveForward);
+    return { ts.numerator, ts.denominator };
+}
+
+} // namespace
+
+TEST(InsertBars, BarsOfAnotherMetreGetAChangeBeforeThemAndTheOldMetreBackAfterThem)
+{
+    // In the middle: 3/4 bars into 4/4 music of two strands.
+    auto score = MakeScore({ BarCommandsStrand(2, 1), BarCommandsStrand(2, 8) }, { 0, 1 });
+    const int caret = BarCommandsFirstNoteOfBar(*score, 1);
+    ASSERT_EQ(InsertBarsAt(*score, 0, caret, 2, true, Time(3, 4)), 2);
+    for (int strand = 0; strand < 2; ++strand) {
+        const std::vector<int> bars = BarCommandsMainBars(*score, strand);
+        ASSERT_EQ(bars.size(), 4u);
+        const Strand& s = score->StrandAt(strand);
+        EXPECT_TRUE(CellHasTimeChange(&s.CellAt(bars[0]))) << "3/4 before the new bars, strand " << strand;
+        EXPECT_FALSE(CellHasTimeChange(&s.CellAt(bars[1])));
+        EXPECT_TRUE(CellHasTimeChange(&s.CellAt(bars[2]))) << "4/4 after them, strand " << strand;
+        EXPECT_FALSE(CellHasTimeChange(&s.CellAt(bars[3])));
+        EXPECT_EQ(BarCommandsMetreAt(*score, strand, bars[0] + 1), std::make_pair(3, 4));
+        EXPECT_EQ(BarCommandsMetreAt(*score, strand, bars[2] + 1), std::make_pair(4, 4));
+        EXPECT_EQ(BarCommandsBarTimes(*score, strand), (std::vector<int> { 64, 112, 160, 224 })) << strand;
+        EXPECT_TRUE(CellHasWholeBarVisibleRest(&s.CellAt(bars[0] + 1)));
+    }
+
+    // At the start of the piece the starting signature becomes 3/4 and a
+    // 4/4 change follows the new bar.
+    auto start = MakeScore({ BarCommandsStrand(1, 1) }, { 0 });
+    int at = 0;
+    ASSERT_EQ(InsertBarsAt(*start, 0, 2, 1, false, Time(3, 4), nullptr, &at), 1);
+    EXPECT_EQ(start->TuneSettings().TimeSig().numerator, 3);
+    const std::vector<int> bars = BarCommandsMainBars(*start, 0);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0], at + 1);
+    EXPECT_TRUE(CellHasTimeChange(&start->StrandAt(0).CellAt(bars[0])));
+    EXPECT_EQ(BarCommandsMetreAt(*start, 0, at), std::make_pair(3, 4));
+    EXPECT_EQ(BarCommandsMetreAt(*start, 0, bars[0] + 1), std::make_pair(4, 4));
+
+    // Bars of the metre in force need no change.
+    auto same = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
+    ASSERT_EQ(InsertBarsAt(*same, 0, BarCommandsFirstNoteOfBar(*same, 1), 1, true, Time(4, 4)), 1);
+    for (const int b : BarCommandsMainBars(*same, 0))
+        EXPECT_FALSE(CellHasTimeChange(&same->StrandAt(0).CellAt(b))) << b;
 }
 
 TEST(RemoveBars, WholeBarsGoFromEveryStrandAndTheRestCloseUp)

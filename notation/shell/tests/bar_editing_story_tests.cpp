@@ -6,6 +6,7 @@
 #include "notation/dialogs/barline_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/small_option_dialogs.h"
+#include "notation/dialogs/spin_displays.h"
 #include "notation/document/score.h"
 #include "notation/midi/midi_generator.h"
 #include "notation/midi/playing_schedule.h"
@@ -32,6 +33,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -80,6 +82,9 @@ protected:
                 ++insertDialogs;
                 if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
                     edit->setText(QString::fromStdString(insertCount));
+                auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
+                if (numerator != nullptr && insertBeats > 0)
+                    numerator->SetValue(insertBeats);
                 insert->accept();
                 return insert->result();
             }
@@ -210,6 +215,7 @@ protected:
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
     std::string insertCount;
+    int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
     std::string numberEvery;
     bool acceptProperties = false;
     int propertyDialogs = 0;
@@ -365,6 +371,42 @@ TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
         EXPECT_EQ(infofield::brktS.Get(info(b)), 0u) << b;
         EXPECT_EQ(infofield::brktE.Get(info(b)), 0u) << b;
     }
+}
+
+TEST_F(BarEditingStoryTests, BarsOfAnotherMetreComeWithTheirTimeChangesAndGoWithUndo)
+{
+    NewScoreOfSemibreves(2);
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(notes.size(), 2u);
+    const QImage before = Shot();
+    const int x = CellX(MainBarlines()[0]);
+
+    // Two bars of 3/4 before the second bar of the 4/4 music.
+    CaretTo(notes[1]);
+    insertCount = "2";
+    insertBeats = 3;
+    Trigger(cmd::EditBarsInsert);
+    EXPECT_EQ(insertDialogs, 1);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 4u);
+    const auto metreAfter = [&](int cell) {
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(cell, 0);
+        const TIMESIG ts = at.TimeSignatureAt(MoveForward);
+        return ts.numerator * 100 + ts.denominator;
+    };
+    EXPECT_TRUE(CellHasTimeChange(&Cells().CellAt(bars[0])));
+    EXPECT_EQ(metreAfter(bars[0] + 1), 304);
+    EXPECT_FALSE(CellHasTimeChange(&Cells().CellAt(bars[1])));
+    EXPECT_TRUE(CellHasTimeChange(&Cells().CellAt(bars[2]))) << "4/4 again after the new bars";
+    EXPECT_EQ(metreAfter(bars[2] + 1), 404);
+    EXPECT_EQ(view->Caret().CellIndex(), Notes()[1]) << "the caret stays on its note";
+    EXPECT_GT(ChangedAround(before, Shot(), x + 20, 20), 0) << "the 3/4 change is drawn after the bar line";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainBarlines().size(), 2u);
+    for (const int b : MainBarlines())
+        EXPECT_FALSE(CellHasTimeChange(&Cells().CellAt(b)));
 }
 
 TEST_F(BarEditingStoryTests, BarsAreInsertedBeforeTheCaretsBarAndDeletedFromABlock)
