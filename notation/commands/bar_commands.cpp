@@ -6,6 +6,7 @@
 #include "notation/commands/compress_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/extra_barline.h"
 #include "notation/commands/numbering_commands.h"
 #include "notation/commands/signature_layout.h"
 #include "notation/commands/time_signature_commands.h"
@@ -104,12 +105,14 @@ ITM* BarlineItemOf(Strand& strand, int index)
 }
 
 // Where new cells go after the start of a part: past the cells at time 0
-// that hold no note, rest, bar line or end of the part (the signatures).
+// that hold no note, rest, bar line, multiplet marker or end of the part
+// (the signatures).
 int BarStartInsertionPoint(const Strand& strand)
 {
     int p = 1;
     while (p < strand.Count() && CellStoredDuration(&strand.CellAt(p)) == 0 && !CellHasNoteOrRest(&strand.CellAt(p))
-        && !CellHasBarline(&strand.CellAt(p)) && !CellHasEndOfPart(&strand.CellAt(p)))
+        && !CellHasBarline(&strand.CellAt(p)) && !CellHasEndOfPart(&strand.CellAt(p))
+        && !CellHasMultipletBoundary(&strand.CellAt(p)))
         ++p;
     return p;
 }
@@ -376,32 +379,40 @@ EditResult EditBarlineNearCaret(EditView& view, int code)
     });
 }
 
-// An extra bar line at the caret: a new cell before the cell that starts at
-// the caret's time in every strand. A strand with a note or rest sounding
-// across that time would need its note split; that is refused with a beep.
+// An extra bar line at the caret, in every strand at the caret's time; notes
+// or rests sounding across that time are split into tied pieces when the
+// user agrees (16010).
 EditResult InsertExtraBarline(EditView& view)
 {
     STATE& caret = view.CaretCursor();
     Score* score = caret.GetScore();
     const int strandIndex = caret.CurrentStrand();
-    if (caret.CellOffset() != 0)
-        return EditResult(false).SetBeep(true);
-    const std::vector<int> at = CellsAtSameTime(*score, strandIndex, caret.CellIndex());
-    if (std::find(at.begin(), at.end(), -1) != at.end())
+    if (caret.MultipletState() != 0 && !caret.AtMultipletStart())
+        return EditResult(false).SetBeep(true); // multiplets are not cut
+    const int cell = caret.CellIndex();
+    const int t = caret.TimeInBar();
+    int flags = 0;
+    EditResult check = InsertExtraBarlineAt(*score, strandIndex, cell, t, false, &flags);
+    if (!check.IsOk())
+        return check.HasMessage() ? check : check.SetBeep(true);
+    if ((flags & (kSplitNote | kSplitRest)) != 0
+        && !view.AskYesNoText(16010, (flags & kSplitNote) != 0 ? "notes" : "rests"))
         return EditResult(false).SetBeep(true);
     return BarEdit(view, [&](CaretPosition& saved) {
-        for (std::size_t i = 0; i < at.size(); ++i) {
-            Strand& strand = score->StrandAt(static_cast<int>(i));
-            LNK& next = strand.CellAt(at[i]);
-            LNK bar(ITM { NOTE(kExtraBarlineWord), ItemInfo {} });
-            bar.SetDuration(CellStoredDuration(&next));
-            next.SetDuration(0);
-            strand.InsertAt(at[i], bar);
-        }
+        int at = 0;
+        int end = 0;
+        const EditResult result = InsertExtraBarlineAt(*score, strandIndex, cell, t, true, nullptr, &at, &end);
+        if (!result.IsOk())
+            return result;
         RebuildBars(*score);
-        if (saved.cell >= at[static_cast<std::size_t>(strandIndex)])
-            ++saved.cell; // the caret stays on its music
-        BarSelectionAt(view, *score, strandIndex, at[static_cast<std::size_t>(strandIndex)]);
+        // The caret stays on the music at the point: the cell after the bar line.
+        saved.strand = strandIndex;
+        saved.cell = at + 1;
+        saved.offset = 0;
+        int start = at;
+        while (start > 0 && CellHasMainBarline(&score->StrandAt(strandIndex).CellAt(start)) == 0)
+            --start;
+        BarSelectionOver(view, *score, strandIndex, start, end);
         BarRelayout(view, true);
         return EditResult(true);
     });

@@ -13,6 +13,7 @@
 #include "notation/model/note.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BLOC;
@@ -157,6 +158,8 @@ public:
     virtual bool AskBarlineProperties(ITM& /*item*/, RepeatMarks* /*record*/) { return false; }
     // A Yes/No message box with the message of the string table; true for Yes.
     virtual bool AskYesNo(int /*messageId*/) { return false; }
+    // The same with %1 of the message replaced by `insert`.
+    virtual bool AskYesNoText(int /*messageId*/, const std::string& /*insert*/) { return false; }
     // --- clipboard ---
     // The clipboard of the application's private music format, or null when
     // there is none (copy and paste then fail and change nothing).

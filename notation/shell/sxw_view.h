@@ -253,6 +253,7 @@ public:
     SignaturePrompts* Prompts() override;
     bool AskInsertBars(int& count, int& fill, TIMESIG& time) override;
     bool AskYesNo(int messageId) override;
+    bool AskYesNoText(int messageId, const std::string& insert) override;
     bool AskBarlineProperties(ITM& item, RepeatMarks* record) override;
     bool AskBarNumbering(bool& lineStarts, std::uint32_t& interval, std::int32_t& firstBar,
         std::int32_t& rehearsalStart) override;

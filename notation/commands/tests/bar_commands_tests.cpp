@@ -2,6 +2,7 @@
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/break_commands.h"
 #include "notation/commands/editing_passes.h"
+#include "notation/commands/extra_barline.h"
 #include "notation/commands/numbering_commands.h"
 #include "notation/formatting/score_passes.h"
 
@@ -10,7 +11,9 @@
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/cell_queries.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/item_conversions.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
@@ -433,4 +436,131 @@ TEST(InsertBars, AutomaticBarNumbersCountTheNewBars)
     ASSERT_EQ(shown(), (std::vector<int> { 1 }));
     ASSERT_EQ(InsertBarsAt(*score, 0, 2, 2, false, Time(4, 4)), 2);
     EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+}
+
+namespace {
+
+// One 4/4 bar per strand of the values given (a closing bar line and the end
+// of the part after it unless `open`).
+Strand ExtraBarlineStrand(std::initializer_list<int> values, bool open = false)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    int pitch = 1;
+    for (const int v : values)
+        b.Note(pitch++, v);
+    if (!open)
+        b.Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+int ExtraBarlineCell(const Score& score, int strand)
+{
+    const Strand& s = score.StrandAt(strand);
+    for (int k = 0; k < s.Count(); ++k)
+        if (LNK::FindExtraBarline(&s.CellAt(k)) != 0)
+            return k;
+    return -1;
+}
+
+} // namespace
+
+TEST(ExtraBarline, ANoteAcrossThePointIsSplitIntoTiedPiecesOnlyWhenDone)
+{
+    // Crotchets over a minim and a minim: beat 2 cuts the first minim.
+    auto score = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }),
+                               ExtraBarlineStrand({ kMinim, kMinim }) },
+        { 0, 1 });
+    const int lower = score->StrandAt(1).Count();
+    int flags = -1;
+    ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, false, &flags).IsOk());
+    EXPECT_EQ(flags, kSplitNote);
+    EXPECT_EQ(score->StrandAt(1).Count(), lower) << "the check changes nothing";
+    EXPECT_EQ(ExtraBarlineCell(*score, 1), -1);
+
+    int at = -1;
+    int end = -1;
+    ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, true, nullptr, &at, &end).IsOk());
+    EXPECT_EQ(at, 3) << "before the second crotchet";
+    EXPECT_TRUE(CellHasMainBarline(&score->StrandAt(0).CellAt(end)));
+    const Strand& minims = score->StrandAt(1);
+    const int bar = ExtraBarlineCell(*score, 1);
+    ASSERT_EQ(bar, 3);
+    const LNK& first = minims.CellAt(2);
+    const LNK& second = minims.CellAt(4);
+    EXPECT_EQ(CellDuration(&first), 16);
+    EXPECT_EQ(CellDuration(&second), 16);
+    EXPECT_EQ(field::tie.Get(first.item.word.w), 1u) << "the first piece is tied on";
+    EXPECT_EQ(field::tie.Get(second.item.word.w), 0u);
+    EXPECT_EQ(field::scl.Get(first.item.word.w), field::scl.Get(second.item.word.w)) << "one pitch";
+    // Both extra bar lines stand at one position, and so do the closing ones.
+    const std::vector<int> upper = CellPositions(score->StrandAt(0));
+    const std::vector<int> lowerPos = CellPositions(minims);
+    EXPECT_EQ(upper[static_cast<std::size_t>(at)], lowerPos[static_cast<std::size_t>(bar)]);
+    EXPECT_EQ(upper[static_cast<std::size_t>(end)], lowerPos[static_cast<std::size_t>(bar + 3)]) << "closing bar lines";
+    EXPECT_GE(upper[static_cast<std::size_t>(end)] - upper[2], 64) << "room for the bar's music";
+}
+
+TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<int> lower;
+        bool open;
+        int time;
+        bool ok;
+        int flags;
+        int message;
+    };
+    const Case cases[] = {
+        { "between notes everywhere", { kMinim, kMinim }, false, 32, true, 0, 0 },
+        { "inside a minim", { kMinim, kMinim }, false, 16, true, kSplitNote, 0 },
+        { "the other strand ends before the point", { kCrotchet }, true, 32, false, 0, kMsgEndOfMusicSeekingBarline },
+    };
+    for (const Case& c : cases) {
+        auto score = MakeScore(
+            { ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), ExtraBarlineStrand(c.lower, c.open) },
+            { 0, 1 });
+        int flags = -1;
+        const int cell = 2 + c.time / 16;
+        const EditResult result = InsertExtraBarlineAt(*score, 0, cell, c.time, false, &flags);
+        EXPECT_EQ(result.IsOk(), c.ok) << c.name;
+        if (c.ok)
+            EXPECT_EQ(flags, c.flags) << c.name;
+        EXPECT_EQ(result.MessageId(), c.message) << c.name;
+    }
+
+    // A point inside a triplet is refused: multiplets are not cut.
+    StrandBuilder triplet(kTreble, 0, Time(4, 4));
+    triplet.Clef(kClefTreble).MultipletStart(3, 2, kQuaver).Note(1, kQuaver, 0).Note(2, kQuaver, 5).Note(3, kQuaver, 5);
+    triplet.MultipletEnd(3, 2, kQuaver, 6).Note(4, kMinim).Note(5, kCrotchet).Bar(kTreble, 0, Time(4, 4));
+    triplet.End(kTreble, 0, Time(4, 4));
+    auto cut = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), triplet.Build() }, { 0, 1 });
+    const EditResult refused = InsertExtraBarlineAt(*cut, 0, 2, 8, true, nullptr);
+    EXPECT_FALSE(refused.IsOk());
+    EXPECT_TRUE(refused.Beeps());
+    EXPECT_EQ(ExtraBarlineCell(*cut, 0), -1) << "nothing split or inserted";
+    // After the triplet the point is a boundary in both strands.
+    ASSERT_TRUE(InsertExtraBarlineAt(*cut, 0, 3, 16, true, nullptr).IsOk());
+    EXPECT_EQ(ExtraBarlineCell(*cut, 1), 7) << "after the triplet's closing marker";
+
+    // A rest across the point asks for rests; a ghost rest is split without
+    // asking.
+    for (const bool ghost : { false, true }) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        NOTE rest = RestWord(kMinim);
+        if (ghost)
+            ItemMakeGhostRestOfDuration(&rest, 32);
+        b.Cell({ StrandBuilder::Item(rest) }).Rest(kMinim).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        auto score = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), b.Build() }, { 0, 1 });
+        int flags = -1;
+        ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, false, &flags).IsOk());
+        EXPECT_EQ(flags, ghost ? kSplitGhostRest : kSplitRest);
+        ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, true, nullptr).IsOk());
+        EXPECT_EQ(ExtraBarlineCell(*score, 1), 3);
+        EXPECT_EQ(CellDuration(&score->StrandAt(1).CellAt(4)), 16);
+        EXPECT_EQ(CellHasGhostRest(&score->StrandAt(1).CellAt(4)) != 0, ghost);
+    }
 }

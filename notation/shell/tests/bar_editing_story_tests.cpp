@@ -55,9 +55,12 @@ protected:
     {
         ShellTestApp();
         ResetProfile();
+        newScoreMemory = RememberedNewScore();
         root = FreshFolder("bars");
         SetModalHook([this](QDialog& dialog) {
             if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
+                if (auto* staves = FindControlAs<QLineEdit>(newScore, CNewScoreDlg::kStaveEdit); staves != nullptr && newStaves > 0)
+                    staves->setText(QString::number(newStaves));
                 newScore->accept();
                 return newScore->result();
             }
@@ -108,6 +111,7 @@ protected:
         SetModalHook({});
         SetMessageBoxHook({});
         SetBeepHook({});
+        RememberedNewScore() = newScoreMemory; // the stave count a test chose is not kept
     }
 
     static QAction* FindAction(const QList<QAction*>& actions, UINT id)
@@ -214,6 +218,8 @@ protected:
     CMainFrame* frame = nullptr;
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
+    int newStaves = 0; // the stave count of a new score (0: as offered)
+    NewScoreMemory newScoreMemory;
     std::string insertCount;
     int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
     std::string numberEvery;
@@ -311,6 +317,70 @@ TEST_F(BarEditingStoryTests, ABarLineInsideABarIsAnExtraBarLineThatStartsNoBar)
     EXPECT_EQ(view->Caret().CellIndex(), notes[2] + 1) << "the caret stays on its note";
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
+}
+
+TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenTheUserAgrees)
+{
+    newStaves = 2;
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    // Four crotchets on the first stave, a minim on the second.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_2);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    CaretTo(1);
+    Key(Qt::Key_3);
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Space);
+    const std::vector<int> crotchets = Notes();
+    ASSERT_EQ(crotchets.size(), 4u);
+    ASSERT_EQ(Cells(1).Count(), 5) << "two minims on the second stave";
+    const QImage before = Shot();
+
+    // On the second crotchet: the first minim sounds across that time, so
+    // the user is asked; No changes nothing.
+    CaretTo(crotchets[1]);
+    answer = kAnswerNo;
+    Char('|');
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This operation will split one or more notes.\nDo you wish to continue with it?");
+    EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
+    EXPECT_EQ(Cells(1).Count(), 5);
+
+    // Yes: the minim becomes two tied crotchets with the extra bar line
+    // between them, at the same position as in the first strand.
+    answer = kAnswerYes;
+    CaretTo(crotchets[1]);
+    Char('|');
+    const std::vector<int> extra = Find(LNK::FindExtraBarline);
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_EQ(extra[0], crotchets[1]);
+    const Strand& lower = Cells(1);
+    ASSERT_EQ(lower.Count(), 7);
+    ASSERT_NE(LNK::FindExtraBarline(&lower.CellAt(2)), 0);
+    EXPECT_EQ(CellDuration(&lower.CellAt(1)), 16);
+    EXPECT_EQ(CellDuration(&lower.CellAt(3)), 16);
+    EXPECT_EQ(field::tie.Get(lower.CellAt(1).item.word.w), 1u) << "tied across the extra bar line";
+    EXPECT_EQ(field::scl.Get(lower.CellAt(1).item.word.w), field::scl.Get(lower.CellAt(3).item.word.w));
+    STATE upperBar(view->GetScore(), 0);
+    upperBar.MoveToCell(extra[0], 0);
+    STATE lowerBar(view->GetScore(), 1);
+    lowerBar.MoveToCell(2, 0);
+    EXPECT_EQ(upperBar.TimePosition(), lowerBar.TimePosition());
+    EXPECT_EQ(MainBarlines().size(), 1u) << "no new bar";
+    EXPECT_EQ(view->Caret().CellIndex(), extra[0] + 1) << "the caret stays on its crotchet";
+    EXPECT_GT(ChangedAround(before, Shot(), CellX(extra[0]), 12), 0) << "the extra bar line is drawn";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
+    EXPECT_EQ(Cells(1).Count(), 5);
+    EXPECT_EQ(CellDuration(&Cells(1).CellAt(1)), 32);
 }
 
 TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
