@@ -1,5 +1,6 @@
 #include "notation/commands/bar_commands.h"
 
+#include "notation/commands/backspace_command.h"
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/break_commands.h"
 #include "notation/commands/clipboard_commands.h"
@@ -966,6 +967,8 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return RehearsalMarkCommand(v); };
     case kBarIdWholeBarRepeat:
         return [](EditView& v) { return WholeBarCommand(v, false); };
+    case kBackspaceCommandId:
+        return [](EditView& v) { return DeleteBeforeCaretCommand(v); };
     default:
         return {};
     }

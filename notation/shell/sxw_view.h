@@ -228,6 +228,7 @@ public:
     bool CaretAtWholeBarRest() const override;
     int CaretGapOffset() const override;
     void CaretSnapToNoteOrRest(int direction) override;
+    int CaretMoveRequest(int code, int amount) override;
     bool CaretSnapToItem(bool strict) override { return caret_.SnapToItem(strict); }
     bool RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode) override;
     // The lyric line the caret's lyric-line navigation asked the in-place

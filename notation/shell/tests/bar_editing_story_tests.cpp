@@ -383,6 +383,61 @@ TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenT
     EXPECT_EQ(CellDuration(&Cells(1).CellAt(1)), 32);
 }
 
+TEST_F(BarEditingStoryTests, BackspaceDeletesTheItemBeforeTheCaret)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    // Four crotchets, a step higher each.
+    Key(Qt::Key_3);
+    for (int i = 0; i < 4; ++i) {
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Up);
+    }
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(notes.size(), 4u);
+    const auto word = [&](int cell) { return Cells().CellAt(cell).item.word.w; };
+    const std::uint32_t third = word(notes[2]);
+    const QImage before = Shot();
+    const int x = CellX(notes[1]);
+
+    // On the third crotchet: the second goes (its time stays, as a hidden
+    // rest) and the caret stands where it was.
+    CaretTo(notes[2]);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), (std::vector<int> { notes[0], notes[2], notes[3] }));
+    EXPECT_TRUE(CellHasGhostRest(&Cells().CellAt(notes[1])));
+    EXPECT_EQ(word(notes[2]), third);
+    EXPECT_EQ(view->Caret().CellIndex(), notes[1]);
+    EXPECT_EQ(UndoText(), "&Undo delete\tCtrl+Z");
+    EXPECT_EQ(beeps, 0);
+    EXPECT_GT(ChangedAround(before, Shot(), x, 8), 0) << "the crotchet is no longer drawn";
+    // Again: the first crotchet.
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), (std::vector<int> { notes[2], notes[3] }));
+    // Deletions in a row are one undo step, as typing is.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Notes(), notes);
+    EXPECT_EQ(word(notes[2]), third);
+
+    // At the start of the music nothing is deleted and nothing beeps.
+    CaretTo(notes[0]);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), notes);
+    EXPECT_EQ(beeps, 0);
+
+    // With a block selected Backspace only beeps.
+    CaretTo(notes[2]);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(Notes(), notes);
+}
+
 TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
 {
     // A |[1. B :|[2. C | D
