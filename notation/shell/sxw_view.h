@@ -184,6 +184,9 @@ public:
 
     // ---- CaretHost -----------------------------------------------------------------------------------
     CScoreDrawer* CaretDrawer() override;
+    // Bit 0 of the drawer's music-window options: a block acts on the
+    // caret's stave only.
+    bool CaretOneStrandBlocks() const override;
     BLOC& CaretSelection() override { return selection_; }
     bool CaretHasFocus() const override { return hasFocus(); }
     bool CaretPlaying() const override { return (playState_ & 3u) == 3u; }
@@ -298,6 +301,12 @@ private:
     void BindEditCommands();
     void BindDirectEditCommands();
     void BindPrintCommands();
+    // Selection and navigation (sxw_view_selection.cpp): the block's scope,
+    // the whole piece, Go to bar... (false when the caret did not get there).
+    void BindSelectionCommands();
+    void ToggleBlockScope();
+    void SelectWholePiece();
+    bool GoToBarCommand();
     void Relayout();
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();

@@ -145,6 +145,7 @@ void CSxwView::BindCommands()
         kContextMenuAtCaret, [](UINT) {}, disabled);
 
     BindPrintCommands();
+    BindSelectionCommands();
     BindEditCommands();
     BindDirectEditCommands();
 }

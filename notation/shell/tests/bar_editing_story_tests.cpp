@@ -1,7 +1,8 @@
 // Bars as the user edits them on the real main window: bar-line styles and
 // repeat marks from their keys and menu entries, an extra bar line inside a
 // bar, first- and second-time brackets and the order they play in, and
-// inserting and deleting whole bars; each undone again.
+// inserting and deleting whole bars; each undone again. Going to a bar and
+// the block's scope and extent (whole piece, F9).
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/barline_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
@@ -80,6 +81,13 @@ protected:
                     style->click();
                 props->accept();
                 return props->result();
+            }
+            if (auto* go = dynamic_cast<CGoToBarDlg*>(&dialog); go != nullptr && !goToBar.empty()) {
+                ++goToDialogs;
+                if (auto* edit = FindControlAs<QLineEdit>(go, CGoToBarDlg::kEdit))
+                    edit->setText(QString::fromStdString(goToBar));
+                go->accept();
+                return go->result();
             }
             if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && !insertCount.empty()) {
                 ++insertDialogs;
@@ -221,6 +229,8 @@ protected:
     int newStaves = 0; // the stave count of a new score (0: as offered)
     NewScoreMemory newScoreMemory;
     std::string insertCount;
+    std::string goToBar; // the bar typed into the Go to bar dialog
+    int goToDialogs = 0;
     int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
     std::string numberEvery;
     bool acceptProperties = false;
@@ -436,6 +446,52 @@ TEST_F(BarEditingStoryTests, BackspaceDeletesTheItemBeforeTheCaret)
     Key(Qt::Key_Backspace);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(Notes(), notes);
+}
+
+TEST_F(BarEditingStoryTests, GoToBarSelectWholePieceAndTheBlockScopeFromTheirKeysAndMenus)
+{
+    newStaves = 2;
+    NewScoreOfSemibreves(3);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 3u);
+
+    // Ctrl+G: the caret goes to the start of the bar typed.
+    CaretTo(1);
+    goToBar = "3";
+    Key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(goToDialogs, 1);
+    EXPECT_EQ(view->Caret().CellIndex(), bars[1] + 1);
+    EXPECT_EQ(view->Caret().BarCounter(), 2);
+    EXPECT_EQ(view->Caret().ShownBarNumber(), 3);
+    // A bar the music does not have: a beep, the caret stays.
+    goToBar = "9";
+    Trigger(cmd::MoveToBar);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(view->Caret().CellIndex(), bars[1] + 1);
+
+    // Select whole piece: a block from the start to the end over all staves.
+    Trigger(cmd::EditSelectAll);
+    ASSERT_TRUE(view->IsBlockSelected());
+    const BLOC& block = view->Selection();
+    EXPECT_LE(block.Start().CellIndex(), Notes()[0]);
+    EXPECT_GE(block.End().CellIndex(), bars[2]);
+    EXPECT_EQ(block.Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave), 0u) << "all staves";
+    const int from = block.Start().TimePosition();
+    const int to = block.End().TimePosition();
+
+    // F9: the block acts on the caret's stave only, keeping its extent; the
+    // menu entry switches between all staves and one.
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(view->IsBlockSelected());
+    EXPECT_NE(view->Selection().Flags() & BLOC::kScopeStave, 0u) << "one stave";
+    EXPECT_EQ(view->Selection().Start().TimePosition(), from);
+    EXPECT_EQ(view->Selection().End().TimePosition(), to);
+    Trigger(cmd::EditSelectStaves);
+    EXPECT_EQ(view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave), 0u);
+    EXPECT_EQ(view->Selection().End().TimePosition(), to);
+    Trigger(cmd::EditSelectStaves);
+    EXPECT_NE(view->Selection().Flags() & BLOC::kScopeStave, 0u) << "one stave again";
+    EXPECT_EQ(view->Selection().Start().TimePosition(), from);
 }
 
 TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
