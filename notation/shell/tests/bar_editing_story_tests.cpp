@@ -494,6 +494,31 @@ TEST_F(BarEditingStoryTests, GoToBarSelectWholePieceAndTheBlockScopeFromTheirKey
     EXPECT_EQ(view->Selection().Start().TimePosition(), from);
 }
 
+TEST_F(BarEditingStoryTests, BackspaceLeavesABarLineAndTakesTheNoteBeforeOne)
+{
+    NewScoreOfSemibreves(2);
+    const std::vector<int> bars = MainBarlines();
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(bars.size(), 2u);
+    ASSERT_EQ(notes.size(), 2u);
+
+    // Just after a bar line the step back reaches the bar line, which
+    // Delete leaves alone: nothing changes and nothing beeps.
+    CaretTo(bars[0] + 1);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(MainBarlines(), bars);
+    EXPECT_EQ(Notes(), notes);
+    EXPECT_EQ(beeps, 0);
+
+    // On a bar line: the semibreve before it goes.
+    CaretTo(bars[1]);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), std::vector<int> { notes[0] });
+    EXPECT_TRUE(CellHasGhostRest(&Cells().CellAt(notes[1])));
+    EXPECT_EQ(view->Caret().CellIndex(), notes[1]);
+    EXPECT_EQ(MainBarlines(), bars);
+}
+
 TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
 {
     // A |[1. B :|[2. C | D
