@@ -307,6 +307,9 @@ private:
     void ToggleBlockScope();
     void SelectWholePiece();
     bool GoToBarCommand();
+    // Justify full (on), Justify left (off), any other id toggles: the
+    // score's drawer and the view's.
+    void SetJustification(UINT id);
     void Relayout();
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();

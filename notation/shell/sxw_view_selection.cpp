@@ -1,7 +1,8 @@
 // The score view's selection and navigation commands: the block's scope
 // (Select all staves, F9, and the one-part / all-parts pair of the edit-modes
-// tool bar), Select whole piece and Go to bar... (Ctrl+G). They change the
-// view's state only: no undo step is taken.
+// tool bar), Select whole piece and Go to bar... (Ctrl+G); and the lines'
+// justification (Justify full / Justify left). They change the view's state
+// only: no undo step is taken (justification marks the document modified).
 #include "notation/shell/sxw_view.h"
 
 #include "notation/commands/edit_executor.h"
@@ -15,6 +16,7 @@
 #include "notation/render/score_drawer.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -108,9 +110,36 @@ bool CSxwView::GoToBarCommand()
     return caret_.BarCounter() == target;
 }
 
+void CSxwView::SetJustification(UINT id)
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(GetScore());
+    CScoreDrawer* scoreDrawer = layout != nullptr ? &layout->Drawer() : nullptr;
+    bool on = true;
+    if (id == cmd::LayoutJustifyLeft)
+        on = false;
+    else if (id != cmd::LayoutJustifyFull)
+        on = !(scoreDrawer != nullptr ? scoreDrawer->IsJustified() : drawer_->IsJustified());
+    caret_.Hide();
+    if (scoreDrawer != nullptr)
+        scoreDrawer->SetJustified(on);
+    drawer_->SetJustified(on);
+    dirty_ = true; // the picture is drawn again with the lines' new widths
+    viewport()->update();
+    caret_.Show();
+    SetModified();
+}
+
 void CSxwView::BindSelectionCommands()
 {
     CommandTable& t = commands_;
+    for (const UINT id : { cmd::LayoutJustifyFull, cmd::LayoutJustifyLeft })
+        t.On(
+            id, [this](UINT which) { SetJustification(which); },
+            [this, id](CCmdUI& ui) {
+                ui.Enable(GetScore() != nullptr);
+                ui.SetRadio(drawer_->IsJustified() == (id == cmd::LayoutJustifyFull));
+                SelectionCommonUpdate(ui);
+            });
     t.On(
         cmd::EditSelectStaves, [this](UINT) { ToggleBlockScope(); },
         [this](CCmdUI& ui) {

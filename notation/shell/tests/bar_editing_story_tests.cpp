@@ -1,8 +1,8 @@
 // Bars as the user edits them on the real main window: bar-line styles and
 // repeat marks from their keys and menu entries, an extra bar line inside a
 // bar, first- and second-time brackets and the order they play in, and
-// inserting and deleting whole bars; each undone again. Going to a bar and
-// the block's scope and extent (whole piece, F9).
+// inserting and deleting whole bars; each undone again. Going to a bar, the
+// block's scope and extent (whole piece, F9) and the lines' justification.
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/barline_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
@@ -20,6 +20,7 @@
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "midilib/midi_output.h"
@@ -517,6 +518,30 @@ TEST_F(BarEditingStoryTests, BackspaceLeavesABarLineAndTakesTheNoteBeforeOne)
     EXPECT_TRUE(CellHasGhostRest(&Cells().CellAt(notes[1])));
     EXPECT_EQ(view->Caret().CellIndex(), notes[1]);
     EXPECT_EQ(MainBarlines(), bars);
+}
+
+TEST_F(BarEditingStoryTests, JustifyLeftAndFullFromTheLayoutMenuRedrawTheLines)
+{
+    NewScoreOfSemibreves(3);
+    // A line break after the first bar: that line is stretched when justified.
+    CaretTo(MainBarlines()[0]);
+    Trigger(33146);
+    ASSERT_TRUE(view->Drawer().IsJustified());
+    view->Document().SetModifiedFlag(false);
+    const QImage full = Shot();
+
+    Trigger(cmd::LayoutJustifyLeft);
+    EXPECT_FALSE(view->Drawer().IsJustified());
+    const PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FALSE(const_cast<PrinterPageLayout*>(layout)->Drawer().IsJustified()) << "the score's drawer too";
+    EXPECT_TRUE(view->Document().IsModified());
+    const QImage left = Shot();
+    EXPECT_NE(left, full) << "the lines are no longer stretched to the right margin";
+
+    Trigger(cmd::LayoutJustifyFull);
+    EXPECT_TRUE(view->Drawer().IsJustified());
+    EXPECT_EQ(Shot(), full);
 }
 
 TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
