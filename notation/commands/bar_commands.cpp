@@ -1,12 +1,16 @@
 #include "notation/commands/bar_commands.h"
 
+#include "notation/commands/backspace_command.h"
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/break_commands.h"
 #include "notation/commands/clipboard_commands.h"
 #include "notation/commands/compress_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/extra_barline.h"
 #include "notation/commands/numbering_commands.h"
+#include "notation/commands/signature_layout.h"
+#include "notation/commands/time_signature_commands.h"
 #include "notation/commands/whole_bar_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
@@ -102,12 +106,14 @@ ITM* BarlineItemOf(Strand& strand, int index)
 }
 
 // Where new cells go after the start of a part: past the cells at time 0
-// that hold no note, rest, bar line or end of the part (the signatures).
+// that hold no note, rest, bar line, multiplet marker or end of the part
+// (the signatures).
 int BarStartInsertionPoint(const Strand& strand)
 {
     int p = 1;
     while (p < strand.Count() && CellStoredDuration(&strand.CellAt(p)) == 0 && !CellHasNoteOrRest(&strand.CellAt(p))
-        && !CellHasBarline(&strand.CellAt(p)) && !CellHasEndOfPart(&strand.CellAt(p)))
+        && !CellHasBarline(&strand.CellAt(p)) && !CellHasEndOfPart(&strand.CellAt(p))
+        && !CellHasMultipletBoundary(&strand.CellAt(p)))
         ++p;
     return p;
 }
@@ -143,6 +149,16 @@ void BarSelectionAt(EditView& view, Score& score, int strand, int cell)
     range.SetFlagWord(flags);
 }
 
+// The view's range over cells first..last of a strand (all strands at those
+// times), for the spacing after bars went in.
+void BarSelectionOver(EditView& view, Score& score, int strand, int first, int last)
+{
+    BarSelectionAt(view, score, strand, first);
+    BLOC& range = view.Selection();
+    range.End().MoveToCell(std::clamp(last, first, score.StrandAt(strand).Count() - 1), 0);
+    range.End().AlignStrands();
+}
+
 // The layout after a change of bar lines or bars: spacing over the view's
 // range and the lines laid out again from it.
 void BarRelayout(EditView& view, bool wholeView)
@@ -175,6 +191,33 @@ EditResult BarEdit(EditView& view, Edit edit)
     view.ResyncOtherViews();
     view.ShowCaret();
     return result;
+}
+
+// Bars of another metre put in after bar line `start` (cell 0: the start of
+// the part) up to bar line `end`: the new metre is written at the start (the
+// score's starting signature at the start of the part) and the metre that
+// was in force after the start is written back at the end, so the music after
+// the new bars keeps its bars. The line starts of both ends are laid out
+// again.
+void WriteMetreAroundNewBars(Score& score, int strand, int start, int end, const TIMESIG& ts)
+{
+    STATE from(&score, strand);
+    from.MoveToCell(start, 0);
+    from.AlignStrands();
+    BLOC range(from);
+    range.Start() = from;
+    range.End().MoveToCell(end, 0);
+    range.End().AlignStrands();
+    range.RewindWorking();
+    if (!WriteTimeSignatureOverRange(range, ts).IsOk())
+        return;
+    STATE startAt(&score, strand);
+    startAt.MoveToCell(start, 0);
+    if (start > 0)
+        LayoutLineStart(startAt);
+    STATE endAt(&score, strand);
+    endAt.MoveToCell(end, 0);
+    LayoutLineStart(endAt);
 }
 
 // --- Bar-line styles --------------------------------------------------------------------------
@@ -337,32 +380,40 @@ EditResult EditBarlineNearCaret(EditView& view, int code)
     });
 }
 
-// An extra bar line at the caret: a new cell before the cell that starts at
-// the caret's time in every strand. A strand with a note or rest sounding
-// across that time would need its note split; that is refused with a beep.
+// An extra bar line at the caret, in every strand at the caret's time; notes
+// or rests sounding across that time are split into tied pieces when the
+// user agrees (16010).
 EditResult InsertExtraBarline(EditView& view)
 {
     STATE& caret = view.CaretCursor();
     Score* score = caret.GetScore();
     const int strandIndex = caret.CurrentStrand();
-    if (caret.CellOffset() != 0)
-        return EditResult(false).SetBeep(true);
-    const std::vector<int> at = CellsAtSameTime(*score, strandIndex, caret.CellIndex());
-    if (std::find(at.begin(), at.end(), -1) != at.end())
+    if (caret.MultipletState() != 0 && !caret.AtMultipletStart())
+        return EditResult(false).SetBeep(true); // multiplets are not cut
+    const int cell = caret.CellIndex();
+    const int t = caret.TimeInBar();
+    int flags = 0;
+    EditResult check = InsertExtraBarlineAt(*score, strandIndex, cell, t, false, &flags);
+    if (!check.IsOk())
+        return check.HasMessage() ? check : check.SetBeep(true);
+    if ((flags & (kSplitNote | kSplitRest)) != 0
+        && !view.AskYesNoText(16010, (flags & kSplitNote) != 0 ? "notes" : "rests"))
         return EditResult(false).SetBeep(true);
     return BarEdit(view, [&](CaretPosition& saved) {
-        for (std::size_t i = 0; i < at.size(); ++i) {
-            Strand& strand = score->StrandAt(static_cast<int>(i));
-            LNK& next = strand.CellAt(at[i]);
-            LNK bar(ITM { NOTE(kExtraBarlineWord), ItemInfo {} });
-            bar.SetDuration(CellStoredDuration(&next));
-            next.SetDuration(0);
-            strand.InsertAt(at[i], bar);
-        }
+        int at = 0;
+        int end = 0;
+        const EditResult result = InsertExtraBarlineAt(*score, strandIndex, cell, t, true, nullptr, &at, &end);
+        if (!result.IsOk())
+            return result;
         RebuildBars(*score);
-        if (saved.cell >= at[static_cast<std::size_t>(strandIndex)])
-            ++saved.cell; // the caret stays on its music
-        BarSelectionAt(view, *score, strandIndex, at[static_cast<std::size_t>(strandIndex)]);
+        // The caret stays on the music at the point: the cell after the bar line.
+        saved.strand = strandIndex;
+        saved.cell = at + 1;
+        saved.offset = 0;
+        int start = at;
+        while (start > 0 && CellHasMainBarline(&score->StrandAt(strandIndex).CellAt(start)) == 0)
+            --start;
+        BarSelectionOver(view, *score, strandIndex, start, end);
         BarRelayout(view, true);
         return EditResult(true);
     });
@@ -566,8 +617,7 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
     at.MoveToCell(s, 0);
     at.AlignStrands();
     const TIMESIG inForce = at.TimeSignatureAt(MoveForward);
-    if (inForce.numerator != ts.numerator || inForce.denominator != ts.denominator)
-        return 0; // bars of another metre need time changes written around them
+    const bool otherMetre = inForce.numerator != ts.numerator || inForce.denominator != ts.denominator;
     const KEY key = at.Key();
 
     // Every strand's insertion point first: nothing changes when one lacks it.
@@ -600,6 +650,8 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
         }
         target.InsertCellsFrom(points[static_cast<std::size_t>(i)], run, 0, -1);
     }
+    if (otherMetre)
+        WriteMetreAroundNewBars(score, strand, atStart ? 0 : s, points[static_cast<std::size_t>(strand)] + 2 * count - 1, ts);
     RebuildBars(score);
     if (insertedCells != nullptr)
         *insertedCells = 2 * count;
@@ -778,7 +830,9 @@ EditResult InsertBarsCommand(EditView& view)
             saved.cell += inserted; // the caret stays on its music
         else if (saved.strand != strandIndex)
             saved.cell = point + inserted;
-        BarSelectionAt(view, *score, strandIndex, point);
+        // From the bar line before the new bars to the cell after them: the
+        // time changes written around them get their room.
+        BarSelectionOver(view, *score, strandIndex, point - 1, point + inserted);
         BarRelayout(view, true);
         return EditResult(true);
     });
@@ -913,6 +967,8 @@ EditCallback BarCommandCallback(int id)
         return [](EditView& v) { return RehearsalMarkCommand(v); };
     case kBarIdWholeBarRepeat:
         return [](EditView& v) { return WholeBarCommand(v, false); };
+    case kBackspaceCommandId:
+        return [](EditView& v) { return DeleteBeforeCaretCommand(v); };
     default:
         return {};
     }

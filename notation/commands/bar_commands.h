@@ -46,8 +46,10 @@ int SetBarlineInAllStrands(Score& score, int strand, int cellIndex, NOTE word, b
 // Puts `count` empty bars (a whole-bar rest, hidden unless `ordinaryRests`,
 // and a standard bar line each) after the main bar line at or before the
 // given cell (after the start of the part when there is none) in every
-// strand. Only bars of the time signature in force there are made; another
-// signature is refused (0). The number of bars inserted; the cells inserted
+// strand. Bars of another time signature get a time change before them (at
+// the start of the part: the score's starting signature) and a change back
+// to the signature that was in force there after them. The number of bars
+// inserted; the cells inserted
 // per strand go to *insertedCells and the strand's index of the first new
 // cell to *insertedAt.
 int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordinaryRests, const TIMESIG& ts,

@@ -13,6 +13,7 @@
 #include "notation/model/note.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BLOC;
@@ -108,6 +109,10 @@ public:
     virtual bool RelayPhraseMarksAt(const STATE& /*cursor*/, int /*strand*/, int /*sideMode*/) { return false; }
     // Moves the caret by an amount inside its gap.
     virtual void CaretRecentreInGap(int amount) = 0;
+    // A caret movement request (the movement code of the navigation keys, 1
+    // Left, 2 Right..., and an amount) as the keys carry it out; the amount
+    // moved (0 when the caret did not move).
+    virtual int CaretMoveRequest(int /*code*/, int /*amount*/) { return 0; }
     // Starts a block on the caret's range (moving the caret to it when
     // asked); ends it (whether one existed); moves the caret to the end or
     // start of the selection as the block was made.
@@ -157,6 +162,8 @@ public:
     virtual bool AskBarlineProperties(ITM& /*item*/, RepeatMarks* /*record*/) { return false; }
     // A Yes/No message box with the message of the string table; true for Yes.
     virtual bool AskYesNo(int /*messageId*/) { return false; }
+    // The same with %1 of the message replaced by `insert`.
+    virtual bool AskYesNoText(int /*messageId*/, const std::string& /*insert*/) { return false; }
     // --- clipboard ---
     // The clipboard of the application's private music format, or null when
     // there is none (copy and paste then fail and change nothing).

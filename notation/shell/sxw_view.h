@@ -184,6 +184,9 @@ public:
 
     // ---- CaretHost -----------------------------------------------------------------------------------
     CScoreDrawer* CaretDrawer() override;
+    // Bit 0 of the drawer's music-window options: a block acts on the
+    // caret's stave only.
+    bool CaretOneStrandBlocks() const override;
     BLOC& CaretSelection() override { return selection_; }
     bool CaretHasFocus() const override { return hasFocus(); }
     bool CaretPlaying() const override { return (playState_ & 3u) == 3u; }
@@ -229,6 +232,7 @@ public:
     bool CaretAtWholeBarRest() const override;
     int CaretGapOffset() const override;
     void CaretSnapToNoteOrRest(int direction) override;
+    int CaretMoveRequest(int code, int amount) override;
     bool CaretSnapToItem(bool strict) override { return caret_.SnapToItem(strict); }
     bool RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode) override;
     // The lyric line the caret's lyric-line navigation asked the in-place
@@ -254,6 +258,7 @@ public:
     SignaturePrompts* Prompts() override;
     bool AskInsertBars(int& count, int& fill, TIMESIG& time) override;
     bool AskYesNo(int messageId) override;
+    bool AskYesNoText(int messageId, const std::string& insert) override;
     bool AskBarlineProperties(ITM& item, RepeatMarks* record) override;
     bool AskBarNumbering(bool& lineStarts, std::uint32_t& interval, std::int32_t& firstBar,
         std::int32_t& rehearsalStart) override;
@@ -297,6 +302,15 @@ private:
     void BindEditCommands();
     void BindDirectEditCommands();
     void BindPrintCommands();
+    // Selection and navigation (sxw_view_selection.cpp): the block's scope,
+    // the whole piece, Go to bar... (false when the caret did not get there).
+    void BindSelectionCommands();
+    void ToggleBlockScope();
+    void SelectWholePiece();
+    bool GoToBarCommand();
+    // Justify full (on), Justify left (off), any other id toggles: the
+    // score's drawer and the view's.
+    void SetJustification(UINT id);
     void Relayout();
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();

@@ -1,6 +1,7 @@
 // The questions the bar commands put to the user from the score view: the
 // "Insert bars", "Bar numbering" and "Barline properties" dialogs and the
-// Yes/No confirmation of deleting bars.
+// Yes/No confirmations of deleting bars and of splitting notes for an extra
+// bar line.
 #include "notation/shell/sxw_view.h"
 
 #include "notation/dialogs/bar_page_part_dialogs.h"
@@ -19,6 +20,14 @@ bool CSxwView::AskInsertBars(int& count, int& fill, TIMESIG& time)
 bool CSxwView::AskYesNo(int messageId)
 {
     const std::string text = NotationStrings().Text(static_cast<UINT>(messageId));
+    return SxMessageBox(this, text, kMbYesNoButtons | kMbQuestionIcon) == kAnswerYes;
+}
+
+bool CSxwView::AskYesNoText(int messageId, const std::string& insert)
+{
+    std::string text = NotationStrings().Text(static_cast<UINT>(messageId));
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, insert);
     return SxMessageBox(this, text, kMbYesNoButtons | kMbQuestionIcon) == kAnswerYes;
 }
 

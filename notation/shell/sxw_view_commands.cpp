@@ -145,6 +145,7 @@ void CSxwView::BindCommands()
         kContextMenuAtCaret, [](UINT) {}, disabled);
 
     BindPrintCommands();
+    BindSelectionCommands();
     BindEditCommands();
     BindDirectEditCommands();
 }
@@ -283,6 +284,16 @@ int CSxwView::CaretGapOffset() const
 void CSxwView::CaretSnapToNoteOrRest(int direction)
 {
     caret_.SeekNoteOrRest(direction | MoveInclusive | MoveCurrentStrandOnly);
+}
+
+int CSxwView::CaretMoveRequest(int code, int amount)
+{
+    CaretMove request;
+    request.code = code;
+    request.amount = amount;
+    request.single = amount >= -1 && amount <= 1 ? 1 : 0;
+    request.scroll = 1;
+    return caret_.Move(request);
 }
 
 void CSxwView::CaretRecentreInGap(int amount)

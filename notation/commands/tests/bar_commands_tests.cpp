@@ -2,6 +2,7 @@
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/break_commands.h"
 #include "notation/commands/editing_passes.h"
+#include "notation/commands/extra_barline.h"
 #include "notation/commands/numbering_commands.h"
 #include "notation/formatting/score_passes.h"
 
@@ -10,7 +11,9 @@
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/cell_queries.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/item_conversions.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
@@ -112,15 +115,68 @@ TEST(InsertBars, AtTheStartHiddenRestsGoAfterTheOpeningSignatures)
     EXPECT_EQ(BarCommandsBarTimes(*score, 0), (std::vector<int> { 64, 128 }));
 }
 
-TEST(InsertBars, RefusesCountsOutOfRangeAndAnotherMetreLeavingTheScore)
+TEST(InsertBars, RefusesCountsOutOfRangeLeavingTheScore)
 {
     auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
     const int before = score->StrandAt(0).Count();
     for (const int count : { 0, -1, 1001 })
         EXPECT_EQ(InsertBarsAt(*score, 0, 3, count, true, Time(4, 4)), 0) << count;
-    EXPECT_EQ(InsertBarsAt(*score, 0, 3, 1, true, Time(3, 4)), 0) << "another metre";
     EXPECT_EQ(InsertBarsAt(*score, 0, 999, 1, true, Time(4, 4)), 0) << "no such cell";
     EXPECT_EQ(score->StrandAt(0).Count(), before);
+}
+
+namespace {
+
+// The time signature in force from a cell of a strand on, as numerator and
+// denominator.
+std::pair<int, int> BarCommandsMetreAt(Score& score, int strand, int cell)
+{
+    STATE at(&score, strand);
+    at.MoveToCell(cell, 0);
+    const TIMESIG ts = at.TimeSignatureAt(MoveForward);
+    return { ts.numerator, ts.denominator };
+}
+
+} // namespace
+
+TEST(InsertBars, BarsOfAnotherMetreGetAChangeBeforeThemAndTheOldMetreBackAfterThem)
+{
+    // In the middle: 3/4 bars into 4/4 music of two strands.
+    auto score = MakeScore({ BarCommandsStrand(2, 1), BarCommandsStrand(2, 8) }, { 0, 1 });
+    const int caret = BarCommandsFirstNoteOfBar(*score, 1);
+    ASSERT_EQ(InsertBarsAt(*score, 0, caret, 2, true, Time(3, 4)), 2);
+    for (int strand = 0; strand < 2; ++strand) {
+        const std::vector<int> bars = BarCommandsMainBars(*score, strand);
+        ASSERT_EQ(bars.size(), 4u);
+        const Strand& s = score->StrandAt(strand);
+        EXPECT_TRUE(CellHasTimeChange(&s.CellAt(bars[0]))) << "3/4 before the new bars, strand " << strand;
+        EXPECT_FALSE(CellHasTimeChange(&s.CellAt(bars[1])));
+        EXPECT_TRUE(CellHasTimeChange(&s.CellAt(bars[2]))) << "4/4 after them, strand " << strand;
+        EXPECT_FALSE(CellHasTimeChange(&s.CellAt(bars[3])));
+        EXPECT_EQ(BarCommandsMetreAt(*score, strand, bars[0] + 1), std::make_pair(3, 4));
+        EXPECT_EQ(BarCommandsMetreAt(*score, strand, bars[2] + 1), std::make_pair(4, 4));
+        EXPECT_EQ(BarCommandsBarTimes(*score, strand), (std::vector<int> { 64, 112, 160, 224 })) << strand;
+        EXPECT_TRUE(CellHasWholeBarVisibleRest(&s.CellAt(bars[0] + 1)));
+    }
+
+    // At the start of the piece the starting signature becomes 3/4 and a
+    // 4/4 change follows the new bar.
+    auto start = MakeScore({ BarCommandsStrand(1, 1) }, { 0 });
+    int at = 0;
+    ASSERT_EQ(InsertBarsAt(*start, 0, 2, 1, false, Time(3, 4), nullptr, &at), 1);
+    EXPECT_EQ(start->TuneSettings().TimeSig().numerator, 3);
+    const std::vector<int> bars = BarCommandsMainBars(*start, 0);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0], at + 1);
+    EXPECT_TRUE(CellHasTimeChange(&start->StrandAt(0).CellAt(bars[0])));
+    EXPECT_EQ(BarCommandsMetreAt(*start, 0, at), std::make_pair(3, 4));
+    EXPECT_EQ(BarCommandsMetreAt(*start, 0, bars[0] + 1), std::make_pair(4, 4));
+
+    // Bars of the metre in force need no change.
+    auto same = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
+    ASSERT_EQ(InsertBarsAt(*same, 0, BarCommandsFirstNoteOfBar(*same, 1), 1, true, Time(4, 4)), 1);
+    for (const int b : BarCommandsMainBars(*same, 0))
+        EXPECT_FALSE(CellHasTimeChange(&same->StrandAt(0).CellAt(b))) << b;
 }
 
 TEST(RemoveBars, WholeBarsGoFromEveryStrandAndTheRestCloseUp)
@@ -380,4 +436,131 @@ TEST(InsertBars, AutomaticBarNumbersCountTheNewBars)
     ASSERT_EQ(shown(), (std::vector<int> { 1 }));
     ASSERT_EQ(InsertBarsAt(*score, 0, 2, 2, false, Time(4, 4)), 2);
     EXPECT_EQ(shown(), (std::vector<int> { 1, 3 }));
+}
+
+namespace {
+
+// One 4/4 bar per strand of the values given (a closing bar line and the end
+// of the part after it unless `open`).
+Strand ExtraBarlineStrand(std::initializer_list<int> values, bool open = false)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    int pitch = 1;
+    for (const int v : values)
+        b.Note(pitch++, v);
+    if (!open)
+        b.Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+int ExtraBarlineCell(const Score& score, int strand)
+{
+    const Strand& s = score.StrandAt(strand);
+    for (int k = 0; k < s.Count(); ++k)
+        if (LNK::FindExtraBarline(&s.CellAt(k)) != 0)
+            return k;
+    return -1;
+}
+
+} // namespace
+
+TEST(ExtraBarline, ANoteAcrossThePointIsSplitIntoTiedPiecesOnlyWhenDone)
+{
+    // Crotchets over a minim and a minim: beat 2 cuts the first minim.
+    auto score = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }),
+                               ExtraBarlineStrand({ kMinim, kMinim }) },
+        { 0, 1 });
+    const int lower = score->StrandAt(1).Count();
+    int flags = -1;
+    ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, false, &flags).IsOk());
+    EXPECT_EQ(flags, kSplitNote);
+    EXPECT_EQ(score->StrandAt(1).Count(), lower) << "the check changes nothing";
+    EXPECT_EQ(ExtraBarlineCell(*score, 1), -1);
+
+    int at = -1;
+    int end = -1;
+    ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, true, nullptr, &at, &end).IsOk());
+    EXPECT_EQ(at, 3) << "before the second crotchet";
+    EXPECT_TRUE(CellHasMainBarline(&score->StrandAt(0).CellAt(end)));
+    const Strand& minims = score->StrandAt(1);
+    const int bar = ExtraBarlineCell(*score, 1);
+    ASSERT_EQ(bar, 3);
+    const LNK& first = minims.CellAt(2);
+    const LNK& second = minims.CellAt(4);
+    EXPECT_EQ(CellDuration(&first), 16);
+    EXPECT_EQ(CellDuration(&second), 16);
+    EXPECT_EQ(field::tie.Get(first.item.word.w), 1u) << "the first piece is tied on";
+    EXPECT_EQ(field::tie.Get(second.item.word.w), 0u);
+    EXPECT_EQ(field::scl.Get(first.item.word.w), field::scl.Get(second.item.word.w)) << "one pitch";
+    // Both extra bar lines stand at one position, and so do the closing ones.
+    const std::vector<int> upper = CellPositions(score->StrandAt(0));
+    const std::vector<int> lowerPos = CellPositions(minims);
+    EXPECT_EQ(upper[static_cast<std::size_t>(at)], lowerPos[static_cast<std::size_t>(bar)]);
+    EXPECT_EQ(upper[static_cast<std::size_t>(end)], lowerPos[static_cast<std::size_t>(bar + 3)]) << "closing bar lines";
+    EXPECT_GE(upper[static_cast<std::size_t>(end)] - upper[2], 64) << "room for the bar's music";
+}
+
+TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<int> lower;
+        bool open;
+        int time;
+        bool ok;
+        int flags;
+        int message;
+    };
+    const Case cases[] = {
+        { "between notes everywhere", { kMinim, kMinim }, false, 32, true, 0, 0 },
+        { "inside a minim", { kMinim, kMinim }, false, 16, true, kSplitNote, 0 },
+        { "the other strand ends before the point", { kCrotchet }, true, 32, false, 0, kMsgEndOfMusicSeekingBarline },
+    };
+    for (const Case& c : cases) {
+        auto score = MakeScore(
+            { ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), ExtraBarlineStrand(c.lower, c.open) },
+            { 0, 1 });
+        int flags = -1;
+        const int cell = 2 + c.time / 16;
+        const EditResult result = InsertExtraBarlineAt(*score, 0, cell, c.time, false, &flags);
+        EXPECT_EQ(result.IsOk(), c.ok) << c.name;
+        if (c.ok)
+            EXPECT_EQ(flags, c.flags) << c.name;
+        EXPECT_EQ(result.MessageId(), c.message) << c.name;
+    }
+
+    // A point inside a triplet is refused: multiplets are not cut.
+    StrandBuilder triplet(kTreble, 0, Time(4, 4));
+    triplet.Clef(kClefTreble).MultipletStart(3, 2, kQuaver).Note(1, kQuaver, 0).Note(2, kQuaver, 5).Note(3, kQuaver, 5);
+    triplet.MultipletEnd(3, 2, kQuaver, 6).Note(4, kMinim).Note(5, kCrotchet).Bar(kTreble, 0, Time(4, 4));
+    triplet.End(kTreble, 0, Time(4, 4));
+    auto cut = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), triplet.Build() }, { 0, 1 });
+    const EditResult refused = InsertExtraBarlineAt(*cut, 0, 2, 8, true, nullptr);
+    EXPECT_FALSE(refused.IsOk());
+    EXPECT_TRUE(refused.Beeps());
+    EXPECT_EQ(ExtraBarlineCell(*cut, 0), -1) << "nothing split or inserted";
+    // After the triplet the point is a boundary in both strands.
+    ASSERT_TRUE(InsertExtraBarlineAt(*cut, 0, 3, 16, true, nullptr).IsOk());
+    EXPECT_EQ(ExtraBarlineCell(*cut, 1), 7) << "after the triplet's closing marker";
+
+    // A rest across the point asks for rests; a ghost rest is split without
+    // asking.
+    for (const bool ghost : { false, true }) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        NOTE rest = RestWord(kMinim);
+        if (ghost)
+            ItemMakeGhostRestOfDuration(&rest, 32);
+        b.Cell({ StrandBuilder::Item(rest) }).Rest(kMinim).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        auto score = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), b.Build() }, { 0, 1 });
+        int flags = -1;
+        ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, false, &flags).IsOk());
+        EXPECT_EQ(flags, ghost ? kSplitGhostRest : kSplitRest);
+        ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, true, nullptr).IsOk());
+        EXPECT_EQ(ExtraBarlineCell(*score, 1), 3);
+        EXPECT_EQ(CellDuration(&score->StrandAt(1).CellAt(4)), 16);
+        EXPECT_EQ(CellHasGhostRest(&score->StrandAt(1).CellAt(4)) != 0, ghost);
+    }
 }

@@ -1,11 +1,13 @@
 // Bars as the user edits them on the real main window: bar-line styles and
 // repeat marks from their keys and menu entries, an extra bar line inside a
 // bar, first- and second-time brackets and the order they play in, and
-// inserting and deleting whole bars; each undone again.
+// inserting and deleting whole bars; each undone again. Going to a bar, the
+// block's scope and extent (whole piece, F9) and the lines' justification.
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/barline_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/small_option_dialogs.h"
+#include "notation/dialogs/spin_displays.h"
 #include "notation/document/score.h"
 #include "notation/midi/midi_generator.h"
 #include "notation/midi/playing_schedule.h"
@@ -18,6 +20,7 @@
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "midilib/midi_output.h"
@@ -32,6 +35,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,9 +57,12 @@ protected:
     {
         ShellTestApp();
         ResetProfile();
+        newScoreMemory = RememberedNewScore();
         root = FreshFolder("bars");
         SetModalHook([this](QDialog& dialog) {
             if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
+                if (auto* staves = FindControlAs<QLineEdit>(newScore, CNewScoreDlg::kStaveEdit); staves != nullptr && newStaves > 0)
+                    staves->setText(QString::number(newStaves));
                 newScore->accept();
                 return newScore->result();
             }
@@ -76,10 +83,20 @@ protected:
                 props->accept();
                 return props->result();
             }
+            if (auto* go = dynamic_cast<CGoToBarDlg*>(&dialog); go != nullptr && !goToBar.empty()) {
+                ++goToDialogs;
+                if (auto* edit = FindControlAs<QLineEdit>(go, CGoToBarDlg::kEdit))
+                    edit->setText(QString::fromStdString(goToBar));
+                go->accept();
+                return go->result();
+            }
             if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && !insertCount.empty()) {
                 ++insertDialogs;
                 if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
                     edit->setText(QString::fromStdString(insertCount));
+                auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
+                if (numerator != nullptr && insertBeats > 0)
+                    numerator->SetValue(insertBeats);
                 insert->accept();
                 return insert->result();
             }
@@ -103,6 +120,7 @@ protected:
         SetModalHook({});
         SetMessageBoxHook({});
         SetBeepHook({});
+        RememberedNewScore() = newScoreMemory; // the stave count a test chose is not kept
     }
 
     static QAction* FindAction(const QList<QAction*>& actions, UINT id)
@@ -209,7 +227,12 @@ protected:
     CMainFrame* frame = nullptr;
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
+    int newStaves = 0; // the stave count of a new score (0: as offered)
+    NewScoreMemory newScoreMemory;
     std::string insertCount;
+    std::string goToBar; // the bar typed into the Go to bar dialog
+    int goToDialogs = 0;
+    int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
     std::string numberEvery;
     bool acceptProperties = false;
     int propertyDialogs = 0;
@@ -307,6 +330,220 @@ TEST_F(BarEditingStoryTests, ABarLineInsideABarIsAnExtraBarLineThatStartsNoBar)
     EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
 }
 
+TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenTheUserAgrees)
+{
+    newStaves = 2;
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    // Four crotchets on the first stave, a minim on the second.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_2);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    CaretTo(1);
+    Key(Qt::Key_3);
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Space);
+    const std::vector<int> crotchets = Notes();
+    ASSERT_EQ(crotchets.size(), 4u);
+    ASSERT_EQ(Cells(1).Count(), 5) << "two minims on the second stave";
+    const QImage before = Shot();
+
+    // On the second crotchet: the first minim sounds across that time, so
+    // the user is asked; No changes nothing.
+    CaretTo(crotchets[1]);
+    answer = kAnswerNo;
+    Char('|');
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This operation will split one or more notes.\nDo you wish to continue with it?");
+    EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
+    EXPECT_EQ(Cells(1).Count(), 5);
+
+    // Yes: the minim becomes two tied crotchets with the extra bar line
+    // between them, at the same position as in the first strand.
+    answer = kAnswerYes;
+    CaretTo(crotchets[1]);
+    Char('|');
+    const std::vector<int> extra = Find(LNK::FindExtraBarline);
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_EQ(extra[0], crotchets[1]);
+    const Strand& lower = Cells(1);
+    ASSERT_EQ(lower.Count(), 7);
+    ASSERT_NE(LNK::FindExtraBarline(&lower.CellAt(2)), 0);
+    EXPECT_EQ(CellDuration(&lower.CellAt(1)), 16);
+    EXPECT_EQ(CellDuration(&lower.CellAt(3)), 16);
+    EXPECT_EQ(field::tie.Get(lower.CellAt(1).item.word.w), 1u) << "tied across the extra bar line";
+    EXPECT_EQ(field::scl.Get(lower.CellAt(1).item.word.w), field::scl.Get(lower.CellAt(3).item.word.w));
+    STATE upperBar(view->GetScore(), 0);
+    upperBar.MoveToCell(extra[0], 0);
+    STATE lowerBar(view->GetScore(), 1);
+    lowerBar.MoveToCell(2, 0);
+    EXPECT_EQ(upperBar.TimePosition(), lowerBar.TimePosition());
+    EXPECT_EQ(MainBarlines().size(), 1u) << "no new bar";
+    EXPECT_EQ(view->Caret().CellIndex(), extra[0] + 1) << "the caret stays on its crotchet";
+    EXPECT_GT(ChangedAround(before, Shot(), CellX(extra[0]), 12), 0) << "the extra bar line is drawn";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
+    EXPECT_EQ(Cells(1).Count(), 5);
+    EXPECT_EQ(CellDuration(&Cells(1).CellAt(1)), 32);
+}
+
+TEST_F(BarEditingStoryTests, BackspaceDeletesTheItemBeforeTheCaret)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    // Four crotchets, a step higher each.
+    Key(Qt::Key_3);
+    for (int i = 0; i < 4; ++i) {
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Up);
+    }
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(notes.size(), 4u);
+    const auto word = [&](int cell) { return Cells().CellAt(cell).item.word.w; };
+    const std::uint32_t third = word(notes[2]);
+    const QImage before = Shot();
+    const int x = CellX(notes[1]);
+
+    // On the third crotchet: the second goes (its time stays, as a hidden
+    // rest) and the caret stands where it was.
+    CaretTo(notes[2]);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), (std::vector<int> { notes[0], notes[2], notes[3] }));
+    EXPECT_TRUE(CellHasGhostRest(&Cells().CellAt(notes[1])));
+    EXPECT_EQ(word(notes[2]), third);
+    EXPECT_EQ(view->Caret().CellIndex(), notes[1]);
+    EXPECT_EQ(UndoText(), "&Undo delete\tCtrl+Z");
+    EXPECT_EQ(beeps, 0);
+    EXPECT_GT(ChangedAround(before, Shot(), x, 8), 0) << "the crotchet is no longer drawn";
+    // Again: the first crotchet.
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), (std::vector<int> { notes[2], notes[3] }));
+    // Deletions in a row are one undo step, as typing is.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Notes(), notes);
+    EXPECT_EQ(word(notes[2]), third);
+
+    // At the start of the music nothing is deleted and nothing beeps.
+    CaretTo(notes[0]);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), notes);
+    EXPECT_EQ(beeps, 0);
+
+    // With a block selected Backspace only beeps.
+    CaretTo(notes[2]);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(Notes(), notes);
+}
+
+TEST_F(BarEditingStoryTests, GoToBarSelectWholePieceAndTheBlockScopeFromTheirKeysAndMenus)
+{
+    newStaves = 2;
+    NewScoreOfSemibreves(3);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 3u);
+
+    // Ctrl+G: the caret goes to the start of the bar typed.
+    CaretTo(1);
+    goToBar = "3";
+    Key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(goToDialogs, 1);
+    EXPECT_EQ(view->Caret().CellIndex(), bars[1] + 1);
+    EXPECT_EQ(view->Caret().BarCounter(), 2);
+    EXPECT_EQ(view->Caret().ShownBarNumber(), 3);
+    // A bar the music does not have: a beep, the caret stays.
+    goToBar = "9";
+    Trigger(cmd::MoveToBar);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(view->Caret().CellIndex(), bars[1] + 1);
+
+    // Select whole piece: a block from the start to the end over all staves.
+    Trigger(cmd::EditSelectAll);
+    ASSERT_TRUE(view->IsBlockSelected());
+    const BLOC& block = view->Selection();
+    EXPECT_LE(block.Start().CellIndex(), Notes()[0]);
+    EXPECT_GE(block.End().CellIndex(), bars[2]);
+    EXPECT_EQ(block.Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave), 0u) << "all staves";
+    const int from = block.Start().TimePosition();
+    const int to = block.End().TimePosition();
+
+    // F9: the block acts on the caret's stave only, keeping its extent; the
+    // menu entry switches between all staves and one.
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(view->IsBlockSelected());
+    EXPECT_NE(view->Selection().Flags() & BLOC::kScopeStave, 0u) << "one stave";
+    EXPECT_EQ(view->Selection().Start().TimePosition(), from);
+    EXPECT_EQ(view->Selection().End().TimePosition(), to);
+    Trigger(cmd::EditSelectStaves);
+    EXPECT_EQ(view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave), 0u);
+    EXPECT_EQ(view->Selection().End().TimePosition(), to);
+    Trigger(cmd::EditSelectStaves);
+    EXPECT_NE(view->Selection().Flags() & BLOC::kScopeStave, 0u) << "one stave again";
+    EXPECT_EQ(view->Selection().Start().TimePosition(), from);
+}
+
+TEST_F(BarEditingStoryTests, BackspaceLeavesABarLineAndTakesTheNoteBeforeOne)
+{
+    NewScoreOfSemibreves(2);
+    const std::vector<int> bars = MainBarlines();
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(bars.size(), 2u);
+    ASSERT_EQ(notes.size(), 2u);
+
+    // Just after a bar line the step back reaches the bar line, which
+    // Delete leaves alone: nothing changes and nothing beeps.
+    CaretTo(bars[0] + 1);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(MainBarlines(), bars);
+    EXPECT_EQ(Notes(), notes);
+    EXPECT_EQ(beeps, 0);
+
+    // On a bar line: the semibreve before it goes.
+    CaretTo(bars[1]);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), std::vector<int> { notes[0] });
+    EXPECT_TRUE(CellHasGhostRest(&Cells().CellAt(notes[1])));
+    EXPECT_EQ(view->Caret().CellIndex(), notes[1]);
+    EXPECT_EQ(MainBarlines(), bars);
+}
+
+TEST_F(BarEditingStoryTests, JustifyLeftAndFullFromTheLayoutMenuRedrawTheLines)
+{
+    NewScoreOfSemibreves(3);
+    // A line break after the first bar: that line is stretched when justified.
+    CaretTo(MainBarlines()[0]);
+    Trigger(33146);
+    ASSERT_TRUE(view->Drawer().IsJustified());
+    view->Document().SetModifiedFlag(false);
+    const QImage full = Shot();
+
+    Trigger(cmd::LayoutJustifyLeft);
+    EXPECT_FALSE(view->Drawer().IsJustified());
+    const PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FALSE(const_cast<PrinterPageLayout*>(layout)->Drawer().IsJustified()) << "the score's drawer too";
+    EXPECT_TRUE(view->Document().IsModified());
+    const QImage left = Shot();
+    EXPECT_NE(left, full) << "the lines are no longer stretched to the right margin";
+
+    Trigger(cmd::LayoutJustifyFull);
+    EXPECT_TRUE(view->Drawer().IsJustified());
+    EXPECT_EQ(Shot(), full);
+}
+
 TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
 {
     // A |[1. B :|[2. C | D
@@ -365,6 +602,42 @@ TEST_F(BarEditingStoryTests, FirstAndSecondTimeBracketsPlayTheRepeatInOrder)
         EXPECT_EQ(infofield::brktS.Get(info(b)), 0u) << b;
         EXPECT_EQ(infofield::brktE.Get(info(b)), 0u) << b;
     }
+}
+
+TEST_F(BarEditingStoryTests, BarsOfAnotherMetreComeWithTheirTimeChangesAndGoWithUndo)
+{
+    NewScoreOfSemibreves(2);
+    const std::vector<int> notes = Notes();
+    ASSERT_EQ(notes.size(), 2u);
+    const QImage before = Shot();
+    const int x = CellX(MainBarlines()[0]);
+
+    // Two bars of 3/4 before the second bar of the 4/4 music.
+    CaretTo(notes[1]);
+    insertCount = "2";
+    insertBeats = 3;
+    Trigger(cmd::EditBarsInsert);
+    EXPECT_EQ(insertDialogs, 1);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 4u);
+    const auto metreAfter = [&](int cell) {
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(cell, 0);
+        const TIMESIG ts = at.TimeSignatureAt(MoveForward);
+        return ts.numerator * 100 + ts.denominator;
+    };
+    EXPECT_TRUE(CellHasTimeChange(&Cells().CellAt(bars[0])));
+    EXPECT_EQ(metreAfter(bars[0] + 1), 304);
+    EXPECT_FALSE(CellHasTimeChange(&Cells().CellAt(bars[1])));
+    EXPECT_TRUE(CellHasTimeChange(&Cells().CellAt(bars[2]))) << "4/4 again after the new bars";
+    EXPECT_EQ(metreAfter(bars[2] + 1), 404);
+    EXPECT_EQ(view->Caret().CellIndex(), Notes()[1]) << "the caret stays on its note";
+    EXPECT_GT(ChangedAround(before, Shot(), x + 20, 20), 0) << "the 3/4 change is drawn after the bar line";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MainBarlines().size(), 2u);
+    for (const int b : MainBarlines())
+        EXPECT_FALSE(CellHasTimeChange(&Cells().CellAt(b)));
 }
 
 TEST_F(BarEditingStoryTests, BarsAreInsertedBeforeTheCaretsBarAndDeletedFromABlock)
