@@ -4,6 +4,8 @@
 // print switch given a MIDI file.
 #include "midiimport/testing/track_bytes.h"
 #include "notation/document/score.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/mplt_info.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -68,6 +71,63 @@ StrandMusic MusicOfStrand(const Score& score, int strand)
         m.values.push_back(ItemValue(&w));
     }
     return m;
+}
+
+// The bars of one strand as the score holds them: each bar's length (in
+// 64ths times 3, so that triplets count whole) with the bar length of the
+// time signature in force; the clefs before the first note; the onsets kept
+// (a note tied on from the same key is not one).
+struct StrandBars {
+    std::vector<std::pair<int, int>> bars; // (length x 3, time signature's length x 3)
+    std::vector<int> leadingClefs; // clef codes of the clef cells before the first note
+    int onsets = 0;
+};
+
+StrandBars BarsOfStrand(const Score& score, int strand)
+{
+    StrandBars out;
+    TIMESIG ts = score.TuneSettings().TimeSig();
+    int sum = 0;
+    int first = 0;
+    int second = 0;
+    bool anyNote = false;
+    std::vector<int> tiedFrom; // keys tied on from the last timed cell
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (!anyNote && CellHasClefOrClefChange(&cell) != 0)
+            out.leadingClefs.push_back(static_cast<int>(CellClef(&cell).code));
+        if (const ITM* ms = CellMultipletStartItem(&cell)) {
+            first = MpltFirstNumber(&ms->info);
+            second = MpltSecondNumber(&ms->info);
+        }
+        if (CellHasBarline(&cell) != 0) {
+            out.bars.emplace_back(sum, 3 * ts.barLength);
+            sum = 0;
+        }
+        if (CellHasTimeChange(&cell) != 0)
+            ts = CellApplyTimeChange(&cell, ts);
+        if (CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0) {
+            const int d = 3 * CellDuration(&cell);
+            sum += first > 0 ? d * second / first : d;
+            std::vector<int> tiedNow;
+            for (const CPT* node = &cell; node != nullptr; node = node->next) {
+                const NOTE* w = &node->item.word;
+                if (ItemIsNote(w) == 0)
+                    continue;
+                anyNote = true;
+                const int key = ItemMidiKeyInKey(w, 0);
+                if (std::find(tiedFrom.begin(), tiedFrom.end(), key) == tiedFrom.end())
+                    ++out.onsets;
+                if (ItemIsTied(w) != 0)
+                    tiedNow.push_back(key);
+            }
+            tiedFrom = std::move(tiedNow);
+        }
+        if (CellMultipletEndItem(&cell) != nullptr)
+            first = second = 0;
+    }
+    if (sum > 0)
+        out.bars.emplace_back(sum, 3 * ts.barLength);
+    return out;
 }
 
 // Two parts of two bars each in 4/4, C major, 96 ticks a crotchet: a scale of
@@ -514,4 +574,164 @@ TEST(MidiStoryProcessTests, PlaySwitchSoundsTheNotesAndNotTheRests)
     EXPECT_LT(wav.PeakBetween(1.5, 1.95), quiet) << "the first rest";
     EXPECT_GT(wav.PeakBetween(2.1, 2.9), loud) << "the second note";
     EXPECT_LT(wav.PeakBetween(3.5, 3.9), quiet) << "the second rest";
+}
+
+namespace {
+
+struct TimedNote {
+    long start;
+    long length;
+    int key;
+    int channel = 0;
+};
+
+// A track of notes given by their absolute times (they may overlap).
+TrackBytes TrackOfNotes(const std::vector<TimedNote>& notes, const char* name = nullptr)
+{
+    struct Ev {
+        long at;
+        bool on;
+        int key;
+        int channel;
+    };
+    std::vector<Ev> events;
+    for (const TimedNote& n : notes) {
+        events.push_back({ n.start, true, n.key, n.channel });
+        events.push_back({ n.start + n.length, false, n.key, n.channel });
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Ev& a, const Ev& b) { return a.at < b.at || (a.at == b.at && !a.on && b.on); });
+    TrackBytes t;
+    if (name != nullptr)
+        t.Text(0, 3, name);
+    long now = 0;
+    for (const Ev& e : events) {
+        const auto d = static_cast<std::uint32_t>(e.at - now);
+        if (e.on)
+            t.On(d, e.channel, e.key);
+        else
+            t.Off(d, e.channel, e.key);
+        now = e.at;
+    }
+    t.End();
+    return t;
+}
+
+} // namespace
+
+// Import quality on small files: bars on each side of time-signature
+// changes (in the first track, inside a bar, or a track with a metre of its
+// own) and bars of triplets add up; humanised timing with staccato notes
+// keeps every note; a bass part starts in the bass clef alone.
+TEST_F(MidiStoryTests, ImportedBarsAddUpAndEveryNoteIsKept)
+{
+    struct Expected {
+        int clef; // the one clef before the first note
+        int onsets;
+        std::vector<int> bars; // in 64ths
+    };
+    struct Case {
+        const char* what;
+        std::vector<TrackBytes> tracks;
+        std::vector<Expected> strands;
+    };
+    std::vector<Case> cases;
+    const auto crotchets = [](int count, int firstKey, int channel = 0) {
+        std::vector<TimedNote> m;
+        for (int i = 0; i < count; ++i)
+            m.push_back({ 96L * i, 96, firstKey + i % 12, channel });
+        return m;
+    };
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).TimeSig(2 * 384, 3, 2).TimeSig(2 * 288, 4, 2).End(384);
+        cases.push_back({ "4/4, 3/4, 4/4 in the first track", { conductor, TrackOfNotes(crotchets(18, 60)) },
+            { { 1, 18, { 64, 64, 48, 48, 64 } } } });
+    }
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End(4 * 384);
+        TrackBytes own;
+        own.TimeSig(0, 3, 2);
+        const TrackBytes melody = TrackOfNotes(crotchets(16, 60));
+        own.bytes.insert(own.bytes.end(), melody.bytes.begin(), melody.bytes.end());
+        std::vector<TimedNote> b;
+        for (int i = 0; i < 8; ++i)
+            b.push_back({ 192L * i, 192, 48 - i % 5, 1 });
+        cases.push_back({ "a track with a 3/4 of its own in a 4/4 file", { conductor, own, TrackOfNotes(b) },
+            { { 1, 16, { 64, 64, 64, 64 } }, { 2, 8, { 64, 64, 64, 64 } } } });
+    }
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).TimeSig(384 + 96, 3, 2).End(3 * 288);
+        cases.push_back({ "3/4 one beat into a 4/4 bar: that bar stays short", { conductor, TrackOfNotes(crotchets(14, 60)) },
+            { { 1, 14, { 64, 16, 48, 48, 48 } } } });
+    }
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+        std::vector<TimedNote> m;
+        long at = 0;
+        for (int i = 0; i < 4; ++i, at += 96)
+            m.push_back({ at, 96, 60 + i });
+        for (int i = 0; i < 12; ++i, at += 32)
+            m.push_back({ at, 32, 64 + i % 5 });
+        for (int i = 0; i < 4; ++i, at += 96)
+            m.push_back({ at, 96, 67 - i });
+        for (int i = 0; i < 6; ++i, at += 64)
+            m.push_back({ at, 64, 60 + i });
+        cases.push_back({ "a bar of quaver triplets and one of crotchet triplets", { conductor, TrackOfNotes(m) },
+            { { 1, 26, { 64, 64, 64, 64 } } } });
+    }
+    // Humanised: every note a few ticks off its place, every other one
+    // shorter than an eighth of a beat.
+    for (const long step : { 24L, 48L }) {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+        std::vector<TimedNote> m;
+        unsigned seed = 12345;
+        const auto rnd = [&seed](int lo, int hi) {
+            seed = seed * 1103515245u + 12345u;
+            return lo + static_cast<int>((seed >> 16) % static_cast<unsigned>(hi - lo + 1));
+        };
+        for (int i = 0; i < 64; ++i) {
+            const long start = step * i + (i != 0 ? rnd(-4, 4) : 0);
+            const long length = (i % 2) != 0 ? rnd(3, 11) : rnd(static_cast<int>(step / 2), static_cast<int>(step - 2));
+            m.push_back({ start, length, 60 + (i * 7) % 19 });
+        }
+        cases.push_back({ step == 24 ? "humanised semiquavers" : "humanised quavers", { conductor, TrackOfNotes(m) },
+            { { 1, 64, std::vector<int>(static_cast<std::size_t>(step / 6), 64) } } });
+    }
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+        std::vector<TimedNote> b;
+        for (int i = 0; i < 8; ++i)
+            b.push_back({ 96L * i, 96, 36 + i, 1 });
+        cases.push_back({ "a bass part", { conductor, TrackOfNotes(crotchets(8, 72), "Melody"), TrackOfNotes(b, "Bass") },
+            { { 1, 8, { 64, 64 } }, { 2, 8, { 64, 64 } } } });
+    }
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = root / ("quality" + std::to_string(n++) + ".mid");
+        WriteBytes(file, Smf(1, 96, c.tracks));
+        ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+        const Score& score = *ActiveView()->GetScore();
+        ASSERT_EQ(score.PartCount(), static_cast<int>(c.strands.size()));
+        for (int s = 0; s < score.PartCount(); ++s) {
+            const Expected& want = c.strands[static_cast<std::size_t>(s)];
+            const StrandBars got = BarsOfStrand(score, s);
+            EXPECT_EQ(got.leadingClefs, std::vector<int> { want.clef }) << "strand " << s;
+            EXPECT_EQ(got.onsets, want.onsets) << "strand " << s;
+            std::vector<int> lengths;
+            for (const auto& [length3, barLength3] : got.bars) {
+                EXPECT_EQ(length3 % 3, 0) << "strand " << s << ": a bar of " << length3 << "/3";
+                lengths.push_back(length3 / 3);
+            }
+            // The strand's first entry is what stands before its first bar line.
+            if (!lengths.empty() && lengths.front() == 0)
+                lengths.erase(lengths.begin());
+            EXPECT_EQ(lengths, want.bars) << "strand " << s;
+        }
+    }
 }
