@@ -7,6 +7,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/model/cell_queries.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
@@ -19,6 +20,7 @@
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/midi/capture/midi_capture_device.h"
+#include "platform/midi/fluidsynth/fluid_synth_device.h"
 #include "platform/midi/midi_out_devices.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -734,4 +736,64 @@ TEST_F(MidiStoryTests, ImportedBarsAddUpAndEveryNoteIsKept)
             EXPECT_EQ(lengths, want.bars) << "strand " << s;
         }
     }
+}
+
+// Play in the score window's Play menu with the built-in synthesizer
+// rendering into a WAV file: a chord symbol sounds its notes (a C major
+// chord symbol in place of the first note), the rests stay silent.
+TEST_F(MidiStoryTests, PlayMenuSoundsChordSymbolsThroughTheSynthesizer)
+{
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2"))
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // At crotchet = 120: a minim C (0-1 s), a minim rest, a minim E (2-3 s), a minim rest.
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+    TrackBytes melody;
+    melody.Note(0, 0, 60, 192).Note(192, 0, 64, 192).Off(192, 0, 64).End();
+    const auto file = root / "rests.mid";
+    WriteBytes(file, Smf(1, 96, { conductor, melody }));
+    ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Score& score = *view->GetScore();
+    bool replaced = false;
+    for (LNK& cell : score.StrandAt(0)) {
+        if (CellHasNote(&cell) == 0)
+            continue;
+        const NOTE note = CellMainItemWord(&cell);
+        const NOTE name = ChordWordMake(1, 0, 0, 1, 0, 0, 0, 0, 0);
+        const NOTE timed((name.w & ~0x1Fu) | (note.w & 0x1Fu)); // the note's value and dots
+        CellResetFrom(&cell, ITM { timed, ItemInfo {} }, cell.word);
+        replaced = true;
+        break;
+    }
+    ASSERT_TRUE(replaced);
+
+    const auto wavPath = root / "chords.wav";
+    SynthSettings settings;
+    settings.wavPath = wavPath.string();
+    settings.tailMs = 200;
+    auto synth = std::make_shared<FluidSynthDevice>(settings);
+    const auto previous = MidiOutDevices::SetMapperOverride(synth);
+    QAction* play = MenuItem(cmd::MidiPlay);
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isEnabled());
+    play->trigger();
+    PumpPosted();
+    EXPECT_NE(frame->IsPlaying(), 0u);
+    QElapsedTimer clock;
+    clock.start();
+    while (frame->IsPlaying() != 0 && clock.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpPosted();
+    }
+    EXPECT_EQ(frame->IsPlaying(), 0u) << "the music ended";
+    MidiOutDevices::SetMapperOverride(previous);
+    synth.reset();
+    const WavPeaks wav = ReadWav(wavPath);
+    ASSERT_GT(wav.rate, 0);
+    ASSERT_GT(wav.samples.size(), static_cast<std::size_t>(wav.rate * wav.channels * 3));
+    EXPECT_GT(wav.PeakBetween(0.1, 0.9), 300) << "the chord symbol";
+    EXPECT_LT(wav.PeakBetween(1.5, 1.95), 60) << "the first rest";
+    EXPECT_GT(wav.PeakBetween(2.1, 2.9), 300) << "the note";
 }
