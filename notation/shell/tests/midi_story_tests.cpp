@@ -4,6 +4,7 @@
 // print switch given a MIDI file.
 #include "midiimport/testing/track_bytes.h"
 #include "notation/document/score.h"
+#include "notation/model/app_settings.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/model/cell_queries.h"
@@ -16,11 +17,15 @@
 #include "notation/model/pitch.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/frame_imports.h"
+#include "notation/shell/frame_play_in.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/play_in_wizard.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/midi/capture/midi_capture_device.h"
+#include "platform/midi/capture/midi_inject_device.h"
 #include "platform/midi/fluidsynth/fluid_synth_device.h"
+#include "platform/midi/midi_in_devices.h"
 #include "platform/midi/midi_out_devices.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -30,6 +35,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -796,4 +803,139 @@ TEST_F(MidiStoryTests, PlayMenuSoundsChordSymbolsThroughTheSynthesizer)
     EXPECT_GT(wav.PeakBetween(0.1, 0.9), 300) << "the chord symbol";
     EXPECT_LT(wav.PeakBetween(1.5, 1.95), 60) << "the first rest";
     EXPECT_GT(wav.PeakBetween(2.1, 2.9), 300) << "the note";
+}
+
+namespace {
+
+// Runs the event loop for `ms` milliseconds (the wizard is modal: its test
+// runs inside the modal hook, where this keeps the messages flowing).
+void PlayInWait(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        PumpPosted();
+    }
+}
+
+void PlayInClick(QWidget* root, int id)
+{
+    auto* button = FindControlAs<QPushButton>(root, id);
+    ASSERT_NE(button, nullptr) << "control " << id;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << "control " << id;
+    button->click();
+    PumpPosted();
+}
+
+int MetronomeClicks(const MidiCaptureDevice& capture)
+{
+    int clicks = 0;
+    for (const CapturedMidi& e : capture.Messages())
+        if (e.kind == CapturedMidi::Kind::Message && (e.message & 0xFF) == 0x99 && ((e.message >> 16) & 0x7F) != 0)
+            ++clicks;
+    return clicks;
+}
+
+} // namespace
+
+// File > Play in new piece: the wizard from its introduction to the
+// metronome page; Play starts the metronome (MIDI clicks on channel 10, the
+// pendulum swinging) and the recording of the MIDI keyboard (the input
+// device's test feed); Stop, Next and Finish import what was played as a new
+// score. Re-import opens on the metronome page and imports the same
+// recording again.
+TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
+{
+    auto keyboard = std::make_shared<MidiInjectDevice>();
+    MidiInDevices::SetOverride({ keyboard });
+    auto capture = std::make_shared<MidiCaptureDevice>();
+    const auto previous = MidiOutDevices::SetMapperOverride(capture);
+    AppSettings& settings = app->Settings();
+    const std::uint32_t options = settings.ShowOptions();
+    settings.SetShowOption(AppSettings::kMetronomeBeatOnly, true); // MIDI clicks
+    settings.SetShowOption(AppSettings::kMidiOutputOff, false);
+
+    QAction* item = MenuItem(cmd::FilePlayIn);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    const std::vector<int> played { 60, 62, 64, 65, 67 };
+    int wizards = 0;
+    int clicksWhileRecording = 0;
+    int beats = 0;
+    SetModalHook([&](QDialog& dialog) {
+        auto* wizard = dynamic_cast<PlayInWizard*>(&dialog);
+        if (wizard == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        ++wizards;
+        wizard->show();
+        EXPECT_EQ(wizard->Page(), 0) << "the introduction first";
+        for (int page = 1; page <= 4; ++page) {
+            PlayInClick(wizard, 0x3024); // Next
+            EXPECT_EQ(wizard->Page(), page);
+        }
+        EXPECT_EQ(FindControlAs<QLabel>(wizard, 1414)->text().toStdString(), "4 beats per bar");
+        PlayInClick(wizard, 1419); // Play
+        EXPECT_TRUE(wizard->Session().Recording());
+        EXPECT_FALSE(FindControlAs<QPushButton>(wizard, 2)->isEnabled()) << "no Cancel while recording";
+        // Two clicks of the metronome before playing in (crotchet = 120).
+        QElapsedTimer clock;
+        clock.start();
+        while (MetronomeClicks(*capture) < 2 && clock.elapsed() < 5000)
+            PlayInWait(20);
+        for (const int key : played) {
+            keyboard->Inject(0x90u | (static_cast<DWORD>(key) << 8) | (100u << 16));
+            PlayInWait(400);
+            keyboard->Inject(0x80u | (static_cast<DWORD>(key) << 8));
+            PlayInWait(100);
+        }
+        clicksWhileRecording = MetronomeClicks(*capture);
+        beats = wizard->Pendulum()->Beats();
+        PlayInClick(wizard, 1419); // Stop
+        EXPECT_FALSE(wizard->Session().Recording());
+        EXPECT_EQ(FindControlAs<QLabel>(wizard, 1422)->text().toStdString(), "Press 'Next' to format the music...");
+        PlayInClick(wizard, 0x3024); // Next
+        EXPECT_EQ(wizard->Page(), 5);
+        PlayInClick(wizard, 0x3025); // Finish
+        return dialog.result();
+    });
+    item->trigger();
+    PumpPosted();
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    EXPECT_EQ(wizards, 1);
+    EXPECT_GE(clicksWhileRecording, 4) << "the metronome clicked";
+    EXPECT_GT(beats, 10) << "the pendulum swung";
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1) << "the played-in piece";
+    EXPECT_EQ(MusicOfStrand(*ActiveView()->GetScore(), 0).keys, played);
+
+    // Re-import: straight to the metronome page, the recording still there.
+    SetModalHook([&](QDialog& dialog) {
+        auto* wizard = dynamic_cast<PlayInWizard*>(&dialog);
+        if (wizard == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        ++wizards;
+        wizard->show();
+        EXPECT_EQ(wizard->Page(), 4);
+        PlayInClick(wizard, 0x3024); // Next
+        std::string importText;
+        for (const QLabel* label : wizard->findChildren<QLabel*>())
+            if (ControlId(label) == 1407 && label->isVisible())
+                importText = label->text().toStdString();
+        EXPECT_EQ(importText, "Press 'Finish' to import the music which has been played in.");
+        PlayInClick(wizard, 0x3025); // Finish
+        return dialog.result();
+    });
+    MenuItem(cmd::FilePlayInReimport)->trigger();
+    PumpPosted();
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    EXPECT_EQ(wizards, 2);
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(MusicOfStrand(*ActiveView()->GetScore(), 0).keys, played);
+
+    SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    settings.SetShowOptions(options);
+    MidiOutDevices::SetMapperOverride(previous);
+    MidiInDevices::SetOverride({});
 }
