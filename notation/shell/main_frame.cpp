@@ -8,6 +8,7 @@
 #include "notation/res/notation_strings.h"
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/frame_play_in.h"
+#include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_messages.h"
@@ -80,6 +81,7 @@ bool CMainFrame::Create()
 
     // MIDI: chords are posted to the frame; input and output as allowed; thru.
     midi_->SetNotifyTarget(this, WM_SX_MIDICHORD);
+    ApplyMidiDeviceChoice();
     ConnectMidiAsAllowed(true);
     midi_->SetThruOff(app_.Settings().HasShowOption(AppSettings::kMidiThruOff));
 

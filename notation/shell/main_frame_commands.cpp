@@ -11,6 +11,7 @@
 #include "notation/res/command_ids.h"
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/frame_play_in.h"
+#include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/shortcut_editor_rules.h"
@@ -189,6 +190,7 @@ void CMainFrame::BindCommands()
         t.OnUpdate(id, later);
     imports_->BindCommands(t);
     playIn_->BindCommands(t);
+    BindMidiDevicesCommand(t, *this);
 
     // Status panes without a score view.
     const std::pair<UINT, const char*> panes[]

@@ -19,6 +19,7 @@
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/frame_play_in.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/play_in_wizard.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
@@ -27,6 +28,7 @@
 #include "platform/midi/fluidsynth/fluid_synth_device.h"
 #include "platform/midi/midi_in_devices.h"
 #include "platform/midi/midi_out_devices.h"
+#include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
@@ -36,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -938,4 +941,83 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
     settings.SetShowOptions(options);
     MidiOutDevices::SetMapperOverride(previous);
     MidiInDevices::SetOverride({});
+}
+
+// Options > MIDI devices...: the output devices (the built-in synthesizer
+// first, the default) and the input devices are listed; the input chosen is
+// the one the frame listens to from then on (what it plays is echoed to the
+// output), and the choice is kept in the profile.
+TEST_F(MidiStoryTests, MidiDevicesChoosesTheInputAndKeepsTheChoice)
+{
+    auto first = std::make_shared<MidiInjectDevice>(SystemClock(), "Keyboard A");
+    auto second = std::make_shared<MidiInjectDevice>(SystemClock(), "Keyboard B");
+    MidiInDevices::SetOverride({ first, second });
+    auto capture = std::make_shared<MidiCaptureDevice>();
+    const auto previous = MidiOutDevices::SetMapperOverride(capture);
+    AppSettings& settings = app->Settings();
+    const std::uint32_t options = settings.ShowOptions();
+    settings.SetShowOption(AppSettings::kMidiInputOff | AppSettings::kMidiOutputOff | AppSettings::kMidiThruOff, false);
+
+    QAction* item = MenuItem(cmd::MidiDevices);
+    ASSERT_NE(item, nullptr) << "Options > MIDI devices...";
+    ASSERT_TRUE(item->isEnabled());
+    std::vector<std::string> outputs;
+    std::vector<std::string> inputs;
+    SetModalHook([&](QDialog& dialog) {
+        auto* lists = dynamic_cast<MidiDevicesDialog*>(&dialog);
+        if (lists == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        auto* out = FindControlAs<QListWidget>(&dialog, 1001);
+        auto* in = FindControlAs<QListWidget>(&dialog, 1002);
+        for (int i = 0; i < out->count(); ++i)
+            outputs.push_back(out->item(i)->text().toStdString());
+        for (int i = 0; i < in->count(); ++i)
+            inputs.push_back(in->item(i)->text().toStdString());
+        EXPECT_EQ(lists->OutputChoice(), 0) << "the default output";
+        EXPECT_EQ(lists->InputChoice(), 0);
+        in->setCurrentRow(1);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    item->trigger();
+    PumpPosted();
+    SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    if (std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2")) {
+        ASSERT_FALSE(outputs.empty());
+        EXPECT_EQ(outputs[0], "Built-in synthesizer");
+    }
+    EXPECT_EQ(inputs, (std::vector<std::string> { "Keyboard A", "Keyboard B" }));
+    EXPECT_EQ(ChosenMidiInputDevice(), 1);
+    EXPECT_EQ(GetProfileString("MIDI devices", "Input"), "Keyboard B");
+    EXPECT_TRUE(frame->IsMidiInputOpen()) << "connected again";
+
+    // The program's MIDI port listens to the chosen keyboard only (what it
+    // hears goes to the output: MIDI thru).
+    BasicMidiPort port;
+    ASSERT_TRUE(port.Connect(true, true).IsOk());
+    const auto noteOnsOf = [&](int key) {
+        int n = 0;
+        for (const CapturedMidi& e : capture->Messages())
+            if (e.kind == CapturedMidi::Kind::Message && (e.message & 0xF0) == 0x90 && ((e.message >> 8) & 0x7F) == static_cast<DWORD>(key))
+                ++n;
+        return n;
+    };
+    first->Inject(0x00643C90u); // C4 on the first keyboard
+    second->Inject(0x00644090u); // E4 on the second
+    EXPECT_EQ(noteOnsOf(60), 0) << "the first keyboard is not listened to";
+    EXPECT_EQ(noteOnsOf(64), 1) << "the chosen keyboard is";
+    port.Connect(false, false);
+
+    // The choice is read again at the next start; a device that has gone
+    // falls back to the first input.
+    ApplyMidiDeviceChoice();
+    EXPECT_EQ(ChosenMidiInputDevice(), 1);
+    MidiInDevices::SetOverride({ first });
+    ApplyMidiDeviceChoice();
+    EXPECT_EQ(ChosenMidiInputDevice(), 0);
+
+    MidiInDevices::SetOverride({});
+    MidiOutDevices::SetMapperOverride(previous);
+    WriteProfileString("MIDI devices", "Input", "");
+    ApplyMidiDeviceChoice();
+    settings.SetShowOptions(options);
 }
