@@ -38,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QMdiArea>
@@ -166,6 +167,25 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The file dialogs that exist now, and a visible one that is not among them
+// (a dialog another test left behind is never answered by mistake).
+QList<QFileDialog*> FileDialogsNow()
+{
+    QList<QFileDialog*> all;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* files = qobject_cast<QFileDialog*>(w))
+            all.push_back(files);
+    return all;
+}
+
+QFileDialog* NewFileDialog(const QList<QFileDialog*>& before)
+{
+    for (QFileDialog* files : FileDialogsNow())
+        if (files->isVisible() && !before.contains(files))
+            return files;
+    return nullptr;
+}
+
 class MidiStoryTests : public ::testing::Test {
 protected:
     void SetUp() override
@@ -261,12 +281,12 @@ TEST_F(MidiStoryTests, FileImportMidiOpensTheFormattedScoreInItsOwnWindow)
     ASSERT_TRUE(item->isEnabled());
 
     // The module's own file dialog, answered with the file when it shows.
+    const QList<QFileDialog*> before = FileDialogsNow();
     int fileDialogs = 0;
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()) {
+        if (auto* files = NewFileDialog(before)) {
                 ++fileDialogs;
                 answer.stop(); // answered once
                 files->selectFile(QString::fromStdString(file.string()));
@@ -324,14 +344,21 @@ TEST_F(MidiStoryTests, ExportedMidiFileImportsToTheSameNotes)
     ASSERT_FALSE(MenuItem(cmd::MidiSave)->isEnabled()) << "no MIDI file name yet";
 
     const auto exported = root / "exported.mid";
+    const QList<QFileDialog*> before = FileDialogsNow();
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()
-                && files->acceptMode() == QFileDialog::AcceptSave) {
-                answer.stop(); // answered once
+        // The dialog the command opens (not one left from before).
+        if (auto* files = NewFileDialog(before); files != nullptr && files->acceptMode() == QFileDialog::AcceptSave) {
+                // The name typed in (selectFile of a file that does not
+                // exist yet can lose to the dialog's own proposal).
                 files->selectFile(QString::fromStdString(exported.string()));
+                if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit"))
+                    edit->setText(QString::fromStdString(exported.string()));
+                const QStringList chosen = files->selectedFiles();
+                if (chosen.isEmpty() || chosen.front().toStdString() != exported.string())
+                    return; // the dialog has not taken the name yet: next time
+                answer.stop(); // answered once
                 static_cast<QDialog*>(files)->accept();
                 return;
             }
