@@ -158,7 +158,6 @@ const CommandNameEntry kCommandNames[] = {
     { "LyricLineRemove", 33126, 0 },
     { "MidiConnectionIn", 33106, 0 },
     { "MidiConnectionOut", 33107, 0 },
-    { "MidiDevices", 33195, 0 },
     { "MidiMute", 33142, 0 },
     { "MidiPlay", 32861, 0 },
     { "MidiPlayForward", 33082, 0 },
