@@ -28,7 +28,8 @@ FramePlayIn::~FramePlayIn()
 void FramePlayIn::BindCommands(CommandTable& table)
 {
     const auto update = frame_.WithShortcut([this](CCmdUI& ui) {
-        ui.Enable(!Active() && frame_.Imports().Running() == 0 && !app_.ImportModules().MidiImporterPath().empty());
+        ui.Enable(!Active() && frame_.IsPlaying() == 0 && frame_.Imports().Running() == 0
+            && !app_.ImportModules().MidiImporterPath().empty());
     });
     table.On(cmd::FilePlayIn, [this](UINT) { Run(false); }, update);
     table.On(cmd::FilePlayInReimport, [this](UINT) { Run(true); }, update);
