@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 namespace {
@@ -372,8 +373,12 @@ void PlayInWizard::OnPlay()
         AskOptionalWarning(settings_, &answer, 0x40, nullptr, this);
         return answer == 6;
     };
-    const EditResult result = session_.Play(
-        pendulum_->Handle(), compound_->isChecked(), subdivide_->isChecked(), MetronomePreferencesFrom(settings_), ask);
+    MetronomePreferences preferences = MetronomePreferencesFrom(settings_);
+    if (preferences.clickMode == 1
+        && (!std::filesystem::exists(preferences.beatSound) || !std::filesystem::exists(preferences.barSound)))
+        preferences.clickMode = 2; // no click sounds installed: the clicks are MIDI notes
+    const EditResult result
+        = session_.Play(pendulum_->Handle(), compound_->isChecked(), subdivide_->isChecked(), preferences, ask);
     if (!result.IsOk()) {
         result.Report();
         if (session_.Recording())

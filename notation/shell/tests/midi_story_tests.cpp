@@ -883,7 +883,9 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
     const auto previous = MidiOutDevices::SetMapperOverride(capture);
     AppSettings& settings = app->Settings();
     const std::uint32_t options = settings.ShowOptions();
-    settings.SetShowOption(AppSettings::kMetronomeBeatOnly, true); // MIDI clicks
+    // The click sounds are not installed in the test's data folder: the
+    // metronome's clicks are MIDI notes on channel 10.
+    settings.SetShowOption(AppSettings::kMetronomeBeatOnly | AppSettings::kMetronomeBarOnly, false);
     settings.SetShowOption(AppSettings::kMidiOutputOff, false);
 
     QAction* item = MenuItem(cmd::FilePlayIn);
