@@ -105,6 +105,7 @@ PlayInWizard::PlayInWizard(CMidiInOut& io, AppSettings& settings, bool reimport,
     , configure_(std::move(configure))
 {
     setWindowTitle("Play in wizard");
+    setMinimumSize(460, 340); // the pages' texts wrap within it
     stack_ = new QStackedWidget(this);
     stack_->addWidget(MakeIntroPage());
     stack_->addWidget(MakeKeyPage());
