@@ -31,9 +31,27 @@ void CMidiSong::FiducialEventsInsert()
         TimeSignature ts;
         KeySignature ks;
     };
+    // The song has one metre: the time signatures of the first track (or,
+    // when it has none, of the first track that has some). Another track's
+    // own time signatures would bar its strands differently from the rest,
+    // so they give way to the copies.
+    std::size_t source = tracks_.size();
+    for (std::size_t j = 0; j < tracks_.size() && source == tracks_.size(); ++j) {
+        const CMidiTrack& t = tracks_[j];
+        for (std::size_t i = 0; i < t.Size(); ++i) {
+            if (t.At(i).IsStandardTimeSignature()) {
+                source = j;
+                break;
+            }
+        }
+    }
+    if (source == tracks_.size()) {
+        source = 0;
+    }
     std::vector<Sig> sigs;
+    bool anyTime = false;
     {
-        const CMidiTrack& t0 = tracks_[0];
+        const CMidiTrack& t0 = tracks_[source];
         std::int64_t t = 0;
         for (std::size_t i = 0; i < t0.Size(); ++i) {
             const CAnalysisEvent& e = t0.At(i);
@@ -41,6 +59,7 @@ void CMidiSong::FiducialEventsInsert()
             Sig s { t, false, {}, {} };
             if (e.IsStandardTimeSignature(&s.ts)) {
                 s.isTime = true;
+                anyTime = true;
                 sigs.push_back(s);
             } else if (e.IsStandardKeySignature(&s.ks)) {
                 sigs.push_back(s);
@@ -52,7 +71,10 @@ void CMidiSong::FiducialEventsInsert()
     }
     std::size_t total = EventCount();
     const std::size_t limit = GrowthLimit();
-    for (std::size_t j = 1; j < tracks_.size(); ++j) {
+    for (std::size_t j = 0; j < tracks_.size(); ++j) {
+        if (j == source) {
+            continue;
+        }
         if (total + sigs.size() > limit) {
             outgrew_ = true; // more copies of the signatures than the music justifies
             return;
@@ -60,6 +82,18 @@ void CMidiSong::FiducialEventsInsert()
         total += sigs.size();
         CMidiTrack& track = tracks_[j];
         EventList& ev = track.Events();
+        if (anyTime) {
+            bool killed = false;
+            for (std::size_t m = 0; m < ev.size(); ++m) {
+                if (ev[m].IsStandardTimeSignature()) {
+                    ev[m].Kill();
+                    killed = true;
+                }
+            }
+            if (killed) {
+                track.EraseDead();
+            }
+        }
         std::size_t i = 0;
         std::int64_t ti = ev.empty() ? 0 : ev[0].Delta(); // time of event i
         for (const Sig& s : sigs) {
@@ -160,7 +194,10 @@ bool CMidiSong::BarlinesInsert(bool withTies)
             std::int64_t delta = ev[k].Delta();
             std::int64_t over = delta - (barLen - sinceBar);
             auto needed = [&] { return over >= 1 || (over == 0 && !ev[k].IsStandardNoteOff()); };
-            while (needed()) {
+            // A bar line `at` ticks after the previous event, before event k
+            // (which keeps the rest of its delta); false when the track
+            // outgrew its limit.
+            auto insertBar = [&](std::int64_t at) {
                 std::vector<CAnalysisEvent> group;
                 if (withTies) {
                     std::vector<CAnalysisEvent> ons;
@@ -174,17 +211,33 @@ bool CMidiSong::BarlinesInsert(bool withTies)
                 }
                 if (total + group.size() > limit) {
                     outgrew_ = true; // more bar lines than the music justifies
-                    return true;
+                    return false;
                 }
                 total += group.size();
-                group[0].SetDelta(static_cast<std::int32_t>(delta - over));
-                ev[k].SetDelta(static_cast<std::int32_t>(over));
+                group[0].SetDelta(static_cast<std::int32_t>(at));
+                ev[k].SetDelta(static_cast<std::int32_t>(ev[k].Delta() - at));
                 for (CAnalysisEvent& e : group) {
                     ev.insert(k++, std::move(e));
+                }
+                return true;
+            };
+            while (needed()) {
+                if (!insertBar(delta - over)) {
+                    return true;
                 }
                 delta = over;
                 sinceBar = 0;
                 over = delta - barLen;
+            }
+            if (delta + sinceBar > 0 && ev[k].BarLength(division_) > 0) {
+                // A time signature inside a bar starts a new bar: the bar
+                // before it stays short rather than the new metre making
+                // it longer than its length so far.
+                if (!insertBar(delta)) {
+                    return true;
+                }
+                delta = 0;
+                sinceBar = 0;
             }
             const CAnalysisEvent& e = ev[k];
             if (withTies && e.IsStandardNoteEvent()) {

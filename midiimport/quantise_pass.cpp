@@ -48,6 +48,27 @@ bool SnapEvents(CMidiTrack& track, const CQuantTable& table, bool* cancelled)
         } else if (e.IsTempo()) {
             move = table.BackMove(t);
         }
+        if (noteOn && move > 0) {
+            // A short note (played staccato, or humanised) whose note-off
+            // comes before the note-on's grid point moves whole, keeping
+            // its length, rather than vanishing: its note-off goes later by
+            // the same move. Only the events within the move are looked at.
+            const int c = e.Channel();
+            const int p = e.Key();
+            std::int64_t span = 0;
+            for (std::size_t j = i + 1; j < ev.size(); ++j) {
+                span += ev[j].Delta();
+                if (span > move) {
+                    break;
+                }
+                if (ev[j].IsNoteOffOf(c, p)) {
+                    if (span > 0 && ev[j].IsStandardNoteOff()) {
+                        track.MoveLater(j, move);
+                    }
+                    break;
+                }
+            }
+        }
         std::size_t at = i;
         std::int64_t since = t + move; // time since the bar marker after the move
         std::size_t nextIndex = i + 1;

@@ -49,6 +49,51 @@ TEST(BarlinePassTests, SixEightAndTwoFourFromTheStart)
     }
 }
 
+// A time signature inside a bar starts a new bar there, whatever the bar
+// held so far: no bar marker goes before the last event (no negative delta).
+TEST(BarlinePassTests, ATimeSignatureInsideABarStartsANewBar)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t at; // ticks into the second bar of 4/4
+        int num;
+        const char* dump;
+    } cases[] = {
+        { "3/4 one crotchet in", 96, 3, "0:4/4 0:| 0:+60 384:-60 384:| 384:+62 480:| 480:3/4 768:| 864:-62 864:end" },
+        { "2/4 after three and a half beats (longer than the new bar)", 336, 2,
+            "0:4/4 0:| 0:+60 384:-60 384:| 384:+62 720:| 720:2/4 864:-62 864:end" },
+    };
+    for (const Case& c : cases) {
+        TrackBytes t;
+        t.TimeSig(0, 4, 2).Note(0, 0, 60, 384).On(0, 0, 62).TimeSig(c.at, c.num, 2).Off(864 - 384 - c.at, 0, 62).End();
+        CMidiSong song = Load({ t });
+        ASSERT_TRUE(song.BarlinesInsert(false));
+        const CMidiTrack& track = song.Tracks()[0];
+        std::string dump;
+        std::int64_t time = 0;
+        for (std::size_t i = 0; i < track.Size(); ++i) {
+            EXPECT_GE(track.At(i).Delta(), 0) << c.what << " event " << i;
+            time += track.At(i).Delta();
+        }
+        EXPECT_EQ(time, 864) << c.what;
+        EXPECT_EQ(Dump(track), c.dump) << c.what;
+    }
+}
+
+// The first track's time signatures bar every track: another track's own
+// time signature gives way to the copies.
+TEST(BarlinePassTests, AnotherTracksOwnTimeSignatureGivesWay)
+{
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).End(768);
+    TrackBytes melody;
+    melody.TimeSig(0, 3, 2).Note(0, 0, 60, 384).Note(0, 0, 62, 384).End();
+    CMidiSong song = Load({ conductor, melody });
+    song.FiducialEventsInsert();
+    ASSERT_TRUE(song.BarlinesInsert(false));
+    EXPECT_EQ(Dump(song.Tracks()[1], true), "0:| 0:+60 384:-60 384:| 384:+62 768:-62 768:|");
+}
+
 TEST(BarlinePassTests, AnEventBarsLaterGetsOneMarkerPerBar)
 {
     TrackBytes t;

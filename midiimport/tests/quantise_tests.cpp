@@ -80,6 +80,27 @@ TEST(QuantiseTests, NotesSnapToTheGrid)
     }
 }
 
+// A short note that ends before the grid point its note-on goes to (played
+// staccato with humanised timing) moves whole and keeps its length.
+TEST(QuantiseTests, AShortLateNoteMovesWhole)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t start;
+        std::uint32_t length;
+        const char* dump;
+    } cases[] = {
+        { "3 ticks, 4 before the grid point", 8, 3, "0:| 12:+60 15:-60" },
+        { "ends exactly on the grid point", 9, 3, "0:| 12:+60 15:-60" },
+        { "ends after it: its note-off stays", 9, 5, "0:| 12:+60 14:-60" },
+    };
+    for (const Case& c : cases) {
+        TrackBytes t;
+        t.Note(c.start, 0, 60, c.length).Note(96 - c.start - c.length, 0, 62, 24).End();
+        EXPECT_EQ(Quantise(t, false), std::string(c.dump) + " 96:+62 120:-62") << c.what;
+    }
+}
+
 TEST(QuantiseTests, TripletAndSwingFlagsAreSet)
 {
     // given

@@ -146,10 +146,10 @@ private:
             && index < static_cast<int>(music_.staveNames.size())) {
             music_.staveNames[static_cast<std::size_t>(index)] = item.text;
         } else if (item.type == SXI_CLEF) {
+            // Before the first note the strand simply starts in that clef: a
+            // clef change there would show the treble clef and then this one.
             m_.clef = ClefFromCode(item.p1);
-            NOTE change;
-            ItemMakeClefChange(&change, m_.clef);
-            Append(ITM { change, ItemInfo {} });
+            StartStrand();
         }
     }
 

@@ -215,6 +215,7 @@ inline constexpr Id MidiPlayForward = 33082;
 inline constexpr Id MidiPlayAndTrackForward = 33085;
 inline constexpr Id MidiConnectionIn = 33106;
 inline constexpr Id MidiConnectionOut = 33107;
+inline constexpr Id MidiDevices = 33195;
 inline constexpr Id MidiMute = 33142;
 inline constexpr Id MidiUnmute = 33143;
 inline constexpr Id PlayBack1 = 33092; // play-back bar buttons

@@ -44,7 +44,7 @@ constexpr MenuEntry Item(cmd::Id id, const char* text)
         Item(cmd::ViewColourScheme, "&Colour scheme..."),                                                    \
         Item(cmd::ViewKeyboardShortcuts, "&Keyboard shortcuts..."), Sep(),                                   \
         Item(cmd::MidiConnectionIn, "MIDI i&n connection"),                                                  \
-        Item(cmd::MidiConnectionOut, "MIDI o&ut connection"), End()
+        Item(cmd::MidiConnectionOut, "MIDI o&ut connection"), Item(cmd::MidiDevices, "MIDI &devices..."), End()
 
 const MenuEntry kMainFrameMenu[] = {
     Pop("&File"),

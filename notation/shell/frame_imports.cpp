@@ -115,6 +115,34 @@ bool FrameImports::Start(const std::string& modulePath, const std::string& file)
     return true;
 }
 
+bool FrameImports::StartPlayIn(const std::function<void*(CImportModule& module)>& handOver)
+{
+    const std::string modulePath = app_.ImportModules().MidiImporterPath();
+    if (modulePath.empty())
+        return false;
+    if (Running() != 0) {
+        MessageBeep(0);
+        return false;
+    }
+    auto module = std::make_unique<CImportModule>(modulePath.c_str(), &frame_);
+    if (!module->IsUsable()) {
+        MessageBoxFormat1(15035, modulePath.c_str());
+        return false;
+    }
+    void* document = handOver(*module);
+    if (document == nullptr)
+        return false;
+    module->SetDocument(static_cast<SXIMPORTDOC>(document));
+    cancelAll_ = false;
+    opened_ = 0;
+    title_.clear();
+    sourceFile_.clear();
+    router_->Create(module->FormatName(), &frame_);
+    CImportModule* raw = module.release();
+    workers_.emplace(raw, std::thread([raw] { ImportWorkerPlayIn(raw); }));
+    return true;
+}
+
 bool FrameImports::ImportNow(const std::string& file)
 {
     const std::string modulePath = app_.ImportModules().MidiImporterPath();

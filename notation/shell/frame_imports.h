@@ -17,6 +17,7 @@
 #include "platform/core/messages.h"
 #include "platform/ui/command_table.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,10 @@ public:
     // module's own file dialog. False when the module cannot be used
     // (message 15035) or another import runs.
     bool Start(const std::string& modulePath, const std::string& file);
+    // Imports music played in: `handOver` gives the MIDI importer's new
+    // document for the recording (null: nothing to import); the module then
+    // analyses it on a worker with the progress dialog, as for a file.
+    bool StartPlayIn(const std::function<void*(CImportModule& module)>& handOver);
     // Imports `file` through the MIDI importer at once, without dialogs or
     // messages (the print and play switches). True when a score was opened.
     bool ImportNow(const std::string& file);

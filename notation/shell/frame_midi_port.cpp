@@ -1,5 +1,6 @@
 #include "notation/shell/frame_midi_port.h"
 
+#include "notation/shell/midi_devices_dialog.h"
 #include "platform/midi/midi_in.h"
 #include "platform/midi/midi_out.h"
 
@@ -66,8 +67,9 @@ EditResult BasicMidiPort::OpenInput()
     if (MidiIn::DeviceCount() <= 0)
         return EditResult().FromMidiInError(kMidiErrNoDevice);
     std::unique_ptr<MidiIn> in;
+    const int chosen = ChosenMidiInputDevice();
     MidiResult r = MidiIn::Open(
-        0,
+        chosen >= 0 && chosen < MidiIn::DeviceCount() ? chosen : 0,
         [this](DWORD message, DWORD) {
             // MIDI thru: what is played goes to the output at once.
             if (!thruOff_)

@@ -4,7 +4,8 @@
 // thru, and where played chords are posted. The full connection (chord
 // collection, play-in capture, note echo with transposition) belongs to the
 // MIDI host; BasicMidiPort is the connection the frame uses until then:
-// the default output device and the first input device, with MIDI thru.
+// the default output device and the input device chosen under Options >
+// MIDI devices (the first one until then), with MIDI thru.
 //
 // Use on the user-interface thread; the input callback runs on the MIDI
 // input thread and only forwards to the output (which is thread-safe).

@@ -7,6 +7,8 @@
 #include "notation/res/menus.h"
 #include "notation/res/notation_strings.h"
 #include "notation/shell/frame_imports.h"
+#include "notation/shell/frame_play_in.h"
+#include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_messages.h"
@@ -33,6 +35,7 @@ CMainFrame::CMainFrame(CSxwApp& app, std::unique_ptr<FrameMidiPort> midi)
     : app_(app)
     , midi_(midi ? std::move(midi) : std::make_unique<BasicMidiPort>())
     , imports_(std::make_unique<FrameImports>(app, *this))
+    , playIn_(std::make_unique<FramePlayIn>(app, *this))
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Scorix"));
@@ -78,6 +81,7 @@ bool CMainFrame::Create()
 
     // MIDI: chords are posted to the frame; input and output as allowed; thru.
     midi_->SetNotifyTarget(this, WM_SX_MIDICHORD);
+    ApplyMidiDeviceChoice();
     ConnectMidiAsAllowed(true);
     midi_->SetThruOff(app_.Settings().HasShowOption(AppSettings::kMidiThruOff));
 
@@ -243,6 +247,8 @@ LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SX_MIDISHORT: {
         const auto message = static_cast<std::uint32_t>(wParam);
+        if (playIn_->HandleMidiShort(message))
+            return 1;
         switch (message & 0xF0) {
         case 0x90:
             return midi_->NoteOn(message).IsOk() ? 1 : 0;

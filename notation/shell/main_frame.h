@@ -32,6 +32,7 @@
 class CSxwApp;
 class CSxwStatusBar;
 class FrameImports;
+class FramePlayIn;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -103,6 +104,8 @@ public:
 
     // The running imports (frame_imports.h).
     FrameImports& Imports() { return *imports_; }
+    // Play-in (frame_play_in.h).
+    FramePlayIn& PlayIn() { return *playIn_; }
 
     // MIDI.
     FrameMidiPort& Midi() { return *midi_; }
@@ -188,5 +191,6 @@ private:
     bool closeAfterPlayback_ = false;
     std::unique_ptr<FrameMidiPort> midi_;
     std::unique_ptr<FrameImports> imports_;
+    std::unique_ptr<FramePlayIn> playIn_;
     bool closing_ = false;
 };

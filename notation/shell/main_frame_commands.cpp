@@ -10,6 +10,8 @@
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/frame_imports.h"
+#include "notation/shell/frame_play_in.h"
+#include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/shortcut_editor_rules.h"
@@ -184,9 +186,11 @@ void CMainFrame::BindCommands()
 
     // Commands whose dialogs and hosts come with later parts: present, disabled.
     const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
-    for (const UINT id : { cmd::StructureSizes, cmd::FilePlayIn, cmd::FilePlayInReimport })
+    for (const UINT id : { cmd::StructureSizes })
         t.OnUpdate(id, later);
     imports_->BindCommands(t);
+    playIn_->BindCommands(t);
+    BindMidiDevicesCommand(t, *this);
 
     // Status panes without a score view.
     const std::pair<UINT, const char*> panes[]

@@ -5,15 +5,14 @@
 #pragma once
 
 #include "notation/midi/host_messages.h" // WM_SX_OPENSCORE, WM_SX_PROGRESS, WM_SX_IMPORTDONE, WM_SX_UNCERTAINTIES
+#include "notation/midi/metronome.h" // WM_SX_METROBEAT, WM_SX_MIDISHORT (a short message, program in the top byte)
+#include "notation/midi/midi_in_out.h" // WM_SX_MIDICHORD (the MIDI keys of a played chord)
 #include "notation/midi/playback_messages.h" // WM_SX_STOPPLAY, WM_SX_PLAYDONE
 #include "platform/core/messages.h"
 
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_COMMAND = 0x0111; // wParam: command id in the low word
 
-inline constexpr UINT WM_SX_MIDICHORD = 0x8005; // the MIDI keys of a played chord
-inline constexpr UINT WM_SX_METROBEAT = 0x8007;
-inline constexpr UINT WM_SX_MIDISHORT = 0x8009; // wParam a short message (program in the top byte)
 inline constexpr UINT WM_SX_EDITKEY = 0x800D;
 inline constexpr UINT WM_SX_EDITCOLOUR = 0x800E;
 

@@ -8,6 +8,7 @@
 #include "notation/document/score.h"
 #include "notation/midi/playing_schedule.h"
 #include "notation/midi/swing_pass.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
@@ -575,8 +576,14 @@ void StrandWalker::PlayCell(PlayCursor& c, bool atLimit)
     } else if (CellHasVisibleRest(cell) != 0 || CellHasGhostRest(cell) != 0) {
         WriteRest(c, length);
     } else if (timed != nullptr) {
-        // A chord symbol: a rest of its length (its spelled notes are not sounded).
-        WriteRest(c, length);
+        // A chord symbol sounds the notes it spells (a rest in the conductor track).
+        if (conductor_) {
+            WriteRest(c, length);
+        } else {
+            LNK spelled;
+            CellChordSymbolAsNotes(cell, &spelled, c.st.Key());
+            WriteNoteGroup(c, &spelled);
+        }
     } else if (Has(cell, ItemIsGraceOnBeat)) {
         c.ps.gracePending = true;
     }
@@ -630,9 +637,9 @@ int StrandWalker::MainRealLength(int duration) const
     return duration * MpltSecondNumber(&multiplet_.info) / first;
 }
 
-void StrandWalker::WriteNoteGroup(PlayCursor& c)
+void StrandWalker::WriteNoteGroup(PlayCursor& c, const LNK* sounding)
 {
-    const LNK* cell = c.Cell();
+    const LNK* cell = sounding != nullptr ? sounding : c.Cell();
     const ITM* main = TimedItem(cell);
     const CLEF clef = c.st.ClefBeforeCell();
     const KEY key = c.st.Key();
@@ -668,6 +675,12 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c)
         return percussion ? (map != nullptr ? ItemPercussionKey(w, map) : 128) : ItemMidiKey(w, clef, key);
     };
     auto cellHasTiedKey = [&](const LNK* other, int k, bool tiedOnly) {
+        // A neighbouring chord symbol ties by the notes it spells.
+        LNK spelled;
+        if (CellHasNote(other) == 0 && CellHasChordSymbol(other) != 0) {
+            CellChordSymbolAsNotes(other, &spelled, key);
+            other = &spelled;
+        }
         for (const CPT* n = other; n != nullptr; n = n->next)
             if (ItemIsNote(&n->item.word) != 0 && keyOf(&n->item.word) == k && (!tiedOnly || ItemIsTied(&n->item.word) != 0))
                 return true;
@@ -727,7 +740,7 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c)
     }
     if (spec.notes.empty() || main == nullptr) {
         c.ps.gracePending = false;
-        WriteRest(c, CellDuration(cell));
+        WriteRest(c, CellDuration(c.Cell()));
         return;
     }
     const int t64 = Ticks64();

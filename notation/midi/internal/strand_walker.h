@@ -48,7 +48,9 @@ private:
     bool JumpBack(PlayCursor& start);
 
     void WriteRest(PlayCursor& c, int duration);
-    void WriteNoteGroup(PlayCursor& c);
+    // The cell's note group; `sounding` stands in for the cursor's cell (a
+    // chord symbol spelled as notes).
+    void WriteNoteGroup(PlayCursor& c, const LNK* sounding = nullptr);
     void FillMultiplet(MidiChordSpec& spec, bool forNote);
     int PlayGracesBefore(PlayCursor& c, int mainLength);
     int PlayGracesAfter(PlayCursor& c, int mainLength, int afterCount, int afterValue);

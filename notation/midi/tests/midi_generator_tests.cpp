@@ -3,11 +3,13 @@
 #include "midi_file_reader.h"
 #include "music_fixture.h"
 #include "notation/midi/playing_schedule.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/pitch.h"
 #include "midilib/midi_output.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -103,6 +105,47 @@ TEST_F(MidiGeneratorTests, WritesConductorPartAndTitleTracks)
     // Title track.
     ASSERT_NE(f.FindMeta(3, 0x03), nullptr);
     EXPECT_EQ(f.FindMeta(3, 0x03)->Text(), "<No Title>");
+}
+
+// A timed chord symbol sounds the notes it spells for its length; the rest
+// after it stays silent and the note after that comes on time.
+TEST_F(MidiGeneratorTests, ChordSymbolsSoundTheirNotes)
+{
+    const auto timedChord = [](NOTE name, int typ) { return NOTE((name.w & ~0x1Fu) | static_cast<std::uint32_t>(typ)); };
+    // C major and A minor seventh (degree 6), minims.
+    const NOTE c = timedChord(ChordWordMake(1, 0, 0, 1, 0, 0, 0, 0, 0), kMinim);
+    const NOTE am7 = timedChord(ChordWordMake(6, 0, 1, 1, 1, 0, 0, 0, 0), kMinim);
+    StrandBuilder a;
+    a.Cell({ StrandBuilder::Item(c) }).Cell({ StrandBuilder::Item(am7) }).Bar(0).Rest(kMinim).Note(kMinim, 1).Bar().End();
+    auto score = MakeScore({ a.Build() });
+
+    const midireader::File f = Export(*score);
+
+    NOTE tones[16];
+    const int n = ChordTonesPlaced(&c, tones, 16, 0);
+    ASSERT_EQ(n, 3);
+    std::vector<int> expected;
+    for (int i = 0; i < n; ++i)
+        expected.push_back(ItemMidiKey(&tones[i], ClefFromCode(kClefTreble), 0));
+    std::vector<int> atZero;
+    std::vector<int> atMinim;
+    int later = 0;
+    for (const auto& on : f.NoteOns(1)) {
+        if (on.tick == 0)
+            atZero.push_back(on.key);
+        else if (on.tick == 192)
+            atMinim.push_back(on.key);
+        else if (on.tick == 576)
+            EXPECT_EQ(on.key, KeyOf(1)) << "the note after the rest";
+        else
+            ++later;
+    }
+    std::sort(atZero.begin(), atZero.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(atZero, expected) << "C major";
+    EXPECT_EQ(atMinim.size(), 4u) << "A minor seventh: four notes";
+    EXPECT_EQ(later, 0) << "the rest is silent";
+    EXPECT_TRUE(f.NoteOns(0).empty()) << "the conductor track sounds nothing";
 }
 
 TEST_F(MidiGeneratorTests, SignatureChangesGoToTheConductorTrackOnly)

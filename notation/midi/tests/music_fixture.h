@@ -63,7 +63,7 @@ public:
             else
                 cell.AppendItem(item);
             first = false;
-            if (duration == 0 && (ItemIsNoteOrRest(&item.word) != 0))
+            if (duration == 0 && (ItemIsNoteOrRest(&item.word) != 0 || ItemIsChordWord(&item.word) != 0))
                 duration = ItemDuration(&item.word);
         }
         cell.SetDuration(step >= 0 ? step : pending_);

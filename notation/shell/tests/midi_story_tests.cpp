@@ -4,7 +4,11 @@
 // print switch given a MIDI file.
 #include "midiimport/testing/track_bytes.h"
 #include "notation/document/score.h"
+#include "notation/model/app_settings.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/mplt_info.h"
 #include "notation/model/cell_queries.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
@@ -13,11 +17,18 @@
 #include "notation/model/pitch.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/frame_imports.h"
+#include "notation/shell/frame_play_in.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/midi_devices_dialog.h"
+#include "notation/shell/play_in_wizard.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/midi/capture/midi_capture_device.h"
+#include "platform/midi/capture/midi_inject_device.h"
+#include "platform/midi/fluidsynth/fluid_synth_device.h"
+#include "platform/midi/midi_in_devices.h"
 #include "platform/midi/midi_out_devices.h"
+#include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
@@ -26,6 +37,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -36,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -70,6 +86,63 @@ StrandMusic MusicOfStrand(const Score& score, int strand)
     return m;
 }
 
+// The bars of one strand as the score holds them: each bar's length (in
+// 64ths times 3, so that triplets count whole) with the bar length of the
+// time signature in force; the clefs before the first note; the onsets kept
+// (a note tied on from the same key is not one).
+struct StrandBars {
+    std::vector<std::pair<int, int>> bars; // (length x 3, time signature's length x 3)
+    std::vector<int> leadingClefs; // clef codes of the clef cells before the first note
+    int onsets = 0;
+};
+
+StrandBars BarsOfStrand(const Score& score, int strand)
+{
+    StrandBars out;
+    TIMESIG ts = score.TuneSettings().TimeSig();
+    int sum = 0;
+    int first = 0;
+    int second = 0;
+    bool anyNote = false;
+    std::vector<int> tiedFrom; // keys tied on from the last timed cell
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (!anyNote && CellHasClefOrClefChange(&cell) != 0)
+            out.leadingClefs.push_back(static_cast<int>(CellClef(&cell).code));
+        if (const ITM* ms = CellMultipletStartItem(&cell)) {
+            first = MpltFirstNumber(&ms->info);
+            second = MpltSecondNumber(&ms->info);
+        }
+        if (CellHasBarline(&cell) != 0) {
+            out.bars.emplace_back(sum, 3 * ts.barLength);
+            sum = 0;
+        }
+        if (CellHasTimeChange(&cell) != 0)
+            ts = CellApplyTimeChange(&cell, ts);
+        if (CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0) {
+            const int d = 3 * CellDuration(&cell);
+            sum += first > 0 ? d * second / first : d;
+            std::vector<int> tiedNow;
+            for (const CPT* node = &cell; node != nullptr; node = node->next) {
+                const NOTE* w = &node->item.word;
+                if (ItemIsNote(w) == 0)
+                    continue;
+                anyNote = true;
+                const int key = ItemMidiKeyInKey(w, 0);
+                if (std::find(tiedFrom.begin(), tiedFrom.end(), key) == tiedFrom.end())
+                    ++out.onsets;
+                if (ItemIsTied(w) != 0)
+                    tiedNow.push_back(key);
+            }
+            tiedFrom = std::move(tiedNow);
+        }
+        if (CellMultipletEndItem(&cell) != nullptr)
+            first = second = 0;
+    }
+    if (sum > 0)
+        out.bars.emplace_back(sum, 3 * ts.barLength);
+    return out;
+}
+
 // Two parts of two bars each in 4/4, C major, 96 ticks a crotchet: a scale of
 // crotchets in the treble and minims in the bass.
 std::vector<std::uint8_t> TwoPartFile()
@@ -92,6 +165,25 @@ std::vector<std::uint8_t> TwoPartFile()
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The file dialogs that exist now, and a visible one that is not among them
+// (a dialog another test left behind is never answered by mistake).
+QList<QFileDialog*> FileDialogsNow()
+{
+    QList<QFileDialog*> all;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* files = qobject_cast<QFileDialog*>(w))
+            all.push_back(files);
+    return all;
+}
+
+QFileDialog* NewFileDialog(const QList<QFileDialog*>& before)
+{
+    for (QFileDialog* files : FileDialogsNow())
+        if (files->isVisible() && !before.contains(files))
+            return files;
+    return nullptr;
 }
 
 class MidiStoryTests : public ::testing::Test {
@@ -189,12 +281,12 @@ TEST_F(MidiStoryTests, FileImportMidiOpensTheFormattedScoreInItsOwnWindow)
     ASSERT_TRUE(item->isEnabled());
 
     // The module's own file dialog, answered with the file when it shows.
+    const QList<QFileDialog*> before = FileDialogsNow();
     int fileDialogs = 0;
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()) {
+        if (auto* files = NewFileDialog(before)) {
                 ++fileDialogs;
                 answer.stop(); // answered once
                 files->selectFile(QString::fromStdString(file.string()));
@@ -252,14 +344,21 @@ TEST_F(MidiStoryTests, ExportedMidiFileImportsToTheSameNotes)
     ASSERT_FALSE(MenuItem(cmd::MidiSave)->isEnabled()) << "no MIDI file name yet";
 
     const auto exported = root / "exported.mid";
+    const QList<QFileDialog*> before = FileDialogsNow();
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* files = qobject_cast<QFileDialog*>(w); files != nullptr && files->isVisible()
-                && files->acceptMode() == QFileDialog::AcceptSave) {
-                answer.stop(); // answered once
+        // The dialog the command opens (not one left from before).
+        if (auto* files = NewFileDialog(before); files != nullptr && files->acceptMode() == QFileDialog::AcceptSave) {
+                // The name typed in (selectFile of a file that does not
+                // exist yet can lose to the dialog's own proposal).
                 files->selectFile(QString::fromStdString(exported.string()));
+                if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit"))
+                    edit->setText(QString::fromStdString(exported.string()));
+                const QStringList chosen = files->selectedFiles();
+                if (chosen.isEmpty() || chosen.front().toStdString() != exported.string())
+                    return; // the dialog has not taken the name yet: next time
+                answer.stop(); // answered once
                 static_cast<QDialog*>(files)->accept();
                 return;
             }
@@ -514,4 +613,440 @@ TEST(MidiStoryProcessTests, PlaySwitchSoundsTheNotesAndNotTheRests)
     EXPECT_LT(wav.PeakBetween(1.5, 1.95), quiet) << "the first rest";
     EXPECT_GT(wav.PeakBetween(2.1, 2.9), loud) << "the second note";
     EXPECT_LT(wav.PeakBetween(3.5, 3.9), quiet) << "the second rest";
+}
+
+namespace {
+
+struct TimedNote {
+    long start;
+    long length;
+    int key;
+    int channel = 0;
+};
+
+// A track of notes given by their absolute times (they may overlap).
+TrackBytes TrackOfNotes(const std::vector<TimedNote>& notes, const char* name = nullptr)
+{
+    struct Ev {
+        long at;
+        bool on;
+        int key;
+        int channel;
+    };
+    std::vector<Ev> events;
+    for (const TimedNote& n : notes) {
+        events.push_back({ n.start, true, n.key, n.channel });
+        events.push_back({ n.start + n.length, false, n.key, n.channel });
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Ev& a, const Ev& b) { return a.at < b.at || (a.at == b.at && !a.on && b.on); });
+    TrackBytes t;
+    if (name != nullptr)
+        t.Text(0, 3, name);
+    long now = 0;
+    for (const Ev& e : events) {
+        const auto d = static_cast<std::uint32_t>(e.at - now);
+        if (e.on)
+            t.On(d, e.channel, e.key);
+        else
+            t.Off(d, e.channel, e.key);
+        now = e.at;
+    }
+    t.End();
+    return t;
+}
+
+} // namespace
+
+// Import quality on small files: bars on each side of time-signature
+// changes (in the first track, inside a bar, or a track with a metre of its
+// own) and bars of triplets add up; humanised timing with staccato notes
+// keeps every note; a bass part starts in the bass clef alone.
+TEST_F(MidiStoryTests, ImportedBarsAddUpAndEveryNoteIsKept)
+{
+    struct Expected {
+        int clef; // the one clef before the first note
+        int onsets;
+        std::vector<int> bars; // in 64ths
+    };
+    struct Case {
+        const char* what;
+        std::vector<TrackBytes> tracks;
+        std::vector<Expected> strands;
+    };
+    std::vector<Case> cases;
+    const auto crotchets = [](int count, int firstKey, int channel = 0) {
+        std::vector<TimedNote> m;
+        for (int i = 0; i < count; ++i)
+            m.push_back({ 96L * i, 96, firstKey + i % 12, channel });
+        return m;
+    };
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).TimeSig(2 * 384, 3, 2).TimeSig(2 * 288, 4, 2).End(384);
+        cases.push_back({ "4/4, 3/4, 4/4 in the first track", { conductor, TrackOfNotes(crotchets(18, 60)) },
+            { { 1, 18, { 64, 64, 48, 48, 64 } } } });
+    }
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End(4 * 384);
+        TrackBytes own;
+        own.TimeSig(0, 3, 2);
+        const TrackBytes melody = TrackOfNotes(crotchets(16, 60));
+        own.bytes.insert(own.bytes.end(), melody.bytes.begin(), melody.bytes.end());
+        std::vector<TimedNote> b;
+        for (int i = 0; i < 8; ++i)
+            b.push_back({ 192L * i, 192, 48 - i % 5, 1 });
+        cases.push_back({ "a track with a 3/4 of its own in a 4/4 file", { conductor, own, TrackOfNotes(b) },
+            { { 1, 16, { 64, 64, 64, 64 } }, { 2, 8, { 64, 64, 64, 64 } } } });
+    }
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).TimeSig(384 + 96, 3, 2).End(3 * 288);
+        cases.push_back({ "3/4 one beat into a 4/4 bar: that bar stays short", { conductor, TrackOfNotes(crotchets(14, 60)) },
+            { { 1, 14, { 64, 16, 48, 48, 48 } } } });
+    }
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+        std::vector<TimedNote> m;
+        long at = 0;
+        for (int i = 0; i < 4; ++i, at += 96)
+            m.push_back({ at, 96, 60 + i });
+        for (int i = 0; i < 12; ++i, at += 32)
+            m.push_back({ at, 32, 64 + i % 5 });
+        for (int i = 0; i < 4; ++i, at += 96)
+            m.push_back({ at, 96, 67 - i });
+        for (int i = 0; i < 6; ++i, at += 64)
+            m.push_back({ at, 64, 60 + i });
+        cases.push_back({ "a bar of quaver triplets and one of crotchet triplets", { conductor, TrackOfNotes(m) },
+            { { 1, 26, { 64, 64, 64, 64 } } } });
+    }
+    // Humanised: every note a few ticks off its place, every other one
+    // shorter than an eighth of a beat.
+    for (const long step : { 24L, 48L }) {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+        std::vector<TimedNote> m;
+        unsigned seed = 12345;
+        const auto rnd = [&seed](int lo, int hi) {
+            seed = seed * 1103515245u + 12345u;
+            return lo + static_cast<int>((seed >> 16) % static_cast<unsigned>(hi - lo + 1));
+        };
+        for (int i = 0; i < 64; ++i) {
+            const long start = step * i + (i != 0 ? rnd(-4, 4) : 0);
+            const long length = (i % 2) != 0 ? rnd(3, 11) : rnd(static_cast<int>(step / 2), static_cast<int>(step - 2));
+            m.push_back({ start, length, 60 + (i * 7) % 19 });
+        }
+        cases.push_back({ step == 24 ? "humanised semiquavers" : "humanised quavers", { conductor, TrackOfNotes(m) },
+            { { 1, 64, std::vector<int>(static_cast<std::size_t>(step / 6), 64) } } });
+    }
+    {
+        TrackBytes conductor;
+        conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+        std::vector<TimedNote> b;
+        for (int i = 0; i < 8; ++i)
+            b.push_back({ 96L * i, 96, 36 + i, 1 });
+        cases.push_back({ "a bass part", { conductor, TrackOfNotes(crotchets(8, 72), "Melody"), TrackOfNotes(b, "Bass") },
+            { { 1, 8, { 64, 64 } }, { 2, 8, { 64, 64 } } } });
+    }
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = root / ("quality" + std::to_string(n++) + ".mid");
+        WriteBytes(file, Smf(1, 96, c.tracks));
+        ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+        const Score& score = *ActiveView()->GetScore();
+        ASSERT_EQ(score.PartCount(), static_cast<int>(c.strands.size()));
+        for (int s = 0; s < score.PartCount(); ++s) {
+            const Expected& want = c.strands[static_cast<std::size_t>(s)];
+            const StrandBars got = BarsOfStrand(score, s);
+            EXPECT_EQ(got.leadingClefs, std::vector<int> { want.clef }) << "strand " << s;
+            EXPECT_EQ(got.onsets, want.onsets) << "strand " << s;
+            std::vector<int> lengths;
+            for (const auto& [length3, barLength3] : got.bars) {
+                EXPECT_EQ(length3 % 3, 0) << "strand " << s << ": a bar of " << length3 << "/3";
+                lengths.push_back(length3 / 3);
+            }
+            // The strand's first entry is what stands before its first bar line.
+            if (!lengths.empty() && lengths.front() == 0)
+                lengths.erase(lengths.begin());
+            EXPECT_EQ(lengths, want.bars) << "strand " << s;
+        }
+    }
+}
+
+// Play in the score window's Play menu with the built-in synthesizer
+// rendering into a WAV file: a chord symbol sounds its notes (a C major
+// chord symbol in place of the first note), the rests stay silent.
+TEST_F(MidiStoryTests, PlayMenuSoundsChordSymbolsThroughTheSynthesizer)
+{
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2"))
+        GTEST_SKIP() << "no General MIDI SoundFont";
+    // At crotchet = 120: a minim C (0-1 s), a minim rest, a minim E (2-3 s), a minim rest.
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+    TrackBytes melody;
+    melody.Note(0, 0, 60, 192).Note(192, 0, 64, 192).Off(192, 0, 64).End();
+    const auto file = root / "rests.mid";
+    WriteBytes(file, Smf(1, 96, { conductor, melody }));
+    ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Score& score = *view->GetScore();
+    bool replaced = false;
+    for (LNK& cell : score.StrandAt(0)) {
+        if (CellHasNote(&cell) == 0)
+            continue;
+        const NOTE note = CellMainItemWord(&cell);
+        const NOTE name = ChordWordMake(1, 0, 0, 1, 0, 0, 0, 0, 0);
+        const NOTE timed((name.w & ~0x1Fu) | (note.w & 0x1Fu)); // the note's value and dots
+        CellResetFrom(&cell, ITM { timed, ItemInfo {} }, cell.word);
+        replaced = true;
+        break;
+    }
+    ASSERT_TRUE(replaced);
+
+    const auto wavPath = root / "chords.wav";
+    SynthSettings settings;
+    settings.wavPath = wavPath.string();
+    settings.tailMs = 200;
+    auto synth = std::make_shared<FluidSynthDevice>(settings);
+    const auto previous = MidiOutDevices::SetMapperOverride(synth);
+    QAction* play = MenuItem(cmd::MidiPlay);
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isEnabled());
+    play->trigger();
+    PumpPosted();
+    EXPECT_NE(frame->IsPlaying(), 0u);
+    QElapsedTimer clock;
+    clock.start();
+    while (frame->IsPlaying() != 0 && clock.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpPosted();
+    }
+    EXPECT_EQ(frame->IsPlaying(), 0u) << "the music ended";
+    MidiOutDevices::SetMapperOverride(previous);
+    synth.reset();
+    const WavPeaks wav = ReadWav(wavPath);
+    ASSERT_GT(wav.rate, 0);
+    ASSERT_GT(wav.samples.size(), static_cast<std::size_t>(wav.rate * wav.channels * 3));
+    EXPECT_GT(wav.PeakBetween(0.1, 0.9), 300) << "the chord symbol";
+    EXPECT_LT(wav.PeakBetween(1.5, 1.95), 60) << "the first rest";
+    EXPECT_GT(wav.PeakBetween(2.1, 2.9), 300) << "the note";
+}
+
+namespace {
+
+// Runs the event loop for `ms` milliseconds (the wizard is modal: its test
+// runs inside the modal hook, where this keeps the messages flowing).
+void PlayInWait(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        PumpPosted();
+    }
+}
+
+void PlayInClick(QWidget* root, int id)
+{
+    auto* button = FindControlAs<QPushButton>(root, id);
+    ASSERT_NE(button, nullptr) << "control " << id;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << "control " << id;
+    button->click();
+    PumpPosted();
+}
+
+int MetronomeClicks(const MidiCaptureDevice& capture)
+{
+    int clicks = 0;
+    for (const CapturedMidi& e : capture.Messages())
+        if (e.kind == CapturedMidi::Kind::Message && (e.message & 0xFF) == 0x99 && ((e.message >> 16) & 0x7F) != 0)
+            ++clicks;
+    return clicks;
+}
+
+} // namespace
+
+// File > Play in new piece: the wizard from its introduction to the
+// metronome page; Play starts the metronome (MIDI clicks on channel 10, the
+// pendulum swinging) and the recording of the MIDI keyboard (the input
+// device's test feed); Stop, Next and Finish import what was played as a new
+// score. Re-import opens on the metronome page and imports the same
+// recording again.
+TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
+{
+    auto keyboard = std::make_shared<MidiInjectDevice>();
+    MidiInDevices::SetOverride({ keyboard });
+    auto capture = std::make_shared<MidiCaptureDevice>();
+    const auto previous = MidiOutDevices::SetMapperOverride(capture);
+    AppSettings& settings = app->Settings();
+    const std::uint32_t options = settings.ShowOptions();
+    // The click sounds are not installed in the test's data folder: the
+    // metronome's clicks are MIDI notes on channel 10.
+    settings.SetShowOption(AppSettings::kMetronomeBeatOnly | AppSettings::kMetronomeBarOnly, false);
+    settings.SetShowOption(AppSettings::kMidiOutputOff, false);
+
+    QAction* item = MenuItem(cmd::FilePlayIn);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    const std::vector<int> played { 60, 62, 64, 65, 67 };
+    int wizards = 0;
+    int clicksWhileRecording = 0;
+    int beats = 0;
+    SetModalHook([&](QDialog& dialog) {
+        auto* wizard = dynamic_cast<PlayInWizard*>(&dialog);
+        if (wizard == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        ++wizards;
+        wizard->show();
+        EXPECT_EQ(wizard->Page(), 0) << "the introduction first";
+        for (int page = 1; page <= 4; ++page) {
+            PlayInClick(wizard, 0x3024); // Next
+            EXPECT_EQ(wizard->Page(), page);
+        }
+        EXPECT_EQ(FindControlAs<QLabel>(wizard, 1414)->text().toStdString(), "4 beats per bar");
+        PlayInClick(wizard, 1419); // Play
+        EXPECT_TRUE(wizard->Session().Recording());
+        EXPECT_FALSE(FindControlAs<QPushButton>(wizard, 2)->isEnabled()) << "no Cancel while recording";
+        // Two clicks of the metronome before playing in (crotchet = 120).
+        QElapsedTimer clock;
+        clock.start();
+        while (MetronomeClicks(*capture) < 2 && clock.elapsed() < 5000)
+            PlayInWait(20);
+        for (const int key : played) {
+            keyboard->Inject(0x90u | (static_cast<DWORD>(key) << 8) | (100u << 16));
+            PlayInWait(400);
+            keyboard->Inject(0x80u | (static_cast<DWORD>(key) << 8));
+            PlayInWait(100);
+        }
+        clicksWhileRecording = MetronomeClicks(*capture);
+        beats = wizard->Pendulum()->Beats();
+        PlayInClick(wizard, 1419); // Stop
+        EXPECT_FALSE(wizard->Session().Recording());
+        EXPECT_EQ(FindControlAs<QLabel>(wizard, 1422)->text().toStdString(), "Press 'Next' to format the music...");
+        PlayInClick(wizard, 0x3024); // Next
+        EXPECT_EQ(wizard->Page(), 5);
+        PlayInClick(wizard, 0x3025); // Finish
+        return dialog.result();
+    });
+    item->trigger();
+    PumpPosted();
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    EXPECT_EQ(wizards, 1);
+    EXPECT_GE(clicksWhileRecording, 4) << "the metronome clicked";
+    EXPECT_GT(beats, 10) << "the pendulum swung";
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1) << "the played-in piece";
+    EXPECT_EQ(MusicOfStrand(*ActiveView()->GetScore(), 0).keys, played);
+
+    // Re-import: straight to the metronome page, the recording still there.
+    SetModalHook([&](QDialog& dialog) {
+        auto* wizard = dynamic_cast<PlayInWizard*>(&dialog);
+        if (wizard == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        ++wizards;
+        wizard->show();
+        EXPECT_EQ(wizard->Page(), 4);
+        PlayInClick(wizard, 0x3024); // Next
+        std::string importText;
+        for (const QLabel* label : wizard->findChildren<QLabel*>())
+            if (ControlId(label) == 1407 && label->isVisible())
+                importText = label->text().toStdString();
+        EXPECT_EQ(importText, "Press 'Finish' to import the music which has been played in.");
+        PlayInClick(wizard, 0x3025); // Finish
+        return dialog.result();
+    });
+    MenuItem(cmd::FilePlayInReimport)->trigger();
+    PumpPosted();
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    EXPECT_EQ(wizards, 2);
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(MusicOfStrand(*ActiveView()->GetScore(), 0).keys, played);
+
+    SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    settings.SetShowOptions(options);
+    MidiOutDevices::SetMapperOverride(previous);
+    MidiInDevices::SetOverride({});
+}
+
+// Options > MIDI devices...: the output devices (the built-in synthesizer
+// first, the default) and the input devices are listed; the input chosen is
+// the one the frame listens to from then on (what it plays is echoed to the
+// output), and the choice is kept in the profile.
+TEST_F(MidiStoryTests, MidiDevicesChoosesTheInputAndKeepsTheChoice)
+{
+    auto first = std::make_shared<MidiInjectDevice>(SystemClock(), "Keyboard A");
+    auto second = std::make_shared<MidiInjectDevice>(SystemClock(), "Keyboard B");
+    MidiInDevices::SetOverride({ first, second });
+    auto capture = std::make_shared<MidiCaptureDevice>();
+    const auto previous = MidiOutDevices::SetMapperOverride(capture);
+    AppSettings& settings = app->Settings();
+    const std::uint32_t options = settings.ShowOptions();
+    settings.SetShowOption(AppSettings::kMidiInputOff | AppSettings::kMidiOutputOff | AppSettings::kMidiThruOff, false);
+
+    QAction* item = MenuItem(cmd::MidiDevices);
+    ASSERT_NE(item, nullptr) << "Options > MIDI devices...";
+    ASSERT_TRUE(item->isEnabled());
+    std::vector<std::string> outputs;
+    std::vector<std::string> inputs;
+    SetModalHook([&](QDialog& dialog) {
+        auto* lists = dynamic_cast<MidiDevicesDialog*>(&dialog);
+        if (lists == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        auto* out = FindControlAs<QListWidget>(&dialog, 1001);
+        auto* in = FindControlAs<QListWidget>(&dialog, 1002);
+        for (int i = 0; i < out->count(); ++i)
+            outputs.push_back(out->item(i)->text().toStdString());
+        for (int i = 0; i < in->count(); ++i)
+            inputs.push_back(in->item(i)->text().toStdString());
+        EXPECT_EQ(lists->OutputChoice(), 0) << "the default output";
+        EXPECT_EQ(lists->InputChoice(), 0);
+        in->setCurrentRow(1);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    item->trigger();
+    PumpPosted();
+    SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    if (std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2")) {
+        ASSERT_FALSE(outputs.empty());
+        EXPECT_EQ(outputs[0], "Built-in synthesizer");
+    }
+    EXPECT_EQ(inputs, (std::vector<std::string> { "Keyboard A", "Keyboard B" }));
+    EXPECT_EQ(ChosenMidiInputDevice(), 1);
+    EXPECT_EQ(GetProfileString("MIDI devices", "Input"), "Keyboard B");
+    EXPECT_TRUE(frame->IsMidiInputOpen()) << "connected again";
+
+    // The program's MIDI port listens to the chosen keyboard only (what it
+    // hears goes to the output: MIDI thru).
+    BasicMidiPort port;
+    ASSERT_TRUE(port.Connect(true, true).IsOk());
+    const auto noteOnsOf = [&](int key) {
+        int n = 0;
+        for (const CapturedMidi& e : capture->Messages())
+            if (e.kind == CapturedMidi::Kind::Message && (e.message & 0xF0) == 0x90 && ((e.message >> 8) & 0x7F) == static_cast<DWORD>(key))
+                ++n;
+        return n;
+    };
+    first->Inject(0x00643C90u); // C4 on the first keyboard
+    second->Inject(0x00644090u); // E4 on the second
+    EXPECT_EQ(noteOnsOf(60), 0) << "the first keyboard is not listened to";
+    EXPECT_EQ(noteOnsOf(64), 1) << "the chosen keyboard is";
+    port.Connect(false, false);
+
+    // The choice is read again at the next start; a device that has gone
+    // falls back to the first input.
+    ApplyMidiDeviceChoice();
+    EXPECT_EQ(ChosenMidiInputDevice(), 1);
+    MidiInDevices::SetOverride({ first });
+    ApplyMidiDeviceChoice();
+    EXPECT_EQ(ChosenMidiInputDevice(), 0);
+
+    MidiInDevices::SetOverride({});
+    MidiOutDevices::SetMapperOverride(previous);
+    WriteProfileString("MIDI devices", "Input", "");
+    ApplyMidiDeviceChoice();
+    settings.SetShowOptions(options);
 }

@@ -1,0 +1,51 @@
+// FramePlayIn: the main frame's play-in: "&Play in new piece" and
+// "&Re-import played-in piece" open the play-in wizard; its recording goes
+// through the frame's MIDI input and output object for play-in (with the
+// metronome), and Finish hands the recording to the MIDI importer, which
+// imports it like a file. The recording stays for a re-import.
+//
+// While the wizard is open the frame's own MIDI connection is closed, so
+// that play-in has the devices; it is connected again afterwards.
+//
+// User-interface thread only.
+#pragma once
+
+#include "notation/midi/metronome.h"
+#include "notation/midi/midi_in_out.h"
+#include "platform/ui/command_table.h"
+
+#include <cstdint>
+#include <memory>
+
+class CMainFrame;
+class CSxwApp;
+class PlayInWizard;
+
+class FramePlayIn {
+public:
+    FramePlayIn(CSxwApp& app, CMainFrame& frame);
+    ~FramePlayIn();
+    FramePlayIn(const FramePlayIn&) = delete;
+    FramePlayIn& operator=(const FramePlayIn&) = delete;
+
+    // File > Play in new piece / Re-import played-in piece.
+    void BindCommands(CommandTable& table);
+    // Runs the wizard (modal); on Finish starts the import. True when an
+    // import started.
+    bool Run(bool reimport);
+    // A metronome click (WM_SX_MIDISHORT) while play-in has the output;
+    // false when play-in is not active (the frame plays it itself).
+    bool HandleMidiShort(std::uint32_t message);
+
+    bool Active() const { return wizard_ != nullptr; }
+    PlayInWizard* Wizard() const { return wizard_; }
+    CMidiInOut& InOut() { return io_; }
+    CMetronome& Metronome() { return metronome_; }
+
+private:
+    CSxwApp& app_;
+    CMainFrame& frame_;
+    CMetronome metronome_;
+    CMidiInOut io_;
+    PlayInWizard* wizard_ = nullptr;
+};
