@@ -3,6 +3,7 @@
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
 #include "notation/commands/bar_commands.h"
+#include "notation/commands/beam_commands.h"
 #include "notation/commands/clipboard_commands.h"
 #include "notation/commands/compress_commands.h"
 #include "notation/commands/dot_commands.h"
@@ -13,6 +14,7 @@
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/phrase_mark_commands.h"
 #include "notation/commands/pitch_commands.h"
+#include "notation/commands/rhythm_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/spacing_compress.h"
@@ -78,7 +80,8 @@ EditCallback EditCommandCallback(int id)
     // The other areas of the editor bind their own commands.
     for (EditCallback (*area)(int) : { SignatureCommandCallback, DotCommandCallback, BarCommandCallback,
              ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
-             PhraseMarkCommandCallback, TitleCommandCallback }) {
+             PhraseMarkCommandCallback, TitleCommandCallback, RhythmCommandCallback,
+             BeamCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }
