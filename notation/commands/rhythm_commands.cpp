@@ -170,6 +170,14 @@ bool RhythmPitchless(const LNK* cell)
     return (CellFindFirst(cell, ItemIsNote) == 0) && (CellFindFirst(cell, ItemIsChordSymbol) == 0);
 }
 
+// Every note of the cell tied on to the next, or none.
+void RhythmSetTies(LNK* cell, bool tied)
+{
+    for (CPT* node = cell; node != nullptr; node = node->next)
+        if (ItemIsNote(&node->item.word))
+            node->item.word.w = field::tie.Set(node->item.word.w, tied ? 1u : 0u);
+}
+
 // The phrase mark of the merged cell from the roles of the two cells.
 int RhythmMergedPhraseRole(int first, int second, bool firstNote, bool secondNote)
 {
@@ -185,11 +193,11 @@ int RhythmMergedPhraseRole(int first, int second, bool firstNote, bool secondNot
 }
 
 // The last cell with a timed item before `index` in its bar, or -1.
-int RhythmTimedBefore(const Strand& strand, int index)
+int RhythmTimedBefore(const Strand& strand, int index, bool overBarlines = false)
 {
     for (int k = index - 1; k > 0; --k) {
         const LNK* cell = &strand.CellAt(k);
-        if (CellHasBarline(cell) || CellHasStartOfPart(cell))
+        if ((!overBarlines && CellHasBarline(cell)) || CellHasStartOfPart(cell))
             return -1;
         if ((CellFindFirst(cell, ItemHasDuration) != 0))
             return k;
@@ -244,16 +252,12 @@ bool RhythmMergeCells(Strand& strand, int a, int b, bool doIt)
     const bool pitchlessA = RhythmPitchless(first);
     const bool pitchlessB = RhythmPitchless(second);
     const bool joinedB = CellTjn(second) != 0;
-    // Ties: the second note's tie from the first means nothing now; a rest
-    // swallowing a note also ends the tie that led on from that note.
-    if (!pitchlessB) {
-        CellClearTies(second);
-        if (pitchlessA) {
-            const int next = RhythmTimedAfter(strand, b);
-            if (next > 0)
-                CellClearTies(&strand.CellAt(next));
-        }
-    }
+    // Ties (a note's tie leads on to the next note): the merged note leads on
+    // as the second one did; a rest swallowing a note ends that tie.
+    const bool tiedOn = !pitchlessB && (CellFindFirst(second, ItemIsTied) != 0);
+    CellClearTies(second);
+    if (!pitchlessA)
+        RhythmSetTies(first, tiedOn);
     // Beams: the merged note keeps the second one's join on; a crotchet or
     // longer takes no beam, nor does the note before it join into it.
     int joined = joinedB ? 1 : 0;
@@ -351,6 +355,9 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
             return false;
         if (notes && CellHasNote(cell)) {
             DeleteGraceNotesBack(cursor.StrandItemCursor(strand));
+            const Strand& own = range.GetScore()->StrandAt(strand);
+            if (const int before = RhythmTimedBefore(own, cursor.CellIndex(), true); before > 0)
+                CellClearTies(&range.GetScore()->StrandAt(strand).CellAt(before));
             CellClearTies(cell);
             CellSetTjn(cell, 0);
             CellMakeRest(cell);

@@ -6,6 +6,7 @@
 // every edit undone with Ctrl+Z.
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/small_option_dialogs.h"
 #include "notation/document/caret_position.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_queries.h"
@@ -42,7 +43,7 @@
 namespace {
 
 // The strand's music, one token per cell: n<step>/<value> for a note (a '.'
-// per dot, '~' tied from the note before, '=' beamed on to the next), r/<value>
+// per dot, '~' tied on to the next note, '=' beamed on to the next), r/<value>
 // for a shown rest, g for a ghost rest, | for a bar line, [ and ] for a
 // multiplet's start and end; a chord lists its notes joined by '+'.
 std::string RhythmSummary(const Score& score, int strandIndex = 0)
@@ -93,6 +94,14 @@ protected:
                 newScore->accept();
                 return newScore->result();
             }
+            if (auto* scope = dynamic_cast<ScopeDlg*>(&dialog); scope != nullptr) {
+                ++scopeDialogs;
+                if (acceptScope)
+                    scope->accept();
+                else
+                    scope->reject();
+                return scope->result();
+            }
             return static_cast<int>(QDialog::Rejected);
         });
         SetMessageBoxHook([this](MessageBoxRequest& r) {
@@ -100,6 +109,7 @@ protected:
             return kAnswerNo;
         });
         SetBeepHook([this](unsigned) { ++beeps; });
+        savedScope = CurrentCommandScope();
         frame = StartShownApplication(app, root);
         ASSERT_NE(frame, nullptr);
     }
@@ -114,6 +124,7 @@ protected:
         SetModalHook({});
         SetMessageBoxHook({});
         SetBeepHook({});
+        CurrentCommandScope() = savedScope;
     }
 
     void Trigger(UINT id)
@@ -229,6 +240,9 @@ protected:
     CMainFrame* frame = nullptr;
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
+    bool acceptScope = true;
+    int scopeDialogs = 0;
+    CommandScope savedScope;
     std::vector<std::string> messages;
     int beeps = 0;
 };
@@ -512,6 +526,90 @@ TEST_F(RhythmStoryTests, BeamsAreJoinedAndBrokenByHandAndTheDefaultComesBack)
     Undo();
     EXPECT_EQ(Music(), unbeamed);
     EXPECT_EQ(Drawn(), plain);
+}
+
+TEST_F(RhythmStoryTests, BeatsAreInsertedAndDeletedWithTheMusicRenotatedAcrossBarLines)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        FourCrotchets(b);
+        Bar(b);
+        b.Note(5, kCrotchet).Note(6, kCrotchet).Note(7, kMinim);
+        Bar(b);
+    });
+    const std::string original = "n1/3 n2/3 n3/3 n4/3 | n5/3 n6/3 n7/2 | ";
+    ASSERT_EQ(Music(), original);
+    CurrentCommandScope() = CommandScope { 0x2000, 0 };
+
+    // A quaver rest before the second crotchet: everything after it moves a
+    // quaver later; the crotchets that now cross the bar lines are tied.
+    Char('4'); // the entry note: a quaver
+    CaretAt(TimedCell(1));
+    Trigger(cmd::EditBeatInsert);
+    EXPECT_EQ(scopeDialogs, 1);
+    EXPECT_TRUE(messages.empty());
+    const std::string inserted = Music();
+    EXPECT_EQ(inserted, "n1/3 r/4 n2/3 n3/3 n4/4~ | n4/4 n5/3 n6/3 n7/3.~ | n7/4 g g | ")
+        << "the fourth crotchet and the minim tied over the bar lines, a bar added for the minim's end";
+    EXPECT_EQ(UndoLabel(), "&Undo insert\tCtrl+Z");
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // Delete beat on the second crotchet pulls the music a crotchet earlier.
+    CaretAt(TimedCell(1));
+    Trigger(cmd::EditBeatDelete);
+    const std::string deleted = Music();
+    EXPECT_EQ(deleted.substr(0, deleted.find('|')), "n1/3 n3/3 n4/3 n5/3 ") << deleted;
+    EXPECT_EQ(UndoLabel(), "&Undo delete\tCtrl+Z");
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // The current bar only: the bar's own music moves, the next bar stays.
+    CurrentCommandScope() = CommandScope { 0x2000, 2 };
+    CaretAt(TimedCell(1));
+    Trigger(cmd::EditBeatDelete);
+    const std::string barOnly = Music();
+    EXPECT_EQ(barOnly.substr(barOnly.find('|')), "| n5/3 n6/3 n7/2 | ") << barOnly;
+    EXPECT_EQ(barOnly.substr(0, 15), "n1/3 n3/3 n4/3 ") << barOnly;
+    Undo();
+
+    // A minim does not fit before the last crotchet: 15054, nothing changes.
+    Char('2');
+    CaretAt(TimedCell(3));
+    Trigger(cmd::EditBeatInsert);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The note or rest is too long to go\nat the chosen point in the bar.");
+    EXPECT_EQ(Music(), original);
+    // Cancel in the scope dialog: no change, no beep, the choice kept.
+    messages.clear();
+    beeps = 0;
+    acceptScope = false;
+    Char('4');
+    CaretAt(TimedCell(1));
+    Trigger(cmd::EditBeatInsert);
+    EXPECT_EQ(Music(), original);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(CurrentCommandScope().extent, 2);
+}
+
+TEST_F(RhythmStoryTests, BeatsCannotBeInsertedOrDeletedInsideAMultiplet)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.MultipletStart(3, 2, kQuaver).Note(4, kQuaver, 0).Note(5, kQuaver, 5).Note(6, kQuaver, 5);
+        b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kCrotchet).Note(4, kMinim);
+        Bar(b);
+    });
+    const std::string original = Music();
+    CurrentCommandScope() = CommandScope { 0x2000, 0 };
+    Char('4');
+    for (UINT id : { cmd::EditBeatInsert, cmd::EditBeatDelete }) {
+        messages.clear();
+        CaretAt(TimedCell(1));
+        Trigger(id);
+        ASSERT_EQ(messages.size(), 1u) << id;
+        EXPECT_EQ(messages[0], "You cannot insert or delete beats within a multiplet.");
+        EXPECT_EQ(Music(), original);
+    }
 }
 
 } // namespace
