@@ -17,10 +17,15 @@
 #include "notation/model/lnk.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/frame_midi_port.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/midi/capture/midi_inject_device.h"
+#include "platform/midi/midi_in_devices.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/testing/qt_test_app.h"
 #include "shell_test_support.h"
 
 #include <QAction>
@@ -610,6 +615,58 @@ TEST_F(RhythmStoryTests, BeatsCannotBeInsertedOrDeletedInsideAMultiplet)
         EXPECT_EQ(messages[0], "You cannot insert or delete beats within a multiplet.");
         EXPECT_EQ(Music(), original);
     }
+}
+
+// Keys played on a MIDI keyboard come in through the platform's MIDI input
+// (an injecting input device standing in for the sequencer port), are
+// collected into one chord by the frame's MIDI port and entered at the caret
+// of the view that has the focus: over a shown rest, into a note's chord and
+// at the end of the music; each chord one "typing" step.
+TEST_F(RhythmStoryTests, ChordsPlayedOnTheMidiKeyboardAreEnteredThroughTheMidiInput)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.Note(1, kCrotchet).Rest(kCrotchet).Note(5, kMinim);
+        Bar(b);
+    });
+    ASSERT_EQ(Music(), "n1/3 r/3 n5/2 | ");
+    frame->activateWindow();
+    view->setFocus();
+    PumpPosted();
+    if (!view->hasFocus())
+        GTEST_SKIP() << "the platform gives no focus";
+
+    auto keyboard = std::make_shared<MidiInjectDevice>();
+    MidiInDevices::SetOverride({ keyboard });
+    struct Restore {
+        ~Restore() { MidiInDevices::SetOverride({}); }
+    } restore;
+    BasicMidiPort port;
+    port.SetThruOff(true);
+    port.SetNotifyTarget(frame, WM_SX_MIDICHORD);
+    ASSERT_TRUE(port.Connect(true, false).IsOk());
+    ASSERT_TRUE(port.IsInputOpen());
+    const auto play = [&](std::initializer_list<int> keys) {
+        const std::string before = Music();
+        for (int k : keys)
+            keyboard->Inject(static_cast<DWORD>(0x90 | (k << 8) | (100 << 16)));
+        keyboard->Inject(static_cast<DWORD>(0x80 | (*keys.begin() << 8)));
+        PumpUntil([&] { return Music() != before; }, 3000);
+        PumpPosted();
+    };
+
+    // C, E and G (from middle C) on the crotchet rest: a three-note crotchet chord.
+    CaretAt(TimedCell(1));
+    play({ 60, 64, 67 });
+    EXPECT_EQ(Music(), "n1/3 n5/3+n3/3+n1/3 n5/2 | ") << "the heads arranged from the top";
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    // E onto the first crotchet: it joins the chord.
+    CaretAt(TimedCell(0));
+    play({ 64 });
+    EXPECT_EQ(Music(), "n3/3+n1/3 n5/3+n3/3+n1/3 n5/2 | ");
+    Undo();
+    Undo();
+    EXPECT_EQ(Music(), "n1/3 r/3 n5/2 | ");
+    port.Connect(false, false);
 }
 
 } // namespace
