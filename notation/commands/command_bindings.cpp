@@ -43,6 +43,12 @@ constexpr int kBindBarAccidentals = 32791;
 constexpr int kBindFlatten = 32775;
 constexpr int kBindSharpen = 32776;
 
+// The piano bar's key button: enabled while the score does not play.
+bool PianoKeyOwnTest(const EditView& view, int id)
+{
+    return id == 33710 && CanExecute(view, EnableFlag::kNotPlaying);
+}
+
 } // namespace
 
 EditCallback EditCommandCallback(int id)
@@ -97,7 +103,7 @@ bool EditCommandOwnTest(const EditView& view, int id)
         // itself refuses.
         return CanExecute(view, EnableFlag::kNotPlaying);
     default:
-        return SignatureCommandOwnTest(view, id) || BarCommandOwnTest(view, id)
+        return SignatureCommandOwnTest(view, id) || BarCommandOwnTest(view, id) || PianoKeyOwnTest(view, id)
             || (IsClipboardOwnTest(id) && ClipboardCommandOwnTest(view, id));
     }
 }

@@ -17,6 +17,7 @@
 #include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/beat_scope_commands.h"
+#include "notation/shell/piano_entry_command.h"
 #include "notation/shell/view_dialog_commands.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
@@ -161,6 +162,8 @@ void CSxwView::BindEditCommands()
             callback = ViewDialogCommandCallback(id);
         if (!callback)
             callback = BeatScopeCommandCallback(id);
+        if (!callback)
+            callback = PianoEntryCommandCallback(id);
         const bool built = static_cast<bool>(callback);
         commands_.On(
             static_cast<UINT>(id),

@@ -6,6 +6,7 @@
 // every edit undone with Ctrl+Z.
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/piano_keyboard_bar.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/document/caret_position.h"
 #include "notation/document/score.h"
@@ -667,6 +668,49 @@ TEST_F(RhythmStoryTests, ChordsPlayedOnTheMidiKeyboardAreEnteredThroughTheMidiIn
     Undo();
     EXPECT_EQ(Music(), "n1/3 r/3 n5/2 | ");
     port.Connect(false, false);
+}
+
+// The on-screen piano of the "Piano keyboard" bar: a click on a key enters
+// that pitch at the caret (over the empty bar's ghost rest, then into the
+// note's chord with the caret kept on it by Ctrl); Shift+click enters a rest.
+TEST_F(RhythmStoryTests, KeysClickedOnThePianoBarAreEnteredAtTheCaret)
+{
+    OpenScore([](testmusic::StrandBuilder& b) { GhostBar(b); });
+    ASSERT_EQ(Music(), "g | ");
+    PianoKeyboardBar* piano = frame->PianoBar();
+    ASSERT_NE(piano, nullptr);
+    ASSERT_NE(piano->Keyboard(), nullptr);
+    piano->SetClef(ClefFromCode(kClefTreble));
+    const auto click = [&](int semitonesFromMiddleC, Qt::KeyboardModifiers mods) {
+        // White keys only: C D E F G A B.
+        static constexpr int kWhite[12] = { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
+        const int octave = semitonesFromMiddleC >= 0 ? semitonesFromMiddleC / 12 : -1;
+        const int white = kWhite[semitonesFromMiddleC - 12 * octave] + 7 * octave;
+        const int key = piano->ReferenceC() + 1 + white; // the pressed key, counted from 1
+        const int x = (key - 1) * piano->WhiteWidth() + piano->WhiteWidth() / 2;
+        const int y = piano->Keyboard()->height() - 3;
+        QTest::mouseClick(piano->Keyboard(), Qt::LeftButton, mods, QPoint(x, y));
+        PumpPosted();
+    };
+    CaretAt(TimedCell(0));
+    click(0, Qt::NoModifier); // middle C
+    const std::string entered = Music();
+    EXPECT_EQ(entered.substr(0, 2), "n1") << "middle C entered over the ghost rest: " << entered;
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    EXPECT_TRUE(view->hasFocus() || QApplication::focusWidget() == nullptr) << "the focus goes back to the score";
+
+    // E with Ctrl on the C: it joins the chord and the caret stays there.
+    CaretAt(TimedCell(0));
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(Music().substr(0, 10), "n3/3+n1/3 ") << Music();
+    Undo();
+    Undo();
+    EXPECT_EQ(Music(), "g | ");
+
+    // Shift: a rest of the entry value.
+    CaretAt(TimedCell(0));
+    click(0, Qt::ShiftModifier);
+    EXPECT_EQ(Music().substr(0, 2), "r/") << Music();
 }
 
 } // namespace
