@@ -205,18 +205,6 @@ int RhythmTimedBefore(const Strand& strand, int index, bool overBarlines = false
     return -1;
 }
 
-int RhythmTimedAfter(const Strand& strand, int index)
-{
-    for (int k = index + 1; k < strand.Count(); ++k) {
-        const LNK* cell = &strand.CellAt(k);
-        if (CellHasEndOfPart(cell))
-            return -1;
-        if ((CellFindFirst(cell, ItemHasDuration) != 0))
-            return k;
-    }
-    return -1;
-}
-
 // The merge itself on cells a < b of one strand; false (nothing changed) when
 // the pair cannot merge.
 bool RhythmMergeCells(Strand& strand, int a, int b, bool doIt)
@@ -341,11 +329,11 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
 {
     if (range.GetScore() == nullptr)
         return RhythmBeep();
+    // A ghost whole-bar rest becomes a shown whole-bar rest.
     const auto qualifies = [ghost, notes](const LNK* cell) {
         if (notes && CellHasNote(cell))
             return true;
-        const NOTE main = CellMainItemWord(cell);
-        return ghost && CellHasGhostRest(cell) && !ItemIsWholeBar(&main);
+        return ghost && CellHasGhostRest(cell);
     };
     if (!RhythmVisitCells(range, true, [&](int, STATE&, LNK* cell) { return qualifies(cell); }))
         return RhythmBeep();
