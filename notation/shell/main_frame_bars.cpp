@@ -160,7 +160,7 @@ bool CMainFrame::CreateBars()
             piano_->SetCommandHandler([this](int id) { app_.Router().Dispatch(static_cast<UINT>(id)); });
             // The keyboard gives way to a narrow frame (it shows fewer keys).
             if (QWidget* keys = piano_->Keyboard())
-                keys->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+                keys->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             bar->addWidget(piano_);
         }
         app_.Actions().AttachIdle(bar);

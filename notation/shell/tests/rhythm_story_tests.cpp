@@ -681,6 +681,10 @@ TEST_F(RhythmStoryTests, KeysClickedOnThePianoBarAreEnteredAtTheCaret)
     ASSERT_NE(piano, nullptr);
     ASSERT_NE(piano->Keyboard(), nullptr);
     piano->SetClef(ClefFromCode(kClefTreble));
+    frame->resize(1200, 800);
+    PumpPosted();
+    EXPECT_TRUE(piano->isVisible()) << "the piano bar is shown";
+    EXPECT_GE(piano->Keyboard()->width(), 200) << "a wide frame shows the piano's keys";
     const auto click = [&](int semitonesFromMiddleC, Qt::KeyboardModifiers mods) {
         // White keys only: C D E F G A B.
         static constexpr int kWhite[12] = { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
@@ -688,7 +692,11 @@ TEST_F(RhythmStoryTests, KeysClickedOnThePianoBarAreEnteredAtTheCaret)
         const int white = kWhite[semitonesFromMiddleC - 12 * octave] + 7 * octave;
         const int key = piano->ReferenceC() + 1 + white; // the pressed key, counted from 1
         const int x = (key - 1) * piano->WhiteWidth() + piano->WhiteWidth() / 2;
-        const int y = piano->Keyboard()->height() - 3;
+        // A narrow frame squeezes the keyboard; the key must be on it.
+        QWidget* keys = piano->Keyboard();
+        if (keys->width() <= x)
+            keys->resize(x + piano->WhiteWidth(), std::max(keys->height(), 34));
+        const int y = keys->height() - 3;
         QTest::mouseClick(piano->Keyboard(), Qt::LeftButton, mods, QPoint(x, y));
         PumpPosted();
     };
