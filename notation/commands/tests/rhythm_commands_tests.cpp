@@ -16,7 +16,9 @@
 
 namespace {
 
-using namespace testmusic;
+constexpr int kRhythmTestMinim = testmusic::kMinim;
+constexpr int kRhythmTestCrotchet = testmusic::kCrotchet;
+constexpr int kRhythmTestQuaver = testmusic::kQuaver;
 
 struct RhythmMergeItem {
     int scale; // 0 for a rest
@@ -27,20 +29,20 @@ struct RhythmMergeItem {
 
 ITM RhythmMergeWord(const RhythmMergeItem& it)
 {
-    NOTE w = it.scale > 0 ? NoteWord(it.scale, it.value) : RestWord(it.value);
+    NOTE w = it.scale > 0 ? testmusic::NoteWord(it.scale, it.value) : testmusic::RestWord(it.value);
     ItemSetDots(&w, it.dots);
     if (it.tiedOn)
         w.w = field::tie.Set(w.w, 1);
-    return StrandBuilder::Item(w);
+    return testmusic::StrandBuilder::Item(w);
 }
 
 // One 4/4 bar: the two cells to merge, then a crotchet of step 7, a bar line.
 std::unique_ptr<Score> RhythmMergeScore(const RhythmMergeItem& a, const RhythmMergeItem& b)
 {
-    StrandBuilder s(kTreble, 0, Time(4, 4));
-    s.Cell({ RhythmMergeWord(a) }).Cell({ RhythmMergeWord(b) }).Note(7, kCrotchet);
-    s.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
-    return MakeScore({ s.Build() }, { 0 });
+    testmusic::StrandBuilder s(kTreble, 0, testmusic::Time(4, 4));
+    s.Cell({ RhythmMergeWord(a) }).Cell({ RhythmMergeWord(b) }).Note(7, kRhythmTestCrotchet);
+    s.Bar(kTreble, 0, testmusic::Time(4, 4)).End(kTreble, 0, testmusic::Time(4, 4));
+    return testmusic::MakeScore({ s.Build() }, { 0 });
 }
 
 } // namespace
@@ -54,12 +56,12 @@ TEST(RhythmCommandsTests, TwoNeighboursMergeOnlyIntoASingleNoteValue)
         int value, dots;
     };
     const Case cases[] = {
-        { "crotchet + crotchet", { 1, kCrotchet, 0, false }, { 2, kCrotchet, 0, false }, true, kMinim, 0 },
-        { "crotchet + quaver", { 1, kCrotchet, 0, false }, { 2, kQuaver, 0, false }, true, kCrotchet, 1 },
-        { "crotchet + semiquaver (20)", { 1, kCrotchet, 0, false }, { 2, 5, 0, false }, false, 0, 0 },
-        { "dotted minim + quaver", { 1, kMinim, 1, false }, { 2, kQuaver, 0, false }, true, kMinim, 2 },
-        { "dotted minim + semiquaver (52)", { 1, kMinim, 1, false }, { 2, 5, 0, false }, false, 0, 0 },
-        { "quaver + dotted minim", { 1, kQuaver, 0, false }, { 2, kMinim, 1, false }, true, kMinim, 2 },
+        { "crotchet + crotchet", { 1, kRhythmTestCrotchet, 0, false }, { 2, kRhythmTestCrotchet, 0, false }, true, kRhythmTestMinim, 0 },
+        { "crotchet + quaver", { 1, kRhythmTestCrotchet, 0, false }, { 2, kRhythmTestQuaver, 0, false }, true, kRhythmTestCrotchet, 1 },
+        { "crotchet + semiquaver (20)", { 1, kRhythmTestCrotchet, 0, false }, { 2, 5, 0, false }, false, 0, 0 },
+        { "dotted minim + quaver", { 1, kRhythmTestMinim, 1, false }, { 2, kRhythmTestQuaver, 0, false }, true, kRhythmTestMinim, 2 },
+        { "dotted minim + semiquaver (52)", { 1, kRhythmTestMinim, 1, false }, { 2, 5, 0, false }, false, 0, 0 },
+        { "quaver + dotted minim", { 1, kRhythmTestQuaver, 0, false }, { 2, kRhythmTestMinim, 1, false }, true, kRhythmTestMinim, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,9 +97,9 @@ TEST(RhythmCommandsTests, TheMergedNoteLeadsOnWithTheSecondNotesTieAndARestEndsI
         bool tied;
     };
     const Case cases[] = {
-        { "note tied into a note tied on", { 1, kCrotchet, 0, true }, { 1, kCrotchet, 0, true }, false, true },
-        { "note tied into a note", { 1, kCrotchet, 0, true }, { 1, kCrotchet, 0, false }, false, false },
-        { "rest then a note tied on", { 0, kCrotchet, 0, false }, { 1, kCrotchet, 0, true }, true, false },
+        { "note tied into a note tied on", { 1, kRhythmTestCrotchet, 0, true }, { 1, kRhythmTestCrotchet, 0, true }, false, true },
+        { "note tied into a note", { 1, kRhythmTestCrotchet, 0, true }, { 1, kRhythmTestCrotchet, 0, false }, false, false },
+        { "rest then a note tied on", { 0, kRhythmTestCrotchet, 0, false }, { 1, kRhythmTestCrotchet, 0, true }, true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,6 +111,6 @@ TEST(RhythmCommandsTests, TheMergedNoteLeadsOnWithTheSecondNotesTieAndARestEndsI
         const NOTE merged = CellMainItemWord(&view.doc.GetScore()->StrandAt(0).CellAt(1));
         EXPECT_EQ(ItemIsRest(&merged) != 0, c.rest);
         EXPECT_EQ(field::tie.Get(merged.w) != 0, c.tied);
-        EXPECT_EQ(ItemValue(&merged), kMinim);
+        EXPECT_EQ(ItemValue(&merged), kRhythmTestMinim);
     }
 }
