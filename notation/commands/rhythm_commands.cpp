@@ -1,5 +1,6 @@
 #include "notation/commands/rhythm_commands.h"
 
+#include "notation/commands/accidentals.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
@@ -15,6 +16,9 @@
 #include "notation/formatting/multiplets.h"
 #include "notation/formatting/range_clearing.h"
 #include "notation/formatting/scoped_cells.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/stem_directions.h"
+#include "notation/formatting/tie_formatting.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
@@ -71,14 +75,32 @@ template<class Visit> bool RhythmVisitCells(const BLOC& range, bool stopEarly, V
     return any;
 }
 
-// The range's bars (widened to whole bars) beamed, stemmed, their ties,
-// accidentals and spacing redone and laid out again; the range comes back.
+// Stems, ties, accidentals and the first spacing pass over the range; the
+// beams stay as they are (they may have been set by hand).
+void RhythmFormatKeepingBeams(BLOC& range)
+{
+    const RangeSnapshot snapshot(range);
+    SetStemDirections(range, 0, true);
+    range.Restore(snapshot);
+    FormatTies(range, 0);
+    range.Restore(snapshot);
+    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
+    range.Restore(snapshot);
+    const std::uint32_t flags = range.Flags();
+    range.ScopeAllStrands();
+    SpacingPass1(range, true);
+    range.SetFlagWord(flags);
+    range.Restore(snapshot);
+}
+
+// The range's bars (widened to whole bars) stemmed, their ties, accidentals
+// and spacing redone and laid out again; the range comes back.
 void RhythmFormatCells(EditView& view, BLOC& range, bool invalidate)
 {
     const int line = range.Start().LineCounter();
     const RangeSnapshot before(range);
     range.Widen(2, 1);
-    FormatEditedBars(range);
+    RhythmFormatKeepingBeams(range);
     int first = -1;
     const bool relaid = ReformatAfterEdit(view, range, &first);
     if (invalidate)
@@ -203,6 +225,28 @@ int RhythmTimedBefore(const Strand& strand, int index, bool overBarlines = false
             return k;
     }
     return -1;
+}
+
+// Beams that cannot stand after a change of values: a crotchet or longer, or
+// a note joined on to one, loses its join (cells from..to of the strand).
+void RhythmClearImpossibleBeams(Strand& strand, int from, int to)
+{
+    const auto longNote = [](const LNK* cell) {
+        const NOTE main = CellMainItemWord(cell);
+        return ItemValue(&main) <= 3;
+    };
+    int previous = -1;
+    for (int k = std::max(from, 1); k <= to && k < strand.Count(); ++k) {
+        LNK* cell = &strand.CellAt(k);
+        if (CellFindFirst(cell, ItemHasDuration) == 0)
+            continue;
+        if (longNote(cell)) {
+            CellSetTjn(cell, 0);
+            if (previous > 0)
+                CellSetTjn(&strand.CellAt(previous), 0);
+        }
+        previous = k;
+    }
 }
 
 // The merge itself on cells a < b of one strand; false (nothing changed) when
@@ -441,9 +485,10 @@ EditResult MergeNotesCommand(EditView& view)
     }
     const std::uint32_t flags = range.Flags();
     range.ScopeCurrentStrandOnly();
-    RhythmRetimeBar(range, score, strandIndex, a);
+    const int barStart = RhythmRetimeBar(range, score, strandIndex, a);
+    RhythmClearImpossibleBeams(strand, barStart, RhythmBarClose(strand, barStart));
     range.SetFlagWord(flags);
-    FormatEditedBars(range);
+    RhythmFormatKeepingBeams(range);
     int first = -1;
     const bool relaid = ReformatAfterEdit(view, range, &first);
     InvalidateFromChange(view, range, relaid, first >= 0 ? std::min(first, line) : line);
@@ -497,6 +542,7 @@ EditResult RemoveMultipletCommand(EditView& view)
             STATE keyed(score, s);
             keyed.MoveToCell(barStart, 0);
             StrandRetimeCells(strand, keyed.KeyAt(MoveBackward), barStart, close);
+            RhythmClearImpossibleBeams(strand, barStart, close);
         }
         score->RebuildBarIndex(0);
         score->RebuildLineTable();
@@ -506,7 +552,7 @@ EditResult RemoveMultipletCommand(EditView& view)
         fresh.MoveToCell(barStart, 0);
         range.SetAllCursors(fresh);
         range.End().MoveToCell(RhythmBarClose(own, std::max(barStart, std::min(lastCell, own.Count() - 1))), 0);
-        FormatEditedBars(range);
+        RhythmFormatKeepingBeams(range);
         int first = -1;
         const bool relaid = ReformatAfterEdit(view, range, &first);
         InvalidateFromChange(view, range, relaid, first >= 0 ? std::min(first, line) : line);

@@ -721,4 +721,46 @@ TEST_F(RhythmStoryTests, KeysClickedOnThePianoBarAreEnteredAtTheCaret)
     EXPECT_EQ(Music().substr(0, 2), "r/") << Music();
 }
 
+// The menu entries of the commands the keys reach above: each does the
+// same from its menu, and with a block the commands that need a caret are
+// disabled.
+TEST_F(RhythmStoryTests, TheMenuEntriesDoWhatTheKeysDo)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        for (int k = 0; k < 4; ++k)
+            b.Note(1 + k, kQuaver);
+        b.Note(5, kMinim);
+        Bar(b);
+        GhostBar(b);
+    });
+    const std::string original = "n1/4 n2/4 n3/4 n4/4 n5/2 | g | ";
+    ASSERT_EQ(Music(), original);
+    struct MenuCase {
+        UINT id;
+        int timed;
+        int offset;
+        const char* after;
+    };
+    for (const MenuCase& m : { MenuCase { cmd::NoteMerge, 0, 1, "n1/3 n3/4 n4/4 n5/2 | g | " },
+             MenuCase { cmd::TailJoin, 0, 0, "n1/4= n2/4 n3/4 n4/4 n5/2 | g | " },
+             MenuCase { cmd::BarTailsJoin, 0, 0, "n1/4= n2/4= n3/4= n4/4 n5/2 | g | " },
+             MenuCase { cmd::BarPad, 5, 0, "n1/4 n2/4 n3/4 n4/4 n5/2 | r/1 | " } }) {
+        SCOPED_TRACE(m.id);
+        CaretAt(TimedCell(m.timed), m.offset);
+        Trigger(m.id);
+        EXPECT_EQ(Music(), m.after);
+        Undo();
+        EXPECT_EQ(Music(), original);
+    }
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    for (UINT id : { cmd::NoteMerge, cmd::NoteSplit, cmd::NoteSplitShortLong, cmd::NoteSplitLongShort,
+             cmd::TailJoin, cmd::EditBeatInsert })
+        EXPECT_FALSE(app->Router().IsEnabled(id)) << id;
+    for (UINT id : { cmd::NoteConvertToNote, cmd::NoteConvertToRest, cmd::NoteRemoveMultiplet, cmd::BarPad,
+             cmd::BarTailsJoin })
+        EXPECT_TRUE(app->Router().IsEnabled(id)) << id;
+}
+
 } // namespace
