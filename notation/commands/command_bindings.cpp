@@ -3,6 +3,7 @@
 #include "notation/commands/accidental_commands.h"
 #include "notation/commands/accidentals.h"
 #include "notation/commands/bar_commands.h"
+#include "notation/commands/beam_commands.h"
 #include "notation/commands/clipboard_commands.h"
 #include "notation/commands/compress_commands.h"
 #include "notation/commands/dot_commands.h"
@@ -15,6 +16,7 @@
 #include "notation/commands/phrase_mark_commands.h"
 #include "notation/commands/pitch_change_commands.h"
 #include "notation/commands/pitch_commands.h"
+#include "notation/commands/rhythm_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/spacing_compress.h"
@@ -42,6 +44,12 @@ constexpr int kBindOptionalAccidental = 32788;
 constexpr int kBindBarAccidentals = 32791;
 constexpr int kBindFlatten = 32775;
 constexpr int kBindSharpen = 32776;
+
+// The piano bar's key button: enabled while the score does not play.
+bool PianoKeyOwnTest(const EditView& view, int id)
+{
+    return id == 33710 && CanExecute(view, EnableFlag::kNotPlaying);
+}
 
 } // namespace
 
@@ -82,6 +90,8 @@ EditCallback EditCommandCallback(int id)
              ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
              PhraseMarkCommandCallback, TitleCommandCallback, NoteStyleCommandCallback,
              PitchChangeCommandCallback }) {
+             PhraseMarkCommandCallback, TitleCommandCallback, RhythmCommandCallback,
+             BeamCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }
@@ -97,7 +107,7 @@ bool EditCommandOwnTest(const EditView& view, int id)
         // itself refuses.
         return CanExecute(view, EnableFlag::kNotPlaying);
     default:
-        return SignatureCommandOwnTest(view, id) || BarCommandOwnTest(view, id)
+        return SignatureCommandOwnTest(view, id) || BarCommandOwnTest(view, id) || PianoKeyOwnTest(view, id)
             || (IsClipboardOwnTest(id) && ClipboardCommandOwnTest(view, id));
     }
 }

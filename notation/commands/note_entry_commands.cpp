@@ -5,6 +5,7 @@
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/rhythm_commands.h"
 #include "notation/commands/spacing_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
@@ -253,17 +254,53 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
         return EditResult(false).SetBeep(true);
     NOTE words[8];
     int outside = 0;
-    const int count = ChordNotesFromMidi(words, keysLow, keysHigh, caret.Key(), nullptr, &outside);
-    if (count <= 0)
-        return EditResult(false).SetBeep(true);
     const NOTE entry = view.EntryNote();
-    for (int i = 0; i < count; ++i)
-        ItemSetValueAndDots(&words[i], ItemValue(&entry), ItemDots(&entry));
-    view.EntryNoteTakePitch(words[0], true);
+    const bool rest = keysLow == 0 && keysHigh == 0;
+    int count = 0;
+    if (rest) {
+        // Both words 0: a rest of the entry value.
+        words[0] = entry;
+        ItemToRest(&words[0]);
+        count = 1;
+    } else {
+        count = ChordNotesFromMidi(words, keysLow, keysHigh, caret.Key(), nullptr, &outside);
+        if (count <= 0)
+            return EditResult(false).SetBeep(true);
+        for (int i = 0; i < count; ++i)
+            ItemSetValueAndDots(&words[i], ItemValue(&entry), ItemDots(&entry));
+        view.EntryNoteTakePitch(words[0], true);
+    }
     EditResult result = EditResult(false).SetBeep(true);
     view.HideCaret();
     const bool onCell = caret.CellOffset() == 0;
-    if (!(onCell && caret.HasNoteOrRest()) && caret.GhostRestAround()) {
+    if (onCell && (caret.TestCell(CellHasNote) || caret.HasVisibleRest()) && !caret.HasWholeBar()) {
+        // On a note the keys join its chord (a rest turns it into a rest); on
+        // a shown rest the chord replaces it (a rest changes nothing).
+        if (caret.TestCell(CellHasNote)) {
+            if (rest) {
+                const EditSnapshot snapshot = BeginEdit(view);
+                result = ConvertToRestsOnRange(view, view.Selection(), true, false, true);
+                EndEdit(view, snapshot);
+            } else {
+                const CLEF clef = caret.ClefBeforeCell();
+                const ValuePair key = caret.KeyValue();
+                result = ChangeCaretCell(view, [&](STATE& at) {
+                    bool added = false;
+                    for (int i = 0; i < count; ++i)
+                        added = AddStepToChord(at, ItemStaveStep(&words[i], clef, key), ItemAccidental(&words[i]),
+                                    true, true)
+                            || added;
+                    return added;
+                });
+                if (!result.IsOk())
+                    result.SetBeep(true);
+            }
+        } else if (!rest) {
+            const EditSnapshot snapshot = BeginEdit(view);
+            result = ConvertRestsToNotesOnRange(view, view.Selection(), true, words, count, false, true);
+            EndEdit(view, snapshot);
+        }
+    } else if (caret.GhostRestAround()) {
         const EditSnapshot snapshot = BeginEdit(view);
         result = InsertRunOnRange(view, view.Selection(), true, words, count, true);
         EndEdit(view, snapshot);

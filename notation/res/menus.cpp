@@ -150,6 +150,8 @@ const MenuEntry kScoreWindowMenu[] = {
     Sep(),
     Pop("&Rhythm"),
     Item(cmd::NoteSplit, "&Split note\t#"),
+    Item(cmd::NoteSplitShortLong, "Sp&lit note short-long\t\\"),
+    Item(cmd::NoteSplitLongShort, "Spl&it note long-short\t`"),
     Item(cmd::NoteMerge, "&Merge notes\tM"),
     Item(cmd::NoteTriplet, "&Triplet\tCtrl+3"),
     Item(cmd::NoteDoublet, "&Doublet\tCtrl+2"),

@@ -74,6 +74,8 @@ EditResult BasicMidiPort::OpenInput()
             // MIDI thru: what is played goes to the output at once.
             if (!thruOff_)
                 Send(message);
+            // Step entry: the keys played together go to the frame as a chord.
+            chords_.Feed(message);
         },
         in);
     if (r == kMidiOk)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "notation/model/edit_result.h"
+#include "notation/shell/midi_chord_collector.h"
 #include "platform/core/message_target.h"
 
 #include <atomic>
@@ -83,4 +84,9 @@ private:
     std::atomic<int> transposition_ { 0 };
     TargetHandle notify_;
     UINT notifyMessage_ = 0;
+    // Fed on the input thread; posts each complete chord to notify_.
+    MidiChordCollector chords_ { [this](std::uint32_t low, std::uint32_t high) {
+        if (notifyMessage_ != 0)
+            PostMessage(notify_, notifyMessage_, static_cast<WPARAM>(low), static_cast<LPARAM>(high));
+    } };
 };

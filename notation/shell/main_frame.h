@@ -36,6 +36,7 @@ class FramePlayIn;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class PianoKeyboardBar;
 class ScoreViewLink;
 struct KeyTranslation;
 
@@ -70,6 +71,8 @@ public:
     // The tool bar with a bar-table control id (0xE800 ...), or null.
     QToolBar* Bar(int controlId) const;
     static const std::vector<BarSpec>& BarTable();
+    // The on-screen piano of the "Piano keyboard" bar (its key button posts 33710).
+    PianoKeyboardBar* PianoBar() const { return piano_; }
 
     ScoreViewLink* ActiveScoreView() const;
     bool RedrawActiveView();
@@ -180,6 +183,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     std::vector<QMenu*> menus_;
     std::vector<QToolBar*> bars_;
+    PianoKeyboardBar* piano_ = nullptr;
     ShortcutTable shortcuts_ { true };
     CommandTable commands_;
     int previewMark_ = 0;

@@ -1,6 +1,7 @@
 // The main frame's tool bars, status bar, bar layout and window placement.
 #include "notation/shell/main_frame.h"
 
+#include "notation/dialogs/piano_keyboard_bar.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_status_bar.h"
@@ -151,6 +152,16 @@ bool CMainFrame::CreateBars()
             const std::string label
                 = it != labels.end() ? it->second : std::string(spec.title) + " " + std::to_string(++unnamed);
             bar->addAction(app_.Actions().Create(id, label, bar));
+        }
+        if (spec.controlId == kPianoBarId) {
+            // The piano's key button enters the pressed key at the caret.
+            piano_ = new PianoKeyboardBar(bar);
+            piano_->Create(bar, kPianoBarId + 1);
+            piano_->SetCommandHandler([this](int id) { app_.Router().Dispatch(static_cast<UINT>(id)); });
+            // The keyboard gives way to a narrow frame (it shows fewer keys).
+            if (QWidget* keys = piano_->Keyboard())
+                keys->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            bar->addWidget(piano_);
         }
         app_.Actions().AttachIdle(bar);
         bars_.push_back(bar);

@@ -16,6 +16,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/beat_scope_commands.h"
+#include "notation/shell/piano_entry_command.h"
 #include "notation/shell/view_dialog_commands.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
@@ -159,6 +161,10 @@ void CSxwView::BindEditCommands()
         EditCallback callback = EditCommandCallback(id);
         if (!callback)
             callback = ViewDialogCommandCallback(id);
+        if (!callback)
+            callback = BeatScopeCommandCallback(id);
+        if (!callback)
+            callback = PianoEntryCommandCallback(id);
         const bool built = static_cast<bool>(callback);
         commands_.On(
             static_cast<UINT>(id),

@@ -393,7 +393,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     EXPECT_EQ(view->Caret().TimePosition(), at);
 
     // Commands whose operation is not built stay disabled in every state.
-    for (const UINT id : { 32799u, 32809u })
+    for (const UINT id : { 33022u })
         EXPECT_FALSE(Enabled(id)) << id;
     view->Document().SetModifiedFlag(false);
 }

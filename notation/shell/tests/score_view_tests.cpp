@@ -278,7 +278,7 @@ TEST_F(ScoreViewTests, EditingCommandsWhoseOperationIsNotBuiltAreDisabled)
 {
     CSxwView* view = Open(demo);
     ASSERT_NE(view, nullptr);
-    constexpr UINT kNotBuilt = 32799;
+    constexpr UINT kNotBuilt = 33022;
     EXPECT_FALSE(Enabled(kNotBuilt));
     EXPECT_FALSE(app->Router().Dispatch(kNotBuilt)) << "a disabled command is dropped";
     EXPECT_FALSE(view->Document().IsModified());

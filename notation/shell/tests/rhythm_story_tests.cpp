@@ -1,0 +1,766 @@
+// Rhythm edits as a user meets them on the real main window: notes turned
+// into rests and back and bars padded with rests (F12, Shift+F12,
+// Ctrl+Shift+F12 and the menus), notes merged and split (M, #, \, `),
+// multiplets removed (Shift+M) and merged away, beams joined and broken by
+// hand (J) and the default beaming restored (Ctrl+J) with the beams drawn;
+// every edit undone with Ctrl+Z.
+#include "notation/cursor/tests/strand_builder.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/piano_keyboard_bar.h"
+#include "notation/dialogs/small_option_dialogs.h"
+#include "notation/document/caret_position.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/frame_midi_port.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/shell_messages.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/midi/capture/midi_inject_device.h"
+#include "platform/midi/midi_in_devices.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The strand's music, one token per cell: n<step>/<value> for a note (a '.'
+// per dot, '~' tied on to the next note, '=' beamed on to the next), r/<value>
+// for a shown rest, g for a ghost rest, | for a bar line, [ and ] for a
+// multiplet's start and end; a chord lists its notes joined by '+'.
+std::string RhythmSummary(const Score& score, int strandIndex = 0)
+{
+    std::ostringstream out;
+    const Strand& strand = score.StrandAt(strandIndex);
+    for (const LNK& cell : strand) {
+        if (CellHasStartOfPart(&cell) || CellHasEndOfPart(&cell))
+            continue;
+        std::string token;
+        if (CellHasMultipletStart(&cell))
+            token = "[";
+        else if (CellHasMultipletEnd(&cell))
+            token = "]";
+        else if (CellHasBarline(&cell))
+            token = "|";
+        else if (CellHasGhostRest(&cell))
+            token = "g";
+        const bool marked = !token.empty();
+        for (const CPT* node = &cell; node != nullptr && !marked; node = node->next) {
+            const NOTE& w = node->item.word;
+            if (ItemIsZombie(&w) || !ItemHasDuration(&w))
+                continue;
+            std::string one = ItemIsNote(&w) ? "n" + std::to_string(ItemScaleStep(&w)) : "r";
+            one += "/" + std::to_string(ItemValue(&w)) + std::string(static_cast<std::size_t>(ItemDots(&w)), '.');
+            if (ItemIsNote(&w) && field::tie.Get(w.w) != 0)
+                one += "~";
+            token += (token.empty() ? "" : "+") + one;
+        }
+        if (token.empty())
+            continue;
+        if (CellTjn(&cell) != 0)
+            token += "=";
+        out << token << " ";
+    }
+    return out.str();
+}
+
+class RhythmStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("rhythm_story");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
+                newScore->accept();
+                return newScore->result();
+            }
+            if (auto* scope = dynamic_cast<ScopeDlg*>(&dialog); scope != nullptr) {
+                ++scopeDialogs;
+                if (acceptScope)
+                    scope->accept();
+                else
+                    scope->reject();
+                return scope->result();
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo;
+        });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        savedScope = CurrentCommandScope();
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
+            if (auto* v = dynamic_cast<CSxwView*>(w->widget()))
+                v->Document().SetModifiedFlag(false);
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+        CurrentCommandScope() = savedScope;
+    }
+
+    void Trigger(UINT id)
+    {
+        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        action->trigger();
+        PumpPosted();
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(view, key, mods);
+        PumpPosted();
+    }
+    void Char(char c, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(view, c, mods);
+        PumpPosted();
+    }
+    void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
+    std::string Music() { return RhythmSummary(*view->GetScore()); }
+    std::string UndoLabel() { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    // Opens a one-part treble score in 4/4 whose strand holds what `music`
+    // builds between the part's start and end cells.
+    void OpenScore(const std::function<void(testmusic::StrandBuilder&)>& music)
+    {
+        acceptNewScore = true;
+        Trigger(cmd::FileNew);
+        acceptNewScore = false;
+        CSxwView* fresh = ActiveView();
+        ASSERT_NE(fresh, nullptr);
+        Score score(*fresh->GetScore());
+        fresh->Document().SetModifiedFlag(false);
+        fresh->parentWidget()->close();
+        PumpPosted();
+
+        Strand& strand = score.StrandAt(0);
+        const LNK start = strand.CellAt(0);
+        const LNK end = strand.CellAt(strand.Count() - 1);
+        testmusic::StrandBuilder b(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
+        music(b);
+        const Strand built = b.Build();
+        strand.RemoveAll();
+        strand.AppendCell(start);
+        for (int i = 1; i < built.Count(); ++i)
+            strand.AppendCell(built.CellAt(i));
+        strand.AppendCell(end);
+        score.RebuildBarIndex(0);
+        score.RebuildLineTable();
+        std::vector<std::uint8_t> bytes;
+        score.WriteScoreFile(bytes);
+        const std::string path = (root / "rhythm.sx").string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        PumpPosted();
+        view = ActiveView();
+        ASSERT_NE(view, nullptr);
+        view->parentWidget()->resize(1000, 500);
+        view->setFocus();
+        PumpPosted();
+    }
+    static void Bar(testmusic::StrandBuilder& b)
+    {
+        b.Bar(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
+    }
+    static void GhostBar(testmusic::StrandBuilder& b)
+    {
+        NOTE ghost = testmusic::RestWord(1);
+        ghost.w = field::hid.Set(ghost.w, 7);
+        b.Cell({ testmusic::StrandBuilder::Item(ghost) });
+        Bar(b);
+    }
+    // The caret on a cell (offset 0) or in the gap after its start.
+    void CaretAt(int cell, int offset = 0, int stepOffset = 0)
+    {
+        CaretPosition place;
+        place.strand = 0;
+        place.cell = cell;
+        place.offset = offset;
+        place.stepOffset = stepOffset;
+        static_cast<EditView*>(view)->CaretGoTo(place);
+        PumpPosted();
+        ASSERT_EQ(view->Caret().CellIndex(), cell);
+    }
+    // The index of the n-th cell (from 0) holding a timed item.
+    int TimedCell(int n)
+    {
+        const Strand& strand = view->GetScore()->StrandAt(0);
+        for (int k = 0; k < strand.Count(); ++k)
+            if (CellFindFirst(&strand.CellAt(k), ItemHasDuration) != 0 && n-- == 0)
+                return k;
+        ADD_FAILURE() << "no timed cell " << n;
+        return 0;
+    }
+    // What the view draws, without the caret.
+    QImage Drawn()
+    {
+        static_cast<EditView*>(view)->HideCaret();
+        view->PaintNow();
+        QImage image = view->Surface().copy();
+        static_cast<EditView*>(view)->ShowCaret();
+        return image;
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    CSxwView* view = nullptr;
+    bool acceptNewScore = false;
+    bool acceptScope = true;
+    int scopeDialogs = 0;
+    CommandScope savedScope;
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
+using testmusic::kCrotchet;
+using testmusic::kMinim;
+using testmusic::kQuaver;
+
+void FourCrotchets(testmusic::StrandBuilder& b)
+{
+    b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+}
+
+TEST_F(RhythmStoryTests, NotesBecomeRestsAndBackAndGhostRestsArePadded)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        FourCrotchets(b);
+        Bar(b);
+        GhostBar(b);
+    });
+    const std::string original = "n1/3 n2/3 n3/3 n4/3 | g | ";
+    ASSERT_EQ(Music(), original);
+
+    // Shift+F12 on the second crotchet: a crotchet rest, nothing else moves.
+    CaretAt(TimedCell(1));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Music(), "n1/3 r/3 n3/3 n4/3 | g | ");
+    EXPECT_EQ(UndoLabel(), "&Undo rest(s)\tCtrl+Z");
+    // F12 on the rest: the caret's pitch at the crotchet's value.
+    CaretAt(TimedCell(1), 0, 0);
+    Key(Qt::Key_F12);
+    const std::string back = Music();
+    EXPECT_EQ(back.substr(0, 5), "n1/3 ");
+    EXPECT_EQ(back.find("r/3"), std::string::npos) << back;
+    EXPECT_NE(back.find(" n"), std::string::npos);
+    Undo();
+    EXPECT_EQ(Music(), "n1/3 r/3 n3/3 n4/3 | g | ");
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // The menu entry does the same; on a rest it beeps and changes nothing.
+    CaretAt(TimedCell(0));
+    Trigger(cmd::NoteConvertToRest);
+    EXPECT_EQ(Music(), "r/3 n2/3 n3/3 n4/3 | g | ");
+    beeps = 0;
+    CaretAt(TimedCell(0));
+    Trigger(cmd::NoteConvertToNote);
+    EXPECT_EQ(beeps, 0) << "a shown rest at the caret takes a note";
+    Undo();
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // Ctrl+Shift+F12 in the empty bar: its ghost rest becomes a shown rest.
+    CaretAt(TimedCell(4));
+    Key(Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Music(), "n1/3 n2/3 n3/3 n4/3 | r/1 | ");
+    beeps = 0;
+    Key(Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 1) << "no ghost rest left in the bar";
+    EXPECT_EQ(Music(), "n1/3 n2/3 n3/3 n4/3 | r/1 | ");
+    Undo();
+    EXPECT_EQ(Music(), original);
+}
+
+TEST_F(RhythmStoryTests, ChordsBecomeOneRestAndAGhostBarTakesANoteOnlyWithABlock)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(1, kMinim)),
+            testmusic::StrandBuilder::Item(testmusic::NoteWord(3, kMinim)),
+            testmusic::StrandBuilder::Item(testmusic::NoteWord(5, kMinim)) });
+        b.Rest(kMinim);
+        Bar(b);
+        GhostBar(b);
+    });
+    ASSERT_EQ(Music(), "n1/2+n3/2+n5/2 r/2 | g | ");
+    CaretAt(TimedCell(0));
+    Key(Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_EQ(Music(), "r/2 r/2 | g | ") << "one rest, no zombies left";
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    for (const LNK& cell : strand)
+        for (const CPT* node = &cell; node != nullptr; node = node->next)
+            EXPECT_FALSE(ItemIsZombie(&node->item.word));
+    Undo();
+    EXPECT_EQ(Music(), "n1/2+n3/2+n5/2 r/2 | g | ");
+
+    // A block over both bars: F12 fills the ghost rest only, the shown rest stays.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    Key(Qt::Key_F12);
+    const std::string filled = Music();
+    EXPECT_EQ(filled.substr(0, filled.find('|')), "n1/2+n3/2+n5/2 r/2 ");
+    EXPECT_EQ(filled.find('g'), std::string::npos) << filled;
+    EXPECT_NE(filled.find("/1 |"), std::string::npos) << "a semibreve note where the ghost rest stood: " << filled;
+}
+
+TEST_F(RhythmStoryTests, NotesAreMergedAndSplitAndRefusalsChangeNothing)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        FourCrotchets(b);
+        Bar(b);
+        NOTE dotted = testmusic::NoteWord(5, kCrotchet);
+        ItemSetDots(&dotted, 1);
+        b.Cell({ testmusic::StrandBuilder::Item(dotted) }).Note(6, kQuaver).Note(7, kMinim);
+        Bar(b);
+    });
+    const std::string original = "n1/3 n2/3 n3/3 n4/3 | n5/3. n6/4 n7/2 | ";
+    ASSERT_EQ(Music(), original);
+
+    // M in the gap after the first crotchet: one minim of its pitch.
+    CaretAt(TimedCell(0), 1);
+    Char('m');
+    EXPECT_EQ(Music(), "n1/2 n3/3 n4/3 | n5/3. n6/4 n7/2 | ");
+    EXPECT_EQ(UndoLabel(), "&Undo rhythm edit\tCtrl+Z");
+    // # splits it evenly again.
+    CaretAt(TimedCell(0));
+    Char('#', Qt::ShiftModifier);
+    EXPECT_EQ(Music(), "n1/3 n1/3 n3/3 n4/3 | n5/3. n6/4 n7/2 | ");
+    Undo();
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // Refused with a beep: at the start of a note, across a bar line, a sum
+    // with no single value (dotted crotchet + minim is 56... allowed; quaver
+    // + minim is 40, not a note value).
+    struct Refusal {
+        int timed;
+        int offset;
+        const char* what;
+    };
+    for (const Refusal& r : { Refusal { 1, 0, "caret at the start of a note" },
+             Refusal { 3, 1, "the next note is in the next bar" }, Refusal { 5, 1, "quaver + minim" } }) {
+        SCOPED_TRACE(r.what);
+        beeps = 0;
+        CaretAt(TimedCell(r.timed), r.offset);
+        Char('m');
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(Music(), original);
+    }
+    // Dotted crotchet + quaver: a minim.
+    CaretAt(TimedCell(4), 1);
+    Char('m');
+    EXPECT_EQ(Music(), "n1/3 n2/3 n3/3 n4/3 | n5/2 n7/2 | ");
+    Undo();
+
+    // The dotted crotchet split three ways; the new quavers are beamed by the
+    // bar's default pattern.
+    struct SplitCase {
+        char key;
+        UINT menu;
+        const char* bar;
+    };
+    for (const SplitCase& s : { SplitCase { '#', cmd::NoteSplit, "n5/4= n5/4= n5/4= n6/4 n7/2 | " },
+             SplitCase { '\\', cmd::NoteSplitShortLong, "n5/4 n5/3 n6/4 n7/2 | " },
+             SplitCase { '`', cmd::NoteSplitLongShort, "n5/3 n5/4= n6/4 n7/2 | " } }) {
+        SCOPED_TRACE(s.key);
+        CaretAt(TimedCell(4));
+        Char(s.key, s.key == '#' ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(Music(), "n1/3 n2/3 n3/3 n4/3 | " + std::string(s.bar));
+        Undo();
+        EXPECT_EQ(Music(), original);
+        CaretAt(TimedCell(4));
+        Trigger(s.menu);
+        EXPECT_EQ(Music(), "n1/3 n2/3 n3/3 n4/3 | " + std::string(s.bar)) << "from the menu";
+        Undo();
+        EXPECT_EQ(Music(), original);
+    }
+    // Split refuses the gap inside a cell.
+    beeps = 0;
+    CaretAt(TimedCell(0), 1);
+    Char('#', Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(Music(), original);
+}
+
+TEST_F(RhythmStoryTests, MultipletsAreRemovedOrMergedAwayIntoTheirRealLength)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.MultipletStart(3, 2, kQuaver).Note(4, kQuaver, 0).Note(5, kQuaver, 5).Note(6, kQuaver, 5);
+        b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kCrotchet).Note(4, kMinim);
+        Bar(b);
+    });
+    const std::string original = "[ n4/4 n5/4 n6/4 ] n5/3 n4/2 | ";
+    ASSERT_EQ(Music(), original);
+
+    // Shift+M inside the triplet: one crotchet of the first note's pitch.
+    CaretAt(TimedCell(1));
+    Key(Qt::Key_M, Qt::ShiftModifier);
+    EXPECT_EQ(Music(), "n4/3 n5/3 n4/2 | ");
+    EXPECT_EQ(UndoLabel(), "&Undo rhythm edit\tCtrl+Z");
+    Undo();
+    EXPECT_EQ(Music(), original);
+    // Outside every multiplet it beeps.
+    beeps = 0;
+    CaretAt(TimedCell(3));
+    Trigger(cmd::NoteRemoveMultiplet);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(Music(), original);
+
+    // Merging the triplet's notes: a crotchet inside it, then one cell left,
+    // which becomes a plain crotchet.
+    CaretAt(TimedCell(0), 1);
+    Char('m');
+    EXPECT_EQ(Music(), "[ n4/3 n6/4 ] n5/3 n4/2 | ");
+    CaretAt(TimedCell(0), 1);
+    Char('m');
+    EXPECT_EQ(Music(), "n4/3 n5/3 n4/2 | ");
+    Undo();
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // A triplet made with Ctrl+3 on the crotchet goes again with Shift+M.
+    CaretAt(TimedCell(3));
+    Key(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(Music(), "[ n4/4= n5/4= n6/4 ] [ n5/4= n5/4= n5/4 ] n4/2 | ") << "the bar beamed by default";
+    CaretAt(TimedCell(3));
+    Key(Qt::Key_M, Qt::ShiftModifier);
+    EXPECT_EQ(Music(), "[ n4/4= n5/4= n6/4 ] n5/3 n4/2 | ");
+    Undo();
+    Undo();
+    EXPECT_EQ(Music(), original);
+}
+
+TEST_F(RhythmStoryTests, BeamsAreJoinedAndBrokenByHandAndTheDefaultComesBack)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        for (int k = 0; k < 8; ++k)
+            b.Note(1 + k % 4, kQuaver);
+        Bar(b);
+    });
+    const std::string unbeamed = "n1/4 n2/4 n3/4 n4/4 n1/4 n2/4 n3/4 n4/4 | ";
+    ASSERT_EQ(Music(), unbeamed);
+    const QImage plain = Drawn();
+
+    // J at the start of the first quaver joins it to the second, drawn.
+    CaretAt(TimedCell(0));
+    Char('j');
+    EXPECT_EQ(Music(), "n1/4= n2/4 n3/4 n4/4 n1/4 n2/4 n3/4 n4/4 | ");
+    EXPECT_EQ(UndoLabel(), "&Undo join tails\tCtrl+Z");
+    const QImage joined = Drawn();
+    EXPECT_NE(joined, plain) << "the beam is drawn";
+    // SX_RHYTHM_PNG_DIR keeps what the view drew, for looking at.
+    if (const char* dir = std::getenv("SX_RHYTHM_PNG_DIR")) {
+        plain.save(QString::fromUtf8(dir) + QStringLiteral("/unbeamed.png"));
+        joined.save(QString::fromUtf8(dir) + QStringLiteral("/joined.png"));
+    }
+    Undo();
+    EXPECT_EQ(Music(), unbeamed);
+    EXPECT_EQ(Drawn(), plain) << "undo takes the drawn beam away";
+    // J again breaks it (consecutive steps of one label are one undo step).
+    CaretAt(TimedCell(0));
+    Char('j');
+    CaretAt(TimedCell(0));
+    Char('j');
+    EXPECT_EQ(Music(), unbeamed);
+    Undo();
+    EXPECT_EQ(Music(), unbeamed);
+
+    // The gap after the third quaver: the third and fourth join, and the
+    // group takes in the second when it is joined to the third already.
+    CaretAt(TimedCell(2), 1);
+    Char('j');
+    EXPECT_EQ(Music(), "n1/4 n2/4 n3/4= n4/4 n1/4 n2/4 n3/4 n4/4 | ");
+    Undo();
+
+    // Ctrl+J beams the bar by the default pattern; a second time it beeps.
+    CaretAt(TimedCell(0));
+    Key(Qt::Key_J, Qt::ControlModifier);
+    const std::string beamed = Music();
+    EXPECT_EQ(beamed, "n1/4= n2/4= n3/4= n4/4 n1/4= n2/4= n3/4= n4/4 | ");
+    EXPECT_NE(Drawn(), plain);
+    beeps = 0;
+    Key(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(Music(), beamed);
+    // J inside the beamed group breaks the beams around the caret.
+    CaretAt(TimedCell(1));
+    Char('j');
+    EXPECT_EQ(Music(), "n1/4 n2/4 n3/4= n4/4 n1/4= n2/4= n3/4= n4/4 | ")
+        << "the joins of the note before the caret and of its own note go";
+    Undo();
+    EXPECT_EQ(Music(), unbeamed);
+    EXPECT_EQ(Drawn(), plain);
+}
+
+TEST_F(RhythmStoryTests, BeatsAreInsertedAndDeletedWithTheMusicRenotatedAcrossBarLines)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        FourCrotchets(b);
+        Bar(b);
+        b.Note(5, kCrotchet).Note(6, kCrotchet).Note(7, kMinim);
+        Bar(b);
+    });
+    const std::string original = "n1/3 n2/3 n3/3 n4/3 | n5/3 n6/3 n7/2 | ";
+    ASSERT_EQ(Music(), original);
+    CurrentCommandScope() = CommandScope { 0x2000, 0 };
+
+    // A quaver rest before the second crotchet: everything after it moves a
+    // quaver later; the crotchets that now cross the bar lines are tied.
+    Char('4'); // the entry note: a quaver
+    CaretAt(TimedCell(1));
+    Trigger(cmd::EditBeatInsert);
+    EXPECT_EQ(scopeDialogs, 1);
+    EXPECT_TRUE(messages.empty());
+    const std::string inserted = Music();
+    EXPECT_EQ(inserted, "n1/3 r/4 n2/3 n3/3 n4/4~ | n4/4 n5/3 n6/3 n7/3.~ | n7/4 g g | ")
+        << "the fourth crotchet and the minim tied over the bar lines, a bar added for the minim's end";
+    EXPECT_EQ(UndoLabel(), "&Undo insert\tCtrl+Z");
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // Delete beat on the second crotchet pulls the music a crotchet earlier.
+    CaretAt(TimedCell(1));
+    Trigger(cmd::EditBeatDelete);
+    const std::string deleted = Music();
+    EXPECT_EQ(deleted.substr(0, deleted.find('|')), "n1/3 n3/3 n4/3 n5/3 ") << deleted;
+    EXPECT_EQ(UndoLabel(), "&Undo delete\tCtrl+Z");
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // The current bar only: the bar's own music moves, the next bar stays.
+    CurrentCommandScope() = CommandScope { 0x2000, 2 };
+    CaretAt(TimedCell(1));
+    Trigger(cmd::EditBeatDelete);
+    const std::string barOnly = Music();
+    EXPECT_EQ(barOnly.substr(barOnly.find('|')), "| n5/3 n6/3 n7/2 | ") << barOnly;
+    EXPECT_EQ(barOnly.substr(0, 15), "n1/3 n3/3 n4/3 ") << barOnly;
+    Undo();
+
+    // A minim does not fit before the last crotchet: 15054, nothing changes.
+    Char('2');
+    CaretAt(TimedCell(3));
+    Trigger(cmd::EditBeatInsert);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The note or rest is too long to go\nat the chosen point in the bar.");
+    EXPECT_EQ(Music(), original);
+    // Cancel in the scope dialog: no change, no beep, the choice kept.
+    messages.clear();
+    beeps = 0;
+    acceptScope = false;
+    Char('4');
+    CaretAt(TimedCell(1));
+    Trigger(cmd::EditBeatInsert);
+    EXPECT_EQ(Music(), original);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(CurrentCommandScope().extent, 2);
+}
+
+TEST_F(RhythmStoryTests, BeatsCannotBeInsertedOrDeletedInsideAMultiplet)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.MultipletStart(3, 2, kQuaver).Note(4, kQuaver, 0).Note(5, kQuaver, 5).Note(6, kQuaver, 5);
+        b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kCrotchet).Note(4, kMinim);
+        Bar(b);
+    });
+    const std::string original = Music();
+    CurrentCommandScope() = CommandScope { 0x2000, 0 };
+    Char('4');
+    for (UINT id : { cmd::EditBeatInsert, cmd::EditBeatDelete }) {
+        messages.clear();
+        CaretAt(TimedCell(1));
+        Trigger(id);
+        ASSERT_EQ(messages.size(), 1u) << id;
+        EXPECT_EQ(messages[0], "You cannot insert or delete beats within a multiplet.");
+        EXPECT_EQ(Music(), original);
+    }
+}
+
+// Keys played on a MIDI keyboard come in through the platform's MIDI input
+// (an injecting input device standing in for the sequencer port), are
+// collected into one chord by the frame's MIDI port and entered at the caret
+// of the view that has the focus: over a shown rest, into a note's chord and
+// at the end of the music; each chord one "typing" step.
+TEST_F(RhythmStoryTests, ChordsPlayedOnTheMidiKeyboardAreEnteredThroughTheMidiInput)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.Note(1, kCrotchet).Rest(kCrotchet).Note(5, kMinim);
+        Bar(b);
+    });
+    ASSERT_EQ(Music(), "n1/3 r/3 n5/2 | ");
+    frame->activateWindow();
+    view->setFocus();
+    PumpPosted();
+    if (!view->hasFocus())
+        GTEST_SKIP() << "the platform gives no focus";
+
+    auto keyboard = std::make_shared<MidiInjectDevice>();
+    MidiInDevices::SetOverride({ keyboard });
+    struct Restore {
+        ~Restore() { MidiInDevices::SetOverride({}); }
+    } restore;
+    BasicMidiPort port;
+    port.SetThruOff(true);
+    port.SetNotifyTarget(frame, WM_SX_MIDICHORD);
+    ASSERT_TRUE(port.Connect(true, false).IsOk());
+    ASSERT_TRUE(port.IsInputOpen());
+    const auto play = [&](std::initializer_list<int> keys) {
+        const std::string before = Music();
+        for (int k : keys)
+            keyboard->Inject(static_cast<DWORD>(0x90 | (k << 8) | (100 << 16)));
+        keyboard->Inject(static_cast<DWORD>(0x80 | (*keys.begin() << 8)));
+        PumpUntil([&] { return Music() != before; }, 3000);
+        PumpPosted();
+    };
+
+    // C, E and G (from middle C) on the crotchet rest: a three-note crotchet chord.
+    CaretAt(TimedCell(1));
+    play({ 60, 64, 67 });
+    EXPECT_EQ(Music(), "n1/3 n5/3+n3/3+n1/3 n5/2 | ") << "the heads arranged from the top";
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    // E onto the first crotchet: it joins the chord.
+    CaretAt(TimedCell(0));
+    play({ 64 });
+    EXPECT_EQ(Music(), "n3/3+n1/3 n5/3+n3/3+n1/3 n5/2 | ");
+    Undo();
+    Undo();
+    EXPECT_EQ(Music(), "n1/3 r/3 n5/2 | ");
+    port.Connect(false, false);
+}
+
+// The on-screen piano of the "Piano keyboard" bar: a click on a key enters
+// that pitch at the caret (over the empty bar's ghost rest, then into the
+// note's chord with the caret kept on it by Ctrl); Shift+click enters a rest.
+TEST_F(RhythmStoryTests, KeysClickedOnThePianoBarAreEnteredAtTheCaret)
+{
+    OpenScore([](testmusic::StrandBuilder& b) { GhostBar(b); });
+    ASSERT_EQ(Music(), "g | ");
+    PianoKeyboardBar* piano = frame->PianoBar();
+    ASSERT_NE(piano, nullptr);
+    ASSERT_NE(piano->Keyboard(), nullptr);
+    piano->SetClef(ClefFromCode(kClefTreble));
+    frame->resize(1200, 800);
+    PumpPosted();
+    EXPECT_TRUE(piano->isVisible()) << "the piano bar is shown";
+    EXPECT_GE(piano->Keyboard()->width(), 200) << "a wide frame shows the piano's keys";
+    const auto click = [&](int semitonesFromMiddleC, Qt::KeyboardModifiers mods) {
+        // White keys only: C D E F G A B.
+        static constexpr int kWhite[12] = { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
+        const int octave = semitonesFromMiddleC >= 0 ? semitonesFromMiddleC / 12 : -1;
+        const int white = kWhite[semitonesFromMiddleC - 12 * octave] + 7 * octave;
+        const int key = piano->ReferenceC() + 1 + white; // the pressed key, counted from 1
+        const int x = (key - 1) * piano->WhiteWidth() + piano->WhiteWidth() / 2;
+        // A narrow frame squeezes the keyboard; the key must be on it.
+        QWidget* keys = piano->Keyboard();
+        if (keys->width() <= x)
+            keys->resize(x + piano->WhiteWidth(), std::max(keys->height(), 34));
+        const int y = keys->height() - 3;
+        QTest::mouseClick(piano->Keyboard(), Qt::LeftButton, mods, QPoint(x, y));
+        PumpPosted();
+    };
+    CaretAt(TimedCell(0));
+    click(0, Qt::NoModifier); // middle C
+    const std::string entered = Music();
+    EXPECT_EQ(entered.substr(0, 2), "n1") << "middle C entered over the ghost rest: " << entered;
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    EXPECT_TRUE(view->hasFocus() || QApplication::focusWidget() == nullptr) << "the focus goes back to the score";
+
+    // E with Ctrl on the C: it joins the chord and the caret stays there.
+    CaretAt(TimedCell(0));
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(Music().substr(0, 10), "n3/3+n1/3 ") << Music();
+    Undo();
+    Undo();
+    EXPECT_EQ(Music(), "g | ");
+
+    // Shift: a rest of the entry value.
+    CaretAt(TimedCell(0));
+    click(0, Qt::ShiftModifier);
+    EXPECT_EQ(Music().substr(0, 2), "r/") << Music();
+}
+
+// The menu entries of the commands the keys reach above: each does the
+// same from its menu, and with a block the commands that need a caret are
+// disabled.
+TEST_F(RhythmStoryTests, TheMenuEntriesDoWhatTheKeysDo)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        for (int k = 0; k < 4; ++k)
+            b.Note(1 + k, kQuaver);
+        b.Note(5, kMinim);
+        Bar(b);
+        GhostBar(b);
+    });
+    const std::string original = "n1/4 n2/4 n3/4 n4/4 n5/2 | g | ";
+    ASSERT_EQ(Music(), original);
+    struct MenuCase {
+        UINT id;
+        int timed;
+        int offset;
+        const char* after;
+    };
+    for (const MenuCase& m : { MenuCase { cmd::NoteMerge, 0, 1, "n1/3 n3/4 n4/4 n5/2 | g | " },
+             MenuCase { cmd::TailJoin, 0, 0, "n1/4= n2/4 n3/4 n4/4 n5/2 | g | " },
+             MenuCase { cmd::BarTailsJoin, 0, 0, "n1/4= n2/4= n3/4= n4/4 n5/2 | g | " },
+             MenuCase { cmd::BarPad, 5, 0, "n1/4 n2/4 n3/4 n4/4 n5/2 | r/1 | " } }) {
+        SCOPED_TRACE(m.id);
+        CaretAt(TimedCell(m.timed), m.offset);
+        Trigger(m.id);
+        EXPECT_EQ(Music(), m.after);
+        Undo();
+        EXPECT_EQ(Music(), original);
+    }
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    for (UINT id : { cmd::NoteMerge, cmd::NoteSplit, cmd::NoteSplitShortLong, cmd::NoteSplitLongShort,
+             cmd::TailJoin, cmd::EditBeatInsert })
+        EXPECT_FALSE(app->Router().IsEnabled(id)) << id;
+    for (UINT id : { cmd::NoteConvertToNote, cmd::NoteConvertToRest, cmd::NoteRemoveMultiplet, cmd::BarPad,
+             cmd::BarTailsJoin })
+        EXPECT_TRUE(app->Router().IsEnabled(id)) << id;
+}
+
+} // namespace
