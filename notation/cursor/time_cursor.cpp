@@ -24,17 +24,6 @@ int CellShiftCode(const LNK* cell)
     return item ? ItemShiftValue(&item->word) : 99;
 }
 
-int TailJoinAfter(const LNK* cell, int old)
-{
-    const bool open = old == 1 || old == 3;
-    if (const ITM* item = CellFindItem(cell, ItemIsVisibleTimedItem)) {
-        if (field::tjn.Get(item->word.w))
-            return open ? 3 : 1;
-        return open ? 2 : 0;
-    }
-    return open ? 3 : 0;
-}
-
 } // namespace
 
 int TimeCursor::ShiftValue() const
@@ -148,7 +137,7 @@ int TimeCursor::StepForward()
         const bool addTime = ms == 0 || ms == 1;
         PassCell(c, true, addTime, CellHasMultipletEnd(c) ? 2 : 0);
     }
-    SetField(kTailJoin, TailJoinAfter(n, oldTailJoin));
+    SetField(kTailJoin, TailJoinStateOnCell(n, oldTailJoin == 1 || oldTailJoin == 3));
     SetField(kPhrase, CellPhraseStateForward(n, PhraseState()));
     SetField(kHairpin, CellHairpinStateForward(n, HairpinState()));
     return result;
@@ -168,7 +157,7 @@ int TimeCursor::StepBack()
         result = CellDuration();
         if (!Prev())
             return 0;
-        SetField(kTailJoin, TieJoinState());
+        SetField(kTailJoin, ItemCursor::TailJoinState());
         SetField(kMultiplet, MultipletStateBack());
     } else {
         result = o;
