@@ -107,6 +107,8 @@ void CSxwView::BindCommands()
                 Beep();
         },
         update({}));
+    t.On(
+        cmd::ViewMusicFont, [this](UINT) { MusicFontOnScreen(); }, update({}));
 
     // ---- The document: save, undo, redo ----------------------------------------------------
     t.On(
