@@ -12,6 +12,7 @@
 #include "notation/commands/item_entry_commands.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/phrase_mark_commands.h"
+#include "notation/commands/chord_stave_entry.h"
 #include "notation/commands/pitch_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
@@ -78,7 +79,7 @@ EditCallback EditCommandCallback(int id)
     // The other areas of the editor bind their own commands.
     for (EditCallback (*area)(int) : { SignatureCommandCallback, DotCommandCallback, BarCommandCallback,
              ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
-             PhraseMarkCommandCallback, TitleCommandCallback }) {
+             PhraseMarkCommandCallback, TitleCommandCallback, ChordStaveCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }

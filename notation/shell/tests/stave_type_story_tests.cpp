@@ -12,6 +12,10 @@
 #include "notation/document/score_structure.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_words.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/value_pair.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
@@ -283,6 +287,70 @@ TEST_F(StaveTypeStoryTests, InstrumentOnAPercussionStaveEditsItsAssignments)
     EXPECT_NE(view->Document().Document().MenuText(cmd::EditUndo), undoBefore);
     Undo(view);
     EXPECT_EQ(AssignedPlaces(map()), PercussionMap::kEntryCount);
+}
+
+// On a chord-symbol stave Space enters the current chord at the caret's
+// root, Up moves the root a step, "/" repeats the last chord symbol, and
+// Ctrl+Z takes the typing back.
+TEST_F(StaveTypeStoryTests, SpaceOnAChordStaveEntersChordSymbolsAtTheCaretsRoot)
+{
+    FindMenuAction(frame->menuBar()->actions(), cmd::FileNew)->trigger();
+    PumpPosted();
+    auto* view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    bool seen = false;
+    AnswerStaveType(6, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    ASSERT_EQ(view->GetScore()->Structure().StaveKind(0), 'C');
+
+    const auto symbols = [view] {
+        std::vector<NOTE> out;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsChordSymbol(&node->item.word))
+                    out.push_back(node->item.word);
+        return out;
+    };
+    const auto key = [view](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(view, k, m);
+        PumpPosted();
+    };
+    ASSERT_TRUE(symbols().empty());
+    key(Qt::Key_Space);
+    std::vector<NOTE> entered = symbols();
+    ASSERT_EQ(entered.size(), 1u) << "Space enters a chord symbol";
+    const int firstRoot = static_cast<int>(field::scl.Get(entered[0].w));
+    EXPECT_NE(firstRoot, 0);
+    EXPECT_GT(ItemDuration(&entered[0]), 0) << "a timed symbol";
+
+    key(Qt::Key_Up);
+    key(Qt::Key_Space);
+    entered = symbols();
+    ASSERT_EQ(entered.size(), 2u);
+    EXPECT_EQ(static_cast<int>(field::scl.Get(entered[1].w)), firstRoot % 7 + 1) << "one step up, one degree up";
+
+    QTest::keyClick(view, '/');
+    PumpPosted();
+    entered = symbols();
+    ASSERT_EQ(entered.size(), 3u) << "Chord repeat";
+    EXPECT_TRUE(ChordWordEquals(&entered[2], &entered[1]));
+
+    // The symbols are drawn one after the other.
+    std::vector<int> cells;
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    for (int i = 0; i < strand.Count(); ++i)
+        if (CellHasChordSymbol(&strand.CellAt(i)))
+            cells.push_back(i);
+    ASSERT_EQ(cells.size(), 3u);
+    STATE a(view->GetScore(), 0);
+    a.MoveToCell(cells[0], MoveCurrentStrandOnly);
+    STATE b(view->GetScore(), 0);
+    b.MoveToCell(cells[1], MoveCurrentStrandOnly);
+    EXPECT_LT(view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x,
+        view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x);
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_LT(symbols().size(), 3u) << "undone";
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#include "notation/commands/chord_stave_entry.h"
+
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/commands/note_entry_commands.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/state.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/chord_word.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+
+namespace {
+
+constexpr int kChordRepeatCommand = 33136;
+
+int IsTimedChordSymbol(const NOTE* w)
+{
+    return ItemIsChordSymbol(w);
+}
+
+// A timed chord symbol of the given chord with the entry note's value.
+NOTE TimedChordFrom(NOTE chord, const NOTE& entry)
+{
+    ItemSetValueAndDots(&chord, ItemValue(&entry), ItemDots(&entry) % 3);
+    chord.w = field::tie.Set(chord.w, 0u);
+    chord.w = field::tjn.Set(chord.w, 0u);
+    chord.w = field::hid.Set(chord.w, 0u);
+    return chord;
+}
+
+} // namespace
+
+NOTE ChordWordAtCaret(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    const NOTE pitch = PitchWordAtCaret(caret, view.CaretSavedPosition().stepOffset);
+    NOTE chord = view.EntryChordWord();
+    chord.w = field::scl.Set(chord.w, field::scl.Get(pitch.w));
+    chord.w = field::acc.Set(chord.w, 0u);
+    return TimedChordFrom(chord, view.EntryNote());
+}
+
+bool PreviousChordSymbol(const STATE& cursor, NOTE* word)
+{
+    ItemCursor c = cursor.CurrentItemCursor();
+    while (!c.AtStart() && c.Prev()) {
+        if (const ITM* found = CellFindItem(c.Cell(), IsTimedChordSymbol)) {
+            *word = found->word;
+            return true;
+        }
+    }
+    return false;
+}
+
+EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
+{
+    EditResult result(false);
+    const bool repeat = (flags & EntryFlag::kRepeatChord) != 0;
+    const bool advance = (flags & EntryFlag::kStay) == 0;
+    if (view.EditDocument() == nullptr || view.CaretCursor().GetScore() == nullptr)
+        return result;
+    if (view.IsBlockSelected())
+        return result.SetBeep(true);
+    view.HideCaret();
+    STATE& caret = view.CaretCursor();
+    if (caret.CellOffset() == 0 && caret.FindItemInCell(ItemHasDuration) == nullptr)
+        caret.SeekAtSameTime(CellHasTimedItem);
+    NOTE item = ChordWordAtCaret(view);
+    if (repeat) {
+        NOTE previous;
+        if (!PreviousChordSymbol(caret, &previous)) {
+            view.ShowCaret();
+            return result.SetBeep(true);
+        }
+        item = TimedChordFrom(previous, view.EntryNote());
+    }
+    const bool onCell = caret.CellOffset() == 0;
+    if (onCell && caret.FindItemInCell(IsTimedChordSymbol) != nullptr) {
+        // Another chord in the symbol's place; its length stays.
+        result = ChangeCaretCell(view, [item](STATE& start) {
+            LNK* cell = start.Cell();
+            ITM* symbol = cell != nullptr ? CellFindItem(cell, IsTimedChordSymbol) : nullptr;
+            if (symbol == nullptr || ChordWordEquals(&symbol->word, &item))
+                return false;
+            symbol->word.w = (symbol->word.w & ~kChordWordNameMask) | (item.w & kChordWordNameMask);
+            return true;
+        });
+    } else if (caret.GhostRestAround()) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance);
+        EndEdit(view, snapshot);
+    } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance);
+        EndEdit(view, snapshot);
+    }
+    view.ShowCaret();
+    if (!result.IsOk() && !result.HasMessage())
+        result.SetBeep(true);
+    return result;
+}
+
+EditCallback ChordStaveCommandCallback(int id)
+{
+    if (id != kChordRepeatCommand)
+        return {};
+    return [](EditView& v) {
+        if (!CaretOnChordStave(v))
+            return EditResult(false).SetBeep(true);
+        return EnterOnChordStave(v, EntryFlag::kChordStave | EntryFlag::kRepeatChord);
+    };
+}
