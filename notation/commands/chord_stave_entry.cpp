@@ -37,9 +37,16 @@ NOTE TimedChordFrom(NOTE chord, const NOTE& entry)
 NOTE ChordWordAtCaret(EditView& view)
 {
     STATE& caret = view.CaretCursor();
-    const NOTE pitch = PitchWordAtCaret(caret, view.CaretSavedPosition().stepOffset);
+    const int step = view.CaretSavedPosition().stepOffset;
+    const NOTE pitch = PitchWordAtCaret(caret, step);
+    // Under a clef the root is the scale step the caret stands on; a stave
+    // without one (a chord-symbol stave) counts degrees from the middle line,
+    // the key's tonic there.
+    int root = static_cast<int>(field::scl.Get(pitch.w));
+    if (root == 0)
+        root = ((step % 7) + 7) % 7 + 1;
     NOTE chord = view.EntryChordWord();
-    chord.w = field::scl.Set(chord.w, field::scl.Get(pitch.w));
+    chord.w = field::scl.Set(chord.w, static_cast<std::uint32_t>(root));
     chord.w = field::acc.Set(chord.w, 0u);
     return TimedChordFrom(chord, view.EntryNote());
 }

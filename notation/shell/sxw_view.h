@@ -261,6 +261,7 @@ public:
     void CaretScrollIntoView() override { caret_.ScrollIntoView(); }
     void ResyncOtherViews() override;
     NOTE EntryNote() const override;
+    NOTE EntryChordWord() const override;
     void EntryNoteTakePitch(NOTE note, bool withAccidental) override;
     bool EntryNoteChromaticStep(int step) override;
     bool EchoNote(int channel, int key, int patch) override;

@@ -349,6 +349,12 @@ NOTE CSxwView::EntryNote() const
     return frame != nullptr ? frame->EntryNote() : NOTE(3, 3);
 }
 
+NOTE CSxwView::EntryChordWord() const
+{
+    const CMainFrame* frame = ViewCommandsFrame();
+    return frame != nullptr ? frame->ChordWord() : NOTE(kDefaultChordWord);
+}
+
 void CSxwView::EntryNoteTakePitch(NOTE note, bool withAccidental)
 {
     if (CMainFrame* frame = ViewCommandsFrame())

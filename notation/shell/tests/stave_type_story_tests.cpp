@@ -4,6 +4,7 @@
 // edits the stave's instrument map.
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
+#include "notation/dialogs/chord_selector.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/percussion_dialogs.h"
 #include "notation/dialogs/stave_type_dialog.h"
@@ -316,12 +317,26 @@ TEST_F(StaveTypeStoryTests, SpaceOnAChordStaveEntersChordSymbolsAtTheCaretsRoot)
         PumpPosted();
     };
     ASSERT_TRUE(symbols().empty());
+    // New chord (F11): a minor chord chosen in the chord selector.
+    bool selector = false;
+    answer = [&selector](QDialog& d) {
+        auto* chooser = dynamic_cast<CChordSelectorDlg*>(&d);
+        selector = chooser != nullptr;
+        if (chooser == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        chooser->Refresh(ChordWordMake(1, 0, 1, 1, 0, 0, 0, 0, 0));
+        chooser->accept();
+        return chooser->result();
+    };
+    key(Qt::Key_F11);
+    EXPECT_TRUE(selector) << "F11 opens the chord selector";
     key(Qt::Key_Space);
     std::vector<NOTE> entered = symbols();
     ASSERT_EQ(entered.size(), 1u) << "Space enters a chord symbol";
     const int firstRoot = static_cast<int>(field::scl.Get(entered[0].w));
     EXPECT_NE(firstRoot, 0);
     EXPECT_GT(ItemDuration(&entered[0]), 0) << "a timed symbol";
+    EXPECT_EQ(ChordQuality(&entered[0]), 1) << "the chosen minor chord";
 
     key(Qt::Key_Up);
     key(Qt::Key_Space);
