@@ -12,6 +12,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
+#include "notation/model/pitch.h"
 
 namespace {
 
@@ -30,6 +31,24 @@ NOTE TimedChordFrom(NOTE chord, const NOTE& entry)
     chord.w = field::tjn.Set(chord.w, 0u);
     chord.w = field::hid.Set(chord.w, 0u);
     return chord;
+}
+
+// The entered chord symbol sounds on the caret's MIDI channel: its tones
+// (at most 16) placed under the key at the caret, all at once.
+void EchoChordSymbol(EditView& view, const STATE& at, const NOTE& chord)
+{
+    NOTE tones[16];
+    const KEY key = at.StoredKey();
+    const int count = ChordTonesPlaced(&chord, tones, 16, key);
+    const int channel = at.StrandMidiChannel(at.CurrentStrand());
+    int patch = channel >= 0 && channel <= 15 ? at.ChannelPatch(channel) : 255;
+    if (patch > 127)
+        patch = 1;
+    for (int i = 0; i < count; ++i) {
+        const int midiKey = ItemMidiKeyInKey(&tones[i], key);
+        if (midiKey >= 0 && midiKey <= 127)
+            view.EchoNote(channel, midiKey, patch);
+    }
 }
 
 } // namespace
@@ -105,6 +124,8 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
         result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance);
         EndEdit(view, snapshot);
     }
+    if (result.IsOk() && (flags & EntryFlag::kNoEcho) == 0)
+        EchoChordSymbol(view, view.CaretCursor(), item);
     view.ShowCaret();
     if (!result.IsOk() && !result.HasMessage())
         result.SetBeep(true);
