@@ -2,6 +2,7 @@
 // cell.
 #include "notation/cursor/time_cursor.h"
 
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
@@ -53,6 +54,9 @@ bool TimeCursor::MoveToEnd()
     context_ &= ~(0x7Fu | 0x3F00u);
     SetClef(clef);
     SetField(kShift, ShiftValueBefore());
+    // The tail-join state is the cell's own, so that stepping back from here
+    // carries it right.
+    SetField(kTailJoin, ItemCursor::TailJoinState());
     return found;
 }
 
@@ -155,9 +159,17 @@ int TimeCursor::StepBack()
     int result;
     if (o <= 0) {
         result = CellDuration();
+        const int leftTailJoin = TailJoinState();
+        const bool leftMember = CellFindItem(c, ItemIsVisibleTimedItem) != nullptr;
         if (!Prev())
             return 0;
-        SetField(kTailJoin, ItemCursor::TailJoinState());
+        // Between two cells without a group member the state passes on
+        // unchanged; only a member needs the seek back to the one before it
+        // (so a long run of empty time is walked back in linear time).
+        if (!leftMember && CellFindItem(Cell(), ItemIsVisibleTimedItem) == nullptr)
+            SetField(kTailJoin, leftTailJoin);
+        else
+            SetField(kTailJoin, ItemCursor::TailJoinState());
         SetField(kMultiplet, MultipletStateBack());
     } else {
         result = o;

@@ -390,6 +390,26 @@ TEST(ItemCursorQueryTests, TailJoinStateAgreesWithTheTimeCursorsCarriedState)
         back.StepBack();
         EXPECT_EQ(back.TailJoinState(), expected[back.Index()]) << "carried back to cell " << back.Index();
     }
+    // A join left open before a run of cells without a member (bar lines,
+    // ghost rests) up to the end: the state at the end and walking back
+    // through the run is 3, as worked out afresh.
+    StrandBuilder open;
+    open.Note(1, kQuaver);
+    for (int i = 0; i < 4; ++i)
+        open.Bar(CLEF {}, 0, Time(4, 4)).Cell({ ITM { ghost, ItemInfo {} } });
+    open.End();
+    Strand dangling = open.Build();
+    CellSetTjn(dangling.CellAtChecked(1), 1);
+    TimeCursor fromEnd(&dangling, 0);
+    fromEnd.MoveToEnd();
+    EXPECT_EQ(fromEnd.TailJoinState(), 3);
+    while (fromEnd.Index() > 1) {
+        fromEnd.StepBack();
+        EXPECT_EQ(fromEnd.TailJoinState(), ItemCursor(&dangling, fromEnd.Index()).TailJoinState())
+            << "cell " << fromEnd.Index();
+    }
+    EXPECT_EQ(fromEnd.TailJoinState(), 1);
+
     EXPECT_TRUE(ItemCursor(&strand, 10).EndsGroupHere());
     EXPECT_TRUE(ItemCursor(&strand, 5).EndsGroupHere()) << "the group goes on across the line break";
     EXPECT_TRUE(ItemCursor(&strand, 8).StartsGroupHere());
