@@ -15,6 +15,7 @@
 #include "notation/commands/note_style_commands.h"
 #include "notation/commands/phrase_mark_commands.h"
 #include "notation/commands/pitch_change_commands.h"
+#include "notation/commands/chord_stave_entry.h"
 #include "notation/commands/pitch_commands.h"
 #include "notation/commands/rhythm_commands.h"
 #include "notation/commands/signature_commands.h"
@@ -92,6 +93,7 @@ EditCallback EditCommandCallback(int id)
              PitchChangeCommandCallback }) {
              PhraseMarkCommandCallback, TitleCommandCallback, RhythmCommandCallback,
              BeamCommandCallback }) {
+             PhraseMarkCommandCallback, TitleCommandCallback, ChordStaveCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }

@@ -10,6 +10,7 @@
 
 #include "notation/document/caret_position.h"
 #include "notation/document/view_state.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/note.h"
 
 #include <cstdint>
@@ -136,6 +137,9 @@ public:
     // frame); it takes the pitch of an entered note, and is sharpened (16)
     // or flattened (32) when a chromatic step finds no note at the caret.
     virtual NOTE EntryNote() const { return NOTE(3, 3); }
+    // The chord the chord-symbol entry enters (the main frame's current
+    // chord; a major triad unless one was chosen).
+    virtual NOTE EntryChordWord() const { return NOTE(kDefaultChordWord); }
     virtual void EntryNoteTakePitch(NOTE /*note*/, bool /*withAccidental*/) { }
     virtual bool EntryNoteChromaticStep(int /*step*/) { return false; }
     // Plays an entered note on the MIDI output (channel, key, patch); false

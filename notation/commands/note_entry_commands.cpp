@@ -2,6 +2,7 @@
 
 #include "notation/commands/accidentals.h"
 #include "notation/commands/chord_entry_commands.h"
+#include "notation/commands/chord_stave_entry.h"
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
@@ -199,7 +200,7 @@ bool AtEndOfMusic(const STATE& cursor)
 EditResult EnterFromKeyboard(EditView& view, std::uint32_t flags)
 {
     if ((flags & EntryFlag::kChordStave) != 0)
-        return EditResult(false).SetBeep(true); // chord symbols are entered on their own road
+        return EnterOnChordStave(view, flags); // chord symbols are entered on their own road
     return EnterAtCaret(view, flags);
 }
 
@@ -322,7 +323,8 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
     if (score == nullptr || items == nullptr || count < 1 || !AtEndOfMusic(start) || !FitsInLine(start, lineCapacity))
         return EditResult(false);
     const NOTE first = items[0];
-    if (!ItemIsNoteOrRest(&first) || ItemIsWholeBar(&first))
+    const bool chordSymbol = ItemIsChordSymbol(&first) != 0;
+    if ((!ItemIsNoteOrRest(&first) && !chordSymbol) || ItemIsWholeBar(&first))
         return EditResult(false);
     const int duration = ItemDuration(&first);
     if (duration <= 0)
@@ -348,7 +350,9 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
     info.w1 = infofield::tLen.Set(info.w1, 7u);
     if (ItemIsNote(&first))
         info.w1 = infofield::drAc.Set(info.w1, at.NeedsAccidental(first, false) ? 1u : 0u);
-    LNK cell(ITM { first, info });
+    if (chordSymbol) // placed, its name shown or not as the symbols before it in the bar say
+        PlacedInfoMake(&info, 0, 0);
+    LNK cell(chordSymbol ? at.AdjustChordSymbol(ITM { first, info }) : ITM { first, info });
     if (ItemIsNote(&first)) {
         for (int i = 1; i < count; ++i) {
             NOTE extra = items[i];

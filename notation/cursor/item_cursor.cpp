@@ -246,22 +246,3 @@ bool ItemCursor::NoTimeFollows() const
     return true;
 }
 
-int ItemCursor::TieJoinState() const
-{
-    const LNK* cell = Cell();
-    if (cell == nullptr)
-        return 0;
-    bool previousJoined = false;
-    ItemCursor back = *this;
-    back.Seek(CellHasTimedItem, MoveBackward | MoveStepFirst);
-    if (back.Index() != index_) {
-        if (const ITM* item = CellFindItem(back.Cell(), ItemHasDuration))
-            previousJoined = field::tjn.Get(item->word.w) != 0;
-    }
-    if (const ITM* item = CellFindItem(cell, ItemHasDuration)) {
-        if (field::tjn.Get(item->word.w))
-            return previousJoined ? 3 : 1;
-        return previousJoined ? 2 : 0;
-    }
-    return previousJoined ? 3 : 0;
-}

@@ -254,10 +254,6 @@ public:
     bool AtTimelessEnd() const;
     // Every cell after the cursor up to the end has a stored step of 0.
     bool NoTimeFollows() const;
-    // The tail-join (beaming) code 0-3 of the current cell from the tail-join
-    // flags of its first timed item and of the previous cell holding a note,
-    // rest or chord symbol: bit 0 joins forward, bit 1 a joined tail arrives.
-    int TieJoinState() const;
 
     // --- Context: clef, key, time signature -------------------------------------------
     // The clef, key and time in force at the cell (before its own changes),
@@ -408,11 +404,15 @@ public:
     bool MoveOverGhostRests();
 
     // --- Tail joins (item_cursor_tail_join.cpp) ------------------------------------------
-    // The tail-join state of the cell against the previous cell holding a
-    // note or chord symbol (seek back, stepping first): with a note or chord
-    // symbol here, bit 0 the own cell's join flag and bit 1 the previous
-    // cell's; without one here, 3 when the previous cell's flag is set, else 0.
-    int CellTailJoinState() const;
+    // The tail-join (beaming) state 0-3 of the cell: bit 0 its tail joins
+    // the next one, bit 1 a joined tail arrives from the previous cell that
+    // holds a group member (a note, a rest that is not a ghost rest, or a
+    // shown chord symbol; found by a seek back, stepping first). A cell
+    // without a member passes the joined tail on: 3 when one arrives, else
+    // 0. This is the one rule: the time cursor carries the same state from
+    // cell to cell with TailJoinStateOnCell (a TimeCursor's TailJoinState is
+    // that carried value; both always agree).
+    int TailJoinState() const;
     // Whether no note or chord symbol follows (precedes) the cell on its line:
     // the next (previous) one lies beyond a bar line with a line or page
     // break, or there is none.
@@ -422,7 +422,8 @@ public:
     // from a tail-join state.
     bool EndsGroupOnLine(int state) const;
     bool StartsGroupOnLine(int state) const;
-    bool EndsGroupHere() const { return EndsGroupOnLine(CellTailJoinState()); }
+    bool EndsGroupHere() const { return EndsGroupOnLine(ItemCursor::TailJoinState()); }
+    bool StartsGroupHere() const { return StartsGroupOnLine(ItemCursor::TailJoinState()); }
     // Only at a cell holding an item with a duration: the previous cell with
     // a pitched note or chord symbol takes the join flag on its grace and
     // timed items when it holds a visible timed item, and so do the shown
@@ -533,3 +534,11 @@ protected:
 // LNK step helper: adds delta within the 16-bit step and returns the new
 // signed value.
 int CellAddToStoredStep(LNK* cell, int delta);
+
+// The tail-join state of a cell when a joined tail does (joinArrives) or
+// does not arrive from the group member before it: the one rule behind
+// ItemCursor::TailJoinState and the time cursor's carried state.
+int TailJoinStateOnCell(const LNK* cell, bool joinArrives);
+// Whether a cell's first group member (note, rest other than a ghost rest,
+// shown chord symbol) has its tail-join flag set; false without one.
+bool CellMemberJoinsOn(const LNK* cell);

@@ -6,19 +6,32 @@
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_words.h"
 
-int ItemCursor::CellTailJoinState() const
+bool CellMemberJoinsOn(const LNK* cell)
 {
-    if (IsOutside())
+    const ITM* member = cell ? CellFindItem(cell, ItemIsVisibleTimedItem) : nullptr;
+    return member != nullptr && field::tjn.Get(member->word.w) != 0;
+}
+
+int TailJoinStateOnCell(const LNK* cell, bool joinArrives)
+{
+    const ITM* member = cell ? CellFindItem(cell, ItemIsVisibleTimedItem) : nullptr;
+    if (member == nullptr)
+        return joinArrives ? 3 : 0;
+    const bool joinsOn = field::tjn.Get(member->word.w) != 0;
+    return (joinsOn ? 1 : 0) | (joinArrives ? 2 : 0);
+}
+
+int ItemCursor::TailJoinState() const
+{
+    if (IsOutside() || Cell() == nullptr)
         return 0;
     ItemCursor previous = *this;
-    previous.Seek(CellHasNoteOrChordSymbol, MoveBackward | MoveStepFirst);
-    const bool previousJoins = previous.Index() != Index() && previous.Cell() != nullptr
-        && previous.TestCell(CellHasNoteOrChordSymbol) && CellTjn(previous.Cell()) != 0;
-    if (TestCell(CellHasNoteOrChordSymbol) == 0)
-        return previousJoins ? 3 : 0;
-    const bool ownJoins = CellTjn(Cell()) != 0;
-    return (ownJoins ? 1 : 0) | (previousJoins ? 2 : 0);
+    previous.Seek(CellHasVisibleTimedItem, MoveBackward | MoveStepFirst);
+    const bool arrives = previous.Index() != Index() && CellMemberJoinsOn(previous.Cell());
+    return TailJoinStateOnCell(Cell(), arrives);
 }
 
 bool ItemCursor::IsLastNoteBeforeBreak() const

@@ -144,13 +144,13 @@ bool STATE::BeamMultiplet(bool apply)
 
 void STATE::RefreshTailContext(int flags)
 {
-    CurrentTimeCursor().SetTailJoinState(CurrentItemCursor().TieJoinState());
+    CurrentTimeCursor().SetTailJoinState(CurrentItemCursor().TailJoinState());
     if (!MoveFlagsAllStrands(flags))
         return;
     const int n = StrandCount();
     for (int i = 0; i < n; ++i) {
         if (i != current_)
-            StrandCursor(i).SetTailJoinState(StrandItemCursor(i).TieJoinState());
+            StrandCursor(i).SetTailJoinState(StrandItemCursor(i).TailJoinState());
     }
 }
 

@@ -2,6 +2,7 @@
 // cell.
 #include "notation/cursor/time_cursor.h"
 
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
@@ -69,6 +70,9 @@ bool TimeCursor::MoveToEnd()
     context_ &= ~(0x7Fu | 0x3F00u);
     SetClef(clef);
     SetField(kShift, ShiftValueBefore());
+    // The tail-join state is the cell's own, so that stepping back from here
+    // carries it right.
+    SetField(kTailJoin, ItemCursor::TailJoinState());
     return found;
 }
 
@@ -153,7 +157,7 @@ int TimeCursor::StepForward()
         const bool addTime = ms == 0 || ms == 1;
         PassCell(c, true, addTime, CellHasMultipletEnd(c) ? 2 : 0);
     }
-    SetField(kTailJoin, TailJoinAfter(n, oldTailJoin));
+    SetField(kTailJoin, TailJoinStateOnCell(n, oldTailJoin == 1 || oldTailJoin == 3));
     SetField(kPhrase, CellPhraseStateForward(n, PhraseState()));
     SetField(kHairpin, CellHairpinStateForward(n, HairpinState()));
     return result;
@@ -171,9 +175,17 @@ int TimeCursor::StepBack()
     int result;
     if (o <= 0) {
         result = CellDuration();
+        const int leftTailJoin = TailJoinState();
+        const bool leftMember = CellFindItem(c, ItemIsVisibleTimedItem) != nullptr;
         if (!Prev())
             return 0;
-        SetField(kTailJoin, TieJoinState());
+        // Between two cells without a group member the state passes on
+        // unchanged; only a member needs the seek back to the one before it
+        // (so a long run of empty time is walked back in linear time).
+        if (!leftMember && CellFindItem(Cell(), ItemIsVisibleTimedItem) == nullptr)
+            SetField(kTailJoin, leftTailJoin);
+        else
+            SetField(kTailJoin, ItemCursor::TailJoinState());
         SetField(kMultiplet, MultipletStateBack());
     } else {
         result = o;

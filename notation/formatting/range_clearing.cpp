@@ -133,6 +133,13 @@ int RemoveMultiplet(const ItemCursor& start)
         CellSetValueAndDotsOf(&cell, &replacement);
         if (ITM* main = const_cast<ITM*>(CellMainItem(&cell)))
             main->word = replacement;
+        // The note standing for the multiplet keeps the join of the multiplet's
+        // first note only while it still has a beam; a note without one leaves
+        // the group, and so does the join from the note before it.
+        if (ItemBeamCount(&replacement) == 0) {
+            CellSetTjn(&cell, 0);
+            ItemCursor(strand, firstTimed).MarkTailJoin(0);
+        }
     } else {
         firstTimed = -1; // nothing can stand for the multiplet: it becomes empty time
     }

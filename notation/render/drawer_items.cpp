@@ -293,19 +293,37 @@ int CScoreDrawer::MultipletNumberClass(const STATE& cursor) const
 
 int CScoreDrawer::GroupNumberClass(const STATE& cursor) const
 {
+    // The number shows when a note or rest of the beamed group shows: the
+    // group is walked back from its end (found forward from the cursor) to
+    // the cursor's cell, and on back while the group began earlier.
+    const auto shows = [](const STATE& at) {
+        const ITM* shown = at.FindItemInCell(ItemIsNoteOrVisibleRest);
+        return shown != nullptr && ItemHide(&shown->word) == 0;
+    };
+    const int strand = cursor.CurrentStrand();
     STATE w = cursor;
     for (int guard = w.CellIndex() + 1; guard > 0; --guard) {
         if (CellShowsGroupNumber(w))
+    if (w.CurrentItemCursor().TailJoinState() != 0) {
+        while (!w.CurrentItemCursor().EndsGroupHere() && !w.AtEndOfPart()) {
+            const int index = w.CellIndex();
+            w.StepForward(MoveCurrentStrandOnly);
+            if (w.CellIndex() == index || w.CurrentItemCursor().TailJoinState() == 0)
+                break;
+        }
+    }
+    while (true) {
+        if (shows(w))
             return 2;
         const int index = w.CellIndex();
-        if (index == 0)
+        const int state = w.CurrentItemCursor().TailJoinState();
+        if (index == 0 || (index <= cursor.CellIndex() && state != 2 && state != 3))
             break;
         w.StepBack(MoveCurrentStrandOnly);
-        const ITM* timed = w.FindItemInCell(ItemIsNoteOrChordSymbol);
-        if (w.CellIndex() == index || timed == nullptr || ItemTjn(&timed->word) == 0)
+        if (w.CellIndex() == index)
             break;
     }
-    return HiddenVisibility(7, cursor.CurrentStrand(), cursor.StaveIndex(), 0, ShowOtherMask());
+    return HiddenVisibility(7, strand, cursor.StaveIndex(), 0, ShowOtherMask());
 }
 
 int CScoreDrawer::HiddenVisibility(int hideCode, int strand, int stave, int position, int mode) const

@@ -201,6 +201,7 @@ inline constexpr Id CaretModeCompound = 32955;
 inline constexpr Id CaretModeSimple = 32957;
 
 // View, options and play
+inline constexpr Id ViewMusicFont = 32848;
 inline constexpr Id ViewZoomIn = 32849;
 inline constexpr Id ViewZoomOut = 32850;
 inline constexpr Id ViewRefresh = 32771;

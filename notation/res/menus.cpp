@@ -259,6 +259,7 @@ const MenuEntry kScoreWindowMenu[] = {
     Pop("&View"),
     Item(cmd::ViewZoomIn, "Zoom &in\tShift+F7"),
     Item(cmd::ViewZoomOut, "Zoom &out\tF7"),
+    Item(cmd::ViewMusicFont, "Music &font..."),
     Item(cmd::ViewRefresh, "&Refresh\tF5"),
     Item(cmd::ViewVisibleItems, "&Visible items..."),
     Item(cmd::ViewMidiOptions, "&MIDI options..."),

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "notation/model/edit_result.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/note.h"
 #include "notation/shell/frame_midi_port.h"
 #include "notation/shell/shortcut_table.h"
@@ -98,6 +99,11 @@ public:
     // The entry note.
     NOTE EntryNote() const { return entryNote_; }
     void SetEntryNote(NOTE note) { entryNote_ = note; }
+    // The chord that Space enters on a chord-symbol stave (its root comes
+    // from the caret), chosen with New chord (F11); Select previously used
+    // chord (Shift+F11) swaps it with the one chosen before.
+    NOTE ChordWord() const { return chordWord_; }
+    void SetChordWord(NOTE word);
     bool EntryFromNote(NOTE note, bool takeAccidental);
     bool EntrySharpen(bool beep);
     bool EntryFlatten(bool beep);
@@ -160,6 +166,7 @@ private:
     bool CreateBars();
     void DockBars();
     void BindCommands();
+    void BindChordCommands();
     void OnActivateApp(bool active);
     void OnToolBarsDialog();
     // View > Colour scheme: the colour configuration dialog; on OK every
@@ -179,6 +186,8 @@ private:
 
     CSxwApp& app_;
     NOTE entryNote_ { 3, 3 };
+    NOTE chordWord_ { kDefaultChordWord };
+    NOTE previousChordWord_ { kDefaultChordWord };
     CSxwStatusBar* status_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     std::vector<QMenu*> menus_;

@@ -125,6 +125,7 @@ void CMainFrame::BindCommands()
             entryNote_ = note;
         },
         plain);
+    BindChordCommands();
     for (const UINT id : { cmd::NoteBarButton1, cmd::NoteBarButton2, cmd::PianoControl1, cmd::PianoControl2 })
         t.On(
             id, [](UINT) {}, plain);

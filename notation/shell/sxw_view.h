@@ -39,6 +39,14 @@
 
 class CDC;
 class PageMetrics;
+
+// The view's screen music font as the "Music font on screen" dialog shows it.
+struct ScreenFontChoice {
+    bool scalable = true;
+    int size = 0; // the screen music size (the dialog's position)
+    int multiplier = 0; // percentage = size x multiplier / 2
+    int printerStavePoints = 0;
+};
 class QMenu;
 class ViewPlayback;
 class ScoreLayout;
@@ -137,6 +145,13 @@ public:
     static constexpr int kMinScreenMusicSize = 2;
     static constexpr int kMaxScreenMusicSize = 64;
     static constexpr int kDefaultScreenMusicSize = 3;
+    // The screen music font (font id) at a size, the caret and the scroll
+    // position kept; false (the old font kept) when it cannot be made.
+    bool SetScreenMusicFont(int fontId, int size);
+    // What the "Music font on screen" dialog starts from, and the command
+    // (32848) that runs it and applies the choice; a failure beeps.
+    ScreenFontChoice ScreenFontDialogValues() const;
+    void MusicFontOnScreen();
 
     // ---- Printing ----------------------------------------------------------------------------
     // The direct print (no dialog): to the system's printer, or to a PDF file
@@ -251,6 +266,7 @@ public:
     void CaretScrollIntoView() override { caret_.ScrollIntoView(); }
     void ResyncOtherViews() override;
     NOTE EntryNote() const override;
+    NOTE EntryChordWord() const override;
     void EntryNoteTakePitch(NOTE note, bool withAccidental) override;
     bool EntryNoteChromaticStep(int step) override;
     bool EchoNote(int channel, int key, int patch) override;

@@ -109,6 +109,8 @@ void CSxwView::BindCommands()
                 Beep();
         },
         update({}));
+    t.On(
+        cmd::ViewMusicFont, [this](UINT) { MusicFontOnScreen(); }, update({}));
 
     // ---- The document: save, undo, redo ----------------------------------------------------
     t.On(
@@ -362,6 +364,12 @@ NOTE CSxwView::EntryNote() const
 {
     const CMainFrame* frame = ViewCommandsFrame();
     return frame != nullptr ? frame->EntryNote() : NOTE(3, 3);
+}
+
+NOTE CSxwView::EntryChordWord() const
+{
+    const CMainFrame* frame = ViewCommandsFrame();
+    return frame != nullptr ? frame->ChordWord() : NOTE(kDefaultChordWord);
 }
 
 void CSxwView::EntryNoteTakePitch(NOTE note, bool withAccidental)

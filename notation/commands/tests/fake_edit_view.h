@@ -25,6 +25,11 @@ public:
     bool TextEntryOpen() const override { return textOpen; }
     int CaretCellOffset() const override { return caretOffset; }
     char CaretStaveKind() const override { return staveKind; }
+    bool EchoNote(int /*channel*/, int key, int /*patch*/) override
+    {
+        echoedKeys.push_back(key);
+        return true;
+    }
     std::uint32_t SelectionFlags() const override { return selectionFlags; }
     int PartCount() const override { return parts; }
     bool ShowsWrittenPitch() const override { return writtenPitch; }
@@ -110,6 +115,7 @@ public:
     bool textOpen = false;
     int caretOffset = 0;
     char staveKind = 'N';
+    std::vector<int> echoedKeys;
     std::uint32_t selectionFlags = 0;
     int parts = 2;
     bool writtenPitch = true;

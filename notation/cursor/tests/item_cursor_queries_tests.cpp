@@ -1,6 +1,7 @@
 // The item cursor's note, grace, tie and mark queries, and the edits through
 // its cell references.
 #include "notation/cursor/item_cursor.h"
+#include "notation/cursor/time_cursor.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
@@ -8,6 +9,8 @@
 #include "strand_builder.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace testmusic;
 
@@ -312,7 +315,7 @@ TEST(ItemCursorQueryTests, TailJoinStatesGroupEndsOnALineAndMarkingAJoin)
     CellSetTjn(strand.CellAtChecked(1), 1);
     CellSetTjn(strand.CellAtChecked(2), 1);
 
-    const auto state = [&strand](int i) { return ItemCursor(&strand, i).CellTailJoinState(); };
+    const auto state = [&strand](int i) { return ItemCursor(&strand, i).TailJoinState(); };
     EXPECT_EQ(state(1), 1) << "flag set after no joined note";
     EXPECT_EQ(state(2), 3);
     EXPECT_EQ(state(6), 0);
@@ -336,11 +339,79 @@ TEST(ItemCursorQueryTests, TailJoinStatesGroupEndsOnALineAndMarkingAJoin)
     EXPECT_TRUE(last.MarkTailJoin(1));
     EXPECT_NE(CellTjn(strand.CellAtChecked(4)), 0);
     EXPECT_NE(CellTjn(strand.CellAtChecked(5)), 0);
-    EXPECT_EQ(ItemCursor(&strand, 6).CellTailJoinState(), 2);
+    EXPECT_EQ(ItemCursor(&strand, 6).TailJoinState(), 2);
     EXPECT_TRUE(last.MarkTailJoin(0));
     EXPECT_EQ(CellTjn(strand.CellAtChecked(4)), 0);
     EXPECT_EQ(CellTjn(strand.CellAtChecked(5)), 0);
     // A cell without a timed item changes nothing.
     EXPECT_FALSE(ItemCursor(&strand, 3).MarkTailJoin(1));
     EXPECT_EQ(CellTjn(strand.CellAtChecked(2)), 1);
+}
+
+// The state worked out afresh at a cell and the state the time cursor carries
+// from cell to cell are one rule: they agree on every cell, walking forward
+// and back, whatever the flags (rests set or clear inside a group, ghost rests,
+// bar lines and clefs in between, a group running on across a bar line).
+TEST(ItemCursorQueryTests, TailJoinStateAgreesWithTheTimeCursorsCarriedState)
+{
+    const NOTE ghost(RestWord(kQuaver).w | (7u << 25));
+    StrandBuilder b;
+    b.Note(1, kQuaver) // 1 joins on
+        .Rest(kQuaver) // 2 flag clear after a joining note
+        .Note(2, kQuaver) // 3
+        .Cell({ ITM { ghost, ItemInfo {} } }) // 4 ghost: not a member
+        .Note(3, kQuaver) // 5 joins on
+        .Bar(CLEF {}, 0, Time(4, 4), field::lnf.Set(0u, 1u)) // 6, a line break
+        .Clef(2) // 7
+        .Note(4, kQuaver) // 8 joins on
+        .Rest(kQuaver) // 9 joins on
+        .Note(5, kQuaver) // 10
+        .Rest(kQuaver) // 11 joins on, after a note that does not
+        .Note(6, kQuaver) // 12
+        .End();
+    Strand strand = b.Build();
+    for (const int i : { 1, 5, 8, 9, 11 })
+        CellSetTjn(strand.CellAtChecked(i), 1);
+    CellSetTjn(strand.CellAtChecked(4), 1); // a ghost's flag is not read
+
+    const std::vector<int> expected { 0, 1, 2, 0, 0, 1, 3, 3, 3, 3, 2, 1, 2, 0 };
+    TimeCursor forward(&strand, 0);
+    forward.Rewind();
+    for (int i = 0; i < strand.Count(); ++i) {
+        ASSERT_EQ(forward.Index(), i);
+        EXPECT_EQ(ItemCursor(&strand, i).TailJoinState(), expected[i]) << "cell " << i;
+        EXPECT_EQ(forward.TailJoinState(), expected[i]) << "carried forward to cell " << i;
+        if (i + 1 < strand.Count())
+            forward.StepForward();
+    }
+    TimeCursor back(&strand, 0);
+    back.MoveToEnd();
+    while (back.Index() > 1) {
+        back.StepBack();
+        EXPECT_EQ(back.TailJoinState(), expected[back.Index()]) << "carried back to cell " << back.Index();
+    }
+    // A join left open before a run of cells without a member (bar lines,
+    // ghost rests) up to the end: the state at the end and walking back
+    // through the run is 3, as worked out afresh.
+    StrandBuilder open;
+    open.Note(1, kQuaver);
+    for (int i = 0; i < 4; ++i)
+        open.Bar(CLEF {}, 0, Time(4, 4)).Cell({ ITM { ghost, ItemInfo {} } });
+    open.End();
+    Strand dangling = open.Build();
+    CellSetTjn(dangling.CellAtChecked(1), 1);
+    TimeCursor fromEnd(&dangling, 0);
+    fromEnd.MoveToEnd();
+    EXPECT_EQ(fromEnd.TailJoinState(), 3);
+    while (fromEnd.Index() > 1) {
+        fromEnd.StepBack();
+        EXPECT_EQ(fromEnd.TailJoinState(), ItemCursor(&dangling, fromEnd.Index()).TailJoinState())
+            << "cell " << fromEnd.Index();
+    }
+    EXPECT_EQ(fromEnd.TailJoinState(), 1);
+
+    EXPECT_TRUE(ItemCursor(&strand, 10).EndsGroupHere());
+    EXPECT_TRUE(ItemCursor(&strand, 5).EndsGroupHere()) << "the group goes on across the line break";
+    EXPECT_TRUE(ItemCursor(&strand, 8).StartsGroupHere());
+    EXPECT_FALSE(ItemCursor(&strand, 9).EndsGroupHere());
 }

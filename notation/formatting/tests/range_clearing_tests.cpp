@@ -4,6 +4,7 @@
 
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
@@ -88,6 +89,24 @@ TEST(RangeClearingTests, RemovingATripletLeavesOneCrotchetWithTheFirstPitch)
     EXPECT_EQ(CellPositions(s), before) << "every cell keeps its place until the sweep";
 
     EXPECT_EQ(RemoveMultiplet(ItemCursor(&score->StrandAt(0), 7)), 0) << "not a multiplet start";
+}
+
+TEST(RangeClearingTests, ACrotchetStandingForATripletLeavesTheBeamGroup)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(3, kQuaver).MultipletStart(3, 2, kQuaver).Note(5, kQuaver, 0).Note(6, kQuaver, 5);
+    b.Note(7, kQuaver, 5).MultipletEnd(3, 2, kQuaver, 6).Note(1, kQuaver).Note(2, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    Strand& s = score->StrandAt(0);
+    for (const int joined : { 2, 4, 5 }) // the quaver before, the triplet's first two
+        CellSetTjn(&s.CellAt(joined), 1);
+
+    EXPECT_EQ(RemoveMultiplet(ItemCursor(&s, 3)), 4);
+
+    EXPECT_EQ(ItemDuration(&s.CellAt(4).item.word), 16);
+    EXPECT_EQ(CellTjn(&s.CellAt(4)), 0) << "a crotchet joins nothing";
+    EXPECT_EQ(CellTjn(&s.CellAt(2)), 0) << "nor is it joined from the quaver before";
 }
 
 TEST(RangeClearingTests, MultipletWithoutEndIsReported)

@@ -258,4 +258,34 @@ TEST_F(DispatchTests, HiddenItemsByMode)
     EXPECT_EQ(drawer->HiddenVisibility(7, 0, 0, 0, 1), 0);
 }
 
+// A beamed group's number shows when any note of the group shows, not only
+// its first: the group is found from its end.
+TEST_F(BarlineTests, BeamGroupNumberShowsWhenALaterNoteOfTheGroupShows)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    const auto group = [&](bool lastHidden) {
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble);
+        a.Cell({ StrandBuilder::Item(NOTE(NoteWord(3, kQuaver).w | kHidden | (1u << 14))) }); // 2 joins on
+        a.Cell({ StrandBuilder::Item(NOTE(NoteWord(4, kQuaver).w | kHidden | (1u << 14))) }); // 3 joins on
+        a.Cell({ StrandBuilder::Item(NOTE(NoteWord(5, kQuaver).w | (lastHidden ? kHidden : 0u))) }); // 4 ends
+        a.Note(3, kCrotchet).Note(3, kMinim).End(treble, 0, t44);
+        return a.Build();
+    };
+    for (const bool lastHidden : { false, true }) {
+        UseScore(MakeScore({ group(lastHidden) }, { 0 }));
+        STATE first(score.get(), 0);
+        first.MoveToCell(2, MoveCurrentStrandOnly);
+        ASSERT_EQ(first.TailJoinState(), 1);
+        if (lastHidden)
+            EXPECT_NE(drawer->GroupNumberClass(first), 2) << "every note hidden: the hidden class";
+        else
+            EXPECT_EQ(drawer->GroupNumberClass(first), 2) << "the group's last note shows";
+        STATE single(score.get(), 0);
+        single.MoveToCell(5, MoveCurrentStrandOnly);
+        EXPECT_EQ(drawer->GroupNumberClass(single), 2) << "a shown note outside any group";
+    }
+}
+
 } // namespace

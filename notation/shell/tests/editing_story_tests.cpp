@@ -371,6 +371,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
         { 32784, EnableState::kPlaying }, // delete space, 0x1
         { cmd::NoteDot, EnableState::kPlaying }, // 0x11
         { cmd::NoteDoubleDot, EnableState::kPlaying },
+        { 33136, EnableState::kPlaying }, // chord repeat, 0x1
     };
     for (const auto& row : table) {
         EXPECT_TRUE(Enabled(row.id)) << row.id << " in the free state";

@@ -5,6 +5,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
+#include "notation/dialogs/chord_selector.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/percussion_dialogs.h"
 #include "notation/dialogs/stave_type_dialog.h"
@@ -18,6 +19,10 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_words.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/value_pair.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
@@ -350,6 +355,82 @@ TEST_F(StaveTypeStoryTests, ChordRhythmKeyTogglesTheSlashesOfAChordSymbolStave)
     EXPECT_EQ(structure().StaveKind(0), '5');
     EXPECT_FALSE(structure().IsDoubleChordStave(0));
     options->SetShowOptions(show);
+// On a chord-symbol stave Space enters the current chord at the caret's
+// root, Up moves the root a step, "/" repeats the last chord symbol, and
+// Ctrl+Z takes the typing back.
+TEST_F(StaveTypeStoryTests, SpaceOnAChordStaveEntersChordSymbolsAtTheCaretsRoot)
+{
+    FindMenuAction(frame->menuBar()->actions(), cmd::FileNew)->trigger();
+    PumpPosted();
+    auto* view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    bool seen = false;
+    AnswerStaveType(6, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    ASSERT_EQ(view->GetScore()->Structure().StaveKind(0), 'C');
+
+    const auto symbols = [view] {
+        std::vector<NOTE> out;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsChordSymbol(&node->item.word))
+                    out.push_back(node->item.word);
+        return out;
+    };
+    const auto key = [view](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(view, k, m);
+        PumpPosted();
+    };
+    ASSERT_TRUE(symbols().empty());
+    // New chord (F11): a minor chord chosen in the chord selector.
+    bool selector = false;
+    answer = [&selector](QDialog& d) {
+        auto* chooser = dynamic_cast<CChordSelectorDlg*>(&d);
+        selector = chooser != nullptr;
+        if (chooser == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        chooser->Refresh(ChordWordMake(1, 0, 1, 1, 0, 0, 0, 0, 0));
+        chooser->accept();
+        return chooser->result();
+    };
+    key(Qt::Key_F11);
+    EXPECT_TRUE(selector) << "F11 opens the chord selector";
+    key(Qt::Key_Space);
+    std::vector<NOTE> entered = symbols();
+    ASSERT_EQ(entered.size(), 1u) << "Space enters a chord symbol";
+    const int firstRoot = static_cast<int>(field::scl.Get(entered[0].w));
+    EXPECT_NE(firstRoot, 0);
+    EXPECT_GT(ItemDuration(&entered[0]), 0) << "a timed symbol";
+    EXPECT_EQ(ChordQuality(&entered[0]), 1) << "the chosen minor chord";
+
+    key(Qt::Key_Up);
+    key(Qt::Key_Space);
+    entered = symbols();
+    ASSERT_EQ(entered.size(), 2u);
+    EXPECT_EQ(static_cast<int>(field::scl.Get(entered[1].w)), firstRoot % 7 + 1) << "one step up, one degree up";
+
+    QTest::keyClick(view, '/');
+    PumpPosted();
+    entered = symbols();
+    ASSERT_EQ(entered.size(), 3u) << "Chord repeat";
+    EXPECT_TRUE(ChordWordEquals(&entered[2], &entered[1]));
+
+    // The symbols are drawn one after the other.
+    std::vector<int> cells;
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    for (int i = 0; i < strand.Count(); ++i)
+        if (CellHasChordSymbol(&strand.CellAt(i)))
+            cells.push_back(i);
+    ASSERT_EQ(cells.size(), 3u);
+    STATE a(view->GetScore(), 0);
+    a.MoveToCell(cells[0], MoveCurrentStrandOnly);
+    STATE b(view->GetScore(), 0);
+    b.MoveToCell(cells[1], MoveCurrentStrandOnly);
+    EXPECT_LT(view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x,
+        view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x);
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_LT(symbols().size(), 3u) << "undone";
 }
 
 } // namespace

@@ -1,0 +1,144 @@
+#include "notation/commands/chord_stave_entry.h"
+
+#include "notation/commands/edit_scaffold.h"
+#include "notation/commands/edit_view.h"
+#include "notation/commands/note_entry_commands.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/state.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/chord_word.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/model/pitch.h"
+
+namespace {
+
+constexpr int kChordRepeatCommand = 33136;
+
+int IsTimedChordSymbol(const NOTE* w)
+{
+    return ItemIsChordSymbol(w);
+}
+
+// A timed chord symbol of the given chord with the entry note's value.
+NOTE TimedChordFrom(NOTE chord, const NOTE& entry)
+{
+    ItemSetValueAndDots(&chord, ItemValue(&entry), ItemDots(&entry) % 3);
+    chord.w = field::tie.Set(chord.w, 0u);
+    chord.w = field::tjn.Set(chord.w, 0u);
+    chord.w = field::hid.Set(chord.w, 0u);
+    return chord;
+}
+
+// The entered chord symbol sounds on the caret's MIDI channel: its tones
+// (at most 16) placed under the key at the caret, all at once.
+void EchoChordSymbol(EditView& view, const STATE& at, const NOTE& chord)
+{
+    NOTE tones[16];
+    const KEY key = at.StoredKey();
+    const int count = ChordTonesPlaced(&chord, tones, 16, key);
+    const int channel = at.StrandMidiChannel(at.CurrentStrand());
+    int patch = channel >= 0 && channel <= 15 ? at.ChannelPatch(channel) : 255;
+    if (patch > 127)
+        patch = 1;
+    for (int i = 0; i < count; ++i) {
+        const int midiKey = ItemMidiKeyInKey(&tones[i], key);
+        if (midiKey >= 0 && midiKey <= 127)
+            view.EchoNote(channel, midiKey, patch);
+    }
+}
+
+} // namespace
+
+NOTE ChordWordAtCaret(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    const int step = view.CaretSavedPosition().stepOffset;
+    const NOTE pitch = PitchWordAtCaret(caret, step);
+    // Under a clef the root is the scale step the caret stands on; a stave
+    // without one (a chord-symbol stave) counts degrees from the middle line,
+    // the key's tonic there.
+    int root = static_cast<int>(field::scl.Get(pitch.w));
+    if (root == 0)
+        root = ((step % 7) + 7) % 7 + 1;
+    NOTE chord = view.EntryChordWord();
+    chord.w = field::scl.Set(chord.w, static_cast<std::uint32_t>(root));
+    chord.w = field::acc.Set(chord.w, 0u);
+    return TimedChordFrom(chord, view.EntryNote());
+}
+
+bool PreviousChordSymbol(const STATE& cursor, NOTE* word)
+{
+    ItemCursor c = cursor.CurrentItemCursor();
+    while (!c.AtStart() && c.Prev()) {
+        if (const ITM* found = CellFindItem(c.Cell(), IsTimedChordSymbol)) {
+            *word = found->word;
+            return true;
+        }
+    }
+    return false;
+}
+
+EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
+{
+    EditResult result(false);
+    const bool repeat = (flags & EntryFlag::kRepeatChord) != 0;
+    const bool advance = (flags & EntryFlag::kStay) == 0;
+    if (view.EditDocument() == nullptr || view.CaretCursor().GetScore() == nullptr)
+        return result;
+    if (view.IsBlockSelected())
+        return result.SetBeep(true);
+    view.HideCaret();
+    STATE& caret = view.CaretCursor();
+    if (caret.CellOffset() == 0 && caret.FindItemInCell(ItemHasDuration) == nullptr)
+        caret.SeekAtSameTime(CellHasTimedItem);
+    NOTE item = ChordWordAtCaret(view);
+    if (repeat) {
+        NOTE previous;
+        if (!PreviousChordSymbol(caret, &previous)) {
+            view.ShowCaret();
+            return result.SetBeep(true);
+        }
+        item = TimedChordFrom(previous, view.EntryNote());
+    }
+    const bool onCell = caret.CellOffset() == 0;
+    if (onCell && caret.FindItemInCell(IsTimedChordSymbol) != nullptr) {
+        // Another chord in the symbol's place; its length stays.
+        result = ChangeCaretCell(view, [item](STATE& start) {
+            LNK* cell = start.Cell();
+            ITM* symbol = cell != nullptr ? CellFindItem(cell, IsTimedChordSymbol) : nullptr;
+            if (symbol == nullptr || ChordWordEquals(&symbol->word, &item))
+                return false;
+            symbol->word.w = (symbol->word.w & ~kChordWordNameMask) | (item.w & kChordWordNameMask);
+            return true;
+        });
+    } else if (caret.GhostRestAround()) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance);
+        EndEdit(view, snapshot);
+    } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance);
+        EndEdit(view, snapshot);
+    }
+    if (result.IsOk() && (flags & EntryFlag::kNoEcho) == 0)
+        EchoChordSymbol(view, view.CaretCursor(), item);
+    view.ShowCaret();
+    if (!result.IsOk() && !result.HasMessage())
+        result.SetBeep(true);
+    return result;
+}
+
+EditCallback ChordStaveCommandCallback(int id)
+{
+    if (id != kChordRepeatCommand)
+        return {};
+    return [](EditView& v) {
+        if (!CaretOnChordStave(v))
+            return EditResult(false).SetBeep(true);
+        return EnterOnChordStave(v, EntryFlag::kChordStave | EntryFlag::kRepeatChord);
+    };
+}

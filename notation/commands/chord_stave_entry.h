@@ -1,0 +1,30 @@
+// Entry on a chord-symbol stave: Space (and Ctrl+Space, which leaves the
+// caret on the new symbol) enters the main frame's current chord as a timed
+// chord symbol whose root is the caret's vertical position under the key at
+// the caret; Chord repeat (33136) enters the last chord symbol before the
+// caret again. Over ghost rests the symbol fills the empty time, at the end
+// of the music it is appended, on a chord symbol it replaces that symbol's
+// chord (its length stays). One undoable "typing" step, like note entry.
+// User-interface thread only.
+#pragma once
+
+#include "notation/commands/edit_executor.h"
+#include "notation/model/edit_result.h"
+#include "notation/model/note.h"
+
+#include <cstdint>
+
+class EditView;
+class STATE;
+
+// The current chord with its root set from the caret's vertical position
+// under the key at the caret, timed with the entry note's value and dots.
+NOTE ChordWordAtCaret(EditView& view);
+// The last timed chord symbol before the cursor's cell in its strand (across
+// bar lines); false when there is none.
+bool PreviousChordSymbol(const STATE& cursor, NOTE* word);
+// The chord-stave form of the keyboard entry (flags of EntryFlag).
+EditResult EnterOnChordStave(EditView& view, std::uint32_t flags);
+// The callbacks of the chord-stave commands (Chord repeat, 33136); empty for
+// other ids.
+EditCallback ChordStaveCommandCallback(int id);

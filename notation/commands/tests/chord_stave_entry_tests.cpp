@@ -1,0 +1,103 @@
+// Entry on a chord-symbol stave through the commands: the chord at the
+// caret's root, its echo, Chord repeat, and a symbol changed in place.
+#include "notation/commands/bar_operations.h"
+#include "notation/commands/chord_stave_entry.h"
+#include "notation/commands/note_entry_commands.h"
+
+#include "fake_edit_view.h"
+#include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/chord_word.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/tests/test_clefs.h"
+
+#include <gtest/gtest.h>
+
+using namespace testmusic;
+
+namespace {
+
+// A chord-symbol stave's view whose caret follows the entry.
+class ChordStaveView : public FakeEditView {
+public:
+    ChordStaveView()
+    {
+        staveKind = 'C';
+        Strand s;
+        BuildEmptyStrandStart(s, kTreble, 0, Time(4, 4), false);
+        doc.SetScore(MakeScore({ s }, { 0 }));
+        parts = 1;
+        CaretCursor().MoveToStart(0);
+        CaretCursor().MoveToEnd(0);
+    }
+    CaretPosition CaretSavedPosition() const override
+    {
+        const STATE& c = *caret;
+        return CaretPosition { c.CurrentStrand(), c.CellIndex(), c.CellOffset(), step };
+    }
+    void CaretGoTo(const CaretPosition& p) override
+    {
+        caret->MoveToStart(p.strand);
+        caret->GoTo(CursorPosition { p.strand, p.cell, p.offset });
+    }
+    NOTE EntryChordWord() const override { return chord; }
+
+    NOTE chord { kDefaultChordWord };
+    int step = 0;
+};
+
+std::vector<std::pair<int, NOTE>> ChordSymbolCells(const Strand& strand)
+{
+    std::vector<std::pair<int, NOTE>> out;
+    for (int i = 0; i < strand.Count(); ++i)
+        if (const ITM* item = CellFindItem(&strand.CellAt(i), ItemIsChordSymbol))
+            out.emplace_back(i, item->word);
+    return out;
+}
+
+} // namespace
+
+TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
+{
+    ChordStaveView view;
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+
+    EXPECT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave | EntryFlag::kRepeatChord).Beeps())
+        << "nothing to repeat yet";
+    EXPECT_TRUE(ChordSymbolCells(strand).empty());
+
+    view.step = 2; // two steps above the treble clef's middle line: D, degree 2 in C
+    ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).IsOk());
+    auto symbols = ChordSymbolCells(strand);
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(field::scl.Get(symbols[0].second.w), 2u);
+    EXPECT_EQ(ItemDuration(&symbols[0].second), 16) << "the entry note's crotchet";
+    ASSERT_EQ(view.echoedKeys.size(), 3u) << "a triad sounds";
+    EXPECT_EQ(view.echoedKeys[1] - view.echoedKeys[0], 4);
+    EXPECT_EQ(view.echoedKeys[2] - view.echoedKeys[0], 7);
+
+    view.step = 0;
+    view.chord = ChordWordMake(1, 0, 1, 1, 0, 0, 0, 0, 0); // another chord: the repeat ignores it
+    ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave | EntryFlag::kRepeatChord | EntryFlag::kNoEcho).IsOk());
+    symbols = ChordSymbolCells(strand);
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_TRUE(ChordWordEquals(&symbols[1].second, &symbols[0].second));
+    EXPECT_EQ(view.echoedKeys.size(), 3u) << "no echo asked";
+
+    // On the first symbol: its chord changes, its length and the cells stay.
+    view.CaretCursor().MoveToCell(symbols[0].first, 0);
+    view.step = 4; // F
+    ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave | EntryFlag::kNoEcho).IsOk());
+    const auto changed = ChordSymbolCells(strand);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0].first, symbols[0].first);
+    EXPECT_EQ(field::scl.Get(changed[0].second.w), 4u);
+    EXPECT_EQ(ChordQuality(&changed[0].second), 1) << "the view's minor chord";
+    EXPECT_EQ(ItemDuration(&changed[0].second), 16);
+
+    view.block = true;
+    EXPECT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).Beeps());
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 2u);
+}
