@@ -90,10 +90,8 @@ EditCallback EditCommandCallback(int id)
     for (EditCallback (*area)(int) : { SignatureCommandCallback, DotCommandCallback, BarCommandCallback,
              ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
              PhraseMarkCommandCallback, TitleCommandCallback, NoteStyleCommandCallback,
-             PitchChangeCommandCallback }) {
-             PhraseMarkCommandCallback, TitleCommandCallback, RhythmCommandCallback,
-             BeamCommandCallback }) {
-             PhraseMarkCommandCallback, TitleCommandCallback, ChordStaveCommandCallback }) {
+             PitchChangeCommandCallback, RhythmCommandCallback, BeamCommandCallback,
+             ChordStaveCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }

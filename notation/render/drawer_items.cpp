@@ -293,17 +293,11 @@ int CScoreDrawer::MultipletNumberClass(const STATE& cursor) const
 
 int CScoreDrawer::GroupNumberClass(const STATE& cursor) const
 {
-    // The number shows when a note or rest of the beamed group shows: the
-    // group is walked back from its end (found forward from the cursor) to
-    // the cursor's cell, and on back while the group began earlier.
-    const auto shows = [](const STATE& at) {
-        const ITM* shown = at.FindItemInCell(ItemIsNoteOrVisibleRest);
-        return shown != nullptr && ItemHide(&shown->word) == 0;
-    };
+    // The number shows when a cell of the beamed group shows: the group is
+    // walked back from its end (found forward from the cursor) to the
+    // cursor's cell, and on back while the group began earlier.
     const int strand = cursor.CurrentStrand();
     STATE w = cursor;
-    for (int guard = w.CellIndex() + 1; guard > 0; --guard) {
-        if (CellShowsGroupNumber(w))
     if (w.CurrentItemCursor().TailJoinState() != 0) {
         while (!w.CurrentItemCursor().EndsGroupHere() && !w.AtEndOfPart()) {
             const int index = w.CellIndex();
@@ -313,7 +307,7 @@ int CScoreDrawer::GroupNumberClass(const STATE& cursor) const
         }
     }
     while (true) {
-        if (shows(w))
+        if (CellShowsGroupNumber(w))
             return 2;
         const int index = w.CellIndex();
         const int state = w.CurrentItemCursor().TailJoinState();

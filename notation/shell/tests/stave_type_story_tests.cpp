@@ -19,9 +19,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
-#include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
-#include "notation/model/item_tests.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/value_pair.h"
 #include "notation/res/command_ids.h"
@@ -355,6 +353,8 @@ TEST_F(StaveTypeStoryTests, ChordRhythmKeyTogglesTheSlashesOfAChordSymbolStave)
     EXPECT_EQ(structure().StaveKind(0), '5');
     EXPECT_FALSE(structure().IsDoubleChordStave(0));
     options->SetShowOptions(show);
+}
+
 // On a chord-symbol stave Space enters the current chord at the caret's
 // root, Up moves the root a step, "/" repeats the last chord symbol, and
 // Ctrl+Z takes the typing back.
