@@ -87,6 +87,7 @@ struct XbPoint {
     int splitEnd = -1; // the last cell the pieces replace (a multiplet's closing marker)
     int flags = 0; // the split flags
     bool endsBefore = false; // the strand's music ends before the point
+    bool barlineThere = false; // a bar line stands at the point already
 };
 
 XbPoint XbFindPoint(const Strand& strand, const XbBar& bar, int t, int preferred)
@@ -134,6 +135,9 @@ XbPoint XbFindPoint(const Strand& strand, const XbBar& bar, int t, int preferred
     if (found.boundary >= 0) {
         found.split = -1;
         found.flags = 0;
+        for (int k = bar.start + 1; k <= bar.end && timeOf(k) <= t; ++k)
+            if (timeOf(k) == t && CellHasBarline(&strand.CellAt(k)) != 0)
+                found.barlineThere = true;
         return found;
     }
     if (found.split < 0 && timeOf(bar.end) < t)
@@ -358,8 +362,8 @@ EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt
             needsPadding = true;
             continue;
         }
-        if (point.boundary < 0 && point.split < 0)
-            return EditResult(false).SetBeep(true);
+        if ((point.boundary < 0 && point.split < 0) || point.barlineThere)
+            return EditResult(false).SetBeep(true); // nowhere to go, or one bar line there already
         flags |= point.flags;
     }
     if (splitFlags != nullptr)

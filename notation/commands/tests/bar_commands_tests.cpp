@@ -503,6 +503,13 @@ TEST(ExtraBarline, ANoteAcrossThePointIsSplitIntoTiedPiecesOnlyWhenDone)
     EXPECT_EQ(upper[static_cast<std::size_t>(at)], lowerPos[static_cast<std::size_t>(bar)]);
     EXPECT_EQ(upper[static_cast<std::size_t>(end)], lowerPos[static_cast<std::size_t>(bar + 3)]) << "closing bar lines";
     EXPECT_GE(upper[static_cast<std::size_t>(end)] - upper[2], 64) << "room for the bar's music";
+
+    // A second bar line at the same point is refused and changes nothing.
+    const int cells = minims.Count();
+    const EditResult again = InsertExtraBarlineAt(*score, 0, at + 1, 16, true, nullptr);
+    EXPECT_FALSE(again.IsOk());
+    EXPECT_TRUE(again.Beeps());
+    EXPECT_EQ(minims.Count(), cells);
 }
 
 TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
