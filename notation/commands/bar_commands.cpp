@@ -381,23 +381,23 @@ EditResult EditBarlineNearCaret(EditView& view, int code)
 }
 
 // An extra bar line at the caret, in every strand at the caret's time; notes
-// or rests sounding across that time are split into tied pieces when the
-// user agrees (16010).
+// or rests sounding across that time are split into tied pieces, a multiplet
+// across it cut as one note, when the user agrees (16010).
 EditResult InsertExtraBarline(EditView& view)
 {
     STATE& caret = view.CaretCursor();
     Score* score = caret.GetScore();
     const int strandIndex = caret.CurrentStrand();
-    if (caret.MultipletState() != 0 && !caret.AtMultipletStart())
-        return EditResult(false).SetBeep(true); // multiplets are not cut
     const int cell = caret.CellIndex();
     const int t = caret.TimeInBar();
     int flags = 0;
     EditResult check = InsertExtraBarlineAt(*score, strandIndex, cell, t, false, &flags);
     if (!check.IsOk())
         return check.HasMessage() ? check : check.SetBeep(true);
-    if ((flags & (kSplitNote | kSplitRest)) != 0
-        && !view.AskYesNoText(16010, (flags & kSplitNote) != 0 ? "notes" : "rests"))
+    const char* what = (flags & kSplitMultiplet) != 0 ? "multiplets"
+        : (flags & kSplitNote) != 0                   ? "notes"
+                                                      : "rests";
+    if ((flags & (kSplitMultiplet | kSplitNote | kSplitRest)) != 0 && !view.AskYesNoText(16010, what))
         return EditResult(false).SetBeep(true);
     return BarEdit(view, [&](CaretPosition& saved) {
         int at = 0;

@@ -1,5 +1,7 @@
 #include "notation/commands/extra_barline.h"
 
+#include "notation/commands/bar_operations.h"
+
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/mplt_info.h"
@@ -17,6 +19,7 @@
 #include "notation/model/lnk.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,8 +84,10 @@ std::vector<int> XbMusicTimes(const Strand& strand, int start, int end)
 struct XbPoint {
     int boundary = -1; // the cell the bar line goes before
     int split = -1; // else the cell sounding across the point
+    int splitEnd = -1; // the last cell the pieces replace (a multiplet's closing marker)
     int flags = 0; // the split flags
     bool endsBefore = false; // the strand's music ends before the point
+    bool barlineThere = false; // a bar line stands at the point already
 };
 
 XbPoint XbFindPoint(const Strand& strand, const XbBar& bar, int t, int preferred)
@@ -103,7 +108,11 @@ XbPoint XbFindPoint(const Strand& strand, const XbBar& bar, int t, int preferred
         if (!inside && timeOf(k) == t && (found.boundary < 0 || k == preferred))
             found.boundary = k; // the first such cell, or the one asked for
         if (closes && multipletStart >= 0 && timeOf(multipletStart) < t && t < timeOf(k)) {
-            found.flags |= kSplitMultiplet;
+            // The whole multiplet, markers and all, is cut as one note.
+            found.boundary = -1;
+            found.split = multipletStart;
+            found.splitEnd = k;
+            found.flags = kSplitMultiplet;
             return found;
         }
         if (opens)
@@ -114,6 +123,7 @@ XbPoint XbFindPoint(const Strand& strand, const XbBar& bar, int t, int preferred
         if (!open && !closes && d > 0 && timeOf(k) < t && t < timeOf(k) + d && found.split < 0) {
             const NOTE word = StrandCellTimedWord(cell);
             found.split = k;
+            found.splitEnd = k;
             if (ItemIsGhostRest(&word) != 0)
                 found.flags |= kSplitGhostRest;
             else if (ItemIsNoteOrChordSymbol(&word) != 0)
@@ -125,6 +135,9 @@ XbPoint XbFindPoint(const Strand& strand, const XbBar& bar, int t, int preferred
     if (found.boundary >= 0) {
         found.split = -1;
         found.flags = 0;
+        for (int k = bar.start + 1; k <= bar.end && timeOf(k) <= t; ++k)
+            if (timeOf(k) == t && CellHasBarline(&strand.CellAt(k)) != 0)
+                found.barlineThere = true;
         return found;
     }
     if (found.split < 0 && timeOf(bar.end) < t)
@@ -198,10 +211,97 @@ bool XbBuildPieces(const LNK& cell, TextStore* link, const TIMESIG& ts, int from
     return true;
 }
 
-} // namespace
+// The cell standing for a multiplet cut at the point: its first note or
+// chord symbol, else its first rest.
+int XbMultipletStandIn(const Strand& strand, int open, int close)
+{
+    int rest = -1;
+    for (int k = open + 1; k < close; ++k) {
+        const LNK* c = &strand.CellAt(k);
+        if (CellHasNoteOrChordSymbol(c) != 0)
+            return k;
+        if (rest < 0 && CellDuration(c) > 0)
+            rest = k;
+    }
+    return rest;
+}
 
-EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags,
-    int* insertedAt, int* barEnd)
+// Whether the extra bar line's cell can take a structural item gathered from
+// a neighbouring cell at the point: a tempo marking where no tempo change
+// stands, a tempo change, a key or time change (a bar line stands there), a
+// clef change, a rehearsal mark and the marker items; no second bar line,
+// no start item.
+bool XbBarCellTakes(const LNK* cell, const NOTE& word)
+{
+    if (ItemIsTempoMarking(&word) != 0)
+        return CellFindItem(cell, ItemIsTempoChange) == nullptr;
+    return ItemIsTempoChange(&word) != 0 || ItemIsKeyChange(&word) != 0 || ItemIsTimeChange(&word) != 0
+        || ItemIsClefChange(&word) != 0 || ItemIsRehearsalMark(&word) != 0 || ItemIsMarker(&word) != 0;
+}
+
+bool XbIsGatherable(const NOTE& word)
+{
+    return ItemIsTempo(&word) != 0 || ItemIsKeyChange(&word) != 0 || ItemIsTimeChange(&word) != 0
+        || ItemIsClefChange(&word) != 0 || ItemIsRehearsalMark(&word) != 0 || ItemIsMarker(&word) != 0;
+}
+
+// Moves the structural items standing at the point in cells of their own
+// (between the notes around the bar line's cell `at`) into that cell; a cell
+// left empty goes, its step passing on. The cells removed before `at` (the
+// bar line's new index is at minus that) and after it.
+std::pair<int, int> XbGatherAt(Strand& strand, int at)
+{
+    int first = at;
+    while (first > 0 && CellHasTimedOrGrace(&strand.CellAt(first - 1)) == 0
+        && CellHasMainBarline(&strand.CellAt(first - 1)) == 0 && CellHasStartOfPart(&strand.CellAt(first - 1)) == 0
+        && CellHasMultipletBoundary(&strand.CellAt(first - 1)) == 0)
+        --first;
+    int last = at;
+    while (last + 1 < strand.Count() && CellHasTimedOrGrace(&strand.CellAt(last + 1)) == 0
+        && CellHasMainBarline(&strand.CellAt(last + 1)) == 0 && CellHasEndOfPart(&strand.CellAt(last + 1)) == 0
+        && CellHasMultipletBoundary(&strand.CellAt(last + 1)) == 0)
+        ++last;
+    std::pair<int, int> removed { 0, 0 };
+    // Backward from the end so that removals do not move the cells still to
+    // be visited (the bar line's index is followed as it shifts).
+    for (int k = last; k >= first; --k) {
+        if (k == at)
+            continue;
+        LNK& cell = strand.CellAt(k);
+        int items = 0;
+        int moved = 0;
+        for (CPT* node = &cell; node != nullptr; node = node->next) {
+            ++items;
+            NOTE& w = node->item.word;
+            if (!XbIsGatherable(w) || !XbBarCellTakes(&strand.CellAt(at), w))
+                continue;
+            if (CellAddItemUnlessPresent(&strand.CellAt(at), node->item) == 0)
+                continue; // one of its kind stands there already: left alone
+            ++moved;
+            if (node != &cell || node->next != nullptr)
+                ZombifyItem(&w, 2);
+        }
+        if (moved == 0)
+            continue;
+        if (moved == items) {
+            if (k + 1 < strand.Count())
+                strand.CellAt(k + 1).SetDuration(CellStoredDuration(&strand.CellAt(k + 1)) + CellStoredDuration(&cell));
+            strand.RemoveAt(k, 1);
+            if (k < at) {
+                --at;
+                ++removed.first;
+            } else {
+                ++removed.second;
+            }
+        } else {
+            CellRemoveZombies(&cell);
+        }
+    }
+    return removed;
+}
+
+EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags, int* insertedAt,
+    int* barEnd, bool padded)
 {
     if (splitFlags != nullptr)
         *splitFlags = 0;
@@ -217,6 +317,14 @@ EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBa
         --s;
     const bool atStart = CellHasMainBarline(&own.CellAt(s)) == 0;
     const int startPosition = atStart ? 0 : XbPositionOf(own, s);
+    // In the last bar of the music a strand that ends short of the point is
+    // padded up to it.
+    int ownEnd = cell;
+    while (ownEnd < own.Count() - 1 && CellHasMainBarline(&own.CellAt(ownEnd)) == 0
+        && CellHasEndOfPart(&own.CellAt(ownEnd)) == 0)
+        ++ownEnd;
+    const bool lastBar = CellHasEndOfPart(&own.CellAt(ownEnd)) != 0;
+    bool needsPadding = false;
     std::vector<XbBar> bars(static_cast<std::size_t>(strands));
     std::vector<XbPoint> points(static_cast<std::size_t>(strands));
     int flags = 0;
@@ -246,15 +354,16 @@ EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBa
         bar.times = XbMusicTimes(target, bar.start, bar.end);
         XbPoint& point = points[static_cast<std::size_t>(i)];
         point = XbFindPoint(target, bar, timeInBar, i == strand ? cell : -1);
-        if ((point.flags & kSplitMultiplet) != 0)
-            return EditResult(false).SetBeep(true); // multiplets are not cut
         if (point.endsBefore) {
-            if (CellHasEndOfPart(&target.CellAt(bar.end)) != 0)
+            if (CellHasEndOfPart(&target.CellAt(bar.end)) == 0)
+                return EditResult(false).SetBeep(true); // the point lies beyond this strand's bar
+            if (!lastBar || padded)
                 return EditResult(false).SetMessage(kMsgEndOfMusicSeekingBarline);
-            return EditResult(false).SetBeep(true); // the point lies beyond this strand's bar
+            needsPadding = true;
+            continue;
         }
-        if (point.boundary < 0 && point.split < 0)
-            return EditResult(false).SetBeep(true);
+        if ((point.boundary < 0 && point.split < 0) || point.barlineThere)
+            return EditResult(false).SetBeep(true); // nowhere to go, or one bar line there already
         flags |= point.flags;
     }
     if (splitFlags != nullptr)
@@ -275,13 +384,36 @@ EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBa
         const TIMESIG ts = at.TimeSignatureAt(MoveForward);
         const XbBar& bar = bars[static_cast<std::size_t>(i)];
         const int from = bar.times[static_cast<std::size_t>(point.split - bar.start)];
-        const int to = from + CellDuration(&target.CellAt(point.split));
-        if (!XbBuildPieces(target.CellAt(point.split), target.TextStoreLink(), ts, from, timeInBar, to,
-                runs.back(), &before[static_cast<std::size_t>(i)]))
+        int source = point.split;
+        int to = from + CellDuration(&target.CellAt(point.split));
+        if ((point.flags & kSplitMultiplet) != 0) {
+            source = XbMultipletStandIn(target, point.split, point.splitEnd);
+            to = bar.times[static_cast<std::size_t>(point.splitEnd - bar.start)];
+        }
+        if (source < 0
+            || !XbBuildPieces(target.CellAt(source), target.TextStoreLink(), ts, from, timeInBar, to, runs.back(),
+                &before[static_cast<std::size_t>(i)]))
             return EditResult(false).SetBeep(true);
+        if ((point.flags & kSplitMultiplet) != 0) {
+            // The single note's beam: the pieces join on as the multiplet's
+            // last note did.
+            int lastTimed = point.splitEnd - 1;
+            while (lastTimed > point.split && CellDuration(&target.CellAt(lastTimed)) == 0)
+                --lastTimed;
+            Strand& run = runs.back();
+            for (int j = 0; j < run.Count(); ++j)
+                CellSetTjn(&run.CellAt(j), j + 1 == run.Count() ? CellTjn(&target.CellAt(lastTimed)) : 0);
+        }
     }
     if (!doIt)
         return EditResult(true);
+    if (needsPadding) {
+        // Hidden rests carry the short strands to the point; then the bar
+        // line goes in as in any other bar.
+        STATE at(&score, strand);
+        PadLastBars(at, timeInBar, 0, true);
+        return XbInsert(score, strand, cell, timeInBar, true, nullptr, insertedAt, barEnd, true);
+    }
 
     // With something to split the bar is re-timed by its values in every
     // strand, so that the pieces and the bar line meet at one position, and
@@ -300,14 +432,14 @@ EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBa
         if (point.split >= 0) {
             Strand& run = runs[static_cast<std::size_t>(i)];
             const int k = point.split;
-            const int added = run.Count() - 1;
+            const int replaced = point.splitEnd - point.split + 1;
             run.CellAt(0).SetDuration(CellStoredDuration(&target.CellAt(k)));
-            if (k + 1 < target.Count())
-                target.CellAt(k + 1).SetDuration(CellDuration(&run.CellAt(run.Count() - 1)));
-            target.RemoveAt(k, 1);
+            if (k + replaced < target.Count())
+                target.CellAt(k + replaced).SetDuration(CellDuration(&run.CellAt(run.Count() - 1)));
+            target.RemoveAt(k, replaced);
             target.InsertCellsFrom(k, run, 0, -1);
             point.boundary = k + before[static_cast<std::size_t>(i)];
-            bar.end += added;
+            bar.end += run.Count() - replaced;
         }
         LNK& next = target.CellAt(point.boundary);
         LNK barCell(ITM { NOTE(kXbExtraBarlineWord), ItemInfo {} });
@@ -333,9 +465,33 @@ EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBa
             closing.SetDuration(CellStoredDuration(&closing) + span - spans[static_cast<std::size_t>(i)]);
         }
     }
+    // The structural items at the point gather into the bar line's cell, and
+    // a beamed group running across the point is formed again there.
+    for (int i = 0; i < strands; ++i) {
+        XbBar& bar = bars[static_cast<std::size_t>(i)];
+        XbPoint& point = points[static_cast<std::size_t>(i)];
+        const auto [gone, goneAfter] = XbGatherAt(score.StrandAt(i), point.boundary);
+        point.boundary -= gone;
+        bar.end -= gone + goneAfter;
+    }
+    for (int i = 0; i < strands; ++i) {
+        STATE at(&score, i);
+        at.MoveToCell(points[static_cast<std::size_t>(i)].boundary, MoveCurrentStrandOnly);
+        const int join = at.TailJoinState();
+        if (join == 3 || join == 1)
+            at.ReformatBeamAt();
+    }
     if (insertedAt != nullptr)
         *insertedAt = points[static_cast<std::size_t>(strand)].boundary;
     if (barEnd != nullptr)
         *barEnd = bars[static_cast<std::size_t>(strand)].end;
     return EditResult(true);
+}
+
+} // namespace
+
+EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags,
+    int* insertedAt, int* barEnd)
+{
+    return XbInsert(score, strand, cell, timeInBar, doIt, splitFlags, insertedAt, barEnd, false);
 }

@@ -10,6 +10,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_walks.h"
@@ -17,12 +18,14 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
 #include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 using namespace testmusic;
 
@@ -500,6 +503,13 @@ TEST(ExtraBarline, ANoteAcrossThePointIsSplitIntoTiedPiecesOnlyWhenDone)
     EXPECT_EQ(upper[static_cast<std::size_t>(at)], lowerPos[static_cast<std::size_t>(bar)]);
     EXPECT_EQ(upper[static_cast<std::size_t>(end)], lowerPos[static_cast<std::size_t>(bar + 3)]) << "closing bar lines";
     EXPECT_GE(upper[static_cast<std::size_t>(end)] - upper[2], 64) << "room for the bar's music";
+
+    // A second bar line at the same point is refused and changes nothing.
+    const int cells = minims.Count();
+    const EditResult again = InsertExtraBarlineAt(*score, 0, at + 1, 16, true, nullptr);
+    EXPECT_FALSE(again.IsOk());
+    EXPECT_TRUE(again.Beeps());
+    EXPECT_EQ(minims.Count(), cells);
 }
 
 TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
@@ -531,19 +541,37 @@ TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
         EXPECT_EQ(result.MessageId(), c.message) << c.name;
     }
 
-    // A point inside a triplet is refused: multiplets are not cut.
+    // A point inside a triplet asks about multiplets: the triplet is cut as
+    // one note, a crotchet on its first pitch split into tied quavers.
     StrandBuilder triplet(kTreble, 0, Time(4, 4));
     triplet.Clef(kClefTreble).MultipletStart(3, 2, kQuaver).Note(1, kQuaver, 0).Note(2, kQuaver, 5).Note(3, kQuaver, 5);
     triplet.MultipletEnd(3, 2, kQuaver, 6).Note(4, kMinim).Note(5, kCrotchet).Bar(kTreble, 0, Time(4, 4));
     triplet.End(kTreble, 0, Time(4, 4));
-    auto cut = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), triplet.Build() }, { 0, 1 });
-    const EditResult refused = InsertExtraBarlineAt(*cut, 0, 2, 8, true, nullptr);
-    EXPECT_FALSE(refused.IsOk());
-    EXPECT_TRUE(refused.Beeps());
-    EXPECT_EQ(ExtraBarlineCell(*cut, 0), -1) << "nothing split or inserted";
+    auto cut = MakeScore(
+        { ExtraBarlineStrand({ kQuaver, kQuaver, kQuaver, kQuaver, kQuaver, kQuaver, kQuaver, kQuaver }), triplet.Build() },
+        { 0, 1 });
+    int tripletFlags = -1;
+    ASSERT_TRUE(InsertExtraBarlineAt(*cut, 0, 3, 8, false, &tripletFlags).IsOk());
+    EXPECT_EQ(tripletFlags, kSplitMultiplet);
+    EXPECT_EQ(ExtraBarlineCell(*cut, 1), -1) << "the check changes nothing";
+    ASSERT_TRUE(InsertExtraBarlineAt(*cut, 0, 3, 8, true, nullptr).IsOk());
+    EXPECT_EQ(ExtraBarlineCell(*cut, 0), 3) << "between the quavers";
+    const Strand& cutLower = cut->StrandAt(1);
+    for (int k = 0; k < cutLower.Count(); ++k)
+        EXPECT_EQ(CellHasMultipletBoundary(&cutLower.CellAt(k)), 0) << "no multiplet marker left at " << k;
+    ASSERT_EQ(ExtraBarlineCell(*cut, 1), 3);
+    EXPECT_EQ(CellDuration(&cutLower.CellAt(2)), 8);
+    EXPECT_EQ(CellDuration(&cutLower.CellAt(4)), 8);
+    EXPECT_EQ(field::tie.Get(cutLower.CellAt(2).item.word.w), 1u);
+    EXPECT_EQ(field::scl.Get(cutLower.CellAt(2).item.word.w), 1u) << "the triplet's first pitch";
+    EXPECT_EQ(field::scl.Get(cutLower.CellAt(4).item.word.w), 1u);
+    EXPECT_EQ(CellDuration(&cutLower.CellAt(5)), 32) << "the minim after it is untouched";
+    EXPECT_EQ(CellPositions(cut->StrandAt(0))[static_cast<std::size_t>(ExtraBarlineCell(*cut, 0))],
+        CellPositions(cutLower)[3]);
     // After the triplet the point is a boundary in both strands.
-    ASSERT_TRUE(InsertExtraBarlineAt(*cut, 0, 3, 16, true, nullptr).IsOk());
-    EXPECT_EQ(ExtraBarlineCell(*cut, 1), 7) << "after the triplet's closing marker";
+    auto after = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), triplet.Build() }, { 0, 1 });
+    ASSERT_TRUE(InsertExtraBarlineAt(*after, 0, 3, 16, true, nullptr).IsOk());
+    EXPECT_EQ(ExtraBarlineCell(*after, 1), 7) << "after the triplet's closing marker";
 
     // A rest across the point asks for rests; a ghost rest is split without
     // asking.
@@ -563,4 +591,90 @@ TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
         EXPECT_EQ(CellDuration(&score->StrandAt(1).CellAt(4)), 16);
         EXPECT_EQ(CellHasGhostRest(&score->StrandAt(1).CellAt(4)) != 0, ghost);
     }
+}
+
+TEST(ExtraBarline, InTheLastBarAStrandEndingShortIsPaddedUpToThePoint)
+{
+    // Both bars open (the last bar of the music); the second strand holds one
+    // crotchet, the bar line goes at beat 3.
+    auto score = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }, true),
+                               ExtraBarlineStrand({ kCrotchet }, true) },
+        { 0, 1 });
+    int flags = -1;
+    ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 4, 32, false, &flags).IsOk());
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(score->StrandAt(1).Count(), 4) << "the check pads nothing";
+    ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 4, 32, true, nullptr).IsOk());
+    const Strand& lower = score->StrandAt(1);
+    const int bar = ExtraBarlineCell(*score, 1);
+    ASSERT_GE(bar, 4);
+    EXPECT_TRUE(CellHasEndOfPart(&lower.CellAt(bar + 1))) << "the bar line closes the padded music";
+    int padded = 0;
+    for (int k = 3; k < bar; ++k) {
+        EXPECT_NE(CellHasGhostRest(&lower.CellAt(k)), 0) << "hidden padding at " << k;
+        padded += CellDuration(&lower.CellAt(k));
+    }
+    EXPECT_EQ(padded, 16);
+    EXPECT_EQ(CellPositions(score->StrandAt(0))[static_cast<std::size_t>(ExtraBarlineCell(*score, 0))],
+        CellPositions(lower)[static_cast<std::size_t>(bar)]);
+}
+
+TEST(ExtraBarline, StructuralItemsAtThePointGatherIntoTheBarLineCell)
+{
+    NOTE bassChange;
+    ItemMakeClefChange(&bassChange, ClefFromCode(kClefBass));
+    NOTE altoChange;
+    ItemMakeClefChange(&altoChange, ClefFromCode(kClefAlto));
+    struct Case {
+        const char* name;
+        std::vector<NOTE> cells; // cells of their own standing at beat 2
+        int gathered; // items that join the bar line
+        int left; // cells that stay between the bar line and the note
+    };
+    const Case cases[] = {
+        { "a clef change", { bassChange }, 1, 0 },
+        { "a key change", { NOTE(kKeyChangeZero + 1) }, 1, 0 },
+        { "two clef changes: one of a kind joins", { bassChange, altoChange }, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble).Note(1, kCrotchet);
+        for (const NOTE& w : c.cells)
+            b.Cell({ StrandBuilder::Item(w) });
+        b.Note(2, kCrotchet).Note(3, kMinim).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        auto score = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), b.Build() }, { 0, 1 });
+        const int count = score->StrandAt(1).Count();
+        ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, true, nullptr).IsOk()) << c.name;
+        const Strand& lower = score->StrandAt(1);
+        const int bar = ExtraBarlineCell(*score, 1);
+        ASSERT_EQ(bar, 3) << c.name;
+        int items = 0;
+        for (const CPT* node = &lower.CellAt(bar); node != nullptr; node = node->next)
+            ++items;
+        EXPECT_EQ(items, 1 + c.gathered) << c.name;
+        EXPECT_EQ(lower.Count(), count + 1 - c.gathered) << c.name;
+        EXPECT_NE(CellHasNote(&lower.CellAt(bar + 1 + c.left)), 0) << c.name;
+        EXPECT_EQ(CellPositions(lower)[static_cast<std::size_t>(bar + 1 + c.left)],
+            CellPositions(score->StrandAt(0))[4])
+            << c.name << ": the note keeps its position";
+    }
+}
+
+TEST(ExtraBarline, ABeamedGroupAcrossThePointLosesTheJoinsOfItsRestsThere)
+{
+    // Quaver, rest | rest, quaver joined as one group; the bar line goes at
+    // beat 2, between the rests.
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kQuaver).Rest(kQuaver).Rest(kQuaver).Note(2, kQuaver).Note(3, kMinim);
+    b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    Strand lowerStrand = b.Build();
+    for (int k = 2; k <= 4; ++k)
+        CellSetTjn(&lowerStrand.CellAt(k), 1);
+    auto score = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }), lowerStrand }, { 0, 1 });
+    ASSERT_TRUE(InsertExtraBarlineAt(*score, 0, 3, 16, true, nullptr).IsOk());
+    const Strand& lower = score->StrandAt(1);
+    ASSERT_EQ(ExtraBarlineCell(*score, 1), 4);
+    EXPECT_EQ(CellTjn(&lower.CellAt(2)), 1) << "the first quaver keeps its join";
+    EXPECT_EQ(CellTjn(&lower.CellAt(3)), 0) << "the rest before the bar line";
+    EXPECT_EQ(CellTjn(&lower.CellAt(5)), 0) << "the rest after it";
 }

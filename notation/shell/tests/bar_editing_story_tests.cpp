@@ -392,6 +392,50 @@ TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenT
     EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
     EXPECT_EQ(Cells(1).Count(), 5);
     EXPECT_EQ(CellDuration(&Cells(1).CellAt(1)), 32);
+
+    // The first minim made a triplet (Ctrl+3): the extra bar line on the
+    // second crotchet now falls inside the triplet. The user is asked about
+    // multiplets; Yes cuts the triplet as one minim on its first pitch into
+    // two tied crotchets.
+    CaretPosition onMinim;
+    onMinim.strand = 1;
+    onMinim.cell = 1;
+    view->CaretGoTo(onMinim);
+    PumpPosted();
+    const std::uint32_t pitch = field::scl.Get(Cells(1).CellAt(1).item.word.w);
+    Key(Qt::Key_3, Qt::ControlModifier);
+    const auto markers = [&]() {
+        int n = 0;
+        for (int k = 0; k < Cells(1).Count(); ++k)
+            n += CellHasMultipletBoundary(&Cells(1).CellAt(k)) != 0 ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(markers(), 2) << "the minim became a triplet";
+    messages.clear();
+    answer = kAnswerYes;
+    CaretTo(crotchets[1]);
+    Char('|');
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This operation will split one or more multiplets.\nDo you wish to continue with it?");
+    EXPECT_EQ(markers(), 0) << "no multiplet is left";
+    const std::vector<int> cutAt = Find(LNK::FindExtraBarline);
+    ASSERT_EQ(cutAt.size(), 1u);
+    const Strand& cutLower = Cells(1);
+    ASSERT_EQ(cutLower.Count(), 7);
+    ASSERT_NE(LNK::FindExtraBarline(&cutLower.CellAt(2)), 0);
+    EXPECT_EQ(CellDuration(&cutLower.CellAt(1)), 16);
+    EXPECT_EQ(CellDuration(&cutLower.CellAt(3)), 16);
+    EXPECT_EQ(field::tie.Get(cutLower.CellAt(1).item.word.w), 1u);
+    EXPECT_EQ(field::scl.Get(cutLower.CellAt(1).item.word.w), pitch);
+    EXPECT_EQ(field::scl.Get(cutLower.CellAt(3).item.word.w), pitch);
+    STATE cutUpper(view->GetScore(), 0);
+    cutUpper.MoveToCell(cutAt[0], 0);
+    STATE cutLowerBar(view->GetScore(), 1);
+    cutLowerBar.MoveToCell(2, 0);
+    EXPECT_EQ(cutUpper.TimePosition(), cutLowerBar.TimePosition());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(markers(), 2) << "undo brings the triplet back";
+    EXPECT_TRUE(Find(LNK::FindExtraBarline).empty());
 }
 
 TEST_F(BarEditingStoryTests, BackspaceDeletesTheItemBeforeTheCaret)
