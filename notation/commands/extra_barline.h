@@ -41,7 +41,3 @@ inline constexpr int kMsgEndOfMusicSeekingBarline = 15052;
 EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags,
     int* insertedAt = nullptr, int* barEnd = nullptr);
 
-// The view command: an extra bar line at the caret, asking 16010
-// ("multiplets", "notes" or "rests") before anything but ghost rests is
-// split; No changes nothing.
-EditResult InsertExtraBarlineCommand(EditView& view);
