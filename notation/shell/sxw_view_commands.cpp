@@ -154,19 +154,23 @@ void CSxwView::BindCommands()
     BindDirectEditCommands();
 }
 
+EditCallback ScoreViewEditCallback(int id)
+{
+    for (EditCallback (*area)(int) :
+        { EditCommandCallback, ViewDialogCommandCallback, BeatScopeCommandCallback, PianoEntryCommandCallback }) {
+        if (EditCallback cb = area(id))
+            return cb;
+    }
+    return {};
+}
+
 void CSxwView::BindEditCommands()
 {
     // Every command of the table is bound, so the router finds the view's
     // answer (disabled) for those whose operation is not built.
     for (const EditCommandEntry& entry : EditCommandTable()) {
         const int id = entry.id;
-        EditCallback callback = EditCommandCallback(id);
-        if (!callback)
-            callback = ViewDialogCommandCallback(id);
-        if (!callback)
-            callback = BeatScopeCommandCallback(id);
-        if (!callback)
-            callback = PianoEntryCommandCallback(id);
+        EditCallback callback = ScoreViewEditCallback(id);
         const bool built = static_cast<bool>(callback);
         commands_.On(
             static_cast<UINT>(id),

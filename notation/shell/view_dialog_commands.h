@@ -9,3 +9,8 @@
 
 // The callback of such a command; empty for other ids.
 EditCallback ViewDialogCommandCallback(int id);
+
+// The callback the score view binds to a command of the editing table: the
+// commands module's own, else the shell's (dialogs, beat scope, piano entry);
+// empty while the command's operation is not built.
+EditCallback ScoreViewEditCallback(int id);

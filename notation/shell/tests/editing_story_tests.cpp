@@ -394,8 +394,8 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     EXPECT_EQ(view->Caret().TimePosition(), at);
 
     // Commands whose operation is not built stay disabled in every state.
-    for (const UINT id : { 33022u })
-        EXPECT_FALSE(Enabled(id)) << id;
+    if (const UINT unbuilt = UnbuiltEditCommand(); unbuilt != 0)
+        EXPECT_FALSE(Enabled(unbuilt)) << unbuilt;
     view->Document().SetModifiedFlag(false);
 }
 

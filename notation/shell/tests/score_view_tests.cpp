@@ -278,7 +278,9 @@ TEST_F(ScoreViewTests, EditingCommandsWhoseOperationIsNotBuiltAreDisabled)
 {
     CSxwView* view = Open(demo);
     ASSERT_NE(view, nullptr);
-    constexpr UINT kNotBuilt = 33022;
+    const UINT kNotBuilt = UnbuiltEditCommand();
+    if (kNotBuilt == 0)
+        GTEST_SKIP() << "every editing command is built";
     EXPECT_FALSE(Enabled(kNotBuilt));
     EXPECT_FALSE(app->Router().Dispatch(kNotBuilt)) << "a disabled command is dropped";
     EXPECT_FALSE(view->Document().IsModified());

@@ -3,7 +3,9 @@
 #include "platform/core/qt/qt_message_dispatcher.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
+#include "notation/commands/command_table.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/view_dialog_commands.h"
 #include "platform/ui/message_box.h"
 
 #include <QAction>
@@ -225,4 +227,15 @@ CMainFrame* StartShownApplication(std::unique_ptr<TestApplication>& app, const s
     frame->show();
     PumpPosted();
     return frame;
+}
+
+unsigned UnbuiltEditCommand()
+{
+    for (const EditCommandEntry& entry : EditCommandTable()) {
+        const bool anyScore = entry.rule == EnableRule::kAlways
+            || (entry.rule == EnableRule::kFlags && entry.enableFlags == 0x1);
+        if (anyScore && !ScoreViewEditCallback(entry.id))
+            return static_cast<unsigned>(entry.id);
+    }
+    return 0;
 }

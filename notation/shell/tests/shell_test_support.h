@@ -111,3 +111,8 @@ private:
 // Starts the program for a window test (its folders under `root`) and shows
 // its main window; null when it did not start.
 CMainFrame* StartShownApplication(std::unique_ptr<TestApplication>& app, const std::filesystem::path& root);
+
+// A command of the editing table whose operation is not built yet and whose
+// condition holds in any open score (0 when every such command is built):
+// the score view must keep it disabled.
+unsigned UnbuiltEditCommand();
