@@ -12,6 +12,7 @@
 #include "notation/cursor/strand_scope.h"
 #include "notation/document/score.h"
 #include "notation/document/stave_gaps.h"
+#include "notation/formatting/pitch_range.h"
 #include "notation/formatting/range_holder.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
@@ -266,6 +267,25 @@ EditResult PitchChangeOnSelection(EditView& view, const PitchChange& change)
     return result;
 }
 
+EditResult CheckVerticalRoom(const RangeHolder& holder, int amount)
+{
+    Span extent {};
+    if (!HolderHeightExtent(holder, &extent))
+        return EditResult(false).SetBeep(true);
+    Score* score = holder.GetScore();
+    const std::optional<StaveGaps> room = score != nullptr ? ScoreStaveRoom(*score) : std::nullopt;
+    if (!room)
+        return EditResult(true);
+    // Heights count two per stave step; d is the room above the middle line.
+    const int m = room->StaveMargin();
+    const int d = 2 * m + 8;
+    const int left = amount > 0 ? d - amount - extent.high : amount + extent.low + 4 * m + 16;
+    EditResult result(true);
+    if (left < 0)
+        result.SetMessageNumber(kMessageStaveTooSmall, -left / 2);
+    return result;
+}
+
 EditResult EnterToCaretLine(EditView& view)
 {
     if (view.IsBlockSelected() || view.CaretCellOffset() != 0)
@@ -311,6 +331,11 @@ EditResult EnterToCaretLine(EditView& view)
     RangeHolder holder(view.Selection().Start());
     static_cast<BLOC&>(holder) = view.Selection();
     holder.SetItemIndex(std::max(index, 0));
+    const EditResult room = CheckVerticalRoom(holder, amount);
+    if (!room.IsOk()) {
+        EndEdit(view, edit);
+        return room;
+    }
     const CaretPosition at = view.CaretSavedPosition();
     view.HideCaret();
     EditResult result = MoveHolderVertically(holder, amount, true);
@@ -341,6 +366,11 @@ EditResult PcMoveVertically(EditView& view, int itemIndex, int amount)
     RangeHolder holder(view.Selection().Start());
     static_cast<BLOC&>(holder) = view.Selection();
     holder.SetItemIndex(itemIndex);
+    const EditResult room = CheckVerticalRoom(holder, amount);
+    if (!room.IsOk()) {
+        EndEdit(view, edit);
+        return room;
+    }
     const CaretPosition at = view.CaretSavedPosition();
     view.HideCaret();
     EditResult result = MoveHolderVertically(holder, amount, true);

@@ -15,6 +15,7 @@
 
 class BLOC;
 class EditView;
+class RangeHolder;
 class StaveGaps;
 
 // Moves the named item (itemIndex 0 or more, the range one cell: a note or
@@ -36,6 +37,13 @@ EditResult PitchChangeOnSelection(EditView& view, const PitchChange& change);
 // shortfall measured and, when positive, 16003 asked and the room widened.
 // A failure (declined, or no room to widen) ends the command.
 EditResult OfferStaveRoomForPitchChange(EditView& view, BLOC& range, int itemIndex, const PitchChange& change);
+
+// The room check of a vertical move of the holder's music by a height
+// amount (two per stave step): with m the stave margin of the score's room
+// and d = 2m + 8, a move up must leave d - amount - high >= 0, a move down
+// amount + low + 4m + 16 >= 0; else message 15009 with half the shortfall.
+// Nothing to move fails with a beep; a score without a page plan passes.
+EditResult CheckVerticalRoom(const RangeHolder& holder, int amount);
 
 // Alt+Up / Alt+Down after the caret moved `amount` steps: a block's notes
 // move by as many degrees; at a plain insertion point the caret's item (or,

@@ -5,6 +5,8 @@
 // keys, the tool bar and the style popup.
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/commands/clipboard_commands.h"
+#include "notation/commands/pitch_change_commands.h"
+#include "notation/formatting/range_holder.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/pitch_change_dialog.h"
 #include "notation/document/score_page_layout.h"
@@ -728,6 +730,55 @@ TEST_F(MusicEditingStoryTests, PitchMovesPastTheStaveRoomOfferWiderStaveSpacing)
     Key(view, Qt::Key_O);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(degrees(), typedAt + 4);
+}
+
+// Alt+Up carries the caret's note up with the caret as far as the room
+// kept around its stave, where the caret stops; the room check of such
+// vertical moves refuses a move past that room with 15009 and the
+// shortfall in steps (heights count two per step).
+TEST_F(MusicEditingStoryTests, VerticalMovesStopAtTheRoomAroundTheStave)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    ASSERT_EQ(view->Caret().MainNoteStep(), 0);
+    const int margin = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    const int top = margin + 4; // the room's edge above the middle line, in steps
+
+    RangeHolder holder(static_cast<const STATE&>(view->Caret()));
+    holder.SetItemIndex(0);
+    struct Case {
+        int amount;
+        int shortfall; // -1: the move fits
+    };
+    const Case cases[] = {
+        { 2 * top, -1 },
+        { 2 * top + 2, 1 },
+        { 4 * top, top },
+        { -(4 * margin + 16), -1 },
+        { -(4 * margin + 18), 1 },
+    };
+    for (const Case& c : cases) {
+        const EditResult r = CheckVerticalRoom(holder, c.amount);
+        EXPECT_EQ(r.IsOk(), c.shortfall < 0) << c.amount;
+        if (c.shortfall >= 0)
+            EXPECT_EQ(r.Text(),
+                "The stave spacing is too small for this operation (by " + std::to_string(c.shortfall)
+                    + " units).  Try increasing the stave spacing in the page format.")
+                << c.amount;
+    }
+
+    messages.clear();
+    for (int k = 0; k < 2 * top; ++k)
+        Key(view, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(view->Caret().MainNoteStep(), top);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), margin) << "nothing widened";
 }
 
 // The phrase roles (1 first, 2 last, 3 control note) and sides of the notes of strand 0.
