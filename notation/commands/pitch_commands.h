@@ -8,14 +8,13 @@
 // User-interface thread only.
 #pragma once
 
+#include "notation/formatting/pitch_range.h" // kMessagePitchRange
 #include "notation/model/edit_result.h"
 
 #include <functional>
 
 class BLOC;
 class EditView;
-
-inline constexpr int kMessagePitchRange = 15017;
 
 // Moves the notes of the range's cells (in every strand of the scope) by
 // whole octaves; a dry run without apply. A cell one of whose notes would
