@@ -4,12 +4,15 @@
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_style_commands.h"
+#include "notation/commands/stave_spacing_offer.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/strand_scope.h"
 #include "notation/document/score.h"
+#include "notation/document/stave_gaps.h"
+#include "notation/formatting/pitch_range.h"
 #include "notation/formatting/range_holder.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
@@ -25,6 +28,8 @@
 #include "notation/model/strand.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -138,12 +143,98 @@ EditResult PitchChangeRange(BLOC& range, int itemIndex, const PitchChange& chang
     return result;
 }
 
+namespace {
+
+bool PcFiveLineStave(const Score& score, int strand)
+{
+    const ScoreStructure& structure = score.Structure();
+    const int stave = structure.StaveIndexOfId(structure.Parts().StaveId(strand));
+    return stave < 0 || structure.StaveKind(stave) == '5';
+}
+
+// How far the span of steps lies outside the stave's extent.
+int PcExcess(int low, int high, const std::pair<int, int>& extent)
+{
+    return std::max({ 0, high - extent.second, extent.first - low });
+}
+
+} // namespace
+
+int PitchChangeShortfall(BLOC& range, int itemIndex, const PitchChange& change, const StaveGaps& room)
+{
+    Score* score = range.GetScore();
+    if (score == nullptr || change.IsIdentity())
+        return 0;
+    const int shift = change.TotalSteps();
+    if (itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End())) {
+        const STATE& at = range.Start();
+        const LNK* cell = at.Cell();
+        const ITM* item = cell != nullptr ? CellItemAt(cell, itemIndex) : nullptr;
+        if (item == nullptr || !ItemIsNoteOrGrace(&item->word) || !PcFiveLineStave(*score, at.CurrentStrand()))
+            return 0;
+        const int step = ItemStaveStep(&item->word, at.ClefBeforeCell(), at.KeyValue()) + shift;
+        return PcExcess(step, step, at.StaveExtent(room));
+    }
+    int worst = 0;
+    StrandScopeGuard guard(&range);
+    for (int s = 0; s < range.StaveCount(); ++s) {
+        if (!guard.Includes(s) || !PcFiveLineStave(*score, s))
+            continue;
+        range.SelectStrand(s);
+        STATE& w = range.Working();
+        w = range.Start();
+        const std::pair<int, int> extent = w.StaveExtent(room);
+        const int last = range.End().CellIndex();
+        if (w.CellOffset() > 0)
+            w.StepForward(0);
+        while (!w.AtEndOfPart() && w.CellIndex() <= last) {
+            const LNK* cell = w.Cell();
+            if (CellHasNoteOrGrace(cell) && !w.HasRepeatBar()) {
+                const CLEF clef = w.ClefBeforeCell();
+                const ValuePair key = w.KeyValue();
+                for (const CPT* node = cell; node != nullptr; node = node->next) {
+                    if (!ItemIsNoteOrGrace(&node->item.word))
+                        continue;
+                    const int step = ItemStaveStep(&node->item.word, clef, key) + shift;
+                    worst = std::max(worst, PcExcess(step, step, extent));
+                }
+            }
+            const int index = w.CellIndex();
+            w.StepForward(0);
+            if (w.CellIndex() == index)
+                break;
+        }
+    }
+    guard.RestoreStrand();
+    range.RewindWorking();
+    return worst;
+}
+
+EditResult OfferStaveRoomForPitchChange(EditView& view, BLOC& range, int itemIndex, const PitchChange& change)
+{
+    Score* score = range.GetScore();
+    const std::optional<StaveGaps> room = score != nullptr ? ScoreStaveRoom(*score) : std::nullopt;
+    if (!room)
+        return EditResult(true);
+    const int need = PitchChangeShortfall(range, itemIndex, change, *room);
+    if (need <= 0)
+        return EditResult(true);
+    // The relayout of a wider room moves the views' cursors: the range is
+    // put back where it was.
+    const RangeSnapshot before(range);
+    const EditResult wider = ScoreStaveSpacingIncrease(view, *score, need, true);
+    range.Restore(before);
+    return wider;
+}
+
 EditResult PitchChangeOnSelection(EditView& view, const PitchChange& change)
 {
     const EditSnapshot edit = BeginEdit(view);
     BLOC& range = view.Selection();
     const int itemIndex = edit.displayWord;
     EditResult result = PitchChangeRange(range, itemIndex, change, false);
+    if (result.IsOk())
+        result = OfferStaveRoomForPitchChange(view, range, itemIndex, change);
     if (!result.IsOk()) {
         EndEdit(view, edit);
         return result;
@@ -173,6 +264,25 @@ EditResult PitchChangeOnSelection(EditView& view, const PitchChange& change)
     view.ShowCaret();
     view.ResyncOtherViews();
     EndEdit(view, edit);
+    return result;
+}
+
+EditResult CheckVerticalRoom(const RangeHolder& holder, int amount)
+{
+    Span extent {};
+    if (!HolderHeightExtent(holder, &extent))
+        return EditResult(false).SetBeep(true);
+    Score* score = holder.GetScore();
+    const std::optional<StaveGaps> room = score != nullptr ? ScoreStaveRoom(*score) : std::nullopt;
+    if (!room)
+        return EditResult(true);
+    // Heights count two per stave step; d is the room above the middle line.
+    const int m = room->StaveMargin();
+    const int d = 2 * m + 8;
+    const int left = amount > 0 ? d - amount - extent.high : amount + extent.low + 4 * m + 16;
+    EditResult result(true);
+    if (left < 0)
+        result.SetMessageNumber(kMessageStaveTooSmall, -left / 2);
     return result;
 }
 
@@ -221,6 +331,11 @@ EditResult EnterToCaretLine(EditView& view)
     RangeHolder holder(view.Selection().Start());
     static_cast<BLOC&>(holder) = view.Selection();
     holder.SetItemIndex(std::max(index, 0));
+    const EditResult room = CheckVerticalRoom(holder, amount);
+    if (!room.IsOk()) {
+        EndEdit(view, edit);
+        return room;
+    }
     const CaretPosition at = view.CaretSavedPosition();
     view.HideCaret();
     EditResult result = MoveHolderVertically(holder, amount, true);
@@ -251,6 +366,11 @@ EditResult PcMoveVertically(EditView& view, int itemIndex, int amount)
     RangeHolder holder(view.Selection().Start());
     static_cast<BLOC&>(holder) = view.Selection();
     holder.SetItemIndex(itemIndex);
+    const EditResult room = CheckVerticalRoom(holder, amount);
+    if (!room.IsOk()) {
+        EndEdit(view, edit);
+        return room;
+    }
     const CaretPosition at = view.CaretSavedPosition();
     view.HideCaret();
     EditResult result = MoveHolderVertically(holder, amount, true);

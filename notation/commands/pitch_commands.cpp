@@ -3,6 +3,7 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/pitch_change_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
@@ -68,6 +69,8 @@ EditResult OctaveChangeRange(BLOC& range, int octaves, bool apply)
 EditResult ApplyOctaveChange(EditView& view, BLOC& range, int octaves)
 {
     EditResult dry = OctaveChangeRange(range, octaves, false);
+    if (dry.IsOk())
+        dry = OfferStaveRoomForPitchChange(view, range, -1, PitchChange(1, 7 * octaves, 0, 0));
     if (!dry.IsOk())
         return dry;
     const RangeSnapshot snapshot(range);

@@ -5,7 +5,11 @@
 // keys, the tool bar and the style popup.
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/commands/clipboard_commands.h"
+#include "notation/commands/pitch_change_commands.h"
+#include "notation/formatting/range_holder.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/pitch_change_dialog.h"
+#include "notation/document/score_page_layout.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
@@ -40,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,11 +109,16 @@ protected:
                 newScore->accept();
                 return newScore->result();
             }
+            if (dialogAnswer) {
+                const std::function<int(QDialog&)> once = std::move(dialogAnswer);
+                dialogAnswer = {};
+                return once(dialog);
+            }
             return static_cast<int>(QDialog::Rejected);
         });
         SetMessageBoxHook([this](MessageBoxRequest& r) {
             messages.push_back(r.text);
-            return kAnswerNo;
+            return boxAnswer;
         });
         SetBeepHook([this](unsigned) { ++beeps; });
         frame = StartShownApplication(app, root);
@@ -245,6 +255,8 @@ protected:
     CMainFrame* frame = nullptr;
     bool acceptNewScore = false;
     std::vector<std::string> messages;
+    int boxAnswer = kAnswerNo; // questions are answered No unless a test says otherwise
+    std::function<int(QDialog&)> dialogAnswer; // the next dialog's answer (once)
     int beeps = 0;
 };
 
@@ -638,14 +650,135 @@ TEST_F(MusicEditingStoryTests, TheOctaveKeysMoveTheNoteOrTheBarAndStopAtTheRange
     Key(view, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(NoteOctaves(view), (std::vector<int> { o + 1, o + 1 }));
 
-    // Up to the top octave, then a refusal with its message and no change.
-    while (NoteOctaves(view)[0] < 7)
+    // Up to the top octave (the stave spacing widened on the way), then a
+    // refusal with its message and no change.
+    boxAnswer = kAnswerYes;
+    for (int k = 0; k < 8 && NoteOctaves(view)[0] < 7; ++k)
         Key(view, Qt::Key_O, Qt::ShiftModifier);
+    boxAnswer = kAnswerNo;
+    ASSERT_EQ(NoteOctaves(view)[0], 7);
     messages.clear();
     Key(view, Qt::Key_O, Qt::ShiftModifier);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "This operation would go out of the maximum allowed pitch range.");
     EXPECT_EQ(NoteOctaves(view)[0], 7);
+}
+
+// Notes moved past the room kept around their stave (an octave key, the
+// "Pitch..." dialog) ask 16003 first: No leaves the music and the room, Yes
+// widens the room and moves the notes.
+TEST_F(MusicEditingStoryTests, PitchMovesPastTheStaveRoomOfferWiderStaveSpacing)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    const ScorePageLayout* layout = view->GetScore()->PageLayout();
+    ASSERT_NE(layout, nullptr);
+    const int room = layout->StaveRoom().StaveMargin();
+    const std::vector<int> typed = NoteOctaves(view);
+    ASSERT_EQ(typed.size(), 1u);
+    // The first note's place in degrees from octave 0's first degree.
+    const auto degrees = [view] {
+        const std::vector<int> s = FirstNoteSpelling(view);
+        return s.empty() ? -1 : s[2] * 7 + s[0] - 1;
+    };
+    const int typedAt = degrees();
+
+    messages.clear();
+    Key(view, Qt::Key_O, Qt::ShiftModifier);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This operation will increase the stave spacing.  Continue?");
+    EXPECT_EQ(NoteOctaves(view), typed) << "No leaves the note";
+    EXPECT_EQ(layout->StaveRoom().StaveMargin(), room) << "No leaves the room";
+
+    boxAnswer = kAnswerYes;
+    Key(view, Qt::Key_O, Qt::ShiftModifier);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(NoteOctaves(view), (std::vector<int> { typed[0] + 1 }));
+    EXPECT_EQ(degrees(), typedAt + 7);
+    const int wider = layout->StaveRoom().StaveMargin();
+    EXPECT_GE(wider, room + 2);
+
+    // Item > Note > Pitch..., a diatonic fifth up: past the wider room too.
+    const PitchChange remembered = RememberedPitchChange();
+    RememberedPitchChange() = PitchChange(0, 4, 0, 0);
+    int shown = 0;
+    dialogAnswer = [&shown](QDialog& d) {
+        ++shown;
+        d.accept();
+        return d.result();
+    };
+    messages.clear();
+    Trigger(cmd::NotePitch);
+    boxAnswer = kAnswerNo;
+    RememberedPitchChange() = remembered;
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This operation will increase the stave spacing.  Continue?");
+    EXPECT_GT(layout->StaveRoom().StaveMargin(), wider);
+    EXPECT_EQ(degrees(), typedAt + 11);
+
+    // A move that stays inside the room asks nothing.
+    messages.clear();
+    Key(view, Qt::Key_O);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(degrees(), typedAt + 4);
+}
+
+// Alt+Up carries the caret's note up with the caret as far as the room
+// kept around its stave, where the caret stops; the room check of such
+// vertical moves refuses a move past that room with 15009 and the
+// shortfall in steps (heights count two per step).
+TEST_F(MusicEditingStoryTests, VerticalMovesStopAtTheRoomAroundTheStave)
+{
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = false;
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    ASSERT_EQ(view->Caret().MainNoteStep(), 0);
+    const int margin = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    const int top = margin + 4; // the room's edge above the middle line, in steps
+
+    RangeHolder holder(static_cast<const STATE&>(view->Caret()));
+    holder.SetItemIndex(0);
+    struct Case {
+        int amount;
+        int shortfall; // -1: the move fits
+    };
+    const Case cases[] = {
+        { 2 * top, -1 },
+        { 2 * top + 2, 1 },
+        { 4 * top, top },
+        { -(4 * margin + 16), -1 },
+        { -(4 * margin + 18), 1 },
+    };
+    for (const Case& c : cases) {
+        const EditResult r = CheckVerticalRoom(holder, c.amount);
+        EXPECT_EQ(r.IsOk(), c.shortfall < 0) << c.amount;
+        if (c.shortfall >= 0)
+            EXPECT_EQ(r.Text(),
+                "The stave spacing is too small for this operation (by " + std::to_string(c.shortfall)
+                    + " units).  Try increasing the stave spacing in the page format.")
+                << c.amount;
+    }
+
+    messages.clear();
+    for (int k = 0; k < 2 * top; ++k)
+        Key(view, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(view->Caret().MainNoteStep(), top);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), margin) << "nothing widened";
 }
 
 // The phrase roles (1 first, 2 last, 3 control note) and sides of the notes of strand 0.
