@@ -9,7 +9,6 @@
 #pragma once
 
 #include "notation/formatting/pitch_range.h" // kMessagePitchRange (15017)
-#include "notation/formatting/pitch_range.h" // kMessagePitchRange
 #include "notation/model/edit_result.h"
 
 #include <functional>
