@@ -539,6 +539,10 @@ int CellAddToStoredStep(LNK* cell, int delta);
 // does not arrive from the group member before it: the one rule behind
 // ItemCursor::TailJoinState and the time cursor's carried state.
 int TailJoinStateOnCell(const LNK* cell, bool joinArrives);
-// Whether a cell's first group member (note, rest other than a ghost rest,
-// shown chord symbol) has its tail-join flag set; false without one.
+// A cell's beam-group member: its first note, rest other than a ghost rest
+// or shown chord symbol, else its grace note (a run of grace notes is
+// beamed by their own joins); null without one.
+const ITM* CellTailJoinMember(const LNK* cell);
+int CellHasTailJoinMember(const LNK* cell);
+// Whether a cell's group member has its tail-join flag set; false without one.
 bool CellMemberJoinsOn(const LNK* cell);

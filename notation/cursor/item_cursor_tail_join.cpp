@@ -9,15 +9,30 @@
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_words.h"
 
+const ITM* CellTailJoinMember(const LNK* cell)
+{
+    if (cell == nullptr)
+        return nullptr;
+    // A grace note's own tail join beams a run of grace notes (a run of
+    // notes never reaches over a grace note).
+    const ITM* member = CellFindItem(cell, ItemIsVisibleTimedItem);
+    return member != nullptr ? member : CellFindItem(cell, ItemIsGrace);
+}
+
+int CellHasTailJoinMember(const LNK* cell)
+{
+    return CellTailJoinMember(cell) != nullptr ? 1 : 0;
+}
+
 bool CellMemberJoinsOn(const LNK* cell)
 {
-    const ITM* member = cell ? CellFindItem(cell, ItemIsVisibleTimedItem) : nullptr;
+    const ITM* member = CellTailJoinMember(cell);
     return member != nullptr && field::tjn.Get(member->word.w) != 0;
 }
 
 int TailJoinStateOnCell(const LNK* cell, bool joinArrives)
 {
-    const ITM* member = cell ? CellFindItem(cell, ItemIsVisibleTimedItem) : nullptr;
+    const ITM* member = CellTailJoinMember(cell);
     if (member == nullptr)
         return joinArrives ? 3 : 0;
     const bool joinsOn = field::tjn.Get(member->word.w) != 0;
@@ -29,7 +44,7 @@ int ItemCursor::TailJoinState() const
     if (IsOutside() || Cell() == nullptr)
         return 0;
     ItemCursor previous = *this;
-    previous.Seek(CellHasVisibleTimedItem, MoveBackward | MoveStepFirst);
+    previous.Seek(CellHasTailJoinMember, MoveBackward | MoveStepFirst);
     const bool arrives = previous.Index() != Index() && CellMemberJoinsOn(previous.Cell());
     return TailJoinStateOnCell(Cell(), arrives);
 }

@@ -25,22 +25,6 @@ int CellShiftCode(const LNK* cell)
     return item ? ItemShiftValue(&item->word) : 99;
 }
 
-int TailJoinAfter(const LNK* cell, int old)
-{
-    const bool open = old == 1 || old == 3;
-    // A grace note's own tail join beams a run of grace notes (a run of
-    // notes never reaches over a grace note).
-    const ITM* item = CellFindItem(cell, ItemIsVisibleTimedItem);
-    if (item == nullptr)
-        item = CellFindItem(cell, ItemIsGrace);
-    if (item != nullptr) {
-        if (field::tjn.Get(item->word.w))
-            return open ? 3 : 1;
-        return open ? 2 : 0;
-    }
-    return open ? 3 : 0;
-}
-
 } // namespace
 
 int TimeCursor::ShiftValue() const
@@ -176,13 +160,13 @@ int TimeCursor::StepBack()
     if (o <= 0) {
         result = CellDuration();
         const int leftTailJoin = TailJoinState();
-        const bool leftMember = CellFindItem(c, ItemIsVisibleTimedItem) != nullptr;
+        const bool leftMember = CellTailJoinMember(c) != nullptr;
         if (!Prev())
             return 0;
         // Between two cells without a group member the state passes on
         // unchanged; only a member needs the seek back to the one before it
         // (so a long run of empty time is walked back in linear time).
-        if (!leftMember && CellFindItem(Cell(), ItemIsVisibleTimedItem) == nullptr)
+        if (!leftMember && CellTailJoinMember(Cell()) == nullptr)
             SetField(kTailJoin, leftTailJoin);
         else
             SetField(kTailJoin, ItemCursor::TailJoinState());
