@@ -612,6 +612,10 @@ public:
     // A rest of several bars: a bar over its length (more than one bar) and
     // its bar count above it.
     int DrawBarsRest(const STATE& start, const STATE& end, DrawPosition p);
+    // One line's piece of a bars rest: `bars` bars over `time` positions
+    // ending U left of p (the whole rest, or the part of it on one line when
+    // a line break cuts it).
+    int DrawBarsRestSpan(int bars, int time, const STATE& end, DrawPosition p);
     int DrawTempo(const ItemHandle& item, DrawPosition p);
 
     // ---- Lyrics and rehearsal marks ------------------------------------------------------------
