@@ -301,6 +301,9 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
         }
         SetLineContextAt(line, stave, start.y);
     }
+    // A tie from the line's last note to the next line's first.
+    if (cursor.AtLineBreak() && (a & kMaskTies) != 0)
+        DrawTiesOpenAtLineEnd(cursor);
     // A bars rest that goes on past the line's end: this line's piece, to
     // half a unit before the line's end.
     if (cursor.AtLineBreak() && cursor.InMultiBarRest() && !cursor.AtBarsRestEnd() && (a & kMaskBarsRest) != 0) {

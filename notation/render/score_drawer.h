@@ -651,6 +651,14 @@ public:
     // The ties into the notes of the cursor's cell (p: the cell's position);
     // true when a tie from the previous line was drawn in two halves.
     bool DrawTies(STATE& cursor, DrawPosition p);
+    // The ties that come from the last note of a line to the first of the
+    // next, drawn on the earlier line open to its end (the walk calls it at
+    // a line's break); true when one was drawn.
+    bool DrawTiesOpenAtLineEnd(const STATE& lineEnd);
+    // DrawTies' work: at the later note, the bows on its line (from just
+    // before it when the tie comes from an earlier line); with
+    // earlierLineOnly, only the half on the earlier note's line.
+    bool DrawTiesPart(STATE& cursor, DrawPosition p, bool earlierLineOnly);
     bool DrawTieBow(
         DrawPosition start, DrawPosition end, bool inner, const ItemHandle& startNote, const ItemHandle& endNote);
     // A tie of a single note or of a chord's outer notes (away from the heads),

@@ -159,8 +159,9 @@ protected:
         return dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
     }
 
-    // The first page drawn by the score's layout drawer on an A4 raster page.
-    QImage Printed(CSxwView* view)
+    // A page (the first by default) drawn by the score's layout drawer on an
+    // A4 raster page.
+    QImage Printed(CSxwView* view, int pageIndex = 0)
     {
         QImage image(static_cast<int>(std::lround(210 / 25.4 * kSampleDpi)),
             static_cast<int>(std::lround(297 / 25.4 * kSampleDpi)), QImage::Format_RGB32);
@@ -181,7 +182,7 @@ protected:
         PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
         layout->UseDevice(caps);
         layout->Drawer().BeginPrint(view, dc.get());
-        DrawScorePage(layout->Drawer(), 0);
+        DrawScorePage(layout->Drawer(), pageIndex);
         layout->Drawer().EndPrint();
         // SX_ENGRAVING_PNG_DIR keeps the pages, for looking at.
         if (const char* dir = std::getenv("SX_ENGRAVING_PNG_DIR"))
@@ -739,5 +740,58 @@ TEST_F(EngravingSampleTests, ABarsRestCutByALineBreakIsDrawnOnEachLine)
             for (int x = top.right + space; x < page.width(); ++x)
                 beyond += SampleInk(page, x, y) ? 1 : 0;
         EXPECT_EQ(beyond, 0);
+    }
+}
+
+// A tie from a line's last note to the next line's first is drawn open to
+// the earlier line's end, also when the next line is on the next page (the
+// later line draws only its own part of the bow).
+TEST_F(EngravingSampleTests, TiesAcrossALineBreakShowOnBothLinesAndPages)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
+    music.title = "Long ties";
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    DemoStrand s(ClefFromCode(kClefTreble), 0, time);
+    // Every bar's second minim is tied to the next bar's first.
+    for (int bar = 0; bar < 120; ++bar)
+        s.Note({ B4 }, kMinimValue, 0, bar > 0).Note({ B4 }, kMinimValue).Bar();
+    music.strands.push_back(s.End());
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    ASSERT_GE(score->UpdatePageCount(), 2);
+    const std::string path = (root / "LongTies.sx").string();
+    ASSERT_TRUE(score->SaveToFile(path));
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    PumpPosted();
+    auto* view = dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    current = "LongTies";
+    const QImage page = Printed(view);
+    const int space = Metrics(view).StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 10u);
+    ASSERT_EQ(lines.size() % 5, 0u);
+    // Ink in a box, the rows of stave lines left out.
+    const auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y) {
+            if (std::any_of(lines.begin(), lines.end(), [y](const SampleLine& l) { return std::abs(y - l.y) <= 2; }))
+                continue;
+            for (int x = x0; x < x1; ++x)
+                ink += SampleInk(page, x, y) ? 1 : 0;
+        }
+        return ink;
+    };
+    for (std::size_t system = 0; system < lines.size() / 5; ++system) {
+        SCOPED_TRACE(system);
+        const SampleLine& top = lines[system * 5];
+        // The B4 minims have their stems down and their ties above, near
+        // the top line: the bow between the last note and the line's end.
+        const int x0 = top.right - 2 * space;
+        const int x1 = top.right - space / 2;
+        EXPECT_GT(inkIn(x0, x1, top.y - 3 * space, top.y + space / 2), space / 2) << "the tie open to the line's end";
     }
 }
