@@ -274,11 +274,17 @@ int CScoreDrawer::DrawBarsRest(const STATE& start, const STATE& end, DrawPositio
 {
     if (dc_ == nullptr)
         return 0;
+    return DrawBarsRestSpan(end.BarNumberAt(MoveForward) - start.BarNumberAt(MoveForward) + 1,
+        end.TimePosition() - start.TimePosition() + 1, end, p);
+}
+
+int CScoreDrawer::DrawBarsRestSpan(int n, int t, const STATE& end, DrawPosition p)
+{
+    if (dc_ == nullptr || n < 1)
+        return 0;
     const int u = metrics_.UnitX();
     const int v = metrics_.UnitY();
-    const int n = end.BarNumberAt(MoveForward) - start.BarNumberAt(MoveForward) + 1;
     const int digits = n < 10 ? 1 : (n < 100 ? 2 : 3);
-    const int t = end.TimePosition() - start.TimePosition() + 1;
     if (end.OnChordStave() && end.IsFlaggedTypeCStave())
         p = RaisePosition(RhythmStavePosition(end.MakeState(), p), 2);
     const int e = p.x + u;

@@ -10,6 +10,7 @@
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
+#include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
@@ -243,8 +244,16 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
     const int joinAtStart = cursor.TailJoinState();
     if (joinAtStart == 2 || joinAtStart == 3)
         groupStart.StepToTailJoinStart(MoveCurrentStrandOnly | MoveBackward);
-    if (cursor.InMultiBarRest())
-        groupStart.SeekCode(kBarsRestStart, MoveCurrentStrandOnly | MoveBackward | MoveInclusive);
+    // A bars rest cut by a line break is drawn in one piece on each line:
+    // one that comes from the previous line starts at this line's start.
+    STATE restStart = cursor;
+    const bool restGoesOn = cursor.InMultiBarRest() && !cursor.AtBarsRestStart() && !cursor.AtBarsRestEnd();
+    if (restGoesOn) {
+        // From this line's first rest, right of the clef and signatures.
+        restStart.Seek(CellHasRest, MoveCurrentStrandOnly | MoveForward | MoveInclusive);
+        if (restStart.AtEndOfPart() || !restStart.InMultiBarRest())
+            restStart = cursor;
+    }
     int drawn = 0;
     const int limit = cursor.CurrentTimeCursor().StrandCellCount() + 1;
     const int firstIndex = cursor.CellIndex();
@@ -256,7 +265,7 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
         if (cursor.TailJoinState() == 1)
             groupStart = cursor;
         if (cursor.AtBarsRestStart())
-            groupStart = cursor;
+            restStart = cursor;
         DrawCellItems(cursor, p);
         ++drawn;
         if ((a & kMaskTies) != 0 && cursor.FindItemInCell(ItemIsTied) != nullptr)
@@ -272,22 +281,36 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
         if (lineEnd)
             DrawMarksOpenAtLineEnd(phraseStart, hairpinStart, cursor, p);
         if (cursor.AtBarsRestEnd() && (a & kMaskBarsRest) != 0)
-            DrawBarsRest(groupStart, cursor, p);
+            DrawBarsRest(restStart, cursor, p);
         if (cursor.CellIsPhraseFirst())
             phraseStart = cursor;
         if (cursor.HasHairpinStart())
             hairpinStart = cursor;
         if (lineEnd || cursor.AtEndOfPart())
             break;
-        if (cursor.AtBarsRestStart()) {
+        if (cursor.AtBarsRestStart() || (guard == 0 && restGoesOn)) {
+            // Over the rest's bars (from a line's start inside it too).
             const int index = cursor.CellIndex();
-            cursor.SeekCode(kBarsRestEnd, MoveCurrentStrandOnly | MoveForward | MoveStepFirst);
+            // The jump stops at a line break inside the rest.
+            cursor.SeekCode(
+                kBarsRestEnd, MoveCurrentStrandOnly | MoveForward | MoveStepFirst | MoveStopBreakBarline);
             if (cursor.CellIndex() == index)
                 break;
         } else if (!Step(cursor)) {
             break;
         }
         SetLineContextAt(line, stave, start.y);
+    }
+    // A tie from the line's last note to the next line's first.
+    if (cursor.AtLineBreak() && (a & kMaskTies) != 0)
+        DrawTiesOpenAtLineEnd(cursor);
+    // A bars rest that goes on past the line's end: this line's piece, to
+    // half a unit before the line's end.
+    if (cursor.AtLineBreak() && cursor.InMultiBarRest() && !cursor.AtBarsRestEnd() && (a & kMaskBarsRest) != 0) {
+        DrawPosition p = positionOnLine(cursor);
+        p.x -= metrics_.UnitX() + metrics_.UnitX() / 2;
+        const int bars = cursor.BarNumberAt(MoveBackward) - restStart.BarNumberAt(MoveForward) + 1;
+        DrawBarsRestSpan(bars, cursor.TimePosition() - restStart.TimePosition() + 1, cursor, p);
     }
     // A beamed group still open at the line's end is drawn to its end.
     const int joinAtEnd = cursor.TailJoinState();

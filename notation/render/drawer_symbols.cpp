@@ -96,11 +96,13 @@ int CScoreDrawer::DrawSymbolVector(unsigned kind, unsigned set, DrawPosition p)
 int CScoreDrawer::DrawOrnament(std::uint32_t ornament, KEY key, int step, unsigned set, DrawPosition p)
 {
     const int kind = static_cast<int>(ornament & 0xFu);
-    const unsigned main = (kind >= 2 && kind <= 5) ? static_cast<unsigned>(88 + kind) : 0u;
+    // The trills (kinds 0 and 1) draw the font's trill sign, mordents and
+    // turns their own symbols, the reiterations nothing here.
+    const NOTE word(ornament);
+    const unsigned main = static_cast<unsigned>(OrnamentGlyph(&word));
     unsigned above = 0;
     unsigned below = 0;
     if (step >= 1 && step <= 7) {
-        const NOTE word(ornament);
         if (kind != 3 && (ornament & 0x80u) != 0)
             above = MSFONT::mfAccidentalSymbol(DegreeAboveSpellingClass(&word, step, key), 1);
         if (kind > 2 && (ornament & 0x800u) != 0)

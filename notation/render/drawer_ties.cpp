@@ -48,12 +48,19 @@ TieStartReport FindTieStart(STATE& copy)
     TieStartReport report;
     const int later = copy.TimePosition();
     const int index = copy.CellIndex();
+    const int line = copy.LineCounter();
     copy.Seek(CellHasNoteOrChordSymbol, MoveBackward | MoveStepFirst | MoveCurrentStrandOnly);
     if (copy.CellIndex() == index || !copy.HasPitchedNoteOrChord())
         return report;
     report.found = true;
     report.distance = later - copy.TimePosition();
     report.stepped = report.distance;
+    // From an earlier line: that line draws the tie open to its end, this
+    // one only the bow's last part, from just before the later note.
+    if (copy.LineCounter() < line) {
+        report.continued = true;
+        report.second = std::min(report.distance, kContinuedTieLead);
+    }
     return report;
 }
 
@@ -103,11 +110,28 @@ ItemRef FindTiedPartner(const ItemRef& later, const ItemHandle& earlierChord)
 
 bool CScoreDrawer::DrawTies(STATE& cursor, DrawPosition p)
 {
+    return DrawTiesPart(cursor, p, false);
+}
+
+bool CScoreDrawer::DrawTiesOpenAtLineEnd(const STATE& lineEnd)
+{
+    // The next note or chord symbol after the line's end; its ties that
+    // come from this line are drawn here, open to the line's end.
+    STATE later(lineEnd);
+    const int index = later.CellIndex();
+    later.Seek(CellHasNoteOrChordSymbol, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+    if (later.CellIndex() == index || later.AtEndOfPart() || later.FindItemInCell(ItemIsTied) == nullptr)
+        return false;
+    return DrawTiesPart(later, DrawPosition {}, true);
+}
+
+bool CScoreDrawer::DrawTiesPart(STATE& cursor, DrawPosition p, bool earlierLineOnly)
+{
     if (cursor.OnChordStave() && !cursor.IsFlaggedTypeCStave())
         return false;
     STATE earlier(cursor);
     const TieStartReport report = FindTieStart(earlier);
-    if (!report.found)
+    if (!report.found || (earlierLineOnly && !report.continued))
         return false;
     const int lines = cursor.LineCounter() - earlier.LineCounter() + 1;
     const ItemHandle laterChord = cursor.MakeState();
@@ -126,6 +150,30 @@ bool CScoreDrawer::DrawTies(STATE& cursor, DrawPosition p)
             continue;
         const ItemHandle endNote(ItemRef(n), laterChord.context);
         const ItemHandle startNote(partner, earlierChord.context);
+        const int side = endNote.TieDirection();
+        bool inner = (extremes.flags & 0xF0u) != 0;
+        if ((endNote.ref == extremes.top && side == 1) || (endNote.ref == extremes.bottom && side != 1))
+            inner = false;
+        if (earlierLineOnly) {
+            // The first half, on the earlier note's line, open to its end.
+            if (!clipped) {
+                ClipToStaves(3, 1);
+                clipped = true;
+            }
+            const LineContext saved = line_;
+            const CPoint centre = StaveCentrePoint(earlier.LineCounter(), earlier.StaveIndex());
+            DrawPosition from = CursorItemPosition(earlier, DrawPosition { centre.x, centre.y, 0 });
+            from = chordStave ? RhythmStavePosition(startNote, from) : ItemPosition(startNote, from);
+            from.offset += OffsetToDevice(InfoOffset(startNote.ref));
+            DrawPosition to = from;
+            to.x += metrics_.PositionsToX(report.stepped);
+            if (!chordStave)
+                to.y -= (endNote.StaveStep() - startNote.StaveStep()) * v;
+            DrawTieBow(from, to, inner, startNote, endNote);
+            line_ = saved;
+            split = true;
+            continue;
+        }
         DrawPosition end = chordStave ? RhythmStavePosition(endNote, p) : ItemPosition(endNote, p);
         DrawPosition start = end;
         start.x -= metrics_.PositionsToX(report.distance);
@@ -148,27 +196,8 @@ bool CScoreDrawer::DrawTies(STATE& cursor, DrawPosition p)
             ClipToStaves(3, 1);
             clipped = true;
         }
-        const int side = endNote.TieDirection();
-        bool inner = (extremes.flags & 0xF0u) != 0;
-        if ((endNote.ref == extremes.top && side == 1) || (endNote.ref == extremes.bottom && side != 1))
-            inner = false;
         DrawTieBow(start, end, inner, startNote, endNote);
-
-        if (lines > 1 && !report.continued) {
-            // The first half, on the earlier note's line.
-            const LineContext saved = line_;
-            const CPoint centre = StaveCentrePoint(earlier.LineCounter(), earlier.StaveIndex());
-            DrawPosition from = CursorItemPosition(earlier, DrawPosition { centre.x, centre.y, 0 });
-            from = chordStave ? RhythmStavePosition(startNote, from) : ItemPosition(startNote, from);
-            from.offset += OffsetToDevice(InfoOffset(startNote.ref));
-            DrawPosition to = from;
-            to.x += metrics_.PositionsToX(report.stepped);
-            if (!chordStave)
-                to.y -= (endNote.StaveStep() - startNote.StaveStep()) * v;
-            DrawTieBow(from, to, inner, startNote, endNote);
-            line_ = saved;
-            split = true;
-        }
+        split = split || report.continued;
     }
     if (clipped)
         ClearClip();

@@ -612,6 +612,10 @@ public:
     // A rest of several bars: a bar over its length (more than one bar) and
     // its bar count above it.
     int DrawBarsRest(const STATE& start, const STATE& end, DrawPosition p);
+    // One line's piece of a bars rest: `bars` bars over `time` positions
+    // ending U left of p (the whole rest, or the part of it on one line when
+    // a line break cuts it).
+    int DrawBarsRestSpan(int bars, int time, const STATE& end, DrawPosition p);
     int DrawTempo(const ItemHandle& item, DrawPosition p);
 
     // ---- Lyrics and rehearsal marks ------------------------------------------------------------
@@ -647,6 +651,14 @@ public:
     // The ties into the notes of the cursor's cell (p: the cell's position);
     // true when a tie from the previous line was drawn in two halves.
     bool DrawTies(STATE& cursor, DrawPosition p);
+    // The ties that come from the last note of a line to the first of the
+    // next, drawn on the earlier line open to its end (the walk calls it at
+    // a line's break); true when one was drawn.
+    bool DrawTiesOpenAtLineEnd(const STATE& lineEnd);
+    // DrawTies' work: at the later note, the bows on its line (from just
+    // before it when the tie comes from an earlier line); with
+    // earlierLineOnly, only the half on the earlier note's line.
+    bool DrawTiesPart(STATE& cursor, DrawPosition p, bool earlierLineOnly);
     bool DrawTieBow(
         DrawPosition start, DrawPosition end, bool inner, const ItemHandle& startNote, const ItemHandle& endNote);
     // A tie of a single note or of a chord's outer notes (away from the heads),

@@ -23,8 +23,14 @@ struct TieStartReport {
     int stepped = 0;
 };
 
+// How far left of its note a tie that comes from an earlier line shows on
+// the note's line, in positions (tenths of a note width).
+inline constexpr int kContinuedTieLead = 15;
+
 // Moves the copy (current strand only) back to the previous cell with a
-// note or chord symbol; not found (copy unchanged) when there is none.
+// note or chord symbol; not found (copy unchanged) when there is none. A
+// tie from an earlier line is continued: its second distance is the part
+// of the bow shown on the later line (at most kContinuedTieLead).
 TieStartReport FindTieStart(STATE& copy);
 
 struct TiedChordReport {

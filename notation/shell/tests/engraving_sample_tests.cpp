@@ -3,11 +3,19 @@
 // lyrics and dynamics, printed through the raster back end and measured from
 // the pixels and the laid-out positions.
 #include "data/demo/demo_score.h"
+#include "data/demo/demo_strand.h"
 #include "data/demo/sample_scores.h"
+#include "notation/commands/bars_rest_commands.h"
+#include "notation/commands/note_style_commands.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
+#include "notation/document/line_formatting.h"
 #include "notation/document/score.h"
+#include "notation/document/stave_entry.h"
+#include "notation/midi/import_worker.h"
+#include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/note.h"
@@ -22,12 +30,14 @@
 #include "shell_test_support.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,8 +159,9 @@ protected:
         return dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
     }
 
-    // The first page drawn by the score's layout drawer on an A4 raster page.
-    QImage Printed(CSxwView* view)
+    // A page (the first by default) drawn by the score's layout drawer on an
+    // A4 raster page.
+    QImage Printed(CSxwView* view, int pageIndex = 0)
     {
         QImage image(static_cast<int>(std::lround(210 / 25.4 * kSampleDpi)),
             static_cast<int>(std::lround(297 / 25.4 * kSampleDpi)), QImage::Format_RGB32);
@@ -171,7 +182,7 @@ protected:
         PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
         layout->UseDevice(caps);
         layout->Drawer().BeginPrint(view, dc.get());
-        DrawScorePage(layout->Drawer(), 0);
+        DrawScorePage(layout->Drawer(), pageIndex);
         layout->Drawer().EndPrint();
         // SX_ENGRAVING_PNG_DIR keeps the pages, for looking at.
         if (const char* dir = std::getenv("SX_ENGRAVING_PNG_DIR"))
@@ -557,4 +568,230 @@ TEST_F(EngravingSampleTests, PhraseMarksAndHairpinsRunOnToTheNextLine)
                   second.y + 6 * space),
         space / 2)
         << "the hairpin at the second line's end";
+}
+
+namespace {
+
+// The box of the pixels inked in `after` but not in `before` (empty when
+// none), with their count.
+struct SampleInkBox {
+    QRect box;
+    int count = 0;
+};
+SampleInkBox SampleNewInk(const QImage& before, const QImage& after)
+{
+    SampleInkBox r;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (SampleInk(after, x, y) && !SampleInk(before, x, y)) {
+                r.box |= QRect(x, y, 1, 1);
+                ++r.count;
+            }
+    return r;
+}
+
+} // namespace
+
+// A trill (and the trill that starts on the upper note) is drawn as the
+// music font's trill sign above its note, about as large as a mordent.
+TEST_F(EngravingSampleTests, TrillsAreDrawnAboveTheirNote)
+{
+    current = "Upbeat";
+    CSxwView* view = Open("Upbeat");
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    STATE note(score, 0);
+    ASSERT_TRUE(note.MoveToStart(0));
+    note.Seek(CellHasNote, MoveCurrentStrandOnly | MoveForward | MoveInclusive);
+    ASSERT_TRUE(note.HasPitchedNote());
+    const QImage plain = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(plain);
+    ASSERT_GE(lines.size(), 5u);
+    CScoreDrawer& drawer = PrinterLayoutOf(score)->Drawer();
+    const CPoint natural = drawer.PositionToPoint(0, note.TimePosition(), 0);
+    const int noteX = drawer.JustifyPoint(natural.x, natural.y).x;
+
+    SampleInkBox sizes[3];
+    const int kinds[3] = { kOrnamentTrill, 1, kOrnamentMordent };
+    for (int i = 0; i < 3; ++i) {
+        LNK* cell = note.Cell();
+        ASSERT_NE(cell, nullptr);
+        if (ITM* old = CellFindItem(cell, ItemIsOrnament))
+            old->word = OrnamentWordMake(kinds[i]);
+        else
+            ASSERT_TRUE(PutOrnament(note, kinds[i], true));
+        current = "Ornament" + std::to_string(kinds[i]);
+        sizes[i] = SampleNewInk(plain, Printed(view));
+        SCOPED_TRACE(i);
+        ASSERT_GT(sizes[i].count, 0) << "the ornament is drawn";
+        EXPECT_LT(sizes[i].box.bottom(), lines[1].y) << "above the stave";
+        EXPECT_GT(sizes[i].box.bottom(), lines[0].y - 8 * space) << "near its note";
+        EXPECT_GT(sizes[i].box.right(), noteX - space);
+        EXPECT_LT(sizes[i].box.left(), noteX + 3 * space);
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(sizes[i].box.width(), sizes[2].box.width() / 2) << "a trill sign, not a speck: " << i;
+        EXPECT_GE(sizes[i].box.height(), space / 2) << i;
+    }
+}
+
+// A multi-bar rest that a line break cuts (a two-stave score keeps it) is
+// drawn on each line as that line's piece: inside the stave column, clear of
+// the next line's clef, with the bars of the piece as its number; and the
+// walk does not run on past the break into the next line's music.
+TEST_F(EngravingSampleTests, ABarsRestCutByALineBreakIsDrawnOnEachLine)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
+    music.title = "Bars rest";
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    for (int v = 0; v < 2; ++v) {
+        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+        for (int bar = 0; bar < 10; ++bar) {
+            if (v == 0 && bar >= 1 && bar < 6) {
+                s.Rest(1);
+            } else {
+                for (int beat = 0; beat < 4; ++beat)
+                    s.Note({ v == 0 ? C5 : C3 }, kCrotchetValue);
+            }
+            s.Bar();
+        }
+        music.strands.push_back(s.End());
+        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
+    }
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    // The command joins rest bars in one-part scores only; a file may hold
+    // the markers in any part: put them round the rests of bars 3 to 8 as
+    // the command puts them.
+    Strand& strand = score->StrandAt(0);
+    std::vector<int> rests;
+    for (int i = 0; i < strand.Count(); ++i)
+        if (CellHasRest(&strand.CellAt(i)) != 0)
+            rests.push_back(i);
+    ASSERT_EQ(rests.size(), 5u);
+    const auto marker = [](std::uint32_t code) {
+        NOTE word;
+        ItemMakeHidden(&word, code);
+        LNK cell(ITM { word, ItemInfo {} });
+        cell.SetDuration(0);
+        return cell;
+    };
+    strand.InsertAt(rests.back() + 1, marker(kBarsRestEnd));
+    LNK start = marker(kBarsRestStart);
+    start.SetDuration(CellStoredDuration(&strand.CellAt(rests.front())));
+    strand.CellAt(rests.front()).SetDuration(0);
+    strand.InsertAt(rests.front(), start);
+    FormatLines(*score, nullptr, false, nullptr, false);
+    score->UpdatePageCount();
+    score->UpdateLineCount();
+    // The rest runs over a line break.
+    STATE w(score.get(), 0);
+    ASSERT_TRUE(w.MoveToStart(0));
+    w.SeekCode(kBarsRestStart, MoveCurrentStrandOnly | MoveForward | MoveInclusive);
+    ASSERT_TRUE(w.AtBarsRestStart());
+    const int restLine = w.LineCounter();
+    w.SeekCode(kBarsRestEnd, MoveCurrentStrandOnly | MoveForward | MoveStepFirst);
+    ASSERT_TRUE(w.AtBarsRestEnd());
+    ASSERT_GT(w.LineCounter(), restLine) << "a line break inside the rest";
+
+    const std::string path = (root / "BarsRest.sx").string();
+    ASSERT_TRUE(score->SaveToFile(path));
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    PumpPosted();
+    auto* view = dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    current = "BarsRestAcrossLines";
+    const QImage page = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 20u) << "two systems of two staves";
+    // The rest's bar: a solid run on the top stave's middle line, one space
+    // thick (rows a quarter space above and below the line).
+    for (const int system : { restLine, restLine + 1 }) {
+        SCOPED_TRACE(system);
+        const SampleLine& top = lines[static_cast<std::size_t>(system * 10)];
+        const int middle = top.y + 2 * space;
+        const int above = middle - space / 4;
+        const int below = middle + space / 4;
+        // The longest such run of columns.
+        int left = -1;
+        int right = -1;
+        for (int x = 0, run = 0; x < page.width(); ++x) {
+            const bool solid = SampleInk(page, x, above) && SampleInk(page, x, below) && SampleInk(page, x, middle - 1);
+            run = solid ? run + 1 : 0;
+            if (run > right - left + 1 || (run > 0 && left < 0)) {
+                left = x - run + 1;
+                right = x;
+            }
+        }
+        ASSERT_GE(left, 0) << "a piece of the rest on this line";
+        EXPECT_GE(right - left, 4 * space) << "a bar, not a stroke";
+        EXPECT_LE(right, top.right) << "inside the stave column";
+        EXPECT_GE(left, top.left + 4 * space) << "right of the clef and signatures";
+        // Nothing is drawn right of the system's staves.
+        int beyond = 0;
+        for (int y = top.y - 2 * space; y < top.y + 6 * space; ++y)
+            for (int x = top.right + space; x < page.width(); ++x)
+                beyond += SampleInk(page, x, y) ? 1 : 0;
+        EXPECT_EQ(beyond, 0);
+    }
+}
+
+// A tie from a line's last note to the next line's first is drawn open to
+// the earlier line's end, also when the next line is on the next page (the
+// later line draws only its own part of the bow).
+TEST_F(EngravingSampleTests, TiesAcrossALineBreakShowOnBothLinesAndPages)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
+    music.title = "Long ties";
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    DemoStrand s(ClefFromCode(kClefTreble), 0, time);
+    // Every bar's second minim is tied to the next bar's first.
+    for (int bar = 0; bar < 120; ++bar)
+        s.Note({ B4 }, kMinimValue, 0, bar > 0).Note({ B4 }, kMinimValue).Bar();
+    music.strands.push_back(s.End());
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    ASSERT_GE(score->UpdatePageCount(), 2);
+    const std::string path = (root / "LongTies.sx").string();
+    ASSERT_TRUE(score->SaveToFile(path));
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    PumpPosted();
+    auto* view = dynamic_cast<CSxwView*>(app->MainFrame()->ActiveScoreView());
+    ASSERT_NE(view, nullptr);
+    current = "LongTies";
+    const QImage page = Printed(view);
+    const int space = Metrics(view).StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 10u);
+    ASSERT_EQ(lines.size() % 5, 0u);
+    // Ink in a box, the rows of stave lines left out.
+    const auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y) {
+            if (std::any_of(lines.begin(), lines.end(), [y](const SampleLine& l) { return std::abs(y - l.y) <= 2; }))
+                continue;
+            for (int x = x0; x < x1; ++x)
+                ink += SampleInk(page, x, y) ? 1 : 0;
+        }
+        return ink;
+    };
+    for (std::size_t system = 0; system < lines.size() / 5; ++system) {
+        SCOPED_TRACE(system);
+        const SampleLine& top = lines[system * 5];
+        // The B4 minims have their stems down and their ties above, near
+        // the top line: the bow between the last note and the line's end.
+        const int x0 = top.right - 2 * space;
+        const int x1 = top.right - space / 2;
+        EXPECT_GT(inkIn(x0, x1, top.y - 3 * space, top.y + space / 2), space / 2) << "the tie open to the line's end";
+    }
 }
