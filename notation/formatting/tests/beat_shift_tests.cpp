@@ -279,7 +279,8 @@ TEST(BeatShiftTests, AMultipletMovesWholeAndIsNeverCut)
         const std::vector<int> before = CellPositions(t);
         TimeCursor d = InFirstBar(t);
         EXPECT_EQ(ShiftBeatsForInsert(&d, NoteWord(1, kQuaver), 0).IsOk(), !triplet);
-        if (triplet)
+        if (triplet) {
             EXPECT_EQ(CellPositions(t), before);
+        }
     }
 }

@@ -394,8 +394,9 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     EXPECT_EQ(view->Caret().TimePosition(), at);
 
     // Commands whose operation is not built stay disabled in every state.
-    if (const UINT unbuilt = UnbuiltEditCommand(); unbuilt != 0)
+    if (const UINT unbuilt = UnbuiltEditCommand(); unbuilt != 0) {
         EXPECT_FALSE(Enabled(unbuilt)) << unbuilt;
+    }
     view->Document().SetModifiedFlag(false);
 }
 

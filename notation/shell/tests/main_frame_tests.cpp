@@ -279,8 +279,9 @@ TEST_F(MainFrameTests, CommandsOfLaterPartsArePresentButDisabled)
     ASSERT_TRUE(app->OpenDocumentFile(score));
     EXPECT_TRUE(app->Router().IsEnabled(cmd::NoteEnter)) << "the score view enters notes";
     EXPECT_TRUE(app->Router().IsEnabled(cmd::Delete)) << "the score view deletes";
-    if (const UINT unbuilt = UnbuiltEditCommand(); unbuilt != 0)
+    if (const UINT unbuilt = UnbuiltEditCommand(); unbuilt != 0) {
         EXPECT_FALSE(app->Router().IsEnabled(unbuilt)) << unbuilt << " is not built yet";
+    }
     EXPECT_TRUE(app->Router().IsEnabled(cmd::WindowTile));
 }
 TEST(MainFrameColourTests, TheFrameLoadsTheScreenColourScheme)

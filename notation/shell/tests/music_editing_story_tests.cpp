@@ -766,11 +766,12 @@ TEST_F(MusicEditingStoryTests, VerticalMovesStopAtTheRoomAroundTheStave)
     for (const Case& c : cases) {
         const EditResult r = CheckVerticalRoom(holder, c.amount);
         EXPECT_EQ(r.IsOk(), c.shortfall < 0) << c.amount;
-        if (c.shortfall >= 0)
+        if (c.shortfall >= 0) {
             EXPECT_EQ(r.Text(),
                 "The stave spacing is too small for this operation (by " + std::to_string(c.shortfall)
                     + " units).  Try increasing the stave spacing in the page format.")
                 << c.amount;
+        }
     }
 
     messages.clear();
