@@ -15,6 +15,8 @@
 #include "notation/model/item_words.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,68 @@ int RestOfBarEnd(const BLOC& range)
     }
     const Strand* strand = c.GetStrand();
     return strand ? strand->Count() - 1 : -1;
+}
+
+// The times (in bar) and positions, counted from the start cell, of the
+// notes and rests that stand in the start cursor's bar after it: those of
+// every other strand, and the replaced cells of its own strand up to
+// `endIndex`.
+std::vector<std::pair<int, int>> EntryPartnerPositions(const STATE& start, int endIndex)
+{
+    std::vector<std::pair<int, int>> partners;
+    const int strands = start.StrandCount();
+    for (int i = 0; i < strands; ++i) {
+        const bool own = i == start.CurrentStrand();
+        TimeCursor walk = start.StrandCursor(i);
+        if (walk.IsOutside())
+            continue;
+        int position = -walk.CellOffset();
+        for (;;) {
+            if (own && walk.Index() >= endIndex)
+                break;
+            const int index = walk.Index();
+            if (walk.AtEnd())
+                break;
+            walk.StepForward();
+            if (walk.Index() == index)
+                break;
+            const LNK* cell = walk.Cell();
+            position += CellStoredDuration(cell);
+            if (CellHasMainBarline(cell) || CellHasEndOfPart(cell))
+                break;
+            if (position > 0 && CellHasNoteOrRest(cell))
+                partners.emplace_back(walk.TimeInBar(), position);
+        }
+    }
+    return partners;
+}
+
+// Each fresh cell of the fragment (those before `fresh`) that falls at the
+// time of a note or rest already standing in the bar, in another strand or
+// among the replaced cells, takes that position, so the notes of one time
+// stand one above the other. The fragment's steps are note lengths on entry;
+// a cell at a time of its own keeps its length after the cell before it.
+void AlignFreshCellsWithPartners(const STATE& start, int endIndex, int startTime, Strand& fragment, int fresh)
+{
+    const std::vector<std::pair<int, int>> partners = EntryPartnerPositions(start, endIndex);
+    int time = startTime;
+    int at = 0; // the position of the previous fragment cell
+    for (int k = 1; k < fresh && k < fragment.Count(); ++k) {
+        LNK& cell = fragment.CellAt(k);
+        const int length = CellStoredDuration(&cell);
+        time += length;
+        int wanted = at + length;
+        if (CellHasNoteOrRest(&cell)) {
+            int partner = 0;
+            for (const auto& [t, p] : partners)
+                if (t == time)
+                    partner = std::max(partner, p);
+            if (partner > at)
+                wanted = partner;
+        }
+        cell.SetDuration(wanted - at);
+        at = wanted;
+    }
 }
 
 [[noreturn]] void RefuseWithBeep()
@@ -167,6 +231,8 @@ std::unique_ptr<Strand> ApplyDuration(BLOC& range, const LNK& newCell)
             second.SetDuration(CombineItemTimes(&fragment->CellAt(0), &second));
         }
     }
+
+    AlignFreshCellsWithPartners(start, endIndex, b, *fragment, n);
 
     // Keep the cells after the replaced time where they stood.
     const int t = StrandDurationBetween(*fragment, 0, n);

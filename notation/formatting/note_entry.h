@@ -37,7 +37,9 @@ std::unique_ptr<Strand> ToggleDots(BLOC& range, bool doubleDots);
 // Replaces the range (widened over the ghost cells around it) by the new cell
 // and the rest of the bar. Throws OPCODE (10000) when the new cell's
 // duration is longer than the time from the start to the end of the ghost
-// run; null when the fragment cannot be built.
+// run; null when the fragment cannot be built. A note or rest of the fragment
+// at the time of a note or rest already in the bar (another strand's, or a
+// replaced one) gets that position.
 std::unique_ptr<Strand> ApplyDuration(BLOC& range, const LNK& newCell);
 
 // Widens the range over the run of ghost cells at the start cursor: the start
