@@ -397,6 +397,10 @@ int CSxwView::CaretPull(int units)
 
 void CSxwView::mousePressEvent(QMouseEvent* event)
 {
+    if (!CloseEditor()) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         event->accept();
         return;

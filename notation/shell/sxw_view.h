@@ -42,6 +42,7 @@ class PageMetrics;
 class QMenu;
 class ViewPlayback;
 class ScoreLayout;
+class TextEntry;
 
 class CSxwView final : public QAbstractScrollArea,
                        public ScoreViewLink,
@@ -162,7 +163,7 @@ public:
 
     // ---- ScoreViewLink ------------------------------------------------------------------------------
     const CommandTable* Commands() const override { return &commands_; }
-    bool IsTextEntryOpen() const override { return false; }
+    bool IsTextEntryOpen() const override;
     LRESULT ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnUpdate(int hint, void* object) override;
     void AutoSaveStep(int step) override { document_.AutoSaveStep(step); }
@@ -232,8 +233,17 @@ public:
     bool RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode) override;
     // The lyric line the caret's lyric-line navigation asked the in-place
     // editor to edit (-1 none); the editor takes it up when it opens.
-    void CaretEditLyricLine(int line) override { lyricLineWanted_ = line; }
+    // It opens the editor on that line at the caret's nearest note
+    // (sxw_view_text_entry.cpp).
+    void CaretEditLyricLine(int line) override;
     int LyricLineWanted() const { return lyricLineWanted_; }
+    // The lyric line of the open in-place editor; -1 when it is closed.
+    int CaretEditorLyricLine() const override;
+    // The in-place text editor (text_entry.h); made on first use.
+    TextEntry& Editor();
+    // Commits and closes the editor when it is open; false when its text was
+    // refused (it stays open).
+    bool CloseEditor();
     void CaretRecentreInGap(int amount) override;
     int StartBlockSelection(bool moveCaret) override;
     bool EndBlockSelection() override;
@@ -338,4 +348,5 @@ private:
     int waitCursors_ = 0;
     mutable std::unique_ptr<ClipboardPort> clipboardPort_;
     QMenu* commandPopup_ = nullptr;
+    TextEntry* textEntry_ = nullptr; // a child of the viewport
 };

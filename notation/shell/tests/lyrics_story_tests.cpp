@@ -1,0 +1,265 @@
+// Lyrics as a user types them: the caret walks onto a lyric line
+// (Ctrl+Shift+Down), the in-place editor opens under the note, syllables are
+// typed with Space, "-" and "_" moving on; a syllable the score cannot store
+// is refused with a message; the syllables, hyphens and extenders land in the
+// score, undo takes the last one back, and a saved and reopened file holds
+// them.
+#include "notation/document/lyric_line_map.h"
+#include "notation/document/part_table.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_description.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+#include "notation/model/note.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "notation/shell/text_entry.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class LyricsStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("lyrics_story");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
+                files->selectFile(QString::fromStdString(savePath));
+                return static_cast<int>(QDialog::Accepted);
+            }
+            dialog.accept(); // the New Score dialog
+            return dialog.result();
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo;
+        });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+    }
+    void Trigger(UINT id)
+    {
+        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        action->trigger();
+        PumpPosted();
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    // The widget that has the keyboard: keys go where the user's would.
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(Focus(), key, mods);
+        PumpPosted();
+    }
+    // Types a text key by key: ASCII through QTest::keyClicks, other letters
+    // as the key events of a keyboard layout that has them (no key code, the
+    // character as the text).
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(Focus(), QString(c));
+            } else {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(Focus(), &press);
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(Focus(), &release);
+            }
+            PumpPosted();
+        }
+    }
+
+    // A new score with six crotchets (a bar line after the fourth) and one
+    // lyric line below the stave (anchored in the strand's first cell, as
+    // the lyric-line commands leave it); the caret on the first note.
+    CSxwView* ScoreWithLyricLine(std::int16_t* lineOut)
+    {
+        Trigger(cmd::FileNew);
+        CSxwView* view = ActiveView();
+        if (view == nullptr)
+            return nullptr;
+        view->parentWidget()->resize(900, 500);
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        view->setFocus();
+        PumpPosted();
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(view, Qt::Key_Space);
+            PumpPosted();
+        }
+        Score* score = view->GetScore();
+        const auto part = static_cast<std::int16_t>(score->Parts().Id(0));
+        const std::int16_t line = score->Parts().LyricLineMap().Add(part, 1);
+        CellLyricGetOrAdd(&score->StrandAt(0).CellAt(0), line);
+        view->Document().SetModifiedFlag(false);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        PumpPosted();
+        *lineOut = line;
+        return view;
+    }
+
+    // The syllables of the line, one string per cell that has one: "|" for a
+    // bar-line cell, then "-" for a continuation, "_" for an extender, then
+    // the text (UTF-8).
+    static std::vector<std::string> Syllables(const CSxwView* view, int line)
+    {
+        std::vector<std::string> out;
+        const Score* score = view->GetScore();
+        bool first = true;
+        for (const LNK& cell : score->StrandAt(0)) {
+            if (first) {
+                first = false;
+                continue; // the line's anchor
+            }
+            const ITM* lyric = CellLyric(&cell, line);
+            if (lyric == nullptr)
+                continue;
+            std::string s = CellHasBarline(&cell) ? "|" : "";
+            if (field::lsy.Get(lyric->word.w) != 0)
+                s += "-";
+            if (ItemIsLyricExtender(&lyric->word) != 0)
+                s += "_";
+            s += QStringFromCp1252(LyricObjectText(&lyric->info, &score->Texts().Objects())).toStdString();
+            out.push_back(s);
+        }
+        return out;
+    }
+    // The first lyric of the line with the given text.
+    static const ITM* SyllableWithText(const CSxwView* view, int line, const std::string& cp1252)
+    {
+        const Score* score = view->GetScore();
+        for (const LNK& cell : score->StrandAt(0))
+            if (const ITM* lyric = CellLyric(&cell, line);
+                lyric != nullptr && LyricObjectText(&lyric->info, &score->Texts().Objects()) == cp1252)
+                return lyric;
+        return nullptr;
+    }
+    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::string savePath;
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
+TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReopened)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    int firstNote = 0;
+    while (!CellHasNote(&view->GetScore()->StrandAt(0).CellAt(firstNote)))
+        ++firstNote;
+
+    // Ctrl+Shift+Down: onto the lyric line, the editor opens under the note.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(Focus(), &view->Editor());
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), firstNote);
+    EXPECT_EQ(view->CaretEditorLyricLine(), line);
+
+    // Space finishes a syllable, "-" finishes one that the next continues
+    // (over the bar line too).
+    Type(QString::fromUtf8("A\xC3\xA7\xC3\xA3o can-ta flo-res "));
+    EXPECT_EQ(Syllables(view, line),
+        (std::vector<std::string> { "A\xC3\xA7\xC3\xA3o", "can", "-ta", "flo", "|-", "-res" }));
+    EXPECT_EQ(view->Editor().text(), "") << "the sixth note's syllable opens empty";
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(UndoText(view), "&Undo lyrics\tCtrl+Z");
+    EXPECT_TRUE(view->Document().IsModified());
+
+    // The syllable is measured and centred: wider than a note, it starts
+    // left of it by half the excess.
+    const ITM* acao = SyllableWithText(view, line, "A\xE7\xE3o");
+    ASSERT_NE(acao, nullptr);
+    const int width = static_cast<int>(acao->info.w1 >> 16);
+    const int offset = static_cast<std::int16_t>(acao->info.w1 & 0xFFFFu);
+    EXPECT_GT(width, 10);
+    EXPECT_LT(offset, 0);
+    EXPECT_NEAR(offset, -(width - 10) / 2, 2);
+
+    // A syllable the score's encoding cannot hold (through the input method):
+    // refused with a message, the editor stays, nothing is stored.
+    QInputMethodEvent compose;
+    compose.setCommitString(QString::fromUtf8("\xC5\x81za")); // "Łza"
+    QApplication::sendEvent(Focus(), &compose);
+    PumpPosted();
+    EXPECT_EQ(view->Editor().text(), QString::fromUtf8("\xC5\x81za"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("cannot store"), std::string::npos) << messages[0];
+    EXPECT_TRUE(view->IsTextEntryOpen()) << "the text stays for the user to mend";
+    EXPECT_EQ(Syllables(view, line).size(), 6u);
+
+    // Replaced by "_": an extender, and Enter closes the editor.
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("_");
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Focus(), view);
+    const std::vector<std::string> typed { "A\xC3\xA7\xC3\xA3o", "can", "-ta", "flo", "|-", "-res", "_" };
+    EXPECT_EQ(Syllables(view, line), typed);
+
+    // The editing run is one undo step (as typing notes is): undo takes it
+    // back, redo restores it.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Syllables(view, line).empty());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Syllables(view, line), typed);
+
+    // Saved, closed and reopened: the same syllables.
+    savePath = (root / "lyrics.sx").string();
+    Trigger(cmd::FileSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    view->parentWidget()->close();
+    PumpPosted();
+    ASSERT_TRUE(app->OpenDocumentFile(savePath));
+    PumpPosted();
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Syllables(view, line), typed);
+}
+
+} // namespace

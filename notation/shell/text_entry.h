@@ -1,0 +1,75 @@
+// TextEntry: the score view's in-place text editor for lyric syllables. A
+// frameless line edit laid over the score where the syllable is drawn; it
+// shows the syllable of its lyric line in the cell at its own score cursor
+// ("_" for an extender, a leading "-" for a syllable that continues a word).
+// Space, "-" and "_" typed at the end of a syllable finish it and move on;
+// Tab, Shift+Tab, Left/Right at the ends, Backspace at the start walk from
+// syllable to syllable; Enter and Escape commit and close; Ctrl+B and Ctrl+I
+// set the style of the syllable's next commit; Ctrl+Z commits and undoes in
+// the score. Every commit that changes the score is one "lyrics" undo step.
+// Text is kept in the score's Windows-1252 encoding: a syllable holding a
+// character the score cannot store is refused with a message and the editor
+// stays where it is. Input methods work (it is a real QLineEdit).
+// User-interface thread only.
+#pragma once
+
+#include "notation/cursor/state.h"
+
+#include <QLineEdit>
+
+#include <cstdint>
+
+class CSxwView;
+
+class TextEntry final : public QLineEdit {
+public:
+    // Open flags.
+    static constexpr unsigned kSelectAll = 0x8;
+    static constexpr unsigned kCaretAtEnd = 0x1;
+    static constexpr unsigned kLeadingHyphen = 0x10;
+    static constexpr unsigned kCaretAtStart = 0x100;
+
+    explicit TextEntry(CSxwView& view);
+
+    // Opens on the syllable of the lyric line at the cell of `at` (offset 0),
+    // shown and focused; false when the line has no strand or the cell can
+    // carry no syllable.
+    bool Open(const STATE& at, int line, unsigned flags);
+    // Commits (false when the text was refused: the editor stays open), drops
+    // a syllable left empty and hides the editor; true when closed.
+    bool Close();
+    // Writes the typed syllable into the score; false when refused.
+    bool Commit();
+    bool IsOpen() const { return isVisible(); }
+    int LyricLine() const { return line_; }
+    const STATE& Cursor() const { return cursor_; }
+    bool IsBold() const { return bold_; }
+    bool IsItalic() const { return italic_; }
+    void ToggleBold();
+    void ToggleItalic();
+
+    // Moves the editor to the next or previous cell holding a note (notesOnly)
+    // or a note, rest or grace note, committing first; the caret follows.
+    // False when there is no such cell (nothing changes).
+    bool MoveSyllable(bool forward, bool notesOnly, unsigned openFlags);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void InstallFont();
+    void Place();
+    int SyllableOffsetDevice() const;
+    void SetEditingMark(bool on);
+    void DropEmptySyllable();
+    void OnTextEdited();
+
+    CSxwView& view_;
+    STATE cursor_;
+    int line_ = -1;
+    bool bold_ = false;
+    bool italic_ = false;
+    bool closing_ = false;
+    bool reopened_ = false;
+};
