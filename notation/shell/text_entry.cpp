@@ -364,6 +364,12 @@ bool TextEntry::MoveSyllable(bool forward, bool notesOnly, unsigned openFlags)
 
 bool TextEntry::event(QEvent* e)
 {
+    // Every key comes to the editor first (menu shortcuts included): the keys
+    // it does not use go on to the program's shortcuts from keyPressEvent.
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();
+        return true;
+    }
     // Tab belongs to the syllable walk, not to the focus chain.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -377,6 +383,18 @@ bool TextEntry::event(QEvent* e)
 
 void TextEntry::keyPressEvent(QKeyEvent* e)
 {
+    // Shift, Ctrl and Alt pressed alone do nothing.
+    switch (e->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        QLineEdit::keyPressEvent(e);
+        return;
+    default:
+        break;
+    }
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool plain = mods == Qt::NoModifier;
     const bool ctrl = mods == Qt::ControlModifier;

@@ -262,4 +262,61 @@ TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReope
     EXPECT_EQ(Syllables(view, line), typed);
 }
 
+TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+
+    // Each row: what is typed on the next note (Tab walks on), what the
+    // line then holds.
+    struct Row {
+        const char* typed;
+        std::vector<std::string> after;
+    };
+    const Row rows[] = {
+        { "  _  ", {} }, // no earlier text: no extender, and the empty syllable goes
+        { "lo", { "lo" } },
+        { "--la__", { "lo", "-la" } },
+        { "_", { "lo", "-la", "_" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        view->Editor().setText(QString::fromLatin1(row.typed));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(Syllables(view, line), row.after);
+    }
+
+    // An empty text over a syllable releases its text and the syllable goes
+    // (one with a flag would stay);
+    // Shift+Tab walks back and selects the whole syllable.
+    Key(Qt::Key_Backtab);
+    Key(Qt::Key_Backtab);
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(view->Editor().text(), "lo");
+    EXPECT_EQ(view->Editor().selectedText(), "lo");
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "-la", "_" }));
+
+    // Bold applies at the commit; a click on the score commits and closes.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(view->Editor().IsBold());
+    Type("Bo");
+    const ITM* before = SyllableWithText(view, line, "Bo");
+    EXPECT_EQ(before, nullptr) << "nothing is stored before the commit";
+    EXPECT_EQ(view->Editor().text(), "Bo");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    PumpPosted();
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    const ITM* bold = SyllableWithText(view, line, "Bo");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(field::bld.Get(bold->word.w), 1u);
+    EXPECT_EQ(field::edt.Get(bold->word.w), 0u) << "no editing mark is left in the score";
+}
+
 } // namespace
