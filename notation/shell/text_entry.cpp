@@ -340,12 +340,32 @@ void TextEntry::ToggleItalic()
 bool TextEntry::MoveSyllable(bool forward, bool notesOnly, unsigned openFlags)
 {
     ItemCursor ic = cursor_.CurrentItemCursor();
-    const int from = ic.Index();
     const bool found = ic.Seek(notesOnly ? CellHasNote : CellHasNoteRestOrGrace,
         (forward ? MoveForward : MoveBackward) | MoveStepFirst);
-    if (!found || ic.Index() == from || ic.Index() == 0 || !ic.HasNoteRestOrGrace())
+    if (!found)
         return false;
-    const int target = ic.Index();
+    return MoveToCell(ic.Index(), openFlags);
+}
+
+bool TextEntry::MoveToStrandEnd(bool last, unsigned openFlags)
+{
+    ItemCursor ic = cursor_.CurrentItemCursor();
+    if (last)
+        ic.MoveToLast();
+    else
+        ic.Reset();
+    if (!ic.HasNoteRestOrGrace()
+        && !ic.Seek(CellHasNoteRestOrGrace, (last ? MoveBackward : MoveForward) | MoveStepFirst))
+        return false;
+    return MoveToCell(ic.Index(), openFlags);
+}
+
+bool TextEntry::MoveToCell(int target, unsigned openFlags)
+{
+    ItemCursor ic = cursor_.CurrentItemCursor();
+    ic.SetIndexClamped(target);
+    if (target == cursor_.CellIndex() || ic.Index() != target || target == 0 || !ic.HasNoteRestOrGrace())
+        return false;
     if (!Commit())
         return false;
     DropEmptySyllable();
@@ -356,7 +376,10 @@ bool TextEntry::MoveSyllable(bool forward, bool notesOnly, unsigned openFlags)
         caret.SelectStrand(cursor_.CurrentStrand());
     caret.MoveToCell(target, 0);
     Open(caret, line_, openFlags);
-    view_.ScrollPointIntoView(view_.Drawer().JustifyPoint(caret.CaretPoint().x, caret.CaretPoint().y));
+    // The syllable is scrolled into view.
+    const CPoint p = caret.CaretPoint();
+    view_.ScrollPointIntoView(view_.Drawer().JustifyPoint(p.x, p.y + view_.Drawer().LyricLineOffset(caret.StaveIndex(), line_)));
+    Place();
     caret.Show();
     view_.Refresh();
     return true;
@@ -405,6 +428,10 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
         if (!MoveSyllable(forward, notesOnly, flags))
             view_.Beep();
     };
+    const auto moveOrBeep2 = [this](bool last) {
+        if (!MoveToStrandEnd(last, kCaretAtStart))
+            view_.Beep();
+    };
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -434,6 +461,19 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
         }
         if (plain && atEnd) {
             moveOrBeep(true, false, kCaretAtStart);
+            return;
+        }
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (ctrl) {
+            moveOrBeep2(e->key() == Qt::Key_End);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (ctrl) {
+            clear();
             return;
         }
         break;

@@ -3,8 +3,9 @@
 // shows the syllable of its lyric line in the cell at its own score cursor
 // ("_" for an extender, a leading "-" for a syllable that continues a word).
 // Space, "-" and "_" typed at the end of a syllable finish it and move on;
-// Tab, Shift+Tab, Left/Right at the ends, Backspace at the start walk from
-// syllable to syllable; Enter and Escape commit and close; Ctrl+B and Ctrl+I
+// Tab, Shift+Tab, Left/Right at the ends, Ctrl+Left/Right, Ctrl+Home/End and
+// Backspace at the start walk from syllable to syllable; Ctrl+Up/Down (with
+// Shift too) walk between lyric lines and strands; Ctrl+Delete clears; Enter and Escape commit and close; Ctrl+B and Ctrl+I
 // set the style of the syllable's next commit; Ctrl+Z commits and undoes in
 // the score. Every commit that changes the score is one "lyrics" undo step.
 // Text is kept in the score's Windows-1252 encoding: a syllable holding a
@@ -52,6 +53,12 @@ public:
     // or a note, rest or grace note, committing first; the caret follows.
     // False when there is no such cell (nothing changes).
     bool MoveSyllable(bool forward, bool notesOnly, unsigned openFlags);
+    // To the first or last cell of the strand holding a note, rest or grace
+    // note (Ctrl+Home, Ctrl+End).
+    bool MoveToStrandEnd(bool last, unsigned openFlags);
+    // To a cell of the strand (committing first); false when it is the
+    // editor's own, the strand's first or holds no note, rest or grace note.
+    bool MoveToCell(int target, unsigned openFlags);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

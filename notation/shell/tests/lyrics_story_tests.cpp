@@ -267,8 +267,12 @@ TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
     std::int16_t line = -1;
     CSxwView* view = ScoreWithLyricLine(&line);
     ASSERT_NE(view, nullptr);
+    int firstNote = 0;
+    while (!CellHasNote(&view->GetScore()->StrandAt(0).CellAt(firstNote)))
+        ++firstNote;
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(view->IsTextEntryOpen());
+    ASSERT_GT(view->Editor().Cursor().CellIndex(), 0);
 
     // Each row: what is typed on the next note (Tab walks on), what the
     // line then holds.
@@ -301,7 +305,25 @@ TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
     Key(Qt::Key_Return);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "-la", "_" }));
 
-    // Bold applies at the commit; a click on the score commits and closes.
+    // Ctrl+End and Ctrl+Home: the last and first notes of the strand; Ctrl+Delete clears.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Key(Qt::Key_End, Qt::ControlModifier);
+    int lastNote = view->GetScore()->StrandAt(0).Count() - 1;
+    while (!CellHasNote(&view->GetScore()->StrandAt(0).CellAt(lastNote)))
+        --lastNote;
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), lastNote);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), firstNote);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view->Editor().text(), "-la");
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(view->Editor().text(), "");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "-", "_" })) << "the flag keeps the syllable";
+
+    // On the same note again: bold applies at the commit; a click on the score commits and closes.
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(view->IsTextEntryOpen());
     Key(Qt::Key_B, Qt::ControlModifier);
@@ -309,7 +331,7 @@ TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
     Type("Bo");
     const ITM* before = SyllableWithText(view, line, "Bo");
     EXPECT_EQ(before, nullptr) << "nothing is stored before the commit";
-    EXPECT_EQ(view->Editor().text(), "Bo");
+    EXPECT_EQ(view->Editor().text(), "-Bo") << "typed after the continuation's hyphen";
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     PumpPosted();
     EXPECT_FALSE(view->IsTextEntryOpen());
