@@ -306,6 +306,7 @@ private:
     void BindEditCommands();
     void BindDirectEditCommands();
     void BindPrintCommands();
+    void BindTextEntryCommands(); // sxw_view_text_entry.cpp
     void Relayout();
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();

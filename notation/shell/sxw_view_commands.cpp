@@ -147,6 +147,7 @@ void CSxwView::BindCommands()
     BindPrintCommands();
     BindEditCommands();
     BindDirectEditCommands();
+    BindTextEntryCommands();
 }
 
 void CSxwView::BindEditCommands()

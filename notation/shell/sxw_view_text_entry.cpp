@@ -1,7 +1,9 @@
 // CSxwView: its in-place text editor (text_entry.h).
 #include "notation/shell/sxw_view.h"
 
+#include "notation/res/command_ids.h"
 #include "notation/shell/text_entry.h"
+#include "platform/ui/cmd_ui.h"
 
 TextEntry& CSxwView::Editor()
 {
@@ -34,4 +36,29 @@ void CSxwView::CaretEditLyricLine(int line)
     caret_.MoveToNearestLyric(line);
     if (!Editor().Open(caret_, line, TextEntry::kCaretAtEnd))
         Beep();
+}
+
+void CSxwView::BindTextEntryCommands()
+{
+    // "Bold text" and "Italic text" (menu, the lyric-text bar, Ctrl+B and
+    // Ctrl+I inside the editor): the style of the open editor's syllable,
+    // written into the score when it is next committed.
+    for (const UINT id : { static_cast<UINT>(cmd::TextBold), static_cast<UINT>(cmd::TextItalic) }) {
+        commands_.On(
+            id,
+            [this](UINT which) {
+                if (!IsTextEntryOpen())
+                    return;
+                if (which == cmd::TextBold)
+                    textEntry_->ToggleBold();
+                else
+                    textEntry_->ToggleItalic();
+            },
+            [this](CCmdUI& ui) {
+                const bool open = IsTextEntryOpen();
+                ui.Enable(open);
+                const bool on = open && (ui.Id() == cmd::TextBold ? textEntry_->IsBold() : textEntry_->IsItalic());
+                ui.SetCheck(on ? 1 : 0);
+            });
+    }
 }

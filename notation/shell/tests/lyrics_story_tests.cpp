@@ -20,6 +20,7 @@
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/shell/text_entry.h"
+#include "platform/ui/command_actions.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "shell_test_support.h"
@@ -32,6 +33,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,21 @@ TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
     ASSERT_TRUE(view->IsTextEntryOpen());
     Key(Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(view->Editor().IsBold());
+    // The lyric-text bar's Italic button twice: on and off again; the editor
+    // keeps the keyboard.
+    QAction* italic = FindMenuAction(frame->Bar(0xE80F)->actions(), cmd::TextItalic);
+    ASSERT_NE(italic, nullptr);
+    app->Actions().IdleUpdate(); // the tool bar follows at idle
+    EXPECT_TRUE(italic->isEnabled());
+    italic->trigger();
+    PumpPosted();
+    EXPECT_TRUE(view->Editor().IsItalic());
+    italic->trigger();
+    PumpPosted();
+    EXPECT_FALSE(view->Editor().IsItalic());
+    app->Actions().IdleUpdate();
+    EXPECT_FALSE(italic->isChecked());
+    EXPECT_EQ(Focus(), &view->Editor());
     Type("Bo");
     const ITM* before = SyllableWithText(view, line, "Bo");
     EXPECT_EQ(before, nullptr) << "nothing is stored before the commit";
@@ -338,6 +355,8 @@ TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
     const ITM* bold = SyllableWithText(view, line, "Bo");
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(field::bld.Get(bold->word.w), 1u);
+    EXPECT_EQ(field::ita.Get(bold->word.w), 0u);
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::TextBold)) << "only while the editor is open";
     EXPECT_EQ(field::edt.Get(bold->word.w), 0u) << "no editing mark is left in the score";
 }
 
