@@ -221,14 +221,9 @@ bool TextEntry::Commit()
     Score* score = view_.GetScore();
     if (!isVisible() || score == nullptr || line_ < 0 || cursor_.Cell() == nullptr)
         return true;
-    const QString typed = text();
-    const std::string bytes = Cp1252FromQString(typed);
-    if (QStringFromCp1252(bytes) != typed) {
-        SxMessageBox(&view_, "The text holds characters that a score cannot store. Please remove or replace them.",
-            kMbOkButton | kMbWarningIcon);
-        setFocus(Qt::OtherFocusReason);
+    std::string bytes;
+    if (RefuseUnstorable(text(), &bytes))
         return false;
-    }
     const TypedSyllable s = TextEntryClassify(bytes);
     const int unit = view_.Drawer().Metrics().UnitX();
     const int widthDevice
@@ -279,16 +274,33 @@ bool TextEntry::Commit()
         else
             c.RemoveExtender(line_);
     }
+    RelayoutAtCursor();
+    view_.EndUndoStep(true);
+    SetEditingMark(true);
+    view_.Refresh();
+    return true;
+}
+
+void TextEntry::RelayoutAtCursor()
+{
     // The music around the syllable is spaced and laid out again.
+    STATE& c = cursor_;
     const int cell = c.CellIndex();
     BLOC range(c);
     SpacingPass1(range, true);
     SpacingPass2(range, true);
     ReformatAfterEdit(view_, range);
     c.MoveToCell(cell, 0);
-    view_.EndUndoStep(true);
-    SetEditingMark(true);
-    view_.Refresh();
+}
+
+bool TextEntry::RefuseUnstorable(const QString& typed, std::string* bytes)
+{
+    *bytes = Cp1252FromQString(typed);
+    if (QStringFromCp1252(*bytes) == typed)
+        return false;
+    SxMessageBox(&view_, "The text holds characters that a score cannot store. Please remove or replace them.",
+        kMbOkButton | kMbWarningIcon);
+    setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -474,6 +486,11 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Delete:
         if (ctrl) {
             clear();
+            return;
+        }
+        if (plain && atEnd) {
+            if (!JoinSyllable())
+                view_.Beep();
             return;
         }
         break;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <string>
 
 class CSxwView;
 
@@ -60,6 +61,13 @@ public:
     // editor's own, the strand's first or holds no note, rest or grace note.
     bool MoveToCell(int target, unsigned openFlags);
 
+    // Delete at the end of the text: the following syllables of the line move
+    // one slot back, the next one joined onto this one ("lo" + "ve" on the
+    // next note makes "love" here). False (nothing changes) at the strand's
+    // first cell or when no syllable with text follows before the next note
+    // without one (text_entry_syllables.cpp).
+    bool JoinSyllable();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
@@ -71,6 +79,10 @@ private:
     void SetEditingMark(bool on);
     void DropEmptySyllable();
     void OnTextEdited();
+    void RelayoutAtCursor();
+    // True (after the message) when the text holds a character the score's
+    // encoding cannot store; else the text's bytes.
+    bool RefuseUnstorable(const QString& typed, std::string* bytes);
 
     CSxwView& view_;
     STATE cursor_;

@@ -360,4 +360,41 @@ TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
     EXPECT_EQ(field::edt.Get(bold->word.w), 0u) << "no editing mark is left in the score";
 }
 
+TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    const int first = view->Editor().Cursor().CellIndex();
+    Type("lo ve ly ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
+
+    // Back on the first note, the caret at the end of "lo": Delete joins.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Editor().Cursor().CellIndex(), first);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+    EXPECT_EQ(view->Editor().text(), "love");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2) << "the caret at the join";
+    const ITM* love = SyllableWithText(view, line, "love");
+    ASSERT_NE(love, nullptr);
+    EXPECT_GT(static_cast<int>(love->info.w1 >> 16), 0) << "measured again";
+
+    // "ly" now stands last: nothing follows it to join, a beep and no change.
+    const int beepsBefore = beeps;
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view->Editor().text(), "ly");
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    // The join is one undo step.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
+}
+
 } // namespace
