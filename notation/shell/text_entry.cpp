@@ -476,6 +476,13 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
             return;
         }
         break;
+    case Qt::Key_Insert:
+        if (plain) {
+            if (!SplitSyllable())
+                view_.Beep();
+            return;
+        }
+        break;
     case Qt::Key_Home:
     case Qt::Key_End:
         if (ctrl) {

@@ -67,6 +67,12 @@ public:
     // first cell or when no syllable with text follows before the next note
     // without one (text_entry_syllables.cpp).
     bool JoinSyllable();
+    // Insert: the syllable is broken at the text caret; the part after it
+    // (a continuation) and the line's following syllables move one slot on,
+    // until a note without a syllable or an extender takes the last one.
+    // False (nothing changes) at the strand's first cell, without a
+    // syllable, or when a syllable would be pushed off the strand's end.
+    bool SplitSyllable();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -397,4 +397,42 @@ TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
 }
 
+TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    const int first = view->Editor().Cursor().CellIndex();
+    Type("love ly ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    // "lo|ve": the note keeps "lo", "ve" continues on the next note and "ly"
+    // moves on to the third.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Editor().Cursor().CellIndex(), first);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
+    EXPECT_GT(view->Editor().Cursor().CellIndex(), first);
+    EXPECT_EQ(view->Editor().text(), "-ve");
+    const ITM* lo = SyllableWithText(view, line, "lo");
+    ASSERT_NE(lo, nullptr);
+    EXPECT_GT(static_cast<int>(lo->info.w1 >> 16), 0) << "measured again";
+
+    // At the end of a syllable: it stays, nothing moves.
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view->Editor().text(), "ly");
+    Key(Qt::Key_End);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
+
+    // Undo: the split before it was one step of its own.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+}
+
 } // namespace
