@@ -244,6 +244,9 @@ public:
     // Commits and closes the editor when it is open; false when its text was
     // refused (it stays open).
     bool CloseEditor();
+    // Hides the editor without committing (the score it stood on was
+    // replaced: undo, redo, a reload).
+    void AbandonEditor();
     void CaretRecentreInGap(int amount) override;
     int StartBlockSelection(bool moveCaret) override;
     bool EndBlockSelection() override;

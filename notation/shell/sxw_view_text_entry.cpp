@@ -27,6 +27,12 @@ bool CSxwView::CloseEditor()
     return !IsTextEntryOpen() || textEntry_->Close();
 }
 
+void CSxwView::AbandonEditor()
+{
+    if (textEntry_ != nullptr)
+        textEntry_->Abandon();
+}
+
 void CSxwView::CaretEditLyricLine(int line)
 {
     lyricLineWanted_ = line;

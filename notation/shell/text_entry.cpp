@@ -335,6 +335,15 @@ bool TextEntry::Close()
     return true;
 }
 
+void TextEntry::Abandon()
+{
+    const bool hadFocus = hasFocus();
+    hide();
+    cursor_ = STATE();
+    if (hadFocus)
+        view_.setFocus(Qt::OtherFocusReason);
+}
+
 void TextEntry::ToggleBold()
 {
     bold_ = !bold_;

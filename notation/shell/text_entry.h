@@ -42,6 +42,8 @@ public:
     bool Close();
     // Writes the typed syllable into the score; false when refused.
     bool Commit();
+    // Hides the editor without touching the score and forgets its cell.
+    void Abandon();
     bool IsOpen() const { return isVisible(); }
     int LyricLine() const { return line_; }
     const STATE& Cursor() const { return cursor_; }

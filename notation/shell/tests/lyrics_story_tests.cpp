@@ -433,6 +433,17 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    // Edit > Redo from the menu while the editor is open: the score is
+    // replaced under it, so it closes without writing its text.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("x");
+    Trigger(cmd::EditRedo);
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(view->IsTextEntryOpen()) << "and opens again on the new score";
 }
 
 } // namespace
