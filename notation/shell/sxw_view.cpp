@@ -246,7 +246,7 @@ void CSxwView::PaintNow()
         if (dc == nullptr)
             return;
         --playMarkerCount_;
-        drawer_->Paint(*dc, true);
+        PaintScoreWithEditor(*dc);
         ++playMarkerCount_;
     }
     dirty_ = false;

@@ -247,6 +247,10 @@ public:
     // Hides the editor without committing (the score it stood on was
     // replaced: undo, redo, a reload).
     void AbandonEditor();
+    // The drawer's painting; the syllable under the open editor carries the
+    // editing mark (the screen drawer leaves its text out) only meanwhile,
+    // so no undo copy or saved file ever holds it.
+    void PaintScoreWithEditor(CDC& dc);
     void CaretRecentreInGap(int amount) override;
     int StartBlockSelection(bool moveCaret) override;
     bool EndBlockSelection() override;

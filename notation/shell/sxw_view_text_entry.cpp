@@ -2,6 +2,7 @@
 #include "notation/shell/sxw_view.h"
 
 #include "notation/res/command_ids.h"
+#include "platform/gdi/cdc.h"
 #include "notation/shell/text_entry.h"
 #include "platform/ui/cmd_ui.h"
 
@@ -25,6 +26,16 @@ int CSxwView::CaretEditorLyricLine() const
 bool CSxwView::CloseEditor()
 {
     return !IsTextEntryOpen() || textEntry_->Close();
+}
+
+void CSxwView::PaintScoreWithEditor(CDC& dc)
+{
+    const bool marked = IsTextEntryOpen();
+    if (marked)
+        textEntry_->SetEditingMark(true);
+    drawer_->Paint(dc, true);
+    if (marked)
+        textEntry_->SetEditingMark(false);
 }
 
 void CSxwView::AbandonEditor()

@@ -61,20 +61,14 @@ TypedSyllable TextEntryClassify(const std::string& typed)
     return s;
 }
 
-// Device units to layout units (tenths of the drawer's unit) and back,
-// rounded half away from zero.
+// Device units to layout units (tenths of the drawer's unit), rounded half
+// away from zero.
 int TextEntryToLayout(int device, int unit)
 {
     if (unit <= 0)
         return 0;
     const int m = (std::abs(device) * 10 + unit / 2) / unit;
     return device < 0 ? -m : m;
-}
-
-int TextEntryToDevice(int layout, int unit)
-{
-    const int m = (std::abs(layout) * unit + 5) / 10;
-    return layout < 0 ? -m : m;
 }
 
 } // namespace
@@ -160,7 +154,6 @@ bool TextEntry::Open(const STATE& at, int line, unsigned flags)
         setCursorPosition(hyphen ? 1 : 0);
     else
         setCursorPosition(static_cast<int>(this->text().size()));
-    SetEditingMark(true);
     Place();
     view_.viewport()->update();
     return true;
@@ -276,7 +269,6 @@ bool TextEntry::Commit()
     }
     RelayoutAtCursor();
     view_.EndUndoStep(true);
-    SetEditingMark(true);
     view_.Refresh();
     return true;
 }

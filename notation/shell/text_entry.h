@@ -42,6 +42,9 @@ public:
     bool Close();
     // Writes the typed syllable into the score; false when refused.
     bool Commit();
+    // Sets or clears the editing mark of the syllable under the editor (the
+    // view sets it only while it paints).
+    void SetEditingMark(bool on);
     // Hides the editor without touching the score and forgets its cell.
     void Abandon();
     bool IsOpen() const { return isVisible(); }
@@ -84,7 +87,6 @@ private:
     void InstallFont();
     void Place();
     int SyllableOffsetDevice() const;
-    void SetEditingMark(bool on);
     void DropEmptySyllable();
     void OnTextEdited();
     void RelayoutAtCursor();
