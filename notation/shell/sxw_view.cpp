@@ -247,7 +247,7 @@ void CSxwView::PaintNow()
         if (dc == nullptr)
             return;
         --playMarkerCount_;
-        drawer_->Paint(*dc, true);
+        PaintScoreWithEditor(*dc);
         ++playMarkerCount_;
     }
     dirty_ = false;
@@ -404,6 +404,10 @@ void CSxwView::CaretPullPitch(int steps)
 
 void CSxwView::mousePressEvent(QMouseEvent* event)
 {
+    if (!CloseEditor()) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         event->accept();
         return;

@@ -50,6 +50,7 @@ struct ScreenFontChoice {
 class QMenu;
 class ViewPlayback;
 class ScoreLayout;
+class TextEntry;
 
 class CSxwView final : public QAbstractScrollArea,
                        public ScoreViewLink,
@@ -177,7 +178,7 @@ public:
 
     // ---- ScoreViewLink ------------------------------------------------------------------------------
     const CommandTable* Commands() const override { return &commands_; }
-    bool IsTextEntryOpen() const override { return false; }
+    bool IsTextEntryOpen() const override;
     LRESULT ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnUpdate(int hint, void* object) override;
     void AutoSaveStep(int step) override { document_.AutoSaveStep(step); }
@@ -252,8 +253,24 @@ public:
     bool RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode) override;
     // The lyric line the caret's lyric-line navigation asked the in-place
     // editor to edit (-1 none); the editor takes it up when it opens.
-    void CaretEditLyricLine(int line) override { lyricLineWanted_ = line; }
+    // It opens the editor on that line at the caret's nearest note
+    // (sxw_view_text_entry.cpp).
+    void CaretEditLyricLine(int line) override;
     int LyricLineWanted() const { return lyricLineWanted_; }
+    // The lyric line of the open in-place editor; -1 when it is closed.
+    int CaretEditorLyricLine() const override;
+    // The in-place text editor (text_entry.h); made on first use.
+    TextEntry& Editor();
+    // Commits and closes the editor when it is open; false when its text was
+    // refused (it stays open).
+    bool CloseEditor();
+    // Hides the editor without committing (the score it stood on was
+    // replaced: undo, redo, a reload).
+    void AbandonEditor();
+    // The drawer's painting; the syllable under the open editor carries the
+    // editing mark (the screen drawer leaves its text out) only meanwhile,
+    // so no undo copy or saved file ever holds it.
+    void PaintScoreWithEditor(CDC& dc);
     void CaretRecentreInGap(int amount) override;
     int StartBlockSelection(bool moveCaret) override;
     bool EndBlockSelection() override;
@@ -327,6 +344,7 @@ private:
     // Justify full (on), Justify left (off), any other id toggles: the
     // score's drawer and the view's.
     void SetJustification(UINT id);
+    void BindTextEntryCommands(); // sxw_view_text_entry.cpp
     void Relayout();
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();
@@ -369,4 +387,5 @@ private:
     int waitCursors_ = 0;
     mutable std::unique_ptr<ClipboardPort> clipboardPort_;
     QMenu* commandPopup_ = nullptr;
+    TextEntry* textEntry_ = nullptr; // a child of the viewport
 };

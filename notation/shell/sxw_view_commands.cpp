@@ -152,6 +152,7 @@ void CSxwView::BindCommands()
     BindSelectionCommands();
     BindEditCommands();
     BindDirectEditCommands();
+    BindTextEntryCommands();
 }
 
 EditCallback ScoreViewEditCallback(int id)

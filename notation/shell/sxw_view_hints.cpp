@@ -134,6 +134,7 @@ void CSxwView::ApplyHint(const ViewUpdateHint* hint)
         Relayout();
         break;
     case ViewUpdateHint::kRebind:
+        AbandonEditor();
         if (const auto* place = static_cast<const PagePosition*>(hint->data)) {
             const PagePosition copy = *place;
             OnInitialUpdate();

@@ -1,0 +1,449 @@
+// Lyrics as a user types them: the caret walks onto a lyric line
+// (Ctrl+Shift+Down), the in-place editor opens under the note, syllables are
+// typed with Space, "-" and "_" moving on; a syllable the score cannot store
+// is refused with a message; the syllables, hyphens and extenders land in the
+// score, undo takes the last one back, and a saved and reopened file holds
+// them.
+#include "notation/document/lyric_line_map.h"
+#include "notation/document/part_table.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_description.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+#include "notation/model/note.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "notation/shell/text_entry.h"
+#include "platform/ui/command_actions.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class LyricsStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("lyrics_story");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
+                files->selectFile(QString::fromStdString(savePath));
+                return static_cast<int>(QDialog::Accepted);
+            }
+            dialog.accept(); // the New Score dialog
+            return dialog.result();
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerNo;
+        });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+    }
+    void Trigger(UINT id)
+    {
+        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        action->trigger();
+        PumpPosted();
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    // The widget that has the keyboard: keys go where the user's would.
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(Focus(), key, mods);
+        PumpPosted();
+    }
+    // Types a text key by key: ASCII through QTest::keyClicks, other letters
+    // as the key events of a keyboard layout that has them (no key code, the
+    // character as the text).
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(Focus(), QString(c));
+            } else {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(Focus(), &press);
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(Focus(), &release);
+            }
+            PumpPosted();
+        }
+    }
+
+    // A new score with six crotchets (a bar line after the fourth) and one
+    // lyric line below the stave (anchored in the strand's first cell, as
+    // the lyric-line commands leave it); the caret on the first note.
+    CSxwView* ScoreWithLyricLine(std::int16_t* lineOut)
+    {
+        Trigger(cmd::FileNew);
+        CSxwView* view = ActiveView();
+        if (view == nullptr)
+            return nullptr;
+        view->parentWidget()->resize(900, 500);
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        view->setFocus();
+        PumpPosted();
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(view, Qt::Key_Space);
+            PumpPosted();
+        }
+        Score* score = view->GetScore();
+        const auto part = static_cast<std::int16_t>(score->Parts().Id(0));
+        const std::int16_t line = score->Parts().LyricLineMap().Add(part, 1);
+        CellLyricGetOrAdd(&score->StrandAt(0).CellAt(0), line);
+        view->Document().SetModifiedFlag(false);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        PumpPosted();
+        *lineOut = line;
+        return view;
+    }
+
+    // The syllables of the line, one string per cell that has one: "|" for a
+    // bar-line cell, then "-" for a continuation, "_" for an extender, then
+    // the text (UTF-8).
+    static std::vector<std::string> Syllables(const CSxwView* view, int line)
+    {
+        std::vector<std::string> out;
+        const Score* score = view->GetScore();
+        bool first = true;
+        for (const LNK& cell : score->StrandAt(0)) {
+            if (first) {
+                first = false;
+                continue; // the line's anchor
+            }
+            const ITM* lyric = CellLyric(&cell, line);
+            if (lyric == nullptr)
+                continue;
+            std::string s = CellHasBarline(&cell) ? "|" : "";
+            if (field::lsy.Get(lyric->word.w) != 0)
+                s += "-";
+            if (ItemIsLyricExtender(&lyric->word) != 0)
+                s += "_";
+            s += QStringFromCp1252(LyricObjectText(&lyric->info, &score->Texts().Objects())).toStdString();
+            out.push_back(s);
+        }
+        return out;
+    }
+    // The first lyric of the line with the given text.
+    static const ITM* SyllableWithText(const CSxwView* view, int line, const std::string& cp1252)
+    {
+        const Score* score = view->GetScore();
+        for (const LNK& cell : score->StrandAt(0))
+            if (const ITM* lyric = CellLyric(&cell, line);
+                lyric != nullptr && LyricObjectText(&lyric->info, &score->Texts().Objects()) == cp1252)
+                return lyric;
+        return nullptr;
+    }
+    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::string savePath;
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
+TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReopened)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    int firstNote = 0;
+    while (!CellHasNote(&view->GetScore()->StrandAt(0).CellAt(firstNote)))
+        ++firstNote;
+
+    // Ctrl+Shift+Down: onto the lyric line, the editor opens under the note.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(Focus(), &view->Editor());
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), firstNote);
+    EXPECT_EQ(view->CaretEditorLyricLine(), line);
+
+    // Space finishes a syllable, "-" finishes one that the next continues
+    // (over the bar line too).
+    Type(QString::fromUtf8("A\xC3\xA7\xC3\xA3o can-ta flo-res "));
+    EXPECT_EQ(Syllables(view, line),
+        (std::vector<std::string> { "A\xC3\xA7\xC3\xA3o", "can", "-ta", "flo", "|-", "-res" }));
+    EXPECT_EQ(view->Editor().text(), "") << "the sixth note's syllable opens empty";
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(UndoText(view), "&Undo lyrics\tCtrl+Z");
+    EXPECT_TRUE(view->Document().IsModified());
+
+    // The syllable is measured and centred: wider than a note, it starts
+    // left of it by half the excess.
+    const ITM* acao = SyllableWithText(view, line, "A\xE7\xE3o");
+    ASSERT_NE(acao, nullptr);
+    const int width = static_cast<int>(acao->info.w1 >> 16);
+    const int offset = static_cast<std::int16_t>(acao->info.w1 & 0xFFFFu);
+    EXPECT_GT(width, 10);
+    EXPECT_LT(offset, 0);
+    EXPECT_NEAR(offset, -(width - 10) / 2, 2);
+
+    // A syllable the score's encoding cannot hold (through the input method):
+    // refused with a message, the editor stays, nothing is stored.
+    QInputMethodEvent compose;
+    compose.setCommitString(QString::fromUtf8("\xC5\x81za")); // "Łza"
+    QApplication::sendEvent(Focus(), &compose);
+    PumpPosted();
+    EXPECT_EQ(view->Editor().text(), QString::fromUtf8("\xC5\x81za"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("cannot store"), std::string::npos) << messages[0];
+    EXPECT_TRUE(view->IsTextEntryOpen()) << "the text stays for the user to mend";
+    EXPECT_EQ(Syllables(view, line).size(), 6u);
+
+    // Replaced by "_": an extender, and Enter closes the editor.
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("_");
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Focus(), view);
+    const std::vector<std::string> typed { "A\xC3\xA7\xC3\xA3o", "can", "-ta", "flo", "|-", "-res", "_" };
+    EXPECT_EQ(Syllables(view, line), typed);
+
+    // The editing run is one undo step (as typing notes is): undo takes it
+    // back, redo restores it.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Syllables(view, line).empty());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Syllables(view, line), typed);
+
+    // Saved, closed and reopened: the same syllables.
+    savePath = (root / "lyrics.sx").string();
+    Trigger(cmd::FileSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    view->parentWidget()->close();
+    PumpPosted();
+    ASSERT_TRUE(app->OpenDocumentFile(savePath));
+    PumpPosted();
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Syllables(view, line), typed);
+}
+
+TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    int firstNote = 0;
+    while (!CellHasNote(&view->GetScore()->StrandAt(0).CellAt(firstNote)))
+        ++firstNote;
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    ASSERT_GT(view->Editor().Cursor().CellIndex(), 0);
+
+    // Each row: what is typed on the next note (Tab walks on), what the
+    // line then holds.
+    struct Row {
+        const char* typed;
+        std::vector<std::string> after;
+    };
+    const Row rows[] = {
+        { "  _  ", {} }, // no earlier text: no extender, and the empty syllable goes
+        { "lo", { "lo" } },
+        { "--la__", { "lo", "-la" } },
+        { "_", { "lo", "-la", "_" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        view->Editor().setText(QString::fromLatin1(row.typed));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(Syllables(view, line), row.after);
+    }
+
+    // An empty text over a syllable releases its text and the syllable goes
+    // (one with a flag would stay);
+    // Shift+Tab walks back and selects the whole syllable.
+    Key(Qt::Key_Backtab);
+    Key(Qt::Key_Backtab);
+    Key(Qt::Key_Backtab);
+    EXPECT_EQ(view->Editor().text(), "lo");
+    EXPECT_EQ(view->Editor().selectedText(), "lo");
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "-la", "_" }));
+
+    // Ctrl+End and Ctrl+Home: the last and first notes of the strand; Ctrl+Delete clears.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Key(Qt::Key_End, Qt::ControlModifier);
+    int lastNote = view->GetScore()->StrandAt(0).Count() - 1;
+    while (!CellHasNote(&view->GetScore()->StrandAt(0).CellAt(lastNote)))
+        --lastNote;
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), lastNote);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), firstNote);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view->Editor().text(), "-la");
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(view->Editor().text(), "");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "-", "_" })) << "the flag keeps the syllable";
+
+    // On the same note again: bold applies at the commit; a click on the score commits and closes.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(view->Editor().IsBold());
+    // The lyric-text bar's Italic button twice: on and off again; the editor
+    // keeps the keyboard.
+    QAction* italic = FindMenuAction(frame->Bar(0xE80F)->actions(), cmd::TextItalic);
+    ASSERT_NE(italic, nullptr);
+    app->Actions().IdleUpdate(); // the tool bar follows at idle
+    EXPECT_TRUE(italic->isEnabled());
+    italic->trigger();
+    PumpPosted();
+    EXPECT_TRUE(view->Editor().IsItalic());
+    italic->trigger();
+    PumpPosted();
+    EXPECT_FALSE(view->Editor().IsItalic());
+    app->Actions().IdleUpdate();
+    EXPECT_FALSE(italic->isChecked());
+    EXPECT_EQ(Focus(), &view->Editor());
+    Type("Bo");
+    const ITM* before = SyllableWithText(view, line, "Bo");
+    EXPECT_EQ(before, nullptr) << "nothing is stored before the commit";
+    EXPECT_EQ(view->Editor().text(), "-Bo") << "typed after the continuation's hyphen";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    PumpPosted();
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    const ITM* bold = SyllableWithText(view, line, "Bo");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_EQ(field::bld.Get(bold->word.w), 1u);
+    EXPECT_EQ(field::ita.Get(bold->word.w), 0u);
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::TextBold)) << "only while the editor is open";
+    EXPECT_EQ(field::edt.Get(bold->word.w), 0u) << "no editing mark is left in the score";
+}
+
+TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    const int first = view->Editor().Cursor().CellIndex();
+    Type("lo ve ly ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
+
+    // Back on the first note, the caret at the end of "lo": Delete joins.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Editor().Cursor().CellIndex(), first);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+    EXPECT_EQ(view->Editor().text(), "love");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2) << "the caret at the join";
+    const ITM* love = SyllableWithText(view, line, "love");
+    ASSERT_NE(love, nullptr);
+    EXPECT_GT(static_cast<int>(love->info.w1 >> 16), 0) << "measured again";
+
+    // "ly" now stands last: nothing follows it to join, a beep and no change.
+    const int beepsBefore = beeps;
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view->Editor().text(), "ly");
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    // The join is one undo step.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
+}
+
+TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    const int first = view->Editor().Cursor().CellIndex();
+    Type("love ly ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    // "lo|ve": the note keeps "lo", "ve" continues on the next note and "ly"
+    // moves on to the third.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Editor().Cursor().CellIndex(), first);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
+    EXPECT_GT(view->Editor().Cursor().CellIndex(), first);
+    EXPECT_EQ(view->Editor().text(), "-ve");
+    const ITM* lo = SyllableWithText(view, line, "lo");
+    ASSERT_NE(lo, nullptr);
+    EXPECT_GT(static_cast<int>(lo->info.w1 >> 16), 0) << "measured again";
+
+    // At the end of a syllable: it stays, nothing moves.
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view->Editor().text(), "ly");
+    Key(Qt::Key_End);
+    Key(Qt::Key_Insert);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
+
+    // Undo: the split before it was one step of its own.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    // Edit > Redo from the menu while the editor is open: the score is
+    // replaced under it, so it closes without writing its text.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("x");
+    Trigger(cmd::EditRedo);
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(view->IsTextEntryOpen()) << "and opens again on the new score";
+}
+
+} // namespace
