@@ -6,6 +6,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/item_properties_command.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/shell/view_context_menu.h"
@@ -118,10 +119,12 @@ std::optional<QPoint> PointInZone(CSxwView* view, int zone, int mask = 0xF0F)
 // Scrolls the view down a screenful at a time until a point of the zone shows.
 std::optional<QPoint> ScrollToZone(CSxwView* view, int zone)
 {
+    // A band alone (header, titles, below the music, footer) matches any column.
+    const int mask = (zone & 0x0F) == 0 ? 0xF00 : 0xF0F;
     view->SetOriginY(0);
     view->Refresh();
     for (int i = 0; i < 20; ++i) {
-        if (auto at = PointInZone(view, zone))
+        if (auto at = PointInZone(view, zone, mask))
             return at;
         view->SetOriginY(view->Origin().y + view->viewport()->height() / 2);
         view->Refresh();
@@ -283,7 +286,7 @@ TEST_F(ViewMenuZoomTests, RightClickOnANoteMovesTheCaretAndOffersItsEntriesAndBl
     at.MoveToCell(firstNote + 1, 0);
     const CPoint second = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
     ASSERT_LT(first.x, second.x);
-    POINT device { (first.x + second.x) / 2, first.y };
+    POINT device { first.x, first.y };
     view->Drawer().LogicalToDevice(&device, 1);
     ASSERT_TRUE(view->Caret().AtEndOfPart());
 
@@ -291,6 +294,7 @@ TEST_F(ViewMenuZoomTests, RightClickOnANoteMovesTheCaretAndOffersItsEntriesAndBl
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(view->Caret().CellIndex(), firstNote) << "the caret went to the clicked note";
     const std::vector<int> ids = MenuIds(menu);
+    EXPECT_NE(CaretPropertiesClass(*view), 0) << "the caret stands on the note";
     EXPECT_NE(std::find(ids.begin(), ids.end(), 33010), ids.end()) << "Properties for the note";
     EXPECT_NE(std::find(ids.begin(), ids.end(), 33012), ids.end()) << "Hide/Show for the note";
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 32898), ids.end()) << "not the margin menu";
