@@ -8,6 +8,7 @@
 #include "notation/res/command_ids.h"
 #include "notation/shell/item_properties_command.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/shell/view_context_menu.h"
 #include "platform/ui/command_actions.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -41,8 +43,15 @@ protected:
         root = FreshFolder("view_menu_zoom");
         SetModalHook([this](QDialog& dialog) {
             ++modalDialogs;
-            if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
+            if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr) {
+                if (!staves.empty()) {
+                    auto* edit = FindControlAs<QLineEdit>(&dialog, CNewScoreDlg::kStaveEdit);
+                    if (edit != nullptr)
+                        edit->setText(QString::fromStdString(staves));
+                }
+                dialog.accept();
                 return static_cast<int>(QDialog::Accepted);
+            }
             return static_cast<int>(QDialog::Rejected);
         });
         SetMessageBoxHook([this](MessageBoxRequest& r) {
@@ -97,6 +106,7 @@ protected:
     std::vector<std::string> messages;
     int modalDialogs = 0;
     int beeps = 0;
+    std::string staves; // the New Score dialog's stave count when set
 };
 
 // A client point of the view whose page zone (masked) is `zone`, found by
@@ -379,4 +389,32 @@ TEST(ViewContextMenuEntries, LaterPagesTitlesTiesMultipletsAndEmptyZones)
     EXPECT_EQ(ids(item), (std::vector<int> { 33009, 33007, 0, 32898 }));
 }
 
+} // namespace
+
+namespace {
+TEST_F(ViewMenuZoomTests, ANewScoreTooDeepForThePrinterPageGetsASmallerMusicSize)
+{
+    struct FitCase {
+        const char* staves;
+        bool smaller;
+    };
+    for (const FitCase& c : { FitCase { "1", false }, FitCase { "40", true } }) {
+        staves = c.staves;
+        CSxwView* view = NewScore();
+        ASSERT_NE(view, nullptr);
+        ::Score* score = view->GetScore();
+        PrinterPageLayout* layout = PrinterLayoutOf(score);
+        ASSERT_NE(layout, nullptr);
+        PageMetrics plan;
+        plan.CopyFor(layout->Metrics(), score);
+        EXPECT_GE(plan.SystemsOnPage(0), 1) << c.staves << " staves: one system fits the first page";
+        EXPECT_GE(plan.SystemsOnPage(1), 1) << c.staves;
+        EXPECT_GE(view->Drawer().Metrics().SystemsOnPage(0), 1) << "the view pages as the printer does";
+        if (c.smaller)
+            EXPECT_LT(layout->MusicSize(), PrinterPageLayout::kMusicSize) << c.staves;
+        else
+            EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kMusicSize) << c.staves;
+    }
+    EXPECT_TRUE(messages.empty());
+}
 } // namespace
