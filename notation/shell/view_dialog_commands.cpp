@@ -10,6 +10,7 @@
 #include "notation/shell/hide_show_command.h"
 #include "notation/shell/item_offset_command.h"
 #include "notation/shell/item_properties_command.h"
+#include "notation/shell/page_format_command.h"
 #include "notation/shell/sxw_view.h"
 
 namespace {
@@ -91,6 +92,6 @@ EditCallback ViewDialogCommandCallback(int id)
     case kViewSwing:
         return SwingCommand;
     default:
-        return {};
+        return PageFormatCommandCallback(id);
     }
 }

@@ -7,6 +7,8 @@
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/item_properties_command.h"
+#include "notation/dialogs/property_sheet.h"
+#include "notation/dialogs/sheets/horizontal_margins_page.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_view.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +55,14 @@ protected:
                 }
                 dialog.accept();
                 return static_cast<int>(QDialog::Accepted);
+            }
+            if (answer) {
+                dialog.show();
+                QApplication::processEvents();
+                answer(dialog);
+                if (dialog.isVisible())
+                    dialog.reject();
+                return dialog.result();
             }
             return static_cast<int>(QDialog::Rejected);
         });
@@ -107,6 +119,7 @@ protected:
     int modalDialogs = 0;
     int beeps = 0;
     std::string staves; // the New Score dialog's stave count when set
+    std::function<void(QDialog&)> answer; // answers other dialogs
 };
 
 // A client point of the view whose page zone (masked) is `zone`, found by
@@ -131,6 +144,12 @@ std::optional<QPoint> ScrollToZone(CSxwView* view, int zone)
 {
     // A band alone (header, titles, below the music, footer) matches any column.
     const int mask = (zone & 0x0F) == 0 ? 0xF00 : 0xF0F;
+    // The view takes the focus first (a click would give it the focus, and
+    // the caret scrolls into view when the view takes it), and pending layout
+    // changes are done.
+    view->setFocus();
+    PumpPosted();
+    view->SetOriginX(0);
     view->SetOriginY(0);
     view->Refresh();
     for (int i = 0; i < 20; ++i) {
@@ -269,7 +288,9 @@ TEST_F(ViewMenuZoomTests, RightClickOnEachZoneOfThePageOpensItsMenu)
         menu->hide();
     }
     // The texts as the menus show them.
-    QMenu* header = RightClick(view, *ScrollToZone(view, 0x100));
+    const std::optional<QPoint> inHeader = ScrollToZone(view, 0x100);
+    ASSERT_TRUE(inHeader.has_value());
+    QMenu* header = RightClick(view, *inHeader);
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(MenuLines(header),
         (std::vector<MenuLine> { { 33002, "Create/edit header: pg 1..." }, { 33007, "Adjust s&pacing..." } }));
@@ -325,7 +346,9 @@ TEST_F(ViewMenuZoomTests, MenuEntriesRunTheirCommandsAndTheAppsKeyOpensTheMenuAt
     CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     GiveThePageItsBands(view);
-    QMenu* menu = RightClick(view, *ScrollToZone(view, 0x100));
+    const std::optional<QPoint> inHeader = ScrollToZone(view, 0x100);
+    ASSERT_TRUE(inHeader.has_value());
+    QMenu* menu = RightClick(view, *inHeader);
     ASSERT_NE(menu, nullptr);
     QAction* header = menu->actions().value(0);
     ASSERT_NE(header, nullptr);
@@ -416,5 +439,83 @@ TEST_F(ViewMenuZoomTests, ANewScoreTooDeepForThePrinterPageGetsASmallerMusicSize
             EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kMusicSize) << c.staves;
     }
     EXPECT_TRUE(messages.empty());
+}
+} // namespace
+
+namespace {
+TEST_F(ViewMenuZoomTests, PageFormatNarrowsTheStavesAndThePagesAreReplanned)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 120; ++i)
+        QTest::keyClick(view, Qt::Key_Space);
+    PumpPosted();
+    ::Score* score = view->GetScore();
+    PrinterPageLayout* layout = PrinterLayoutOf(score);
+    ASSERT_NE(layout, nullptr);
+    const int widthBefore = layout->Metrics().StaveWidth();
+    const int linesBefore = score->LineCount();
+    ASSERT_GE(linesBefore, 2);
+
+    // Cancel changes nothing.
+    answer = [](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Page and score format"));
+        auto* bar = FindControlAs<QScrollBar>(sheet, CPpHrzLayout::kStaveBar);
+        ASSERT_NE(bar, nullptr);
+        bar->setValue(bar->value() / 2);
+        d.reject();
+    };
+    QAction* pageFormat = FindMenuAction(frame->menuBar()->actions(), cmd::LayoutPageFormat);
+    ASSERT_NE(pageFormat, nullptr);
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::LayoutPageFormat));
+    pageFormat->trigger();
+    PumpPosted();
+    EXPECT_EQ(layout->Metrics().StaveWidth(), widthBefore);
+    EXPECT_EQ(score->LineCount(), linesBefore);
+
+    // OK with the staves half as wide: the lines are laid out again, about
+    // twice as many, and the pages follow the plan's systems per page.
+    answer = [](QDialog& d) {
+        auto* bar = FindControlAs<QScrollBar>(&d, CPpHrzLayout::kStaveBar);
+        ASSERT_NE(bar, nullptr);
+        bar->setValue(bar->value() / 2);
+        d.accept();
+    };
+    pageFormat->trigger();
+    PumpPosted();
+    const int widthAfter = layout->Metrics().StaveWidth();
+    EXPECT_LT(widthAfter, widthBefore);
+    EXPECT_GT(score->LineCount(), linesBefore * 3 / 2) << "lines laid out on the narrower staves";
+    const int perPage = layout->Metrics().SystemsOnPage(1);
+    ASSERT_GE(perPage, 1);
+    const int lines = score->LineCount();
+    const int firstPage = layout->Metrics().SystemsOnPage(0);
+    const int expectedPages = lines <= firstPage ? 1 : 1 + (lines - firstPage + perPage - 1) / perPage;
+    EXPECT_EQ(layout->PageCount(), expectedPages);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), expectedPages) << "the view pages as the plan says";
+    EXPECT_EQ(view->Drawer().Metrics().StaveWidth() * layout->Metrics().ScaleFactors().cx,
+        widthAfter * view->Drawer().Metrics().ScaleFactors().cx)
+        << "the view's staves follow the plan";
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::EditUndo)) << "a format change clears the undo history";
+
+    // The margins entry of the left margin's context menu opens the same sheet.
+    int sheets = 0;
+    answer = [&sheets](QDialog& d) {
+        if (dynamic_cast<PropertySheet*>(&d) != nullptr)
+            ++sheets;
+        d.reject();
+    };
+    const std::optional<QPoint> inMargin = ScrollToZone(view, 0x301);
+    ASSERT_TRUE(inMargin.has_value());
+    QMenu* menu = RightClick(view, *inMargin);
+    ASSERT_NE(menu, nullptr);
+    QAction* margins = menu->actions().value(0);
+    ASSERT_NE(margins, nullptr);
+    ASSERT_EQ(CommandIdOf(margins), 33009u);
+    margins->trigger();
+    PumpPosted();
+    EXPECT_EQ(sheets, 1);
 }
 } // namespace
