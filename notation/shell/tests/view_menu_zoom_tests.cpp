@@ -44,6 +44,7 @@ protected:
     {
         ShellTestApp();
         ResetProfile();
+        savedNewScore = RememberedNewScore();
         root = FreshFolder("view_menu_zoom");
         SetModalHook([this](QDialog& dialog) {
             ++modalDialogs;
@@ -82,6 +83,7 @@ protected:
         SetModalHook({});
         SetMessageBoxHook({});
         SetBeepHook({});
+        RememberedNewScore() = savedNewScore; // the dialog remembers the stave count
     }
 
     CSxwView* NewScore()
@@ -120,6 +122,7 @@ protected:
     int beeps = 0;
     std::string staves; // the New Score dialog's stave count when set
     std::function<void(QDialog&)> answer; // answers other dialogs
+    NewScoreMemory savedNewScore;
 };
 
 // A client point of the view whose page zone (masked) is `zone`, found by
