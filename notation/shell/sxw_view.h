@@ -352,6 +352,8 @@ private:
     mutable std::unique_ptr<ClipboardPort> clipboardPort_;
     QMenu* commandPopup_ = nullptr;
     int ContextMenuTitleText(CPoint logical, int page);
+    // Whether the logical point's music position lies in the selected block.
+    bool PointInBlock(int x, int y);
     QMenu* contextMenu_ = nullptr;
     ContextMenuPlace lastContextMenuPlace_;
 };

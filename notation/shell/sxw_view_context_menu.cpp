@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 // The text block kinds the title band's menu tells apart.
 constexpr int kTitleTextKinds[] = { 1, 2, 3 };
@@ -33,6 +35,16 @@ int CSxwView::ContextMenuTitleText(CPoint logical, int page)
             return kind;
     }
     return 0;
+}
+
+bool CSxwView::PointInBlock(int x, int y)
+{
+    CScoreDrawer::PointTarget hit;
+    if (!drawer_->PointToPosition(x, y, hit))
+        return false;
+    const int a = selection_.Start().TimePosition();
+    const int b = selection_.End().TimePosition();
+    return hit.position >= std::min(a, b) && hit.position <= std::max(a, b);
 }
 
 bool CSxwView::ShowContextMenu(CPoint client, bool atPoint)
@@ -57,8 +69,8 @@ bool CSxwView::ShowContextMenu(CPoint client, bool atPoint)
         place.page = page;
         if ((place.zone & 0xF00) == 0x200)
             place.titleText = ContextMenuTitleText(CPoint(p.x, y), page);
-        if (place.blockSelected && place.zone == 0x302) {
-            // A click in the stave area keeps the block for the block menu.
+        if (place.blockSelected && place.zone == 0x302 && PointInBlock(p.x, p.y)) {
+            // A click inside the block keeps it for the block menu.
         } else {
             if (place.blockSelected)
                 EndBlockSelection();

@@ -342,6 +342,28 @@ TEST_F(ViewMenuZoomTests, RightClickOnANoteMovesTheCaretAndOffersItsEntriesAndBl
     EXPECT_EQ(MenuIds(menu), (std::vector<int> { 57635, 57634, 0, 32861, 0, 32789, 33010 }));
     EXPECT_TRUE(view->IsBlockSelected());
     menu->hide();
+
+    // Outside the block (on the third note) the block ends and the note's menu shows.
+    at.MoveToCell(firstNote, 0);
+    int third = firstNote;
+    for (int seen = 0; seen < 2;)
+        if (CellHasNoteOrRest(&view->GetScore()->StrandAt(0).CellAt(++third)))
+            ++seen;
+    at.MoveToCell(third, 0);
+    const CPoint outside = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+    POINT outsideDevice { outside.x, outside.y };
+    view->Drawer().LogicalToDevice(&outsideDevice, 1);
+    menu = RightClick(view, QPoint(outsideDevice.x, outsideDevice.y));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(view->IsBlockSelected());
+    CScoreDrawer::PointTarget hit;
+    POINT outsideLogical { outsideDevice.x, outsideDevice.y };
+    view->Drawer().DeviceToLogical(&outsideLogical, 1);
+    ASSERT_TRUE(view->Drawer().PointToPosition(outsideLogical.x, outsideLogical.y, hit));
+    EXPECT_EQ(view->Caret().TimePosition(), hit.position) << "the caret went where the hit test says";
+    const std::vector<int> after = MenuIds(menu);
+    EXPECT_EQ(std::find(after.begin(), after.end(), 57635), after.end()) << "not the block menu";
+    menu->hide();
 }
 
 TEST_F(ViewMenuZoomTests, MenuEntriesRunTheirCommandsAndTheAppsKeyOpensTheMenuAtTheCaret)
