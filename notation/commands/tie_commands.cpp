@@ -391,3 +391,14 @@ std::function<EditResult(EditView&)> TieCommandCallback(int id)
         }
     return {};
 }
+
+int TieStylesForMenu(EditView& view)
+{
+    const STATE& caret = view.CaretCursor();
+    if (view.IsBlockSelected() || caret.AtEndOfPart() || !TieCaretPlaceFits(caret))
+        return -1;
+    const TieCells cells = TieCellsAt(caret);
+    if (cells.end < 0 || cells.start < 0)
+        return -1;
+    return FittingTieStyles(TieCellAt(caret, cells.start), TieCellAt(caret, cells.end)) & 0xFFFF;
+}

@@ -52,6 +52,9 @@ EditResult InvertTieCallback(EditView& view);
 // the view offers them in its tie popup (ShowTiePopup) and the command ends
 // without an undo step.
 EditResult SelectTieStyle(EditView& view);
+// The tie styles a context menu offers at the caret (bit set of the codes,
+// see FittingTieStyles); -1 when the caret stands at no tie place.
+int TieStylesForMenu(EditView& view);
 
 // The callbacks of the tie commands; empty for other ids.
 std::function<EditResult(EditView&)> TieCommandCallback(int id);

@@ -304,3 +304,15 @@ PrinterPageLayout* PrinterLayoutOf(const ScoreLayout* score)
 {
     return score != nullptr ? dynamic_cast<PrinterPageLayout*>(score->PageLayout()) : nullptr;
 }
+
+void PrinterPageLayout::ApplyPlan(const PageMetrics& plan)
+{
+    metrics_.CopyFor(plan, score_);
+    metrics_.ComputePagePlan();
+    planChanged_ = true;
+    if (fileSettings_) {
+        fileSettings_->leftMargin = metrics_.LeftMargin();
+        fileSettings_->staveWidth = metrics_.StaveWidth();
+    }
+    RederiveDrawer();
+}

@@ -52,6 +52,9 @@ public:
     void RederiveDrawer() override;
     StaveGaps StaveRoom() const override;
     bool SetStaveRoom(int margin) override;
+    // Takes a whole page plan (layout units, from the page format sheet):
+    // the file keeps it from now on.
+    void ApplyPlan(const PageMetrics& plan);
 
     const CDeviceCaps& Printer() const { return printer_; }
     // Lays the score out for the device about to print it: its record

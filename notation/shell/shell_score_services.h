@@ -33,6 +33,10 @@ public:
     bool RunNewScoreDialog(NewScoreSettings& settings) const override;
     void SetEntryState(NOTE entryNote, KEY key, std::uint32_t chordStyle) const override;
     bool BuildStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const override;
+    // score_page_fit.cpp: a score whose one system is deeper than the printer
+    // page gets the largest music size at which one fits (a warning and
+    // false when none does); its lines laid out again with `reformat`.
+    bool FitScoreToPage(Score& score, bool reformat) const override;
 
 private:
     std::function<CSxwView*()> activeView_;

@@ -410,6 +410,8 @@ void CSxwView::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() == Qt::RightButton) {
         event->accept();
+        if (buttonDown_ == 0)
+            ShowContextMenu(PointOf(event->position()), true);
         return;
     }
     if (event->button() != Qt::LeftButton || GetScore() == nullptr) {

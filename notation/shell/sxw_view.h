@@ -25,6 +25,7 @@
 #include "notation/shell/caret.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_doc.h"
+#include "notation/shell/view_context_menu.h"
 #include "notation/shell/view_update_hint.h"
 #include "platform/ui/command_table.h"
 #include "platform/ui/print_job.h"
@@ -139,8 +140,14 @@ public:
     bool ScrollPointIntoView(CPoint logical);
     void UpdateScrollBars();
     void Refresh();
-    // Zoom: the screen music size one step larger or smaller; false at the limit.
+    // Zoom: the screen music size one step larger (x 3/2, 1 to 2) or smaller
+    // (x 3/4); false at the limit (no zoom in from 10 up, no zoom out from 2
+    // down). Crossing size 3 switches between the bitmap and scalable music
+    // fonts; the caret is scrolled into view.
     bool ZoomStep(int direction);
+    // The size one zoom step gives from `size`, 0 when there is none.
+    static int NextZoomSize(int size, int direction);
+    static constexpr int kZoomInLimit = 10;
     // Screen music sizes (the cell height, one pitch step, in pixels): 3 is
     // the printed size on a 96-dpi screen.
     static constexpr int kMinScreenMusicSize = 2;
@@ -303,6 +310,12 @@ public:
     bool ShowCommandPopup(const std::vector<int>& ids) override;
     // The popup last shown (tests pick an entry of it).
     QMenu* LastCommandPopup() const { return commandPopup_; }
+    // The context menu (sxw_view_context_menu.cpp): at a client point (a
+    // right click; the caret moves to the clicked item) or, without one, at
+    // the caret (the Apps key). False when the place has no menu.
+    bool ShowContextMenu(CPoint client, bool atPoint);
+    QMenu* LastContextMenu() const { return contextMenu_; }
+    const ContextMenuPlace& LastContextMenuPlace() const { return lastContextMenuPlace_; }
     // The page texts' dialogs (sxw_view_texts.cpp).
     bool RunTitlesChooser(int& kind, int& page) override;
     bool RunTextEditor(TextEditRecord& record) override;
@@ -388,4 +401,9 @@ private:
     mutable std::unique_ptr<ClipboardPort> clipboardPort_;
     QMenu* commandPopup_ = nullptr;
     TextEntry* textEntry_ = nullptr; // a child of the viewport
+    int ContextMenuTitleText(CPoint logical, int page);
+    // Whether the logical point's music position lies in the selected block.
+    bool PointInBlock(int x, int y);
+    QMenu* contextMenu_ = nullptr;
+    ContextMenuPlace lastContextMenuPlace_;
 };

@@ -143,10 +143,10 @@ void CSxwView::BindCommands()
         ui.SetText(PaneText(ui.Id()));
     }));
 
-    // ---- Commands whose parts are not here yet: present and disabled ---------------------------
-    const auto disabled = update([](CCmdUI& ui) { ui.Enable(false); });
+    // ---- The context menu at the caret (Apps key) -------------------------------------------------
     t.On(
-        kContextMenuAtCaret, [](UINT) {}, disabled);
+        kContextMenuAtCaret, [this](UINT) { ShowContextMenu(CPoint(), false); },
+        flagsUpdate(kTextEditorClosed));
 
     BindPrintCommands();
     BindSelectionCommands();

@@ -3,6 +3,8 @@
 // amounts, bringing a point into view, zoom, refresh and auto-scroll.
 #include "notation/shell/sxw_view.h"
 
+#include "fontlib/sxw_font_api.h"
+
 #include "notation/document/score.h"
 #include "notation/shell/printer_page_layout.h"
 
@@ -10,11 +12,6 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-
-namespace {
-constexpr int kMinZoom = CSxwView::kMinScreenMusicSize;
-constexpr int kMaxZoom = CSxwView::kMaxScreenMusicSize;
-} // namespace
 
 CSize CSxwView::ScoreExtent() const
 {
@@ -148,6 +145,18 @@ void CSxwView::Refresh()
     caret_.Show();
 }
 
+int CSxwView::NextZoomSize(int size, int direction)
+{
+    if (direction > 0) {
+        if (size >= kZoomInLimit)
+            return 0;
+        return size <= 1 ? 2 : size * 3 / 2;
+    }
+    if (size <= 2)
+        return 0;
+    return size * 3 / 4;
+}
+
 bool CSxwView::ZoomStep(int direction)
 {
     ::Score* score = GetScore();
@@ -155,13 +164,20 @@ bool CSxwView::ZoomStep(int direction)
     if (layout == nullptr)
         return false;
     const int size = drawer_->Metrics().UnitY();
-    const int next = direction > 0 ? size + std::max(1, size / 4) : size - std::max(1, size / 5);
-    if (next < kMinZoom || next > kMaxZoom)
+    const int next = NextZoomSize(size, direction);
+    if (next <= 0)
         return false;
+    // The bitmap music font serves the small sizes, the scalable one the
+    // rest; a step across size 3 changes the font.
+    int fontId = drawer_->MusicFontId();
+    if (size < 3 && next >= 3)
+        fontId = SxwFontIdDefault(1);
+    else if (size >= 3 && next < 3)
+        fontId = SxwFontIdDefault(0);
     caret_.Hide();
     const CPoint before = Origin();
     const int oldDepth = std::max(1, ScoreExtent().cy);
-    if (drawer_->SetMusicFontScaled(drawer_->MusicFontId(), next, 0, layout->Metrics(), nullptr) == 0) {
+    if (drawer_->SetMusicFontScaled(fontId, next, 0, layout->Metrics(), nullptr) == 0) {
         caret_.Show();
         return false;
     }
@@ -173,6 +189,7 @@ bool CSxwView::ZoomStep(int direction)
     UpdateScrollBars();
     dirty_ = true;
     viewport()->update();
+    caret_.ScrollIntoView();
     caret_.Show();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "notation/shell/hide_show_command.h"
 #include "notation/shell/item_offset_command.h"
 #include "notation/shell/item_properties_command.h"
+#include "notation/shell/page_format_command.h"
 #include "notation/shell/sxw_view.h"
 
 namespace {
@@ -109,6 +110,6 @@ EditCallback ViewDialogCommandCallback(int id)
     case kViewPitch:
         return PitchDialogCommand;
     default:
-        return {};
+        return PageFormatCommandCallback(id);
     }
 }
