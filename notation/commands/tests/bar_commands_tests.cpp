@@ -536,8 +536,9 @@ TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
         const int cell = 2 + c.time / 16;
         const EditResult result = InsertExtraBarlineAt(*score, 0, cell, c.time, false, &flags);
         EXPECT_EQ(result.IsOk(), c.ok) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(flags, c.flags) << c.name;
+        }
         EXPECT_EQ(result.MessageId(), c.message) << c.name;
     }
 

@@ -222,16 +222,19 @@ TEST_F(EngravingSampleTests, EverySamplePrintsStavesThatFillTheColumn)
         const int staves = static_cast<int>(lines.size() / 5);
         EXPECT_GE(staves, e.stavesPerSystem * e.minSystems);
         EXPECT_EQ(staves % e.stavesPerSystem, 0);
-        for (std::size_t i = 0; i + 4 < lines.size(); i += 5)
-            for (std::size_t j = i + 1; j < i + 5; ++j)
+        for (std::size_t i = 0; i + 4 < lines.size(); i += 5) {
+            for (std::size_t j = i + 1; j < i + 5; ++j) {
                 EXPECT_NEAR(lines[j].y - lines[j - 1].y, space, 1) << "line " << j;
+            }
+        }
         for (const SampleLine& line : lines) {
             EXPECT_GE(line.left, m.LeftMargin() - space);
             EXPECT_LE(line.right, m.RightEdge() + space);
         }
         // Every system but the last runs through the whole column.
-        if (staves > e.stavesPerSystem)
+        if (staves > e.stavesPerSystem) {
             EXPECT_NEAR(lines[0].right, m.RightEdge() - 1, 2);
+        }
     }
 }
 
