@@ -260,6 +260,25 @@ std::unique_ptr<Score> SampleUpbeat()
     return BuildMusic(music, {});
 }
 
+// A flute part far above its stave under a stave of middle notes: the staves
+// move apart so that the high notes and their ledger lines stand clear.
+std::unique_ptr<Score> SampleHighNotes()
+{
+    ImportedMusic music = SampleMusic("High notes", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    const int voices[2][4] = { { B4, A4, B4, G4 }, { C5 + 24, E5 + 24, D5 + 24, C5 + 24 } };
+    for (int v = 0; v < 2; ++v) {
+        DemoStrand s(ClefFromCode(kClefTreble), 0, time);
+        for (int bar = 0; bar < 3; ++bar) {
+            for (int beat = 0; beat < 4; ++beat)
+                s.Note({ voices[v][beat] }, kCrotchetValue);
+            s.Bar();
+        }
+        music.strands.push_back(s.End());
+    }
+    return BuildMusic(music, {});
+}
+
 const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>>>& Samples()
 {
     static const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>>> samples {
@@ -271,6 +290,7 @@ const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>
         { "FourStaves", SampleFourStaves },
         { "SignatureChanges", SampleSignatureChanges },
         { "Upbeat", SampleUpbeat },
+        { "HighNotes", SampleHighNotes },
     };
     return samples;
 }

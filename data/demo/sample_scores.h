@@ -26,7 +26,8 @@ std::unique_ptr<Score> BuildMusic(
 } // namespace demo
 
 // The names of the sample scores ("Triplets", "GraceNotes", "Lyrics",
-// "TiesAcrossLines", "PhrasesAcrossLines", "FourStaves", "SignatureChanges", "Upbeat").
+// "TiesAcrossLines", "PhrasesAcrossLines", "FourStaves", "SignatureChanges", "Upbeat",
+// "HighNotes").
 std::vector<std::string> SampleScoreNames();
 // Builds the sample of that name; null for an unknown name.
 std::unique_ptr<Score> BuildSampleScore(const std::string& name);

@@ -6,6 +6,7 @@
 #include "notation/document/score_wide_operations.h"
 #include "notation/document/stave_entry.h"
 #include "notation/formatting/format_pipeline.h"
+#include "notation/formatting/pitch_range.h"
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/formatting/stem_directions.h"
@@ -113,7 +114,25 @@ void SetDefaultStems(Score& score)
 
 } // namespace
 
-void ImportScoreBuilder::WidenStaveSpacing(Score&) { }
+void ImportScoreBuilder::WidenStaveSpacing(Score& score)
+{
+    // The notes' extent in stave steps from the middle line, over every
+    // strand; the room kept around a stave reaches margin + 4 steps from
+    // the middle line (4 to the outer lines, then the margin).
+    ScorePageLayout* layout = score.PageLayout();
+    if (layout == nullptr)
+        return;
+    BLOC range = MakeScoreRange(score, 0);
+    range.SpanWholePart(0);
+    range.ScopeAllStrands();
+    Span extent {};
+    if (!PitchExtent(range, &extent))
+        return;
+    const int margin = layout->StaveRoom().StaveMargin();
+    const int excess = std::max(extent.high, -extent.low) - (margin + 4);
+    if (excess > 0)
+        layout->SetStaveRoom(margin + excess);
+}
 
 std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)
 {

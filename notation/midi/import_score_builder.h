@@ -22,9 +22,10 @@ public:
     std::unique_ptr<Score> BuildScore(const ImportedMusic& music, int first, int count, CImportModule* module);
 
 protected:
-    // Widens the stave spacing when the music reaches more than 4 units
-    // beyond the stave margins; the application's view layer overrides it
-    // (the score document cannot measure drawn music). Built in: nothing.
+    // Widens the room kept around every stave by the amount the notes reach
+    // beyond it: the notes' pitch extent (stave steps from the middle line,
+    // all strands) against the stave margin + 4. Nothing without a page
+    // plan or a pitched note.
     virtual void WidenStaveSpacing(Score& score);
 };
 

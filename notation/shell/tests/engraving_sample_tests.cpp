@@ -798,3 +798,33 @@ TEST_F(EngravingSampleTests, TiesAcrossALineBreakShowOnBothLinesAndPages)
         EXPECT_GT(inkIn(x0, x1, top.y - 3 * space, top.y + space / 2), space / 2) << "the tie open to the line's end";
     }
 }
+
+// A part far above its stave moves the staves apart: the room kept around
+// every stave grows to the notes' reach, and on the page a blank band of
+// rows separates the stave above from the high notes and their ledger lines.
+TEST_F(EngravingSampleTests, HighNotesMoveTheStaveBelowClearOfTheStaveAbove)
+{
+    current = "HighNotes";
+    CSxwView* view = Open("HighNotes");
+    ASSERT_NE(view, nullptr);
+    // E7 stands 17 steps above the middle line: the margin grows to 13.
+    EXPECT_EQ(PrinterLayoutOf(view->GetScore())->StaveRoom().StaveMargin(), 13);
+    const QImage page = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 10u);
+    // The high E stands 5.5 spaces above the lower stave's top line.
+    ASSERT_GE(lines[5].y - lines[4].y, 6 * space);
+    int blankRows = 0;
+    int longestBlank = 0;
+    for (int y = lines[4].y + 2; y < lines[5].y - 2; ++y) {
+        bool ink = false;
+        // Right of the system's joining line.
+        for (int x = lines[0].left + space; x <= lines[0].right && !ink; ++x)
+            ink = SampleInk(page, x, y);
+        blankRows = ink ? 0 : blankRows + 1;
+        longestBlank = std::max(longestBlank, blankRows);
+    }
+    EXPECT_GE(longestBlank, space / 2) << "the high notes stand clear of the stave above";
+}
