@@ -130,6 +130,7 @@ struct TempoSplitPoint {
     int strand = 0;
     int cell = 0;
     int timeInBar = 0;
+    bool ownInside = false; // the cursor's own strand is inside a cell there
 };
 
 TempoSplitPoint TempoSplitPointAt(const STATE& at)
@@ -141,6 +142,7 @@ TempoSplitPoint TempoSplitPointAt(const STATE& at)
     STATE probe = at;
     std::vector<LNK*> cells;
     point.needed = !TempoAtMusicStart(probe) && !TempoCellsAt(probe, cells);
+    point.ownInside = at.CellOffset() != 0;
     return point;
 }
 
@@ -152,6 +154,8 @@ EditResult TempoCheckSplits(Score& score, const TempoSplitPoint& first, const Te
     for (const TempoSplitPoint* point : { &second, &first }) {
         if (!point->needed)
             continue;
+        if (point->ownInside)
+            return TempoNotAligned(); // the change goes where the cursor's own strand has a cell
         int found = 0;
         const EditResult check = SplitStrandsAt(score, point->strand, point->cell, point->timeInBar, false, &found);
         if (!check.IsOk()) {

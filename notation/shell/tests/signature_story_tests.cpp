@@ -834,4 +834,58 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     EXPECT_TRUE(tempoCells(0).empty());
     EXPECT_TRUE(tempoCells(1).empty());
     EXPECT_EQ(view->GetScore()->StrandAt(1).Count(), lowerCells);
+
+    // Over a block from the second to the fourth crotchet both of its ends
+    // fall inside a minim: both minims are split, the new tempo starts at
+    // the block's start and the old one comes back at its end, in both
+    // strands.
+    view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
+    PumpPosted();
+    for (int guard = 0; guard < 200 && view->Caret().CellIndex() < crotchets[3]; ++guard)
+        Key(view, Qt::Key_Right, Qt::ShiftModifier); // the block grows a time unit at a time
+    ASSERT_EQ(view->Caret().CellIndex(), crotchets[3]);
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
+    ASSERT_TRUE(view->IsBlockSelected());
+    closeAnswer = kAnswerYes;
+    answer = faster;
+    Trigger(cmd::ScoreTempo);
+    closeAnswer = kAnswerNo;
+    const std::vector<int> upperBlock = tempoCells(0);
+    const std::vector<int> lowerBlock = tempoCells(1);
+    ASSERT_EQ(upperBlock.size(), 2u);
+    ASSERT_EQ(lowerBlock.size(), 2u);
+    int notes = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(1))
+        if (CellHasNote(&cell)) {
+            ++notes;
+            EXPECT_EQ(CellDuration(&cell), 16);
+        }
+    EXPECT_EQ(notes, 4) << "both minims as tied crotchets";
+    for (std::size_t j = 0; j < 2; ++j) {
+        STATE a(view->GetScore(), 0);
+        a.MoveToCell(upperBlock[j], 0);
+        STATE b(view->GetScore(), 1);
+        b.MoveToCell(lowerBlock[j], 0);
+        EXPECT_EQ(a.TimePosition(), b.TimePosition()) << j;
+    }
+    EXPECT_EQ(upperBlock[0], crotchets[1]);
+    EXPECT_EQ(upperBlock[1], crotchets[3]);
+
+    // A block whose end lies inside a crotchet of the caret's own stave
+    // cannot take the tempo back there: 10015, nothing changes.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(tempoCells(0).empty());
+    view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
+    PumpPosted();
+    Key(view, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(view->Caret().CellIndex(), crotchets[1]);
+    ASSERT_GT(view->Caret().CellOffset(), 0);
+    const int beepsBefore = beeps;
+    const std::size_t messagesBefore = messages.size();
+    answer = faster;
+    Trigger(cmd::ScoreTempo);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    ASSERT_EQ(messages.size(), messagesBefore + 1);
+    EXPECT_TRUE(tempoCells(0).empty());
+    EXPECT_EQ(view->GetScore()->StrandAt(1).Count(), lowerCells);
 }
