@@ -235,9 +235,12 @@ EditResult ApplyTempo(EditView& view, const TEMPO& tempo, bool show)
     const bool block = view.IsBlockSelected();
     const STATE& from = block ? view.Selection().Start() : view.CaretCursor();
     const TempoSplitPoint first = TempoSplitPointAt(from);
-    TempoSplitPoint second = TempoSplitPointAt(view.Selection().End());
-    if (!block || view.Selection().End().TimePosition() <= from.TimePosition())
-        second.needed = false;
+    // Without a block the selection's end is not looked at (it may be left
+    // over from an earlier command).
+    TempoSplitPoint second = first;
+    second.needed = false;
+    if (block && view.Selection().End().TimePosition() > from.TimePosition())
+        second = TempoSplitPointAt(view.Selection().End());
     Score* score = view.CaretCursor().GetScore();
     if ((first.needed || second.needed) && score != nullptr) {
         int flags = 0;
