@@ -301,7 +301,7 @@ std::pair<int, int> XbGatherAt(Strand& strand, int at)
 }
 
 EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags, int* insertedAt,
-    int* barEnd, bool padded)
+    int* barEnd, bool padded, bool barline)
 {
     if (splitFlags != nullptr)
         *splitFlags = 0;
@@ -362,7 +362,7 @@ EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt
             needsPadding = true;
             continue;
         }
-        if ((point.boundary < 0 && point.split < 0) || point.barlineThere)
+        if ((point.boundary < 0 && point.split < 0) || (barline && point.barlineThere))
             return EditResult(false).SetBeep(true); // nowhere to go, or one bar line there already
         flags |= point.flags;
     }
@@ -412,7 +412,7 @@ EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt
         // line goes in as in any other bar.
         STATE at(&score, strand);
         PadLastBars(at, timeInBar, 0, true);
-        return XbInsert(score, strand, cell, timeInBar, true, nullptr, insertedAt, barEnd, true);
+        return XbInsert(score, strand, cell, timeInBar, true, nullptr, insertedAt, barEnd, true, barline);
     }
 
     // With something to split the bar is re-timed by its values in every
@@ -441,6 +441,8 @@ EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt
             point.boundary = k + before[static_cast<std::size_t>(i)];
             bar.end += run.Count() - replaced;
         }
+        if (!barline)
+            continue;
         LNK& next = target.CellAt(point.boundary);
         LNK barCell(ITM { NOTE(kXbExtraBarlineWord), ItemInfo {} });
         barCell.SetDuration(CellStoredDuration(&next));
@@ -467,14 +469,14 @@ EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt
     }
     // The structural items at the point gather into the bar line's cell, and
     // a beamed group running across the point is formed again there.
-    for (int i = 0; i < strands; ++i) {
+    for (int i = 0; i < strands && barline; ++i) {
         XbBar& bar = bars[static_cast<std::size_t>(i)];
         XbPoint& point = points[static_cast<std::size_t>(i)];
         const auto [gone, goneAfter] = XbGatherAt(score.StrandAt(i), point.boundary);
         point.boundary -= gone;
         bar.end -= gone + goneAfter;
     }
-    for (int i = 0; i < strands; ++i) {
+    for (int i = 0; i < strands && barline; ++i) {
         STATE at(&score, i);
         at.MoveToCell(points[static_cast<std::size_t>(i)].boundary, MoveCurrentStrandOnly);
         const int join = at.TailJoinState();
@@ -493,5 +495,10 @@ EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt
 EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags,
     int* insertedAt, int* barEnd)
 {
-    return XbInsert(score, strand, cell, timeInBar, doIt, splitFlags, insertedAt, barEnd, false);
+    return XbInsert(score, strand, cell, timeInBar, doIt, splitFlags, insertedAt, barEnd, false, true);
+}
+
+EditResult SplitStrandsAt(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags, int* boundary)
+{
+    return XbInsert(score, strand, cell, timeInBar, doIt, splitFlags, boundary, nullptr, false, false);
 }

@@ -41,3 +41,13 @@ inline constexpr int kMsgEndOfMusicSeekingBarline = 15052;
 EditResult InsertExtraBarlineAt(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags,
     int* insertedAt = nullptr, int* barEnd = nullptr);
 
+
+// The same split without the bar line: every strand gets a cell starting at
+// `timeInBar` of the bar (a note, rest or multiplet sounding across it is
+// cut into tied pieces; a strand ending short of it in the last bar of the
+// music is padded), so that an item can then stand at that one point in all
+// strands. With doIt clear only checks and gives the split flags; with it
+// set the strand's index of the cell starting at the point goes to
+// *boundary.
+EditResult SplitStrandsAt(Score& score, int strand, int cell, int timeInBar, bool doIt, int* splitFlags,
+    int* boundary = nullptr);

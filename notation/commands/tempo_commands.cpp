@@ -4,6 +4,7 @@
 
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/extra_barline.h"
 #include "notation/commands/signature_prompts.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
@@ -122,6 +123,90 @@ EditResult TempoNotAligned()
     return result;
 }
 
+// A point of the range where some strand is inside a cell: the strand, cell
+// and time in the bar of the range's cursor there.
+struct TempoSplitPoint {
+    bool needed = false;
+    int strand = 0;
+    int cell = 0;
+    int timeInBar = 0;
+    bool ownInside = false; // the cursor's own strand is inside a cell there
+};
+
+TempoSplitPoint TempoSplitPointAt(const STATE& at)
+{
+    TempoSplitPoint point;
+    point.strand = at.CurrentStrand();
+    point.cell = at.CellIndex();
+    point.timeInBar = at.TimeInBar();
+    STATE probe = at;
+    std::vector<LNK*> cells;
+    point.needed = !TempoAtMusicStart(probe) && !TempoCellsAt(probe, cells);
+    point.ownInside = at.CellOffset() != 0;
+    return point;
+}
+
+// The check run of the splits the tempo change needs (the later point
+// first, as it is split first); the split flags gathered.
+EditResult TempoCheckSplits(Score& score, const TempoSplitPoint& first, const TempoSplitPoint& second, int* flags)
+{
+    *flags = 0;
+    for (const TempoSplitPoint* point : { &second, &first }) {
+        if (!point->needed)
+            continue;
+        if (point->ownInside)
+            return TempoNotAligned(); // the change goes where the cursor's own strand has a cell
+        int found = 0;
+        const EditResult check = SplitStrandsAt(score, point->strand, point->cell, point->timeInBar, false, &found);
+        if (!check.IsOk()) {
+            if (check.HasMessage())
+                return EditResult(check).SetBeep(true);
+            return TempoNotAligned();
+        }
+        *flags |= found;
+    }
+    return EditResult();
+}
+
+// Splits the strands at the range's points (the end first, so the start's
+// cell index still holds) and puts the view's range back on them.
+EditResult TempoDoSplits(EditView& view, Score& score, TempoSplitPoint first, TempoSplitPoint second, bool block)
+{
+    int endCell = second.cell;
+    if (second.needed) {
+        const EditResult result
+            = SplitStrandsAt(score, second.strand, second.cell, second.timeInBar, true, nullptr, &endCell);
+        if (!result.IsOk())
+            return result;
+    }
+    int startCell = first.cell;
+    if (first.needed) {
+        const int before = score.StrandAt(second.strand).Count();
+        const EditResult result = SplitStrandsAt(score, first.strand, first.cell, first.timeInBar, true, nullptr,
+            &startCell);
+        if (!result.IsOk())
+            return result;
+        endCell += score.StrandAt(second.strand).Count() - before; // the pieces all lie before the end
+    }
+    score.RebuildBarIndex(0);
+    score.RebuildLineTable();
+    BLOC& range = view.Selection();
+    const std::uint32_t scope = range.Flags();
+    STATE start(&score, first.strand);
+    start.MoveToCell(std::clamp(startCell, 0, score.StrandAt(first.strand).Count() - 1), 0);
+    start.AlignStrands();
+    range.SetAllCursors(start);
+    if (block) {
+        STATE end(&score, second.strand);
+        end.MoveToCell(std::clamp(endCell, 0, score.StrandAt(second.strand).Count() - 1), 0);
+        end.AlignStrands();
+        range.End() = end;
+    }
+    range.SetFlagWord(scope);
+    view.CaretGoTo(CaretPosition { first.strand, startCell, 0 });
+    return EditResult();
+}
+
 } // namespace
 
 EditResult EditTempo(EditView& view)
@@ -143,10 +228,39 @@ EditResult EditTempo(EditView& view)
 
 EditResult ApplyTempo(EditView& view, const TEMPO& tempo, bool show)
 {
+    // Where some strand is inside a note, rest or multiplet at the range's
+    // start or end, it is split there into tied pieces first, when the user
+    // agrees (16010), so that the tempo change stands at one point in all
+    // strands.
+    const bool block = view.IsBlockSelected();
+    const STATE& from = block ? view.Selection().Start() : view.CaretCursor();
+    const TempoSplitPoint first = TempoSplitPointAt(from);
+    // Without a block the selection's end is not looked at (it may be left
+    // over from an earlier command).
+    TempoSplitPoint second = first;
+    second.needed = false;
+    if (block && view.Selection().End().TimePosition() > from.TimePosition())
+        second = TempoSplitPointAt(view.Selection().End());
+    Score* score = view.CaretCursor().GetScore();
+    if ((first.needed || second.needed) && score != nullptr) {
+        int flags = 0;
+        const EditResult check = TempoCheckSplits(*score, first, second, &flags);
+        if (!check.IsOk())
+            return check;
+        const char* what = (flags & kSplitMultiplet) != 0 ? "multiplets"
+            : (flags & kSplitNote) != 0                   ? "notes"
+                                                          : "rests";
+        if ((flags & (kSplitMultiplet | kSplitNote | kSplitRest)) != 0 && !view.AskYesNoText(16010, what))
+            return EditResult(false).SetBeep(true);
+    }
     const EditSnapshot edit = BeginEdit(view);
     if (edit.blockSelected == 0)
         view.Selection().Start() = view.CaretCursor();
-    const EditResult result = SetTempo(view, view.Selection(), true, tempo, show);
+    EditResult result;
+    if ((first.needed || second.needed) && score != nullptr)
+        result = TempoDoSplits(view, *score, first, second, block);
+    if (result.IsOk())
+        result = SetTempo(view, view.Selection(), true, tempo, show);
     EndEdit(view, edit);
     return result;
 }

@@ -512,6 +512,43 @@ TEST(ExtraBarline, ANoteAcrossThePointIsSplitIntoTiedPiecesOnlyWhenDone)
     EXPECT_EQ(minims.Count(), cells);
 }
 
+// The same split without a bar line (a tempo change's way to one point in
+// every strand): the minim is cut into tied crotchets, no bar line goes in,
+// the boundary is the second piece, and a point at an extra bar line
+// already there is no obstacle.
+TEST(ExtraBarline, SplittingWithoutABarlineLeavesTheStrandsMeetingAtThePoint)
+{
+    auto score = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }),
+                               ExtraBarlineStrand({ kMinim, kMinim }) },
+        { 0, 1 });
+    int flags = -1;
+    ASSERT_TRUE(SplitStrandsAt(*score, 0, 3, 16, false, &flags).IsOk());
+    EXPECT_EQ(flags, kSplitNote);
+    int boundary = -1;
+    ASSERT_TRUE(SplitStrandsAt(*score, 0, 3, 16, true, nullptr, &boundary).IsOk());
+    EXPECT_EQ(boundary, 3) << "the second crotchet of the caret's strand";
+    EXPECT_EQ(ExtraBarlineCell(*score, 0), -1);
+    EXPECT_EQ(ExtraBarlineCell(*score, 1), -1);
+    const Strand& lower = score->StrandAt(1);
+    ASSERT_TRUE(CellHasNote(&lower.CellAt(2)) && CellHasNote(&lower.CellAt(3)));
+    EXPECT_EQ(CellDuration(&lower.CellAt(2)), 16);
+    EXPECT_EQ(CellDuration(&lower.CellAt(3)), 16);
+    EXPECT_EQ(field::tie.Get(lower.CellAt(2).item.word.w), 1u);
+    EXPECT_EQ(CellPositions(score->StrandAt(0))[3], CellPositions(lower)[3]) << "both meet at the point";
+
+    // With everything meeting already nothing is split; a bar line at the
+    // point does not refuse it.
+    auto barred = MakeScore({ ExtraBarlineStrand({ kCrotchet, kCrotchet, kCrotchet, kCrotchet }),
+                                ExtraBarlineStrand({ kMinim, kMinim }) },
+        { 0, 1 });
+    ASSERT_TRUE(InsertExtraBarlineAt(*barred, 0, 4, 32, true, nullptr).IsOk());
+    const int cells = barred->StrandAt(1).Count();
+    flags = -1;
+    ASSERT_TRUE(SplitStrandsAt(*barred, 0, 4, 32, true, &flags).IsOk());
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(barred->StrandAt(1).Count(), cells);
+}
+
 TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
 {
     struct Case {

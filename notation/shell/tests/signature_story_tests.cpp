@@ -11,12 +11,14 @@
 #include "notation/dialogs/sheets/score_properties.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/dialogs/spin_button.h"
+#include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/document/score_page_layout.h"
 #include "notation/formatting/score_passes.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
@@ -743,3 +745,147 @@ TEST_F(SignatureStoryTests, ConcertOctaveUpOverHighNotesOffersWiderStaveSpacing)
 }
 
 } // namespace
+
+// A tempo change where the second stave's minim sounds across the caret's
+// time: the user is asked before notes are split; Yes cuts the minim into two
+// tied crotchets and the tempo change stands at one point in both strands,
+// as one undo step.
+TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheUserAgrees)
+{
+    const NewScoreMemory remembered = RememberedNewScore();
+    CSxwView* view = NewScore(2);
+    RememberedNewScore() = remembered;
+    ASSERT_NE(view, nullptr);
+    // Two minims on the second stave, four crotchets on the first.
+    Key(view, Qt::Key_Down, Qt::ControlModifier);
+    Key(view, Qt::Key_2);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Up, Qt::ControlModifier);
+    view->CaretGoTo(CaretPosition { 0, 1, 0 });
+    PumpPosted();
+    Key(view, Qt::Key_3);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    const Score* score = view->GetScore();
+    std::vector<int> crotchets;
+    for (int k = 0; k < score->StrandAt(0).Count(); ++k)
+        if (CellHasNote(&score->StrandAt(0).CellAt(k)))
+            crotchets.push_back(k);
+    ASSERT_EQ(crotchets.size(), 4u);
+    const int lowerCells = score->StrandAt(1).Count();
+    const auto tempoCells = [view](int strand) {
+        const Score* score = view->GetScore(); // undo puts a score back in place
+        std::vector<int> out;
+        for (int k = 0; k < score->StrandAt(strand).Count(); ++k)
+            if (CellFindItem(&score->StrandAt(strand).CellAt(k), ItemIsTempoChange) != nullptr)
+                out.push_back(k);
+        return out;
+    };
+    const auto faster = [](QDialog& d) {
+        SpinAt(&d, CTempoDlg::kTempoSpin)->Step(1);
+        d.accept();
+        return d.result();
+    };
+
+    // On the second crotchet, No: nothing changes.
+    view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
+    PumpPosted();
+    const std::string undoBefore = UndoText(view);
+    closeAnswer = kAnswerNo;
+    answer = faster;
+    Trigger(cmd::ScoreTempo);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This operation will split one or more notes.\nDo you wish to continue with it?");
+    EXPECT_TRUE(tempoCells(0).empty());
+    EXPECT_EQ(score->StrandAt(1).Count(), lowerCells);
+    EXPECT_EQ(UndoText(view), undoBefore);
+
+    // Yes: the minim is two tied crotchets and the tempo change stands in
+    // both strands at the same time.
+    closeAnswer = kAnswerYes;
+    answer = faster;
+    Trigger(cmd::ScoreTempo);
+    closeAnswer = kAnswerNo;
+    const std::vector<int> upper = tempoCells(0);
+    const std::vector<int> lower = tempoCells(1);
+    ASSERT_EQ(upper.size(), 1u);
+    ASSERT_EQ(lower.size(), 1u);
+    STATE upperAt(view->GetScore(), 0);
+    upperAt.MoveToCell(upper[0], 0);
+    STATE lowerAt(view->GetScore(), 1);
+    lowerAt.MoveToCell(lower[0], 0);
+    EXPECT_EQ(upperAt.TimePosition(), lowerAt.TimePosition());
+    std::vector<const LNK*> lowerNotes;
+    for (const LNK& cell : score->StrandAt(1))
+        if (CellHasNote(&cell))
+            lowerNotes.push_back(&cell);
+    ASSERT_EQ(lowerNotes.size(), 3u);
+    EXPECT_EQ(CellDuration(lowerNotes[0]), 16);
+    EXPECT_EQ(CellDuration(lowerNotes[1]), 16);
+    EXPECT_EQ(CellDuration(lowerNotes[2]), 32);
+    EXPECT_EQ(field::tie.Get(lowerNotes[0]->item.word.w), 1u);
+    EXPECT_EQ(field::scl.Get(lowerNotes[0]->item.word.w), field::scl.Get(lowerNotes[1]->item.word.w));
+    EXPECT_NE(CellFindItem(lowerNotes[1], ItemIsTempoChange), nullptr) << "on the second piece";
+    EXPECT_EQ(Pitches(view).size(), 4u) << "the crotchets of the first stave stay";
+
+    // One undo step takes the tempo change and the split away.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(tempoCells(0).empty());
+    EXPECT_TRUE(tempoCells(1).empty());
+    EXPECT_EQ(view->GetScore()->StrandAt(1).Count(), lowerCells);
+
+    // Over a block from the second to the fourth crotchet both of its ends
+    // fall inside a minim: both minims are split, the new tempo starts at
+    // the block's start and the old one comes back at its end, in both
+    // strands.
+    view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
+    PumpPosted();
+    for (int guard = 0; guard < 200 && view->Caret().CellIndex() < crotchets[3]; ++guard)
+        Key(view, Qt::Key_Right, Qt::ShiftModifier); // the block grows a time unit at a time
+    ASSERT_EQ(view->Caret().CellIndex(), crotchets[3]);
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
+    ASSERT_TRUE(view->IsBlockSelected());
+    closeAnswer = kAnswerYes;
+    answer = faster;
+    Trigger(cmd::ScoreTempo);
+    closeAnswer = kAnswerNo;
+    const std::vector<int> upperBlock = tempoCells(0);
+    const std::vector<int> lowerBlock = tempoCells(1);
+    ASSERT_EQ(upperBlock.size(), 2u);
+    ASSERT_EQ(lowerBlock.size(), 2u);
+    int notes = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(1))
+        if (CellHasNote(&cell)) {
+            ++notes;
+            EXPECT_EQ(CellDuration(&cell), 16);
+        }
+    EXPECT_EQ(notes, 4) << "both minims as tied crotchets";
+    for (std::size_t j = 0; j < 2; ++j) {
+        STATE a(view->GetScore(), 0);
+        a.MoveToCell(upperBlock[j], 0);
+        STATE b(view->GetScore(), 1);
+        b.MoveToCell(lowerBlock[j], 0);
+        EXPECT_EQ(a.TimePosition(), b.TimePosition()) << j;
+    }
+    EXPECT_EQ(upperBlock[0], crotchets[1]);
+    EXPECT_EQ(upperBlock[1], crotchets[3]);
+
+    // A block whose end lies inside a crotchet of the caret's own stave
+    // cannot take the tempo back there: 10015, nothing changes.
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(tempoCells(0).empty());
+    view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
+    PumpPosted();
+    Key(view, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(view->Caret().CellIndex(), crotchets[1]);
+    ASSERT_GT(view->Caret().CellOffset(), 0);
+    const int beepsBefore = beeps;
+    const std::size_t messagesBefore = messages.size();
+    answer = faster;
+    Trigger(cmd::ScoreTempo);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    ASSERT_EQ(messages.size(), messagesBefore + 1);
+    EXPECT_TRUE(tempoCells(0).empty());
+    EXPECT_EQ(view->GetScore()->StrandAt(1).Count(), lowerCells);
+}
