@@ -1,4 +1,5 @@
 #include "notation/commands/clipboard_commands.h"
+#include "notation/commands/music_end_tidy.h"
 
 #include "notation/commands/accidentals.h"
 #include "notation/commands/bar_operations.h"
@@ -299,7 +300,7 @@ EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw, int 
         BLOC widened(range);
         widened.Widen(1, 1);
         FormatEditedBars(widened);
-        RemoveZombiesInRange(view, range);
+        RemoveZombiesKeepingTimes(view, range);
         BLOC fresh(view.Selection());
         ReformatAfterEdit(view, fresh);
         view.SendViewHint(8, 0, false);

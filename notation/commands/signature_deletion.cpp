@@ -1,4 +1,5 @@
 #include "notation/commands/signature_deletion.h"
+#include "notation/commands/music_end_tidy.h"
 
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
@@ -119,7 +120,7 @@ EditResult SigDeleteStartTime(EditView& view, RangeHolder& selection, bool redra
         const bool changed = ReformatAfterEdit(view, range, &firstChanged);
         if (redraw)
             InvalidateFromChange(view, range, changed, firstChanged);
-        RemoveZombiesInRange(view, range);
+        RemoveZombiesKeepingTimes(view, range);
     }
     return result;
 }

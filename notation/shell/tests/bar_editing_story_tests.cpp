@@ -541,11 +541,11 @@ TEST_F(BarEditingStoryTests, GoToBarSelectWholePieceAndTheBlockScopeFromTheirKey
 
 TEST_F(BarEditingStoryTests, BackspaceLeavesABarLineAndTakesTheNoteBeforeOne)
 {
-    NewScoreOfSemibreves(2);
+    NewScoreOfSemibreves(3);
     const std::vector<int> bars = MainBarlines();
     const std::vector<int> notes = Notes();
-    ASSERT_EQ(bars.size(), 2u);
-    ASSERT_EQ(notes.size(), 2u);
+    ASSERT_EQ(bars.size(), 3u);
+    ASSERT_EQ(notes.size(), 3u);
 
     // Just after a bar line the step back reaches the bar line, which
     // Delete leaves alone: nothing changes and nothing beeps.
@@ -558,10 +558,18 @@ TEST_F(BarEditingStoryTests, BackspaceLeavesABarLineAndTakesTheNoteBeforeOne)
     // On a bar line: the semibreve before it goes.
     CaretTo(bars[1]);
     Key(Qt::Key_Backspace);
-    EXPECT_EQ(Notes(), std::vector<int> { notes[0] });
+    EXPECT_EQ(Notes(), (std::vector<int> { notes[0], notes[2] }));
     EXPECT_TRUE(CellHasGhostRest(&Cells().CellAt(notes[1])));
     EXPECT_EQ(view->Caret().CellIndex(), notes[1]);
     EXPECT_EQ(MainBarlines(), bars);
+
+    // On the last bar line: the last semibreve goes and the end of the music
+    // is tidied, the two bars left empty at its end with it.
+    CaretTo(bars[2]);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Notes(), std::vector<int> { notes[0] });
+    EXPECT_EQ(MainBarlines(), std::vector<int> { bars[0] });
+    EXPECT_LT(view->Caret().CellIndex(), Cells().Count());
 }
 
 TEST_F(BarEditingStoryTests, JustifyLeftAndFullFromTheLayoutMenuRedrawTheLines)

@@ -895,3 +895,44 @@ TEST_F(MusicEditingStoryTests, AHairpinFromTheToolBarSpansTheBlockAndTakesThePla
 }
 
 } // namespace
+
+// The main bar lines left in strand 0 (zombies swept or not).
+int LiveMainBarlines(const Score& score)
+{
+    int n = 0;
+    for (const LNK& cell : score.StrandAt(0)) {
+        if (CellHasMainBarline(&cell))
+            ++n;
+    }
+    return n;
+}
+
+TEST_F(MusicEditingStoryTests, DeletingTheLastBarsMusicTidiesTheEndOfTheMusicAndUndoBringsItBack)
+{
+    const std::string sourcePath = WriteScore("source.sx", true, 0);
+    CSxwView* view = Open(sourcePath);
+    ASSERT_NE(view, nullptr);
+    const std::string music = MusicSummary(*view->GetScore(), 0);
+    const int bars = LiveMainBarlines(*view->GetScore());
+    const int cells = view->GetScore()->StrandAt(0).Count();
+    ASSERT_EQ(bars, 2);
+    // From the second bar's first cell (the triplet) to the end of the piece.
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    while (!view->Caret().TestCell(CellHasMultipletStart) && !view->Caret().AtEndOfPart())
+        Key(view, Qt::Key_Right);
+    ASSERT_FALSE(view->Caret().AtEndOfPart());
+    Key(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(view, Qt::Key_Delete);
+
+    const Score& score = *view->GetScore();
+    const std::string after = MusicSummary(score, 0);
+    EXPECT_EQ(LiveMainBarlines(score), 1) << "the emptied last bar goes: " << after;
+    EXPECT_LT(score.StrandAt(0).Count(), cells) << after;
+    EXPECT_EQ(after.find("m"), std::string::npos) << after;
+    EXPECT_EQ(music.rfind(after, 0), 0u) << "the first bar stays as it was: " << after;
+    EXPECT_EQ(score.Bars().Count(), 3) << "the bar index: the start, the one bar line, the end";
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MusicSummary(*view->GetScore(), 0), music);
+    EXPECT_EQ(LiveMainBarlines(*view->GetScore()), 2);
+}
