@@ -112,14 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        if (view != nullptr)
-            view->Document().SetModifiedFlag(false);
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        CloseShownApplication(app, frame);
         RememberedNewScore() = newScoreMemory; // the stave count a test chose is not kept
     }
 

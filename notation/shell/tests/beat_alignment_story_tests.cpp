@@ -56,14 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        if (view != nullptr)
-            view->Document().SetModifiedFlag(false);
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        CloseShownApplication(app, frame);
         RememberedNewScore() = newScoreMemory;
     }
 

@@ -126,15 +126,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
-            if (auto* v = dynamic_cast<CSxwView*>(w->widget()))
-                v->Document().SetModifiedFlag(false);
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        CloseShownApplication(app, frame);
     }
 
     static QAction* FindAction(const QList<QAction*>& actions, UINT id)

@@ -73,15 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
-            if (auto* v = dynamic_cast<CSxwView*>(w->widget()))
-                v->Document().SetModifiedFlag(false);
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        CloseShownApplication(app, frame);
     }
 
     void Trigger(UINT id)

@@ -5,11 +5,14 @@
 #include "platform/ui/control_id.h"
 #include "notation/commands/command_table.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_view.h"
 #include "notation/shell/view_dialog_commands.h"
 #include "platform/ui/message_box.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QDialog>
 
@@ -238,4 +241,19 @@ unsigned UnbuiltEditCommand()
             return static_cast<unsigned>(entry.id);
     }
     return 0;
+}
+
+void CloseShownApplication(std::unique_ptr<TestApplication>& app, CMainFrame* frame)
+{
+    if (frame != nullptr) {
+        for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
+            if (auto* v = dynamic_cast<CSxwView*>(w->widget()))
+                v->Document().SetModifiedFlag(false);
+    }
+    if (app)
+        app->ExitInstance();
+    app.reset();
+    SetModalHook({});
+    SetMessageBoxHook({});
+    SetBeepHook({});
 }

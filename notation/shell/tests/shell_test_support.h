@@ -116,3 +116,8 @@ CMainFrame* StartShownApplication(std::unique_ptr<TestApplication>& app, const s
 // condition holds in any open score (0 when every such command is built):
 // the score view must keep it disabled.
 unsigned UnbuiltEditCommand();
+
+// Ends a window test: every open score is marked unchanged (no save
+// question), the program exits and the dialog, message-box and beep hooks
+// are taken away.
+void CloseShownApplication(std::unique_ptr<TestApplication>& app, CMainFrame* frame);
