@@ -89,6 +89,9 @@ EditResult PcNamedItem(BLOC& range, int itemIndex, const PitchChange& change, bo
     return EditResult(false);
 }
 
+// Defined with the other height moves below.
+EditResult PcMoveVertically(EditView& view, int itemIndex, int amount, bool notes);
+
 } // namespace
 
 EditResult PitchChangeRange(BLOC& range, int itemIndex, const PitchChange& change, bool apply)
@@ -327,40 +330,15 @@ EditResult EnterToCaretLine(EditView& view)
     const int amount = 2 * s - ItmHeight(item, clef, key);
     if (amount == 0)
         return EditResult(false).SetBeep(true);
-    const EditSnapshot edit = BeginEdit(view);
-    RangeHolder holder(view.Selection().Start());
-    static_cast<BLOC&>(holder) = view.Selection();
-    holder.SetItemIndex(std::max(index, 0));
-    const EditResult room = CheckVerticalRoom(holder, amount);
-    if (!room.IsOk()) {
-        EndEdit(view, edit);
-        return room;
-    }
-    const CaretPosition at = view.CaretSavedPosition();
-    view.HideCaret();
-    EditResult result = MoveHolderVertically(holder, amount, true);
-    if (result.IsOk()) {
-        BLOC spacing(view.Selection());
-        spacing.Widen(1, 1);
-        spacing.ScopeAllStrands();
-        SpacingPass1(spacing, true);
-        ReformatAfterEdit(view, view.Selection());
-        view.SendViewHint(kHintRepaintFromLine, 0, true);
-    } else if (!result.HasMessage()) {
-        result.SetBeep(true);
-    }
-    view.CaretGoTo(at);
-    view.ShowCaret();
-    view.ResyncOtherViews();
-    EndEdit(view, edit);
-    return result;
+    return PcMoveVertically(view, std::max(index, 0), amount, false);
 }
 
 namespace {
 
 // The music of the selection moved by a height amount (two per stave step),
-// with accidentals, stems, ties and spacing redone.
-EditResult PcMoveVertically(EditView& view, int itemIndex, int amount)
+// with the spacing redone, and with accidentals, stems and ties too when
+// notes moved (`notes`).
+EditResult PcMoveVertically(EditView& view, int itemIndex, int amount, bool notes)
 {
     const EditSnapshot edit = BeginEdit(view);
     RangeHolder holder(view.Selection().Start());
@@ -377,13 +355,15 @@ EditResult PcMoveVertically(EditView& view, int itemIndex, int amount)
     if (result.IsOk()) {
         BLOC bars(view.Selection());
         bars.Widen(1, 1);
-        const RangeSnapshot wide(bars);
-        FormatAccidentals(bars, 0, -1, kAccidentalsDropOptional, true);
-        bars.Restore(wide);
-        SetStemDirections(bars, kStemRuleDefault, true);
-        bars.Restore(wide);
-        FormatTies(bars, 0);
-        bars.Restore(wide);
+        if (notes) {
+            const RangeSnapshot wide(bars);
+            FormatAccidentals(bars, 0, -1, kAccidentalsDropOptional, true);
+            bars.Restore(wide);
+            SetStemDirections(bars, kStemRuleDefault, true);
+            bars.Restore(wide);
+            FormatTies(bars, 0);
+            bars.Restore(wide);
+        }
         bars.ScopeAllStrands();
         SpacingPass1(bars, true);
         ReformatAfterEdit(view, view.Selection());
@@ -440,7 +420,7 @@ EditResult DragPitch(EditView& view, int amount)
         return EditResult(false);
     if (height == 0)
         return EditResult(false);
-    return PcMoveVertically(view, itemIndex, height);
+    return PcMoveVertically(view, itemIndex, height, true);
 }
 
 EditCallback PitchChangeCommandCallback(int id)
