@@ -64,6 +64,7 @@ EditResult RemoveMultipletCommand(EditView& view);
 
 // Split: refused (beep) with a block, inside a cell, on a cell without a
 // note, rest or chord symbol, or for an item that gives fewer than two parts.
+// A grace-note cell splits into two grace notes (SplitGraceNoteCommand).
 EditResult SplitNoteCommand(EditView& view, int mode);
 
 // The callbacks for the binding table (empty for other ids).
