@@ -6,13 +6,16 @@
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/piano_entry_commands.h"
 #include "notation/commands/rhythm_commands.h"
 #include "notation/commands/spacing_commands.h"
+#include "notation/commands/stave_spacing_offer.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
+#include "notation/document/stave_gaps.h"
 #include "notation/formatting/beaming.h"
 #include "notation/formatting/note_entry.h"
 #include "notation/formatting/opcode.h"
@@ -32,6 +35,7 @@
 #include "notation/model/strand.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -251,7 +255,7 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
 EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t keysHigh)
 {
     STATE& caret = view.CaretCursor();
-    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr || view.IsBlockSelected())
+    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr)
         return EditResult(false).SetBeep(true);
     NOTE words[8];
     int outside = 0;
@@ -264,9 +268,15 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
         ItemToRest(&words[0]);
         count = 1;
     } else {
-        count = ChordNotesFromMidi(words, keysLow, keysHigh, caret.Key(), nullptr, &outside);
+        // Only the keys the caret's stave can show under its clef and key.
+        const std::optional<StaveGaps> room = ScoreStaveRoom(*caret.GetScore());
+        const auto [lowStep, highStep] = caret.StaveExtent(room ? *room : StaveGaps());
+        Span keys;
+        SpanFromStaveSteps(&keys, lowStep, highStep, caret.ClefBeforeCell(), caret.KeyValue());
+        count = ChordNotesFromMidi(words, keysLow, keysHigh, caret.Key(), &keys, &outside);
         if (count <= 0)
-            return EditResult(false).SetBeep(true);
+            return outside > 0 ? EditResult(false).SetMessage(kMessageKeyOutsideStave)
+                               : EditResult(false).SetBeep(true);
         for (int i = 0; i < count; ++i)
             ItemSetValueAndDots(&words[i], ItemValue(&entry), ItemDots(&entry));
         view.EntryNoteTakePitch(words[0], true);
@@ -274,7 +284,14 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
     EditResult result = EditResult(false).SetBeep(true);
     view.HideCaret();
     const bool onCell = caret.CellOffset() == 0;
-    if (onCell && (caret.TestCell(CellHasNote) || caret.HasVisibleRest()) && !caret.HasWholeBar()) {
+    if (view.IsBlockSelected()) {
+        // Over a block a rest turns its notes into rests and keys join the
+        // chords of its notes.
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = rest ? ConvertToRestsOnRange(view, view.Selection(), true, false, true)
+                      : AddPitchesToChordsOnRange(view, view.Selection(), true, words, count);
+        EndEdit(view, snapshot);
+    } else if (onCell && (caret.TestCell(CellHasNote) || caret.HasVisibleRest()) && !caret.HasWholeBar()) {
         // On a note the keys join its chord (a rest turns it into a rest); on
         // a shown rest the chord replaces it (a rest changes nothing).
         if (caret.TestCell(CellHasNote)) {
@@ -311,6 +328,16 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
         EndEdit(view, snapshot);
     }
     view.ShowCaret();
+    if (outside > 0) {
+        // Keys outside the stave were dropped: the warning goes with the
+        // outcome, and what was entered stays entered (and undoable).
+        const bool entered = result.IsOk();
+        result.SetMessage(kMessageKeyOutsideStave);
+        if (entered) {
+            result.SetOk(true);
+            result.SetBeep(false);
+        }
+    }
     return result;
 }
 

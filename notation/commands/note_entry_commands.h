@@ -65,8 +65,12 @@ EditResult EnterNoteOrChordOnRange(
 // A chord played on the MIDI keyboard (up to eight keys, the bytes of two
 // words, 255 for none): one cell of notes in the caret's key with the entry
 // note's value, entered as Space enters a note (over ghost rests or at the
-// end of the music); the entry note takes the lowest pitch. No key, or no
-// place to enter, is a failure with a beep.
+// end of the music); the entry note takes the lowest pitch. With a block a
+// rest turns its notes into rests and keys join the chords of its notes.
+// Keys the caret's stave cannot show (its extent under the page plan's
+// stave room, clef and key) are dropped with message 15036; what the other
+// keys entered stays a success. No key, or no place to enter, is a failure
+// with a beep.
 EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t keysHigh);
 
 // Writes the items over the ghost rests at the caret as a one-cell run; no

@@ -347,27 +347,11 @@ EditResult NsOrnamentCommand(EditView& view, int type)
     return result;
 }
 
-EditResult NsGraceCommand(EditView& view, bool appoggiatura)
+// After a grace cell went in (or changed): the caret kept on its note, the
+// bars around respaced and their stems set, the lines laid out again.
+EditResult NsFinishGraceEdit(EditView& view, const EditSnapshot& edit, BLOC& range, const RangeSnapshot& snapshot,
+    const CaretPosition& caret, int strandIndex, int cellsBefore, EditResult result)
 {
-    const NOTE entry = EntryItemAtCaret(view, false);
-    const EditSnapshot edit = BeginEdit(view);
-    BLOC& range = view.Selection();
-    {
-        BLOC probe(range);
-        const EditResult dry = appoggiatura ? NsInsertAppoggiatura(probe, entry, false)
-                                            : NsInsertAcciaccatura(probe, entry, false);
-        if (!dry.IsOk()) {
-            EndEdit(view, edit);
-            return EditResult(false).SetBeep(true);
-        }
-    }
-    const RangeSnapshot snapshot(range);
-    const CaretPosition caret = view.CaretSavedPosition();
-    view.HideCaret();
-    const int strandIndex = range.Start().CurrentStrand();
-    const int cellsBefore = range.GetScore()->StrandAt(strandIndex).Count();
-    EditResult result = appoggiatura ? NsInsertAppoggiatura(range, entry, true)
-                                     : NsInsertAcciaccatura(range, entry, true);
     // A new grace cell before the caret's note keeps the caret on the note.
     const int added = range.GetScore()->StrandAt(strandIndex).Count() - cellsBefore;
     CaretPosition caretAfter = caret;
@@ -391,6 +375,57 @@ EditResult NsGraceCommand(EditView& view, bool appoggiatura)
     view.ResyncOtherViews();
     EndEdit(view, edit);
     return result;
+}
+
+EditResult NsGraceCommand(EditView& view, bool appoggiatura)
+{
+    const NOTE entry = EntryItemAtCaret(view, false);
+    const EditSnapshot edit = BeginEdit(view);
+    BLOC& range = view.Selection();
+    {
+        BLOC probe(range);
+        const EditResult dry = appoggiatura ? NsInsertAppoggiatura(probe, entry, false)
+                                            : NsInsertAcciaccatura(probe, entry, false);
+        if (!dry.IsOk()) {
+            EndEdit(view, edit);
+            return EditResult(false).SetBeep(true);
+        }
+    }
+    const RangeSnapshot snapshot(range);
+    const CaretPosition caret = view.CaretSavedPosition();
+    view.HideCaret();
+    const int strandIndex = range.Start().CurrentStrand();
+    const int cellsBefore = range.GetScore()->StrandAt(strandIndex).Count();
+    EditResult result = appoggiatura ? NsInsertAppoggiatura(range, entry, true)
+                                     : NsInsertAcciaccatura(range, entry, true);
+    return NsFinishGraceEdit(view, edit, range, snapshot, caret, strandIndex, cellsBefore, result);
+}
+
+// The grace note at the caret split in two: a copy of its cell's first
+// grace note goes in just before it, and the group is made whole again.
+EditResult NsSplitGraceCommand(EditView& view)
+{
+    const EditSnapshot edit = BeginEdit(view);
+    BLOC& range = view.Selection();
+    STATE& start = range.Start();
+    const ITM* grace = start.CellOffset() == 0 ? NsFirstGrace(start.Cell()) : nullptr;
+    if (grace == nullptr || CellFindFirst(start.Cell(), ItemHasDuration) != 0) {
+        EndEdit(view, edit);
+        return EditResult(false).SetBeep(true);
+    }
+    const ITM copy = *grace;
+    range.ScopeCurrentStrandOnly();
+    const RangeSnapshot snapshot(range);
+    const CaretPosition caret = view.CaretSavedPosition();
+    view.HideCaret();
+    const int strandIndex = start.CurrentStrand();
+    Strand& strand = range.GetScore()->StrandAt(strandIndex);
+    const int cellsBefore = strand.Count();
+    STATE& w = range.Working();
+    w = start;
+    w.InsertCellItems(MoveBackward, copy, MoveCurrentStrandOnly);
+    const EditResult result(NsRegroupGraces(strand, w.CellIndex()));
+    return NsFinishGraceEdit(view, edit, range, snapshot, caret, strandIndex, cellsBefore, result);
 }
 
 EditResult NsNoteHeadsCommand(EditView& view, int style)
@@ -778,4 +813,9 @@ EditCallback NoteStyleCommandCallback(int id)
     default:
         return {};
     }
+}
+
+EditResult SplitGraceNoteCommand(EditView& view)
+{
+    return NsSplitGraceCommand(view);
 }

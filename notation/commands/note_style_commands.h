@@ -51,6 +51,12 @@ bool PutOrnament(STATE& at, int type, bool apply);
 // is the grace note's).
 EditResult InsertGraceNote(BLOC& range, const NOTE& entry, bool appoggiatura, bool apply);
 
+// Split note (any of the three split commands) on a grace-note cell: a copy
+// of the cell's first grace note goes in before it and the group of grace
+// notes is made whole again (two become a beamed group). Not at a cell
+// start, or on a cell without a grace note: a failure with a beep.
+EditResult SplitGraceNoteCommand(EditView& view);
+
 // Note-head style 0-3 (`sty2`) on the named note or rest, or on every note
 // and rest of the range; fails when there is none.
 EditResult SetNoteHeads(BLOC& range, int itemIndex, int style, bool apply);

@@ -1,9 +1,11 @@
 #include "notation/commands/rhythm_commands.h"
 
 #include "notation/commands/accidentals.h"
+#include "notation/commands/chord_entry_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/note_style_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/item_cursor.h"
@@ -27,6 +29,7 @@
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/pitch.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/lnk.h"
 #include "notation/model/strand.h"
@@ -369,6 +372,30 @@ EditResult ConvertRestsToNotesOnRange(
     return EditResult(true);
 }
 
+EditResult AddPitchesToChordsOnRange(EditView& view, BLOC& range, bool invalidate, const NOTE* words, int count)
+{
+    if (range.GetScore() == nullptr || words == nullptr || count <= 0)
+        return RhythmBeep();
+    const auto addAll = [words, count](STATE& at, bool apply) {
+        if (at.CellOffset() != 0 || !at.HasPitchedNote())
+            return false;
+        const CLEF clef = at.ClefBeforeCell();
+        const ValuePair key = at.KeyValue();
+        bool took = false;
+        for (int i = 0; i < count; ++i)
+            took = AddStepToChord(at, ItemStaveStep(&words[i], clef, key), ItemAccidental(&words[i]), true, apply)
+                || took;
+        return took;
+    };
+    if (!RhythmVisitCells(range, true, [&](int, STATE& at, LNK*) { return addAll(at, false); }))
+        return RhythmBeep();
+    view.HideCaret();
+    RhythmVisitCells(range, false, [&](int, STATE& at, LNK*) { return addAll(at, true); });
+    RhythmFormatCells(view, range, invalidate);
+    view.ShowCaret();
+    return EditResult(true);
+}
+
 EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, bool ghost, bool notes)
 {
     if (range.GetScore() == nullptr)
@@ -575,6 +602,8 @@ EditResult SplitNoteCommand(EditView& view, int mode)
     if (view.EditDocument() == nullptr || score == nullptr || view.IsBlockSelected() || caret.CellOffset() != 0)
         return RhythmBeep();
     const LNK* cell = caret.Cell();
+    if (cell != nullptr && CellFindFirst(cell, ItemHasDuration) == 0 && CellHasGrace(cell))
+        return SplitGraceNoteCommand(view); // a grace note splits into two grace notes
     if (cell == nullptr || (CellFindFirst(cell, ItemHasDuration) == 0) || CellHasGhostRest(cell))
         return RhythmBeep();
     view.HideCaret();

@@ -36,6 +36,12 @@ inline constexpr int kSplitLongShort = 2;
 EditResult ConvertRestsToNotesOnRange(
     EditView& view, BLOC& range, bool invalidate, const NOTE* words, int count, bool ghost, bool visible);
 
+// The pitches of `words` join the chord of every note cell of the range (in
+// every strand in scope), each at its stave step under the clef and key of
+// the cell; steps a chord has already are left out. No cell that takes a
+// pitch: failed with a beep, nothing changes.
+EditResult AddPitchesToChordsOnRange(EditView& view, BLOC& range, bool invalidate, const NOTE* words, int count);
+
 // Notes to rests over the range's cells: a note or chord (`notes`; its
 // leading grace notes go too) becomes one rest of its value, a ghost rest
 // (`ghost`) a shown rest. Nothing that qualifies: failed with a beep.
@@ -58,6 +64,7 @@ EditResult RemoveMultipletCommand(EditView& view);
 
 // Split: refused (beep) with a block, inside a cell, on a cell without a
 // note, rest or chord symbol, or for an item that gives fewer than two parts.
+// A grace-note cell splits into two grace notes (SplitGraceNoteCommand).
 EditResult SplitNoteCommand(EditView& view, int mode);
 
 // The callbacks for the binding table (empty for other ids).

@@ -3,6 +3,7 @@
 
 #include "notation/dialogs/piano_keyboard_bar.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/main_frame_note_bar.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_status_bar.h"
 #include "platform/profile/profile.h"
@@ -47,7 +48,7 @@ const std::map<UINT, const char*>& ButtonLabels()
         { cmd::HelpAbout, "About" },
         { cmd::HelpContext, "Help" },
         { cmd::NoteBarButton1, "Note" },
-        { cmd::NoteBarButton2, "Chord" },
+        { cmd::NoteBarButton2, "1/4" },
         { 33707, "1/64" },
         { 33706, "1/32" },
         { 33705, "1/16" },
@@ -166,6 +167,7 @@ bool CMainFrame::CreateBars()
         app_.Actions().AttachIdle(bar);
         bars_.push_back(bar);
     }
+    InstallNoteBarHandlers(*this, Bar(0xE804), app_.Actions());
     status_ = new CSxwStatusBar(this);
     setStatusBar(status_);
     if (!status_->SetIndicators({ 0, cmd::IndicatorBar, cmd::IndicatorPart, cmd::IndicatorStave,

@@ -12,6 +12,8 @@
 #include "notation/document/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
@@ -25,6 +27,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/midi/capture/midi_inject_device.h"
 #include "platform/midi/midi_in_devices.h"
+#include "platform/ui/command_actions.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "shell_test_support.h"
@@ -32,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -660,6 +664,184 @@ TEST_F(RhythmStoryTests, ChordsPlayedOnTheMidiKeyboardAreEnteredThroughTheMidiIn
     Undo();
     EXPECT_EQ(Music(), "n1/3 r/3 n5/2 | ");
     port.Connect(false, false);
+}
+
+// With a block the keys played join the chords of the block's notes (the
+// rest stays) and a rest turns its notes into rests; keys the stave cannot
+// show are dropped with the "outside the range" warning while the others are
+// entered, as one undoable step.
+TEST_F(RhythmStoryTests, MidiChordsJoinTheBlocksChordsAndKeysOffTheStaveAreDroppedWithAWarning)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.Note(1, kCrotchet).Note(2, kCrotchet).Rest(kMinim);
+        Bar(b);
+    });
+    const std::string original = "n1/3 n2/3 r/2 | ";
+    ASSERT_EQ(Music(), original);
+    frame->activateWindow();
+    view->setFocus();
+    PumpPosted();
+    if (!view->hasFocus())
+        GTEST_SKIP() << "the platform gives no focus";
+    const auto keys = [](std::initializer_list<int> played) {
+        std::uint32_t words[2] = { 0xFFFFFFFFu, 0xFFFFFFFFu };
+        int i = 0;
+        for (int k : played) {
+            std::uint32_t& w = words[i / 4];
+            w = (w & ~(0xFFu << (8 * (i % 4)))) | (static_cast<std::uint32_t>(k) << (8 * (i % 4)));
+            ++i;
+        }
+        return std::pair<std::uint32_t, std::uint32_t>(words[0], words[1]);
+    };
+    const auto send = [&](std::pair<std::uint32_t, std::uint32_t> w) {
+        view->ViewMessage(WM_SX_MIDICHORD, w.first, static_cast<LPARAM>(w.second));
+        PumpPosted();
+    };
+    const auto warned = [this] {
+        for (const std::string& w : messages)
+            if (w.find("outside the range which will currently fit on the stave") != std::string::npos)
+                return true;
+        return false;
+    };
+
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    send(keys({ 67 })); // G above middle C
+    EXPECT_EQ(Music(), "n5/3+n1/3 n5/3+n2/3 r/2 | ");
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    EXPECT_TRUE(view->IsBlockSelected()) << "the block stays";
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // Both words 0: the block's notes become rests.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    send({ 0u, 0u });
+    EXPECT_EQ(Music(), "r/3 r/3 r/2 | ");
+    Undo();
+    EXPECT_EQ(Music(), original);
+    EXPECT_FALSE(warned());
+
+    // The lowest A of a piano with the G: the G is entered on the rest, the A
+    // is dropped with the warning, and the entry is one undo step.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_FALSE(view->IsBlockSelected());
+    CaretAt(TimedCell(2));
+    send(keys({ 21, 67 }));
+    EXPECT_EQ(Music(), "n1/3 n2/3 n5/2 | ") << "the G in place of the rest, the A dropped";
+    EXPECT_TRUE(warned());
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    Undo();
+    EXPECT_EQ(Music(), original);
+
+    // Only keys off the stave: nothing is entered, the warning again.
+    messages.clear();
+    CaretAt(TimedCell(2));
+    send(keys({ 21, 108 }));
+    EXPECT_EQ(Music(), original);
+    EXPECT_TRUE(warned());
+}
+
+// The "Note" bar's two buttons change the entry note with the mouse: the
+// left button flattens (button 0) or shortens (button 1) it, the right one
+// sharpens or lengthens it; the buttons show the accidental and the value.
+// The piano bar takes the clef at the caret.
+TEST_F(RhythmStoryTests, TheNoteBarButtonsChangeTheEntryNoteAndThePianoFollowsTheCaretsClef)
+{
+    OpenScore([](testmusic::StrandBuilder& b) { FourCrotchets(b); Bar(b); });
+    QToolBar* bar = frame->Bar(0xE804);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->actions().size(), 2);
+    QWidget* accidental = bar->widgetForAction(bar->actions()[0]);
+    QWidget* value = bar->widgetForAction(bar->actions()[1]);
+    ASSERT_NE(accidental, nullptr);
+    ASSERT_NE(value, nullptr);
+    const NOTE saved = frame->EntryNote();
+    NOTE crotchet = saved;
+    ItemSetValue(&crotchet, 3);
+    ItemSetAccidental(&crotchet, 0);
+    frame->SetEntryNote(crotchet);
+    const auto click = [&](QWidget* button, Qt::MouseButton which) {
+        QTest::mouseClick(button, which, Qt::NoModifier, button->rect().center());
+        PumpPosted();
+        app->Actions().IdleUpdate();
+    };
+    const auto valueNow = [&] {
+        const NOTE n = frame->EntryNote();
+        return ItemValue(&n);
+    };
+    const auto accidentalNow = [&] {
+        const NOTE n = frame->EntryNote();
+        return ItemAccidental(&n);
+    };
+    click(value, Qt::LeftButton);
+    EXPECT_EQ(valueNow(), 4) << "shorter: a quaver";
+    EXPECT_EQ(bar->actions()[1]->text().toStdString(), "1/8");
+    click(value, Qt::RightButton);
+    click(value, Qt::RightButton);
+    EXPECT_EQ(valueNow(), 2) << "longer twice: a minim";
+    EXPECT_EQ(bar->actions()[1]->text().toStdString(), "1/2");
+    click(accidental, Qt::LeftButton);
+    EXPECT_EQ(accidentalNow(), 2) << "flattened";
+    EXPECT_EQ(bar->actions()[0]->text().toStdString(), "Note b");
+    click(accidental, Qt::RightButton);
+    click(accidental, Qt::RightButton);
+    EXPECT_EQ(accidentalNow(), 1) << "sharpened";
+    EXPECT_EQ(bar->actions()[0]->text().toStdString(), "Note #");
+    // At the shortest value a further shortening only beeps.
+    NOTE shortest = frame->EntryNote();
+    ItemSetValue(&shortest, 7);
+    frame->SetEntryNote(shortest);
+    const int beepsBefore = beeps;
+    click(value, Qt::LeftButton);
+    EXPECT_EQ(valueNow(), 7);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    frame->SetEntryNote(saved);
+    EXPECT_EQ(Music(), "n1/3 n2/3 n3/3 n4/3 | ") << "the score is not touched";
+
+    PianoKeyboardBar* piano = frame->PianoBar();
+    ASSERT_NE(piano, nullptr);
+    piano->SetClef(ClefFromCode(kClefBass));
+    CaretAt(TimedCell(1));
+    app->Actions().IdleUpdate();
+    EXPECT_EQ(piano->Clef().code, kClefTreble) << "the piano shows the treble clef of the caret";
+}
+
+// # on a grace note splits it in two: a copy goes in before it and the two
+// become a beamed group of semiquaver grace notes; Ctrl+Z takes it back.
+TEST_F(RhythmStoryTests, AGraceNoteSplitsIntoTwoJoinedGraceNotes)
+{
+    OpenScore([](testmusic::StrandBuilder& b) { FourCrotchets(b); Bar(b); });
+    const int second = TimedCell(1);
+    CaretAt(second, 0, 2);
+    Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier); // an acciaccatura before the second note
+    const auto graces = [&] {
+        std::vector<const ITM*> found;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (const ITM* g = CellFindItem(&cell, ItemIsGrace))
+                found.push_back(g);
+        return found;
+    };
+    ASSERT_EQ(graces().size(), 1u);
+    const NOTE pitch = graces()[0]->word;
+    const std::string music = Music();
+
+    CaretAt(second); // the grace cell
+    Char('#', Qt::ShiftModifier);
+    const std::vector<const ITM*> split = graces();
+    ASSERT_EQ(split.size(), 2u);
+    for (const ITM* g : split) {
+        EXPECT_EQ(ItemScaleStep(&g->word), ItemScaleStep(&pitch));
+        EXPECT_EQ(ItemOctave(&g->word), ItemOctave(&pitch));
+        EXPECT_EQ(field::typ.Get(g->word.w), 5u) << "a group of semiquavers";
+    }
+    EXPECT_EQ(field::tjn.Get(split[0]->word.w), 1u) << "the first joined to the second";
+    EXPECT_EQ(field::tjn.Get(split[1]->word.w), 0u);
+    EXPECT_EQ(Music(), music) << "the timed music is untouched";
+    EXPECT_EQ(UndoLabel(), "&Undo rhythm edit\tCtrl+Z");
+    Undo();
+    EXPECT_EQ(graces().size(), 1u);
 }
 
 // The on-screen piano of the "Piano keyboard" bar: a click on a key enters
