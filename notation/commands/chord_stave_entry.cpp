@@ -5,6 +5,9 @@
 #include "notation/commands/note_entry_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/document/score_document.h"
+#include "notation/model/chord_record.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/chord_word.h"
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr int kChordRepeatCommand = 33136;
+constexpr int kEnterChordSymbolCommand = 33114;
 
 int IsTimedChordSymbol(const NOTE* w)
 {
@@ -116,13 +120,19 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
             return true;
         });
     } else if (caret.GhostRestAround()) {
+        const KEY key = caret.StoredKey();
         const EditSnapshot snapshot = BeginEdit(view);
         result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance);
         EndEdit(view, snapshot);
+        if (result.IsOk())
+            RememberChord(view, item, key);
     } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
+        const KEY key = caret.StoredKey();
         const EditSnapshot snapshot = BeginEdit(view);
         result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance);
         EndEdit(view, snapshot);
+        if (result.IsOk())
+            RememberChord(view, item, key);
     }
     if (result.IsOk() && (flags & EntryFlag::kNoEcho) == 0)
         EchoChordSymbol(view, view.CaretCursor(), item);
@@ -132,8 +142,26 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
     return result;
 }
 
+bool RememberChord(EditView& view, const NOTE& word, KEY key)
+{
+    ScoreDocument* doc = view.EditDocument();
+    Score* score = doc != nullptr ? doc->GetScore() : nullptr;
+    if (score == nullptr || !ItemIsChordSymbol(&word))
+        return false;
+    score->AddRecentChord(ChordRecordInit(word, key));
+    return true;
+}
+
 EditCallback ChordStaveCommandCallback(int id)
 {
+    if (id == kEnterChordSymbolCommand) {
+        // Chord names on ordinary staves are not entered yet: a beep there.
+        return [](EditView& v) {
+            if (!CaretOnChordStave(v))
+                return EditResult(false).SetBeep(true);
+            return EnterOnChordStave(v, EntryFlag::kChordStave);
+        };
+    }
     if (id != kChordRepeatCommand)
         return {};
     return [](EditView& v) {

@@ -10,6 +10,7 @@
 
 #include "notation/commands/edit_executor.h"
 #include "notation/model/edit_result.h"
+#include "notation/model/key.h"
 #include "notation/model/note.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ NOTE ChordWordAtCaret(EditView& view);
 bool PreviousChordSymbol(const STATE& cursor, NOTE* word);
 // The chord-stave form of the keyboard entry (flags of EntryFlag).
 EditResult EnterOnChordStave(EditView& view, std::uint32_t flags);
-// The callbacks of the chord-stave commands (Chord repeat, 33136); empty for
-// other ids.
+// Adds a timed chord symbol, spelled in the key, to the score's recently used
+// chords; false (nothing added) for any other word or without a score.
+bool RememberChord(EditView& view, const NOTE& word, KEY key);
+// The callbacks of the chord-stave commands (Enter chord symbol, 33114, and
+// Chord repeat, 33136); empty for other ids.
 EditCallback ChordStaveCommandCallback(int id);

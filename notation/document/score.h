@@ -30,6 +30,7 @@
 #include "notation/document/text_store.h"
 #include "notation/document/tune_settings.h"
 #include "notation/model/byte_array.h"
+#include "notation/model/chord_record.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/model/strand.h"
@@ -461,6 +462,12 @@ public:
     const std::string& BackupFileName() const { return backupFileName_; }
     void SetBackupFileName(std::string name) { backupFileName_ = std::move(name); }
 
+    // --- Recently used chord symbols (this session; not stored in the file) --
+    // Adds the record at the end of the list; an earlier record of the same
+    // name leaves the list first, so each chord appears once, the latest last.
+    void AddRecentChord(const ChordRecord& record);
+    const std::vector<ChordRecord>& RecentChords() const { return recentChords_; }
+
     // --- Backup copies ------------------------------------------------------------
     // SaveToFile(name); on success the backup file name becomes name and the
     // previous backup file is deleted when its name differed (without regard
@@ -507,4 +514,5 @@ private:
     std::string midiFileName_;
     std::string backupFileName_;
     std::shared_ptr<PlaySchedule> playSchedule_;
+    std::vector<ChordRecord> recentChords_;
 };

@@ -38,6 +38,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class PianoKeyboardBar;
+class ChordToolBar;
 class ScoreViewLink;
 struct KeyTranslation;
 
@@ -74,6 +75,8 @@ public:
     static const std::vector<BarSpec>& BarTable();
     // The on-screen piano of the "Piano keyboard" bar (its key button posts 33710).
     PianoKeyboardBar* PianoBar() const { return piano_; }
+    // The "Chord symbols" bar's chord button and recent-chord list.
+    ChordToolBar* ChordBar() const { return chordBar_; }
 
     ScoreViewLink* ActiveScoreView() const;
     bool RedrawActiveView();
@@ -187,12 +190,12 @@ private:
     CSxwApp& app_;
     NOTE entryNote_ { 3, 3 };
     NOTE chordWord_ { kDefaultChordWord };
-    NOTE previousChordWord_ { kDefaultChordWord };
     CSxwStatusBar* status_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     std::vector<QMenu*> menus_;
     std::vector<QToolBar*> bars_;
     PianoKeyboardBar* piano_ = nullptr;
+    ChordToolBar* chordBar_ = nullptr;
     ShortcutTable shortcuts_ { true };
     CommandTable commands_;
     int previewMark_ = 0;

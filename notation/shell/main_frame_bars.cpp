@@ -4,6 +4,7 @@
 #include "notation/dialogs/piano_keyboard_bar.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame_note_bar.h"
+#include "notation/shell/chord_tool_bar.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_status_bar.h"
 #include "platform/profile/profile.h"
@@ -29,6 +30,7 @@ constexpr char kBarStateKey[] = "State";
 constexpr char kStatusBarKey[] = "StatusBar";
 constexpr int kBarStateVersion = 1;
 constexpr int kPianoBarId = 0xE806;
+constexpr int kChordBarId = 0xE81A;
 
 // Short button labels until the bars draw their pictures.
 const std::map<UINT, const char*>& ButtonLabels()
@@ -164,6 +166,8 @@ bool CMainFrame::CreateBars()
                 keys->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             bar->addWidget(piano_);
         }
+        if (spec.controlId == kChordBarId)
+            chordBar_ = new ChordToolBar(bar, [this](UINT id) { app_.Router().Dispatch(id); });
         app_.Actions().AttachIdle(bar);
         bars_.push_back(bar);
     }

@@ -1,28 +1,39 @@
-// The main frame's current chord for chord-symbol entry: New chord (33133,
-// F11) edits it in the chord selector, Select previously used chord (33132,
-// Shift+F11) swaps it with the chord chosen before.
+// The main frame's current chord for chord-symbol entry, shown on the chord
+// tool bar's chord button: New chord (33133, F11, or the chord button) edits
+// it in the chord selector and enters it at the caret; Select previously
+// used chord (33132, Shift+F11) drops down the score's recently used chords,
+// from which a choice becomes the current chord and is entered.
 #include "notation/shell/main_frame.h"
 
 #include "notation/dialogs/chord_selector.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/chord_style.h"
+#include "notation/shell/chord_tool_bar.h"
 #include "notation/shell/score_doc_template.h"
+#include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_view.h"
 
 namespace {
 
 constexpr UINT kFrameNewChord = 33133;
 constexpr UINT kFramePreviousChord = 33132;
+constexpr UINT kFrameEnterChordSymbol = 33114;
 
 } // namespace
 
 void CMainFrame::SetChordWord(NOTE word)
 {
-    if (ChordWordEquals(&word, &chordWord_))
-        return;
-    previousChordWord_ = chordWord_;
     chordWord_ = word;
+    if (chordBar_ != nullptr) {
+        ChordStyle style = ChordStyleInit();
+        KEY key = 0;
+        if (auto* view = dynamic_cast<CSxwView*>(ActiveScoreView()); view != nullptr && view->GetScore()) {
+            style = view->GetScore()->Texts().ChordStyle();
+            key = view->Caret().StoredKey();
+        }
+        chordBar_->SetChordRecord(ChordRecordInit(word, key), style);
+    }
 }
 
 void CMainFrame::BindChordCommands()
@@ -34,21 +45,28 @@ void CMainFrame::BindChordCommands()
             NOTE word = chordWord_;
             KEY key = 0;
             ChordStyle style = ChordStyleInit();
-            if (auto* view = dynamic_cast<CSxwView*>(ActiveScoreView()); view != nullptr && view->GetScore()) {
+            auto* view = dynamic_cast<CSxwView*>(ActiveScoreView());
+            if (view != nullptr && view->GetScore()) {
                 key = view->Caret().StoredKey();
                 style = view->GetScore()->Texts().ChordStyle();
             }
             int bold = 0;
-            if (RunChordSelector(word, key, style, bold, GlobalOptions(), this) == 1)
-                SetChordWord(word);
+            if (RunChordSelector(word, key, style, bold, GlobalOptions(), this) != 1)
+                return;
+            SetChordWord(word);
+            // The chosen chord goes in at the caret at once (its own undo step).
+            if (view != nullptr)
+                app_.Router().Dispatch(kFrameEnterChordSymbol);
         },
         WithShortcut());
     t.On(
         kFramePreviousChord,
         [this](UINT) {
-            const NOTE previous = previousChordWord_;
-            previousChordWord_ = chordWord_;
-            chordWord_ = previous;
+            auto* view = dynamic_cast<CSxwView*>(ActiveScoreView());
+            if (chordBar_ == nullptr || view == nullptr || view->GetScore() == nullptr)
+                return;
+            chordBar_->ToggleChordList(view->GetScore()->RecentChords(), view->GetScore()->Texts().ChordStyle(),
+                [this](const ChordRecord& r) { SetChordWord(r.word); });
         },
         WithShortcut());
 }

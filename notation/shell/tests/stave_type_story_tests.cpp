@@ -395,25 +395,28 @@ TEST_F(StaveTypeStoryTests, SpaceOnAChordStaveEntersChordSymbolsAtTheCaretsRoot)
     };
     key(Qt::Key_F11);
     EXPECT_TRUE(selector) << "F11 opens the chord selector";
-    key(Qt::Key_Space);
     std::vector<NOTE> entered = symbols();
-    ASSERT_EQ(entered.size(), 1u) << "Space enters a chord symbol";
-    const int firstRoot = static_cast<int>(field::scl.Get(entered[0].w));
-    EXPECT_NE(firstRoot, 0);
-    EXPECT_GT(ItemDuration(&entered[0]), 0) << "a timed symbol";
+    ASSERT_EQ(entered.size(), 1u) << "the chosen chord is entered at once";
     EXPECT_EQ(ChordQuality(&entered[0]), 1) << "the chosen minor chord";
+    key(Qt::Key_Space);
+    entered = symbols();
+    ASSERT_EQ(entered.size(), 2u) << "Space enters the current chord again";
+    const int firstRoot = static_cast<int>(field::scl.Get(entered[1].w));
+    EXPECT_NE(firstRoot, 0);
+    EXPECT_GT(ItemDuration(&entered[1]), 0) << "a timed symbol";
+    EXPECT_EQ(ChordQuality(&entered[1]), 1);
 
     key(Qt::Key_Up);
     key(Qt::Key_Space);
     entered = symbols();
-    ASSERT_EQ(entered.size(), 2u);
-    EXPECT_EQ(static_cast<int>(field::scl.Get(entered[1].w)), firstRoot % 7 + 1) << "one step up, one degree up";
+    ASSERT_EQ(entered.size(), 3u);
+    EXPECT_EQ(static_cast<int>(field::scl.Get(entered[2].w)), firstRoot % 7 + 1) << "one step up, one degree up";
 
     QTest::keyClick(view, '/');
     PumpPosted();
     entered = symbols();
-    ASSERT_EQ(entered.size(), 3u) << "Chord repeat";
-    EXPECT_TRUE(ChordWordEquals(&entered[2], &entered[1]));
+    ASSERT_EQ(entered.size(), 4u) << "Chord repeat";
+    EXPECT_TRUE(ChordWordEquals(&entered[3], &entered[2]));
 
     // The symbols are drawn one after the other.
     std::vector<int> cells;
@@ -421,16 +424,16 @@ TEST_F(StaveTypeStoryTests, SpaceOnAChordStaveEntersChordSymbolsAtTheCaretsRoot)
     for (int i = 0; i < strand.Count(); ++i)
         if (CellHasChordSymbol(&strand.CellAt(i)))
             cells.push_back(i);
-    ASSERT_EQ(cells.size(), 3u);
+    ASSERT_EQ(cells.size(), 4u);
     STATE a(view->GetScore(), 0);
-    a.MoveToCell(cells[0], MoveCurrentStrandOnly);
+    a.MoveToCell(cells[1], MoveCurrentStrandOnly);
     STATE b(view->GetScore(), 0);
-    b.MoveToCell(cells[1], MoveCurrentStrandOnly);
+    b.MoveToCell(cells[2], MoveCurrentStrandOnly);
     EXPECT_LT(view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x,
         view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x);
 
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_LT(symbols().size(), 3u) << "undone";
+    EXPECT_LT(symbols().size(), 4u) << "undone";
 }
 
 } // namespace
