@@ -15,6 +15,9 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/model/note.h"
+#include "notation/cursor/state.h"
+#include "notation/render/page_metrics.h"
+#include "notation/render/score_drawer.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
@@ -586,4 +589,38 @@ TEST_F(LyricsStoryTests, AddLyricLineAsksForTheSideAndRefusesAFullSide)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("A lyric line cannot be inserted"), std::string::npos) << messages[0];
     EXPECT_EQ(structure.LyricMap().AllLines().size(), lines + 7);
+}
+
+// A click on a lyric line opens the editor there, under the note clicked;
+// a click on the stave itself does not.
+TEST_F(LyricsStoryTests, ClickOnALyricLineOpensTheEditorUnderTheNote)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    int third = -1;
+    for (int k = 0, notes = 0; k < strand.Count() && third < 0; ++k)
+        if (CellHasNote(&strand.CellAt(k)) && ++notes == 3)
+            third = k;
+    ASSERT_GT(third, 0);
+    STATE at(view->GetScore(), 0);
+    at.MoveToCell(third, 0);
+    const auto click = [&](int down) {
+        const CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+        POINT device { p.x + 2, p.y + down };
+        view->Drawer().LogicalToDevice(&device, 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(device.x, device.y));
+        PumpPosted();
+    };
+    const PageMetrics& m = view->Drawer().Metrics();
+    click(0);
+    EXPECT_FALSE(view->IsTextEntryOpen()) << "on the stave";
+    const int centre = m.TextLineOffset(0, 1);
+    const int depth = m.TextLineOffset(0, 2) - centre;
+    click(centre + depth / 2);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->CaretEditorLyricLine(), line);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), third);
+    EXPECT_EQ(beeps, 0);
 }
