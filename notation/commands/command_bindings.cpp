@@ -11,6 +11,7 @@
 #include "notation/commands/enharmonics.h"
 #include "notation/commands/hairpin_commands.h"
 #include "notation/commands/item_entry_commands.h"
+#include "notation/commands/lyric_line_enable.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/note_style_commands.h"
 #include "notation/commands/phrase_mark_commands.h"
@@ -108,7 +109,8 @@ bool EditCommandOwnTest(const EditView& view, int id)
         return CanExecute(view, EnableFlag::kNotPlaying);
     default:
         return SignatureCommandOwnTest(view, id) || BarCommandOwnTest(view, id) || PianoKeyOwnTest(view, id)
-            || (IsClipboardOwnTest(id) && ClipboardCommandOwnTest(view, id));
+            || (IsClipboardOwnTest(id) && ClipboardCommandOwnTest(view, id))
+            || LyricLineCommandOwnTest(view, id);
     }
 }
 

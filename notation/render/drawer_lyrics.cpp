@@ -105,6 +105,28 @@ int CScoreDrawer::LyricLineOffset(int stave, int line) const
     return metrics_.TextLineOffset(stave, position);
 }
 
+int CScoreDrawer::LyricLineAtTarget(const PointTarget& hit) const
+{
+    const ::Score* score = DrawnScore();
+    if (score == nullptr || hit.stave < 0)
+        return -1;
+    // Line n > 0 takes [centre + d(n-1), centre + dn) below the centre line,
+    // line n < 0 [nd - centre, (n+1)d - centre) above it (TextLineOffset).
+    const int centre = metrics_.TextLineOffset(hit.stave, 1);
+    const int d = metrics_.TextLineOffset(hit.stave, 2) - centre;
+    if (d <= 0)
+        return -1;
+    const int down = -hit.above;
+    int position = 0;
+    if (down >= centre)
+        position = (down - centre) / d + 1;
+    else if (down < -centre)
+        position = -((-centre - down - 1) / d + 1);
+    else
+        return -1;
+    return score->Structure().LyricLineAtPosition(hit.stave, position);
+}
+
 int CScoreDrawer::TextWidthTenths(const std::string& text) const
 {
     if (dc_ == nullptr || text.empty() || metrics_.UnitX() <= 0)

@@ -323,7 +323,11 @@ public:
         int strandEntry = -1;
         int page = 0;
         int zone = 0;
+        int above = 0; // logical units above the stave's centre line
     };
+    // The lyric line of the hit's stave under the point (by the line's band
+    // beside the stave); -1 on the stave or where no line lies.
+    int LyricLineAtTarget(const PointTarget& hit) const;
     int PageZoneAt(int x, int y) const { return PageZone(x, y, area_.page); }
     int PageZone(int x, int y, int page) const;
     bool PointToPosition(int x, int y, PointTarget& out) { return PointToPosition(x, y, area_.page, out); }

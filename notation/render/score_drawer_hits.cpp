@@ -138,6 +138,7 @@ bool CScoreDrawer::PointToPosition(int x, int y, int page, PointTarget& out)
         return false;
     const int j = out.stave;
     const int above = bandTop + m.StaveSpace(j, 1) + m.StaveDepth(j) / 2 - at.y;
+    out.above = above;
     out.step = m.UnitY() != 0 ? above / m.UnitY() : 0;
     out.strandEntry = m.StaveStrandAt(j, above);
 

@@ -234,6 +234,8 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::ScoreCombine, "C&ombine strands\t{"),
     Item(cmd::LyricLineAdd, "Add &lyric line"),
     Item(cmd::LyricLineRemove, "&Remove lyric line"),
+    Item(cmd::LyricLineMoveUp, "Move lyric line &up"),
+    Item(cmd::LyricLineMoveDown, "Move lyric line &down"),
     Sep(),
     Item(cmd::ChordSymbol, "New c&hord\tF11"),
     Item(cmd::ChordSymbolFromList, "Select chor&d\tShift+F11"),

@@ -563,9 +563,9 @@ int CR::MoveToPoint(int x, int y, bool scroll, int* outItem)
     Show();
     if (scroll)
         ScrollIntoView();
-    // The hit test names no lyric line under the point.
+    // The lyric line under the point, when there is one.
     if (outItem != nullptr)
-        *outItem = -1;
+        *outItem = drawer->LyricLineAtTarget(hit);
     return 1;
 }
 

@@ -2,6 +2,8 @@
 // side of the drawer and the caret, mouse, keys, focus and messages.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/shell/lyric_line_commands.h"
+
 #include "notation/shell/view_playback.h"
 
 #include "notation/commands/edit_executor.h"
@@ -449,6 +451,8 @@ void CSxwView::mouseReleaseEvent(QMouseEvent* event)
     int item = -1;
     if (caret_.ButtonUp(dragPoint_, drag, &item) == 0)
         Beep();
+    else if (item >= 0)
+        OpenLyricLine(*this, static_cast<std::int16_t>(item)); // a click on a lyric line
 }
 
 void CSxwView::wheelEvent(QWheelEvent* event)

@@ -19,6 +19,7 @@
 #include "notation/shell/beat_scope_commands.h"
 #include "notation/shell/piano_entry_command.h"
 #include "notation/shell/view_dialog_commands.h"
+#include "notation/shell/lyric_line_commands.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/view_update_hint.h"
@@ -158,7 +159,8 @@ void CSxwView::BindCommands()
 EditCallback ScoreViewEditCallback(int id)
 {
     for (EditCallback (*area)(int) :
-        { EditCommandCallback, ViewDialogCommandCallback, BeatScopeCommandCallback, PianoEntryCommandCallback }) {
+        { EditCommandCallback, ViewDialogCommandCallback, BeatScopeCommandCallback, PianoEntryCommandCallback,
+            LyricLineCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }

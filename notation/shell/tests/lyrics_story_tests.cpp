@@ -15,10 +15,14 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/model/note.h"
+#include "notation/cursor/state.h"
+#include "notation/render/page_metrics.h"
+#include "notation/render/score_drawer.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/lyric_line_commands.h"
 #include "notation/shell/text_entry.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/message_box.h"
@@ -32,11 +36,13 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,12 +60,15 @@ protected:
                 files->selectFile(QString::fromStdString(savePath));
                 return static_cast<int>(QDialog::Accepted);
             }
+            dialogs.push_back(dialog.windowTitle().toStdString());
+            if (onDialog)
+                return onDialog(dialog);
             dialog.accept(); // the New Score dialog
             return dialog.result();
         });
         SetMessageBoxHook([this](MessageBoxRequest& r) {
             messages.push_back(r.text);
-            return kAnswerNo;
+            return answer;
         });
         SetBeepHook([this](unsigned) { ++beeps; });
         frame = StartShownApplication(app, root);
@@ -111,8 +120,8 @@ protected:
     }
 
     // A new score with six crotchets (a bar line after the fourth) and one
-    // lyric line below the stave (anchored in the strand's first cell, as
-    // the lyric-line commands leave it); the caret on the first note.
+    // lyric line below the stave added by its command; the caret on the
+    // first note, the editor closed.
     CSxwView* ScoreWithLyricLine(std::int16_t* lineOut)
     {
         Trigger(cmd::FileNew);
@@ -128,10 +137,14 @@ protected:
             QTest::keyClick(view, Qt::Key_Space);
             PumpPosted();
         }
-        Score* score = view->GetScore();
-        const auto part = static_cast<std::int16_t>(score->Parts().Id(0));
-        const std::int16_t line = score->Parts().LyricLineMap().Add(part, 1);
-        CellLyricGetOrAdd(&score->StrandAt(0).CellAt(0), line);
+        // Score > Add lyric line; the question's default is below the
+        // stave, and the editor opens on the new line.
+        Trigger(cmd::LyricLineAdd);
+        const std::int16_t line = static_cast<std::int16_t>(view->CaretEditorLyricLine());
+        if (line < 0)
+            return nullptr;
+        view->CloseEditor();
+        view->setFocus();
         view->Document().SetModifiedFlag(false);
         QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
         PumpPosted();
@@ -182,6 +195,9 @@ protected:
     CMainFrame* frame = nullptr;
     std::string savePath;
     std::vector<std::string> messages;
+    std::vector<std::string> dialogs;
+    std::function<int(QDialog&)> onDialog;
+    int answer = kAnswerNo;
     int beeps = 0;
 };
 
@@ -447,3 +463,164 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
 }
 
 } // namespace
+
+// Score > Lyric lines with the editor open: a new line goes on the editor's
+// side as the outermost one, without a question, and the editor moves to it;
+// the lines move past each other and across the stave; the outermost one
+// cannot go further; removing a line takes all its syllables and its anchor.
+TEST_F(LyricsStoryTests, LyricLinesAreAddedMovedAndRemovedFromTheirCommands)
+{
+    std::int16_t first = -1;
+    CSxwView* view = ScoreWithLyricLine(&first);
+    ASSERT_NE(view, nullptr);
+    const ScoreStructure& structure = view->GetScore()->Structure();
+    EXPECT_EQ(structure.LyricLinePosition(first), 1);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(view->CaretEditorLyricLine(), first);
+    Type("la ");
+    dialogs.clear();
+
+    Trigger(cmd::LyricLineAdd);
+    const int second = view->CaretEditorLyricLine();
+    ASSERT_GE(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(dialogs.empty()) << "no question while the editor is open";
+    EXPECT_EQ(structure.LyricLinePosition(static_cast<std::int16_t>(second)), 2);
+    EXPECT_EQ(UndoText(view), "&Undo lyric line\tCtrl+Z");
+    EXPECT_EQ(Syllables(view, first), (std::vector<std::string> { "la" })) << "the typed syllable was kept";
+    Type("mi ");
+    EXPECT_EQ(Syllables(view, second), (std::vector<std::string> { "mi" }));
+
+    // Up from +2 exchanges with the line at +1; up from +1 crosses the stave.
+    Trigger(cmd::LyricLineMoveUp);
+    EXPECT_EQ(structure.LyricLinePosition(static_cast<std::int16_t>(second)), 1);
+    EXPECT_EQ(structure.LyricLinePosition(first), 2);
+    EXPECT_EQ(view->CaretEditorLyricLine(), second) << "the editor reopens on the moved line";
+    Trigger(cmd::LyricLineMoveUp);
+    EXPECT_EQ(structure.LyricLinePosition(static_cast<std::int16_t>(second)), -1);
+    EXPECT_EQ(structure.LyricLinePosition(first), 1);
+    EXPECT_EQ(beeps, 0);
+    Trigger(cmd::LyricLineMoveUp);
+    EXPECT_EQ(beeps, 1) << "the outermost line goes no further";
+    EXPECT_EQ(structure.LyricLinePosition(static_cast<std::int16_t>(second)), -1);
+    EXPECT_EQ(UndoText(view), "&Undo lyric line\tCtrl+Z");
+
+    // With the editor above the stave, a new line goes above, outermost.
+    Trigger(cmd::LyricLineAdd);
+    const int third = view->CaretEditorLyricLine();
+    ASSERT_GE(third, 0);
+    EXPECT_EQ(structure.LyricLinePosition(static_cast<std::int16_t>(third)), -2);
+    EXPECT_TRUE(dialogs.empty());
+
+    // Remove asks first: No keeps the line.
+    view->CloseEditor();
+    ASSERT_EQ(OpenLyricLine(*view, static_cast<std::int16_t>(second)).IsOk(), true);
+    messages.clear();
+    Trigger(cmd::LyricLineRemove);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Delete lyric line?"), std::string::npos) << messages[0];
+    EXPECT_EQ(structure.LyricLinePosition(static_cast<std::int16_t>(second)), -1);
+    answer = kAnswerYes;
+    Trigger(cmd::LyricLineRemove);
+    answer = kAnswerNo;
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->GetScore()->PartOfLyricLine(static_cast<std::int16_t>(second)), -1)
+        << "every syllable of the line went, the anchor too";
+    EXPECT_TRUE(Syllables(view, second).empty());
+    EXPECT_EQ(structure.LyricMap().Find(static_cast<std::int16_t>(second)), nullptr);
+    EXPECT_FALSE(OpenLyricLine(*view, static_cast<std::int16_t>(second)).IsOk());
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Syllables(view, first), (std::vector<std::string> { "la" }));
+    EXPECT_EQ(UndoText(view), "&Undo lyric line\tCtrl+Z");
+
+    // Undo brings the line back with its syllable.
+    view->setFocus();
+    Trigger(cmd::EditUndo);
+    EXPECT_NE(view->GetScore()->PartOfLyricLine(static_cast<std::int16_t>(second)), -1);
+    EXPECT_EQ(Syllables(view, second), (std::vector<std::string> { "mi" }));
+}
+
+// With the editor closed, Add lyric line asks for the side: Cancel changes
+// nothing, "above" adds the nearest line above; a full side is refused with
+// a message.
+TEST_F(LyricsStoryTests, AddLyricLineAsksForTheSideAndRefusesAFullSide)
+{
+    std::int16_t first = -1;
+    CSxwView* view = ScoreWithLyricLine(&first);
+    ASSERT_NE(view, nullptr);
+    const ScoreStructure& structure = view->GetScore()->Structure();
+    const std::size_t lines = structure.LyricMap().AllLines().size();
+
+    dialogs.clear();
+    onDialog = [](QDialog& dialog) {
+        dialog.reject();
+        return static_cast<int>(QDialog::Rejected);
+    };
+    Trigger(cmd::LyricLineAdd);
+    EXPECT_EQ(dialogs, (std::vector<std::string> { "Add lyric line" }));
+    EXPECT_EQ(structure.LyricMap().AllLines().size(), lines);
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_FALSE(view->Document().IsModified());
+
+    onDialog = [](QDialog& dialog) {
+        auto* above = dialog.findChild<QRadioButton*>(QString::fromLatin1(kLyricLineAboveChoice));
+        if (above != nullptr)
+            above->setChecked(true);
+        dialog.accept();
+        return static_cast<int>(QDialog::Accepted);
+    };
+    Trigger(cmd::LyricLineAdd);
+    const int above = view->CaretEditorLyricLine();
+    ASSERT_GE(above, 0);
+    EXPECT_EQ(structure.LyricLinePosition(static_cast<std::int16_t>(above)), -1);
+    onDialog = {};
+
+    // Six more below make seven there; the eighth is refused.
+    for (int i = 0; i < 6; ++i) {
+        view->CloseEditor();
+        view->setFocus();
+        Trigger(cmd::LyricLineAdd);
+    }
+    ASSERT_TRUE(messages.empty());
+    EXPECT_EQ(structure.LyricMap().AllLines().size(), lines + 7);
+    view->CloseEditor();
+    view->setFocus();
+    Trigger(cmd::LyricLineAdd);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("A lyric line cannot be inserted"), std::string::npos) << messages[0];
+    EXPECT_EQ(structure.LyricMap().AllLines().size(), lines + 7);
+}
+
+// A click on a lyric line opens the editor there, under the note clicked;
+// a click on the stave itself does not.
+TEST_F(LyricsStoryTests, ClickOnALyricLineOpensTheEditorUnderTheNote)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    int third = -1;
+    for (int k = 0, notes = 0; k < strand.Count() && third < 0; ++k)
+        if (CellHasNote(&strand.CellAt(k)) && ++notes == 3)
+            third = k;
+    ASSERT_GT(third, 0);
+    STATE at(view->GetScore(), 0);
+    at.MoveToCell(third, 0);
+    const auto click = [&](int down) {
+        const CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
+        POINT device { p.x + 2, p.y + down };
+        view->Drawer().LogicalToDevice(&device, 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(device.x, device.y));
+        PumpPosted();
+    };
+    const PageMetrics& m = view->Drawer().Metrics();
+    click(0);
+    EXPECT_FALSE(view->IsTextEntryOpen()) << "on the stave";
+    const int centre = m.TextLineOffset(0, 1);
+    const int depth = m.TextLineOffset(0, 2) - centre;
+    click(centre + depth / 2);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->CaretEditorLyricLine(), line);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), third);
+    EXPECT_EQ(beeps, 0);
+}
