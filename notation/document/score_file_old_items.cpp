@@ -9,7 +9,7 @@
 namespace score_file {
 namespace {
 
-constexpr std::uint32_t kHidAll = 0x0E000000u; // bits 25-27
+constexpr std::uint32_t kOldItemHidAll = 0x0E000000u; // bits 25-27
 constexpr std::uint32_t kKindMask = 0xF0000000u;
 constexpr std::uint32_t kCodeMask = 0xF17FFFFFu;
 constexpr std::uint32_t kBarlineKind = 0xE0000000u;
@@ -54,7 +54,7 @@ std::uint32_t Version13Word(std::uint16_t v)
     if ((v & 0x8000u) == 0 && ((v >> 5) & 7u) == 0 && ((v >> 3) & 3u) == 3) {
         std::uint32_t word = (v & 0x3FFFu) | 0x01000000u;
         if ((v & 0x4000u) != 0)
-            word |= kHidAll;
+            word |= kOldItemHidAll;
         return word;
     }
     if (v > 0xFFDFu)
@@ -78,7 +78,7 @@ std::uint32_t Version14To17Word(std::uint32_t a)
         word |= kKindMask;
     } else if (kind == 1) {
         word &= ~kKindMask;
-        word |= kHidAll;
+        word |= kOldItemHidAll;
         word &= ~(0x3FE0u | 0x8000u); // bits 5-13 and 15
     }
     if (a >= 0xE0000020u && a <= 0xE0000045u) {
@@ -111,7 +111,7 @@ void FixUpOldRecord(ITM& item, int version, std::uint16_t& storedStep)
         if (version <= 17) {
             second |= 0x1000u; // `bLoc`: bracket above
             if ((word & 0x80u) != 0 && (second & 1u) != 0) {
-                word |= kHidAll;
+                word |= kOldItemHidAll;
                 second &= ~1u;
             }
         }
@@ -134,15 +134,15 @@ void ConvertToCurrent(ITM& item, int version)
         } else if (Kind(word) == 0 && ((word >> 5) & 7u) == 0) {
             word &= ~0x1F00u;
         } else if (IsSpanMarker(word)) {
-            word |= kHidAll;
+            word |= kOldItemHidAll;
         }
     }
     if (version == 22 && IsSpanMarker(word))
-        word |= kHidAll;
+        word |= kOldItemHidAll;
     if (version <= 23)
         word = Kind3ToKind0(word);
     if (version <= 24) {
-        const std::uint32_t hid = word & kHidAll;
+        const std::uint32_t hid = word & kOldItemHidAll;
         const std::uint32_t code = word & 0xF1FFFFFFu;
         if (code == 0xF00015B1u)
             word = hid | 0xF00015C0u;
