@@ -96,7 +96,7 @@ TEST_F(ToolBarPictureTests, EachBarRendersPicturesOnItsButtons)
 {
     const QColor ink = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
     const char* shots = std::getenv("SX_TOOLBAR_SHOTS");
-    for (const int barId : { 0xE804, 0xE805, 0xE809, 0xE80F, 0xE81A }) {
+    for (const int barId : { 0xE804, 0xE805, 0xE807, 0xE809, 0xE80F, 0xE81A }) {
         QToolBar* bar = frame->Bar(barId);
         ASSERT_NE(bar, nullptr) << std::hex << barId;
         bar->show();
