@@ -221,13 +221,13 @@ QIcon ToolBarIcon(unsigned commandId, int valueCode, int accidentalSign)
 int ApplyToolBarPictures(QToolBar& bar, int valueCode, int accidentalSign)
 {
     static const char kStateProperty[] = "sxToolPictureState";
-    bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar.setIconSize(QSize(kToolPictureWidth, kToolPictureHeight));
     int count = 0;
+    int buttons = 0;
     for (QAction* action : bar.actions()) {
         const unsigned id = CommandIdOf(action);
         if (id == 0 || action->isSeparator())
             continue;
+        ++buttons;
         // The "Note" bar's pictures follow the entry note; the others are fixed.
         const bool follows = id == 33708 || id == 33709;
         const int state = follows ? (id == 33708 ? accidentalSign : valueCode) : 0;
@@ -242,6 +242,12 @@ int ApplyToolBarPictures(QToolBar& bar, int valueCode, int accidentalSign)
         action->setIcon(icon);
         action->setProperty(kStateProperty, state);
         ++count;
+    }
+    // A bar drawn wholly in pictures shows no captions; a bar with buttons
+    // still lacking one keeps its captions (an icon-only button would clip them).
+    if (count > 0 && count == buttons && bar.toolButtonStyle() != Qt::ToolButtonIconOnly) {
+        bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+        bar.setIconSize(QSize(kToolPictureWidth, kToolPictureHeight));
     }
     return count;
 }

@@ -27,8 +27,8 @@ QIcon ToolBarIcon(unsigned commandId, int valueCode = 3, int accidentalSign = 0)
 
 class QToolBar;
 
-// Puts the pictures on the bar's buttons that have one (the bar shows
-// pictures, and text only on buttons without a picture). Called again, it
+// Puts the pictures on the bar's buttons that have one; when every button
+// has one, the bar shows pictures only (else it keeps its captions). Called again, it
 // redraws only the "Note" bar's two buttons, and only when the entry note's
 // value or accidental changed. Returns the number of buttons with a picture.
 int ApplyToolBarPictures(QToolBar& bar, int valueCode = 3, int accidentalSign = 0);

@@ -162,6 +162,18 @@ TEST(ToolBarPictureFunctionTests, CommandsWithoutAPictureGiveNone)
 {
     ShellTestApp();
     EXPECT_TRUE(ToolBarPicture(cmd::FileNew).isNull());
+    // A bar with a button lacking a picture keeps its captions (icon-only
+    // buttons would cut their text off).
+    QToolBar mixed;
+    mixed.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const UINT id : { cmd::EntryBreve, cmd::FileNew }) {
+        auto* action = new QAction(QStringLiteral("caption"), &mixed);
+        SetCommandId(action, id);
+        mixed.addAction(action);
+    }
+    EXPECT_EQ(ApplyToolBarPictures(mixed), 1);
+    EXPECT_EQ(mixed.toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_FALSE(mixed.actions()[0]->icon().isNull());
     EXPECT_TRUE(ToolBarIcon(0).isNull());
     // An entry value out of range shows the crotchet rather than reading past the table.
     EXPECT_EQ(ToolBarPicture(cmd::NoteBarButton2, 99), ToolBarPicture(cmd::NoteBarButton2, 3));
