@@ -132,8 +132,8 @@ private:
     MSFONTSYSTEM font_;
 };
 
-constexpr int kCx = kToolPictureWidth / 2;
-constexpr int kCy = kToolPictureHeight / 2;
+constexpr int kToolCx = kToolPictureWidth / 2;
+constexpr int kToolCy = kToolPictureHeight / 2;
 
 } // namespace
 
@@ -143,42 +143,42 @@ QImage ToolBarPicture(unsigned commandId, int valueCode, int accidentalSign)
     switch (commandId) {
     case 33700: case 33701: case 33702: case 33703: // note values, breve ..
     case 33704: case 33705: case 33706: case 33707: // .. hemidemisemiquaver
-        c.Note(static_cast<int>(commandId - 33700), kCx - 3, kCy + 5);
+        c.Note(static_cast<int>(commandId - 33700), kToolCx - 3, kToolCy + 5);
         break;
     case 32828: case 32829: case 32830: case 32831: // dynamics fff ..
     case 32832: case 32833: case 32834: case 32835: // .. ppp
-        c.SymbolCentred(kToolDynamicSymbol[commandId - 32828], kCx, kCy);
+        c.SymbolCentred(kToolDynamicSymbol[commandId - 32828], kToolCx, kToolCy);
         break;
     case 32827:
-        c.SymbolCentred(kToolFz, kCx, kCy);
+        c.SymbolCentred(kToolFz, kToolCx, kToolCy);
         break;
     case 33708: // the entry note's accidental before a note
-        c.Note(kToolCrotchet, kCx + 1, kCy + 5);
+        c.Note(kToolCrotchet, kToolCx + 1, kToolCy + 5);
         if (accidentalSign > 0)
-            c.SymbolCentred(kToolSharp, 5, kCy + 5);
+            c.SymbolCentred(kToolSharp, 5, kToolCy + 5);
         else if (accidentalSign < 0)
-            c.SymbolCentred(kToolFlat, 5, kCy + 3);
+            c.SymbolCentred(kToolFlat, 5, kToolCy + 3);
         break;
     case 33709: // the entry note's value
-        c.Note(valueCode >= 0 && valueCode < 8 ? valueCode : 3, kCx - 3, kCy + 5);
+        c.Note(valueCode >= 0 && valueCode < 8 ? valueCode : 3, kToolCx - 3, kToolCy + 5);
         break;
     case 32955: // caret on groups: two notes in one frame
         c.Frame();
-        c.Note(kToolQuaver, 6, kCy + 5);
-        c.Note(kToolQuaver, 13, kCy + 5);
+        c.Note(kToolQuaver, 6, kToolCy + 5);
+        c.Note(kToolQuaver, 13, kToolCy + 5);
         break;
     case 32957: // caret on items: one note in the frame
         c.Frame();
-        c.Note(kToolCrotchet, kCx - 2, kCy + 5);
+        c.Note(kToolCrotchet, kToolCx - 2, kToolCy + 5);
         break;
     case 33108: // one strand: one note on the stave
         c.Stave(2, 22);
-        c.Note(kToolCrotchet, kCx - 2, kCy + 3);
+        c.Note(kToolCrotchet, kToolCx - 2, kToolCy + 3);
         break;
     case 33109: // all strands: a note in each of two strands
         c.Stave(2, 22);
-        c.Note(kToolCrotchet, 6, kCy + 1);
-        c.Note(kToolCrotchet, 14, kCy + 5);
+        c.Note(kToolCrotchet, 6, kToolCy + 1);
+        c.Note(kToolCrotchet, 14, kToolCy + 5);
         break;
     case 33055: // left-justified line: a short stave from the left
         c.Stave(2, 14);

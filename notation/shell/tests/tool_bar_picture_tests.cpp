@@ -54,7 +54,7 @@ protected:
 };
 
 // Pixels whose colour is near the button-text colour (the pictures' ink).
-int InkPixels(const QImage& image, const QColor& ink)
+int ToolInkPixels(const QImage& image, const QColor& ink)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
     int n = 0;
@@ -70,7 +70,7 @@ int InkPixels(const QImage& image, const QColor& ink)
 }
 
 // Pixels that stand out from the button's ground (its corner pixel).
-int MarkedPixels(const QImage& image)
+int ToolMarkedPixels(const QImage& image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
     const QColor ground = rgb.pixelColor(1, 1);
@@ -86,7 +86,7 @@ int MarkedPixels(const QImage& image)
     return n;
 }
 
-QImage PictureOf(const QAction* action)
+QImage ToolPictureOf(const QAction* action)
 {
     return action->icon().pixmap(QSize(kToolPictureWidth, kToolPictureHeight)).toImage().convertToFormat(
         QImage::Format_ARGB32);
@@ -115,12 +115,12 @@ TEST_F(ToolBarPictureTests, EachBarRendersPicturesOnItsButtons)
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << "no caption beside the picture";
             ASSERT_FALSE(button->icon().isNull());
-            const QImage picture = PictureOf(action);
-            EXPECT_GE(InkPixels(picture, ink), 8) << "the picture has a symbol drawn";
+            const QImage picture = ToolPictureOf(action);
+            EXPECT_GE(ToolInkPixels(picture, ink), 8) << "the picture has a symbol drawn";
             distinct.insert(static_cast<qint64>(qHashBits(picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes()))));
             // The rendered bar carries the picture where the button stands
             // (in ink, or greyed while the command is disabled).
-            EXPECT_GE(MarkedPixels(shot.copy(button->geometry())), 8);
+            EXPECT_GE(ToolMarkedPixels(shot.copy(button->geometry())), 8);
         }
         EXPECT_GT(buttons, 0);
         EXPECT_EQ(distinct.size(), static_cast<std::size_t>(buttons)) << "every button has its own picture";
@@ -138,20 +138,20 @@ TEST_F(ToolBarPictureTests, NoteBarPicturesFollowTheEntryNote)
     // A quaver entry note shows the quaver of the "Duration" bar.
     ASSERT_TRUE(app->Router().Dispatch(cmd::EntryBreve + 4));
     app->Actions().IdleUpdate();
-    EXPECT_EQ(PictureOf(value), PictureOf(ActionOf(duration, cmd::EntryBreve + 4)));
+    EXPECT_EQ(ToolPictureOf(value), ToolPictureOf(ActionOf(duration, cmd::EntryBreve + 4)));
     ASSERT_TRUE(frame->EntryLonger(false));
     app->Actions().IdleUpdate();
-    EXPECT_EQ(PictureOf(value), PictureOf(ActionOf(duration, cmd::EntryBreve + 3)));
+    EXPECT_EQ(ToolPictureOf(value), ToolPictureOf(ActionOf(duration, cmd::EntryBreve + 3)));
 
     // Plain, sharpened and flattened entry notes have three pictures.
-    const QImage plain = PictureOf(accidental);
+    const QImage plain = ToolPictureOf(accidental);
     ASSERT_TRUE(frame->EntrySharpen(false));
     app->Actions().IdleUpdate();
-    const QImage sharp = PictureOf(accidental);
+    const QImage sharp = ToolPictureOf(accidental);
     ASSERT_TRUE(frame->EntryFlatten(false));
     ASSERT_TRUE(frame->EntryFlatten(false));
     app->Actions().IdleUpdate();
-    const QImage flat = PictureOf(accidental);
+    const QImage flat = ToolPictureOf(accidental);
     EXPECT_NE(plain, sharp);
     EXPECT_NE(plain, flat);
     EXPECT_NE(sharp, flat);
