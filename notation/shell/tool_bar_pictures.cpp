@@ -157,7 +157,7 @@ QImage ToolBarPicture(unsigned commandId, int valueCode, int accidentalSign)
         if (accidentalSign > 0)
             c.SymbolCentred(kToolSharp, 5, kToolCy + 5);
         else if (accidentalSign < 0)
-            c.SymbolCentred(kToolFlat, 5, kToolCy + 3);
+            c.SymbolCentred(kToolFlat, 4, kToolCy + 3);
         break;
     case 33709: // the entry note's value
         c.Note(valueCode >= 0 && valueCode < 8 ? valueCode : 3, kToolCx - 3, kToolCy + 5);

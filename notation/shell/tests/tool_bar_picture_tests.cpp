@@ -152,6 +152,9 @@ TEST_F(ToolBarPictureTests, NoteBarPicturesFollowTheEntryNote)
     ASSERT_TRUE(frame->EntryFlatten(false));
     app->Actions().IdleUpdate();
     const QImage flat = ToolPictureOf(accidental);
+    if (const char* shots = std::getenv("SX_TOOLBAR_SHOTS"))
+        for (const auto& [name, image] : { std::pair { "plain", plain }, { "sharp", sharp }, { "flat", flat } })
+            image.scaled(image.size() * 4).save(QStringLiteral("%1/note_%2.png").arg(QString::fromLocal8Bit(shots), name));
     EXPECT_NE(plain, sharp);
     EXPECT_NE(plain, flat);
     EXPECT_NE(sharp, flat);
