@@ -2,11 +2,14 @@
 #include "notation/shell/main_frame.h"
 
 #include "notation/dialogs/piano_keyboard_bar.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame_note_bar.h"
 #include "notation/shell/chord_tool_bar.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_status_bar.h"
+#include "notation/shell/tool_bar_pictures.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/control_id.h"
@@ -168,6 +171,7 @@ bool CMainFrame::CreateBars()
         }
         if (spec.controlId == kChordBarId)
             chordBar_ = new ChordToolBar(bar, [this](UINT id) { app_.Router().Dispatch(id); });
+        ApplyToolBarPictures(*bar, ItemValue(&entryNote_), ItemAccidentalSign(&entryNote_));
         app_.Actions().AttachIdle(bar);
         bars_.push_back(bar);
     }
@@ -178,6 +182,13 @@ bool CMainFrame::CreateBars()
             cmd::IndicatorLine, cmd::IndicatorPage }))
         return false;
     app_.Actions().AddIdleHook([this] { status_->UpdatePanes(app_.Router()); }, this);
+    // The "Note" bar's pictures show the entry note.
+    app_.Actions().AddIdleHook(
+        [this] {
+            if (QToolBar* noteBar = Bar(0xE804))
+                ApplyToolBarPictures(*noteBar, ItemValue(&entryNote_), ItemAccidentalSign(&entryNote_));
+        },
+        this);
     // The "File and Edit" bar shows tool tips and prompts in the status bar.
     if (QToolBar* fileBar = Bar(0xE800))
         for (QAction* a : fileBar->actions())

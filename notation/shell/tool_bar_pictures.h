@@ -1,0 +1,34 @@
+// Tool-bar button pictures drawn from the bitmap system music font: the note
+// values of the "Duration" bar, the entry note of the "Note" bar, the caret
+// modes, strand scopes and justification of the "Edit modes" bar, and the
+// buttons of the "Lyric text" and "Chord symbols" bars. Each picture is a
+// symbol in button-text colour on a transparent ground, so the tool bar's
+// style greys it when the command is disabled. The system music font must be
+// loaded (SxwfSystemFontLoad); without it the pictures come out empty.
+// User-interface thread.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+#include <cstdint>
+
+// The size of every tool-bar picture, in pixels.
+inline constexpr int kToolPictureWidth = 24;
+inline constexpr int kToolPictureHeight = 24;
+
+// The picture of a command's button; a null image for commands without one.
+// The "Note" bar's two buttons follow the entry note: 33708 shows a note head
+// with the note's accidental (`accidentalSign` 1 sharp, -1 flat, else none),
+// 33709 the note value `valueCode` (0 breve .. 7 hemidemisemiquaver).
+QImage ToolBarPicture(unsigned commandId, int valueCode = 3, int accidentalSign = 0);
+// The same as an icon (null when the command has no picture).
+QIcon ToolBarIcon(unsigned commandId, int valueCode = 3, int accidentalSign = 0);
+
+class QToolBar;
+
+// Puts the pictures on the bar's buttons that have one; when every button
+// has one, the bar shows pictures only (else it keeps its captions). Called again, it
+// redraws only the "Note" bar's two buttons, and only when the entry note's
+// value or accidental changed. Returns the number of buttons with a picture.
+int ApplyToolBarPictures(QToolBar& bar, int valueCode = 3, int accidentalSign = 0);
