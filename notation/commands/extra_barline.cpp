@@ -59,24 +59,9 @@ struct XbBar {
 std::vector<int> XbMusicTimes(const Strand& strand, int start, int end)
 {
     std::vector<int> times(static_cast<std::size_t>(end - start + 1), 0);
-    int ratioN = 0;
-    int ratioM = 0;
-    int written = 0;
-    for (int k = start; k < end; ++k) {
-        const LNK* cell = &strand.CellAt(k);
-        int step = CombineItemTimes(cell, &strand.CellAt(k + 1));
-        if (const ITM* opening = CellFindItem(cell, ItemIsMultipletStart)) {
-            ratioN = MpltFirstNumber(&opening->info);
-            ratioM = MpltSecondNumber(&opening->info);
-            written = 0;
-        } else if (CellFindItem(cell, ItemIsMultipletEnd) != nullptr) {
-            ratioN = 0;
-        } else if (ratioN > 0 && ratioM > 0) {
-            step = (written + step) * ratioM / ratioN - written * ratioM / ratioN;
-            written += CellDuration(cell);
-        }
-        times[static_cast<std::size_t>(k + 1 - start)] = times[static_cast<std::size_t>(k - start)] + step;
-    }
+    const std::vector<int> steps = StrandMusicSteps(strand, start, end);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        times[i + 1] = times[i] + steps[i];
     return times;
 }
 

@@ -27,6 +27,7 @@
 #include "notation/model/strand.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -96,6 +97,28 @@ void NsRelayout(EditView& view, BLOC& range, const RangeSnapshot& snapshot, cons
     view.CaretGoTo(caret);
     view.ShowCaret();
     view.ResyncOtherViews();
+}
+
+// A range edit run twice: as a check on a copy of the selection (a refusal
+// beeps and changes nothing), then for real, and the music laid out again.
+EditResult NsCheckedRangeEdit(
+    EditView& view, const EditSnapshot& edit, bool spacing, const std::function<EditResult(BLOC&, bool)>& op)
+{
+    BLOC& range = view.Selection();
+    {
+        BLOC probe(range);
+        if (!op(probe, false).IsOk()) {
+            EndEdit(view, edit);
+            return EditResult(false).SetBeep(true);
+        }
+    }
+    const RangeSnapshot snapshot(range);
+    const CaretPosition caret = view.CaretSavedPosition();
+    view.HideCaret();
+    EditResult result = op(range, true);
+    NsRelayout(view, range, snapshot, caret, spacing);
+    EndEdit(view, edit);
+    return result;
 }
 
 // ---- Grace notes ------------------------------------------------------------------------
@@ -431,18 +454,8 @@ EditResult NsSplitGraceCommand(EditView& view)
 EditResult NsNoteHeadsCommand(EditView& view, int style)
 {
     const EditSnapshot edit = BeginEdit(view);
-    BLOC& range = view.Selection();
-    if (!SetNoteHeads(range, edit.displayWord, style, false).IsOk()) {
-        EndEdit(view, edit);
-        return EditResult(false).SetBeep(true);
-    }
-    const RangeSnapshot snapshot(range);
-    const CaretPosition caret = view.CaretSavedPosition();
-    view.HideCaret();
-    EditResult result = SetNoteHeads(range, edit.displayWord, style, true);
-    NsRelayout(view, range, snapshot, caret, false);
-    EndEdit(view, edit);
-    return result;
+    return NsCheckedRangeEdit(view, edit, false,
+        [&](BLOC& range, bool doIt) { return SetNoteHeads(range, edit.displayWord, style, doIt); });
 }
 
 EditResult NsCueCommand(EditView& view, int word)
@@ -455,17 +468,8 @@ EditResult NsCueCommand(EditView& view, int word)
         return EditResult(false);
     }
     const int flag = word == 0x10000 ? (state == 1 ? 0 : 1) : word;
-    if (!SetCue(range, edit.displayWord, flag, false).IsOk()) {
-        EndEdit(view, edit);
-        return EditResult(false).SetBeep(true);
-    }
-    const RangeSnapshot snapshot(range);
-    const CaretPosition caret = view.CaretSavedPosition();
-    view.HideCaret();
-    EditResult result = SetCue(range, edit.displayWord, flag, true);
-    NsRelayout(view, range, snapshot, caret, false);
-    EndEdit(view, edit);
-    return result;
+    return NsCheckedRangeEdit(view, edit, false,
+        [&](BLOC& target, bool doIt) { return SetCue(target, edit.displayWord, flag, doIt); });
 }
 
 EditResult NsFlipCommand(EditView& view)
@@ -578,21 +582,8 @@ EditResult NsStemCommand(EditView& view, bool invert, bool bars)
 EditResult NsReiterationCommand(EditView& view, int count)
 {
     const EditSnapshot edit = BeginEdit(view);
-    BLOC& range = view.Selection();
-    {
-        BLOC probe(range);
-        if (!SetReiteration(probe, count, false).IsOk()) {
-            EndEdit(view, edit);
-            return EditResult(false).SetBeep(true);
-        }
-    }
-    const RangeSnapshot snapshot(range);
-    const CaretPosition caret = view.CaretSavedPosition();
-    view.HideCaret();
-    EditResult result = SetReiteration(range, count, true);
-    NsRelayout(view, range, snapshot, caret, true);
-    EndEdit(view, edit);
-    return result;
+    return NsCheckedRangeEdit(
+        view, edit, true, [count](BLOC& range, bool doIt) { return SetReiteration(range, count, doIt); });
 }
 
 } // namespace

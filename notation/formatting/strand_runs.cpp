@@ -70,6 +70,15 @@ void StrandRetimeCells(Strand& strand, KEY /*key*/, int first, int last)
         last = n - 1;
     if (first < 0)
         first = 0;
+    const std::vector<int> steps = StrandMusicSteps(strand, first, last);
+    for (int k = first; k < last; ++k)
+        strand.CellAt(k + 1).SetDuration(steps[static_cast<std::size_t>(k - first)]);
+}
+
+std::vector<int> StrandMusicSteps(const Strand& strand, int first, int last)
+{
+    std::vector<int> steps;
+    steps.reserve(static_cast<std::size_t>(std::max(last - first, 0)));
     // Inside a multiplet n:m the written durations take m/n of their time;
     // the steps are rounded so that the multiplet's cells add up exactly.
     int ratioN = 0;
@@ -88,8 +97,9 @@ void StrandRetimeCells(Strand& strand, KEY /*key*/, int first, int last)
             step = (written + step) * ratioM / ratioN - written * ratioM / ratioN;
             written += CellDuration(cell);
         }
-        strand.CellAt(k + 1).SetDuration(step);
+        steps.push_back(step);
     }
+    return steps;
 }
 
 bool StrandRemoveDeadCells(Strand& strand)

@@ -45,6 +45,10 @@ int StrandDurationBetween(const Strand& strand, int i, int j);
 // cells. The key in force at the first
 // cell is taken for placing items; the plain time rule does not read it.
 void StrandRetimeCells(Strand& strand, KEY key, int first, int last);
+// The steps StrandRetimeCells gives the cells first+1..last (by their
+// values, multiplets scaled and rounded as there), in order; first <= last
+// within the strand.
+std::vector<int> StrandMusicSteps(const Strand& strand, int first, int last);
 
 // From the last cell back: a cell holding only deleted items goes (its stored
 // step passes to the next cell), a cell with some loses them. Whether
