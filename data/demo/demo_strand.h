@@ -9,6 +9,7 @@
 #include "notation/cursor/mplt_info.h"
 #include "notation/document/score.h"
 #include "notation/model/byte_buffer.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/clef.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
@@ -88,6 +89,21 @@ public:
         return Add(n);
     }
     DemoStrand& Rest(int value) { return Add(DemoNote { {}, value, 0, false, -1 }); }
+    // A timed chord symbol (for a chord-symbol stave): the chord word's name
+    // fields with the value given.
+    DemoStrand& Chord(NOTE chord, int value)
+    {
+        chord.w = field::typ.Set(chord.w, static_cast<std::uint32_t>(value));
+        chord.w = field::dot.Set(chord.w, 0u);
+        // Placed on the stave's middle line, as chord-symbol entry places it.
+        ItemInfo info;
+        PlacedInfoMake(&info, 0, 0);
+        LNK cell(ITM { chord, info });
+        cell.SetDuration(pending_);
+        pending_ = LengthOf(value, 0);
+        strand_.AppendCell(std::move(cell));
+        return *this;
+    }
     // A syllable under the last note; `continues` joins it to the syllable
     // before with hyphens. The text is kept aside: the score stores it.
     DemoStrand& Sing(const char* syllable, bool continues = false)

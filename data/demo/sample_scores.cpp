@@ -12,6 +12,8 @@
 #include "notation/model/note.h"
 #include "notation/document/score.h"
 #include "notation/document/stave_entry.h"
+#include "notation/document/stave_kind.h"
+#include "notation/model/chord_word.h"
 #include "notation/midi/import_score_builder.h"
 #include "notation/midi/import_worker.h"
 
@@ -279,6 +281,41 @@ std::unique_ptr<Score> SampleHighNotes()
     return BuildMusic(music, {});
 }
 
+// A chord-symbol stave over a melody: long chord names, two and four to a
+// bar, which the spacing must keep apart.
+std::unique_ptr<Score> SampleChordNames()
+{
+    ImportedMusic music = SampleMusic("Chord names", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    // root, alteration, third, fifth, sixth/seventh, ninth, eleventh, thirteenth, suspension
+    const NOTE names[8] = {
+        ChordWordMake(1, 0, 0, 1, 2, 1, 1, 1, 0), // major seventh with ninth, eleventh, thirteenth
+        ChordWordMake(2, 0, 1, 2, 1, 2, 1, 0, 0), // half-diminished with flat ninth and eleventh
+        ChordWordMake(5, 0, 0, 3, 1, 3, 0, 1, 0), // augmented seventh, sharp ninth, thirteenth
+        ChordWordMake(6, 0, 1, 1, 2, 1, 1, 0, 0), // minor with major seventh, ninth, eleventh
+        ChordWordMake(4, 0, 0, 1, 1, 1, 0, 1, 2), // seventh suspended, ninth, thirteenth
+        ChordWordMake(3, 0, 1, 2, 3, 0, 0, 0, 0), // diminished seventh
+        ChordWordMake(7, 0, 0, 2, 2, 2, 1, 0, 0), // major seventh, flat fifth and ninth, eleventh
+        ChordWordMake(1, 0, 0, 3, 0, 0, 0, 0, 0), // augmented triad
+    };
+    DemoStrand chords(ClefFromCode(kClefTreble), 0, time);
+    DemoStrand melody(ClefFromCode(kClefTreble), 0, time);
+    const int tune[8] = { E5, F5, D5, C5, B4, A4, G4, C5 };
+    for (int bar = 0; bar < 4; ++bar) {
+        const bool four = bar % 2 == 1;
+        for (int beat = 0; beat < (four ? 4 : 2); ++beat)
+            chords.Chord(names[(bar * 2 + beat) % 8], four ? kCrotchetValue : kMinimValue);
+        for (int beat = 0; beat < 4; ++beat)
+            melody.Note({ tune[(bar + beat) % 8] }, kCrotchetValue);
+        chords.Bar();
+        melody.Bar();
+    }
+    music.strands.push_back(chords.End());
+    music.strands.push_back(melody.End());
+    music.staveKinds = { kStaveKindChord, kStaveKindStandard };
+    return BuildMusic(music, {});
+}
+
 const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>>>& Samples()
 {
     static const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>>> samples {
@@ -291,6 +328,7 @@ const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>
         { "SignatureChanges", SampleSignatureChanges },
         { "Upbeat", SampleUpbeat },
         { "HighNotes", SampleHighNotes },
+        { "ChordNames", SampleChordNames },
     };
     return samples;
 }

@@ -5,11 +5,19 @@
 #include "notation/document/score_services.h"
 #include "notation/document/score_wide_operations.h"
 #include "notation/document/stave_entry.h"
+#include "notation/document/stave_kind.h"
+#include "notation/formatting/clef_changes.h"
 #include "notation/formatting/format_pipeline.h"
+#include "notation/formatting/range_clearing.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/formatting/stem_directions.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_tests.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"
 #include "notation/model/text_block.h"
@@ -51,6 +59,13 @@ void SetUpStructure(Score& score, const ImportedMusic& music, int first, int cou
             StaveEntry* entry = structure.StaveEntryAt(j);
             entry->SetFlags((entry->Flags() & ~kStavePositionBits) | (music.staveFlags[e] & kStavePositionBits));
         }
+        // A kind other than the standard stave sets the parts' channel, clef
+        // and flags as the stave type command does.
+        if (e < music.staveKinds.size() && music.staveKinds[e] != 0 && StaveKindIsKnown(music.staveKinds[e])
+            && !StaveKindIsStandard(music.staveKinds[e])) {
+            const bool rhythm = e < music.staveFlags.size() && (music.staveFlags[e] & kStaveDoubleChord) != 0;
+            structure.SetStaveKind(j, music.staveKinds[e], rhythm);
+        }
     }
     structure.UpdatePartStaveFlags();
     score.Structure() = structure;
@@ -59,6 +74,34 @@ void SetUpStructure(Score& score, const ImportedMusic& music, int first, int cou
         target.RemoveAll();
         if (j < count)
             target.InsertCellsFrom(0, music.strands[static_cast<std::size_t>(first + j)], 0, -1);
+    }
+}
+
+// A strand on a percussion or chord-symbol stave starts with the clef of its
+// stave's kind (the part's clef: none on a chord-symbol stave), whatever clef
+// it arrived with, and keeps no clef changes, as the stave type command
+// leaves such a stave.
+void SetSpecialStaveClefs(Score& score)
+{
+    const ScoreStructure& structure = score.Structure();
+    for (int j = 0; j < score.PartCount(); ++j) {
+        const int stave = structure.StaveOfPart(j);
+        if (!structure.IsStaveInUse(stave) || StaveKindIsStandard(structure.StaveKind(stave)))
+            continue;
+        STATE start(&score, j);
+        if (!start.HasClef())
+            start.Seek(CellHasClef, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+        if (!start.HasClef())
+            continue;
+        BLOC range(start);
+        range.ScopeCurrentStave();
+        STATE end = start;
+        end.MoveToEnd(0);
+        range.End() = end;
+        range.RewindWorking();
+        DeleteMatchingInScope(range, ItemIsClefChange, 0);
+        range.RewindWorking();
+        ApplyClefToRange(range, structure.Parts().Clef(j));
     }
 }
 
@@ -175,6 +218,7 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
         return score;
     }
     SetUpTexts(*score, music);
+    SetSpecialStaveClefs(*score);
 
     if (Mark(module, kStepCheckScore, 2))
         return cancelled();

@@ -31,6 +31,9 @@ struct ImportedMusic {
     std::vector<int> partChannels; // the flag byte (MIDI channel) of each strand's part
     std::vector<std::string> staveNames; // each strand's stave name (a track name), may be empty
     std::vector<std::uint32_t> staveFlags; // each strand's stave flags (braces, joins); empty: the defaults
+    // Each strand's stave kind ('5', 'P', 'C', ...; 0 or missing: a standard
+    // stave); a 'C' stave with the flag 0x200 in staveFlags shows rhythm.
+    std::vector<char> staveKinds;
     Strand guide;
     bool hasGuide = false;
     TuneSettings tune { 0, 4, 4, 4, 120 };
