@@ -11,7 +11,9 @@
 #include "notation/commands/editing_passes.h"
 #include "notation/document/score_services.h"
 #include "notation/formatting/formatting_services.h"
+#include "notation/model/app_services.h"
 #include "notation/render/render_services.h"
+#include "notation/shell/chord_name_metrics.h"
 #include "notation/shell/shell_score_services.h"
 
 #include <QGuiApplication>
@@ -27,6 +29,23 @@ class DemoRenderServices final : public RenderServices {
 public:
     int EmbeddedFontFlag() override { return 1; }
 };
+
+// The chord-name widths the program measures at start-up.
+class DemoAppServices final : public AppServices {
+public:
+    explicit DemoAppServices(const ChordNameMetrics& metrics)
+        : metrics_(metrics)
+    {
+    }
+    bool SystemSymbolStringRect(const std::uint8_t* glyphs, int size, RECT* rect) override
+    {
+        return metrics_.StringRect(glyphs, size, rect);
+    }
+    int SystemFontCellWidth() override { return metrics_.Measured() ? ChordNameMetrics::kCellWidth : 0; }
+
+private:
+    ChordNameMetrics metrics_;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -39,7 +58,9 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     SxwfSystemFontLoad();
-    SxwfAddEmbeddedFont();
+    const int embedded = SxwfAddEmbeddedFont();
+    DemoAppServices appServices(ChordNameMetrics::Measure(embedded != 0));
+    AppServices* previousApp = InstallAppServices(&appServices);
     DemoRenderServices render;
     InstallRenderServices(&render);
     ShellScoreServices scoreServices;
@@ -50,6 +71,7 @@ int main(int argc, char** argv)
     InstallFormattingServices(nullptr);
     InstallScoreServices(nullptr);
     InstallRenderServices(nullptr);
+    InstallAppServices(previousApp);
     if (!written) {
         std::fprintf(stderr, "%s: could not write %s\n", argv[0], argv[samples ? 2 : 1]);
         return 1;

@@ -298,6 +298,8 @@ std::unique_ptr<Score> SampleChordNames()
         ChordWordMake(7, 0, 0, 2, 2, 2, 1, 0, 0), // major seventh, flat fifth and ninth, eleventh
         ChordWordMake(1, 0, 0, 3, 0, 0, 0, 0, 0), // augmented triad
     };
+    // The chord strand arrives with a treble clef, as an import writes every
+    // strand: the builder gives the chord-symbol stave its own (no clef).
     DemoStrand chords(ClefFromCode(kClefTreble), 0, time);
     DemoStrand melody(ClefFromCode(kClefTreble), 0, time);
     const int tune[8] = { E5, F5, D5, C5, B4, A4, G4, C5 };

@@ -36,7 +36,19 @@ void CScoreDrawer::SetLineContextAt(int line, int stave, int centreY)
     if (nextRoom > 0)
         natural += nextRoom * x;
     natural = std::min(natural, available);
-    line_.Set(line, stave, first, centreY, origin, available, natural, true);
+    // What stands right of the closing bar line's cell is drawn at device
+    // offsets that are not stretched: the bar line one note width right of
+    // its cell, the courtesy signatures after it. Only the positions up to
+    // that cell stretch, onto the width less that tail, so the closing bar
+    // line ends the stave (the whole natural width stretched left the bar
+    // line short of the stave's end by the stretch of one note width).
+    // Both widths count from the origin, right of the kept width that is
+    // never stretched.
+    const int tail = x + std::max(nextRoom, 0) * x + metrics_.KeptWidth();
+    if (natural > tail && available > tail)
+        line_.Set(line, stave, first, centreY, origin, available - tail, natural - tail, true);
+    else
+        line_.Set(line, stave, first, centreY, origin, available, natural, true);
 }
 
 CPoint CScoreDrawer::NaturalPointInLine(int x, int y, int line, int stave)

@@ -121,3 +121,22 @@ std::string ShellAppServices::RunFileDialog(const FileDialogRequest& request)
         return std::string();
     return dialog.selectedFiles().front().toLocal8Bit().toStdString();
 }
+
+bool ShellAppServices::SystemSymbolStringRect(const std::uint8_t* glyphs, int size, RECT* rect)
+{
+    const ChordNameMetrics* metrics = chordMetricsInUse_.load(std::memory_order_acquire);
+    return metrics != nullptr && metrics->StringRect(glyphs, size, rect);
+}
+
+int ShellAppServices::SystemFontCellWidth()
+{
+    return chordMetricsInUse_.load(std::memory_order_acquire) != nullptr ? ChordNameMetrics::kCellWidth : 0;
+}
+
+void ShellAppServices::SetChordNameMetrics(const ChordNameMetrics& metrics)
+{
+    if (!metrics.Measured() || chordMetrics_ != nullptr)
+        return;
+    chordMetrics_ = std::make_unique<const ChordNameMetrics>(metrics);
+    chordMetricsInUse_.store(chordMetrics_.get(), std::memory_order_release);
+}

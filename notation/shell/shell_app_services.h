@@ -2,11 +2,15 @@
 // application-wide accessors (AppServices): the application object, the
 // main frame, the settings and display options, the folders, the score-file
 // version, the new-document mode, message boxes, beeps, the optional
-// warnings and the MIDI device texts. Installed by CSxwApp for its
+// warnings, the MIDI device texts and the chord-name widths. Installed by CSxwApp for its
 // lifetime. User-interface thread, as the accessors say.
 #pragma once
 
 #include "notation/model/app_services.h"
+#include "notation/shell/chord_name_metrics.h"
+
+#include <atomic>
+#include <memory>
 
 class CSxwApp;
 
@@ -31,7 +35,18 @@ public:
     std::string MidiInErrorText(std::uint32_t code) override;
     std::string MidiOutErrorText(std::uint32_t code) override;
     std::string RunFileDialog(const FileDialogRequest& request) override;
+    // Chord-name widths from the symbol widths measured at start-up
+    // (SetChordNameMetrics): the string's width in thousandths of a note
+    // width, and 1000 as the cell; false and 0 before they are measured. Safe
+    // from any thread once set.
+    bool SystemSymbolStringRect(const std::uint8_t* glyphs, int size, RECT* rect) override;
+    int SystemFontCellWidth() override;
+    // Takes the measured widths (user-interface thread, once the fonts are
+    // loaded and before any score is formatted).
+    void SetChordNameMetrics(const ChordNameMetrics& metrics);
 
 private:
     CSxwApp& app_;
+    std::unique_ptr<const ChordNameMetrics> chordMetrics_;
+    std::atomic<const ChordNameMetrics*> chordMetricsInUse_ { nullptr };
 };

@@ -10,6 +10,7 @@
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/shell_app_services.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/splash_window.h"
 #include "notation/shell/tip_dialog.h"
@@ -154,6 +155,9 @@ bool CSxwApp::StartupStep()
     systemFontLoaded_ = true;
     SetupDirectories();
     embeddedFont_ = environment_->AddEmbeddedFont();
+    // Chord names take the room they are drawn in, measured in the fonts
+    // the drawer uses.
+    static_cast<ShellAppServices&>(*services_).SetChordNameMetrics(ChordNameMetrics::Measure(embeddedFont_ != 0));
     environment_->ScanPlugins(importModules_);
     return true;
 }

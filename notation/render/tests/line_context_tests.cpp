@@ -75,18 +75,19 @@ TEST_F(HitTestTests, PageZones)
 
 TEST_F(HitTestTests, PointToPositionAndBack)
 {
-    // given: line 0 is stretched (origin 24, 21 positions = 20 and a note
-    // width of room = 6 pixels natural over 156 available)
+    // given: line 0 is stretched (origin 24; its 20 positions up to the
+    // closing bar line's cell = 4 pixels natural go over 156 available less
+    // the 2 pixels of the bar line's note width, which are not stretched)
     CScoreDrawer::PointTarget t;
 
     // do / check
-    ASSERT_TRUE(drawer.PointToPosition(60, 19, 0, t));
+    ASSERT_TRUE(drawer.PointToPosition(101, 19, 0, t));
     EXPECT_EQ(t.line, 0);
     EXPECT_EQ(t.stave, 0);
     EXPECT_EQ(t.step, 2) << "5 pixels above the centre, 2 per step";
-    EXPECT_EQ(t.position, 5) << "x 60 is natural 25: (25 - 20 - 4) x 10 / 2";
-    ASSERT_TRUE(drawer.PointToPosition(141, 19, 0, t));
-    EXPECT_EQ(t.position, 20) << "x 141 is natural 28: (28 - 20 - 4) x 10 / 2";
+    EXPECT_EQ(t.position, 10) << "x 101 is natural 24 + 77 x 4 / 154 = 26: (26 - 20 - 4) x 10 / 2";
+    ASSERT_TRUE(drawer.PointToPosition(178, 19, 0, t));
+    EXPECT_EQ(t.position, 20) << "x 178, the stave's end less the bar line's 2 pixels, is the line's end: natural 28";
     EXPECT_EQ(t.strandEntry, 0);
     EXPECT_TRUE(drawer.Line().justified);
 

@@ -93,7 +93,8 @@ std::vector<SampleLine> SampleStaveLines(const QImage& image)
 }
 
 // Runs of inked columns (start, width) in the rows [top, bottom) between x0
-// and x1, stave-line rows left out; glyphs that touch make one run.
+// and x1 (x1 itself left out), stave-line rows left out; glyphs that touch
+// make one run.
 std::vector<std::pair<int, int>> SampleColumnRuns(
     const QImage& image, int top, int bottom, int x0, int x1, const std::vector<int>& skipRows, int gapAllowed = 0)
 {
@@ -120,6 +121,10 @@ std::vector<std::pair<int, int>> SampleColumnRuns(
             blank = 0;
         }
     }
+    // A run that reaches the band's right end (a closing bar line at the
+    // stave's end) counts too.
+    if (start >= 0)
+        runs.emplace_back(start, x1 - blank + 1 - start);
     return runs;
 }
 
@@ -827,4 +832,81 @@ TEST_F(EngravingSampleTests, HighNotesMoveTheStaveBelowClearOfTheStaveAbove)
         longestBlank = std::max(longestBlank, blankRows);
     }
     EXPECT_GE(longestBlank, space / 2) << "the high notes stand clear of the stave above";
+}
+
+// A justified line ends at its closing bar line: the stave lines of every
+// system but the last stop where the bar line does, neither short of it nor
+// beyond it.
+TEST_F(EngravingSampleTests, ClosingBarLinesEndTheStaves)
+{
+    for (const char* name : { "Demo", "ChordNames", "Triplets" }) {
+        SCOPED_TRACE(name);
+        current = name;
+        CSxwView* view = Open(name);
+        ASSERT_NE(view, nullptr);
+        const QImage page = Printed(view);
+        const PageMetrics& m = Metrics(view);
+        const std::vector<SampleLine> lines = SampleStaveLines(page);
+        ASSERT_EQ(lines.size() % 5, 0u);
+        int checked = 0;
+        for (std::size_t i = 0; i + 4 < lines.size(); i += 5) {
+            const int right = lines[i].right;
+            if (right < m.RightEdge() - m.UnitX())
+                continue; // the last system, not stretched
+            // The bar line: the rightmost column inked from the top line to
+            // the bottom line.
+            int bar = -1;
+            for (int x = right + m.UnitX(); x > right - 2 * m.UnitX() && bar < 0; --x) {
+                bool full = true;
+                for (int y = lines[i].y; y <= lines[i + 4].y && full; ++y)
+                    full = SampleInk(page, x, y);
+                if (full)
+                    bar = x;
+            }
+            ASSERT_GE(bar, 0) << "a closing bar line on stave " << i / 5;
+            EXPECT_LE(right - bar, 1) << "the stave runs on past its closing bar line, stave " << i / 5;
+            EXPECT_LE(bar - right, 1) << "the bar line stands past the stave's end, stave " << i / 5;
+            ++checked;
+        }
+        EXPECT_GE(checked, 1) << "a stretched system";
+    }
+}
+
+// A chord-symbol stave built by the score builder shows no clef, and long
+// chord names, four to a bar, each stand clear of the next.
+TEST_F(EngravingSampleTests, LongChordNamesStandApart)
+{
+    current = "ChordNames";
+    CSxwView* view = Open("ChordNames");
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    ASSERT_EQ(score->Structure().StaveKind(0), 'C');
+    STATE chords(score, 0);
+    EXPECT_EQ(chords.CurrentClef(MoveForward).code, kClefNone) << "no clef on a chord-symbol stave";
+    int names = 0;
+    for (const LNK& cell : score->StrandAt(0))
+        names += ItemIsChordSymbol(&cell.item.word) ? 1 : 0;
+    ASSERT_EQ(names, 12);
+
+    const QImage page = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 5u);
+    ASSERT_EQ(lines.size() % 5, 0u) << "only the melody's staves have lines";
+    int runs = 0;
+    for (std::size_t i = 0; i < lines.size(); i += 5) {
+        // The chord names of a system stand above its melody stave, below
+        // the music of the system before (or the title).
+        const int top = i == 0 ? lines[i].y - 6 * space : std::max(lines[i].y - 6 * space, lines[i - 1].y + 4 * space);
+        const int bottom = lines[i].y - 2 * space;
+        // Symbols of one name stand closer than half a space.
+        const auto band = SampleColumnRuns(page, top, bottom, m.LeftMargin() - space, m.RightEdge() + space, {}, space / 2);
+        ASSERT_FALSE(band.empty()) << "chord names over system " << i / 5;
+        EXPECT_GT(band.front().first, lines[i].left + 3 * space) << "nothing where a clef would stand";
+        for (std::size_t k = 0; k + 1 < band.size(); ++k)
+            EXPECT_GT(band[k + 1].first - (band[k].first + band[k].second), space / 2) << "names " << k << " and " << k + 1;
+        runs += static_cast<int>(band.size());
+    }
+    EXPECT_EQ(runs, names) << "every name on its own, none running into the next";
 }
