@@ -1,8 +1,8 @@
 // Small scores that show one side of engraving each (triplets, grace notes,
 // lyrics, ties across a line break, phrase marks and hairpins across a line
-// break, four staves, key and time changes at a
-// line's end, an upbeat), made as the demo score is made: strands in the import's form,
-// the import's score builder with the full formatting and line layout.
+// break, four staves, key and time changes at a line's end, an upbeat, long
+// chord names on a chord-symbol stave), made as the demo score is made:
+// strands in the import's form, the import's score builder with the full formatting and line layout.
 // The rendering tests draw them; `sx_make_demo_score --samples <folder>`
 // writes them for the engraving gallery.
 #pragma once
