@@ -81,7 +81,8 @@ public:
     // Runs a file dialog; the chosen full path, or empty when cancelled.
     virtual std::string RunFileDialog(const FileDialogRequest& /*request*/) { return std::string(); }
     // The bounding rectangle of a zero-ended string of music-font symbol codes
-    // at a symbol size in the bitmap system music font; false (rect untouched)
+    // at a symbol size, as chord names are drawn, in the units of
+    // SystemFontCellWidth (only its width is read); false (rect untouched)
     // when no music font is loaded. Used by the chord-name widths, which the
     // spacing passes also ask on an import worker thread: implementations
     // must be safe to call from any thread (read-only font metrics).
@@ -89,8 +90,8 @@ public:
     {
         return false;
     }
-    // The width of one font cell (one note width) of the bitmap system music
-    // font in device units; 0 when no music font is loaded.
+    // The width of one font cell (one note width) in the units of
+    // SystemSymbolStringRect; 0 when no music font is loaded.
     virtual int SystemFontCellWidth() { return 0; }
     // Runs the "Time signature" (reset clear) or "Reset time signature"
     // (reset set) dialog on `value`; true when OK was pressed.
