@@ -4,6 +4,8 @@
 #include "notation/commands/concert_pitch.h"
 
 #include "notation/cursor/tests/score_builder.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/formatting/stave_survey.h"
@@ -218,4 +220,42 @@ TEST(ConcertPitchSwitch, DryRunAndShortfallLeaveTheScoreAlone)
     EXPECT_EQ(shortfall, 0);
     EXPECT_FALSE(wide->ShowsWrittenPitch());
     EXPECT_EQ(ClefCodes(wide->StrandAt(1)).front(), kClefBass);
+}
+
+// Every key with transpositions up and down, low music on a treble stave:
+// concert pitch (a bass clef) and back to
+// written pitch restores every note word (spelling and octave), the clefs
+// and the written key the display shows.
+TEST(ConcertPitchSwitch, WrittenConcertRoundTripKeepsTheSpellingInEveryKey)
+{
+    const ValuePair transpositions[] = { { 2, 1 }, { -1, 1 }, { 3, 0 }, { -3, 0 }, { 0, 1 } };
+    for (int key = -7; key <= 7; ++key) {
+        for (const ValuePair& t : transpositions) {
+            SCOPED_TRACE(::testing::Message() << "key " << key << " transposition " << t.key << "/" << t.shift);
+            StrandBuilder b(kTreble, key, Time(4, 4));
+            b.Clef(kClefTreble);
+            for (int degree = 1; degree <= 4; ++degree)
+                b.Cell({ StrandBuilder::Item(NoteWord(degree, kCrotchet, 3)) });
+            b.Bar(kTreble, key, Time(4, 4)).End(kTreble, key, Time(4, 4));
+            auto score = MakeScore({ b.Build() }, { 0 });
+            score->TuneSettings().SetKey(key);
+            GiveInstrument(*score, 0, t);
+            const std::vector<std::uint32_t> notes = NoteWords(score->StrandAt(0));
+            const std::vector<int> clefs = ClefCodes(score->StrandAt(0));
+            const STATE before(score.get(), 0);
+            const KEY writtenKey = before.StrandWrittenKey(MoveForward, 0);
+
+            int shortfall = 0;
+            ASSERT_TRUE(ChangePitchDisplay(*score, std::nullopt, true, &shortfall).IsOk());
+            ASSERT_FALSE(score->ShowsWrittenPitch());
+            EXPECT_EQ(NoteWords(score->StrandAt(0)), notes);
+            EXPECT_EQ(ClefCodes(score->StrandAt(0)).front(), kClefBass) << "low music: a bass clef";
+            ASSERT_TRUE(ChangePitchDisplay(*score, std::nullopt, true, &shortfall).IsOk());
+            ASSERT_TRUE(score->ShowsWrittenPitch());
+            EXPECT_EQ(NoteWords(score->StrandAt(0)), notes);
+            EXPECT_EQ(ClefCodes(score->StrandAt(0)), clefs);
+            const STATE after(score.get(), 0);
+            EXPECT_EQ(after.StrandWrittenKey(MoveForward, 0), writtenKey);
+        }
+    }
 }
