@@ -64,8 +64,10 @@ int FitByOctaves(Span& range, int r, int* octaves)
 
 int TranspositionSemitones(ValuePair transposition)
 {
-    const int fifths = ((5 * transposition.key) % 12 + 12) % 12;
-    return fifths - 12 * transposition.shift;
+    // The written key is the concert key less the key shift's fifths, and
+    // written music stands the octave word's octaves higher.
+    const int up = ((-7 * transposition.key) % 12 + 12) % 12;
+    return -up + 12 * transposition.shift;
 }
 
 Span StaveSurvey::RangeFromMiddleC() const

@@ -64,7 +64,9 @@ struct StaveSurvey {
 };
 
 // The sounding-minus-written interval of an instrument transposition in
-// semitones: (5 x key shift mod 12) - 12 x octave word.
+// semitones: -(-7 x key shift mod 12, 0..11) + 12 x octave word (the
+// instrument list's form: a clarinet in B flat is -2, 0 and sounds 2
+// semitones lower; a piccolo is 0, 1 and sounds 12 higher).
 int TranspositionSemitones(ValuePair transposition);
 
 // Surveys the stave of the range's current strand (every part on it, from

@@ -104,10 +104,15 @@ TEST(StaveRangeArithmetic, ExcessHullAndOctaveFit)
 
 TEST(StaveRangeArithmetic, TranspositionIntervalAndConcertClefChoice)
 {
-    EXPECT_EQ(TranspositionSemitones({ 2, 1 }), -2); // sounds a tone lower
+    // Entries of the instrument list.
+    EXPECT_EQ(TranspositionSemitones({ -2, 0 }), -2); // clarinet in B flat
+    EXPECT_EQ(TranspositionSemitones({ -2, -1 }), -14); // bass clarinet
+    EXPECT_EQ(TranspositionSemitones({ -3, 1 }), 3); // clarinet in E flat
+    EXPECT_EQ(TranspositionSemitones({ -1, 0 }), -7); // horn in F
+    EXPECT_EQ(TranspositionSemitones({ 2, 1 }), 2); // trumpet in D
+    EXPECT_EQ(TranspositionSemitones({ 0, 1 }), 12); // piccolo
+    EXPECT_EQ(TranspositionSemitones({ 0, -1 }), -12); // guitar
     EXPECT_EQ(TranspositionSemitones({ 0, 0 }), 0);
-    EXPECT_EQ(TranspositionSemitones({ 0, 1 }), -12);
-    EXPECT_EQ(TranspositionSemitones({ -1, 1 }), -5);
 
     StaveSurvey s;
     s.pitched = true;
@@ -121,8 +126,14 @@ TEST(StaveRangeArithmetic, TranspositionIntervalAndConcertClefChoice)
     EXPECT_EQ(s.ConcertClef().code, kClefNone) << "a stave with clef changes";
 
     s.startClef = ClefFromCode(kClefTreble);
-    s.transposition = { 0, 1 };
+    s.transposition = { 0, -1 }; // an octave down, on a treble stave
     EXPECT_TRUE(s.KeepsOctave());
+    s.transposition = { 0, 1 };
+    EXPECT_FALSE(s.KeepsOctave()) << "an octave up on a treble stave";
+    s.startClef = ClefFromCode(kClefBass);
+    EXPECT_TRUE(s.KeepsOctave()) << "an octave up on a bass stave";
+    s.startClef = ClefFromCode(kClefTreble);
+    s.transposition = { 0, -1 };
     s.key = 1;
     EXPECT_FALSE(s.KeepsOctave()) << "only in C";
 }
@@ -228,7 +239,8 @@ TEST(ConcertPitchSwitch, DryRunAndShortfallLeaveTheScoreAlone)
 // and the written key the display shows.
 TEST(ConcertPitchSwitch, WrittenConcertRoundTripKeepsTheSpellingInEveryKey)
 {
-    const ValuePair transpositions[] = { { 2, 1 }, { -1, 1 }, { 3, 0 }, { -3, 0 }, { 0, 1 } };
+    // B flat, F, A, E flat clarinet, guitar, D trumpet (the instrument list's values).
+    const ValuePair transpositions[] = { { -2, 0 }, { -1, 0 }, { 3, 0 }, { -3, 1 }, { 0, -1 }, { 2, 1 } };
     for (int key = -7; key <= 7; ++key) {
         for (const ValuePair& t : transpositions) {
             SCOPED_TRACE(::testing::Message() << "key " << key << " transposition " << t.key << "/" << t.shift);
