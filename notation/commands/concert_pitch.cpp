@@ -189,6 +189,24 @@ EditResult ChangePitchDisplay(
     return result;
 }
 
+int InstrumentRoomShortfall(Score& score, int part, const InstrumentRecord& instrument, const StaveGaps& room)
+{
+    if (!score.ShowsWrittenPitch() || part < 0 || part >= score.PartCount())
+        return 0;
+    PartTable& parts = score.Parts();
+    const KEY oldKey = parts.TranspositionKey(part);
+    const std::int32_t oldWord = parts.TranspositionWord(part);
+    parts.SetTranspositionKeyOnStave(part, instrument.Transposition().key);
+    parts.SetTranspositionWordOnStave(part, instrument.Transposition().shift);
+    const StaveSurvey survey = PitchDisplaySurvey(score, part);
+    parts.SetTranspositionKeyOnStave(part, oldKey);
+    parts.SetTranspositionWordOnStave(part, oldWord);
+    if (!survey.pitched)
+        return 0;
+    const Span range = ClefIsPitched(instrument.Clef()) ? survey.RangeUnder(instrument.Clef()) : survey.range;
+    return IntervalExcess(range, PitchDisplayRoom(score, part, room));
+}
+
 EditResult SwitchPitchDisplay(EditView& view)
 {
     Score* score = view.CaretCursor().GetScore();

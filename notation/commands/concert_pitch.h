@@ -12,6 +12,7 @@
 // score's owner); the core part works without a view.
 #pragma once
 
+#include "notation/document/instrument_record.h"
 #include "notation/document/stave_gaps.h"
 #include "notation/model/clef.h"
 #include "notation/model/edit_result.h"
@@ -45,6 +46,12 @@ EditResult ChangePitchDisplay(
 // when the stave is a five-line stave without clef changes and its clef
 // differs; whether it changed. The notes keep their pitches.
 bool ChangeStaveStartClef(Score* score, int part, CLEF clef);
+
+// At written pitch, how far the music of the part's stave would reach past
+// the room around it under the instrument's transposition (and its clef,
+// when the instrument has one and the stave's music a single clef); 0 at
+// concert pitch, without pitched notes, or when it fits. Changes nothing.
+int InstrumentRoomShortfall(Score& score, int part, const InstrumentRecord& instrument, const StaveGaps& room);
 
 // The command behind Score > Written pitch, as one edit: a shortfall asks
 // 16003 first (No leaves the display as it was and fails).

@@ -54,6 +54,18 @@ EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& i
     if (score == nullptr || part < 0 || part >= score->PartCount())
         return EditResult(false);
     const EditSnapshot edit = BeginEdit(view);
+    // At written pitch the stave's music under the new transposition (and
+    // clef) must fit the room around the stave, else the user may widen it.
+    if (const std::optional<StaveGaps> room = ScoreStaveRoom(*score)) {
+        const int need = InstrumentRoomShortfall(*score, part, instrument, *room);
+        if (need > 0) {
+            const EditResult wider = ScoreStaveSpacingIncrease(view, *score, need, true);
+            if (!wider.IsOk()) {
+                EndEdit(view, edit);
+                return wider;
+            }
+        }
+    }
     const CaretPosition caretAt = view.CaretSavedPosition();
     view.HideCaret();
     PartTable& parts = score->Parts();

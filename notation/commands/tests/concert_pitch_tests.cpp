@@ -271,3 +271,30 @@ TEST(ConcertPitchSwitch, WrittenConcertRoundTripKeepsTheSpellingInEveryKey)
         }
     }
 }
+
+// At written pitch a new instrument's transposition (and clef) moves the
+// music shown: G3..C4 under a treble clef fits, a piccolo's writing an
+// octave lower does not; the part keeps its own transposition throughout.
+TEST(ConcertPitchSwitch, AnInstrumentsWritingIsMeasuredAgainstTheRoom)
+{
+    auto score = MakeScore({ ConcertTestStrand(3) }, { 0 });
+    const StaveGaps room;
+    struct Case {
+        const char* name;
+        InstrumentRecord instrument;
+        int shortfall;
+    } const cases[] = {
+        { "no transposition", InstrumentRecord("Flute", { 0, 0 }, ClefFromCode(kClefTreble)), 0 },
+        { "an octave lower", InstrumentRecord("Piccolo", { 0, 1 }, ClefFromCode(kClefTreble)), 6 },
+        { "an octave higher", InstrumentRecord("Guitar", { 0, -1 }, ClefFromCode(kClefTreble)), 0 },
+        { "in its bass clef", InstrumentRecord("Bassoon", { 0, 0 }, ClefFromCode(kClefBass)), 0 },
+        { "in bass clef an octave lower", InstrumentRecord("Low", { 0, 1 }, ClefFromCode(kClefBass)), 0 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InstrumentRoomShortfall(*score, 0, c.instrument, room), c.shortfall) << c.name;
+        EXPECT_EQ(score->Parts().TranspositionKey(0), 0) << c.name;
+        EXPECT_EQ(score->Parts().TranspositionWord(0), 0) << c.name;
+    }
+    score->EditModeToggle(Score::kEditWrittenPitch);
+    EXPECT_EQ(InstrumentRoomShortfall(*score, 0, cases[1].instrument, room), 0) << "not measured at concert pitch";
+}
