@@ -114,11 +114,16 @@ EditResult ConcertOctaveCallback(EditView& view, int direction)
     if (score == nullptr || score->ShowsWrittenPitch())
         return EditResult(false);
     const int part = view.CaretCursor().CurrentStrand();
-    // The stave's music shown an octave lower (Down) or higher (Up) must
-    // stay within the room around the stave, else the user may widen it.
+    // A block over all staves moves every stave; otherwise the caret's.
+    const bool everyStave = view.IsBlockSelected() && view.Selection().MovesAllStrands();
+    // The music shown an octave lower (Down) or higher (Up) must stay within
+    // the room around its stave, else the user may widen it.
     if (const std::optional<StaveGaps> room = ScoreStaveRoom(*score)) {
         BLOC range { STATE(score, part) };
-        range.ScopeCurrentStave();
+        if (everyStave)
+            range.ScopeAllStrands();
+        else
+            range.ScopeCurrentStave();
         range.Start().MoveToStart(part);
         STATE end = range.Start();
         end.MoveToEnd(0);
@@ -132,7 +137,12 @@ EditResult ConcertOctaveCallback(EditView& view, int direction)
         }
     }
     PartTable& parts = score->Parts();
-    parts.SetPart2ValueOnStave(part, parts.Part2Value(part) + direction);
+    const STATE probe(score, part);
+    for (int p = 0; p < score->PartCount(); ++p) {
+        const bool moves = everyStave ? probe.FirstPartOfStave(probe.StaveOfStrand(p)) == p : p == part;
+        if (moves)
+            parts.SetPart2ValueOnStave(p, parts.Part2Value(p) + direction);
+    }
     InstrRelayout(view, score, part);
     return EditResult();
 }
