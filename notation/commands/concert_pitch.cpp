@@ -207,6 +207,90 @@ int InstrumentRoomShortfall(Score& score, int part, const InstrumentRecord& inst
     return IntervalExcess(range, PitchDisplayRoom(score, part, room));
 }
 
+bool ConcertClefRangeCheck(
+    Score& score, const BLOC& range, CLEF newClef, const StaveGaps& room, int* octaves, int* shortfall)
+{
+    if (score.ShowsWrittenPitch())
+        return false;
+    const STATE& caret = range.Start();
+    const int part = caret.CurrentStrand();
+    PartTable& parts = score.Parts();
+    const std::int32_t old = parts.SetPart2ValueOnStave(part, 0);
+
+    Span hull;
+    bool any = false;
+    const auto join = [&](const STATE& from, const STATE& to, int shift) {
+        BLOC span(from);
+        span.ScopeCurrentStave();
+        span.End() = to;
+        span.RewindWorking();
+        Span extent;
+        if (!PitchExtent(span, &extent))
+            return;
+        SpanShift(extent, shift);
+        hull = any ? RangeHull(hull, extent) : extent;
+        any = true;
+    };
+    STATE start = caret;
+    start.MoveToStart(part);
+    join(start, caret, 0);
+    STATE change = caret;
+    change.Seek(CellHasClefChange, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+    const bool changes = change.AtClefChange();
+    STATE end = caret;
+    end.MoveToEnd(0);
+    const CLEF before = caret.ClefAt(MoveForward);
+    const int shift
+        = ClefIsPitched(before) && ClefIsPitched(newClef) ? ClefMiddleCStep(newClef) - ClefMiddleCStep(before) : 0;
+    join(caret, changes ? change : end, shift);
+    if (changes)
+        join(change, end, 0);
+    parts.SetPart2ValueOnStave(part, old);
+
+    int moved = 0;
+    int left = 0;
+    if (any) {
+        const Span roomSpan = PitchDisplayRoom(score, part, room);
+        left = FitByOctaves(hull, roomSpan.high, &moved);
+    }
+    if (octaves != nullptr)
+        *octaves = moved;
+    if (shortfall != nullptr)
+        *shortfall = left;
+    return true;
+}
+
+void ConcertOctaveTrial::Undo() const
+{
+    if (score != nullptr)
+        score->Parts().SetPart2ValueOnStave(part, previous);
+}
+
+ConcertOctaveTrial TryConcertOctaveForClef(EditView& view, BLOC& range, const RangeSnapshot& snapshot, CLEF clef,
+    const std::optional<StaveGaps>& room, const ClefChangeRequest& request, EditResult& check, int* need)
+{
+    ConcertOctaveTrial trial;
+    Score* score = range.GetScore();
+    if (score == nullptr || view.ShowsWrittenPitch() || !room || need == nullptr)
+        return trial;
+    const int part = range.Start().CurrentStrand();
+    const std::int32_t current = score->Parts().Part2Value(part);
+    const bool shortOfRoom = !check.IsOk() && check.MessageId() == kMessageStaveTooSmall;
+    if (!shortOfRoom && current == 0)
+        return trial;
+    int octaves = 0;
+    int shortfall = 0;
+    if (!ConcertClefRangeCheck(*score, range, clef, *room, &octaves, &shortfall))
+        return trial;
+    if (shortfall > (shortOfRoom ? *need : 0) || octaves == current)
+        return trial;
+    trial = ConcertOctaveTrial { score, part, current };
+    score->Parts().SetPart2ValueOnStave(part, octaves);
+    range.Restore(snapshot);
+    check = ChangeClefIfDifferent(range, clef, false, request, need);
+    return trial;
+}
+
 EditResult SwitchPitchDisplay(EditView& view)
 {
     Score* score = view.CaretCursor().GetScore();

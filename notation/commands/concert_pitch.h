@@ -12,8 +12,10 @@
 // score's owner); the core part works without a view.
 #pragma once
 
+#include "notation/cursor/range_snapshot.h"
 #include "notation/document/instrument_record.h"
 #include "notation/document/stave_gaps.h"
+#include "notation/formatting/clef_changes.h"
 #include "notation/model/clef.h"
 #include "notation/model/edit_result.h"
 
@@ -52,6 +54,34 @@ bool ChangeStaveStartClef(Score* score, int part, CLEF clef);
 // when the instrument has one and the stave's music a single clef); 0 at
 // concert pitch, without pitched notes, or when it fits. Changes nothing.
 int InstrumentRoomShortfall(Score& score, int part, const InstrumentRecord& instrument, const StaveGaps& room);
+
+// At concert pitch, for a clef change over the range on the caret's stave:
+// the music of the stave (before the range, the range itself under the new
+// clef, and after its next clef change) joined and fitted to the room by
+// whole octaves, with the stave's concert octave taken as 0 meanwhile.
+// *octaves gets the concert octave that fits best, *shortfall what still
+// sticks out. False (nothing set) at written pitch.
+bool ConcertClefRangeCheck(
+    Score& score, const BLOC& range, CLEF newClef, const StaveGaps& room, int* octaves, int* shortfall);
+
+// The concert octave a clef change tried on its stave; Undo puts the
+// stave's previous one back (when one was tried).
+struct ConcertOctaveTrial {
+    Score* score = nullptr;
+    int part = -1;
+    std::int32_t previous = 0;
+
+    void Undo() const;
+};
+
+// For the clef command at concert pitch, after its first check (`check`,
+// with the stave-room shortfall in *need): when that check ran short of
+// room, or the stave has a concert octave, and ConcertClefRangeCheck finds
+// a concert octave that leaves no more shortfall, the stave takes it and
+// the check runs again over the range put back from the snapshot
+// (updating `check` and *need). Nothing at written pitch or without room.
+ConcertOctaveTrial TryConcertOctaveForClef(EditView& view, BLOC& range, const RangeSnapshot& snapshot, CLEF clef,
+    const std::optional<StaveGaps>& room, const ClefChangeRequest& request, EditResult& check, int* need);
 
 // The command behind Score > Written pitch, as one edit: a shortfall asks
 // 16003 first (No leaves the display as it was and fails).

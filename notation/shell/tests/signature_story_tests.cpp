@@ -954,3 +954,47 @@ TEST_F(SignatureStoryTests, WrittenPitchSurveysTheStavesForTheirConcertClefs)
     EXPECT_FALSE(view->GetScore()->ShowsWrittenPitch());
     EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
 }
+
+// At concert pitch a bass clef under high notes needs no wider stave
+// spacing: the stave takes the concert octave that shows the music within
+// its room instead, as part of the clef's undo step.
+TEST_F(SignatureStoryTests, ClefAtConcertPitchFitsTheMusicByTheConcertOctave)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 6; ++i)
+        Key(view, Qt::Key_Up);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    Trigger(cmd::ScoreWrittenPitch);
+    ASSERT_FALSE(view->GetScore()->ShowsWrittenPitch());
+    ASSERT_EQ(view->GetScore()->Parts().Part2Value(0), 0);
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    const auto startClef = [view] {
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (const ITM* clef = CellFindItem(&cell, ItemIsClef))
+                return static_cast<int>(ItemClef(&clef->word));
+        return -1;
+    };
+
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    answer = [](QDialog& d) {
+        if (auto* clef = dynamic_cast<CClefDlg*>(&d))
+            clef->ClefButton(1)->click();
+        d.accept();
+        return d.result();
+    };
+    const std::size_t asked = messages.size();
+    Trigger(cmd::ScoreClef);
+    EXPECT_EQ(startClef(), kClefBass);
+    EXPECT_GT(view->GetScore()->Parts().Part2Value(0), 0) << "shown lower at concert pitch";
+    EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+    // Only the question whether the clef becomes the written-pitch clef.
+    EXPECT_LE(messages.size(), asked + 1);
+    for (std::size_t i = asked; i < messages.size(); ++i)
+        EXPECT_EQ(messages[i].find("increase the stave spacing"), std::string::npos) << messages[i];
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(startClef(), kClefTreble);
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0);
+}
