@@ -298,3 +298,34 @@ TEST(ConcertPitchSwitch, AnInstrumentsWritingIsMeasuredAgainstTheRoom)
     score->EditModeToggle(Score::kEditWrittenPitch);
     EXPECT_EQ(InstrumentRoomShortfall(*score, 0, cases[1].instrument, room), 0) << "not measured at concert pitch";
 }
+
+// A clef change at the start of a stave whose music changes to bass later:
+// only the stretch up to that change is measured under the new clef, and
+// the joined music is fitted by concert octaves (at concert pitch only).
+TEST(ConcertPitchSwitch, ClefRangeCheckMeasuresTheStretchUnderTheNewClef)
+{
+    auto score = MakeScore({ ConcertTestStrand(4, true) }, { 0 });
+    score->Parts().SetPart2ValueOnStave(0, 3);
+    BLOC range { STATE(score.get(), 0) };
+    int octaves = -1;
+    int shortfall = -1;
+    EXPECT_FALSE(ConcertClefRangeCheck(*score, range, ClefFromCode(kClefBass), StaveGaps {}, &octaves, &shortfall))
+        << "written pitch";
+    EXPECT_EQ(octaves, -1);
+
+    score->EditModeToggle(Score::kEditWrittenPitch);
+    struct Case {
+        int clef;
+        int octaves;
+        int shortfall;
+    } const cases[] = {
+        { kClefTreble, 0, 0 }, // G4 A4 at -2 -1, the bass stretch at 5 6
+        { kClefBass, 1, 0 }, // G4 A4 at 10 11: one octave lower fits
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ConcertClefRangeCheck(*score, range, ClefFromCode(c.clef), StaveGaps {}, &octaves, &shortfall));
+        EXPECT_EQ(octaves, c.octaves) << c.clef;
+        EXPECT_EQ(shortfall, c.shortfall) << c.clef;
+        EXPECT_EQ(score->Parts().Part2Value(0), 3) << "the stave's concert octave is put back";
+    }
+}
