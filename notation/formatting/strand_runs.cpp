@@ -578,3 +578,14 @@ bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
     }
     return added;
 }
+
+bool StrandToPercussionNotes(Strand& strand)
+{
+    bool any = false;
+    for (LNK& cell : strand) {
+        if (CellFindItem(&cell, ItemIsNoteOrGrace) == nullptr && CellFindItem(&cell, ItemIsChordSymbol) == nullptr)
+            continue;
+        any = CellMakePercussionNote(&cell, 0) || any;
+    }
+    return any;
+}

@@ -176,3 +176,10 @@ int StrandRemoveMultiBarRestCells(Strand& strand);
 // (a tempo change in that cell is replaced). Bars the strand does not have
 // are left out. Whether any item was written. Linear in both strands.
 bool StrandCopyTempoChanges(Strand& strand, const Strand& guide);
+
+// Music pasted onto a percussion stave: every cell holding a note, a grace
+// note or a chord symbol (which first becomes a note of its value) keeps its
+// first one, placed on the percussion stave's middle line with the stem and
+// length of its class (CellMakePercussionNote); other cells are left alone.
+// Whether any cell had such an item.
+bool StrandToPercussionNotes(Strand& strand);

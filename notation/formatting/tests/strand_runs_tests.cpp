@@ -15,6 +15,7 @@
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/tempo.h"
+#include "notation/model/pitch.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,47 @@ TEST(StrandRunsTests, TempoChangesOfAGuideGoToTheBarLinesOfAPart)
     plain.Rest(kRunsSemibreve).Bar(treble, 0, t44).Rest(kRunsSemibreve).Bar(treble, 0, t44).End();
     Strand again = p.Build();
     EXPECT_FALSE(StrandCopyTempoChanges(again, plain.Build()));
+}
+
+// Music for a percussion stave: a chord keeps its first note, a grace note
+// too goes to the middle line; rests stay; a strand without notes reports
+// nothing.
+TEST(StrandRunsTests, NotesAndGraceNotesGoToThePercussionMiddleLine)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const CLEF percussion = ClefFromCode(kClefPercussion);
+    NOTE grace = NoteWord(6, kCrotchet);
+    ASSERT_TRUE(NoteToGrace(&grace, kCrotchet + 1, false));
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(NoteWord(3, kCrotchet)) });
+    b.Cell({ StrandBuilder::Item(grace) }).Note(5, kCrotchet).Rest(kMinim);
+    b.Bar(treble, 0, Time(4, 4)).End();
+    Strand s = b.Build();
+    EXPECT_TRUE(StrandToPercussionNotes(s));
+    int notes = 0;
+    int graces = 0;
+    int rests = 0;
+    for (const LNK& cell : s) {
+        int inCell = 0;
+        for (const CPT* node = &cell; node != nullptr; node = node->next) {
+            const NOTE* w = &node->item.word;
+            if (ItemIsNoteOrGrace(w)) {
+                ++inCell;
+                (ItemIsGrace(w) ? graces : notes) += 1;
+                EXPECT_EQ(ItemStaveStep(w, percussion, ValuePair {}), 0);
+            }
+            rests += ItemIsRest(w) ? 1 : 0;
+        }
+        EXPECT_LE(inCell, 1) << "a chord keeps its first note";
+    }
+    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(graces, 1);
+    EXPECT_EQ(rests, 1);
+
+    StrandBuilder r(treble, 0, Time(4, 4));
+    r.Rest(kMinim).Rest(kMinim).Bar(treble, 0, Time(4, 4)).End();
+    Strand onlyRests = r.Build();
+    EXPECT_FALSE(StrandToPercussionNotes(onlyRests));
 }
 
 } // namespace
