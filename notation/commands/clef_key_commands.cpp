@@ -3,6 +3,7 @@
 #include "notation/commands/signature_commands.h"
 
 #include "notation/commands/accidentals.h"
+#include "notation/commands/concert_pitch.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/signature_layout.h"
@@ -182,15 +183,21 @@ EditResult SetClef(EditView& view, BLOC& range, bool redraw, CLEF clef)
         request.roomCheck = &*room;
     int need = 0;
     EditResult check = ChangeClefIfDifferent(range, clef, false, request, &need);
+    // At concert pitch another concert octave may bring the stave's music
+    // into the room (put back when the command fails).
+    const ConcertOctaveTrial concertTrial = TryConcertOctaveForClef(view, range, snapshot, clef, room, request, check, &need);
     if (!check.IsOk() && check.MessageId() == kMessageStaveTooSmall && need > 0 && spaced != nullptr) {
         const EditResult wider = ScoreStaveSpacingIncrease(view, *spaced, need, true);
-        if (!wider.IsOk())
+        if (!wider.IsOk()) {
+            concertTrial.Undo();
             return wider;
+        }
         room = ScoreStaveRoom(*spaced);
         range.Restore(snapshot);
         check = ChangeClefIfDifferent(range, clef, false, request, &need);
     }
     if (!check.IsOk()) {
+        concertTrial.Undo();
         EditResult result = check;
         result.SetBeep(true);
         return result;

@@ -581,11 +581,11 @@ EditResult PasteMusic(BLOC& range, const Score& clipboard, int target, int sourc
         for (int c = bar.first; c <= bar.last; ++c)
             run.AppendCell(clip.CellAt(c));
         ClipImportRunTexts(run, *score, clipboard, lyrics ? &lyricLines : nullptr);
+        if (conversion == kToPercussion)
+            StrandToPercussionNotes(run);
         for (LNK& cell : run) {
             switch (conversion) {
             case kToPercussion:
-                if (CellHasNote(&cell))
-                    CellMakePercussionNote(&cell, 0);
                 break;
             case kFromPercussion:
             case kOctaves:

@@ -1,5 +1,6 @@
 #include "notation/commands/instrument_commands.h"
 
+#include "notation/commands/concert_pitch.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/signature_layout.h"
@@ -21,42 +22,12 @@
 
 namespace {
 
-constexpr char kInstrFiveLines = '5';
+// The undo label of the pitch display switch ("instrument").
+constexpr std::int32_t kUndoLabelPitchDisplay = 40536;
 
 bool InstrDefinesClef(CLEF clef)
 {
     return clef.code != kClefUnset && clef.code != kClefNone;
-}
-
-// Changes the clef at the start of the strand's stave to the clef over the
-// stretch up to the first clef change, when the stave has no clef change;
-// whether it changed.
-bool InstrChangeStartClef(Score* score, int strand, CLEF clef)
-{
-    STATE start(score, strand);
-    if (start.StaveType() != kInstrFiveLines)
-        return false;
-    STATE clefCell = start;
-    if (!clefCell.HasClef())
-        clefCell.Seek(CellHasClef, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
-    if (!clefCell.HasClef() || clefCell.ClefAt(MoveForward).code == clef.code)
-        return false;
-    // A stave whose music changes clef keeps its clefs.
-    STATE change = clefCell;
-    change.Seek(CellHasClefChange, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
-    if (change.AtClefChange())
-        return false;
-    BLOC range(clefCell);
-    range.ScopeCurrentStave();
-    STATE end = clefCell;
-    end.MoveToEnd(0); // every strand of the stave to its end
-    range.End() = end;
-    range.RewindWorking();
-    ClefChangeRequest request;
-    if (!ChangeClef(range, clef, request).IsOk())
-        return false;
-    request.apply = true;
-    return ChangeClef(range, clef, request).IsOk();
 }
 
 void InstrRelayout(EditView& view, Score* score, int strand)
@@ -83,6 +54,18 @@ EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& i
     if (score == nullptr || part < 0 || part >= score->PartCount())
         return EditResult(false);
     const EditSnapshot edit = BeginEdit(view);
+    // At written pitch the stave's music under the new transposition (and
+    // clef) must fit the room around the stave, else the user may widen it.
+    if (const std::optional<StaveGaps> room = ScoreStaveRoom(*score)) {
+        const int need = InstrumentRoomShortfall(*score, part, instrument, *room);
+        if (need > 0) {
+            const EditResult wider = ScoreStaveSpacingIncrease(view, *score, need, true);
+            if (!wider.IsOk()) {
+                EndEdit(view, edit);
+                return wider;
+            }
+        }
+    }
     const CaretPosition caretAt = view.CaretSavedPosition();
     view.HideCaret();
     PartTable& parts = score->Parts();
@@ -91,7 +74,7 @@ EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& i
     parts.SetTranspositionWordOnStave(part, instrument.Transposition().shift);
     parts.SetClefOnStave(part, instrument.Clef());
     if (score->ShowsWrittenPitch() && InstrDefinesClef(instrument.Clef()))
-        InstrChangeStartClef(score, part, instrument.Clef());
+        ChangeStaveStartClef(score, part, instrument.Clef());
     if (channel >= 0 && channel < 16)
         parts.SetPartMidiChannel(part, channel);
     InstrRelayout(view, score, part);
@@ -131,11 +114,16 @@ EditResult ConcertOctaveCallback(EditView& view, int direction)
     if (score == nullptr || score->ShowsWrittenPitch())
         return EditResult(false);
     const int part = view.CaretCursor().CurrentStrand();
-    // The stave's music shown an octave lower (Down) or higher (Up) must
-    // stay within the room around the stave, else the user may widen it.
+    // A block over all staves moves every stave; otherwise the caret's.
+    const bool everyStave = view.IsBlockSelected() && view.Selection().MovesAllStrands();
+    // The music shown an octave lower (Down) or higher (Up) must stay within
+    // the room around its stave, else the user may widen it.
     if (const std::optional<StaveGaps> room = ScoreStaveRoom(*score)) {
         BLOC range { STATE(score, part) };
-        range.ScopeCurrentStave();
+        if (everyStave)
+            range.ScopeAllStrands();
+        else
+            range.ScopeCurrentStave();
         range.Start().MoveToStart(part);
         STATE end = range.Start();
         end.MoveToEnd(0);
@@ -149,40 +137,25 @@ EditResult ConcertOctaveCallback(EditView& view, int direction)
         }
     }
     PartTable& parts = score->Parts();
-    parts.SetPart2ValueOnStave(part, parts.Part2Value(part) + direction);
+    const STATE probe(score, part);
+    for (int p = 0; p < score->PartCount(); ++p) {
+        const bool moves = everyStave ? probe.FirstPartOfStave(probe.StaveOfStrand(p)) == p : p == part;
+        if (moves)
+            parts.SetPart2ValueOnStave(p, parts.Part2Value(p) + direction);
+    }
     InstrRelayout(view, score, part);
     return EditResult();
 }
 
 EditResult WrittenPitchToggle(EditView& view)
 {
-    Score* score = InstrScore(view);
-    if (score == nullptr)
+    if (InstrScore(view) == nullptr)
         return EditResult(false);
-    const EditSnapshot edit = BeginEdit(view);
-    view.BeginWaitCursor();
-    const CaretPosition caretAt = view.CaretSavedPosition();
-    view.HideCaret();
-    score->EditModeToggle(Score::kEditWrittenPitch);
-    const bool written = score->ShowsWrittenPitch();
-    STATE probe(score, 0);
-    for (int part = 0; part < score->PartCount(); ++part) {
-        if (probe.FirstPartOfStave(probe.StaveOfStrand(part)) != part)
-            continue; // one part stands for its stave
-        if (written) {
-            const CLEF clef = score->Parts().Clef(part);
-            if (InstrDefinesClef(clef))
-                InstrChangeStartClef(score, part, clef);
-        } else {
-            score->Parts().SetPart2ValueOnStave(part, 0);
-        }
-    }
-    InstrRelayout(view, score, 0);
-    view.CaretGoTo(caretAt);
-    view.ShowCaret();
-    view.EndWaitCursor();
-    EndEdit(view, edit);
-    return EditResult();
+    // One undo step; the switch reports nothing (a refused offer to widen
+    // the stave spacing has asked its own question already).
+    return ExecuteInlineEdit(view, kUndoLabelPitchDisplay, [&view] {
+        return EditResult(SwitchPitchDisplay(view).IsOk());
+    });
 }
 
 EditCallback InstrumentCommandCallback(int id)

@@ -31,7 +31,8 @@ EditResult InstrumentCallback(EditView& view);
 // its start. The MIDI channel (0..15) goes to this part only.
 EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& instrument, int channel);
 // Concert octave Up (-1) and Down (+1): the concert octave of every part of
-// the caret's stave moves by the direction (only at concert pitch).
+// the caret's stave (of every stave under a block over all staves) moves by
+// the direction (only at concert pitch).
 EditResult ConcertOctaveCallback(EditView& view, int direction);
 // Score > Written pitch: switches between written and concert pitch; at
 // written pitch each stave with a single clef takes its instrument's clef.

@@ -13,8 +13,12 @@
 #include "notation/model/lnk.h"
 #include "notation/document/stave_kind.h"
 #include "notation/document/strand_start.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/tempo.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <utility>
 
 int CombineItemTimes(const LNK* cell, const LNK* next)
@@ -508,4 +512,80 @@ int StrandRemoveMultiBarRestCells(Strand& strand)
     if (removed > 0)
         strand.RemoveAt(kept, removed);
     return removed;
+}
+
+namespace {
+
+constexpr int kRunsTempoChangeOffset = 14;
+
+bool RunsSameTempo(const TEMPO& a, const TEMPO& b)
+{
+    return a.perMinute == b.perMinute && a.beat.w == b.beat.w;
+}
+
+// The tempo in force in the guide at each of its main bar lines; none until
+// the guide changes tempo.
+std::vector<std::optional<TEMPO>> RunsGuideTempos(const Strand& guide)
+{
+    std::vector<std::optional<TEMPO>> atBar;
+    std::optional<TEMPO> tempo;
+    bool musicSinceBar = true; // before the first bar line a change waits for it
+    for (const LNK& cell : guide) {
+        if (CellHasMainBarline(&cell)) {
+            atBar.push_back(tempo);
+            musicSinceBar = false;
+        }
+        if (const ITM* change = CellFindItem(&cell, ItemIsTempoChange)) {
+            tempo = TempoFromInfo(&change->info);
+            if (!musicSinceBar && !atBar.empty())
+                atBar.back() = tempo; // at the start of the bar: it belongs to its bar line
+        }
+        if (CellHasNoteOrRest(&cell))
+            musicSinceBar = true;
+    }
+    return atBar;
+}
+
+} // namespace
+
+bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
+{
+    const std::vector<std::optional<TEMPO>> atBar = RunsGuideTempos(guide);
+    std::optional<TEMPO> inForce;
+    std::size_t bar = 0;
+    bool added = false;
+    for (LNK& cell : strand) {
+        ITM* own = CellFindItem(&cell, ItemIsTempoChange);
+        if (own != nullptr)
+            inForce = TempoFromInfo(&own->info);
+        if (!CellHasMainBarline(&cell))
+            continue;
+        const std::size_t k = bar++;
+        if (k >= atBar.size() || !atBar[k])
+            continue;
+        const TEMPO& wanted = *atBar[k];
+        if (inForce && RunsSameTempo(*inForce, wanted))
+            continue;
+        ItemInfo info;
+        TempoChangeInfoMake(&info, kRunsTempoChangeOffset, 0, wanted);
+        const ITM item { NOTE(kTempoChange), info };
+        if (own != nullptr)
+            *own = item;
+        else
+            CellAddItem(&cell, item);
+        inForce = wanted;
+        added = true;
+    }
+    return added;
+}
+
+bool StrandToPercussionNotes(Strand& strand)
+{
+    bool any = false;
+    for (LNK& cell : strand) {
+        if (CellFindItem(&cell, ItemIsNoteOrGrace) == nullptr && CellFindItem(&cell, ItemIsChordSymbol) == nullptr)
+            continue;
+        any = CellMakePercussionNote(&cell, 0) || any;
+    }
+    return any;
 }

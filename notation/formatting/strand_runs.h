@@ -166,3 +166,20 @@ int StrandUnghostRests(Strand& strand);
 // Removes every cell but the last that holds a multi-bar rest item; the
 // number removed.
 int StrandRemoveMultiBarRestCells(Strand& strand);
+
+// Walks the strand and a guide strand bar by bar (by their main bar lines)
+// and gives the strand the guide's tempo changes: the tempo in force in the
+// guide at each of its main bar lines (a change standing at a bar line, or
+// after it before the bar's first note or rest, counts for that bar line)
+// is written as a tempo-change item into the strand's bar-line cell of the
+// same bar wherever it differs from the tempo the strand already has there
+// (a tempo change in that cell is replaced). Bars the strand does not have
+// are left out. Whether any item was written. Linear in both strands.
+bool StrandCopyTempoChanges(Strand& strand, const Strand& guide);
+
+// Music pasted onto a percussion stave: every cell holding a note, a grace
+// note or a chord symbol (which first becomes a note of its value) keeps its
+// first one, placed on the percussion stave's middle line with the stem and
+// length of its class (CellMakePercussionNote); other cells are left alone.
+// Whether any cell had such an item.
+bool StrandToPercussionNotes(Strand& strand);

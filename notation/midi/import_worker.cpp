@@ -345,6 +345,17 @@ private:
             const int bpm = item.p2 + 256 * item.p3;
             if (bpm > 0)
                 m_.tempo = TempoFromBeat(1 << std::max(0, beat - 1), static_cast<std::uint32_t>(bpm));
+            // A change at the start of a bar goes into the bar line just
+            // written, like key and time changes; elsewhere it waits for the
+            // next bar line.
+            const bool changed
+                = m_.tempo.perMinute != m_.writtenTempo.perMinute || m_.tempo.beat.w != m_.writtenTempo.beat.w;
+            if (LNK* bar = changed ? BarCellForChange() : nullptr) {
+                ItemInfo info;
+                TempoChangeInfoMake(&info, 0, 0, m_.tempo);
+                bar->AppendItem(ITM { NOTE(kTempoChange), info });
+                m_.writtenTempo = m_.tempo;
+            }
             return;
         }
         default:

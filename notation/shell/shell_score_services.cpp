@@ -2,6 +2,7 @@
 
 #include "notation/commands/bar_operations.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/formatting/strand_runs.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_view.h"
@@ -42,4 +43,9 @@ bool ShellScoreServices::BuildStrandStart(
     Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const
 {
     return BuildEmptyStrandStart(strand, clef, key, time, showTempo);
+}
+
+bool ShellScoreServices::CopyGuideTempoChanges(Strand& strand, const Strand& guide) const
+{
+    return StrandCopyTempoChanges(strand, guide);
 }

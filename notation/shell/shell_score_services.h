@@ -33,6 +33,9 @@ public:
     bool RunNewScoreDialog(NewScoreSettings& settings) const override;
     void SetEntryState(NOTE entryNote, KEY key, std::uint32_t chordStyle) const override;
     bool BuildStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const override;
+    // An imported score's parts take the guide strand's tempo changes at
+    // their bar lines (StrandCopyTempoChanges).
+    bool CopyGuideTempoChanges(Strand& strand, const Strand& guide) const override;
     // score_page_fit.cpp: a score whose one system is deeper than the printer
     // page gets the largest music size at which one fits (a warning and
     // false when none does); its lines laid out again with `reformat`.

@@ -5,7 +5,10 @@
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_conversions.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/pitch.h"
 #include "notation/model/lnk.h"
 
 #include <gtest/gtest.h>
@@ -126,3 +129,49 @@ TEST(ClipboardCommandsTests, TrebleMusicPastedOnABassStaveMovesDownTwoOctaves)
 }
 
 } // namespace
+
+namespace {
+
+// A bar of a chord, a grace note and a note for pasting onto a percussion stave.
+Strand ClipPercussionSource()
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    NOTE grace = NoteWord(6, kCrotchet);
+    NoteToGrace(&grace, kCrotchet + 1, false);
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    b.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(NoteWord(3, kCrotchet)) });
+    b.Note(2, kCrotchet).Cell({ StrandBuilder::Item(grace) }).Note(5, kCrotchet).Note(4, kCrotchet);
+    b.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+    return b.Build();
+}
+
+} // namespace
+
+// Pasted onto a percussion stave, notes and grace notes alike stand on its
+// middle line, one to a cell.
+TEST(ClipboardCommandsTests, MusicPastedOnAPercussionStaveGoesToItsMiddleLine)
+{
+    auto target = MakeScore({ ClipPart(kClefPercussion, 0, 1) }, { 0 });
+    ASSERT_TRUE(target->Structure().SetStaveKindCode(0, 'P'));
+    auto clip = MakeScore({ ClipPercussionSource() }, { 0 });
+    BLOC range(ClipCursorAt(*target, FirstMusicCell(*target)));
+    EXPECT_EQ(PreparePasteRange(range, *clip).MessageId(), kMessagePasteStaveKinds) << "the warning the paste shows";
+    ASSERT_TRUE(PasteAllParts(range, *clip).IsOk());
+    int notes = 0;
+    int graces = 0;
+    for (const LNK& cell : target->StrandAt(0)) {
+        int inCell = 0;
+        for (const CPT* node = &cell; node != nullptr; node = node->next) {
+            const NOTE* w = &node->item.word;
+            if (!ItemIsNoteOrGrace(w))
+                continue;
+            ++inCell;
+            (ItemIsGrace(w) ? graces : notes) += 1;
+            EXPECT_EQ(ItemStaveStep(w, ClefFromCode(kClefPercussion), ValuePair {}), 0);
+        }
+        EXPECT_LE(inCell, 1);
+    }
+    EXPECT_EQ(notes, 4);
+    EXPECT_EQ(graces, 1);
+}

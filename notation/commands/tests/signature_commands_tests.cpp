@@ -754,6 +754,24 @@ TEST_F(SignatureCommands, AnInstrumentGoesToEveryPartOfTheStaveAndItsClefShowsAt
     EXPECT_EQ(NotesOf(view.S().StrandAt(0)), notes);
 }
 
+// Concert octave moves the caret's stave alone, or every stave under a
+// block over all staves.
+TEST_F(SignatureCommands, ConcertOctaveMovesTheCaretsStaveOrEveryStaveUnderABlock)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    view.S().EditModeToggle(Score::kEditWrittenPitch);
+    ASSERT_TRUE(ConcertOctaveCallback(view, 1).IsOk());
+    EXPECT_EQ(view.S().Parts().Part2Value(0), 1);
+    EXPECT_EQ(view.S().Parts().Part2Value(1), 0);
+    view.block = true;
+    ASSERT_TRUE(view.Selection().MovesAllStrands());
+    ASSERT_TRUE(ConcertOctaveCallback(view, -1).IsOk());
+    EXPECT_EQ(view.S().Parts().Part2Value(0), 0);
+    EXPECT_EQ(view.S().Parts().Part2Value(1), -1);
+    view.block = false;
+}
+
 // ---- deleting signature changes ----------------------------------------------------------
 
 // A selection naming the first item of the cell that passes the test.

@@ -12,6 +12,10 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
+#include "notation/model/cell_edits.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/tempo.h"
+#include "notation/model/pitch.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,114 @@ TEST(StrandRunsTests, MultiBarRestCellsGoAndTheirTimePassesOn)
     EXPECT_EQ(RunsBarTimes(s), before) << "the end stays at its time";
     EXPECT_EQ(CellStoredDuration(&s.CellAt(2)), 28);
     EXPECT_EQ(StrandRemoveMultiBarRestCells(s), 0);
+}
+
+// The bar lines' tempos, as the strand's cells hold them (0: none).
+std::vector<int> RunsBarTempos(const Strand& s)
+{
+    std::vector<int> out;
+    for (const LNK& cell : s)
+        if (CellHasMainBarline(&cell)) {
+            const ITM* t = CellFindItem(&cell, ItemIsTempoChange);
+            out.push_back(t != nullptr ? static_cast<int>(TempoFromInfo(&t->info).perMinute) : 0);
+        }
+    return out;
+}
+
+constexpr int kRunsSemibreve = 1;
+
+ITM RunsTempoItem(int perMinute)
+{
+    ItemInfo info;
+    TempoChangeInfoMake(&info, 0, 0, TempoFromBeat(4, static_cast<std::uint32_t>(perMinute)));
+    return ITM { NOTE(kTempoChange), info };
+}
+
+// A guide of five 4/4 bars whose tempo changes at the second bar line (its
+// own cell before the bar line, as an import writes it), again to the same
+// tempo at the third (no new item), at the start of the fourth bar (after
+// the bar line) and in the middle of the fifth (counts from the next bar
+// line, which the part does not have). The part's own change at the fourth
+// bar line is replaced; a guide without changes writes nothing.
+TEST(StrandRunsTests, TempoChangesOfAGuideGoToTheBarLinesOfAPart)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder g(treble, 0, t44);
+    g.Rest(kRunsSemibreve).Cell({ RunsTempoItem(90) }).Bar(treble, 0, t44);
+    g.Rest(kRunsSemibreve).Cell({ RunsTempoItem(90) }).Bar(treble, 0, t44);
+    g.Rest(kRunsSemibreve).Bar(treble, 0, t44).Cell({ RunsTempoItem(60) });
+    g.Rest(kRunsSemibreve).Bar(treble, 0, t44);
+    g.Rest(kMinim).Cell({ RunsTempoItem(150) }).Rest(kMinim).Bar(treble, 0, t44).End();
+    const Strand guide = g.Build();
+
+    StrandBuilder p(treble, 0, t44);
+    for (int bar = 0; bar < 4; ++bar) {
+        p.Note(1 + bar, kRunsSemibreve).Bar(treble, 0, t44);
+        if (bar == 2)
+            p.Cell({ RunsTempoItem(40) });
+    }
+    Strand part = p.Build();
+    // The part's own change follows its third bar line: put it into that cell.
+    int third = -1;
+    for (int i = 0, bars = 0; i < part.Count(); ++i)
+        if (CellHasMainBarline(&part.CellAt(i)) && ++bars == 3)
+            third = i;
+    ASSERT_GE(third, 0);
+    CellAddItem(&part.CellAt(third), RunsTempoItem(40));
+    part.RemoveAt(third + 1);
+    const int cells = part.Count();
+
+    EXPECT_TRUE(StrandCopyTempoChanges(part, guide));
+    EXPECT_EQ(RunsBarTempos(part), (std::vector<int> { 90, 0, 60, 0 }));
+    EXPECT_EQ(part.Count(), cells) << "no cell added";
+    EXPECT_FALSE(StrandCopyTempoChanges(part, guide)) << "a second copy finds every tempo in place";
+
+    StrandBuilder plain(treble, 0, t44);
+    plain.Rest(kRunsSemibreve).Bar(treble, 0, t44).Rest(kRunsSemibreve).Bar(treble, 0, t44).End();
+    Strand again = p.Build();
+    EXPECT_FALSE(StrandCopyTempoChanges(again, plain.Build()));
+}
+
+// Music for a percussion stave: a chord keeps its first note, a grace note
+// too goes to the middle line; rests stay; a strand without notes reports
+// nothing.
+TEST(StrandRunsTests, NotesAndGraceNotesGoToThePercussionMiddleLine)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const CLEF percussion = ClefFromCode(kClefPercussion);
+    NOTE grace = NoteWord(6, kCrotchet);
+    ASSERT_TRUE(NoteToGrace(&grace, kCrotchet + 1, false));
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet)), StrandBuilder::Item(NoteWord(3, kCrotchet)) });
+    b.Cell({ StrandBuilder::Item(grace) }).Note(5, kCrotchet).Rest(kMinim);
+    b.Bar(treble, 0, Time(4, 4)).End();
+    Strand s = b.Build();
+    EXPECT_TRUE(StrandToPercussionNotes(s));
+    int notes = 0;
+    int graces = 0;
+    int rests = 0;
+    for (const LNK& cell : s) {
+        int inCell = 0;
+        for (const CPT* node = &cell; node != nullptr; node = node->next) {
+            const NOTE* w = &node->item.word;
+            if (ItemIsNoteOrGrace(w)) {
+                ++inCell;
+                (ItemIsGrace(w) ? graces : notes) += 1;
+                EXPECT_EQ(ItemStaveStep(w, percussion, ValuePair {}), 0);
+            }
+            rests += ItemIsRest(w) ? 1 : 0;
+        }
+        EXPECT_LE(inCell, 1) << "a chord keeps its first note";
+    }
+    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(graces, 1);
+    EXPECT_EQ(rests, 1);
+
+    StrandBuilder r(treble, 0, Time(4, 4));
+    r.Rest(kMinim).Rest(kMinim).Bar(treble, 0, Time(4, 4)).End();
+    Strand onlyRests = r.Build();
+    EXPECT_FALSE(StrandToPercussionNotes(onlyRests));
 }
 
 } // namespace

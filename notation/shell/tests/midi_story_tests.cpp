@@ -15,6 +15,8 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/model/pitch.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/tempo.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/frame_play_in.h"
@@ -1049,4 +1051,44 @@ TEST_F(MidiStoryTests, MidiDevicesChoosesTheInputAndKeepsTheChoice)
     WriteProfileString("MIDI devices", "Input", "");
     ApplyMidiDeviceChoice();
     settings.SetShowOptions(options);
+}
+
+// A tempo change in the conductor track of a multi-track file (at the
+// third bar) reaches every imported part as a tempo change at that bar
+// line, and nowhere else.
+TEST_F(MidiStoryTests, ImportedPartsTakeTheConductorsTempoChanges)
+{
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).Tempo(2 * 384, 300000).End();
+    TrackBytes melody;
+    melody.Text(0, 3, "Melody");
+    for (int i = 0; i < 16; ++i)
+        melody.Note(0, 0, 60 + (i % 8), 96);
+    melody.End();
+    TrackBytes bass;
+    bass.Text(0, 3, "Bass");
+    for (int i = 0; i < 8; ++i)
+        bass.Note(0, 1, 48 - (i % 4), 192);
+    bass.End();
+    const auto file = root / "tempo.mid";
+    WriteBytes(file, Smf(1, 96, { conductor, melody, bass }));
+    ASSERT_TRUE(app->OpenDocumentFile(file.string()));
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    const Score* score = view->GetScore();
+    ASSERT_EQ(score->PartCount(), 2);
+    for (int p = 0; p < 2; ++p) {
+        std::vector<int> tempos; // per main bar line: beats a minute, 0 without a change
+        for (const LNK& cell : score->StrandAt(p))
+            if (CellHasMainBarline(&cell)) {
+                const ITM* t = CellFindItem(&cell, ItemIsTempoChange);
+                tempos.push_back(t != nullptr ? static_cast<int>(TempoFromInfo(&t->info).perMinute) : 0);
+            }
+        ASSERT_GE(tempos.size(), 3u) << "part " << p;
+        EXPECT_EQ(tempos[1], 200) << "part " << p;
+        tempos.erase(tempos.begin() + 1);
+        EXPECT_EQ(std::count(tempos.begin(), tempos.end(), 0), static_cast<long>(tempos.size())) << "part " << p;
+    }
 }

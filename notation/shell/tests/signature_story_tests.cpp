@@ -889,3 +889,112 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     EXPECT_TRUE(tempoCells(0).empty());
     EXPECT_EQ(view->GetScore()->StrandAt(1).Count(), lowerCells);
 }
+
+// Score > Written pitch on a stave whose instrument transposes and whose
+// music sounds low: at concert pitch the stave shows a bass clef, the notes
+// unchanged; the switch is one undo step; back at written pitch the
+// instrument's treble clef returns. Music wider than the room around the
+// stave asks 16003 first: No leaves the display, Yes widens the room.
+TEST_F(SignatureStoryTests, WrittenPitchSurveysTheStavesForTheirConcertClefs)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 8; ++i)
+        Key(view, Qt::Key_Down);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    PartTable& parts = view->GetScore()->Parts();
+    parts.SetClefOnStave(0, ClefFromCode(kClefTreble));
+    parts.SetTranspositionKeyOnStave(0, 2);
+    parts.SetTranspositionWordOnStave(0, 1);
+    const auto startClef = [view] {
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (const ITM* clef = CellFindItem(&cell, ItemIsClef))
+                return static_cast<int>(ItemClef(&clef->word));
+        return -1;
+    };
+    ASSERT_EQ(startClef(), kClefTreble);
+    const std::vector<int> sounding = Pitches(view);
+    ASSERT_EQ(sounding.size(), 4u);
+
+    Trigger(cmd::ScoreWrittenPitch);
+    EXPECT_FALSE(view->GetScore()->ShowsWrittenPitch());
+    EXPECT_EQ(startClef(), kClefBass);
+    EXPECT_EQ(Pitches(view), sounding);
+    EXPECT_NE(UndoText(view).find("instrument"), std::string::npos) << UndoText(view);
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(view->GetScore()->ShowsWrittenPitch());
+    EXPECT_EQ(startClef(), kClefTreble);
+
+    Trigger(cmd::ScoreWrittenPitch);
+    ASSERT_EQ(startClef(), kClefBass);
+    Trigger(cmd::ScoreWrittenPitch);
+    EXPECT_TRUE(view->GetScore()->ShowsWrittenPitch());
+    EXPECT_EQ(startClef(), kClefTreble);
+    EXPECT_EQ(Pitches(view), sounding);
+
+    // A note three octaves above the others: no octave brings both into the room.
+    for (int i = 0; i < 22; ++i)
+        Key(view, Qt::Key_Up);
+    Key(view, Qt::Key_Space);
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    std::size_t asked = messages.size();
+    Trigger(cmd::ScoreWrittenPitch);
+    ASSERT_EQ(messages.size(), asked + 1);
+    EXPECT_NE(messages.back().find("increase the stave spacing"), std::string::npos) << messages.back();
+    EXPECT_TRUE(view->GetScore()->ShowsWrittenPitch()) << "No leaves the display";
+    EXPECT_EQ(startClef(), kClefTreble);
+    EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+
+    asked = messages.size();
+    closeAnswer = kAnswerYes;
+    Trigger(cmd::ScoreWrittenPitch);
+    closeAnswer = kAnswerNo;
+    EXPECT_EQ(messages.size(), asked + 1);
+    EXPECT_FALSE(view->GetScore()->ShowsWrittenPitch());
+    EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+}
+
+// At concert pitch a bass clef under high notes needs no wider stave
+// spacing: the stave takes the concert octave that shows the music within
+// its room instead, as part of the clef's undo step.
+TEST_F(SignatureStoryTests, ClefAtConcertPitchFitsTheMusicByTheConcertOctave)
+{
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 6; ++i)
+        Key(view, Qt::Key_Up);
+    for (int i = 0; i < 4; ++i)
+        Key(view, Qt::Key_Space);
+    Trigger(cmd::ScoreWrittenPitch);
+    ASSERT_FALSE(view->GetScore()->ShowsWrittenPitch());
+    ASSERT_EQ(view->GetScore()->Parts().Part2Value(0), 0);
+    const int room = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
+    const auto startClef = [view] {
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (const ITM* clef = CellFindItem(&cell, ItemIsClef))
+                return static_cast<int>(ItemClef(&clef->word));
+        return -1;
+    };
+
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    answer = [](QDialog& d) {
+        if (auto* clef = dynamic_cast<CClefDlg*>(&d))
+            clef->ClefButton(1)->click();
+        d.accept();
+        return d.result();
+    };
+    const std::size_t asked = messages.size();
+    Trigger(cmd::ScoreClef);
+    EXPECT_EQ(startClef(), kClefBass);
+    EXPECT_GT(view->GetScore()->Parts().Part2Value(0), 0) << "shown lower at concert pitch";
+    EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
+    // Only the question whether the clef becomes the written-pitch clef.
+    EXPECT_LE(messages.size(), asked + 1);
+    for (std::size_t i = asked; i < messages.size(); ++i)
+        EXPECT_EQ(messages[i].find("increase the stave spacing"), std::string::npos) << messages[i];
+
+    Key(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(startClef(), kClefTreble);
+    EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0);
+}
