@@ -414,7 +414,7 @@ TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
 }
 
-TEST_F(LyricsStoryTests, HomeAndEndWalkToTheEndsOfTheSystem)
+TEST_F(LyricsStoryTests, HomeEndAndUpLeaveTheSyllable)
 {
     std::int16_t line = -1;
     CSxwView* view = ScoreWithLyricLine(&line);
@@ -475,6 +475,15 @@ TEST_F(LyricsStoryTests, HomeAndEndWalkToTheEndsOfTheSystem)
     Type("xy");
     Key(Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(view->Editor().selectedText(), "xy");
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
+
+    // Up alone: a beep; the caret keys have no shortcut command, so the
+    // editor stays where it is with its text.
+    beeps = 0;
+    Key(Qt::Key_Up);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().text(), "xy");
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
 }
 

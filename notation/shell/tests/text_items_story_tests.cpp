@@ -2,7 +2,9 @@
 // the text editor at the caret, the typed text becomes a text item in a cell
 // of its own above the stave, it is printed, Ctrl+Q on it edits it, a text
 // the score cannot hold is refused, emptying the text deletes the item, undo
-// brings it back, and a saved and reopened file holds it.
+// brings it back, and a saved and reopened file holds it. The chord-naming
+// style (Score > Style options > Chord symbols...) is set the same way.
+#include "notation/dialogs/chord_name_options.h"
 #include "notation/dialogs/title_dialogs.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_walks.h"
@@ -12,7 +14,9 @@
 #include "notation/model/note.h"
 #include "notation/model/text_ref.h"
 #include "notation/res/command_ids.h"
+#include "notation/model/app_settings.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/preferences_profile.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
@@ -23,6 +27,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -92,6 +97,15 @@ protected:
             }
             QTest::keyClick(editor->Edit(), Qt::Key_Return);
             return editor->result();
+        }
+        if (auto* options = dynamic_cast<CChordNameOptionsDlg*>(&dialog)) {
+            if (!chordOptionsOk) {
+                options->reject();
+                return options->result();
+            }
+            options->Button(CChordNameOptionsDlg::kDim7Check)->click();
+            options->accept();
+            return options->result();
         }
         if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
             files->selectFile(QString::fromStdString(savePath));
@@ -192,6 +206,7 @@ protected:
     std::vector<std::string> messages;
     std::string savePath;
     int beeps = 0;
+    bool chordOptionsOk = true;
 };
 
 TEST_F(TextItemsStoryTests, TextTypedInTheEditorBecomesAnItemThatIsEditedDeletedUndoneAndSaved)
@@ -313,6 +328,36 @@ TEST_F(TextItemsStoryTests, CancelAndEmptyTextAddNothingAndThePartStartTakesAnIt
     EXPECT_TRUE(CellFindFirst(&view->GetScore()->StrandAt(0).CellAt(0), ItemIsTimeSignature));
     EXPECT_TRUE(CellFindFirst(&view->GetScore()->StrandAt(0).CellAt(2), ItemIsNote));
     EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(TextItemsStoryTests, ChordSymbolStyleGoesToTheScoreAndThePreferences)
+{
+    CSxwView* view = ScoreWithNotes();
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    const std::uint32_t before = score->Texts().ChordStyle();
+    const std::string undoBefore = UndoText(view);
+
+    // Cancel: nothing changes, no undo step.
+    chordOptionsOk = false;
+    Trigger(cmd::ChordSymbolStyle);
+    EXPECT_EQ(seen, (std::vector<std::string> { "Chord name options" }));
+    EXPECT_EQ(score->Texts().ChordStyle(), before);
+    EXPECT_EQ(UndoText(view), undoBefore);
+
+    // OK with "(7)" turned over: the score's style, the preferences' (kept
+    // in the profile for new scores) and an undo step.
+    chordOptionsOk = true;
+    Trigger(cmd::ChordSymbolStyle);
+    const std::uint32_t after = view->GetScore()->Texts().ChordStyle();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(app->Settings().ChordStyle(), after);
+    AppSettings stored;
+    ReadPreferences(stored);
+    EXPECT_EQ(stored.ChordStyle(), after);
+    EXPECT_EQ(UndoText(view), "&Undo style option\tCtrl+Z");
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(view->GetScore()->Texts().ChordStyle(), before);
 }
 
 } // namespace
