@@ -301,7 +301,7 @@ TEST_F(TextItemsStoryTests, TextTypedInTheEditorBecomesAnItemThatIsEditedDeleted
     EXPECT_EQ(ItemText(view, items[0].second), "Presto\r\ncon brio");
 }
 
-TEST_F(TextItemsStoryTests, CancelAndEmptyTextAddNothingAndThePartStartTakesAnItemAfterItsHeader)
+TEST_F(TextItemsStoryTests, CancelAndEmptyTextAddNothingAndBothEndsOfThePartTakeItems)
 {
     CSxwView* view = ScoreWithNotes();
     ASSERT_NE(view, nullptr);
@@ -327,6 +327,17 @@ TEST_F(TextItemsStoryTests, CancelAndEmptyTextAddNothingAndThePartStartTakesAnIt
     EXPECT_EQ(items[0].first, 1);
     EXPECT_TRUE(CellFindFirst(&view->GetScore()->StrandAt(0).CellAt(0), ItemIsTimeSignature));
     EXPECT_TRUE(CellFindFirst(&view->GetScore()->StrandAt(0).CellAt(2), ItemIsNote));
+
+    // At the end of the part: before the part's end, which stays last.
+    const int last = view->GetScore()->StrandAt(0).Count() - 1;
+    view->CaretGoTo(CaretPosition { 0, last, 0, 0 });
+    script = { QString::fromUtf8("Fine") };
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    ASSERT_EQ(TextItems(view).size(), 2u);
+    EXPECT_EQ(TextItems(view)[1].first, strand.Count() - 2);
+    EXPECT_EQ(ItemText(view, TextItems(view)[1].second), "Fine");
+    EXPECT_TRUE(CellFindFirst(&strand.CellAt(strand.Count() - 1), ItemIsEndOfPart));
     EXPECT_EQ(beeps, 0);
 }
 
