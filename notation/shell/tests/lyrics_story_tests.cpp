@@ -478,13 +478,17 @@ TEST_F(LyricsStoryTests, HomeEndAndUpLeaveTheSyllable)
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
 
     // Up alone: a beep; the caret keys have no shortcut command, so the
-    // editor stays where it is with its text.
+    // editor stays where it is with its text. Page Down belongs to the
+    // editor too.
     beeps = 0;
     Key(Qt::Key_Up);
     EXPECT_EQ(beeps, 1);
+    const CaretPosition caretBefore = view->CaretSavedPosition();
+    Key(Qt::Key_PageDown);
     EXPECT_TRUE(view->IsTextEntryOpen());
     EXPECT_EQ(view->Editor().text(), "xy");
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
+    EXPECT_EQ(view->CaretSavedPosition(), caretBefore);
 }
 
 TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
