@@ -23,6 +23,7 @@
 #include "notation/commands/spacing_commands.h"
 #include "notation/commands/spacing_compress.h"
 #include "notation/commands/tie_commands.h"
+#include "notation/commands/text_item_commands.h"
 #include "notation/commands/title_commands.h"
 
 namespace {
@@ -92,7 +93,7 @@ EditCallback EditCommandCallback(int id)
              ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
              PhraseMarkCommandCallback, TitleCommandCallback, NoteStyleCommandCallback,
              PitchChangeCommandCallback, RhythmCommandCallback, BeamCommandCallback,
-             ChordStaveCommandCallback }) {
+             ChordStaveCommandCallback, TextItemCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }

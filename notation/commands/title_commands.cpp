@@ -49,6 +49,20 @@ void TitleAreaForNewTitle(Score& score)
     layout->SetTitleDepth(std::max(8, std::abs(static_cast<int>(font.lfHeight)) / 2 + 6));
 }
 
+// The depth of the first page's title area in the page plan (0 without).
+int TitleAreaDepthOf(const Score& score)
+{
+    const ScorePageLayout* layout = score.PageLayout();
+    if (layout == nullptr)
+        return 0;
+    PageSettings plan;
+    layout->StoreFileSettings(plan);
+    return plan.plan[PageSettings::kTitleFirst];
+}
+
+// The views' hint that lays their pages out again from the page plan.
+constexpr int kTitleHintRelayout = 4;
+
 constexpr int kTitleCmdTitles = 32864;
 
 struct TitleCommandBlock {
@@ -154,7 +168,11 @@ bool EditTextBlock(EditView& view, int kind, int page)
     TextEditRecord record = MakeTextBlockRecord(*score, kind, page);
     if (!view.RunTextEditor(record))
         return false;
+    const int titleArea = TitleAreaDepthOf(*score);
     StoreEditedTextBlock(*score, record, kind, page);
+    // A new title area moves the music down: the views take the new plan.
+    if (TitleAreaDepthOf(*score) != titleArea)
+        view.SendViewHint(kTitleHintRelayout, 0, false);
     view.UpdateAllViews();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/chord_name.h"
+#include "notation/commands/text_item_commands.h"
 #include "notation/commands/time_signature_commands.h"
 #include "notation/dialogs/item_property_dialogs.h"
 #include "notation/model/cell_queries.h"
@@ -235,6 +236,9 @@ EditResult ItemPropertiesCallback(EditView& editView)
     if (view == nullptr || view->GetScore() == nullptr)
         return EditResult(false);
     const int kind = CaretPropertiesClass(*view);
+    // A text item: the text editor on it.
+    if (kind == 0xFFFF && CaretAtTextItem(editView))
+        return EditTextItemAtCaret(editView);
     switch (kind) {
     case 0:
         return EditResult(false).SetBeep(true);

@@ -6,7 +6,8 @@
 // properties (its accidentals, with previews in the key at the caret); a
 // chord symbol its name and bold flag; a grace note the beams, duration and
 // playing of its run of grace notes; a block selection the selection
-// properties (bold chord symbols); notes, rests, chords, clusters, lyrics
+// properties (bold chord symbols); a text item the text editor on it;
+// notes, rests, chords, clusters, lyrics
 // and other items the item properties (the arpeggio of the cell). Time
 // signatures are not handled here yet (the command then ends without a
 // change). Cancel, and OK without a change, leave no undo step.

@@ -319,6 +319,10 @@ public:
     // The page texts' dialogs (sxw_view_texts.cpp).
     bool RunTitlesChooser(int& kind, int& page) override;
     bool RunTextEditor(TextEditRecord& record) override;
+    // The page text block a double click at a client point edits: the
+    // header or footer band (the first page's or the following pages'), or
+    // on the first page the title, credit or reference under the point.
+    bool PageTextBlockAt(CPoint client, int& kind, int& page);
 
     // The picture last painted (tests look at it).
     const QImage& Surface() const { return surface_; }
@@ -332,6 +336,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -20,6 +20,7 @@
 #include "notation/shell/piano_entry_command.h"
 #include "notation/shell/view_dialog_commands.h"
 #include "notation/shell/lyric_line_commands.h"
+#include "notation/shell/chord_style_command.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/view_update_hint.h"
@@ -160,7 +161,7 @@ EditCallback ScoreViewEditCallback(int id)
 {
     for (EditCallback (*area)(int) :
         { EditCommandCallback, ViewDialogCommandCallback, BeatScopeCommandCallback, PianoEntryCommandCallback,
-            LyricLineCommandCallback }) {
+            LyricLineCommandCallback, ChordStyleCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }

@@ -15,6 +15,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
 #include "notation/model/note.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
@@ -373,6 +374,22 @@ bool TextEntry::MoveToStrandEnd(bool last, unsigned openFlags)
     return MoveToCell(ic.Index(), openFlags);
 }
 
+bool TextEntry::MoveToLineEnd(bool last, unsigned openFlags)
+{
+    // A break's bar line shares its cell with the first note of the next
+    // system: Home looks at the editor's own cell too, End steps off it. A
+    // seek that finds no break stops at the strand's start or end.
+    ItemCursor ic = cursor_.CurrentItemCursor();
+    if (last) {
+        ic.Seek(LNK::FindBarlineWithBreak, MoveForward | MoveStepFirst);
+        ic.Seek(CellHasNoteRestOrGrace, MoveBackward | MoveStepFirst);
+    } else {
+        ic.Seek(LNK::FindBarlineWithBreak, MoveBackward);
+        ic.Seek(CellHasNoteRestOrGrace, MoveForward | (ic.AtLineBreak() ? 0 : MoveStepFirst));
+    }
+    return MoveToCell(ic.Index(), openFlags);
+}
+
 bool TextEntry::MoveToCell(int target, unsigned openFlags)
 {
     ItemCursor ic = cursor_.CurrentItemCursor();
@@ -445,6 +462,10 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
         if (!MoveToStrandEnd(last, kCaretAtStart))
             view_.Beep();
     };
+    const auto moveOrBeepLine = [this](bool last) {
+        if (!MoveToLineEnd(last, kCaretAtStart))
+            view_.Beep();
+    };
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -488,6 +509,10 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End:
         if (ctrl) {
             moveOrBeep2(e->key() == Qt::Key_End);
+            return;
+        }
+        if (plain) {
+            moveOrBeepLine(e->key() == Qt::Key_End);
             return;
         }
         break;

@@ -62,6 +62,11 @@ public:
     // To the first or last cell of the strand holding a note, rest or grace
     // note (Ctrl+Home, Ctrl+End).
     bool MoveToStrandEnd(bool last, unsigned openFlags);
+    // To the first note, rest or grace note of the caret's system (after the
+    // bar line with a line or page break before it, or from the strand's
+    // start), or the last one before the next such bar line (or the end)
+    // (Home, End).
+    bool MoveToLineEnd(bool last, unsigned openFlags);
     // To a cell of the strand (committing first); false when it is the
     // editor's own, the strand's first or holds no note, rest or grace note.
     bool MoveToCell(int target, unsigned openFlags);

@@ -390,7 +390,8 @@ TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
     // Back on the first note, the caret at the end of "lo": Delete joins.
     Key(Qt::Key_Home, Qt::ControlModifier);
     ASSERT_EQ(view->Editor().Cursor().CellIndex(), first);
-    Key(Qt::Key_End);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
     Key(Qt::Key_Delete);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
     EXPECT_EQ(view->Editor().text(), "love");
@@ -403,7 +404,7 @@ TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
     const int beepsBefore = beeps;
     Key(Qt::Key_Tab);
     EXPECT_EQ(view->Editor().text(), "ly");
-    Key(Qt::Key_End);
+    Key(Qt::Key_Right); // the selection goes, the caret at the end
     Key(Qt::Key_Delete);
     EXPECT_EQ(beeps, beepsBefore + 1);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
@@ -411,6 +412,83 @@ TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
     // The join is one undo step.
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
+}
+
+TEST_F(LyricsStoryTests, HomeEndAndUpLeaveTheSyllable)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    // The notes' cells; a line break at the bar line before the fifth note.
+    std::vector<int> notes;
+    int bar = -1;
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    for (int i = 0; i < strand.Count(); ++i) {
+        if (CellHasNote(&strand.CellAt(i)))
+            notes.push_back(i);
+        else if (CellHasBarline(&strand.CellAt(i)) && bar < 0)
+            bar = i;
+    }
+    ASSERT_EQ(notes.size(), 6u);
+    ASSERT_GT(bar, notes[3]);
+    ASSERT_LT(bar, notes[4]);
+    view->CaretGoTo(CaretPosition { 0, bar, 0, 0 });
+    Trigger(cmd::LayoutLineBreak);
+    ASSERT_TRUE(LNK::FindBarlineWithBreak(&view->GetScore()->StrandAt(0).CellAt(bar)));
+    view->CaretGoTo(CaretPosition { 0, notes[0], 0, 0 });
+    view->setFocus();
+
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("a b ");
+    ASSERT_EQ(view->Editor().Cursor().CellIndex(), notes[2]);
+    const std::string undo = UndoText(view);
+
+    // End: the last note before the break; there again, a beep.
+    Key(Qt::Key_End);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[3]);
+    EXPECT_EQ(view->Editor().cursorPosition(), 0);
+    beeps = 0;
+    Key(Qt::Key_End);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[3]);
+    // Home: the first note of the strand's first system.
+    Key(Qt::Key_Home);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[0]);
+    EXPECT_EQ(view->Editor().text(), "a");
+    // In the second system: End to its last note, Home to its first; Home
+    // there again beeps and leaves no undo step.
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
+    Key(Qt::Key_End);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[5]);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
+    beeps = 0;
+    Key(Qt::Key_Home);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(UndoText(view), undo) << "the walk stored nothing new";
+    // Shift+Home still selects in the text.
+    Type("xy");
+    Key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(view->Editor().selectedText(), "xy");
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
+
+    // Up alone: a beep; the caret keys have no shortcut command, so the
+    // editor stays where it is with its text. Page Down belongs to the
+    // editor too.
+    beeps = 0;
+    Key(Qt::Key_Up);
+    EXPECT_EQ(beeps, 1);
+    const CaretPosition caretBefore = view->CaretSavedPosition();
+    Key(Qt::Key_PageDown);
+    EXPECT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().text(), "xy");
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
+    EXPECT_EQ(view->CaretSavedPosition(), caretBefore);
 }
 
 TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
@@ -441,7 +519,7 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
     // At the end of a syllable: it stays, nothing moves.
     Key(Qt::Key_Tab);
     EXPECT_EQ(view->Editor().text(), "ly");
-    Key(Qt::Key_End);
+    Key(Qt::Key_Right);
     Key(Qt::Key_Insert);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
 

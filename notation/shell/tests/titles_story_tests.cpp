@@ -6,6 +6,7 @@
 #include "notation/document/score.h"
 #include "notation/model/text_block.h"
 #include "notation/res/command_ids.h"
+#include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
@@ -218,6 +219,56 @@ TEST_F(TitlesStoryTests, TitleTypedInTheTextEditorIsStoredUndoneAndPrintedWithIt
                         "Title to create or edit..." }));
     EXPECT_EQ(messages.size(), 1u) << "the text cannot be stored";
     EXPECT_EQ(score->TextBlockText(kTextBlockFooter, 1), "");
+    view->Document().SetModifiedFlag(false);
+}
+
+TEST_F(TitlesStoryTests, DoubleClickOnThePageTitleEditsIt)
+{
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 600);
+    PumpPosted();
+    picks = { 0 };
+    typed = { "Sonata" };
+    Trigger(cmd::LayoutTitles);
+    Score* score = view->GetScore();
+    ASSERT_EQ(score->TextBlockText(kTextBlockTitle, 0), "Sonata");
+    view->PaintNow();
+
+    // The middle of the drawn title, in the view's own coordinates.
+    const CRect title = view->Drawer().TextBlockRect(score->TextBlockAt(kTextBlockTitle, 0), 0);
+    ASSERT_FALSE(title.IsRectEmpty());
+    const CPoint at = view->Drawer().LogicalPointToDevice(POINT { (title.left + title.right) / 2,
+        (title.top + title.bottom) / 2 });
+    int kind = 0;
+    int page = -1;
+    ASSERT_TRUE(view->PageTextBlockAt(at, kind, page));
+    EXPECT_EQ(kind, kTextBlockTitle);
+    EXPECT_EQ(page, 0);
+
+    seen.clear();
+    typed = { "Suite" };
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+    PumpPosted();
+    EXPECT_EQ(seen, (std::vector<std::string> { "Title of piece" }));
+    score = view->GetScore();
+    EXPECT_EQ(score->TextBlockText(kTextBlockTitle, 0), "Suite");
+    EXPECT_EQ(UndoText(view), "&Undo text\tCtrl+Z");
+    // Undo: the caret stayed in its bar, so the two page-text edits are one
+    // step (as typing is) and both go.
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(view->GetScore()->TextBlockText(kTextBlockTitle, 0), "");
+    Trigger(cmd::EditRedo);
+    EXPECT_EQ(view->GetScore()->TextBlockText(kTextBlockTitle, 0), "Suite");
+
+    // Beside the title nothing opens.
+    seen.clear();
+    const CPoint beside = view->Drawer().LogicalPointToDevice(POINT { title.left - 40, (title.top + title.bottom) / 2 });
+    EXPECT_FALSE(view->PageTextBlockAt(beside, kind, page));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(beside.x, beside.y));
+    PumpPosted();
+    EXPECT_TRUE(seen.empty());
     view->Document().SetModifiedFlag(false);
 }
 
