@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -55,7 +56,93 @@ private:
     QPointer<QWidget> view_;
 };
 
+// The splash window: the background picture behind its text control.
+class SplashWnd : public QWidget {
+public:
+    explicit SplashWnd(QWidget* parent)
+        : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PaintBackgroundBitmap(painter, size(), kSplashPictureOffset);
+    }
+};
+
+// The About box: the background picture behind its controls.
+class AboutBox : public QDialog {
+public:
+    explicit AboutBox(QWidget* parent)
+        : QDialog(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PaintBackgroundBitmap(painter, size(), kAboutPictureOffset);
+    }
+};
+
+QImage BuildBackgroundPicture()
+{
+    QImage image(960, 800, QImage::Format_RGB32);
+    image.fill(QColor(246, 242, 230));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Systems of five-line staves across the page, a bar line every 240 pixels.
+    painter.setPen(QPen(QColor(170, 160, 140), 1.5));
+    for (int system = 0; system < 8; ++system) {
+        const int top = 40 + system * 96;
+        for (int line = 0; line < 5; ++line)
+            painter.drawLine(QPointF(30, top + line * 10), QPointF(930, top + line * 10));
+        for (int x = 30; x <= 930; x += 225)
+            painter.drawLine(QPointF(x, top), QPointF(x, top + 40));
+        // A row of note heads rising and falling along the stave.
+        painter.setBrush(QColor(170, 160, 140));
+        for (int i = 0; i < 16; ++i) {
+            const int step = (i * 5 + system * 3) % 9;
+            painter.drawEllipse(QPointF(70 + i * 54, top + 40 - step * 5), 6, 4.5);
+        }
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.end();
+    return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+}
+
 } // namespace
+
+const QImage& LoadBackgroundBitmap()
+{
+    static const QImage picture = BuildBackgroundPicture();
+    return picture;
+}
+
+BackgroundCopy BackgroundCopyRects(QSize picture, QSize client, QPoint offset)
+{
+    const int w = std::max(0, std::min(picture.width(), client.width()));
+    const int h = std::max(0, std::min(picture.height(), client.height()));
+    const QRect target((client.width() - w) / 2, (client.height() - h) / 2, w, h);
+    // Moved by the offset but never beyond the picture's edges (a window at
+    // least as large as the picture shows all of it).
+    const int sx = std::clamp((picture.width() - w) / 2 + offset.x(), 0, picture.width() - w);
+    const int sy = std::clamp((picture.height() - h) / 2 + offset.y(), 0, picture.height() - h);
+    return { QRect(sx, sy, w, h), target };
+}
+
+void PaintBackgroundBitmap(QPainter& painter, QSize client, QPoint offset)
+{
+    const QImage& picture = LoadBackgroundBitmap();
+    if (picture.isNull())
+        return;
+    const BackgroundCopy copy = BackgroundCopyRects(picture.size(), client, offset);
+    if (!copy.target.isEmpty())
+        painter.drawImage(copy.target, picture, copy.source);
+}
 
 std::string SplashTextFrom(const VersionBlock* block)
 {
@@ -95,14 +182,17 @@ void SplashTextControl::paintEvent(QPaintEvent*)
 
 QWidget* SplashCreate(QWidget* parent)
 {
-    auto* splash = new QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint);
+    auto* splash = new SplashWnd(parent);
     splash->setObjectName(QStringLiteral("Splash"));
     auto* layout = new QVBoxLayout(splash);
     layout->setContentsMargins(10, 10, 10, 10);
+    // The picture above, the text in a band along the bottom.
+    layout->addStretch(1);
     auto* text = new SplashTextControl(QStringFromCp1252(SplashTextFrom(ProgramVersionBlock())), splash);
+    const QFontMetrics metrics(splash->font());
+    text->setFixedHeight(3 * metrics.height() + 6);
     layout->addWidget(text);
     // 191 x 134 dialog units.
-    const QFontMetrics metrics(splash->font());
     const int unitX = std::max(1, metrics.averageCharWidth());
     const int unitY = std::max(1, metrics.height());
     splash->resize(191 * unitX / 4, 134 * unitY / 8);
@@ -119,7 +209,7 @@ void EndSplashOnFirstPaint(QAbstractScrollArea& view)
 
 int RunAboutBox(QWidget* parent)
 {
-    QDialog dialog(parent);
+    AboutBox dialog(parent);
     dialog.setWindowTitle(QStringLiteral("About Scorix"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* frame = new QGroupBox(&dialog);

@@ -1,5 +1,5 @@
 // The splash window shown at start-up (modeless, over the main window) and
-// the About box. Both show the version text read from the program's version
+// the About box. Both paint the same background picture and show the version text read from the program's version
 // block; the About box adds the whole copyright notice and a link to the
 // maker's web page, the splash window the notice from its (C) sign on. The
 // frame ends the splash 3000 ms after the tip of the day closed, or as soon
@@ -7,12 +7,16 @@
 // thread only.
 #pragma once
 
+#include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <string>
 
 class QAbstractScrollArea;
+class QPainter;
 struct VersionBlock;
 
 // The maker's web page the About box links to.
@@ -45,6 +49,24 @@ protected:
 private:
     QString text_;
 };
+
+// The background picture of the About box and the splash window: 960 x 800
+// pixels, 8 bits per pixel (staves on pale paper); built once.
+const QImage& LoadBackgroundBitmap();
+// Where the background picture is copied: the smaller of the picture's and
+// the window's size in each axis, centred in the window; the source centred
+// in the picture and moved by `offset`, kept inside the picture.
+struct BackgroundCopy {
+    QRect source;
+    QRect target;
+};
+BackgroundCopy BackgroundCopyRects(QSize picture, QSize client, QPoint offset);
+// Paints the background picture into a window of size `client` (nothing when
+// there is no picture).
+void PaintBackgroundBitmap(QPainter& painter, QSize client, QPoint offset);
+// The offsets the About box (35, 50) and the splash window (0, 45) use.
+inline constexpr QPoint kAboutPictureOffset { 35, 50 };
+inline constexpr QPoint kSplashPictureOffset { 0, 45 };
 
 // Creates and shows the splash window (frameless, centred on `parent`); the
 // caller (the frame) destroys it.

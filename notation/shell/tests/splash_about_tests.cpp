@@ -64,6 +64,35 @@ TEST(SplashTextTests, TextControlDrawsASunkenFrameOnLightGrey)
     EXPECT_EQ(left, 0);
 }
 
+TEST(SplashTextTests, BackgroundPictureIsCentredAndMovedByTheOffsetWithinItsEdges)
+{
+    const QSize picture(960, 800);
+    const struct {
+        QSize client;
+        QPoint offset;
+        QRect source;
+        QRect target;
+    } kCases[] = {
+        // Smaller than the picture: its middle, moved by the offset.
+        { { 300, 200 }, { 35, 50 }, { 365, 350, 300, 200 }, { 0, 0, 300, 200 } },
+        { { 960, 100 }, { 0, 45 }, { 0, 395, 960, 100 }, { 0, 0, 960, 100 } },
+        // Larger: the whole picture centred (the offset cannot leave the picture).
+        { { 1200, 1000 }, { 35, 50 }, { 0, 0, 960, 800 }, { 120, 100, 960, 800 } },
+        { { 400, 900 }, { 0, 45 }, { 280, 0, 400, 800 }, { 0, 50, 400, 800 } },
+        // An offset running past the edge stops at it.
+        { { 900, 780 }, { 35, 50 }, { 60, 20, 900, 780 }, { 0, 0, 900, 780 } },
+        { { 0, 0 }, { 35, 50 }, { 515, 450, 0, 0 }, { 0, 0, 0, 0 } },
+    };
+    for (const auto& c : kCases) {
+        const BackgroundCopy copy = BackgroundCopyRects(picture, c.client, c.offset);
+        EXPECT_EQ(copy.source, c.source) << c.client.width() << "x" << c.client.height();
+        EXPECT_EQ(copy.target, c.target) << c.client.width() << "x" << c.client.height();
+    }
+    const QImage& bitmap = LoadBackgroundBitmap();
+    EXPECT_EQ(bitmap.size(), picture);
+    EXPECT_EQ(bitmap.depth(), 8);
+}
+
 class SplashStartTests : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,8 +121,20 @@ TEST_F(SplashStartTests, AScoreShownEndsTheSplashAndAStartWithoutOneKeepsIt)
         auto* text = dynamic_cast<SplashTextControl*>(FindControl(app.MainFrame()->Splash(), kSplashTextId));
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->Text().toStdString().substr(0, 3), " \r\n");
+        // Above the text band the splash shows the background picture.
+        QWidget* splash = app.MainFrame()->Splash();
+        const QImage shot = splash->grab().toImage();
         if (const char* shots = std::getenv("SX_TOOLBAR_SHOTS"))
-            app.MainFrame()->Splash()->grab().save(QStringLiteral("%1/splash.png").arg(QString::fromLocal8Bit(shots)));
+            shot.save(QStringLiteral("%1/splash.png").arg(QString::fromLocal8Bit(shots)));
+        const BackgroundCopy copy = BackgroundCopyRects(LoadBackgroundBitmap().size(), splash->size(), kSplashPictureOffset);
+        int differing = 0;
+        for (int y = 2; y < text->y() - 2; y += 3)
+            for (int x = 2; x < splash->width() - 2; x += 3) {
+                const QPoint at = copy.source.topLeft() + QPoint(x, y) - copy.target.topLeft();
+                differing += shot.pixel(x, y) != LoadBackgroundBitmap().pixel(at) ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(text->y(), splash->height() / 2) << "the text is a band along the bottom";
         app.ExitInstance();
     }
     // A score on the command line: the splash closes once its view paints.
