@@ -2,7 +2,10 @@
 
 #include "notation/shell/main_frame.h"
 #include "notation/shell/program_version.h"
+#include "notation/shell/shell_messages.h"
 #include "notation/shell/static_link.h"
+#include "notation/shell/tip_dialog.h"
+#include "platform/core/message_target.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
@@ -233,4 +236,20 @@ int RunAboutBox(QWidget* parent)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
     return RunModal(dialog);
+}
+
+void CMainFrame::ShowSplash()
+{
+    SetSplash(SplashCreate(this));
+    setFocus();
+}
+
+bool CMainFrame::ShowStartupTip()
+{
+    return TipAtStartup(this);
+}
+
+void CMainFrame::StartSplashTimer(unsigned milliseconds)
+{
+    SetTimer(this, kSplashTimer, milliseconds);
 }
