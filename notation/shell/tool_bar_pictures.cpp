@@ -612,6 +612,32 @@ QIcon ToolBarIcon(unsigned commandId, int valueCode, int accidentalSign)
     return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
 }
 
+QIcon MenuPictureIcon(unsigned commandId)
+{
+    if (commandId >= 33720 && commandId <= 33726)
+        return ToolBarIcon(commandId - 8);
+    if (commandId < 33062 || commandId > 33064)
+        return {};
+    // The multiplet digit 3 over two quavers, its bracket as asked.
+    ToolCanvas c;
+    c.Note(kToolQuaver, 5, kToolCy + 4);
+    c.Note(kToolQuaver, 15, kToolCy + 4);
+    c.Paint([commandId](QPainter& p) {
+        if (commandId == 33063) {
+            p.drawPolyline(ToolPolygon({ { 3.5, 8 }, { 3.5, 5.5 }, { 8, 5.5 } }));
+            p.drawPolyline(ToolPolygon({ { 16, 5.5 }, { 20.5, 5.5 }, { 20.5, 8 } }));
+        } else if (commandId == 33064) {
+            QPainterPath path;
+            path.moveTo(3, 8);
+            path.quadTo(12, -1, 21, 8);
+            p.drawPath(path);
+        }
+    });
+    c.Text(QStringLiteral("3"), true, true, 10, QRect(7, 0, 10, 11));
+    const QImage picture = c.Picture();
+    return QIcon(QPixmap::fromImage(picture));
+}
+
 int ApplyToolBarPictures(QToolBar& bar, int valueCode, int accidentalSign)
 {
     static const char kStateProperty[] = "sxToolPictureState";

@@ -26,6 +26,12 @@ QImage ToolBarPicture(unsigned commandId, int valueCode = 3, int accidentalSign 
 // The same as an icon (null when the command has no picture).
 QIcon ToolBarIcon(unsigned commandId, int valueCode = 3, int accidentalSign = 0);
 
+// The picture of a popup or context menu entry that shows one: the tie
+// styles (33720..33726, the "Ties" bar's pictures) and the multiplet digit
+// with no bracket, a square or a round bracket (33062..33064). A null icon
+// for other commands.
+QIcon MenuPictureIcon(unsigned commandId);
+
 class QToolBar;
 
 // Puts the pictures on the bar's buttons that have one; when every button

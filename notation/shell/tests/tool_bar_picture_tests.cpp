@@ -185,4 +185,28 @@ TEST(ToolBarPictureFunctionTests, CommandsWithoutAPictureGiveNone)
     EXPECT_EQ(ToolBarPicture(cmd::NoteBarButton2, 99), ToolBarPicture(cmd::NoteBarButton2, 3));
 }
 
+TEST_F(ToolBarPictureTests, MenuEntriesWithPicturesShowTieStylesAndMultipletBrackets)
+{
+    const QColor ink = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    const auto imageOf = [](const QIcon& icon) {
+        return icon.pixmap(QSize(kToolPictureWidth, kToolPictureHeight)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    // The tie popup's styles are the bar's buttons of the same styles.
+    for (UINT id = 33720; id <= 33726; ++id)
+        EXPECT_EQ(imageOf(MenuPictureIcon(id)), ToolBarPicture(id - 8).convertToFormat(QImage::Format_ARGB32)) << id;
+    // No bracket, square and round brackets: three pictures of their own.
+    std::set<qint64> distinct;
+    for (const UINT id : { 33062u, 33063u, 33064u }) {
+        const QImage picture = imageOf(MenuPictureIcon(id));
+        EXPECT_GE(ToolInkPixels(picture, ink), 8) << id;
+        if (const char* shots = std::getenv("SX_TOOLBAR_SHOTS"))
+            picture.scaled(picture.size() * 4).save(QStringLiteral("%1/menu_%2.png").arg(QString::fromLocal8Bit(shots)).arg(id));
+        distinct.insert(static_cast<qint64>(qHashBits(picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes()))));
+    }
+    EXPECT_EQ(distinct.size(), 3u);
+    // "Untie", "Invert tie" and other commands are text entries.
+    for (const UINT id : { 33727u, 32960u, 33010u, 33712u })
+        EXPECT_TRUE(MenuPictureIcon(id).isNull()) << id;
+}
+
 } // namespace
