@@ -216,17 +216,32 @@ int DrawClefPicture(int clefCode, const OwnerDrawItem& item, bool withStave)
     return 1;
 }
 
+MUSICFONTNOTESPEC NoteValuePictureSpec(int value)
+{
+    if (value < 0 || value > 7)
+        value = 3;
+    MUSICFONTNOTESPEC spec;
+    spec.headCode = value == 0 ? 1 : value == 1 ? 2 : value == 2 ? 3 : 4;
+    if (value >= 2) {
+        spec.stemFlag = 1;
+        spec.stemLength = 11;
+        spec.flagCode = value >= 4 ? 9 + (value - 4) : 0;
+    }
+    return spec;
+}
+
 int DrawNoteValuePicture(int index, const OwnerDrawItem& item, int x, int y, RECT* rect)
 {
-    static constexpr UINT kValueSymbols[9] = { 66, 67, 68, 69, 73, 72, 71, 70, 74 };
-    if (item.dc == nullptr || index < 0 || index > 8)
+    if (item.dc == nullptr || index < 0 || index > 7)
         return 0;
     PictureScope scope(*item.dc);
-    const UINT code = kValueSymbols[index];
-    scope.Blit(code, x, y);
+    const MUSICFONTNOTESPEC spec = NoteValuePictureSpec(index);
+    scope.Font().mfBlitEntireNote(item.dc, spec, { x, y }, kSymbolBlitRop, 5);
     if (rect != nullptr) {
-        CRect r = scope.Font().mfSymbolRect(code, 0);
+        CRect r = scope.Font().mfSymbolRect(static_cast<UINT>(spec.headCode), 0);
         r.OffsetRect(x, y);
+        if (spec.stemFlag != 0)
+            r.top = std::min<LONG>(r.top, y - spec.stemLength);
         *rect = r;
     }
     return 1;

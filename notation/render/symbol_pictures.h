@@ -70,9 +70,13 @@ int DrawNotePicture(const MUSICFONTNOTESPEC& note, const OwnerDrawItem& item);
 // clef at (12, 12): treble 33, bass 34, alto 36, tenor 35, none nothing.
 // Clef codes above 4 draw nothing and return 0; else 1.
 int DrawClefPicture(int clefCode, const OwnerDrawItem& item, bool withStave);
-// The tool symbol of note value index 0..8 (66, 67, 68, 69, 73, 72, 71, 70,
-// 74) at (x, y); `rect`, when given, receives the symbol's rectangle there.
-// Other indexes draw nothing (0); else 1.
+// The note of a note value 0 (breve) .. 7 (hemidemisemiquaver) as the
+// note-value pictures show it: its head, from the crotchet on a stem 11
+// pixels up, from the quaver on its flags. Other values give the crotchet.
+MUSICFONTNOTESPEC NoteValuePictureSpec(int value);
+// That note with its head at (x, y); `rect`, when given, receives the
+// note's rectangle there (its head's rectangle reaching up to the stem's
+// end). Values outside 0..7 draw nothing (0); else 1.
 int DrawNoteValuePicture(int index, const OwnerDrawItem& item, int x, int y, RECT* rect = nullptr);
 // With `symbols` 4/4 as the common-time sign (79) and 2/2 as cut time (80);
 // otherwise the numerator 6 pixels above and the denominator 6 below y in

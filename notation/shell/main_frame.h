@@ -134,6 +134,12 @@ public:
     void RequestReformat(int stringId);
     // Destroys the splash window when it still exists.
     void EndSplash();
+    // Puts up the splash window and gives the focus back to the frame.
+    void ShowSplash();
+    // The tip of the day, run only when its start-up setting says so; whether it ran.
+    bool ShowStartupTip();
+    // Frame timer 2 ends the splash after `milliseconds`.
+    void StartSplashTimer(unsigned milliseconds);
     void SetSplash(QWidget* splash) { splash_ = splash; }
     QWidget* Splash() const { return splash_; }
 

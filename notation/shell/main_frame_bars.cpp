@@ -35,7 +35,7 @@ constexpr int kBarStateVersion = 1;
 constexpr int kPianoBarId = 0xE806;
 constexpr int kChordBarId = 0xE81A;
 
-// Short button labels until the bars draw their pictures.
+// Short button captions: the buttons' tool tips (the bars show pictures).
 const std::map<UINT, const char*>& ButtonLabels()
 {
     static const std::map<UINT, const char*> labels {

@@ -4,6 +4,7 @@
 #include "notation/model/app_services.h"
 
 #include "notation/document/score_creation.h"
+#include "notation/shell/splash_window.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
@@ -88,6 +89,8 @@ CSxwView* SxwDocTemplate::AddView(CSxwDoc& document)
     QMdiSubWindow* window = area_->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     view->OnInitialUpdate();
+    // The splash closes as soon as a score is shown.
+    EndSplashOnFirstPaint(*view);
     if (AppServices* services = InstalledAppServices())
         SetUpForScore(*view, static_cast<int>(services->CreateMode()));
     if (maximised) {

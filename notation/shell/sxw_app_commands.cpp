@@ -154,5 +154,5 @@ void CSxwApp::OnTipOfTheDay()
 
 void CSxwApp::OnAbout()
 {
-    ShowAboutBox(frame_.get());
+    RunAboutBox(frame_.get());
 }

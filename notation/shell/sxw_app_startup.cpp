@@ -132,10 +132,9 @@ bool CSxwApp::InitInstance(const std::vector<std::string>& params)
     actions_->IdleUpdate();
     // 15. Splash and tip of the day; the splash ends 3000 ms after the tip closed.
     if (commandLine_.ShowSplash()) {
-        frame_->SetSplash(SplashCreate(frame_.get()));
-        frame_->setFocus();
-        TipAtStartup(frame_.get());
-        SetTimer(frame_.get(), kSplashTimer, kSplashMs);
+        frame_->ShowSplash();
+        frame_->ShowStartupTip();
+        frame_->StartSplashTimer(kSplashMs);
     }
     return true;
 }

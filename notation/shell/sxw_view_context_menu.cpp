@@ -8,6 +8,7 @@
 #include "notation/shell/item_properties_command.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/tool_bar_pictures.h"
 #include "notation/shell/view_context_menu.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/control_id.h"
@@ -128,6 +129,8 @@ bool CSxwView::ShowContextMenu(CPoint client, bool atPoint)
             SetCommandId(action, id);
             connect(action, &QAction::triggered, this, [this, id]() { commands_.Run(id); });
         }
+        if (const QIcon picture = MenuPictureIcon(id); !picture.isNull())
+            action->setIcon(picture);
         contextMenu_->addAction(action);
     }
     if (app != nullptr)

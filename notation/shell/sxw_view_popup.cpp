@@ -3,6 +3,7 @@
 // command table when chosen.
 #include "notation/commands/command_table.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/tool_bar_pictures.h"
 #include "platform/ui/control_id.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@ bool CSxwView::ShowCommandPopup(const std::vector<int>& ids)
         const char* text = entry != nullptr && entry->statusText[0] != '\0' ? entry->statusText : "";
         QAction* action = commandPopup_->addAction(QString::fromUtf8(text));
         SetCommandId(action, static_cast<UINT>(id));
+        if (const QIcon picture = MenuPictureIcon(static_cast<unsigned>(id)); !picture.isNull())
+            action->setIcon(picture);
         connect(action, &QAction::triggered, this, [this, id]() { commands_.Run(static_cast<UINT>(id)); });
     }
     commandPopup_->popup(QCursor::pos());

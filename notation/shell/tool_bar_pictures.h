@@ -1,10 +1,11 @@
-// Tool-bar button pictures drawn from the bitmap system music font: the note
-// values of the "Duration" bar, the entry note of the "Note" bar, the caret
-// modes, strand scopes and justification of the "Edit modes" bar, and the
-// buttons of the "Lyric text" and "Chord symbols" bars. Each picture is a
-// symbol in button-text colour on a transparent ground, so the tool bar's
-// style greys it when the command is disabled. The system music font must be
-// loaded (SxwfSystemFontLoad); without it the pictures come out empty.
+// Tool-bar button pictures: music symbols drawn from the bitmap system music
+// font (note values, the entry note, dynamics, hairpins, ties, note heads,
+// pedal, bowing and break marks, the caret modes, strand scopes and
+// justification of the "Edit modes" bar) and drawn pictures for the file,
+// edit, play-back and MIDI commands and the text buttons. Each picture is
+// ink in button-text colour on a transparent ground, so the tool bar's style
+// greys it when the command is disabled. The system music font must be
+// loaded (SxwfSystemFontLoad); without it the music symbols come out empty.
 // User-interface thread.
 #pragma once
 
@@ -24,6 +25,12 @@ inline constexpr int kToolPictureHeight = 24;
 QImage ToolBarPicture(unsigned commandId, int valueCode = 3, int accidentalSign = 0);
 // The same as an icon (null when the command has no picture).
 QIcon ToolBarIcon(unsigned commandId, int valueCode = 3, int accidentalSign = 0);
+
+// The picture of a popup or context menu entry that shows one: the tie
+// styles (33720..33726, the "Ties" bar's pictures) and the multiplet digit
+// with no bracket, a square or a round bracket (33062..33064). A null icon
+// for other commands.
+QIcon MenuPictureIcon(unsigned commandId);
 
 class QToolBar;
 

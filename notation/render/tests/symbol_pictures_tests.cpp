@@ -130,11 +130,36 @@ TEST_F(SymbolPicturesTests, TimeSignaturePictures)
 TEST_F(SymbolPicturesTests, NoteValueAndOrnamentPictures)
 {
     RECT rect {};
-    EXPECT_EQ(DrawNoteValuePicture(9, Item(CRect(0, 0, 20, 20)), 5, 5, &rect), 0);
-    EXPECT_TRUE(Blits().empty());
-    EXPECT_EQ(DrawNoteValuePicture(3, Item(CRect(0, 0, 20, 20)), 5, 6, &rect), 1);
-    EXPECT_EQ(Blits().size(), 1u);
-    EXPECT_LT(rect.left, rect.right);
+    for (const int outside : { -1, 8, 9 }) {
+        EXPECT_EQ(DrawNoteValuePicture(outside, Item(CRect(0, 0, 20, 20)), 5, 5, &rect), 0) << outside;
+        EXPECT_TRUE(Blits().empty());
+    }
+    // The values are notes, not the dynamics the font keeps at 66..74: a
+    // semibreve is its head alone, a crotchet adds a stem, a semiquaver its
+    // flags; the rectangle reaches up to the stem's end.
+    const struct {
+        int value;
+        int head;
+        bool stem;
+        int flag;
+    } kValues[] = { { 0, 1, false, 0 }, { 1, 2, false, 0 }, { 3, 4, true, 0 }, { 5, 4, true, 10 } };
+    for (const auto& v : kValues) {
+        SCOPED_TRACE(v.value);
+        rec.log->Clear();
+        EXPECT_EQ(DrawNoteValuePicture(v.value, Item(CRect(0, 0, 24, 24)), 10, 17, &rect), 1);
+        const MUSICFONTNOTESPEC spec = NoteValuePictureSpec(v.value);
+        EXPECT_EQ(spec.headCode, v.head);
+        EXPECT_EQ(spec.stemFlag != 0, v.stem);
+        EXPECT_EQ(spec.flagCode, v.flag);
+        EXPECT_FALSE(Blits().empty());
+        EXPECT_LT(rect.left, rect.right);
+        EXPECT_LE(rect.left, 10);
+        if (v.stem)
+            EXPECT_LE(rect.top, 17 - 11);
+        else
+            EXPECT_GT(rect.top, 17 - 11);
+    }
+    EXPECT_EQ(NoteValuePictureSpec(42).headCode, NoteValuePictureSpec(3).headCode);
 
     // The accidental above a turn (kind 4) with a stored sharp; a mordent
     // (kind 3) shows none above.

@@ -22,6 +22,7 @@
 #include "notation/cursor/hairpin_words.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/tool_bar_pictures.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/command_actions.h"
@@ -463,6 +464,11 @@ TEST_F(MusicEditingStoryTests, TheTieKeysAndButtonsTieUntieAndTurnTheBows)
     for (QAction* a : popup->actions())
         offered.push_back(CommandIdOf(a));
     EXPECT_EQ(offered, (std::vector<UINT> { 33721, 33720, 32960 }));
+    // The style entries show the "Ties" bar's pictures of their styles.
+    const auto pictureOf = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32); };
+    EXPECT_EQ(pictureOf(popup->actions()[0]->icon()), pictureOf(ToolBarIcon(33713)));
+    EXPECT_EQ(pictureOf(popup->actions()[1]->icon()), pictureOf(ToolBarIcon(33712)));
+    EXPECT_TRUE(popup->actions()[2]->icon().isNull()) << "Invert tie is text only";
     popup->actions()[1]->trigger();
     PumpPosted();
     EXPECT_EQ(TieBows(view)[1], 2) << "tie over";

@@ -96,14 +96,16 @@ TEST_F(ToolBarPictureTests, EachBarRendersPicturesOnItsButtons)
 {
     const QColor ink = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
     const char* shots = std::getenv("SX_TOOLBAR_SHOTS");
-    for (const int barId : { 0xE804, 0xE805, 0xE807, 0xE809, 0xE80F, 0xE81A }) {
+    // Every bar with buttons (the piano keyboard bar holds a keyboard).
+    for (const int barId : { 0xE800, 0xE804, 0xE805, 0xE807, 0xE808, 0xE809, 0xE80A, 0xE80B, 0xE80C, 0xE80D, 0xE80E,
+             0xE80F, 0xE81A }) {
         QToolBar* bar = frame->Bar(barId);
         ASSERT_NE(bar, nullptr) << std::hex << barId;
         bar->show();
         PumpPosted();
         const QImage shot = bar->grab().toImage();
         if (shots != nullptr)
-            shot.save(QStringLiteral("%1/bar_%2.png").arg(QString::fromLocal8Bit(shots)).arg(barId, 0, 16));
+            shot.scaled(shot.size() * 3).save(QStringLiteral("%1/bar_%2.png").arg(QString::fromLocal8Bit(shots)).arg(barId, 0, 16));
         std::set<qint64> distinct;
         int buttons = 0;
         for (QAction* action : bar->actions()) {
@@ -123,6 +125,7 @@ TEST_F(ToolBarPictureTests, EachBarRendersPicturesOnItsButtons)
             EXPECT_GE(ToolMarkedPixels(shot.copy(button->geometry())), 8);
         }
         EXPECT_GT(buttons, 0);
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
         EXPECT_EQ(distinct.size(), static_cast<std::size_t>(buttons)) << "every button has its own picture";
     }
 }
@@ -164,12 +167,12 @@ TEST_F(ToolBarPictureTests, NoteBarPicturesFollowTheEntryNote)
 TEST(ToolBarPictureFunctionTests, CommandsWithoutAPictureGiveNone)
 {
     ShellTestApp();
-    EXPECT_TRUE(ToolBarPicture(cmd::FileNew).isNull());
+    EXPECT_TRUE(ToolBarPicture(cmd::ViewMidiOptions).isNull());
     // A bar with a button lacking a picture keeps its captions (icon-only
     // buttons would cut their text off).
     QToolBar mixed;
     mixed.setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const UINT id : { cmd::EntryBreve, cmd::FileNew }) {
+    for (const UINT id : { cmd::EntryBreve, cmd::ViewMidiOptions }) {
         auto* action = new QAction(QStringLiteral("caption"), &mixed);
         SetCommandId(action, id);
         mixed.addAction(action);
@@ -180,6 +183,30 @@ TEST(ToolBarPictureFunctionTests, CommandsWithoutAPictureGiveNone)
     EXPECT_TRUE(ToolBarIcon(0).isNull());
     // An entry value out of range shows the crotchet rather than reading past the table.
     EXPECT_EQ(ToolBarPicture(cmd::NoteBarButton2, 99), ToolBarPicture(cmd::NoteBarButton2, 3));
+}
+
+TEST_F(ToolBarPictureTests, MenuEntriesWithPicturesShowTieStylesAndMultipletBrackets)
+{
+    const QColor ink = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    const auto imageOf = [](const QIcon& icon) {
+        return icon.pixmap(QSize(kToolPictureWidth, kToolPictureHeight)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    // The tie popup's styles are the bar's buttons of the same styles.
+    for (UINT id = 33720; id <= 33726; ++id)
+        EXPECT_EQ(imageOf(MenuPictureIcon(id)), ToolBarPicture(id - 8).convertToFormat(QImage::Format_ARGB32)) << id;
+    // No bracket, square and round brackets: three pictures of their own.
+    std::set<qint64> distinct;
+    for (const UINT id : { 33062u, 33063u, 33064u }) {
+        const QImage picture = imageOf(MenuPictureIcon(id));
+        EXPECT_GE(ToolInkPixels(picture, ink), 8) << id;
+        if (const char* shots = std::getenv("SX_TOOLBAR_SHOTS"))
+            picture.scaled(picture.size() * 4).save(QStringLiteral("%1/menu_%2.png").arg(QString::fromLocal8Bit(shots)).arg(id));
+        distinct.insert(static_cast<qint64>(qHashBits(picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes()))));
+    }
+    EXPECT_EQ(distinct.size(), 3u);
+    // "Untie", "Invert tie" and other commands are text entries.
+    for (const UINT id : { 33727u, 32960u, 33010u, 33712u })
+        EXPECT_TRUE(MenuPictureIcon(id).isNull()) << id;
 }
 
 } // namespace
