@@ -310,9 +310,16 @@ void PrinterPageLayout::ApplyPlan(const PageMetrics& plan)
     metrics_.CopyFor(plan, score_);
     metrics_.ComputePagePlan();
     planChanged_ = true;
-    if (fileSettings_) {
-        fileSettings_->leftMargin = metrics_.LeftMargin();
-        fileSettings_->staveWidth = metrics_.StaveWidth();
-    }
+    // The file's values follow the whole plan, so that a later change of
+    // device rebuilds this plan and not the one the file was read with.
+    if (fileSettings_)
+        StoreFileSettings(*fileSettings_);
     RederiveDrawer();
+}
+
+void PrinterPageLayout::ApplyPlanAtSize(const PageMetrics& plan, int musicSize)
+{
+    if (musicSize >= kSmallestFileMusicSize)
+        musicSize_ = musicSize;
+    ApplyPlan(plan);
 }
