@@ -68,9 +68,14 @@ CPpVrtLayout::CPpVrtLayout(PageMetrics& metrics, int pageKind, Formatter formatY
             SetControlId(bar, r.barId);
             bar->setSingleStep(1);
             bar->setPageStep(1);
-            // The up arrow adds one.
-            bar->setInvertedAppearance(true);
-            bar->setInvertedControls(false);
+            // A spin button: just its two arrows, the up arrow adding one.
+            bar->setFixedHeight(2 * bar->sizeHint().width() + 4);
+            QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
+                if (action == QAbstractSlider::SliderSingleStepSub)
+                    bar->setSliderPosition(std::min(bar->maximum(), bar->value() + 1));
+                else if (action == QAbstractSlider::SliderSingleStepAdd)
+                    bar->setSliderPosition(std::max(bar->minimum(), bar->value() - 1));
+            });
             grid->addWidget(bar, row, 3);
             *r.bar = bar;
         }

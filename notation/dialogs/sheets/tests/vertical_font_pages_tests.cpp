@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,15 @@ TEST_F(VerticalSpacingPageTests, BarsSetTheirPageKindAndReplanThePages)
     EXPECT_EQ(LabelText(&first, CPpVrtLayout::kLinesValue), QStringLiteral("%1").arg(200 / pitch, 3));
     EXPECT_EQ(LabelText(&first, CPpVrtLayout::kStaveDepthValue), QStringLiteral("<8>"));
     EXPECT_EQ(LabelText(&first, CPpVrtLayout::kPageDepthValue), QStringLiteral("<200>"));
+
+    // The bars are spin buttons: the up arrow adds one.
+    QScrollBar* titleBar = ScrollBarOf(&first, CPpVrtLayout::kTitleBar);
+    first.show();
+    QTest::mouseClick(titleBar, Qt::LeftButton, Qt::NoModifier, QPoint(titleBar->width() / 2, 3));
+    EXPECT_EQ(metrics.TitleDepth(0), 1);
+    QTest::mouseClick(titleBar, Qt::LeftButton, Qt::NoModifier, QPoint(titleBar->width() / 2, titleBar->height() - 3));
+    EXPECT_EQ(metrics.TitleDepth(0), 0);
+    first.hide();
 
     // A header on the first page as deep as leaves room for two systems.
     ScrollBarOf(&first, CPpVrtLayout::kHeaderBar)->setValue(200 - 2 * pitch);
