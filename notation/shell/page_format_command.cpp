@@ -4,6 +4,7 @@
 #include "notation/dialogs/sheets/horizontal_margins_page.h"
 #include "notation/dialogs/sheets/music_font_page.h"
 #include "notation/dialogs/sheets/page_format_work.h"
+#include "notation/dialogs/sheets/page_size_page.h"
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
 #include "notation/document/line_formatting.h"
 #include "notation/document/score.h"
@@ -14,6 +15,7 @@
 #include "notation/shell/unit_formatter.h"
 #include "notation/shell/view_update_hint.h"
 #include "platform/ui/message_box.h"
+#include "sxw32s/sxw32s.h"
 
 #include <memory>
 
@@ -25,7 +27,13 @@ constexpr int kSpacingLaterPagesCommand = 33008;
 constexpr int kMusicFontCommand = 32875;
 
 // The sheet's pages, in tab order.
-enum FormatSheetPage { kFirstPageVertical = 0, kLaterPagesVertical = 1, kHorizontal = 2, kFont = 3 };
+enum FormatSheetPage {
+    kPageSize = 0,
+    kFirstPageVertical = 1,
+    kLaterPagesVertical = 2,
+    kHorizontal = 3,
+    kFont = 4
+};
 
 int StartPageOf(int command)
 {
@@ -36,8 +44,10 @@ int StartPageOf(int command)
         return kLaterPagesVertical;
     case kMusicFontCommand:
         return kFont;
-    default: // the page format and the margins
+    case kAdjustMarginsCommand:
         return kHorizontal;
+    default: // Page format...
+        return kPageSize;
     }
 }
 
@@ -84,7 +94,18 @@ EditResult RunPageFormatSheet(EditView& editView, int command)
     const auto formatX = [units](int v) { return QString::fromStdString(units->HorizontalText(v, 0)); };
     const auto formatY = [units](int v) { return QString::fromStdString(units->VerticalText(v, 0)); };
 
+    const CDeviceCaps* app = AppDeviceCaps(1);
+    const CDeviceCaps defaultPrinter
+        = app != nullptr && app->valid != 0 && app->horzRes > 0 && app->vertRes > 0 ? *app
+                                                                                    : layout->Printer();
+    const auto pageText = [units](const CDeviceCaps& device, bool vertical) {
+        UnitFormatter onDevice(device, units->LayoutUnit());
+        return QString::fromStdString(vertical ? onDevice.PageHeightText() : onDevice.PageWidthText());
+    };
+
     PropertySheet sheet(QStringLiteral("Page and score format"), view);
+    sheet.AddPage(new CPpPgLayout(work, defaultPrinter, pageText, [](int number) { Warning0(number); }),
+        QStringLiteral("Page format"));
     sheet.AddPage(new CPpVrtLayout(work.metrics, 0, formatY), QStringLiteral("Pg 1 vert."));
     sheet.AddPage(new CPpVrtLayout(work.metrics, 1, formatY), QStringLiteral("Pg 2 vert."));
     sheet.AddPage(new CPpHrzLayout(work.metrics, formatX), QStringLiteral("Horiz."));
@@ -118,7 +139,8 @@ EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work)
     view.HideCaret();
     const CaretPosition caret = view.CaretSavedPosition();
     const bool widthChanged = work.metrics.StaveWidth() != layout->Metrics().StaveWidth();
-    layout->ApplyPlanAtSize(work.metrics, work.FontSize());
+    const bool newPrinter = !(work.printer == layout->Printer());
+    layout->ApplyPlanAtSize(work.metrics, work.FontSize(), newPrinter ? &work.printer : nullptr);
     if (work.lyricChanged)
         score->SetLyricFont(work.lyricFont);
     if (widthChanged)

@@ -1,11 +1,13 @@
 // The "Page and score format" sheet on a working copy of the score's page
-// plan, music size and lyric font, applied when confirmed as one undoable
-// step. Its pages: "Pg 1 vert." and "Pg 2 vert." (vertical spacing of the
-// first and of the later pages), "Horiz." (left margin and stave width) and
-// "Font" (music size and font, lyric font). The commands open it at a page:
-// Layout > Page format... (32872) and "Adjust margins..." (33009) at
-// "Horiz.", "Adjust spacing..." at "Pg 1 vert." (33007) or "Pg 2 vert."
-// (33008), Layout > Music font... (32875) at "Font".
+// plan, printer, music size and lyric font, applied when confirmed as one
+// undoable step. Its pages: "Page format" (printer and music page sizes, a
+// sketch, "Set music to Printer page"), "Pg 1 vert." and "Pg 2 vert."
+// (vertical spacing of the first and of the later pages), "Horiz." (left
+// margin and stave width) and "Font" (music size and font, lyric font). The
+// commands open it at a page: Layout > Page format... (32872) at "Page
+// format", "Adjust margins..." (33009) at "Horiz.", "Adjust spacing..." at
+// "Pg 1 vert." (33007) or "Pg 2 vert." (33008), Layout > Music font...
+// (32875) at "Font".
 // User-interface thread only.
 #pragma once
 

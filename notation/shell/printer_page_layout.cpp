@@ -317,9 +317,11 @@ void PrinterPageLayout::ApplyPlan(const PageMetrics& plan)
     RederiveDrawer();
 }
 
-void PrinterPageLayout::ApplyPlanAtSize(const PageMetrics& plan, int musicSize)
+void PrinterPageLayout::ApplyPlanAtSize(const PageMetrics& plan, int musicSize, const CDeviceCaps* printer)
 {
     if (musicSize >= kSmallestFileMusicSize)
         musicSize_ = musicSize;
+    if (printer != nullptr && printer->horzRes > 0 && printer->vertRes > 0 && printer->logPixelsY > 0)
+        printer_ = *printer;
     ApplyPlan(plan);
 }

@@ -220,7 +220,7 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUnd
         d.accept();
     };
     PickSpacingEntry(view, false);
-    EXPECT_EQ(shownPage, 0) << "Pg 1 vert.";
+    EXPECT_EQ(shownPage, 1) << "Pg 1 vert.";
     const PageMetrics& after = Layout(view).Metrics();
     EXPECT_EQ(after.SystemsOnPage(0), 1);
     EXPECT_EQ(after.SystemsOnPage(1), before.SystemsOnPage(1)) << "the later pages keep their plan";
@@ -240,13 +240,13 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUnd
         auto* sheet = dynamic_cast<PropertySheet*>(&d);
         ASSERT_NE(sheet, nullptr);
         shownPage = sheet->ActiveIndex();
-        auto* footer = FindControlAs<QScrollBar>(sheet->Page(1), CPpVrtLayout::kFooterBar);
+        auto* footer = FindControlAs<QScrollBar>(sheet->Page(2), CPpVrtLayout::kFooterBar);
         ASSERT_NE(footer, nullptr);
         footer->setValue(footer->maximum() - 1);
         d.accept();
     };
     PickSpacingEntry(view, true);
-    EXPECT_EQ(shownPage, 1) << "Pg 2 vert.";
+    EXPECT_EQ(shownPage, 2) << "Pg 2 vert.";
     const int laterSystems = Layout(view).Metrics().SystemsOnPage(1);
     EXPECT_LT(laterSystems, before.SystemsOnPage(1));
     EXPECT_GE(laterSystems, 1);
@@ -315,7 +315,7 @@ TEST_F(PageFormatStoryTests, MusicFontSizeFromTheLayoutMenuRescalesThePagesAndIs
         d.accept();
     };
     Trigger(cmd::LayoutMusicFont);
-    EXPECT_EQ(shownPage, 3) << "the Font page";
+    EXPECT_EQ(shownPage, 4) << "the Font page";
     EXPECT_EQ(Layout(view).MusicSize(), 12);
     const PageMetrics& after = Layout(view).Metrics();
     const C2Vect cell = Layout(view).Printer().DefaultMusicFontCell(12);
@@ -351,13 +351,13 @@ TEST_F(PageFormatStoryTests, ASizeTooDeepForThePageAsksAndNoKeepsTheScore)
         auto* sheet = dynamic_cast<PropertySheet*>(&d);
         ASSERT_NE(sheet, nullptr) << d.metaObject()->className() << " " << d.windowTitle().toStdString();
         for (int kind = 0; kind < 2; ++kind) {
-            auto* header = FindControlAs<QScrollBar>(sheet->Page(kind), CPpVrtLayout::kHeaderBar);
+            auto* header = FindControlAs<QScrollBar>(sheet->Page(1 + kind), CPpVrtLayout::kHeaderBar);
             ASSERT_NE(header, nullptr);
-            sheet->SetActivePage(kind);
+            sheet->SetActivePage(1 + kind);
             header->setValue(header->maximum());
         }
-        sheet->SetActivePage(3);
-        auto* bar = FindControlAs<QScrollBar>(sheet->Page(3), CPpPrnFont::kSizeBar);
+        sheet->SetActivePage(4);
+        auto* bar = FindControlAs<QScrollBar>(sheet->Page(4), CPpPrnFont::kSizeBar);
         ASSERT_NE(bar, nullptr);
         bar->setValue(larger);
         ASSERT_EQ(bar->value(), larger) << "the stave still fits across";

@@ -487,6 +487,7 @@ TEST_F(ViewMenuZoomTests, PageFormatNarrowsTheStavesAndThePagesAreReplanned)
         auto* sheet = dynamic_cast<PropertySheet*>(&d);
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Page and score format"));
+        ASSERT_TRUE(sheet->SetActivePage(3)); // "Horiz."
         auto* bar = FindControlAs<QScrollBar>(sheet, CPpHrzLayout::kStaveBar);
         ASSERT_NE(bar, nullptr);
         bar->setValue(bar->value() / 2);
@@ -503,6 +504,10 @@ TEST_F(ViewMenuZoomTests, PageFormatNarrowsTheStavesAndThePagesAreReplanned)
     // OK with the staves half as wide: the lines are laid out again, about
     // twice as many, and the pages follow the plan's systems per page.
     answer = [](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->ActiveIndex(), 0) << "the sheet opens on its page format page";
+        ASSERT_TRUE(sheet->SetActivePage(3)); // "Horiz."
         auto* bar = FindControlAs<QScrollBar>(&d, CPpHrzLayout::kStaveBar);
         ASSERT_NE(bar, nullptr);
         bar->setValue(bar->value() / 2);

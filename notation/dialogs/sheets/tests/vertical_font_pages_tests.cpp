@@ -1,7 +1,8 @@
-// The vertical spacing pages and the font page of the page format sheet,
-// and the working copy's music size rebuild.
+// The page format sheet's pages (page size, vertical spacing, font) and the
+// working copy's music size rebuild.
 #include "notation/dialogs/sheets/music_font_page.h"
 #include "notation/dialogs/sheets/page_format_work.h"
+#include "notation/dialogs/sheets/page_size_page.h"
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
 #include "notation/document/score.h"
 #include "notation/render/page_metrics.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,7 +67,8 @@ TEST_F(VerticalSpacingPageTests, BarsSetTheirPageKindAndReplanThePages)
     first.show();
     QTest::mouseClick(titleBar, Qt::LeftButton, Qt::NoModifier, QPoint(titleBar->width() / 2, 3));
     EXPECT_EQ(metrics.TitleDepth(0), 1);
-    QTest::mouseClick(titleBar, Qt::LeftButton, Qt::NoModifier, QPoint(titleBar->width() / 2, titleBar->height() - 3));
+    QTest::mouseClick(
+        titleBar, Qt::LeftButton, Qt::NoModifier, QPoint(titleBar->width() / 2, titleBar->height() - 3));
     EXPECT_EQ(metrics.TitleDepth(0), 0);
     first.hide();
 
@@ -132,10 +136,10 @@ CDeviceCaps TestPrinter(int width = 4800)
     return caps;
 }
 
-PageFormatWork WorkAt(int size, const CDeviceCaps& printer)
+PageFormatWork WorkAt(int size, const CDeviceCaps& printer, const ScoreLayout* score = nullptr)
 {
     const C2Vect cell = printer.DefaultMusicFontCell(size);
-    PageMetrics plan(nullptr, printer.horzRes, printer.vertRes, cell.x, cell.y);
+    PageMetrics plan(score, printer.horzRes, printer.vertRes, cell.x, cell.y);
     PageFormatWork work(plan, printer, size, true);
     std::strcpy(work.lyricFont.lfFaceName, "Lyric Face");
     work.lyricFont.lfHeight = 10;
@@ -262,6 +266,84 @@ TEST_F(FontPageTests, LyricFontFollowsTheChooserAndTheMusicSize)
     EXPECT_EQ(work.metrics.Spacing().LyricLineDepth(), 8);
     EXPECT_EQ(LabelText(&page, CPpPrnFont::kLyricFace), QStringLiteral("Other Face"));
     EXPECT_EQ(LabelText(&page, CPpPrnFont::kLyricSize), QStringLiteral("15"));
+}
+
+class PageSizePageTests : private QtAppFirst, public ::testing::Test {
+protected:
+    Score score;
+    PageFormatWork work = WorkAt(20, TestPrinter(), &score);
+    std::vector<int> warnings;
+    std::unique_ptr<CPpPgLayout> MakePage(const CDeviceCaps& printer)
+    {
+        auto page = std::make_unique<CPpPgLayout>(
+            work, printer,
+            [](const CDeviceCaps& d, bool vertical) {
+                return QStringLiteral("%1").arg(vertical ? d.vertRes : d.horzRes);
+            },
+            [this](int n) { warnings.push_back(n); });
+        page->OnSetActive();
+        return page;
+    }
+};
+
+TEST_F(PageSizePageTests, TextsAndSketchShowBothPagesAndTheChosenPageKind)
+{
+    work.metrics.SetHeaderDepth(0, 100);
+    const auto page = MakePage(TestPrinter(5000));
+    EXPECT_EQ(LabelText(page.get(), CPpPgLayout::kPrinterWidth), QStringLiteral("5000"));
+    EXPECT_EQ(LabelText(page.get(), CPpPgLayout::kMusicWidth), QStringLiteral("4800"));
+    EXPECT_EQ(LabelText(page.get(), CPpPgLayout::kMusicHeight), QStringLiteral("6600"));
+    CPpPgLayout::Sketch sketch = page->SketchShapes();
+    EXPECT_EQ(sketch.printer, QRect(0, 0, 5000, 6600));
+    EXPECT_EQ(static_cast<int>(sketch.systems.size()), work.metrics.SystemsPerPage(0));
+    const C2Vect cell = work.CellOf(20);
+    ASSERT_FALSE(sketch.systems.empty());
+    EXPECT_EQ(sketch.systems[0].top(), 100 * cell.y) << "below the first page's header";
+    EXPECT_EQ(sketch.systems[0].left(), work.metrics.LeftMargin() * cell.x);
+    EXPECT_EQ(sketch.systems[0].width(), work.metrics.StaveWidth() * cell.x);
+    qobject_cast<QRadioButton*>(FindControl(page.get(), CPpPgLayout::kLaterPagesRadio))->click();
+    EXPECT_EQ(page->SketchKind(), 1);
+    sketch = page->SketchShapes();
+    EXPECT_EQ(static_cast<int>(sketch.systems.size()), work.metrics.SystemsPerPage(1));
+    EXPECT_GT(sketch.systems.size(), static_cast<std::size_t>(work.metrics.SystemsPerPage(0)));
+    EXPECT_EQ(sketch.systems[0].top(), 0);
+}
+
+TEST_F(PageSizePageTests, SetMusicToPrinterRefusesPagesTooNarrowOrTooShort)
+{
+    const PageMetrics before = work.metrics;
+    // The same page: nothing moves, the printer's record is taken.
+    CDeviceCaps same = TestPrinter();
+    same.rasterCaps = 7;
+    EXPECT_TRUE(MakePage(same)->SetMusicToPrinter());
+    EXPECT_EQ(work.printer.rasterCaps, 7);
+    EXPECT_FALSE(work.fontChanged);
+    EXPECT_EQ(work.metrics.PageSize(), before.PageSize());
+    EXPECT_EQ(work.metrics.StaveWidth(), before.StaveWidth());
+
+    // Narrower than the stave: warning 58, nothing changes.
+    CDeviceCaps narrow = TestPrinter(4800 * 7 / 10);
+    EXPECT_FALSE(MakePage(narrow)->SetMusicToPrinter());
+    CDeviceCaps shortPage = TestPrinter();
+    shortPage.vertRes = 200;
+    EXPECT_FALSE(MakePage(shortPage)->SetMusicToPrinter());
+    EXPECT_EQ(warnings, (std::vector<int> { CPpPgLayout::kTooNarrowWarning, CPpPgLayout::kTooShortWarning }));
+    EXPECT_EQ(work.printer.horzRes, 4800);
+    EXPECT_EQ(work.metrics.PageSize(), before.PageSize());
+
+    // A wider, deeper page: the stave keeps its cells, the margins and the
+    // systems per page follow.
+    CDeviceCaps large = TestPrinter(6000);
+    large.vertRes = 9000;
+    EXPECT_TRUE(MakePage(large)->SetMusicToPrinter());
+    const C2Vect cell = large.DefaultMusicFontCell(20);
+    EXPECT_EQ(work.metrics.PageWidth(), 6000 / cell.x);
+    EXPECT_EQ(work.metrics.PageDepth(), 9000 / cell.y);
+    EXPECT_EQ(work.metrics.StaveWidth(), before.StaveWidth());
+    EXPECT_EQ(work.metrics.RightMargin(),
+        work.metrics.PageWidth() - work.metrics.LeftMargin() - before.StaveWidth());
+    EXPECT_GT(work.metrics.SystemsPerPage(1), before.SystemsPerPage(1));
+    EXPECT_EQ(work.printer.horzRes, 6000);
 }
 
 } // namespace
