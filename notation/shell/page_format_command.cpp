@@ -89,18 +89,28 @@ EditResult RunPageFormatSheet(EditView& editView, int command)
     PageFormatWork work(layout->Metrics(), layout->Printer(), layout->MusicSize(), scalable);
     work.metrics.CopyFor(layout->Metrics(), score);
     score->LyricLogFont(work.lyricFont, false, false);
-    const C2Vect cell = work.CellOf(work.FontSize());
-    auto units = std::make_shared<UnitFormatter>(layout->Printer(), cell);
-    const auto formatX = [units](int v) { return QString::fromStdString(units->HorizontalText(v, 0)); };
-    const auto formatY = [units](int v) { return QString::fromStdString(units->VerticalText(v, 0)); };
-
     const CDeviceCaps* app = AppDeviceCaps(1);
     const CDeviceCaps defaultPrinter
         = app != nullptr && app->valid != 0 && app->horzRes > 0 && app->vertRes > 0 ? *app
                                                                                     : layout->Printer();
-    const auto pageText = [units](const CDeviceCaps& device, bool vertical) {
-        UnitFormatter onDevice(device, units->LayoutUnit());
-        return QString::fromStdString(vertical ? onDevice.PageHeightText() : onDevice.PageWidthText());
+    // One formatter for the music page and one for the default printer's;
+    // a layout unit is the cell of the music size the sheet holds now.
+    const C2Vect cell = work.CellOf(work.FontSize());
+    auto units = std::make_shared<UnitFormatter>(layout->Printer(), cell);
+    auto printerUnits = std::make_shared<UnitFormatter>(defaultPrinter, cell);
+    PageFormatWork* shown = &work;
+    const auto formatX = [units, shown](int v) {
+        units->SetLayoutUnit(shown->CellOf(shown->FontSize()));
+        return QString::fromStdString(units->HorizontalText(v, 0));
+    };
+    const auto formatY = [units, shown](int v) {
+        units->SetLayoutUnit(shown->CellOf(shown->FontSize()));
+        return QString::fromStdString(units->VerticalText(v, 0));
+    };
+    const auto pageText = [units, printerUnits, shown](const CDeviceCaps& device, bool vertical) {
+        UnitFormatter& on = device == printerUnits->Device() ? *printerUnits : *units;
+        on.SetLayoutUnit(shown->CellOf(shown->FontSize()));
+        return QString::fromStdString(vertical ? on.PageHeightText() : on.PageWidthText());
     };
 
     PropertySheet sheet(QStringLiteral("Page and score format"), view);
