@@ -28,30 +28,30 @@ constexpr int kMusicFontCommand = 32875;
 
 // The sheet's pages, in tab order.
 enum FormatSheetPage {
-    kPageSize = 0,
-    kFirstPageVertical = 1,
-    kLaterPagesVertical = 2,
-    kHorizontal = 3,
-    kFont = 4
+    kFormatSheetPageSize = 0,
+    kFormatSheetFirstVertical = 1,
+    kFormatSheetLaterVertical = 2,
+    kFormatSheetHorizontal = 3,
+    kFormatSheetFont = 4
 };
 
-int StartPageOf(int command)
+int FormatSheetStartPage(int command)
 {
     switch (command) {
     case kSpacingFirstPageCommand:
-        return kFirstPageVertical;
+        return kFormatSheetFirstVertical;
     case kSpacingLaterPagesCommand:
-        return kLaterPagesVertical;
+        return kFormatSheetLaterVertical;
     case kMusicFontCommand:
-        return kFont;
+        return kFormatSheetFont;
     case kAdjustMarginsCommand:
-        return kHorizontal;
+        return kFormatSheetHorizontal;
     default: // Page format...
-        return kPageSize;
+        return kFormatSheetPageSize;
     }
 }
 
-bool PlanFits(const ::Score& score, const PageMetrics& plan)
+bool FormatPlanFits(const ::Score& score, const PageMetrics& plan)
 {
     PageMetrics checked;
     checked.CopyFor(plan, &score);
@@ -60,12 +60,12 @@ bool PlanFits(const ::Score& score, const PageMetrics& plan)
 
 // The largest music size below the working copy's at which one system fits
 // both page kinds; 0 when not even the smallest does.
-int LargestFittingSize(const ::Score& score, const PageFormatWork& work)
+int LargestFittingFormatSize(const ::Score& score, const PageFormatWork& work)
 {
     for (int size = work.FontSize() - 1; size >= PageFormatWork::kSmallestSize; --size) {
         PageFormatWork smaller = work;
         smaller.SetFontSize(size);
-        if (PlanFits(score, smaller.metrics))
+        if (FormatPlanFits(score, smaller.metrics))
             return size;
     }
     return 0;
@@ -122,7 +122,7 @@ EditResult RunPageFormatSheet(EditView& editView, int command)
     sheet.AddPage(new CPpPrnFont(work,
                       [view](LOGFONT& font, int& points10) { return ChooseLyricFont(view, font, points10); }),
         QStringLiteral("Font"));
-    sheet.Start(StartPageOf(command));
+    sheet.Start(FormatSheetStartPage(command));
     if (RunModal(sheet) != QDialog::Accepted)
         return EditResult(true); // cancelled: nothing changes
     return ApplyPageFormat(*view, work);
@@ -135,8 +135,8 @@ EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work)
     PrinterPageLayout* layout = PrinterLayoutOf(score);
     if (layout == nullptr)
         return EditResult(false);
-    if (!PlanFits(*score, work.metrics)) {
-        const int size = LargestFittingSize(*score, work);
+    if (!FormatPlanFits(*score, work.metrics)) {
+        const int size = LargestFittingFormatSize(*score, work);
         if (size == 0) {
             EditResult refused(false);
             refused.SetMessage(15033);
@@ -168,7 +168,7 @@ EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work)
 bool ApplyPagePlan(::Score& score, const PageMetrics& plan)
 {
     PrinterPageLayout* layout = PrinterLayoutOf(&score);
-    if (layout == nullptr || !PlanFits(score, plan))
+    if (layout == nullptr || !FormatPlanFits(score, plan))
         return false;
     PageMetrics checked;
     checked.CopyFor(plan, &score);

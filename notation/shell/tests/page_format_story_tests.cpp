@@ -5,10 +5,12 @@
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/property_sheet.h"
 #include "notation/dialogs/sheets/music_font_page.h"
+#include "notation/dialogs/sheets/page_format_work.h"
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
 #include "notation/document/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/page_format_command.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/structure_sizes_dialog.h"
 #include "notation/shell/sxw_view.h"
@@ -33,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -381,6 +384,32 @@ TEST_F(PageFormatStoryTests, ASizeTooDeepForThePageAsksAndNoKeepsTheScore)
     EXPECT_GT(Layout(view).Metrics().HeaderDepth(0), 0);
     EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(0), 1);
     EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), 1);
+}
+
+TEST_F(PageFormatStoryTests, AChosenLyricFontGoesToTheScoreWithItsLineDepthAndIsSaved)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    ::Score* score = view->GetScore();
+    PageFormatWork work(Layout(view).Metrics(), Layout(view).Printer(), Layout(view).MusicSize(), true);
+    work.metrics.CopyFor(Layout(view).Metrics(), score);
+    score->LyricLogFont(work.lyricFont, false, false);
+    LOGFONT chosen = work.lyricFont;
+    std::strcpy(chosen.lfFaceName, "Lyric Test Face");
+    work.SetLyricFont(chosen, 150); // 15 points at music size 20: 12 sixteenths
+    EXPECT_TRUE(ApplyPageFormat(*view, work).IsOk());
+    LOGFONT lyric {};
+    score->LyricLogFont(lyric, false, false);
+    EXPECT_STREQ(lyric.lfFaceName, "Lyric Test Face");
+    EXPECT_EQ(lyric.lfHeight, 12);
+    EXPECT_EQ(Layout(view).Metrics().Spacing().LyricLineDepth(), 8) << "12 x 3 / 5, made even";
+
+    view = SaveAndReopen(view, "lyric.sx");
+    ASSERT_NE(view, nullptr);
+    view->GetScore()->LyricLogFont(lyric, false, false);
+    EXPECT_STREQ(lyric.lfFaceName, "Lyric Test Face");
+    EXPECT_EQ(lyric.lfHeight, 12);
+    EXPECT_EQ(Layout(view).Metrics().Spacing().LyricLineDepth(), 8);
 }
 
 TEST_F(PageFormatStoryTests, StructureSizesWindowListsTheTypesFromItsShortcut)
