@@ -42,6 +42,23 @@ public:
     // the schedule is empty.
     int PositionAtMs(int ms);
 
+    // Walking the entries in order on the schedule's one remembered entry
+    // (the one PositionAtMs moves): First is 0, or the end (Count) when the
+    // schedule is empty; the Current values are -1 at the end.
+    std::size_t First() const { return 0; }
+    void Rewind() { current_ = First(); }
+    bool AtEnd() const { return current_ >= entries_.size(); }
+    void Advance()
+    {
+        if (!AtEnd())
+            ++current_;
+    }
+    int CurrentMs() const { return AtEnd() ? -1 : entries_[current_].ms; }
+    int CurrentPosition() const { return AtEnd() ? -1 : entries_[current_].position; }
+    int CurrentStrand() const { return AtEnd() ? -1 : entries_[current_].strandCode; }
+    // The time position of the first entry; 0 when there is none.
+    int FirstPosition() const { return entries_.empty() ? 0 : entries_.front().position; }
+
 private:
     std::vector<ScheduleEntry> entries_;
     std::size_t current_ = 0;

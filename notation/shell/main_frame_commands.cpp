@@ -19,6 +19,7 @@
 #include "notation/dialogs/command_list_dialog.h"
 #include "notation/dialogs/global_preferences.h"
 #include "notation/shell/shell_messages.h"
+#include "notation/shell/structure_sizes_dialog.h"
 #include "notation/shell/sxw_app.h"
 #include "platform/ui/key_translation.h"
 #include "platform/ui/message_box.h"
@@ -185,10 +186,8 @@ void CMainFrame::BindCommands()
             ui.Enable(allowed && playing_ == 0);
         }));
 
-    // Commands whose dialogs and hosts come with later parts: present, disabled.
-    const auto later = WithShortcut([](CCmdUI& ui) { ui.Enable(false); });
-    for (const UINT id : { cmd::StructureSizes })
-        t.OnUpdate(id, later);
+    t.On(
+        cmd::StructureSizes, [this](UINT) { RunStructureSizesDialog(this); }, plain);
     imports_->BindCommands(t);
     playIn_->BindCommands(t);
     BindMidiDevicesCommand(t, *this);

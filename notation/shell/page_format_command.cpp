@@ -2,60 +2,176 @@
 
 #include "notation/dialogs/property_sheet.h"
 #include "notation/dialogs/sheets/horizontal_margins_page.h"
+#include "notation/dialogs/sheets/music_font_page.h"
+#include "notation/dialogs/sheets/page_format_work.h"
+#include "notation/dialogs/sheets/page_size_page.h"
+#include "notation/dialogs/sheets/vertical_spacing_page.h"
 #include "notation/document/line_formatting.h"
 #include "notation/document/score.h"
 #include "notation/render/page_metrics.h"
+#include "notation/render/render_services.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/unit_formatter.h"
 #include "notation/shell/view_update_hint.h"
 #include "platform/ui/message_box.h"
+#include "sxw32s/sxw32s.h"
+
+#include <memory>
 
 namespace {
 constexpr int kPageFormatCommand = 32872;
 constexpr int kAdjustMarginsCommand = 33009;
+constexpr int kSpacingFirstPageCommand = 33007;
+constexpr int kSpacingLaterPagesCommand = 33008;
+constexpr int kMusicFontCommand = 32875;
 
-EditResult RunPageFormatSheet(EditView& editView)
+// The sheet's pages, in tab order.
+enum FormatSheetPage {
+    kFormatSheetPageSize = 0,
+    kFormatSheetFirstVertical = 1,
+    kFormatSheetLaterVertical = 2,
+    kFormatSheetHorizontal = 3,
+    kFormatSheetFont = 4
+};
+
+int FormatSheetStartPage(int command)
+{
+    switch (command) {
+    case kSpacingFirstPageCommand:
+        return kFormatSheetFirstVertical;
+    case kSpacingLaterPagesCommand:
+        return kFormatSheetLaterVertical;
+    case kMusicFontCommand:
+        return kFormatSheetFont;
+    case kAdjustMarginsCommand:
+        return kFormatSheetHorizontal;
+    default: // Page format...
+        return kFormatSheetPageSize;
+    }
+}
+
+bool FormatPlanFits(const ::Score& score, const PageMetrics& plan)
+{
+    PageMetrics checked;
+    checked.CopyFor(plan, &score);
+    return checked.SystemsOnPage(0) >= 1 && checked.SystemsOnPage(1) >= 1;
+}
+
+// The largest music size below the working copy's at which one system fits
+// both page kinds; 0 when not even the smallest does.
+int LargestFittingFormatSize(const ::Score& score, const PageFormatWork& work)
+{
+    for (int size = work.FontSize() - 1; size >= PageFormatWork::kSmallestSize; --size) {
+        PageFormatWork smaller = work;
+        smaller.SetFontSize(size);
+        if (FormatPlanFits(score, smaller.metrics))
+            return size;
+    }
+    return 0;
+}
+
+bool ChooseLyricFont(CSxwView* view, LOGFONT& font, int& pointSize10)
+{
+    RenderServices* services = InstalledRenderServices();
+    return services != nullptr && services->ChooseFont(view, font, false, pointSize10);
+}
+
+EditResult RunPageFormatSheet(EditView& editView, int command)
 {
     auto* view = dynamic_cast<CSxwView*>(&editView);
     ::Score* score = view != nullptr ? view->GetScore() : nullptr;
     PrinterPageLayout* layout = PrinterLayoutOf(score);
     if (layout == nullptr)
         return EditResult(false);
-    PageMetrics working;
-    working.CopyFor(layout->Metrics(), score);
+    RenderServices* services = InstalledRenderServices();
+    const bool scalable = services != nullptr && services->EmbeddedFontFlag() != 0;
+    PageFormatWork work(layout->Metrics(), layout->Printer(), layout->MusicSize(), scalable);
+    work.metrics.CopyFor(layout->Metrics(), score);
+    score->LyricLogFont(work.lyricFont, false, false);
+    const CDeviceCaps* app = AppDeviceCaps(1);
+    const CDeviceCaps defaultPrinter
+        = app != nullptr && app->valid != 0 && app->horzRes > 0 && app->vertRes > 0 ? *app
+                                                                                    : layout->Printer();
+    // One formatter for the music page and one for the default printer's;
+    // a layout unit is the cell of the music size the sheet holds now.
+    const C2Vect cell = work.CellOf(work.FontSize());
+    auto units = std::make_shared<UnitFormatter>(layout->Printer(), cell);
+    auto printerUnits = std::make_shared<UnitFormatter>(defaultPrinter, cell);
+    PageFormatWork* shown = &work;
+    const auto formatX = [units, shown](int v) {
+        units->SetLayoutUnit(shown->CellOf(shown->FontSize()));
+        return QString::fromStdString(units->HorizontalText(v, 0));
+    };
+    const auto formatY = [units, shown](int v) {
+        units->SetLayoutUnit(shown->CellOf(shown->FontSize()));
+        return QString::fromStdString(units->VerticalText(v, 0));
+    };
+    const auto pageText = [units, printerUnits, shown](const CDeviceCaps& device, bool vertical) {
+        UnitFormatter& on = device == printerUnits->Device() ? *printerUnits : *units;
+        on.SetLayoutUnit(shown->CellOf(shown->FontSize()));
+        return QString::fromStdString(vertical ? on.PageHeightText() : on.PageWidthText());
+    };
+
     PropertySheet sheet(QStringLiteral("Page and score format"), view);
-    sheet.AddPage(new CPpHrzLayout(working, [](int v) { return QString::number(v); }), QStringLiteral("Horiz."));
-    sheet.Start(0);
+    sheet.AddPage(new CPpPgLayout(work, defaultPrinter, pageText, [](int number) { Warning0(number); }),
+        QStringLiteral("Page format"));
+    sheet.AddPage(new CPpVrtLayout(work.metrics, 0, formatY), QStringLiteral("Pg 1 vert."));
+    sheet.AddPage(new CPpVrtLayout(work.metrics, 1, formatY), QStringLiteral("Pg 2 vert."));
+    sheet.AddPage(new CPpHrzLayout(work.metrics, formatX), QStringLiteral("Horiz."));
+    sheet.AddPage(new CPpPrnFont(work,
+                      [view](LOGFONT& font, int& points10) { return ChooseLyricFont(view, font, points10); }),
+        QStringLiteral("Font"));
+    sheet.Start(FormatSheetStartPage(command));
     if (RunModal(sheet) != QDialog::Accepted)
         return EditResult(true); // cancelled: nothing changes
-    view->HideCaret();
-    const CaretPosition caret = view->CaretSavedPosition();
-    const bool applied = ApplyPagePlan(*score, working);
-    view->SendViewHint(static_cast<int>(ViewUpdateHint::kRelayout), 0, true);
-    view->CaretGoTo(caret);
-    view->ShowCaret();
-    view->CaretScrollIntoView();
-    if (!applied) {
-        EditResult refused(false);
-        refused.SetMessage(15033);
-        return refused;
-    }
-    EditResult result(true);
-    result.SetClearUndo(true);
-    view->SetModified();
-    return result;
+    return ApplyPageFormat(*view, work);
 }
 } // namespace
+
+EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work)
+{
+    ::Score* score = view.GetScore();
+    PrinterPageLayout* layout = PrinterLayoutOf(score);
+    if (layout == nullptr)
+        return EditResult(false);
+    if (!FormatPlanFits(*score, work.metrics)) {
+        const int size = LargestFittingFormatSize(*score, work);
+        if (size == 0) {
+            EditResult refused(false);
+            refused.SetMessage(15033);
+            return refused;
+        }
+        if (!view.AskYesNo(16002))
+            return EditResult(false); // the user keeps the score as it is
+        work.SetFontSize(size);
+    }
+    view.HideCaret();
+    const CaretPosition caret = view.CaretSavedPosition();
+    const bool widthChanged = work.metrics.StaveWidth() != layout->Metrics().StaveWidth();
+    const bool newPrinter = !(work.printer == layout->Printer());
+    layout->ApplyPlanAtSize(work.metrics, work.FontSize(), newPrinter ? &work.printer : nullptr);
+    if (work.lyricChanged)
+        score->SetLyricFont(work.lyricFont);
+    if (widthChanged)
+        FormatFrom(*score, nullptr);
+    score->UpdatePageCount();
+    score->UpdateLineCount();
+    view.SendViewHint(static_cast<int>(ViewUpdateHint::kRelayout), 0, true);
+    view.CaretGoTo(caret);
+    view.ShowCaret();
+    view.CaretScrollIntoView();
+    view.SetModified();
+    return EditResult(true);
+}
 
 bool ApplyPagePlan(::Score& score, const PageMetrics& plan)
 {
     PrinterPageLayout* layout = PrinterLayoutOf(&score);
-    if (layout == nullptr)
+    if (layout == nullptr || !FormatPlanFits(score, plan))
         return false;
     PageMetrics checked;
     checked.CopyFor(plan, &score);
-    if (checked.SystemsOnPage(0) < 1 || checked.SystemsOnPage(1) < 1)
-        return false;
     const bool widthChanged = checked.StaveWidth() != layout->Metrics().StaveWidth();
     layout->ApplyPlan(checked);
     if (widthChanged)
@@ -67,7 +183,14 @@ bool ApplyPagePlan(::Score& score, const PageMetrics& plan)
 
 EditCallback PageFormatCommandCallback(int id)
 {
-    if (id == kPageFormatCommand || id == kAdjustMarginsCommand)
-        return RunPageFormatSheet;
-    return {};
+    switch (id) {
+    case kPageFormatCommand:
+    case kAdjustMarginsCommand:
+    case kSpacingFirstPageCommand:
+    case kSpacingLaterPagesCommand:
+    case kMusicFontCommand:
+        return [id](EditView& view) { return RunPageFormatSheet(view, id); };
+    default:
+        return {};
+    }
 }

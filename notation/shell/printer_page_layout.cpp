@@ -310,9 +310,18 @@ void PrinterPageLayout::ApplyPlan(const PageMetrics& plan)
     metrics_.CopyFor(plan, score_);
     metrics_.ComputePagePlan();
     planChanged_ = true;
-    if (fileSettings_) {
-        fileSettings_->leftMargin = metrics_.LeftMargin();
-        fileSettings_->staveWidth = metrics_.StaveWidth();
-    }
+    // The file's values follow the whole plan, so that a later change of
+    // device rebuilds this plan and not the one the file was read with.
+    if (fileSettings_)
+        StoreFileSettings(*fileSettings_);
     RederiveDrawer();
+}
+
+void PrinterPageLayout::ApplyPlanAtSize(const PageMetrics& plan, int musicSize, const CDeviceCaps* printer)
+{
+    if (musicSize >= kSmallestFileMusicSize)
+        musicSize_ = musicSize;
+    if (printer != nullptr && printer->horzRes > 0 && printer->vertRes > 0 && printer->logPixelsY > 0)
+        printer_ = *printer;
+    ApplyPlan(plan);
 }

@@ -55,6 +55,9 @@ public:
     // Takes a whole page plan (layout units, from the page format sheet):
     // the file keeps it from now on.
     void ApplyPlan(const PageMetrics& plan);
+    // ApplyPlan for a plan made at another music size (points) and, when
+    // given, on another printer: the layout drawer takes both with it.
+    void ApplyPlanAtSize(const PageMetrics& plan, int musicSize, const CDeviceCaps* printer = nullptr);
 
     const CDeviceCaps& Printer() const { return printer_; }
     // Lays the score out for the device about to print it: its record

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 #include <unistd.h>
 
 using namespace midifixture;
@@ -454,4 +456,33 @@ TEST_F(MidiGeneratorTests, ExportReportsAFileThatCannotBeCreated)
     EXPECT_EQ(result.MessageId(), 12014);
 }
 
+} // namespace
+
+namespace {
+TEST(PlayingScheduleWalk, WalksTheEntriesInTimeOrderAndAnswersMinusOneAtTheEnd)
+{
+    PlayingSchedule schedule;
+    schedule.Rewind();
+    EXPECT_TRUE(schedule.AtEnd()) << "an empty schedule starts at its end";
+    EXPECT_EQ(schedule.CurrentMs(), -1);
+    EXPECT_EQ(schedule.CurrentPosition(), -1);
+    EXPECT_EQ(schedule.CurrentStrand(), -1);
+    EXPECT_EQ(schedule.FirstPosition(), 0);
+
+    schedule.Add(500, 96, 1);
+    schedule.Add(0, 0, 0);
+    schedule.Add(250, 48, 2);
+    schedule.Finish();
+    EXPECT_EQ(schedule.FirstPosition(), 0);
+    std::vector<std::tuple<int, int, int>> walked;
+    for (schedule.Rewind(); !schedule.AtEnd(); schedule.Advance())
+        walked.emplace_back(schedule.CurrentMs(), schedule.CurrentPosition(), schedule.CurrentStrand());
+    EXPECT_EQ(walked, (std::vector<std::tuple<int, int, int>> { { 0, 0, 0 }, { 250, 48, 2 }, { 500, 96, 1 } }));
+    schedule.Advance(); // past the end stays at the end
+    EXPECT_TRUE(schedule.AtEnd());
+    EXPECT_EQ(schedule.CurrentPosition(), -1);
+    // The walk and the time lookup share the remembered entry.
+    EXPECT_EQ(schedule.PositionAtMs(260), 48);
+    EXPECT_EQ(schedule.CurrentMs(), 250);
+}
 } // namespace

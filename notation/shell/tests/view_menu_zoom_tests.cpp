@@ -487,6 +487,7 @@ TEST_F(ViewMenuZoomTests, PageFormatNarrowsTheStavesAndThePagesAreReplanned)
         auto* sheet = dynamic_cast<PropertySheet*>(&d);
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Page and score format"));
+        ASSERT_TRUE(sheet->SetActivePage(3)); // "Horiz."
         auto* bar = FindControlAs<QScrollBar>(sheet, CPpHrzLayout::kStaveBar);
         ASSERT_NE(bar, nullptr);
         bar->setValue(bar->value() / 2);
@@ -503,6 +504,10 @@ TEST_F(ViewMenuZoomTests, PageFormatNarrowsTheStavesAndThePagesAreReplanned)
     // OK with the staves half as wide: the lines are laid out again, about
     // twice as many, and the pages follow the plan's systems per page.
     answer = [](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->ActiveIndex(), 0) << "the sheet opens on its page format page";
+        ASSERT_TRUE(sheet->SetActivePage(3)); // "Horiz."
         auto* bar = FindControlAs<QScrollBar>(&d, CPpHrzLayout::kStaveBar);
         ASSERT_NE(bar, nullptr);
         bar->setValue(bar->value() / 2);
@@ -523,7 +528,7 @@ TEST_F(ViewMenuZoomTests, PageFormatNarrowsTheStavesAndThePagesAreReplanned)
     EXPECT_EQ(view->Drawer().Metrics().StaveWidth() * layout->Metrics().ScaleFactors().cx,
         widthAfter * view->Drawer().Metrics().ScaleFactors().cx)
         << "the view's staves follow the plan";
-    EXPECT_FALSE(app->Router().IsEnabled(cmd::EditUndo)) << "a format change clears the undo history";
+    EXPECT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "a format change is one undoable step";
 
     // The margins entry of the left margin's context menu opens the same sheet.
     int sheets = 0;

@@ -1,0 +1,445 @@
+// The page format sheet on the real main window (offscreen): the vertical
+// spacing pages opened from the page's context menu and the music font page
+// from the Layout menu re-plan the pages, go back with undo, and survive
+// save and reopen.
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/property_sheet.h"
+#include "notation/dialogs/sheets/music_font_page.h"
+#include "notation/dialogs/sheets/page_format_work.h"
+#include "notation/dialogs/sheets/vertical_spacing_page.h"
+#include "notation/document/score.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/page_format_command.h"
+#include "notation/shell/printer_page_layout.h"
+#include "notation/shell/structure_sizes_dialog.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/command_actions.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PageFormatStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        savedNewScore = RememberedNewScore();
+        root = FreshFolder("page_format_story");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog)) {
+                // Three staves: a few systems to a page.
+                if (auto* staves = FindControlAs<QLineEdit>(newScore, CNewScoreDlg::kStaveEdit))
+                    staves->setText(QStringLiteral("3"));
+                newScore->accept();
+                return newScore->result();
+            }
+            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
+                files->selectFile(QString::fromStdString(savePath));
+                return static_cast<int>(QDialog::Accepted);
+            }
+            if (answer) {
+                dialog.show();
+                QApplication::processEvents();
+                answer(dialog);
+                if (dialog.isVisible())
+                    dialog.reject();
+                return dialog.result();
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return messageAnswer;
+        });
+        SetBeepHook([](unsigned) {});
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        answer = nullptr; // closing asks to save the changed score: No
+        messageAnswer = kAnswerNo;
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+        RememberedNewScore() = savedNewScore;
+    }
+
+    void Trigger(UINT id)
+    {
+        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+        PumpPosted();
+    }
+    // A new score of three staves with enough rests for several pages.
+    CSxwView* FilledScore()
+    {
+        Trigger(cmd::FileNew);
+        auto* view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        if (view == nullptr)
+            return nullptr;
+        view->parentWidget()->resize(900, 600);
+        PumpPosted();
+        for (int i = 0; i < 160; ++i)
+            QTest::keyClick(view, Qt::Key_Space);
+        PumpPosted();
+        return view;
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    static PrinterPageLayout& Layout(CSxwView* view) { return *PrinterLayoutOf(view->GetScore()); }
+    // The score's plan recomputed for its present structure.
+    static PageMetrics PlanOf(CSxwView* view)
+    {
+        PageMetrics plan;
+        plan.CopyFor(Layout(view).Metrics(), view->GetScore());
+        return plan;
+    }
+    // Pages as the plan says: the first page's systems, then the later pages'.
+    static int PlannedPages(const PageMetrics& m, int lines)
+    {
+        const int first = m.SystemsOnPage(0);
+        const int later = m.SystemsOnPage(1);
+        return lines <= first ? 1 : 1 + (lines - first + later - 1) / later;
+    }
+    // Saves under `name`, closes the window and opens the file again.
+    CSxwView* SaveAndReopen(CSxwView* view, const std::string& name)
+    {
+        savePath = (root / name).string();
+        Trigger(cmd::FileSaveAs);
+        EXPECT_TRUE(std::filesystem::exists(savePath));
+        view->parentWidget()->close();
+        PumpPosted();
+        EXPECT_TRUE(app->OpenDocumentFile(savePath));
+        PumpPosted();
+        return ActiveView();
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    std::vector<std::string> messages;
+    int messageAnswer = kAnswerNo;
+    std::string savePath;
+    std::function<void(QDialog&)> answer;
+    NewScoreMemory savedNewScore;
+};
+
+// A client point of the view in the band below the music of a first
+// (later = false) or later page, scrolling down half a screen at a time.
+std::optional<QPoint> PointBelowMusic(CSxwView* view, bool later)
+{
+    view->setFocus();
+    PumpPosted();
+    view->SetOriginX(0);
+    view->SetOriginY(0);
+    view->Refresh();
+    for (int i = 0; i < 30; ++i) {
+        const QSize size = view->viewport()->size();
+        for (int y = 2; y < size.height() - 2; y += 3) {
+            for (int x = 2; x < size.width() - 2; x += 7) {
+                POINT p { x, y };
+                view->Drawer().DeviceToLogical(&p, 1);
+                if ((view->Drawer().PageZoneAt(p.x, p.y) & 0xF00) == 0x400
+                    && (view->Drawer().PageOfY(p.y) > 0) == later)
+                    return QPoint(x, y);
+            }
+        }
+        view->SetOriginY(view->Origin().y + view->viewport()->height() / 2);
+        view->Refresh();
+    }
+    return std::nullopt;
+}
+
+// Right-clicks below the music of a first or later page and picks the
+// context menu's "Adjust spacing..." entry (the last one).
+void PickSpacingEntry(CSxwView* view, bool later)
+{
+    const std::optional<QPoint> below = PointBelowMusic(view, later);
+    ASSERT_TRUE(below.has_value());
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, *below);
+    PumpPosted();
+    QMenu* menu = view->LastContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    QAction* spacing = menu->actions().back();
+    ASSERT_EQ(CommandIdOf(spacing), later ? 33008u : 33007u);
+    spacing->trigger();
+    PumpPosted();
+}
+
+TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUndoesAndIsSaved)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    const int lines = view->GetScore()->LineCount();
+    const PageMetrics before = PlanOf(view);
+    ASSERT_GE(before.SystemsOnPage(0), 2);
+    ASSERT_GT(lines, before.SystemsOnPage(0) + 1) << "more than one page";
+    const int widthBefore = before.StaveWidth();
+
+    // Below the music of the first page: "Adjust spacing..." opens the sheet
+    // on the first page's vertical spacing; the header takes all the room
+    // but one system's.
+    int shownPage = -1;
+    answer = [&shownPage](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        shownPage = sheet->ActiveIndex();
+        auto* header = FindControlAs<QScrollBar>(sheet->Page(sheet->ActiveIndex()), CPpVrtLayout::kHeaderBar);
+        ASSERT_NE(header, nullptr);
+        header->setValue(header->maximum());
+        d.accept();
+    };
+    PickSpacingEntry(view, false);
+    EXPECT_EQ(shownPage, 1) << "Pg 1 vert.";
+    const PageMetrics& after = Layout(view).Metrics();
+    EXPECT_EQ(after.SystemsOnPage(0), 1);
+    EXPECT_EQ(after.SystemsOnPage(1), before.SystemsOnPage(1)) << "the later pages keep their plan";
+    EXPECT_GT(after.HeaderDepth(0), 0);
+    EXPECT_EQ(after.StaveWidth(), widthBefore);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines) << "spacing alone lays no line out again";
+    const int pages = PlannedPages(after, lines);
+    EXPECT_EQ(Layout(view).PageCount(), pages);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), pages) << "the view pages as the plan says";
+    EXPECT_EQ(view->Drawer().Metrics().SystemsOnPage(0), 1);
+    EXPECT_TRUE(messages.empty());
+
+    // Below the music of a later page: the later pages' spacing; a deeper
+    // footer, fewer systems on every later page (the score gap is shared
+    // with the first page, which has no room left for a wider one).
+    answer = [&shownPage](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        shownPage = sheet->ActiveIndex();
+        auto* footer = FindControlAs<QScrollBar>(sheet->Page(2), CPpVrtLayout::kFooterBar);
+        ASSERT_NE(footer, nullptr);
+        footer->setValue(footer->maximum() - 1);
+        d.accept();
+    };
+    PickSpacingEntry(view, true);
+    EXPECT_EQ(shownPage, 2) << "Pg 2 vert.";
+    const int laterSystems = Layout(view).Metrics().SystemsOnPage(1);
+    EXPECT_LT(laterSystems, before.SystemsOnPage(1));
+    EXPECT_GE(laterSystems, 1);
+    const int pagesNow = PlannedPages(Layout(view).Metrics(), lines);
+    EXPECT_GT(pagesNow, pages);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), pagesNow);
+
+    EXPECT_TRUE(messages.empty());
+
+    // Undo takes the format changes back (one "reformat" step: consecutive
+    // changes of one kind merge), redo brings them again.
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "a format change is undoable";
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    PumpPosted();
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(0), before.SystemsOnPage(0));
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), before.SystemsOnPage(1));
+    EXPECT_EQ(Layout(view).Metrics().HeaderDepth(0), before.HeaderDepth(0));
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(before, lines));
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    PumpPosted();
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(0), 1);
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), laterSystems);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), pagesNow);
+
+    // Saved and opened again: the same plan.
+    const PageMetrics saved = Layout(view).Metrics();
+    view = SaveAndReopen(view, "spacing.sx");
+    ASSERT_NE(view, nullptr);
+    const PageMetrics& reopened = Layout(view).Metrics();
+    EXPECT_EQ(reopened.HeaderDepth(0), saved.HeaderDepth(0));
+    EXPECT_EQ(reopened.Spacing(), saved.Spacing());
+    EXPECT_EQ(reopened.SystemsOnPage(0), 1);
+    EXPECT_EQ(reopened.SystemsOnPage(1), laterSystems);
+    EXPECT_EQ(Layout(view).PageCount(), pagesNow);
+}
+
+TEST_F(PageFormatStoryTests, MusicFontSizeFromTheLayoutMenuRescalesThePagesAndIsSaved)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    const PageMetrics before = PlanOf(view);
+    const int sizeBefore = Layout(view).MusicSize();
+    const int lines = view->GetScore()->LineCount();
+
+    // Cancel changes nothing.
+    answer = [](QDialog& d) {
+        auto* bar = FindControlAs<QScrollBar>(&d, CPpPrnFont::kSizeBar);
+        ASSERT_NE(bar, nullptr);
+        bar->setValue(12);
+        d.reject();
+    };
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::LayoutMusicFont));
+    Trigger(cmd::LayoutMusicFont);
+    EXPECT_EQ(Layout(view).MusicSize(), sizeBefore);
+
+    // A smaller music size keeps the stave's cells; the page holds more.
+    int shownPage = -1;
+    answer = [&shownPage](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        shownPage = sheet->ActiveIndex();
+        auto* bar = FindControlAs<QScrollBar>(sheet->Page(shownPage), CPpPrnFont::kSizeBar);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->value(), PrinterPageLayout::kMusicSize);
+        bar->setValue(12);
+        d.accept();
+    };
+    Trigger(cmd::LayoutMusicFont);
+    EXPECT_EQ(shownPage, 4) << "the Font page";
+    EXPECT_EQ(Layout(view).MusicSize(), 12);
+    const PageMetrics& after = Layout(view).Metrics();
+    const C2Vect cell = Layout(view).Printer().DefaultMusicFontCell(12);
+    EXPECT_EQ(after.PageWidth(), Layout(view).Printer().horzRes / cell.x);
+    EXPECT_EQ(after.PageDepth(), Layout(view).Printer().vertRes / cell.y);
+    EXPECT_EQ(after.StaveWidth(), before.StaveWidth()) << "the stave keeps its cells";
+    EXPECT_GT(after.SystemsOnPage(1), before.SystemsOnPage(1));
+    EXPECT_EQ(view->GetScore()->LineCount(), lines);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(after, lines));
+    EXPECT_EQ(Layout(view).Drawer().Metrics().UnitY(), cell.y) << "the layout drawer takes the new size";
+
+    const PageMetrics saved = after;
+    view = SaveAndReopen(view, "font.sx");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Layout(view).MusicSize(), 12);
+    EXPECT_EQ(Layout(view).Metrics().PageDepth(), saved.PageDepth());
+    EXPECT_EQ(Layout(view).Metrics().StaveWidth(), saved.StaveWidth());
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), saved.SystemsOnPage(1));
+}
+
+TEST_F(PageFormatStoryTests, ASizeTooDeepForThePageAsksAndNoKeepsTheScore)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    // Every page holds exactly one system: a larger size (the next whose
+    // cell is taller on the printer) no longer fits.
+    const CDeviceCaps& printer = Layout(view).Printer();
+    int larger = PrinterPageLayout::kMusicSize + 1;
+    while (printer.DefaultMusicFontCell(larger).y
+        == printer.DefaultMusicFontCell(PrinterPageLayout::kMusicSize).y)
+        ++larger;
+    answer = [larger](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr) << d.metaObject()->className() << " " << d.windowTitle().toStdString();
+        for (int kind = 0; kind < 2; ++kind) {
+            auto* header = FindControlAs<QScrollBar>(sheet->Page(1 + kind), CPpVrtLayout::kHeaderBar);
+            ASSERT_NE(header, nullptr);
+            sheet->SetActivePage(1 + kind);
+            header->setValue(header->maximum());
+        }
+        sheet->SetActivePage(4);
+        auto* bar = FindControlAs<QScrollBar>(sheet->Page(4), CPpPrnFont::kSizeBar);
+        ASSERT_NE(bar, nullptr);
+        bar->setValue(larger);
+        ASSERT_EQ(bar->value(), larger) << "the stave still fits across";
+        d.accept();
+    };
+    const PageMetrics before = PlanOf(view);
+    PickSpacingEntry(view, false);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        messages[0].rfind("This operation will make the score too big to fit on the printer page", 0), 0u)
+        << messages[0];
+    EXPECT_EQ(Layout(view).MusicSize(), PrinterPageLayout::kMusicSize) << "No keeps the score";
+    EXPECT_EQ(Layout(view).Metrics().HeaderDepth(0), before.HeaderDepth(0));
+    EXPECT_EQ(Layout(view).Metrics().HeaderDepth(1), before.HeaderDepth(1));
+
+    // Yes: the largest size that fits, with the headers asked for.
+    messageAnswer = kAnswerYes;
+    PickSpacingEntry(view, false);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(Layout(view).MusicSize(), PrinterPageLayout::kMusicSize);
+    EXPECT_GT(Layout(view).Metrics().HeaderDepth(0), 0);
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(0), 1);
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), 1);
+}
+
+TEST_F(PageFormatStoryTests, AChosenLyricFontGoesToTheScoreWithItsLineDepthAndIsSaved)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    ::Score* score = view->GetScore();
+    PageFormatWork work(Layout(view).Metrics(), Layout(view).Printer(), Layout(view).MusicSize(), true);
+    work.metrics.CopyFor(Layout(view).Metrics(), score);
+    score->LyricLogFont(work.lyricFont, false, false);
+    LOGFONT chosen = work.lyricFont;
+    std::strcpy(chosen.lfFaceName, "Lyric Test Face");
+    work.SetLyricFont(chosen, 150); // 15 points at music size 20: 12 sixteenths
+    EXPECT_TRUE(ApplyPageFormat(*view, work).IsOk());
+    LOGFONT lyric {};
+    score->LyricLogFont(lyric, false, false);
+    EXPECT_STREQ(lyric.lfFaceName, "Lyric Test Face");
+    EXPECT_EQ(lyric.lfHeight, 12);
+    EXPECT_EQ(Layout(view).Metrics().Spacing().LyricLineDepth(), 8) << "12 x 3 / 5, made even";
+
+    view = SaveAndReopen(view, "lyric.sx");
+    ASSERT_NE(view, nullptr);
+    view->GetScore()->LyricLogFont(lyric, false, false);
+    EXPECT_STREQ(lyric.lfFaceName, "Lyric Test Face");
+    EXPECT_EQ(lyric.lfHeight, 12);
+    EXPECT_EQ(Layout(view).Metrics().Spacing().LyricLineDepth(), 8);
+}
+
+TEST_F(PageFormatStoryTests, StructureSizesWindowListsTheTypesFromItsShortcut)
+{
+    int opened = 0;
+    QStringList lines;
+    answer = [&](QDialog& d) {
+        auto* sizes = dynamic_cast<CStructureSizesDlg*>(&d);
+        ASSERT_NE(sizes, nullptr);
+        ++opened;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("SCORIX structure sizes"));
+        auto* list = FindControlAs<QListWidget>(&d, CStructureSizesDlg::kList);
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        d.accept();
+    };
+    frame->activateWindow();
+    QTest::keyClick(frame, Qt::Key_U, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_EQ(opened, 1);
+    const char* names[] = { "CPT", "LNK", "ITM", "NOTE", "NOTEINFO", "BARINFO", "MPLTINFO", "SMBLINFO",
+        "TEXTINFO", "KEY", "CLEF", "STATE", "CR", "BLOC", "CSxwView" };
+    ASSERT_EQ(lines.size(), 15);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_TRUE(lines[i].startsWith(QString::fromLatin1(names[i]) + QLatin1Char('\t')))
+            << lines[i].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("NOTE\t     4")) << "the item word of the score file";
+    EXPECT_EQ(lines[4], QStringLiteral("NOTEINFO\t     8"));
+    EXPECT_EQ(lines[2], QStringLiteral("ITM\t    12"));
+}
+
+} // namespace
