@@ -6,6 +6,7 @@
 // of EditView.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/commands/chord_name_commands.h"
 #include "notation/commands/command_bindings.h"
 #include "notation/commands/command_table.h"
 #include "notation/document/score.h"
@@ -17,6 +18,7 @@
 #include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/beat_scope_commands.h"
+#include "notation/shell/chord_tool_bar.h"
 #include "notation/shell/piano_entry_command.h"
 #include "notation/shell/view_dialog_commands.h"
 #include "notation/shell/lyric_line_commands.h"
@@ -154,6 +156,7 @@ void CSxwView::BindCommands()
     BindEditCommands();
     BindDirectEditCommands();
     BindTextEntryCommands();
+    BindFileInfoCommands();
 }
 
 EditCallback ScoreViewEditCallback(int id)
@@ -194,6 +197,8 @@ void CSxwView::BindEditCommands()
                     on = IsEditCommandEnabled(*this, id, barLine, own);
                 }
                 ui.Enable(on);
+                if (id == cmd::ChordSymbolBold)
+                    ui.SetCheck(GetScore() != nullptr && ChordNameBoldChecked(*this) ? 1 : 0);
                 CommonUpdate(ui);
             });
     }
@@ -377,6 +382,12 @@ NOTE CSxwView::EntryChordWord() const
 {
     const CMainFrame* frame = ViewCommandsFrame();
     return frame != nullptr ? frame->ChordWord() : NOTE(kDefaultChordWord);
+}
+
+bool CSxwView::EntryChordBold() const
+{
+    const CMainFrame* frame = ViewCommandsFrame();
+    return frame != nullptr && frame->ChordBar() != nullptr && frame->ChordBar()->IsBold();
 }
 
 void CSxwView::EntryNoteTakePitch(NOTE note, bool withAccidental)

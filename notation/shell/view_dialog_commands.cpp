@@ -9,6 +9,7 @@
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
+#include "notation/shell/chord_style_command.h"
 #include "notation/shell/hide_show_command.h"
 #include "notation/shell/item_offset_command.h"
 #include "notation/shell/item_properties_command.h"
@@ -110,6 +111,8 @@ EditCallback ViewDialogCommandCallback(int id)
     case kViewPitch:
         return PitchDialogCommand;
     default:
+        if (EditCallback cb = ChordStyleCommandCallback(id))
+            return cb;
         return PageFormatCommandCallback(id);
     }
 }
