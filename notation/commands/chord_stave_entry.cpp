@@ -1,5 +1,6 @@
 #include "notation/commands/chord_stave_entry.h"
 
+#include "notation/commands/chord_name_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
@@ -154,11 +155,11 @@ bool RememberChord(EditView& view, const NOTE& word, KEY key)
 
 EditCallback ChordStaveCommandCallback(int id)
 {
+    // On other staves the chord goes in as a chord name.
     if (id == kEnterChordSymbolCommand) {
-        // Chord names on ordinary staves are not entered yet: a beep there.
         return [](EditView& v) {
             if (!CaretOnChordStave(v))
-                return EditResult(false).SetBeep(true);
+                return EnterChordName(v, 0);
             return EnterOnChordStave(v, EntryFlag::kChordStave);
         };
     }
@@ -166,7 +167,7 @@ EditCallback ChordStaveCommandCallback(int id)
         return {};
     return [](EditView& v) {
         if (!CaretOnChordStave(v))
-            return EditResult(false).SetBeep(true);
+            return EnterChordName(v, EntryFlag::kRepeatChord);
         return EnterOnChordStave(v, EntryFlag::kChordStave | EntryFlag::kRepeatChord);
     };
 }

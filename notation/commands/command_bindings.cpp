@@ -16,6 +16,7 @@
 #include "notation/commands/note_style_commands.h"
 #include "notation/commands/phrase_mark_commands.h"
 #include "notation/commands/pitch_change_commands.h"
+#include "notation/commands/chord_name_commands.h"
 #include "notation/commands/chord_stave_entry.h"
 #include "notation/commands/pitch_commands.h"
 #include "notation/commands/rhythm_commands.h"
@@ -93,7 +94,7 @@ EditCallback EditCommandCallback(int id)
              ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
              PhraseMarkCommandCallback, TitleCommandCallback, NoteStyleCommandCallback,
              PitchChangeCommandCallback, RhythmCommandCallback, BeamCommandCallback,
-             ChordStaveCommandCallback, TextItemCommandCallback }) {
+             ChordStaveCommandCallback, TextItemCommandCallback, ChordNameCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }

@@ -140,6 +140,8 @@ public:
     // The chord the chord-symbol entry enters (the main frame's current
     // chord; a major triad unless one was chosen).
     virtual NOTE EntryChordWord() const { return NOTE(kDefaultChordWord); }
+    // Whether chord names are entered bold (the chord bar's bold button).
+    virtual bool EntryChordBold() const { return false; }
     virtual void EntryNoteTakePitch(NOTE /*note*/, bool /*withAccidental*/) { }
     virtual bool EntryNoteChromaticStep(int /*step*/) { return false; }
     // Plays an entered note on the MIDI output (channel, key, patch); false

@@ -94,11 +94,16 @@ EditResult EnterPlacedSymbolItem(BLOC& range, const ITM& item, bool apply)
 
 EditResult EnterPlacedSymbolInRange(EditView& view, BLOC& range, bool invalidate, std::uint32_t code)
 {
-    const int line = range.Start().LineCounter();
     ITM item { NOTE(code), ItemInfo {} };
     PlacedInfoMake(&item.info, 0, 0);
     if ((code & 0xFFFFF000u) == 0xF0003000u)
         ItemSetHide(&item.word, 0x2000);
+    return EnterPlacedItemInRange(view, range, invalidate, item);
+}
+
+EditResult EnterPlacedItemInRange(EditView& view, BLOC& range, bool invalidate, const ITM& item)
+{
+    const int line = range.Start().LineCounter();
     if (!EnterPlacedSymbolItem(range, item, false).IsOk())
         return EditResult(false).SetBeep(true);
     const RangeSnapshot snapshot(range);

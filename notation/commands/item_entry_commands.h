@@ -24,6 +24,8 @@ EditResult EnterPlacedSymbolItem(BLOC& range, const ITM& item, bool apply);
 // The placed symbol at the view's selection, with the spacing and layout
 // redone; a failure with a beep when it cannot go in.
 EditResult EnterPlacedSymbolInRange(EditView& view, BLOC& range, bool invalidate, std::uint32_t code);
+// The same for a ready-made placed item (word and info), such as a chord name.
+EditResult EnterPlacedItemInRange(EditView& view, BLOC& range, bool invalidate, const ITM& item);
 // Sets (set) or clears the articulation bits on every cell of the range
 // holding a visible timed item. A dry run (no apply) succeeds when some such
 // cell lacks one of the bits. Fails without a message when no cell was

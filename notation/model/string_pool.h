@@ -29,6 +29,19 @@ public:
     std::uint16_t Size() const { return size_; }
     std::span<const char> Block() const { return std::span<const char>(block_.data(), size_); }
     const StringPoolIndex& Index() const { return index_; }
+    // The id table entry by entry: the number of entries; an entry's text
+    // offset (false, offset untouched, when the index is outside the table),
+    // its id (0xFFFF outside) and its use count (0 outside).
+    std::size_t EntryCount() const { return index_.Size(); }
+    bool EntryOffset(std::size_t i, std::uint16_t* offset) const
+    {
+        if (i >= index_.Size())
+            return false;
+        *offset = index_.At(i).offset;
+        return true;
+    }
+    std::uint16_t EntryId(std::size_t i) const { return i < index_.Size() ? index_.At(i).id : 0xFFFF; }
+    std::uint16_t EntryUseCount(std::size_t i) const { return i < index_.Size() ? index_.At(i).count : 0; }
 
     // The id of the text, adding it or counting one more holder; -1 for a null
     // text, 0 for an empty text (no count change) or when the block is full.

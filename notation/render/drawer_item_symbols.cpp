@@ -192,7 +192,7 @@ int CScoreDrawer::DrawOrnamentItem(const ItemHandle& item, DrawPosition p)
 int CScoreDrawer::DrawChordSymbol(const ItemHandle& item, DrawPosition p)
 {
     const NOTE* w = item.ref.Word();
-    if (w == nullptr || !ItemIsChordSymbol(w))
+    if (w == nullptr || !(ItemIsChordSymbol(w) || ItemIsChordName(w)))
         return 0;
     const ItemInfo* info = item.ref.Info();
     const bool name = field::dot.Get(w->w) == 3;

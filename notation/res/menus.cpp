@@ -239,6 +239,8 @@ const MenuEntry kScoreWindowMenu[] = {
     Sep(),
     Item(cmd::ChordSymbol, "New c&hord\tF11"),
     Item(cmd::ChordSymbolFromList, "Select chor&d\tShift+F11"),
+    Item(cmd::ChordSymbolCurrent, "&Chord symbol\t$"),
+    Item(cmd::ChordSymbolRepeat, "Chord repeat\t/"),
     Item(cmd::ChordSymbolStyle, "Chord symbols...\tAlt+Ctrl+F11"),
     Sep(),
     Item(cmd::ScoreTuneProperties, "T&une properties...\tAlt+Shift+Enter"),

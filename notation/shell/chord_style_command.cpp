@@ -6,12 +6,10 @@
 #include "notation/model/app_settings.h"
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/sxw_view.h"
-#include "notation/shell/view_update_hint.h"
-#include "platform/ui/message_box.h"
 
 namespace {
 
-constexpr int kChordStyleCommandId = 33115;
+constexpr int kChordSymbolStyleCommand = 33115;
 
 EditResult ChordSymbolStyleCommand(EditView& editView)
 {
@@ -19,24 +17,27 @@ EditResult ChordSymbolStyleCommand(EditView& editView)
     Score* score = view != nullptr ? view->GetScore() : nullptr;
     if (score == nullptr)
         return EditResult(false);
-    CChordNameOptionsDlg dialog(static_cast<ChordStyle>(score->Texts().ChordStyle()), view);
-    if (RunModal(dialog) != QDialog::Accepted)
+    auto style = static_cast<ChordStyle>(score->Texts().ChordStyle());
+    const auto before = style;
+    if (RunChordNameOptions(style, view) != 1 || style == before)
         return EditResult(false);
-    score->Texts().SetChordStyle(dialog.Style());
-    AppServices* services = InstalledAppServices();
-    if (AppSettings* settings = services != nullptr ? services->Settings() : nullptr) {
-        settings->SetChordStyle(dialog.Style());
-        WritePreferences(*settings);
+    score->Texts().SetChordStyle(static_cast<std::uint32_t>(style));
+    if (AppServices* services = InstalledAppServices()) {
+        if (AppSettings* settings = services->Settings()) {
+            settings->SetChordStyle(static_cast<std::uint32_t>(style));
+            WritePreferences(*settings);
+        }
     }
-    ViewInvalidateAll(*view, true);
-    return EditResult(true);
+    EditResult result(true);
+    result.SetUpdateAllViews();
+    return result;
 }
 
 } // namespace
 
 EditCallback ChordStyleCommandCallback(int id)
 {
-    if (id == kChordStyleCommandId)
-        return [](EditView& v) { return ChordSymbolStyleCommand(v); };
-    return {};
+    if (id != kChordSymbolStyleCommand)
+        return {};
+    return ChordSymbolStyleCommand;
 }

@@ -2,6 +2,7 @@
 
 #include "notation/dialogs/chord_symbol_list.h"
 #include "notation/dialogs/picture_buttons.h"
+#include "platform/ui/control_id.h"
 
 #include <QAction>
 #include <QTimer>
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int kChordButtonId = 33133;
+constexpr UINT kBoldChordCommand = 33137;
 
 // The chord list's rows: each recent chord with its word.
 ChordSymbolList ChordBarListOf(const std::vector<ChordRecord>& recent)
@@ -50,6 +52,14 @@ ChordToolBar::ChordToolBar(QToolBar* bar, std::function<void(UINT)> dispatch)
     } else {
         bar->addWidget(button_);
     }
+}
+
+bool ChordToolBar::IsBold() const
+{
+    for (QAction* a : bar_->actions())
+        if (CommandIdOf(a) == kBoldChordCommand)
+            return a->isChecked();
+    return false;
 }
 
 ChordToolBar::~ChordToolBar()

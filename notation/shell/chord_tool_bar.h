@@ -33,6 +33,9 @@ public:
     ~ChordToolBar() override;
 
     SymbolButton* Button() const { return button_; }
+    // Whether the bar's bold button (Bold chord name, 33137) is checked: chord
+    // names are then entered bold.
+    bool IsBold() const;
     // The chord the button shows (repainted).
     void SetChordRecord(const ChordRecord& record, ChordStyle style);
 

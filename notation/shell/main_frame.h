@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CSxwApp;
@@ -36,6 +37,7 @@ class FrameImports;
 class FramePlayIn;
 class QMdiArea;
 class QMenu;
+class QComboBox;
 class QToolBar;
 class PianoKeyboardBar;
 class ChordToolBar;
@@ -77,6 +79,11 @@ public:
     PianoKeyboardBar* PianoBar() const { return piano_; }
     // The "Chord symbols" bar's chord button and recent-chord list.
     ChordToolBar* ChordBar() const { return chordBar_; }
+    // The face box of the "Lyric text" bar (main_frame_text_face.cpp): its
+    // chosen face name, empty when none is chosen; choosing one commits the
+    // open text editor and posts Set text font face (33131).
+    QComboBox* TextFaceBox() const { return faceBox_; }
+    std::string SelectedTextFace() const;
 
     ScoreViewLink* ActiveScoreView() const;
     bool RedrawActiveView();
@@ -202,6 +209,8 @@ private:
     std::vector<QToolBar*> bars_;
     PianoKeyboardBar* piano_ = nullptr;
     ChordToolBar* chordBar_ = nullptr;
+    QComboBox* faceBox_ = nullptr;
+    void InstallTextFaceBox(QToolBar* bar);
     ShortcutTable shortcuts_ { true };
     CommandTable commands_;
     int previewMark_ = 0;

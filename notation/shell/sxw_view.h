@@ -291,6 +291,7 @@ public:
     void ResyncOtherViews() override;
     NOTE EntryNote() const override;
     NOTE EntryChordWord() const override;
+    bool EntryChordBold() const override;
     void EntryNoteTakePitch(NOTE note, bool withAccidental) override;
     bool EntryNoteChromaticStep(int step) override;
     bool EchoNote(int channel, int key, int patch) override;
@@ -363,6 +364,7 @@ private:
     // score's drawer and the view's.
     void SetJustification(UINT id);
     void BindTextEntryCommands(); // sxw_view_text_entry.cpp
+    void BindFileInfoCommands(); // file_info_commands.cpp
     void Relayout();
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();

@@ -6,6 +6,7 @@
 // of EditView.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/commands/chord_name_commands.h"
 #include "notation/commands/command_bindings.h"
 #include "notation/commands/command_table.h"
 #include "notation/document/score.h"
@@ -17,10 +18,10 @@
 #include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/beat_scope_commands.h"
+#include "notation/shell/chord_tool_bar.h"
 #include "notation/shell/piano_entry_command.h"
 #include "notation/shell/view_dialog_commands.h"
 #include "notation/shell/lyric_line_commands.h"
-#include "notation/shell/chord_style_command.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/view_update_hint.h"
@@ -155,13 +156,14 @@ void CSxwView::BindCommands()
     BindEditCommands();
     BindDirectEditCommands();
     BindTextEntryCommands();
+    BindFileInfoCommands();
 }
 
 EditCallback ScoreViewEditCallback(int id)
 {
     for (EditCallback (*area)(int) :
         { EditCommandCallback, ViewDialogCommandCallback, BeatScopeCommandCallback, PianoEntryCommandCallback,
-            LyricLineCommandCallback, ChordStyleCommandCallback }) {
+            LyricLineCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }
@@ -195,6 +197,8 @@ void CSxwView::BindEditCommands()
                     on = IsEditCommandEnabled(*this, id, barLine, own);
                 }
                 ui.Enable(on);
+                if (id == cmd::ChordSymbolBold)
+                    ui.SetCheck(GetScore() != nullptr && ChordNameBoldChecked(*this) ? 1 : 0);
                 CommonUpdate(ui);
             });
     }
@@ -378,6 +382,12 @@ NOTE CSxwView::EntryChordWord() const
 {
     const CMainFrame* frame = ViewCommandsFrame();
     return frame != nullptr ? frame->ChordWord() : NOTE(kDefaultChordWord);
+}
+
+bool CSxwView::EntryChordBold() const
+{
+    const CMainFrame* frame = ViewCommandsFrame();
+    return frame != nullptr && frame->ChordBar() != nullptr && frame->ChordBar()->IsBold();
 }
 
 void CSxwView::EntryNoteTakePitch(NOTE note, bool withAccidental)

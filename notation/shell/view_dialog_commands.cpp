@@ -9,9 +9,11 @@
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
+#include "notation/shell/chord_style_command.h"
 #include "notation/shell/hide_show_command.h"
 #include "notation/shell/item_offset_command.h"
 #include "notation/shell/item_properties_command.h"
+#include "notation/shell/lyric_refit.h"
 #include "notation/shell/page_format_command.h"
 #include "notation/shell/sxw_view.h"
 
@@ -110,6 +112,10 @@ EditCallback ViewDialogCommandCallback(int id)
     case kViewPitch:
         return PitchDialogCommand;
     default:
+        if (EditCallback cb = ChordStyleCommandCallback(id))
+            return cb;
+        if (EditCallback cb = LyricFaceCommandCallback(id))
+            return cb;
         return PageFormatCommandCallback(id);
     }
 }

@@ -1,0 +1,397 @@
+// Chord names over an ordinary stave on the real main window: "$" (Enter
+// chord symbol) and "/" (Chord repeat) put untimed chord names before the
+// caret's note, the chord bar's bold button toggles them bold and plain at
+// the caret or over a block, Score > Chord symbols... sets the spelling
+// style, and the file's properties and text index open from their keys.
+#include "notation/cursor/tests/strand_builder.h"
+#include "notation/dialogs/chord_name_options.h"
+#include "notation/dialogs/file_info_dialogs.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/document/score.h"
+#include "notation/model/app_settings.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/chord_word.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
+#include "notation/model/string_pool.h"
+#include "notation/model/text_block.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/chord_tool_bar.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/command_actions.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QImage>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCnChordBar = 0xE81A;
+
+class ChordNameStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("chord_name_story");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr) {
+                newScore->accept();
+                return newScore->result();
+            }
+            if (answer)
+                return answer(dialog);
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([](MessageBoxRequest&) { return kAnswerNo; });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        CloseShownApplication(app, frame);
+        SetModalHook({});
+        SetMessageBoxHook({});
+        SetBeepHook({});
+    }
+
+    void Trigger(UINT id)
+    {
+        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        action->trigger();
+        PumpPosted();
+    }
+    QAction* BoldButton()
+    {
+        QToolBar* bar = frame->Bar(kCnChordBar);
+        return bar != nullptr ? FindMenuAction(bar->actions(), cmd::ChordSymbolBold) : nullptr;
+    }
+    void ClickBold()
+    {
+        QAction* action = BoldButton();
+        ASSERT_NE(action, nullptr) << "the chord bar has its bold button";
+        action->trigger();
+        PumpPosted();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(view, key, mods);
+        PumpPosted();
+    }
+    void Type(const char* text)
+    {
+        QTest::keyClicks(view, QString::fromLatin1(text));
+        PumpPosted();
+    }
+    // "$" as a keyboard types it: Shift with the 4 key.
+    void Dollar()
+    {
+        QTest::keyClick(view, '$', Qt::ShiftModifier);
+        PumpPosted();
+    }
+    std::string UndoText() { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    // One treble part in 4/4: four crotchets C D E F, then an empty bar.
+    void OpenScore()
+    {
+        Trigger(cmd::FileNew);
+        auto* fresh = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        ASSERT_NE(fresh, nullptr);
+        Score score(*fresh->GetScore());
+        fresh->Document().SetModifiedFlag(false);
+        fresh->parentWidget()->close();
+        PumpPosted();
+
+        Strand& strand = score.StrandAt(0);
+        const LNK start = strand.CellAt(0);
+        const LNK end = strand.CellAt(strand.Count() - 1);
+        const CLEF treble = ClefFromCode(kClefTreble);
+        const TIMESIG time = testmusic::Time(4, 4);
+        testmusic::StrandBuilder b(treble, 0, time);
+        for (int scl = 1; scl <= 4; ++scl)
+            b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(scl, testmusic::kCrotchet)) });
+        b.Bar(treble, 0, time);
+        NOTE ghost = testmusic::RestWord(1);
+        ghost.w = field::hid.Set(ghost.w, 7);
+        b.Cell({ testmusic::StrandBuilder::Item(ghost) });
+        b.Bar(treble, 0, time);
+        const Strand built = b.Build();
+        strand.RemoveAll();
+        strand.AppendCell(start);
+        for (int i = 1; i < built.Count(); ++i)
+            strand.AppendCell(built.CellAt(i));
+        strand.AppendCell(end);
+        score.RebuildBarIndex(0);
+        score.RebuildLineTable();
+        std::vector<std::uint8_t> bytes;
+        score.WriteScoreFile(bytes);
+        path = (root / "chords.sx").string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        PumpPosted();
+        view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        ASSERT_NE(view, nullptr);
+        view->parentWidget()->resize(900, 500);
+        PumpPosted();
+    }
+
+    const Strand& Music() const { return view->GetScore()->StrandAt(0); }
+    // The index of the k-th cell holding a note.
+    int NoteCell(int k) const
+    {
+        for (int i = 0; i < Music().Count(); ++i)
+            if (CellHasNote(&Music().CellAt(i)) && k-- == 0)
+                return i;
+        return -1;
+    }
+    // The chord names of the strand, in order.
+    std::vector<ITM> Names() const
+    {
+        std::vector<ITM> out;
+        for (const LNK& cell : Music())
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsChordName(&node->item.word))
+                    out.push_back(node->item);
+        return out;
+    }
+    static bool IsBold(const ITM& item) { return SymbolInfoSStyle1(&item.info) != 0; }
+    // The caret walked with the arrow key onto the start of the cell.
+    void CaretOn(int index)
+    {
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        for (int guard = 0; guard < 64; ++guard) {
+            if (view->Caret().CellIndex() == index && view->Caret().CellOffset() == 0)
+                return;
+            Key(Qt::Key_Right);
+        }
+        ADD_FAILURE() << "the caret never reached cell " << index;
+    }
+    QImage Drawn()
+    {
+        view->HideCaret();
+        PumpPosted();
+        QImage image = view->viewport()->grab().toImage();
+        view->ShowCaret();
+        PumpPosted();
+        return image;
+    }
+
+    std::filesystem::path root;
+    std::string path;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    CSxwView* view = nullptr;
+    std::function<int(QDialog&)> answer;
+    int beeps = 0;
+};
+
+TEST_F(ChordNameStoryTests, DollarAndSlashEnterChordNamesBeforeTheNoteAsTypingSteps)
+{
+    OpenScore();
+    const int notes = static_cast<int>(Music().Count());
+    const QImage plain = Drawn();
+
+    // "$" on the second note: the bar's current chord, as an untimed name in
+    // a cell of its own before the note.
+    const NOTE current = frame->ChordWord();
+    CaretOn(NoteCell(1));
+    Dollar();
+    std::vector<ITM> names = Names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].word.w & kChordWordNameMask, current.w & kChordWordNameMask);
+    EXPECT_FALSE(IsBold(names[0]));
+    EXPECT_EQ(static_cast<int>(Music().Count()), notes + 1);
+    EXPECT_TRUE(CellHasNote(&Music().CellAt(NoteCell(1)))) << "the note keeps its own cell";
+    EXPECT_NE(CellFindItem(&Music().CellAt(NoteCell(1) - 1), ItemIsChordName), nullptr)
+        << "the name stands just before the note";
+    EXPECT_NE(Drawn(), plain) << "the chord name is drawn";
+    EXPECT_EQ(UndoText(), "&Undo typing\tCtrl+Z");
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Names().empty()) << "undone";
+    EXPECT_EQ(static_cast<int>(Music().Count()), notes);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(Names().size(), 1u) << "redone";
+
+    // "Chord repeat" from the Score menu on the fourth note enters the
+    // nearest earlier chord again.
+    CaretOn(NoteCell(3));
+    Trigger(cmd::ChordSymbolRepeat);
+    names = Names();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].word.w & kChordWordNameMask, names[0].word.w & kChordWordNameMask);
+
+    // Before the first chord there is nothing to repeat: a beep, no change.
+    CaretOn(NoteCell(0));
+    const int before = beeps;
+    Type("/");
+    EXPECT_EQ(Names().size(), 2u);
+    EXPECT_GT(beeps, before);
+
+    // The names survive saving and reopening.
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Score reread;
+    ASSERT_GT(reread.ReadScoreFile(path), 0);
+    int saved = 0;
+    for (const LNK& cell : reread.StrandAt(0))
+        saved += CellFindItem(&cell, ItemIsChordName) != nullptr ? 1 : 0;
+    EXPECT_EQ(saved, 2);
+}
+
+TEST_F(ChordNameStoryTests, TheBoldButtonTogglesTheNameAtTheCaretAndOverABlock)
+{
+    OpenScore();
+    CaretOn(NoteCell(1));
+    Dollar();
+    CaretOn(NoteCell(3));
+    Dollar();
+    ASSERT_EQ(Names().size(), 2u);
+
+    // On a note without a chord name nothing would change: a beep.
+    CaretOn(NoteCell(0));
+    int before = beeps;
+    ClickBold();
+    EXPECT_GT(beeps, before);
+    EXPECT_FALSE(IsBold(Names()[0]));
+
+    // On the first name: bold, as an "attribute" step; the button shows it.
+    CaretOn(NoteCell(1) - 1);
+    const QImage plain = Drawn();
+    ClickBold();
+    EXPECT_TRUE(IsBold(Names()[0]));
+    EXPECT_FALSE(IsBold(Names()[1]));
+    EXPECT_EQ(UndoText(), "&Undo attribute\tCtrl+Z");
+    EXPECT_NE(Drawn(), plain) << "a bold name is drawn differently";
+    app->Actions().IdleUpdate();
+    EXPECT_TRUE(BoldButton()->isChecked());
+
+    // With the button checked, "$" on that name puts the current chord in its
+    // place, bold.
+    Dollar();
+    ASSERT_EQ(Names().size(), 2u) << "one chord name per cell";
+    EXPECT_TRUE(IsBold(Names()[0]));
+
+    // Again: plain.
+    ClickBold();
+    EXPECT_FALSE(IsBold(Names()[0]));
+    app->Actions().IdleUpdate();
+    EXPECT_FALSE(BoldButton()->isChecked());
+
+    // A block over both names, one of them bold: both become bold; again,
+    // both plain.
+    ClickBold();
+    ASSERT_TRUE(IsBold(Names()[0]));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    ClickBold();
+    EXPECT_TRUE(IsBold(Names()[0]));
+    EXPECT_TRUE(IsBold(Names()[1]));
+    ClickBold();
+    EXPECT_FALSE(IsBold(Names()[0]));
+    EXPECT_FALSE(IsBold(Names()[1]));
+    // The bold changes since the last typing are one "attribute" step: undo
+    // goes back to the bold name the "$" put in.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(IsBold(Names()[0]));
+    EXPECT_FALSE(IsBold(Names()[1]));
+}
+
+TEST_F(ChordNameStoryTests, ChordSymbolStyleStoresTheChosenSpellingOrNothingOnCancel)
+{
+    OpenScore();
+    const std::uint32_t original = view->GetScore()->Texts().ChordStyle();
+    const std::string undoBefore = UndoText();
+
+    answer = [](QDialog& dialog) {
+        dialog.reject();
+        return dialog.result();
+    };
+    Trigger(cmd::ChordSymbolStyle);
+    EXPECT_EQ(view->GetScore()->Texts().ChordStyle(), original);
+    EXPECT_EQ(UndoText(), undoBefore) << "Cancel leaves no undo step";
+
+    // "dim" for diminished chords sets the dim nibble.
+    bool shown = false;
+    answer = [&shown](QDialog& dialog) {
+        auto* options = dynamic_cast<CChordNameOptionsDlg*>(&dialog);
+        if (options == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        shown = true;
+        QTest::mouseClick(options->Button(1030), Qt::LeftButton);
+        options->accept();
+        return options->result();
+    };
+    Trigger(cmd::ChordSymbolStyle);
+    ASSERT_TRUE(shown);
+    const std::uint32_t chosen = view->GetScore()->Texts().ChordStyle();
+    EXPECT_NE(chosen & 0xF00u, original & 0xF00u);
+    EXPECT_EQ(app->Settings().ChordStyle(), chosen) << "the preferences keep the style";
+    EXPECT_EQ(UndoText(), "&Undo style option\tCtrl+Z");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->GetScore()->Texts().ChordStyle(), original);
+}
+
+TEST_F(ChordNameStoryTests, TunePropertiesAndTheTextIndexOpenFromTheirKeys)
+{
+    OpenScore();
+    view->GetScore()->SetTextBlock("Evening song", nullptr, kTextBlockTitle, 0);
+    const int id = view->GetScore()->Texts().Pool().AddString("la la");
+
+    std::vector<QString> shown;
+    answer = [&shown](QDialog& dialog) {
+        if (auto* properties = dynamic_cast<CFilePropertiesDlg*>(&dialog)) {
+            for (const int control : CFilePropertiesDlg::kTextIds)
+                shown.push_back(properties->Text(control));
+        } else if (auto* index = dynamic_cast<CTextIndexDlg*>(&dialog)) {
+            for (int row = 0; row < index->List()->count(); ++row)
+                shown.push_back(index->List()->item(row)->text());
+        }
+        dialog.accept();
+        return dialog.result();
+    };
+    Key(Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_EQ(shown.size(), 7u) << "Alt+Shift+Enter opens the properties";
+    EXPECT_EQ(shown[0], QString::fromStdString(path));
+    EXPECT_EQ(shown[1], QStringLiteral("<No copyright information>"));
+    EXPECT_EQ(shown[4], QStringLiteral("Evening song"));
+    EXPECT_EQ(shown[5], QStringLiteral("<Uncredited>"));
+    EXPECT_EQ(shown[6], QStringLiteral("<None>"));
+
+    shown.clear();
+    Trigger(cmd::ScoreTuneProperties);
+    EXPECT_EQ(shown.size(), 7u) << "and so does its menu entry";
+
+    shown.clear();
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), QStringLiteral("%1\t1\tla la").arg(id)) != shown.end())
+        << "Ctrl+Alt+Shift+S lists the score's texts";
+}
+
+} // namespace
