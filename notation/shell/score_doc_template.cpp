@@ -88,8 +88,12 @@ CSxwView* SxwDocTemplate::AddView(CSxwDoc& document)
     QMdiSubWindow* window = area_->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     view->OnInitialUpdate();
-    if (AppServices* services = InstalledAppServices())
-        SetUpForScore(*view, static_cast<int>(services->CreateMode()));
+    if (AppServices* services = InstalledAppServices()) {
+        const int origin = static_cast<int>(services->CreateMode());
+        if (origin == ScoreOrigin::kFile)
+            view->UseStoredViewFont();
+        SetUpForScore(*view, origin);
+    }
     if (maximised) {
         window->showMaximized();
     } else {

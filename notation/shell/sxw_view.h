@@ -156,6 +156,11 @@ public:
     // The screen music font (font id) at a size, the caret and the scroll
     // position kept; false (the old font kept) when it cannot be made.
     bool SetScreenMusicFont(int fontId, int size);
+    // A score read from a file is shown in the music font and size stored
+    // with it (the VIEWFONT: font id and scale, whose y is the size); false,
+    // the application's font kept, when it stores none, an unknown font id or
+    // one that cannot be made.
+    bool UseStoredViewFont();
     // What the "Music font on screen" dialog starts from, and the command
     // (32848) that runs it and applies the choice; a failure beeps.
     ScreenFontChoice ScreenFontDialogValues() const;
@@ -271,6 +276,9 @@ public:
     // Commits and closes the editor when it is open; false when its text was
     // refused (it stays open).
     bool CloseEditor();
+    // Writes the open editor's syllable into the score and leaves the editor
+    // open (before the score is saved); false when its text was refused.
+    bool CommitTextEntry();
     // Hides the editor without committing (the score it stood on was
     // replaced: undo, redo, a reload).
     void AbandonEditor();

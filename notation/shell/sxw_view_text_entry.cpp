@@ -28,6 +28,11 @@ bool CSxwView::CloseEditor()
     return !IsTextEntryOpen() || textEntry_->Close();
 }
 
+bool CSxwView::CommitTextEntry()
+{
+    return !IsTextEntryOpen() || textEntry_->Commit();
+}
+
 void CSxwView::PaintScoreWithEditor(CDC& dc)
 {
     const bool marked = IsTextEntryOpen();
