@@ -89,6 +89,9 @@ private:
     int SyllableOffsetDevice() const;
     void DropEmptySyllable();
     void OnTextEdited();
+    // Room in the music for the syllable as typed so far (every change the
+    // user makes).
+    void MakeRoomWhileTyping();
     void RelayoutAtCursor();
     // True (after the message) when the text holds a character the score's
     // encoding cannot store; else the text's bytes.
