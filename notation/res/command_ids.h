@@ -190,6 +190,7 @@ inline constexpr Id ChordSymbolBold = 33137;
 inline constexpr Id ChordSymbolStyle = 33115;
 inline constexpr Id TextBold = 33129;
 inline constexpr Id TextItalic = 33130;
+inline constexpr Id TextFontFace = 33131;
 inline constexpr Id LayoutPageFormat = 32872;
 inline constexpr Id LayoutTitles = 32864;
 inline constexpr Id LayoutMusicFont = 32875;

@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CSxwApp;
@@ -39,6 +40,7 @@ class QMenu;
 class QToolBar;
 class PianoKeyboardBar;
 class ChordToolBar;
+class QFontComboBox;
 class ScoreViewLink;
 struct KeyTranslation;
 
@@ -77,6 +79,12 @@ public:
     PianoKeyboardBar* PianoBar() const { return piano_; }
     // The "Chord symbols" bar's chord button and recent-chord list.
     ChordToolBar* ChordBar() const { return chordBar_; }
+    // The "Lyric text" bar's face box (main_frame_text_bar.cpp): the scalable
+    // font faces; choosing one posts "Set text font face" (33131). It is
+    // enabled with the in-place editor and shows the score's lyric face.
+    QFontComboBox* TextFaceBox() const { return textFace_; }
+    // The chosen face; false when none is chosen.
+    bool SelectedTextFace(std::string& face) const;
 
     ScoreViewLink* ActiveScoreView() const;
     bool RedrawActiveView();
@@ -167,6 +175,7 @@ protected:
 
 private:
     bool CreateBars();
+    void CreateTextFaceBox(QToolBar* bar);
     void DockBars();
     void BindCommands();
     void BindChordCommands();
@@ -196,6 +205,7 @@ private:
     std::vector<QToolBar*> bars_;
     PianoKeyboardBar* piano_ = nullptr;
     ChordToolBar* chordBar_ = nullptr;
+    QFontComboBox* textFace_ = nullptr;
     ShortcutTable shortcuts_ { true };
     CommandTable commands_;
     int previewMark_ = 0;

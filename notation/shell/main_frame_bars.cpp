@@ -34,6 +34,7 @@ constexpr char kStatusBarKey[] = "StatusBar";
 constexpr int kBarStateVersion = 1;
 constexpr int kPianoBarId = 0xE806;
 constexpr int kChordBarId = 0xE81A;
+constexpr int kLyricTextBarId = 0xE80F;
 
 // Short button labels until the bars draw their pictures.
 const std::map<UINT, const char*>& ButtonLabels()
@@ -171,6 +172,8 @@ bool CMainFrame::CreateBars()
         }
         if (spec.controlId == kChordBarId)
             chordBar_ = new ChordToolBar(bar, [this](UINT id) { app_.Router().Dispatch(id); });
+        if (spec.controlId == kLyricTextBarId)
+            CreateTextFaceBox(bar);
         ApplyToolBarPictures(*bar, ItemValue(&entryNote_), ItemAccidentalSign(&entryNote_));
         app_.Actions().AttachIdle(bar);
         bars_.push_back(bar);

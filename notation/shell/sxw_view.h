@@ -279,6 +279,12 @@ public:
     // Writes the open editor's syllable into the score and leaves the editor
     // open (before the score is saved); false when its text was refused.
     bool CommitTextEntry();
+    // "Set text font face" (33131): the face chosen in the main frame's face
+    // box becomes the score's lyric font (plain, at its height), every
+    // syllable is measured again and the music re-spaced, as one "attribute"
+    // undo step; the editor stays open on its syllable. Beeps without an
+    // open editor on a lyric line; false when nothing changed.
+    bool SetLyricFontFace();
     // Hides the editor without committing (the score it stood on was
     // replaced: undo, redo, a reload).
     void AbandonEditor();

@@ -391,6 +391,51 @@ void TextEntry::Abandon()
         view_.setFocus(Qt::OtherFocusReason);
 }
 
+void TextEntry::RemeasureAllSyllables()
+{
+    Score* score = view_.GetScore();
+    if (score == nullptr)
+        return;
+    const int unitX = view_.Drawer().Metrics().UnitX();
+    const int unitY = view_.Drawer().Metrics().UnitY();
+    IdAllocator& objects = score->Texts().Objects();
+    gdi::QtFontCache cache;
+    // One font for each of plain, bold, italic and both, made when needed.
+    QFont fonts[4];
+    bool made[4] = { false, false, false, false };
+    const STATE walk(score, 0);
+    const int strands = walk.StrandCount();
+    for (int strand = 0; strand < strands; ++strand) {
+        for (LNK& cell : score->StrandAt(strand)) {
+            for (CPT* node = &cell; node != nullptr; node = node->next) {
+                ITM& lyric = node->item;
+                if (ItemIsLyric(&lyric.word) == 0)
+                    continue;
+                const std::string text = LyricObjectText(&lyric.info, &objects);
+                if (text.empty())
+                    continue;
+                const bool bold = field::bld.Get(lyric.word.w) != 0;
+                const bool italic = field::ita.Get(lyric.word.w) != 0;
+                const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+                if (!made[style]) {
+                    LOGFONT lf {};
+                    score->LyricLogFont(lf, bold, italic);
+                    lf.lfHeight = lf.lfHeight * unitY / 2;
+                    if (const gdi::QtFontEntry* entry = cache.Get(lf))
+                        fonts[style] = entry->font;
+                    made[style] = true;
+                }
+                const QFontMetrics metrics(fonts[style]);
+                const int widthDevice = metrics.horizontalAdvance(QStringFromCp1252(text) + QLatin1Char(' '));
+                const int offsetDevice = widthDevice > unitX ? -((widthDevice - unitX) / 2) : 0;
+                const int width = TextEntryToLayout(widthDevice, unitX);
+                const int offset = TextEntryToLayout(offsetDevice, unitX);
+                lyric.info.w1 = (static_cast<std::uint32_t>(width) << 16) | (static_cast<std::uint32_t>(offset) & 0xFFFFu);
+            }
+        }
+    }
+}
+
 void TextEntry::ToggleBold()
 {
     bold_ = !bold_;

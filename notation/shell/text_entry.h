@@ -54,6 +54,9 @@ public:
     bool IsItalic() const { return italic_; }
     void ToggleBold();
     void ToggleItalic();
+    // Measures every syllable of the score again in the score's lyric font
+    // (its width and its offset from the note, as a commit stores them).
+    void RemeasureAllSyllables();
 
     // Moves the editor to the next or previous cell holding a note (notesOnly)
     // or a note, rest or grace note, committing first; the caret follows.

@@ -25,12 +25,14 @@
 #include "notation/shell/lyric_line_commands.h"
 #include "notation/shell/text_entry.h"
 #include "platform/ui/command_actions.h"
+#include "platform/ui/command_router.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "shell_test_support.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontComboBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -724,3 +726,78 @@ TEST_F(LyricsStoryTests, SavingWhileTypingKeepsTheSyllableAndTheEditor)
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "la" })) << "the file holds what was typed then";
 }
 
+
+// The face box of the lyric-text bar: enabled only while the editor is open;
+// a face chosen there becomes the score's lyric font, every syllable is
+// measured again in it, and undo brings the old face back.
+TEST_F(LyricsStoryTests, AFaceChosenInTheLyricBarBecomesTheLyricFont)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    QFontComboBox* box = frame->TextFaceBox();
+    ASSERT_NE(box, nullptr);
+    const auto idle = [&] {
+        app->Actions().IdleUpdate();
+        PumpPosted();
+    };
+    idle();
+    EXPECT_FALSE(box->isEnabled()) << "no editor open";
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::TextFontFace));
+
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    Type("love ly ");
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    const int cell = view->Editor().Cursor().CellIndex();
+    idle();
+    ASSERT_TRUE(box->isEnabled());
+    LOGFONT old {};
+    view->GetScore()->LyricLogFont(old, false, false);
+    EXPECT_EQ(box->currentText().compare(QString::fromLatin1(old.lfFaceName), Qt::CaseInsensitive), 0)
+        << "the box shows the lyric face";
+    ASSERT_GE(box->count(), 2);
+
+    // The user picks the next face with the keyboard.
+    box->setFocus();
+    QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+    PumpPosted();
+    const std::string chosen = box->currentText().toStdString();
+    ASSERT_NE(QString::fromStdString(chosen).compare(QString::fromLatin1(old.lfFaceName), Qt::CaseInsensitive), 0);
+    LOGFONT now {};
+    view->GetScore()->LyricLogFont(now, false, false);
+    EXPECT_EQ(std::string(now.lfFaceName), chosen);
+    EXPECT_EQ(now.lfHeight, old.lfHeight) << "the lyric font keeps its height";
+    EXPECT_TRUE(view->IsTextEntryOpen()) << "the editor stays on its syllable";
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), cell);
+    EXPECT_EQ(view->Editor().font().family().toStdString(), chosen);
+    EXPECT_EQ(UndoText(view), "&Undo attribute\tCtrl+Z");
+    EXPECT_TRUE(view->Document().IsModified());
+    // Every syllable, the one under the editor and the others, is measured
+    // in the new face as a commit would measure it.
+    const int unit = view->Drawer().Metrics().UnitX();
+    for (const char* text : { "love", "ly" }) {
+        const ITM* lyric = SyllableWithText(view, line, text);
+        ASSERT_NE(lyric, nullptr) << text;
+        const int device = view->Editor().fontMetrics().horizontalAdvance(QString::fromLatin1(text) + ' ');
+        EXPECT_EQ(static_cast<int>(lyric->info.w1 >> 16), (device * 10 + unit / 2) / unit) << text;
+    }
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    LOGFONT back {};
+    view->GetScore()->LyricLogFont(back, false, false);
+    EXPECT_EQ(std::string(back.lfFaceName), std::string(old.lfFaceName)) << "undo brings the old face back";
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    // Closed editor: the command is refused and the box disabled.
+    if (view->IsTextEntryOpen())
+        view->CloseEditor();
+    idle();
+    EXPECT_FALSE(box->isEnabled());
+    box->setCurrentIndex(box->findText(QString::fromStdString(chosen)));
+    app->Router().Dispatch(cmd::TextFontFace);
+    LOGFONT kept {};
+    view->GetScore()->LyricLogFont(kept, false, false);
+    EXPECT_EQ(std::string(kept.lfFaceName), std::string(old.lfFaceName)) << "nothing without the editor";
+}
