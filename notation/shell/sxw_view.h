@@ -161,6 +161,9 @@ public:
     // the application's font kept, when it stores none, an unknown font id or
     // one that cannot be made.
     bool UseStoredViewFont();
+    // The view bound again to its document's replaced score (undo, redo, a
+    // reload) keeping its music font and size.
+    void RebindKeepingMusicFont();
     // What the "Music font on screen" dialog starts from, and the command
     // (32848) that runs it and applies the choice; a failure beeps.
     ScreenFontChoice ScreenFontDialogValues() const;

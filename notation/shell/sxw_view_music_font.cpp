@@ -58,6 +58,17 @@ bool CSxwView::UseStoredViewFont()
     return SetScreenMusicFont(fontId, size);
 }
 
+void CSxwView::RebindKeepingMusicFont()
+{
+    const bool had = drawer_ != nullptr && GetScore() != nullptr;
+    const int fontId = had ? drawer_->MusicFontId() : -1;
+    const int size = had ? drawer_->Metrics().UnitY() : 0;
+    OnInitialUpdate();
+    if (had && size > 0 && drawer_ != nullptr
+        && (drawer_->MusicFontId() != fontId || drawer_->Metrics().UnitY() != size))
+        SetScreenMusicFont(fontId, size);
+}
+
 ScreenFontChoice CSxwView::ScreenFontDialogValues() const
 {
     ScreenFontChoice v;

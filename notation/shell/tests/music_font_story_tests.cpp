@@ -198,6 +198,14 @@ TEST_F(MusicFontStoryTests, TheZoomAndFontOfTheSavingViewComeBackWithTheFile)
     const int zoomedFont = view->Drawer().MusicFontId();
     const CSize zoomedCell = view->Drawer().Metrics().ScaleFactors();
     const int zoomedSpan = DrawnSpan(view);
+    // Undo and redo replace the score under the view; it keeps its zoom.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    PumpPosted();
+    EXPECT_EQ(view->Drawer().Metrics().UnitY(), zoomed) << "undo keeps the zoom";
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    PumpPosted();
+    EXPECT_EQ(view->Drawer().Metrics().UnitY(), zoomed) << "redo keeps the zoom";
+    EXPECT_EQ(DrawnSpan(view), zoomedSpan);
 
     filePath = (root / "zoomed.sx").string();
     Trigger(cmd::FileSaveAs);
