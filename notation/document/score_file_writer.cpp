@@ -268,7 +268,7 @@ bool ScoreLayout::WriteScoreFile(std::vector<std::uint8_t>& out)
 {
     const ScoreServices& services = CurrentScoreServices();
     ViewValues view;
-    const bool fromView = services.BeginFileWrite(view.caret, view.fontId, view.scaleX, view.scaleY);
+    const bool fromView = services.BeginFileWrite(*this, view.caret, view.fontId, view.scaleX, view.scaleY);
     if (!fromView) {
         view.fontId = ViewFontId();
         view.scaleX = ViewScaleX();

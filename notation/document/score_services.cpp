@@ -82,7 +82,8 @@ CSize ScoreServices::MeasureText(const LOGFONT&, std::string_view) const
     return CSize(0, 0);
 }
 
-bool ScoreServices::BeginFileWrite(CaretPosition&, std::int32_t&, std::int32_t&, std::int32_t&) const
+bool ScoreServices::BeginFileWrite(
+    const ScoreLayout&, CaretPosition&, std::int32_t&, std::int32_t&, std::int32_t&) const
 {
     return false;
 }

@@ -74,12 +74,13 @@ public:
     virtual CSize MeasureText(const LOGFONT& font, std::string_view text) const;
 
     // --- The score file, score creation and the main frame ---------------------------
-    // Before a score file is written: when the main frame's active window is a
-    // score view, the view commits its open text entry and fills in its caret
-    // position, its drawer's music font id and its scale factors; true then.
-    // Built in: false (no view).
-    virtual bool BeginFileWrite(
-        CaretPosition& caret, std::int32_t& fontId, std::int32_t& scaleX, std::int32_t& scaleY) const;
+    // Before `score` is written to a score file: when the main frame's active
+    // window is a view of that score, the view commits its open text entry
+    // and fills in its caret position, its drawer's music font id and its
+    // scale factors (font cell width and height); true then. Built in: false
+    // (no view).
+    virtual bool BeginFileWrite(const ScoreLayout& score, CaretPosition& caret, std::int32_t& fontId,
+        std::int32_t& scaleX, std::int32_t& scaleY) const;
     // After the file was written: the view resumes its text entry (only
     // called when BeginFileWrite returned true). Built in: nothing.
     virtual void EndFileWrite() const { }

@@ -192,6 +192,7 @@ inline constexpr Id ChordSymbolCurrent = 33114;
 inline constexpr Id ChordSymbolRepeat = 33136;
 inline constexpr Id TextBold = 33129;
 inline constexpr Id TextItalic = 33130;
+inline constexpr Id TextFontFace = 33131;
 inline constexpr Id LayoutPageFormat = 32872;
 inline constexpr Id LayoutTitles = 32864;
 inline constexpr Id LayoutMusicFont = 32875;

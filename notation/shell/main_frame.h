@@ -41,6 +41,7 @@ class QComboBox;
 class QToolBar;
 class PianoKeyboardBar;
 class ChordToolBar;
+class QFontComboBox;
 class ScoreViewLink;
 struct KeyTranslation;
 
@@ -79,11 +80,12 @@ public:
     PianoKeyboardBar* PianoBar() const { return piano_; }
     // The "Chord symbols" bar's chord button and recent-chord list.
     ChordToolBar* ChordBar() const { return chordBar_; }
-    // The face box of the "Lyric text" bar (main_frame_text_face.cpp): its
-    // chosen face name, empty when none is chosen; choosing one commits the
-    // open text editor and posts Set text font face (33131).
-    QComboBox* TextFaceBox() const { return faceBox_; }
-    std::string SelectedTextFace() const;
+    // The "Lyric text" bar's face box (main_frame_text_bar.cpp): the scalable
+    // font faces; choosing one posts "Set text font face" (33131). It is
+    // enabled with the in-place editor and shows the score's lyric face.
+    QFontComboBox* TextFaceBox() const { return textFace_; }
+    // The chosen face; false when none is chosen.
+    bool SelectedTextFace(std::string& face) const;
 
     ScoreViewLink* ActiveScoreView() const;
     bool RedrawActiveView();
@@ -180,6 +182,7 @@ protected:
 
 private:
     bool CreateBars();
+    void CreateTextFaceBox(QToolBar* bar);
     void DockBars();
     void BindCommands();
     void BindChordCommands();
@@ -209,8 +212,7 @@ private:
     std::vector<QToolBar*> bars_;
     PianoKeyboardBar* piano_ = nullptr;
     ChordToolBar* chordBar_ = nullptr;
-    QComboBox* faceBox_ = nullptr;
-    void InstallTextFaceBox(QToolBar* bar);
+    QFontComboBox* textFace_ = nullptr;
     ShortcutTable shortcuts_ { true };
     CommandTable commands_;
     int previewMark_ = 0;

@@ -173,7 +173,7 @@ bool CMainFrame::CreateBars()
         if (spec.controlId == kChordBarId)
             chordBar_ = new ChordToolBar(bar, [this](UINT id) { app_.Router().Dispatch(id); });
         if (spec.controlId == kLyricTextBarId)
-            InstallTextFaceBox(bar);
+            CreateTextFaceBox(bar);
         ApplyToolBarPictures(*bar, ItemValue(&entryNote_), ItemAccidentalSign(&entryNote_));
         app_.Actions().AttachIdle(bar);
         bars_.push_back(bar);

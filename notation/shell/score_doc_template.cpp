@@ -91,8 +91,12 @@ CSxwView* SxwDocTemplate::AddView(CSxwDoc& document)
     view->OnInitialUpdate();
     // The splash closes as soon as a score is shown.
     EndSplashOnFirstPaint(*view);
-    if (AppServices* services = InstalledAppServices())
-        SetUpForScore(*view, static_cast<int>(services->CreateMode()));
+    if (AppServices* services = InstalledAppServices()) {
+        const int origin = static_cast<int>(services->CreateMode());
+        if (origin == ScoreOrigin::kFile)
+            view->UseStoredViewFont();
+        SetUpForScore(*view, origin);
+    }
     if (maximised) {
         window->showMaximized();
     } else {

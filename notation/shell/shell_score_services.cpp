@@ -12,18 +12,22 @@ std::unique_ptr<ScorePageLayout> ShellScoreServices::CreatePageLayout(ScoreLayou
     return std::make_unique<PrinterPageLayout>(score);
 }
 
-bool ShellScoreServices::BeginFileWrite(
-    CaretPosition& caret, std::int32_t& fontId, std::int32_t& scaleX, std::int32_t& scaleY) const
+bool ShellScoreServices::BeginFileWrite(const ScoreLayout& score, CaretPosition& caret, std::int32_t& fontId,
+    std::int32_t& scaleX, std::int32_t& scaleY) const
 {
     CSxwView* view = activeView_ ? activeView_() : nullptr;
-    if (view == nullptr || view->GetScore() == nullptr)
+    // Only a view of the score being written gives its caret and font: a copy
+    // or another document keeps its own stored values.
+    if (view == nullptr || view->GetScore() == nullptr
+        || static_cast<const ScoreLayout*>(view->GetScore()) != &score)
         return false;
-    // The caret is the view's; the view's font and scale stay the score's own.
-    const ::Score* score = view->GetScore();
+    // The syllable being typed goes into the file; the editor stays open.
+    view->CommitTextEntry();
     caret = view->Caret().SavedPosition();
-    fontId = score->ViewFontId();
-    scaleX = score->ViewScaleX();
-    scaleY = score->ViewScaleY();
+    const CSize scale = view->Drawer().Metrics().ScaleFactors();
+    fontId = view->Drawer().MusicFontId();
+    scaleX = scale.cx;
+    scaleY = scale.cy;
     return true;
 }
 

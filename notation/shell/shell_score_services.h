@@ -28,8 +28,8 @@ public:
     }
 
     std::unique_ptr<ScorePageLayout> CreatePageLayout(ScoreLayout& score) const override;
-    bool BeginFileWrite(CaretPosition& caret, std::int32_t& fontId, std::int32_t& scaleX,
-        std::int32_t& scaleY) const override;
+    bool BeginFileWrite(const ScoreLayout& score, CaretPosition& caret, std::int32_t& fontId,
+        std::int32_t& scaleX, std::int32_t& scaleY) const override;
     bool RunNewScoreDialog(NewScoreSettings& settings) const override;
     void SetEntryState(NOTE entryNote, KEY key, std::uint32_t chordStyle) const override;
     bool BuildStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo) const override;

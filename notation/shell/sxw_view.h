@@ -156,6 +156,14 @@ public:
     // The screen music font (font id) at a size, the caret and the scroll
     // position kept; false (the old font kept) when it cannot be made.
     bool SetScreenMusicFont(int fontId, int size);
+    // A score read from a file is shown in the music font and size stored
+    // with it (the VIEWFONT: font id and scale, whose y is the size); false,
+    // the application's font kept, when it stores none, an unknown font id or
+    // one that cannot be made.
+    bool UseStoredViewFont();
+    // The view bound again to its document's replaced score (undo, redo, a
+    // reload) keeping its music font and size.
+    void RebindKeepingMusicFont();
     // What the "Music font on screen" dialog starts from, and the command
     // (32848) that runs it and applies the choice; a failure beeps.
     ScreenFontChoice ScreenFontDialogValues() const;
@@ -271,6 +279,15 @@ public:
     // Commits and closes the editor when it is open; false when its text was
     // refused (it stays open).
     bool CloseEditor();
+    // Writes the open editor's syllable into the score and leaves the editor
+    // open (before the score is saved); false when its text was refused.
+    bool CommitTextEntry();
+    // "Set text font face" (33131): the face chosen in the main frame's face
+    // box becomes the score's lyric font (plain, at its height), every
+    // syllable is measured again and the music re-spaced, as one "attribute"
+    // undo step; the editor stays open on its syllable. Beeps without an
+    // open editor on a lyric line; false when nothing changed.
+    bool SetLyricFontFace();
     // Hides the editor without committing (the score it stood on was
     // replaced: undo, redo, a reload).
     void AbandonEditor();

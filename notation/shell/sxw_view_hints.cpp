@@ -137,12 +137,12 @@ void CSxwView::ApplyHint(const ViewUpdateHint* hint)
         AbandonEditor();
         if (const auto* place = static_cast<const PagePosition*>(hint->data)) {
             const PagePosition copy = *place;
-            OnInitialUpdate();
+            RebindKeepingMusicFont();
             drawer_->Area().page = copy.page;
             drawer_->Area().origin = CPoint(copy.originX, copy.originY);
             UpdateScrollBars();
         } else {
-            OnInitialUpdate();
+            RebindKeepingMusicFont();
         }
         break;
     case ViewUpdateHint::kSyncPageCount:

@@ -43,6 +43,32 @@ bool CSxwView::SetScreenMusicFont(int fontId, int size)
     return true;
 }
 
+bool CSxwView::UseStoredViewFont()
+{
+    const ::Score* score = GetScore();
+    if (score == nullptr || drawer_ == nullptr)
+        return false;
+    // The file keeps the scale factors of the view that saved it: the music
+    // font's cell width and height, the height being the size the view was
+    // zoomed to. The width follows from the font and is not applied.
+    const int fontId = score->ViewFontId();
+    const int size = score->ViewScaleY();
+    if (size <= 0 || (SxwFontIsInternal(fontId) == 0 && SxwFontIsScalable(fontId) == 0))
+        return false;
+    return SetScreenMusicFont(fontId, size);
+}
+
+void CSxwView::RebindKeepingMusicFont()
+{
+    const bool had = drawer_ != nullptr && GetScore() != nullptr;
+    const int fontId = had ? drawer_->MusicFontId() : -1;
+    const int size = had ? drawer_->Metrics().UnitY() : 0;
+    OnInitialUpdate();
+    if (had && size > 0 && drawer_ != nullptr
+        && (drawer_->MusicFontId() != fontId || drawer_->Metrics().UnitY() != size))
+        SetScreenMusicFont(fontId, size);
+}
+
 ScreenFontChoice CSxwView::ScreenFontDialogValues() const
 {
     ScreenFontChoice v;

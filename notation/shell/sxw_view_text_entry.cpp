@@ -1,10 +1,22 @@
 // CSxwView: its in-place text editor (text_entry.h).
 #include "notation/shell/sxw_view.h"
 
+#include "notation/commands/view_setup.h"
+#include "notation/cursor/bloc.h"
+#include "notation/document/score.h"
+#include "notation/formatting/spacing_passes.h"
+#include "notation/model/app_services.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
 #include "platform/gdi/cdc.h"
 #include "notation/shell/text_entry.h"
 #include "platform/ui/cmd_ui.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 TextEntry& CSxwView::Editor()
 {
@@ -26,6 +38,11 @@ int CSxwView::CaretEditorLyricLine() const
 bool CSxwView::CloseEditor()
 {
     return !IsTextEntryOpen() || textEntry_->Close();
+}
+
+bool CSxwView::CommitTextEntry()
+{
+    return !IsTextEntryOpen() || textEntry_->Commit();
 }
 
 void CSxwView::PaintScoreWithEditor(CDC& dc)
@@ -78,4 +95,71 @@ void CSxwView::BindTextEntryCommands()
                 ui.SetCheck(on ? 1 : 0);
             });
     }
+    // "Set text font face" (the face box of the lyric-text bar): the face
+    // chosen there becomes the score's lyric font.
+    commands_.On(
+        static_cast<UINT>(cmd::TextFontFace), [this](UINT) { SetLyricFontFace(); },
+        [this](CCmdUI& ui) { ui.Enable(IsTextEntryOpen()); });
+}
+
+namespace {
+constexpr std::int32_t kTextAttributeUndoLabel = 40546; // "attribute"
+} // namespace
+
+bool CSxwView::SetLyricFontFace()
+{
+    ::Score* score = GetScore();
+    if (score == nullptr || !IsTextEntryOpen() || textEntry_->LyricLine() < 0) {
+        Beep();
+        return false;
+    }
+    AppServices* services = InstalledAppServices();
+    const CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr;
+    std::string face;
+    if (frame == nullptr || !frame->SelectedTextFace(face))
+        return false;
+    LOGFONT current {};
+    score->LyricLogFont(current, false, false);
+    // Face names are compared without regard to case, as the font system does.
+    if (face.size() >= sizeof(current.lfFaceName)
+        || QString::fromStdString(face).compare(QString::fromLatin1(current.lfFaceName), Qt::CaseInsensitive) == 0)
+        return false;
+    // The face at the height of the score's lyric font, plain.
+    LOGFONT font = current;
+    font.lfWidth = 0;
+    font.lfEscapement = 0;
+    font.lfOrientation = 0;
+    font.lfWeight = FW_NORMAL;
+    font.lfItalic = 0;
+    font.lfUnderline = 0;
+    font.lfStrikeOut = 0;
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), '\0');
+    std::copy(face.begin(), face.end(), font.lfFaceName);
+
+    // The syllable being typed is written first; the editor opens again on
+    // it afterwards in the new face.
+    const STATE at = textEntry_->Cursor();
+    const int line = textEntry_->LyricLine();
+    caret_.Hide();
+    if (!textEntry_->Close()) {
+        caret_.Show();
+        return false;
+    }
+    BeginUndoStep(kTextAttributeUndoLabel, true);
+    score->SetLyricFont(font);
+    // Every syllable measured again in the new face, the music spaced to
+    // the new widths and laid out again.
+    textEntry_->RemeasureAllSyllables();
+    BLOC all(STATE(score, 0));
+    all.End().MoveToEnd(0);
+    all.ScopeAllStrands();
+    SpacingPass1(all, true);
+    SpacingPass2(all, true);
+    RelayoutWholeScore(*this, true);
+    EndUndoStep(true);
+    BreakUndoMerge();
+    caret_.Show();
+    textEntry_->Open(at, line, TextEntry::kCaretAtEnd);
+    viewport()->update();
+    return true;
 }

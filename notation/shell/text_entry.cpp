@@ -1,6 +1,7 @@
 #include "notation/shell/text_entry.h"
 
 #include "notation/commands/edit_scaffold.h"
+#include "notation/commands/lyric_room.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/item_cursor.h"
 #include "notation/cursor/move_flags.h"
@@ -88,6 +89,12 @@ TextEntry::TextEntry(CSxwView& view)
     setAutoFillBackground(false);
     hide();
     connect(this, &QLineEdit::textChanged, this, [this] { OnTextEdited(); });
+    // What the user types makes room in the music at once (texts the editor
+    // sets itself do not).
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        MakeRoomWhileTyping();
+        Place();
+    });
 }
 
 void TextEntry::InstallFont()
@@ -200,6 +207,54 @@ void TextEntry::OnTextEdited()
         return;
     Place();
     view_.viewport()->update();
+}
+
+void TextEntry::MakeRoomWhileTyping()
+{
+    Score* score = view_.GetScore();
+    if (!isVisible() || score == nullptr || closing_ || line_ < 0 || cursor_.Cell() == nullptr)
+        return;
+    // The syllable's extents either side of the note, measured as a commit
+    // measures them; the music around the cell widens (or closes up) to
+    // them at once, within the editing run's undo step.
+    // A text the score cannot store makes no room: the commit refuses it.
+    const std::string bytes = Cp1252FromQString(text());
+    if (QStringFromCp1252(bytes) != text())
+        return;
+    const TypedSyllable s = TextEntryClassify(bytes);
+    const int unit = view_.Drawer().Metrics().UnitX();
+    int left = 0;
+    int right = 0;
+    if (!s.stored.empty()) {
+        const int widthDevice = fontMetrics().horizontalAdvance(QStringFromCp1252(s.stored) + QLatin1Char(' '));
+        const int offset = TextEntryToLayout(SyllableOffsetDevice(), unit);
+        left = -offset;
+        right = TextEntryToLayout(widthDevice, unit) + offset;
+    }
+    ITM* lyric = CellLyric(cursor_.Cell(), line_);
+    if (lyric == nullptr && s.stored.empty())
+        return;
+    if (lyric != nullptr) {
+        // Only a change of room is an edit: the measuring is tried first and
+        // the syllable keeps its stored extents until it is committed.
+        const std::uint32_t kept = lyric->info.w1;
+        STATE probe = cursor_;
+        int before = 0;
+        int after = 0;
+        const bool found = LyricSpaceNeeded(probe, line_, left, right, before, after);
+        lyric->info.w1 = kept;
+        if (!found || (before == 0 && after == 0))
+            return;
+    }
+    const int cell = cursor_.CellIndex();
+    view_.BeginUndoStep(kTextEntryUndoLabel, false);
+    // A new syllable is there (empty until committed) so that its width
+    // counts; a close leaves no empty one behind.
+    if (lyric == nullptr)
+        CellLyricGetOrAdd(cursor_.Cell(), line_);
+    MakeRoomForLyric(view_, cursor_, line_, left, right, true);
+    view_.EndUndoStep(true);
+    cursor_.MoveToCell(cell, 0);
 }
 
 void TextEntry::SetEditingMark(bool on)
@@ -335,6 +390,51 @@ void TextEntry::Abandon()
     cursor_ = STATE();
     if (hadFocus)
         view_.setFocus(Qt::OtherFocusReason);
+}
+
+void TextEntry::RemeasureAllSyllables()
+{
+    Score* score = view_.GetScore();
+    if (score == nullptr)
+        return;
+    const int unitX = view_.Drawer().Metrics().UnitX();
+    const int unitY = view_.Drawer().Metrics().UnitY();
+    IdAllocator& objects = score->Texts().Objects();
+    gdi::QtFontCache cache;
+    // One font for each of plain, bold, italic and both, made when needed.
+    QFont fonts[4];
+    bool made[4] = { false, false, false, false };
+    const STATE walk(score, 0);
+    const int strands = walk.StrandCount();
+    for (int strand = 0; strand < strands; ++strand) {
+        for (LNK& cell : score->StrandAt(strand)) {
+            for (CPT* node = &cell; node != nullptr; node = node->next) {
+                ITM& lyric = node->item;
+                if (ItemIsLyric(&lyric.word) == 0)
+                    continue;
+                const std::string text = LyricObjectText(&lyric.info, &objects);
+                if (text.empty())
+                    continue;
+                const bool bold = field::bld.Get(lyric.word.w) != 0;
+                const bool italic = field::ita.Get(lyric.word.w) != 0;
+                const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+                if (!made[style]) {
+                    LOGFONT lf {};
+                    score->LyricLogFont(lf, bold, italic);
+                    lf.lfHeight = lf.lfHeight * unitY / 2;
+                    if (const gdi::QtFontEntry* entry = cache.Get(lf))
+                        fonts[style] = entry->font;
+                    made[style] = true;
+                }
+                const QFontMetrics metrics(fonts[style]);
+                const int widthDevice = metrics.horizontalAdvance(QStringFromCp1252(text) + QLatin1Char(' '));
+                const int offsetDevice = widthDevice > unitX ? -((widthDevice - unitX) / 2) : 0;
+                const int width = TextEntryToLayout(widthDevice, unitX);
+                const int offset = TextEntryToLayout(offsetDevice, unitX);
+                lyric.info.w1 = (static_cast<std::uint32_t>(width) << 16) | (static_cast<std::uint32_t>(offset) & 0xFFFFu);
+            }
+        }
+    }
 }
 
 void TextEntry::ToggleBold()

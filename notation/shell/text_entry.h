@@ -54,6 +54,9 @@ public:
     bool IsItalic() const { return italic_; }
     void ToggleBold();
     void ToggleItalic();
+    // Measures every syllable of the score again in the score's lyric font
+    // (its width and its offset from the note, as a commit stores them).
+    void RemeasureAllSyllables();
 
     // Moves the editor to the next or previous cell holding a note (notesOnly)
     // or a note, rest or grace note, committing first; the caret follows.
@@ -94,6 +97,9 @@ private:
     int SyllableOffsetDevice() const;
     void DropEmptySyllable();
     void OnTextEdited();
+    // Room in the music for the syllable as typed so far (every change the
+    // user makes).
+    void MakeRoomWhileTyping();
     void RelayoutAtCursor();
     // True (after the message) when the text holds a character the score's
     // encoding cannot store; else the text's bytes.

@@ -13,7 +13,6 @@
 #include "notation/shell/hide_show_command.h"
 #include "notation/shell/item_offset_command.h"
 #include "notation/shell/item_properties_command.h"
-#include "notation/shell/lyric_refit.h"
 #include "notation/shell/page_format_command.h"
 #include "notation/shell/sxw_view.h"
 
@@ -113,8 +112,6 @@ EditCallback ViewDialogCommandCallback(int id)
         return PitchDialogCommand;
     default:
         if (EditCallback cb = ChordStyleCommandCallback(id))
-            return cb;
-        if (EditCallback cb = LyricFaceCommandCallback(id))
             return cb;
         return PageFormatCommandCallback(id);
     }

@@ -25,12 +25,14 @@
 #include "notation/shell/lyric_line_commands.h"
 #include "notation/shell/text_entry.h"
 #include "platform/ui/command_actions.h"
+#include "platform/ui/command_router.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "shell_test_support.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontComboBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -529,10 +531,11 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
 
     // Edit > Redo from the menu while the editor is open: the score is
-    // replaced under it, so it closes without writing its text.
+    // replaced under it, so it closes. (A letter typed now would be an edit
+    // of its own whenever it makes room in the music, and leave nothing to
+    // redo.)
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(view->IsTextEntryOpen());
-    Type("x");
     Trigger(cmd::EditRedo);
     EXPECT_FALSE(view->IsTextEntryOpen());
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
@@ -701,4 +704,178 @@ TEST_F(LyricsStoryTests, ClickOnALyricLineOpensTheEditorUnderTheNote)
     EXPECT_EQ(view->CaretEditorLyricLine(), line);
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), third);
     EXPECT_EQ(beeps, 0);
+}
+
+// A long syllable pushes the following note away while it is typed, before
+// anything is committed; the room stays when it is committed, and one undo
+// takes the syllable and the room back together.
+TEST_F(LyricsStoryTests, ALongSyllableMakesRoomAsItIsTyped)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    std::vector<int> notes;
+    for (int k = 0; k < strand.Count(); ++k)
+        if (CellHasNote(&strand.CellAt(k)))
+            notes.push_back(k);
+    ASSERT_GE(notes.size(), 3u);
+    // The drawn distance from the first note to the second.
+    const auto gap = [&] {
+        STATE a(view->GetScore(), 0);
+        a.MoveToCell(notes[0], 0);
+        STATE b(view->GetScore(), 0);
+        b.MoveToCell(notes[1], 0);
+        return view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x
+            - view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x;
+    };
+
+    // Two short syllables, closed; then the editor again on the first.
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("a b ");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "a", "b" }));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    ASSERT_EQ(view->Editor().Cursor().CellIndex(), notes[0]);
+    Key(Qt::Key_End);
+    const int before = gap();
+    ASSERT_GT(before, 0);
+
+    Type("ntidisestablishment");
+    const int typed = gap();
+    EXPECT_GT(typed, 2 * before) << "the next note moved away while typing";
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "a", "b" })) << "nothing committed yet";
+    // The editor's text ends before the next syllable starts.
+    STATE next(view->GetScore(), 0);
+    next.MoveToCell(notes[1], 0);
+    POINT nextDevice { view->Drawer().PositionToPoint(0, next.TimePosition(), 0).x, 0 };
+    view->Drawer().LogicalToDevice(&nextDevice, 1);
+    const int textRight = view->Editor().x() + view->Editor().fontMetrics().horizontalAdvance(view->Editor().text());
+    EXPECT_LT(textRight, nextDevice.x + view->Drawer().Metrics().UnitX());
+
+    // Shorter again: the music closes up as the letters go.
+    for (int i = 0; i < 10; ++i)
+        Key(Qt::Key_Backspace);
+    const int shortened = gap();
+    EXPECT_LT(shortened, typed);
+    EXPECT_GT(shortened, before);
+    Type("ablishment");
+
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "antidisestablishment", "b" }));
+    EXPECT_GE(gap(), typed - 1) << "the room stays once committed";
+    EXPECT_EQ(UndoText(view), "&Undo lyrics\tCtrl+Z");
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(gap(), before) << "one undo takes the syllable and its room back";
+}
+
+// Saving while a syllable is being typed writes it, and the editor stays
+// open for more.
+TEST_F(LyricsStoryTests, SavingWhileTypingKeepsTheSyllableAndTheEditor)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("la");
+    savePath = (root / "typing.sx").string();
+    Trigger(cmd::FileSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    EXPECT_TRUE(view->IsTextEntryOpen()) << "typing goes on after the save";
+    EXPECT_EQ(view->Editor().text(), "la");
+    Type("n");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lan" }));
+    view->Document().SetModifiedFlag(false);
+    view->parentWidget()->close();
+    PumpPosted();
+    ASSERT_TRUE(app->OpenDocumentFile(savePath));
+    PumpPosted();
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "la" })) << "the file holds what was typed then";
+}
+
+
+// The face box of the lyric-text bar: enabled only while the editor is open;
+// a face chosen there becomes the score's lyric font, every syllable is
+// measured again in it, and undo brings the old face back.
+TEST_F(LyricsStoryTests, AFaceChosenInTheLyricBarBecomesTheLyricFont)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    QFontComboBox* box = frame->TextFaceBox();
+    ASSERT_NE(box, nullptr);
+    const auto idle = [&] {
+        app->Actions().IdleUpdate();
+        PumpPosted();
+    };
+    idle();
+    EXPECT_FALSE(box->isEnabled()) << "no editor open";
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::TextFontFace));
+
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    Type("love ly ");
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    const int cell = view->Editor().Cursor().CellIndex();
+    idle();
+    ASSERT_TRUE(box->isEnabled());
+    LOGFONT old {};
+    view->GetScore()->LyricLogFont(old, false, false);
+    EXPECT_EQ(box->currentText().compare(QString::fromLatin1(old.lfFaceName), Qt::CaseInsensitive), 0)
+        << "the box shows the lyric face";
+    ASSERT_GE(box->count(), 2);
+
+    // The user picks the next face with the keyboard.
+    box->setFocus();
+    QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+    PumpPosted();
+    const std::string chosen = box->currentText().toStdString();
+    ASSERT_NE(QString::fromStdString(chosen).compare(QString::fromLatin1(old.lfFaceName), Qt::CaseInsensitive), 0);
+    LOGFONT now {};
+    view->GetScore()->LyricLogFont(now, false, false);
+    EXPECT_EQ(std::string(now.lfFaceName), chosen);
+    EXPECT_EQ(now.lfHeight, old.lfHeight) << "the lyric font keeps its height";
+    EXPECT_TRUE(view->IsTextEntryOpen()) << "the editor stays on its syllable";
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), cell);
+    EXPECT_EQ(view->Editor().font().family().toStdString(), chosen);
+    EXPECT_EQ(UndoText(view), "&Undo attribute\tCtrl+Z");
+    EXPECT_TRUE(view->Document().IsModified());
+    // Every syllable, the one under the editor and the others, is measured
+    // in the new face as a commit would measure it.
+    const int unit = view->Drawer().Metrics().UnitX();
+    for (const char* text : { "love", "ly" }) {
+        const ITM* lyric = SyllableWithText(view, line, text);
+        ASSERT_NE(lyric, nullptr) << text;
+        const int device = view->Editor().fontMetrics().horizontalAdvance(QString::fromLatin1(text) + ' ');
+        EXPECT_EQ(static_cast<int>(lyric->info.w1 >> 16), (device * 10 + unit / 2) / unit) << text;
+    }
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    LOGFONT back {};
+    view->GetScore()->LyricLogFont(back, false, false);
+    EXPECT_EQ(std::string(back.lfFaceName), std::string(old.lfFaceName)) << "undo brings the old face back";
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+
+    // Closed editor: the command is refused and the box disabled.
+    if (view->IsTextEntryOpen())
+        view->CloseEditor();
+    idle();
+    EXPECT_FALSE(box->isEnabled());
+    box->setCurrentIndex(box->findText(QString::fromStdString(chosen)));
+    app->Router().Dispatch(cmd::TextFontFace);
+    LOGFONT kept {};
+    view->GetScore()->LyricLogFont(kept, false, false);
+    EXPECT_EQ(std::string(kept.lfFaceName), std::string(old.lfFaceName)) << "nothing without the editor";
 }
