@@ -740,7 +740,7 @@ TEST_F(LyricsStoryTests, ALongSyllableMakesRoomAsItIsTyped)
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(view->IsTextEntryOpen());
     ASSERT_EQ(view->Editor().Cursor().CellIndex(), notes[0]);
-    Key(Qt::Key_End);
+    // The editor opens with its text caret after the syllable's text.
     const int before = gap();
     ASSERT_GT(before, 0);
 
