@@ -243,16 +243,34 @@ void CSxwView::EnsureSurface()
 void CSxwView::PaintNow()
 {
     EnsureSurface();
+    PaintRect(nullptr);
+}
+
+void CSxwView::PaintRect(const CRect* clip)
+{
+    // A clip paints only that strip of the picture (after a scroll moved the
+    // rest); the drawer, the caret's marker and the play marker all keep
+    // inside it.
     directDC_.reset();
+    paintClip_ = clip != nullptr ? *clip : CRect();
+    if (clip != nullptr)
+        ++stripPaints_;
+    else
+        ++fullPaints_;
     {
         std::unique_ptr<CDC> dc = CreateRasterDC(&surface_);
-        if (dc == nullptr)
+        if (dc == nullptr) {
+            paintClip_ = CRect();
             return;
+        }
+        if (clip != nullptr)
+            dc->IntersectClipRect(clip);
         --playMarkerCount_;
         PaintScoreWithEditor(*dc);
         ++playMarkerCount_;
     }
-    dirty_ = false;
+    if (clip == nullptr)
+        dirty_ = false;
     // The caret's marker goes into the freshly painted picture.
     if (caret_.ShowCount() > 0 && GetScore() != nullptr && caret_.IsPlainInsertionPoint() && !IsTextEntryOpen())
         drawer_->DrawCaretMarker(caret_, caret_.HighlightsItems() ? caret_.DisplayWord() : -1);
@@ -261,12 +279,16 @@ void CSxwView::PaintNow()
     if (playback_ && playback_->MarkerShown() && GetScore() != nullptr)
         drawer_->InvertPlayMarker(playCursor_);
     directDC_.reset();
+    paintClip_ = CRect();
 }
 
 void CSxwView::DrawCaretMarker(int /*mode*/)
 {
     // Showing and hiding both come down to painting the picture again: the
-    // marker is part of it while the caret is shown.
+    // marker is part of it while the caret is shown. While a scroll moves
+    // the pixels the marker moves with them.
+    if (markerFrozen_ > 0)
+        return;
     dirty_ = true;
     viewport()->update();
 }
@@ -295,6 +317,8 @@ CDC* CSxwView::GetDC()
     if (dirty_)
         PaintNow();
     directDC_ = CreateRasterDC(&surface_);
+    if (directDC_ != nullptr && !paintClip_.IsRectEmpty())
+        directDC_->IntersectClipRect(&paintClip_);
     return directDC_.get();
 }
 

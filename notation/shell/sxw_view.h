@@ -324,6 +324,10 @@ public:
     const QImage& Surface() const { return surface_; }
     // Paints now into the surface (what a paint event does).
     void PaintNow();
+    // Pictures painted whole, and strips painted after a scroll moved the
+    // pixels (tests and timing look at them).
+    int FullPaintCount() const { return fullPaints_; }
+    int StripPaintCount() const { return stripPaints_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -362,6 +366,9 @@ private:
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();
     void SyncScrollBarsFromOrigin();
+    bool MoveOrigin(int dx, int dy, bool fromScrollBars);
+    bool ShiftSurface(int dx, int dy);
+    void PaintRect(const CRect* clip);
     void EnsureSurface();
     void StartAutoScroll(int period);
     void StopAutoScroll();
@@ -392,6 +399,10 @@ private:
     CRect systemCaret_;
     bool updatingBars_ = false;
     int beeps_ = 0;
+    int fullPaints_ = 0;
+    int stripPaints_ = 0;
+    int markerFrozen_ = 0; // while > 0 the caret's marker moves with the pixels
+    CRect paintClip_; // the strip being painted (empty: the whole picture)
     bool printing_ = false;
     std::int32_t selectionSavedWord_ = -1;
     // The playback (view_playback.h); last, so that it goes first.

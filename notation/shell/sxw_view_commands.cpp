@@ -6,6 +6,8 @@
 // of EditView.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/shell/inspect_duplicate_commands.h"
+
 #include "notation/commands/command_bindings.h"
 #include "notation/commands/command_table.h"
 #include "notation/document/score.h"
@@ -154,6 +156,7 @@ void CSxwView::BindCommands()
     BindEditCommands();
     BindDirectEditCommands();
     BindTextEntryCommands();
+    BindInspectAndDuplicateCommands(*this, t);
 }
 
 EditCallback ScoreViewEditCallback(int id)

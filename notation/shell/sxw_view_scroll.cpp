@@ -12,6 +12,8 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 CSize CSxwView::ScoreExtent() const
 {
@@ -77,32 +79,83 @@ void CSxwView::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
     if (updatingBars_)
         return;
-    caret_.Hide();
-    SetOriginX(horizontalScrollBar()->value());
-    SetOriginY(verticalScrollBar()->value());
-    dirty_ = true;
-    viewport()->update();
-    caret_.Show();
+    // The bars count in logical units: their values are the new origin.
+    const CPoint o = Origin();
+    MoveOrigin(horizontalScrollBar()->value() - o.x, verticalScrollBar()->value() - o.y, true);
 }
 
 bool CSxwView::ScrollByLogical(int dx, int dy)
 {
     if (dx == 0 && dy == 0)
         return false;
+    return MoveOrigin(dx, dy, false);
+}
+
+bool CSxwView::MoveOrigin(int dx, int dy, bool fromScrollBars)
+{
+    // With a picture up to date the pixels move and only the strips the
+    // move uncovers are painted; the caret's marker moves with the music.
+    const bool shift = !dirty_ && !surface_.isNull() && surface_.size() == viewport()->size();
+    if (shift)
+        ++markerFrozen_;
     caret_.Hide();
     const CPoint before = Origin();
     const int x = SetOriginX(before.x + dx);
     const int y = SetOriginY(before.y + dy);
-    const bool moved = x != before.x || y != before.y;
+    const int movedX = x - before.x;
+    const int movedY = y - before.y;
+    const bool moved = movedX != 0 || movedY != 0;
     if (moved) {
-        pressPoint_.x -= x - before.x;
-        pressPoint_.y -= y - before.y;
-        SyncScrollBarsFromOrigin();
-        dirty_ = true;
+        // A drag in progress keeps its anchor on the music.
+        pressPoint_.x -= movedX;
+        pressPoint_.y -= movedY;
+        if (!fromScrollBars)
+            SyncScrollBarsFromOrigin();
+    }
+    // Showing the caret again puts it at its new place.
+    caret_.Show();
+    if (moved) {
+        if (!shift || !ShiftSurface(movedX, movedY))
+            dirty_ = true;
         viewport()->update();
     }
-    caret_.Show();
+    if (shift)
+        --markerFrozen_;
     return moved;
+}
+
+bool CSxwView::ShiftSurface(int dx, int dy)
+{
+    const int w = surface_.width();
+    const int h = surface_.height();
+    if (std::abs(dx) >= w || std::abs(dy) >= h || surface_.depth() != 32)
+        return false;
+    // New pixel (X, Y) is old pixel (X + dx, Y + dy); rows are copied in the
+    // order that never overwrites a row still to be read.
+    const qsizetype stride = surface_.bytesPerLine();
+    uchar* bits = surface_.bits();
+    const std::size_t count = static_cast<std::size_t>(w - std::abs(dx)) * 4u;
+    const int toX = std::max(0, -dx) * 4;
+    const int fromX = std::max(0, dx) * 4;
+    auto copyRow = [&](int row) {
+        std::memmove(bits + row * stride + toX, bits + (row + dy) * stride + fromX, count);
+    };
+    if (dy >= 0) {
+        for (int row = 0; row < h - dy; ++row)
+            copyRow(row);
+    } else {
+        for (int row = h - 1; row >= -dy; --row)
+            copyRow(row);
+    }
+    if (dx != 0) {
+        const CRect strip = dx > 0 ? CRect(w - dx, 0, w, h) : CRect(0, 0, -dx, h);
+        PaintRect(&strip);
+    }
+    if (dy != 0) {
+        const CRect strip = dy > 0 ? CRect(0, h - dy, w, h) : CRect(0, 0, w, -dy);
+        PaintRect(&strip);
+    }
+    return true;
 }
 
 bool CSxwView::ScrollPointIntoView(CPoint p)
