@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 constexpr int kAutoScrollMs = 500;
@@ -257,17 +258,39 @@ void CSxwView::PaintRect(const CRect* clip)
         ++stripPaints_;
     else
         ++fullPaints_;
+    // The drawer leaves out the staves and lines outside what it paints,
+    // though their clefs, ledger lines and stems reach into it: a strip is
+    // painted as part of a wider band into the scratch picture, and only
+    // the strip is copied.
+    QImage* target = &surface_;
+    CRect band;
+    if (clip != nullptr) {
+        const PageMetrics& m = drawer_->Metrics();
+        band = CRect(clip->left - 16 * m.UnitX(), clip->top - 24 * m.UnitY(), clip->right + 16 * m.UnitX(),
+            clip->bottom + 24 * m.UnitY());
+        band.IntersectRect(band, ClientRect());
+        if (scratch_.size() != surface_.size() || scratch_.format() != surface_.format())
+            scratch_ = QImage(surface_.size(), surface_.format());
+        target = &scratch_;
+    }
     {
-        std::unique_ptr<CDC> dc = CreateRasterDC(&surface_);
+        std::unique_ptr<CDC> dc = CreateRasterDC(target);
         if (dc == nullptr) {
             paintClip_ = CRect();
             return;
         }
         if (clip != nullptr)
-            dc->IntersectClipRect(clip);
+            dc->IntersectClipRect(&band);
         --playMarkerCount_;
         PaintScoreWithEditor(*dc);
         ++playMarkerCount_;
+    }
+    if (clip != nullptr) {
+        CRect strip;
+        strip.IntersectRect(*clip, ClientRect());
+        const std::size_t bytes = static_cast<std::size_t>(strip.Width()) * 4u;
+        for (int row = strip.top; row < strip.bottom && bytes > 0; ++row)
+            std::memcpy(surface_.scanLine(row) + strip.left * 4, scratch_.constScanLine(row) + strip.left * 4, bytes);
     }
     if (clip == nullptr)
         dirty_ = false;

@@ -393,6 +393,7 @@ private:
 
     CommandTable commands_;
     QImage surface_;
+    QImage scratch_; // where a strip is painted before it is copied
     std::unique_ptr<CDC> directDC_;
     bool dirty_ = true;
     bool systemCaretShown_ = false;
