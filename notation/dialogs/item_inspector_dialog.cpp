@@ -182,7 +182,9 @@ void CItemInspectorDlg::Refresh()
 
     up_->setEnabled(item_.IsValid() && item_.Node()->prev != nullptr);
     down_->setEnabled(item_.IsValid() && item_.Node()->next != nullptr);
-    chain_->setTitle(item_.IsValid() && !ChainIsConsistent(item_.HeadNode()) ? QStringLiteral("X") : QString());
+    // The chain is checked from its cell forward: a lost back link would
+    // hide the cell from a walk that starts at the item.
+    chain_->setTitle(!ChainIsConsistent(cursor_.Cell()) ? QStringLiteral("X") : QString());
 }
 
 bool RunItemInspector(const STATE& cursor, int strand, int itemIndex, const std::string& title, QWidget* parent)
