@@ -64,6 +64,7 @@ CSxwView::CSxwView(CSxwDoc& document, QWidget* parent)
     setMinimumSize(200, 150);
     document_.AddView(this);
     BindCommands();
+    ConnectScrollSteps();
     playback_ = std::make_unique<ViewPlayback>(*this);
     playback_->BindCommands(commands_);
     OnDocumentRenamed();
@@ -285,6 +286,9 @@ void CSxwView::PaintRect(const CRect* clip)
         PaintScoreWithEditor(*dc);
         ++playMarkerCount_;
     }
+    // Direct drawing afterwards (markers, block highlights) clips to the
+    // whole visible area again, not to the band.
+    drawer_->ResetClipToVisible();
     if (clip != nullptr) {
         CRect strip;
         strip.IntersectRect(*clip, ClientRect());

@@ -138,6 +138,10 @@ public:
     int SetOriginY(int y);
     bool ScrollByLogical(int dx, int dy);
     bool ScrollPointIntoView(CPoint logical);
+    // The vertical line step of the scroll bar's arrows (direction > 0:
+    // down): the larger of four units and the distance that brings the next
+    // stave past the window's edge fully into view.
+    int LineStep(int direction) const;
     void UpdateScrollBars();
     void Refresh();
     // Zoom: the screen music size one step larger (x 3/2, 1 to 2) or smaller
@@ -366,6 +370,7 @@ private:
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();
     void SyncScrollBarsFromOrigin();
+    void ConnectScrollSteps();
     bool MoveOrigin(int dx, int dy, bool fromScrollBars);
     bool ShiftSurface(int dx, int dy);
     void PaintRect(const CRect* clip);

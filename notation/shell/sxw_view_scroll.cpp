@@ -158,6 +158,68 @@ bool CSxwView::ShiftSurface(int dx, int dy)
     return true;
 }
 
+int CSxwView::LineStep(int direction) const
+{
+    const PageMetrics& m = drawer_->Metrics();
+    const int basic = 4 * m.UnitY();
+    const DrawArea& a = drawer_->Area();
+    const int top = a.origin.y;
+    const int bottom = top + ClientRect().Height();
+    const int lines = m.LineCount();
+    const int staves = m.StaveCount();
+    // Stave rectangles in the coordinates of the origin's page, line by line.
+    int step = 0;
+    if (direction > 0) {
+        // The stave after the last one whose top shows (tops grow line by
+        // line and stave by stave): its bottom to the window's bottom edge.
+        bool seenVisible = false;
+        bool done = false;
+        for (int n = 0; n < lines && !done; ++n) {
+            const int y = m.LineY(n, a.page);
+            for (int s = 0; s < staves && !done; ++s) {
+                if (y + m.StaveOffset(s) < bottom) {
+                    seenVisible = true;
+                    continue;
+                }
+                if (seenVisible)
+                    step = y + m.StaveBottom(s) - bottom - 1;
+                done = true;
+            }
+        }
+    } else {
+        // The stave before the first one whose bottom shows: its top to the
+        // window's top edge; above the first stave of the first line, 17.
+        int previousTop = -1;
+        bool found = false;
+        for (int n = 0; n < lines && !found; ++n) {
+            const int y = m.LineY(n, a.page);
+            for (int s = 0; s < staves; ++s) {
+                if (y + m.StaveBottom(s) > top) {
+                    step = previousTop >= 0 ? top - previousTop - 1 : 17;
+                    found = true;
+                    break;
+                }
+                previousTop = y + m.StaveOffset(s);
+            }
+        }
+    }
+    return std::max(basic, step);
+}
+
+void CSxwView::ConnectScrollSteps()
+{
+    // The arrows of the vertical bar step by staves (the slider has moved by
+    // the single step when the action arrives; it is set to the stave step).
+    QScrollBar* bar = verticalScrollBar();
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
+        if (GetScore() == nullptr
+            || (action != QAbstractSlider::SliderSingleStepAdd && action != QAbstractSlider::SliderSingleStepSub))
+            return;
+        const int direction = action == QAbstractSlider::SliderSingleStepAdd ? 1 : -1;
+        bar->setSliderPosition(Origin().y + direction * LineStep(direction));
+    });
+}
+
 bool CSxwView::ScrollPointIntoView(CPoint p)
 {
     const PageMetrics& m = drawer_->Metrics();

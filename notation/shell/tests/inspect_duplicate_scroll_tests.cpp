@@ -312,6 +312,7 @@ TEST_F(InspectDuplicateScrollTests, ScrollingMovesThePixelsPaintsOnlyTheStripsAn
         if (!(moved == view->Surface()) && qEnvironmentVariableIsSet("SX_DUMP_SCROLL")) {
             moved.save(QStringLiteral("/tmp/scroll_moved.png"));
             view->Surface().save(QStringLiteral("/tmp/scroll_full.png"));
+
         }
     }
 
@@ -341,4 +342,36 @@ TEST_F(InspectDuplicateScrollTests, TheCaretStaysInViewWhenItMovesBeyondTheWindo
     EXPECT_TRUE(CaretInView(view)) << "back at the start";
     EXPECT_LT(view->Origin().x, right);
     EXPECT_EQ(view->horizontalScrollBar()->value(), view->Origin().x);
+}
+
+TEST_F(InspectDuplicateScrollTests, TheScrollBarArrowsStepByStaves)
+{
+    staves = "12";
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    view->SetOriginY(0);
+    view->Refresh();
+    const PageMetrics& m = view->Drawer().Metrics();
+    const int height = view->viewport()->height();
+    // The first stave whose top lies below the window (the line's staves in
+    // order; a new score has one line).
+    int next = -1;
+    for (int s = 0; s < m.StaveCount() && next < 0; ++s)
+        if (m.LineY(0, 0) + m.StaveOffset(s) >= height)
+            next = s;
+    ASSERT_GE(next, 1) << "the window shows some staves, not all";
+
+    QScrollBar* vertical = view->verticalScrollBar();
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    PumpPosted();
+    const int down = view->Origin().y;
+    EXPECT_GT(down, 4 * m.UnitY()) << "more than the basic step: a whole stave comes in";
+    EXPECT_LT(m.LineY(0, 0) + m.StaveOffset(next), down + height) << "the next stave shows";
+    EXPECT_GE(m.LineY(0, 0) + m.StaveBottom(next), down + height - 2) << "no further than its bottom";
+    EXPECT_EQ(vertical->value(), down);
+
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    PumpPosted();
+    EXPECT_LT(view->Origin().y, down);
+    EXPECT_LE(view->Origin().y, m.LineY(0, 0) + m.StaveOffset(0) + 1) << "back up to the first stave's top (within a pixel)";
 }
