@@ -13,7 +13,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using InspectLines = std::vector<std::string>;
 
 ITM InspectItem(std::uint32_t word, std::uint32_t w1 = 0, std::uint32_t w2 = 0)
 {
@@ -23,9 +23,9 @@ ITM InspectItem(std::uint32_t word, std::uint32_t w1 = 0, std::uint32_t w2 = 0)
 }
 
 // The field names of a list (the text before the first blank or tab).
-Lines FieldNames(const Lines& lines)
+InspectLines FieldNames(const InspectLines& lines)
 {
-    Lines names;
+    InspectLines names;
     for (std::size_t i = 1; i < lines.size(); ++i)
         names.push_back(lines[i].substr(0, lines[i].find_first_of(" \t")));
     return names;
@@ -39,10 +39,10 @@ TEST(ItemInspectionTests, EachItemClassListsItsFieldsUnderItsClassName)
         const char* what;
         std::uint32_t word;
         std::string className;
-        Lines fields;
+        InspectLines fields;
     };
-    const Lines noteFields { "typ", "dot", "scl", "oct", "acc", "tie", "tjn", "tdr", "res", "wbr", "hid", "ctg" };
-    const Lines restFields { "typ", "dot", "scl", "vrt", "tie", "tjn", "tdr", "res", "wbr", "hid", "ctg" };
+    const InspectLines noteFields { "typ", "dot", "scl", "oct", "acc", "tie", "tjn", "tdr", "res", "wbr", "hid", "ctg" };
+    const InspectLines restFields { "typ", "dot", "scl", "vrt", "tie", "tjn", "tdr", "res", "wbr", "hid", "ctg" };
     const std::vector<Case> cases {
         // Crotchet C (scl 1, octave 4).
         { "note", 0x00000422u | (1u << 5), "Note", noteFields },
@@ -69,7 +69,7 @@ TEST(ItemInspectionTests, EachItemClassListsItsFieldsUnderItsClassName)
         { "other", kBreakSymbol, "Other", { "hid", "ctg" } },
     };
     for (const Case& c : cases) {
-        const Lines lines = InspectItemWord(InspectItem(c.word));
+        const InspectLines lines = InspectItemWord(InspectItem(c.word));
         ASSERT_FALSE(lines.empty()) << c.what;
         EXPECT_EQ(lines[0], c.className) << c.what;
         EXPECT_EQ(FieldNames(lines), c.fields) << c.what;
@@ -80,7 +80,7 @@ TEST(ItemInspectionTests, ValuesAreDecimalAndLyricFieldsHaveNoBlankBeforeTheTab)
 {
     // Dotted quaver E in octave 5, sharpened, tied.
     const std::uint32_t note = 3u | (1u << 3) | (3u << 5) | (5u << 8) | (1u << 11) | (1u << 13);
-    const Lines lines = InspectItemWord(InspectItem(note));
+    const InspectLines lines = InspectItemWord(InspectItem(note));
     EXPECT_EQ(lines[1], "typ \t= 3");
     EXPECT_EQ(lines[2], "dot \t= 1");
     EXPECT_EQ(lines[3], "scl \t= 3");
@@ -88,7 +88,7 @@ TEST(ItemInspectionTests, ValuesAreDecimalAndLyricFieldsHaveNoBlankBeforeTheTab)
     EXPECT_EQ(lines[5], "acc \t= 1");
     EXPECT_EQ(lines[6], "tie \t= 1");
 
-    const Lines lyric = InspectItemWord(InspectItem(0x50000000u | (5u << 2) | (1u << 14)));
+    const InspectLines lyric = InspectItemWord(InspectItem(0x50000000u | (5u << 2) | (1u << 14)));
     EXPECT_EQ(lyric[1], "lyl\t= 5");
     EXPECT_EQ(lyric[5], "bld\t= 1");
     EXPECT_EQ(lyric[7], "res1 \t= 0");
@@ -97,7 +97,7 @@ TEST(ItemInspectionTests, ValuesAreDecimalAndLyricFieldsHaveNoBlankBeforeTheTab)
 
 TEST(ItemInspectionTests, AnAcciaccaturaShowsItsTypAsText)
 {
-    const Lines lines = InspectItemWord(InspectItem(0x20000000u | (2u << 5)));
+    const InspectLines lines = InspectItemWord(InspectItem(0x20000000u | (2u << 5)));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Acciaccatura");
     EXPECT_EQ(lines[1], "typ \t= acciaccatura");
@@ -108,39 +108,39 @@ TEST(ItemInspectionTests, InfoFieldsFollowTheItemClass)
     // A note: offset -3 (signed), tLen 9, stem down, sty4 2.
     const std::uint32_t noteW1 = 0xFFFDu | (9u << 16) | (1u << 22);
     EXPECT_EQ(InspectItemInfo(InspectItem(0x00000422u, noteW1, 2u)),
-        (Lines { "nOffset \t= -3", "tLen \t= 9", "tDrn\t= 1", "flip\t= 0", "drAc\t= 0", "sty1\t= 0", "sty2\t= 0",
+        (InspectLines { "nOffset \t= -3", "tLen \t= 9", "tDrn\t= 1", "flip\t= 0", "drAc\t= 0", "sty1\t= 0", "sty2\t= 0",
             "sty3\t= 0", "sty4\t= 2" }));
     // A dynamic: two lines, the height signed.
     EXPECT_EQ(InspectItemInfo(InspectItem(kDynamicFirst, 4u | (0xFFF0u << 16))),
-        (Lines { "nOffset \t= 4", "Ypitch \t= -16" }));
+        (InspectLines { "nOffset \t= 4", "Ypitch \t= -16" }));
     // A lyric: offset, length, object.
     EXPECT_EQ(InspectItemInfo(InspectItem(0x50000000u, 2u | (30u << 16), 77u)),
-        (Lines { "Offset \t= 2", "Length \t= 30", "Object\t= 77" }));
+        (InspectLines { "Offset \t= 2", "Length \t= 30", "Object\t= 77" }));
     // A diacritical: the accent code sign-extended, in hex.
-    const Lines diacritical = InspectItemInfo(InspectItem(kDiacritical, 0, 0x8001u));
+    const InspectLines diacritical = InspectItemInfo(InspectItem(kDiacritical, 0, 0x8001u));
     ASSERT_EQ(diacritical.size(), 2u);
     EXPECT_EQ(diacritical[1], "nAccent \t= 0xffff8001");
     // A bar line: its context fields.
-    const Lines barline = InspectItemInfo(InspectItem(0xE0000000u, (1u << 16) | (2u << 17) | (9u << 20), 1u << 12));
+    const InspectLines barline = InspectItemInfo(InspectItem(0xE0000000u, (1u << 16) | (2u << 17) | (9u << 20), 1u << 12));
     EXPECT_EQ(barline[1], "nNo \t= 1");
     EXPECT_EQ(barline[2], "clef \t= 2");
     EXPECT_EQ(barline[3], "key \t= 9");
     EXPECT_EQ(barline.back(), "bLoc \t= 1");
     // Anything else: the offset unsigned.
-    EXPECT_EQ(InspectItemInfo(InspectItem(kBreakSymbol, 0xFFFFu)), (Lines { "nOffset \t= 65535" }));
+    EXPECT_EQ(InspectItemInfo(InspectItem(kBreakSymbol, 0xFFFFu)), (InspectLines { "nOffset \t= 65535" }));
 }
 
 TEST(ItemInspectionTests, BarLineCellsShowGapsOtherCellsThePhraseRole)
 {
     LNK noteCell(NOTE(0x00000422u));
     noteCell.word = 0xFFF8u | (1u << 16) | (3u << 17); // -8, above, middle of a phrase
-    EXPECT_EQ(InspectCellWord(&noteCell), (Lines { "nSpce \t= -8", "mPhrd \t= up", "mPhr \t= mid" }));
+    EXPECT_EQ(InspectCellWord(&noteCell), (InspectLines { "nSpce \t= -8", "mPhrd \t= up", "mPhr \t= mid" }));
 
     // A repeat-start bar line with a key change: both marks.
     LNK barCell(NOTE(0xE0000000u | (1u << 2)));
     barCell.AppendItem(ItmFromWord(NOTE(kKeyChangeZero + 2)));
     barCell.word = 4u | (3u << 19) | (6u << 24);
-    EXPECT_EQ(InspectCellWord(&barCell), (Lines { "nSpce \t= 4", "mPhrd \t= dn", "Cgap \t= 6*c", "Lgap \t= 3" }));
+    EXPECT_EQ(InspectCellWord(&barCell), (InspectLines { "nSpce \t= 4", "mPhrd \t= dn", "Cgap \t= 6*c", "Lgap \t= 3" }));
 
     // A plain bar line: blanks in place of the marks.
     LNK plainBar(NOTE(0xE0000000u));
@@ -154,7 +154,7 @@ TEST(ItemInspectionTests, AccidentalsAreListedFromSevenDownAndBrokenChainsAreFou
     ScaleState state;
     ScaleStateSet(state, 7, kScaleFlattened);
     ScaleStateSet(state, 4, kScaleSharpened);
-    const Lines lines = InspectScaleState(state);
+    const InspectLines lines = InspectScaleState(state);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "7 flattened");
     EXPECT_EQ(lines[3], "4 sharpened");
