@@ -309,6 +309,8 @@ public:
     bool IsFirstLinedStave(int s) const;
     bool IsLastLinedStave(int s) const;
     int LastLineWidth(int n) const;
+    // How far beyond the painted area lines and staves are still drawn.
+    int OverhangReach() const;
     std::pair<int, int> VisiblePages() const;
     std::pair<int, int> VisibleLinesOfPage(int p) const;
     std::pair<int, int> VisibleLines() const;

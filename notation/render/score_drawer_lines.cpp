@@ -190,16 +190,29 @@ int CScoreDrawer::LastLineWidth(int n) const
     return metrics_.LineMarginWidth(n) + metrics_.LineNaturalWidth(n);
 }
 
+int CScoreDrawer::OverhangReach() const
+{
+    // Clefs, ledger lines and stems reach beyond their staves: while a
+    // window is painted, lines and staves this near the painted area are
+    // drawn too (the device clips them), so an edge of the window never cuts
+    // them off. Printed pages keep to their own lines.
+    if ((drawFlags_ & kDrawDeviceRect) == 0)
+        return 0;
+    return 8 * std::max(1, metrics_.UnitY());
+}
+
 std::pair<int, int> CScoreDrawer::VisiblePages() const
 {
-    const int first = std::max(0, PageOfY(area_.rect.top));
-    const int last = std::min(metrics_.PageCount() - 1, PageOfY(area_.rect.bottom - 1));
+    const int reach = OverhangReach();
+    const int first = std::max(0, PageOfY(area_.rect.top - reach));
+    const int last = std::min(metrics_.PageCount() - 1, PageOfY(area_.rect.bottom + reach - 1));
     return { first, last };
 }
 
 std::pair<int, int> CScoreDrawer::VisibleLinesOfPage(int p) const
 {
-    auto lines = metrics_.LinesInRect(p, area_.page, area_.rect.top, area_.rect.bottom);
+    const int reach = OverhangReach();
+    auto lines = metrics_.LinesInRect(p, area_.page, area_.rect.top - reach, area_.rect.bottom + reach);
     if ((modeWord_ & 2u) != 0) {
         const int lastLaidOut = metrics_.LineCount() - 1;
         if (lastLaidOut >= 0 && lastLaidOut < lines.second)
@@ -219,11 +232,12 @@ std::pair<int, int> CScoreDrawer::VisibleStaves(int line) const
     const int y = metrics_.LineY(line, area_.page);
     int first = 0;
     int last = metrics_.StaveCount() - 1;
+    const int reach = OverhangReach();
     while (first <= last
         && y + metrics_.StaveOffset(first) + metrics_.StaveDepth(first) + metrics_.StaveSpace(first, 0)
-            <= area_.rect.top)
+            <= area_.rect.top - reach)
         ++first;
-    while (last >= first && y + metrics_.StaveOffset(last) >= area_.rect.bottom)
+    while (last >= first && y + metrics_.StaveOffset(last) >= area_.rect.bottom + reach)
         --last;
     return { first, last };
 }

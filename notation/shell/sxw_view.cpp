@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 constexpr int kAutoScrollMs = 500;
@@ -63,6 +64,7 @@ CSxwView::CSxwView(CSxwDoc& document, QWidget* parent)
     setMinimumSize(200, 150);
     document_.AddView(this);
     BindCommands();
+    ConnectScrollSteps();
     playback_ = std::make_unique<ViewPlayback>(*this);
     playback_->BindCommands(commands_);
     OnDocumentRenamed();
@@ -243,16 +245,59 @@ void CSxwView::EnsureSurface()
 void CSxwView::PaintNow()
 {
     EnsureSurface();
+    PaintRect(nullptr);
+}
+
+void CSxwView::PaintRect(const CRect* clip)
+{
+    // A clip paints only that strip of the picture (after a scroll moved the
+    // rest); the drawer, the caret's marker and the play marker all keep
+    // inside it.
     directDC_.reset();
+    paintClip_ = clip != nullptr ? *clip : CRect();
+    if (clip != nullptr)
+        ++stripPaints_;
+    else
+        ++fullPaints_;
+    // The drawer leaves out the staves and lines outside what it paints,
+    // though their clefs, ledger lines and stems reach into it: a strip is
+    // painted as part of a wider band into the scratch picture, and only
+    // the strip is copied.
+    QImage* target = &surface_;
+    CRect band;
+    if (clip != nullptr) {
+        const PageMetrics& m = drawer_->Metrics();
+        band = CRect(clip->left - 16 * m.UnitX(), clip->top - 24 * m.UnitY(), clip->right + 16 * m.UnitX(),
+            clip->bottom + 24 * m.UnitY());
+        band.IntersectRect(band, ClientRect());
+        if (scratch_.size() != surface_.size() || scratch_.format() != surface_.format())
+            scratch_ = QImage(surface_.size(), surface_.format());
+        target = &scratch_;
+    }
     {
-        std::unique_ptr<CDC> dc = CreateRasterDC(&surface_);
-        if (dc == nullptr)
+        std::unique_ptr<CDC> dc = CreateRasterDC(target);
+        if (dc == nullptr) {
+            paintClip_ = CRect();
             return;
+        }
+        if (clip != nullptr)
+            dc->IntersectClipRect(&band);
         --playMarkerCount_;
         PaintScoreWithEditor(*dc);
         ++playMarkerCount_;
     }
-    dirty_ = false;
+    // Direct drawing afterwards (markers, block highlights) clips to the
+    // whole visible area again, not to the band.
+    drawer_->ResetClipToVisible();
+    if (clip != nullptr) {
+        CRect strip;
+        strip.IntersectRect(*clip, ClientRect());
+        const std::size_t bytes = static_cast<std::size_t>(strip.Width()) * 4u;
+        for (int row = strip.top; row < strip.bottom && bytes > 0; ++row)
+            std::memcpy(surface_.scanLine(row) + strip.left * 4, scratch_.constScanLine(row) + strip.left * 4, bytes);
+    }
+    if (clip == nullptr)
+        dirty_ = false;
     // The caret's marker goes into the freshly painted picture.
     if (caret_.ShowCount() > 0 && GetScore() != nullptr && caret_.IsPlainInsertionPoint() && !IsTextEntryOpen())
         drawer_->DrawCaretMarker(caret_, caret_.HighlightsItems() ? caret_.DisplayWord() : -1);
@@ -261,12 +306,16 @@ void CSxwView::PaintNow()
     if (playback_ && playback_->MarkerShown() && GetScore() != nullptr)
         drawer_->InvertPlayMarker(playCursor_);
     directDC_.reset();
+    paintClip_ = CRect();
 }
 
 void CSxwView::DrawCaretMarker(int /*mode*/)
 {
     // Showing and hiding both come down to painting the picture again: the
-    // marker is part of it while the caret is shown.
+    // marker is part of it while the caret is shown. While a scroll moves
+    // the pixels the marker moves with them.
+    if (markerFrozen_ > 0)
+        return;
     dirty_ = true;
     viewport()->update();
 }
@@ -295,6 +344,8 @@ CDC* CSxwView::GetDC()
     if (dirty_)
         PaintNow();
     directDC_ = CreateRasterDC(&surface_);
+    if (directDC_ != nullptr && !paintClip_.IsRectEmpty())
+        directDC_->IntersectClipRect(&paintClip_);
     return directDC_.get();
 }
 

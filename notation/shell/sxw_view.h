@@ -138,6 +138,10 @@ public:
     int SetOriginY(int y);
     bool ScrollByLogical(int dx, int dy);
     bool ScrollPointIntoView(CPoint logical);
+    // The vertical line step of the scroll bar's arrows (direction > 0:
+    // down): the larger of four units and the distance that brings the next
+    // stave past the window's edge fully into view.
+    int LineStep(int direction) const;
     void UpdateScrollBars();
     void Refresh();
     // Zoom: the screen music size one step larger (x 3/2, 1 to 2) or smaller
@@ -346,6 +350,10 @@ public:
     const QImage& Surface() const { return surface_; }
     // Paints now into the surface (what a paint event does).
     void PaintNow();
+    // Pictures painted whole, and strips painted after a scroll moved the
+    // pixels (tests and timing look at them).
+    int FullPaintCount() const { return fullPaints_; }
+    int StripPaintCount() const { return stripPaints_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -386,6 +394,10 @@ private:
     void ResyncCaret(std::uint32_t flags);
     void ReseekByTime();
     void SyncScrollBarsFromOrigin();
+    void ConnectScrollSteps();
+    bool MoveOrigin(int dx, int dy, bool fromScrollBars);
+    bool ShiftSurface(int dx, int dy);
+    void PaintRect(const CRect* clip);
     void EnsureSurface();
     void StartAutoScroll(int period);
     void StopAutoScroll();
@@ -410,12 +422,17 @@ private:
 
     CommandTable commands_;
     QImage surface_;
+    QImage scratch_; // where a strip is painted before it is copied
     std::unique_ptr<CDC> directDC_;
     bool dirty_ = true;
     bool systemCaretShown_ = false;
     CRect systemCaret_;
     bool updatingBars_ = false;
     int beeps_ = 0;
+    int fullPaints_ = 0;
+    int stripPaints_ = 0;
+    int markerFrozen_ = 0; // while > 0 the caret's marker moves with the pixels
+    CRect paintClip_; // the strip being painted (empty: the whole picture)
     bool printing_ = false;
     std::int32_t selectionSavedWord_ = -1;
     // The playback (view_playback.h); last, so that it goes first.

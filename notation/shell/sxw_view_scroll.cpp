@@ -12,6 +12,8 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 CSize CSxwView::ScoreExtent() const
 {
@@ -77,32 +79,145 @@ void CSxwView::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
     if (updatingBars_)
         return;
-    caret_.Hide();
-    SetOriginX(horizontalScrollBar()->value());
-    SetOriginY(verticalScrollBar()->value());
-    dirty_ = true;
-    viewport()->update();
-    caret_.Show();
+    // The bars count in logical units: their values are the new origin.
+    const CPoint o = Origin();
+    MoveOrigin(horizontalScrollBar()->value() - o.x, verticalScrollBar()->value() - o.y, true);
 }
 
 bool CSxwView::ScrollByLogical(int dx, int dy)
 {
     if (dx == 0 && dy == 0)
         return false;
+    return MoveOrigin(dx, dy, false);
+}
+
+bool CSxwView::MoveOrigin(int dx, int dy, bool fromScrollBars)
+{
+    // With a picture up to date the pixels move and only the strips the
+    // move uncovers are painted; the caret's marker moves with the music.
+    const bool shift = !dirty_ && !surface_.isNull() && surface_.size() == viewport()->size();
+    if (shift)
+        ++markerFrozen_;
     caret_.Hide();
     const CPoint before = Origin();
     const int x = SetOriginX(before.x + dx);
     const int y = SetOriginY(before.y + dy);
-    const bool moved = x != before.x || y != before.y;
+    const int movedX = x - before.x;
+    const int movedY = y - before.y;
+    const bool moved = movedX != 0 || movedY != 0;
     if (moved) {
-        pressPoint_.x -= x - before.x;
-        pressPoint_.y -= y - before.y;
-        SyncScrollBarsFromOrigin();
-        dirty_ = true;
+        // A drag in progress keeps its anchor on the music.
+        pressPoint_.x -= movedX;
+        pressPoint_.y -= movedY;
+        if (!fromScrollBars)
+            SyncScrollBarsFromOrigin();
+    }
+    // Showing the caret again puts it at its new place.
+    caret_.Show();
+    if (moved) {
+        if (!shift || !ShiftSurface(movedX, movedY))
+            dirty_ = true;
         viewport()->update();
     }
-    caret_.Show();
+    if (shift)
+        --markerFrozen_;
     return moved;
+}
+
+bool CSxwView::ShiftSurface(int dx, int dy)
+{
+    const int w = surface_.width();
+    const int h = surface_.height();
+    if (std::abs(dx) >= w || std::abs(dy) >= h || surface_.depth() != 32)
+        return false;
+    // New pixel (X, Y) is old pixel (X + dx, Y + dy); rows are copied in the
+    // order that never overwrites a row still to be read.
+    const qsizetype stride = surface_.bytesPerLine();
+    uchar* bits = surface_.bits();
+    const std::size_t count = static_cast<std::size_t>(w - std::abs(dx)) * 4u;
+    const int toX = std::max(0, -dx) * 4;
+    const int fromX = std::max(0, dx) * 4;
+    auto copyRow = [&](int row) {
+        std::memmove(bits + row * stride + toX, bits + (row + dy) * stride + fromX, count);
+    };
+    if (dy >= 0) {
+        for (int row = 0; row < h - dy; ++row)
+            copyRow(row);
+    } else {
+        for (int row = h - 1; row >= -dy; --row)
+            copyRow(row);
+    }
+    if (dx != 0) {
+        const CRect strip = dx > 0 ? CRect(w - dx, 0, w, h) : CRect(0, 0, -dx, h);
+        PaintRect(&strip);
+    }
+    if (dy != 0) {
+        const CRect strip = dy > 0 ? CRect(0, h - dy, w, h) : CRect(0, 0, w, -dy);
+        PaintRect(&strip);
+    }
+    return true;
+}
+
+int CSxwView::LineStep(int direction) const
+{
+    const PageMetrics& m = drawer_->Metrics();
+    const int basic = 4 * m.UnitY();
+    const DrawArea& a = drawer_->Area();
+    const int top = a.origin.y;
+    const int bottom = top + ClientRect().Height();
+    const int lines = m.LineCount();
+    const int staves = m.StaveCount();
+    // Stave rectangles in the coordinates of the origin's page, line by line.
+    int step = 0;
+    if (direction > 0) {
+        // The stave after the last one whose top shows (tops grow line by
+        // line and stave by stave): its bottom to the window's bottom edge.
+        bool seenVisible = false;
+        bool done = false;
+        for (int n = 0; n < lines && !done; ++n) {
+            const int y = m.LineY(n, a.page);
+            for (int s = 0; s < staves && !done; ++s) {
+                if (y + m.StaveOffset(s) < bottom) {
+                    seenVisible = true;
+                    continue;
+                }
+                if (seenVisible)
+                    step = y + m.StaveBottom(s) - bottom - 1;
+                done = true;
+            }
+        }
+    } else {
+        // The stave before the first one whose bottom shows: its top to the
+        // window's top edge; above the first stave of the first line, 17.
+        int previousTop = -1;
+        bool found = false;
+        for (int n = 0; n < lines && !found; ++n) {
+            const int y = m.LineY(n, a.page);
+            for (int s = 0; s < staves; ++s) {
+                if (y + m.StaveBottom(s) > top) {
+                    step = previousTop >= 0 ? top - previousTop - 1 : 17;
+                    found = true;
+                    break;
+                }
+                previousTop = y + m.StaveOffset(s);
+            }
+        }
+    }
+    return std::max(basic, step);
+}
+
+void CSxwView::ConnectScrollSteps()
+{
+    // The arrows of the vertical bar step by staves (the slider has moved by
+    // the single step when the action arrives; it is set to the stave step).
+    QScrollBar* bar = verticalScrollBar();
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
+        if (GetScore() == nullptr
+            || (action != QAbstractSlider::SliderSingleStepAdd && action != QAbstractSlider::SliderSingleStepSub))
+            return;
+        const int direction = action == QAbstractSlider::SliderSingleStepAdd ? 1 : -1;
+        bar->setSliderPosition(Origin().y + direction * LineStep(direction));
+    });
 }
 
 bool CSxwView::ScrollPointIntoView(CPoint p)
