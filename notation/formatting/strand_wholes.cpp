@@ -1,5 +1,6 @@
 #include "notation/formatting/strand_wholes.h"
 
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/document/strand_start.h"
 #include "notation/document/text_store.h"
 #include "notation/formatting/strand_runs.h"
@@ -10,11 +11,15 @@
 #include "notation/model/cell_walks.h"
 #include "notation/model/id_allocator.h"
 #include "notation/model/item_deletion.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/model/note.h"
+#include "notation/model/tempo.h"
+
+#include <utility>
 
 namespace {
 
@@ -109,4 +114,90 @@ bool StrandMoveClefsToBarlines(Strand& strand)
         moved |= CellMoveItemsTo(cell, &strand.CellAt(barline), ItemIsClefOrClefChange);
     }
     return moved;
+}
+
+bool StrandMarkFirstOrLastNote(Strand& strand, int which)
+{
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < strand.Count(); ++k) {
+        LNK& cell = strand.CellAt(k);
+        if (!ItemIsNoteOrRest(&cell.item.word))
+            continue;
+        CellSetPhraseRole(&cell, 0);
+        if (first < 0)
+            first = k;
+        last = k;
+    }
+    if (which == 1 && first >= 0)
+        CellSetPhraseRole(&strand.CellAt(first), 1);
+    else if (which == 2 && last >= 0)
+        CellSetPhraseRole(&strand.CellAt(last), 2);
+    return first >= 0;
+}
+
+int StrandAppendToLastNote(Strand& strand, const LNK& items)
+{
+    for (int k = strand.Count() - 1; k > 0; --k) {
+        LNK& cell = strand.CellAt(k);
+        if (CellFindFirst(&cell, ItemIsNote) == 0)
+            continue;
+        bool tied = false;
+        for (const CPT* node = &cell; node != nullptr && !tied; node = node->next)
+            tied = ItemIsNote(&node->item.word) && NoteIsTied(&node->item.word);
+        int added = 0;
+        for (const CPT* node = &items; node != nullptr; node = node->next) {
+            ITM copy = node->item;
+            if (tied && ItemIsNote(&copy.word))
+                ItemSetTie(&copy.word, 1);
+            cell.AppendItem(copy);
+            ++added;
+        }
+        return added;
+    }
+    return 0;
+}
+
+bool StrandAddTempoChangeAtLastBar(Strand& strand, const TEMPO& tempo)
+{
+    for (int k = strand.Count() - 1; k >= 0; --k) {
+        LNK& cell = strand.CellAt(k);
+        if (!CellHasMainBarline(&cell))
+            continue;
+        ItemInfo info;
+        TempoChangeInfoMake(&info, 14, 0, tempo);
+        const ITM item { NOTE(kTempoChange), info };
+        if (ITM* own = CellFindItem(&cell, ItemIsTempoChange))
+            *own = item;
+        else
+            CellAddItem(&cell, item);
+        return true;
+    }
+    return false;
+}
+
+void StrandClear(Strand& strand, IdAllocator* objects)
+{
+    if (strand.Count() == 0)
+        return;
+    if (objects != nullptr) {
+        for (LNK& cell : strand) {
+            for (CPT* node = &cell; node != nullptr; node = node->next) {
+                if (ItemIsLyric(&node->item.word))
+                    LyricReleaseText(&node->item, objects, 0);
+            }
+        }
+    }
+    strand.RemoveAll();
+}
+
+void StrandSwapCells(Strand& a, Strand& b)
+{
+    if (&a == &b)
+        return;
+    TextStore* linkA = a.TextStoreLink();
+    TextStore* linkB = b.TextStoreLink();
+    std::swap(a, b);
+    a.SetTextStoreLink(linkA);
+    b.SetTextStoreLink(linkB);
 }

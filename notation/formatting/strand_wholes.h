@@ -51,3 +51,27 @@ bool StrandTidy(Strand& strand, IdAllocator* objects);
 // bar line stands before it (not past the start), its clef and clef-change
 // items move into that bar-line cell. Whether anything moved.
 bool StrandMoveClefsToBarlines(Strand& strand);
+
+// Clears the cell mark of every cell whose head item is a note or rest, then
+// marks the first such cell 1 (which = 1) or the last 2 (which = 2). Whether
+// such a cell was found.
+bool StrandMarkFirstOrLastNote(Strand& strand, int which);
+
+// Copies every item of the chain (the cell and the items after it) into the
+// last cell holding a pitched note (searching back, not past the start);
+// copied notes are tied on when that cell already holds a tied note. The
+// number of items added (0 when there is no such cell).
+int StrandAppendToLastNote(Strand& strand, const LNK& items);
+
+struct TEMPO;
+// Gives the last main bar line of the strand a tempo change of the tempo
+// (replacing one there). False when the strand has no main bar line.
+bool StrandAddTempoChangeAtLastBar(Strand& strand, const TEMPO& tempo);
+
+// Removes every cell; with objects, the lyric texts of the cells are released
+// from that store first. Nothing for an empty strand.
+void StrandClear(Strand& strand, IdAllocator* objects);
+
+// Exchanges the cells (and growth steps) of two strands; each keeps its own
+// text-store link.
+void StrandSwapCells(Strand& a, Strand& b);

@@ -13,7 +13,9 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/lnk.h"
+#include "notation/model/tempo.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +258,103 @@ TEST(StrandWholesTests, NegativeStepsStopAtMultipletBoundaries)
     s.CellAt(2).SetDuration(-2);
     EXPECT_FALSE(StrandFixNegativeDurations(s, 0, -1));
     EXPECT_EQ(CellStoredDuration(&s.CellAt(2)), -2);
+}
+
+TEST(StrandWholesTests, MarkingTheFirstOrLastNoteClearsTheOthers)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Rest(kCrotchet).Note(1, kCrotchet).Note(2, kMinim).Bar(treble, 0, Time(4, 4)).End();
+    Strand s = b.Build();
+    CellSetPhraseRole(&s.CellAt(2), 2);
+
+    EXPECT_TRUE(StrandMarkFirstOrLastNote(s, 2));
+    EXPECT_EQ(CellPhraseRole(&s.CellAt(1)), 0);
+    EXPECT_EQ(CellPhraseRole(&s.CellAt(2)), 0);
+    EXPECT_EQ(CellPhraseRole(&s.CellAt(3)), 2);
+    EXPECT_TRUE(StrandMarkFirstOrLastNote(s, 1));
+    EXPECT_EQ(CellPhraseRole(&s.CellAt(1)), 1) << "a rest counts";
+    EXPECT_EQ(CellPhraseRole(&s.CellAt(3)), 0);
+
+    StrandBuilder silent(treble, 0, Time(4, 4));
+    silent.Bar(treble, 0, Time(4, 4)).End();
+    Strand none = silent.Build();
+    EXPECT_FALSE(StrandMarkFirstOrLastNote(none, 1));
+    EXPECT_FALSE(StrandMarkFirstOrLastNote(none, 2));
+}
+
+TEST(StrandWholesTests, ItemsJoinTheLastNoteTiedWhenItIsTied)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    for (const bool tied : { false, true }) {
+        SCOPED_TRACE(tied ? "tied" : "untied");
+        StrandBuilder b(treble, 0, Time(4, 4));
+        NOTE last = NoteWord(2, kMinim);
+        ItemSetTie(&last, tied ? 1 : 0);
+        b.Note(1, kMinim).Cell({ StrandBuilder::Item(last) }).Rest(kMinim).Bar(treble, 0, Time(4, 4)).End();
+        Strand s = b.Build();
+        LNK added { NoteWord(5, kMinim) };
+        added.AppendItem(StrandBuilder::Item(NOTE(kTextFirst)));
+
+        EXPECT_EQ(StrandAppendToLastNote(s, added), 2);
+        const LNK& cell = s.CellAt(2);
+        ASSERT_EQ(CellItemCount(&cell), 3);
+        const NOTE& copied = cell.next->item.word;
+        EXPECT_EQ(field::scl.Get(copied.w), 5u);
+        EXPECT_EQ(NoteIsTied(&copied) != 0, tied);
+        EXPECT_EQ(cell.next->next->item.word.w, kTextFirst);
+        EXPECT_EQ(CellItemCount(&s.CellAt(3)), 1) << "the rest after it is left alone";
+    }
+    StrandBuilder rests(treble, 0, Time(4, 4));
+    rests.Rest(1).End();
+    Strand s = rests.Build();
+    EXPECT_EQ(StrandAppendToLastNote(s, LNK { NoteWord(5, kMinim) }), 0);
+}
+
+TEST(StrandWholesTests, ATempoChangeGoesToTheLastBarLineOnce)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Rest(1).Bar(treble, 0, Time(4, 4)).Rest(1).Bar(treble, 0, Time(4, 4)).Rest(kMinim).End();
+    Strand s = b.Build();
+    const TEMPO fast = TempoFromBeat(4, 140);
+    const TEMPO slow = TempoFromBeat(4, 60);
+    ASSERT_TRUE(StrandAddTempoChangeAtLastBar(s, fast));
+    ASSERT_TRUE(StrandAddTempoChangeAtLastBar(s, slow));
+    EXPECT_EQ(CellFindItem(&s.CellAt(2), ItemIsTempoChange), nullptr);
+    const ITM* change = CellFindItem(&s.CellAt(4), ItemIsTempoChange);
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(TempoFromInfo(&change->info).perMinute, 60u);
+    EXPECT_EQ(CellItemCount(&s.CellAt(4)), 2) << "replaced, not added twice";
+
+    Strand noBars = StrandBuilder(treble, 0, Time(4, 4)).Rest(1).End().Build();
+    EXPECT_FALSE(StrandAddTempoChangeAtLastBar(noBars, fast));
+}
+
+TEST(StrandWholesTests, ClearingAndSwappingKeepTheLinksAndReleaseTexts)
+{
+    TextStore store;
+    const std::uint32_t id = store.Objects().Add(WholesText("ah"));
+    TextStore other;
+    Strand a(&store, 16);
+    a.AppendCell(LNK(WholesLyric(id)));
+    a.AppendCell(LNK(NOTE(kTextFirst)));
+    Strand b(&other, 6);
+    b.AppendCell(LNK(NOTE(kTextFirst)));
+
+    StrandSwapCells(a, b);
+    EXPECT_EQ(a.Count(), 1);
+    EXPECT_EQ(b.Count(), 2);
+    EXPECT_EQ(a.TextStoreLink(), &store);
+    EXPECT_EQ(b.TextStoreLink(), &other);
+    EXPECT_EQ(a.GrowBy(), 6);
+    EXPECT_EQ(b.GrowBy(), 16);
+
+    StrandClear(b, nullptr);
+    EXPECT_EQ(b.Count(), 0);
+    EXPECT_TRUE(store.Objects().Contains(id)) << "without a store the texts stay";
+    a.AppendCell(LNK(WholesLyric(id)));
+    StrandClear(a, &store.Objects());
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_FALSE(store.Objects().Contains(id));
 }
