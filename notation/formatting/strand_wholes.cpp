@@ -1,6 +1,7 @@
 #include "notation/formatting/strand_wholes.h"
 
 #include "notation/cursor/cursor_cell_tests.h"
+#include "notation/document/lyric_line_map.h"
 #include "notation/document/strand_start.h"
 #include "notation/document/text_store.h"
 #include "notation/formatting/strand_runs.h"
@@ -200,4 +201,21 @@ void StrandSwapCells(Strand& a, Strand& b)
     std::swap(a, b);
     a.SetTextStoreLink(linkA);
     b.SetTextStoreLink(linkB);
+}
+
+int StrandDeleteLyricsNotIn(Strand& strand, const LyricLineMap& lines, IdAllocator* objects)
+{
+    int deleted = 0;
+    for (LNK& cell : strand) {
+        int here = 0;
+        for (CPT* node = &cell; node != nullptr; node = node->next) {
+            ITM& item = node->item;
+            if (ItemIsLyric(&item.word) && lines.Find(static_cast<std::int16_t>(LyricLineOf(&item.word))) == nullptr)
+                here += DeleteItem(&item, objects, 0) != 0 ? 1 : 0;
+        }
+        if (here > 0)
+            CellRemoveZombies(&cell);
+        deleted += here;
+    }
+    return deleted;
 }

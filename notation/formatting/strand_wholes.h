@@ -75,3 +75,9 @@ void StrandClear(Strand& strand, IdAllocator* objects);
 // Exchanges the cells (and growth steps) of two strands; each keeps its own
 // text-store link.
 void StrandSwapCells(Strand& a, Strand& b);
+
+class LyricLineMap;
+// Deletes every lyric item whose lyric line the map does not hold (its text
+// released from objects when given); the deleted items are swept from their
+// cells. The number deleted.
+int StrandDeleteLyricsNotIn(Strand& strand, const LyricLineMap& lines, IdAllocator* objects);

@@ -4,6 +4,7 @@
 #include "notation/formatting/strand_wholes.h"
 
 #include "notation/cursor/tests/strand_builder.h"
+#include "notation/document/lyric_line_map.h"
 #include "notation/document/text_store.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/model/app_services.h"
@@ -357,4 +358,29 @@ TEST(StrandWholesTests, ClearingAndSwappingKeepTheLinksAndReleaseTexts)
     StrandClear(a, &store.Objects());
     EXPECT_EQ(a.Count(), 0);
     EXPECT_FALSE(store.Objects().Contains(id));
+}
+
+TEST(StrandWholesTests, LyricsOfLinesTheMapLacksAreDeleted)
+{
+    TextStore store;
+    const std::uint32_t kept = store.Objects().Add(WholesText("kept"));
+    const std::uint32_t lost = store.Objects().Add(WholesText("lost"));
+    LyricLineMap map;
+    const std::int16_t line = map.Add(1, 0);
+    ITM onLine = WholesLyric(kept);
+    LyricSetLine(&onLine.word, line);
+    ITM offLine = WholesLyric(lost);
+    LyricSetLine(&offLine.word, line + 1);
+    Strand s(&store, 16);
+    LNK cell { NoteWord(1, kCrotchet) };
+    cell.AppendItem(offLine);
+    cell.AppendItem(onLine);
+    s.AppendCell(cell);
+
+    EXPECT_EQ(StrandDeleteLyricsNotIn(s, map, &store.Objects()), 1);
+    ASSERT_EQ(CellItemCount(&s.CellAt(0)), 2);
+    EXPECT_EQ(s.CellAt(0).next->item.info.w2, kept);
+    EXPECT_FALSE(store.Objects().Contains(lost));
+    EXPECT_TRUE(store.Objects().Contains(kept));
+    EXPECT_EQ(StrandDeleteLyricsNotIn(s, map, &store.Objects()), 0);
 }
