@@ -219,3 +219,19 @@ int StrandDeleteLyricsNotIn(Strand& strand, const LyricLineMap& lines, IdAllocat
     }
     return deleted;
 }
+
+bool StrandSetStartContext(Strand& strand, const StrandStartContext& context)
+{
+    if (strand.Count() == 0)
+        return false;
+    CLEF clef = context.clef;
+    for (const LNK& cell : strand) {
+        if (CellHasBarline(&cell) || CellHasEndOfPart(&cell))
+            break;
+        if (const ITM* found = CellFindItem(&cell, ItemIsClef)) {
+            clef = ClefFromCode(ItemClef(&found->word));
+            break;
+        }
+    }
+    return BarInfoSetContext(&strand.CellAt(0).item.info, clef, context.key, context.time);
+}

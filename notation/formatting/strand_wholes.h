@@ -81,3 +81,9 @@ class LyricLineMap;
 // released from objects when given); the deleted items are swept from their
 // cells. The number deleted.
 int StrandDeleteLyricsNotIn(Strand& strand, const LyricLineMap& lines, IdAllocator* objects);
+
+// Writes the context into the start cell's information (clef, key and time
+// signature); a clef item found before the first bar line (and before the
+// end) wins over the context's clef. Whether anything changed (false for an
+// empty strand).
+bool StrandSetStartContext(Strand& strand, const StrandStartContext& context);

@@ -384,3 +384,37 @@ TEST(StrandWholesTests, LyricsOfLinesTheMapLacksAreDeleted)
     EXPECT_TRUE(store.Objects().Contains(kept));
     EXPECT_EQ(StrandDeleteLyricsNotIn(s, map, &store.Objects()), 0);
 }
+
+TEST(StrandWholesTests, TheStartContextKeepsAClefStandingAtTheStart)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    struct Case {
+        const char* name;
+        bool clefBeforeBar; // the bass clef item stands before the first bar line
+        int expectedClef;
+    };
+    for (const Case& c : { Case { "a clef at the start wins", true, kClefBass },
+             Case { "a clef after the first bar line does not", false, kClefTreble } }) {
+        SCOPED_TRACE(c.name);
+        StrandBuilder b(treble, 0, Time(4, 4));
+        if (c.clefBeforeBar)
+            b.Clef(kClefBass);
+        b.Rest(1).Bar(treble, 0, Time(4, 4));
+        if (!c.clefBeforeBar)
+            b.Clef(kClefBass);
+        b.End();
+        Strand s = b.Build();
+        const StrandStartContext context { treble, 3, Time(3, 4), false };
+        EXPECT_TRUE(StrandSetStartContext(s, context));
+        CLEF clef;
+        KEY key = 0;
+        TIMESIG time;
+        BarInfoGetContext(&s.CellAt(0).item.info, &clef, &key, &time);
+        EXPECT_EQ(clef.code, ClefFromCode(c.expectedClef).code);
+        EXPECT_EQ(key, 3);
+        EXPECT_EQ(time.numerator, 3);
+        EXPECT_FALSE(StrandSetStartContext(s, context));
+    }
+    Strand empty;
+    EXPECT_FALSE(StrandSetStartContext(empty, StrandStartContext { treble, 0, Time(4, 4), false }));
+}
