@@ -4,6 +4,7 @@
 #include "notation/cursor/range_snapshot.h"
 #include "notation/document/score.h"
 #include "notation/document/strand_start.h"
+#include "notation/formatting/strand_wholes.h"
 #include "notation/formatting/beaming.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
@@ -322,8 +323,5 @@ int CloseMusicAndAppendBars(BLOC& range, int n, int paddingKind)
 
 bool BuildEmptyStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo)
 {
-    strand.RemoveAll();
-    strand.AppendCell(MakeStartOfPartCell(clef, key, time, showTempo));
-    strand.AppendCell(MakeEndOfPartCell(clef, key, time));
-    return strand.Count() == 2;
+    return StrandBuildStart(strand, StrandStartContext { clef, key, time, showTempo });
 }

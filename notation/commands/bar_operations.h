@@ -55,6 +55,6 @@ int CloseMusicAndAppendBars(BLOC& range, int n, int paddingKind);
 // The start of a part's music in a new score: the start-of-part cell (its
 // information carrying the clef, key and time signature, then a clef item, a
 // time-signature item and, when asked, a hidden tempo marking) followed by
-// the end-of-part cell, so that entry begins at the end of the (empty) music.
-// False when a cell cannot be added.
+// the end-of-part cell, so that entry begins at the end of the (empty) music
+// (StrandBuildStart). False when a cell cannot be added.
 bool BuildEmptyStrandStart(Strand& strand, CLEF clef, KEY key, const TIMESIG& time, bool showTempo);

@@ -2,6 +2,7 @@
 // the re-beaming clean-up, deletion by test, negative steps and the
 // brackets of the multiplets that end in the range.
 #include "notation/cursor/internal/bloc_walk.h"
+#include "notation/cursor/strand_negative_steps.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
@@ -12,12 +13,6 @@
 
 namespace {
 
-
-// A cell that takes no part in the negative-step clean-up.
-bool KeepsItsStep(const LNK* cell)
-{
-    return CellHasNoteOrRest(cell) || CellHasBarline(cell) || CellHasEndOfPart(cell);
-}
 
 // The first and last cell index a range covers in one strand.
 std::pair<int, int> CoveredCells(const STATE& start, const STATE& end, int strand)
@@ -152,15 +147,8 @@ bool BLOC::FixNegativeSteps()
         if (strand == nullptr || strand->Count() < 2)
             continue;
         const auto [first, last] = CoveredCells(start_, end_, i);
-        for (int k = std::max(first + 1, 1); k <= last; ++k) {
-            LNK* cell = &strand->CellAt(k);
-            const int step = CellStoredDuration(cell);
-            if (step < 0 && !KeepsItsStep(cell)) {
-                ItemCursor c(strand, k);
-                c.ShiftNextBoundary(-step);
-                changed = true;
-            }
-        }
+        if (first <= last)
+            changed |= StrandFixNegativeDurations(*strand, first, last);
     }
     return changed;
 }

@@ -108,21 +108,31 @@ std::vector<int> StrandMusicSteps(const Strand& strand, int first, int last)
 
 bool StrandRemoveDeadCells(Strand& strand)
 {
+    // One pass forward: the kept cells close up in place, a dead cell's step
+    // carried on to the next cell kept.
     bool changed = false;
-    for (int k = strand.Count() - 1; k >= 0; --k) {
+    const int n = strand.Count();
+    int kept = 0;
+    int carried = 0;
+    for (int k = 0; k < n; ++k) {
         LNK& cell = strand.CellAt(k);
         if (CellHoldsOnlyDeletedItems(&cell)) {
-            const int step = CellStoredDuration(&cell);
-            if (k + 1 < strand.Count()) {
-                LNK& next = strand.CellAt(k + 1);
-                next.SetDuration(CellStoredDuration(&next) + step);
-            }
-            strand.RemoveAt(k);
+            carried += CellStoredDuration(&cell);
             changed = true;
-        } else if (CellHasDeletedItem(&cell)) {
-            changed = CellRemoveZombies(&cell) > 0 || changed;
+            continue;
         }
+        if (CellHasDeletedItem(&cell))
+            changed = CellRemoveZombies(&cell) > 0 || changed;
+        if (carried != 0) {
+            cell.SetDuration(CellStoredDuration(&cell) + carried);
+            carried = 0;
+        }
+        if (kept != k)
+            strand.CellAt(kept) = std::move(cell);
+        ++kept;
     }
+    if (kept < n)
+        strand.RemoveAt(kept, n - kept);
     return changed;
 }
 

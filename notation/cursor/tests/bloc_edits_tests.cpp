@@ -71,6 +71,22 @@ TEST(BlocEditsTests, NegativeStepsGoToTheFollowingCell)
     EXPECT_FALSE(range.FixNegativeSteps());
 }
 
+TEST(BlocEditsTests, ANotesNegativeStepGoesBackToTheMarkingBeforeIt)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet).Cell({ StrandBuilder::Item(NOTE(kTextFirst)) }, 16);
+    b.Note(2, kCrotchet).Note(3, kMinim).Bar(kTreble, 0, Time(4, 4)).End();
+    auto score = MakeScore({ b.Build() }, { 0 });
+    // The note after the text stands 2 before it: the text cell takes that back.
+    score->StrandAt(0).CellAt(4).SetDuration(-2);
+    BLOC range = WholePart(*score);
+
+    EXPECT_TRUE(range.FixNegativeSteps());
+    EXPECT_EQ(CellStoredDuration(&score->StrandAt(0).CellAt(3)), 14);
+    EXPECT_EQ(CellStoredDuration(&score->StrandAt(0).CellAt(4)), 0);
+    EXPECT_FALSE(range.FixNegativeSteps());
+}
+
 TEST(BlocEditsTests, DeletingItemsByTestBetweenTheEnds)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));

@@ -11,6 +11,7 @@
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
@@ -180,6 +181,11 @@ TEST_F(EditingStoryTests, FileNewAsksForTheLayoutAndOpensAnEmptyScore)
     EXPECT_EQ(score->PartCount(), 1);
     EXPECT_EQ(score->TuneSettings().TimeSig().numerator, 4);
     EXPECT_TRUE(Music(view).empty());
+    // The part starts as the strand builder makes it: the time signature
+    // stands clear of the clef.
+    const ITM* time = CellFindItem(&score->StrandAt(0).CellAt(0), ItemIsTimeSignature);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(ItemInfoOffset(&time->info), 14);
     EXPECT_GE(score->LineCount(), 1) << "the score is laid out";
     EXPECT_TRUE(view->Caret().AtEndOfPart()) << "the caret waits at the end of the music";
     EXPECT_TRUE(Enabled(cmd::NoteEnter));
