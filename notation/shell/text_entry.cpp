@@ -708,8 +708,8 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
         || e->key() == Qt::Key_Right || e->key() == Qt::Key_Delete;
     if (editing) {
         QLineEdit::keyPressEvent(e);
-        // Moving in the text or through the pages brings the syllable into
-        // view (after the user scrolled it away).
+        // Moving in the text, through the pages or with the clipboard brings
+        // the syllable into view (after the user scrolled it away).
         switch (e->key()) {
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
@@ -718,6 +718,11 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Delete:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+            if (!ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+                break; // a letter typed into the syllable
             view_.ScrollInsertionIntoView();
             e->accept(); // not on to the view, which would scroll a page
             break;

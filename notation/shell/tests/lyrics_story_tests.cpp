@@ -35,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontComboBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
@@ -982,6 +983,16 @@ TEST_F(LyricsStoryTests, PageKeysInTheEditorScrollItsSyllableIntoView)
         EXPECT_EQ(view->Origin().y, shown.y);
         EXPECT_EQ(view->Origin().x, shown.x);
     }
+    // A paste away from the syllable brings it into view too; a plain "v"
+    // is a letter of the syllable.
+    QApplication::clipboard()->setText(QStringLiteral("la"));
+    view->ScrollByLogical(0, 3 * view->viewport()->height() * view->Drawer().Metrics().UnitY());
+    PumpPosted();
+    ASSERT_FALSE(editorShows());
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(editorShows());
+    Type("v");
+    EXPECT_EQ(view->Editor().text(), QStringLiteral("lalav"));
     Key(Qt::Key_Return);
-    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "la" }));
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lalav" }));
 }
