@@ -242,8 +242,6 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::ChordSymbolCurrent, "&Chord symbol\t$"),
     Item(cmd::ChordSymbolRepeat, "Chord repeat\t/"),
     Item(cmd::ChordSymbolStyle, "Chord symbols...\tAlt+Ctrl+F11"),
-    Sep(),
-    Item(cmd::ScoreTuneProperties, "T&une properties...\tAlt+Shift+Enter"),
     End(),
 
     Pop("&Layout"),
@@ -267,6 +265,7 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::ViewRefresh, "&Refresh\tF5"),
     Item(cmd::ViewVisibleItems, "&Visible items..."),
     Item(cmd::ViewMidiOptions, "&MIDI options..."),
+    Item(cmd::ScoreTuneProperties, "Tune &properties...\tShift+Alt+Enter"),
     Sep(),
     Item(cmd::CaretModeCompound, "&Group caret"),
     Item(cmd::CaretModeSimple, "&Item caret"),

@@ -158,6 +158,8 @@ EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work)
     score->UpdatePageCount();
     score->UpdateLineCount();
     view.SendViewHint(static_cast<int>(ViewUpdateHint::kRelayout), 0, true);
+    if (work.lyricChanged)
+        view.RefitLyrics();
     view.CaretGoTo(caret);
     view.ShowCaret();
     view.CaretScrollIntoView();

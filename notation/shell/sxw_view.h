@@ -292,6 +292,14 @@ public:
     // undo step; the editor stays open on its syllable. Beeps without an
     // open editor on a lyric line; false when nothing changed.
     bool SetLyricFontFace();
+    // Lays every syllable of the score out again in the score's lyric font
+    // (each measured as a commit measures it), re-spaces the music to the
+    // new widths and lays the lines out again; the editor need not be open.
+    // False (nothing changes) when the score holds no syllable.
+    bool RefitLyrics();
+    // The open editor's syllable, else the caret, scrolled into view; true
+    // when the view scrolled.
+    bool ScrollInsertionIntoView();
     // Hides the editor without committing (the score it stood on was
     // replaced: undo, redo, a reload).
     void AbandonEditor();

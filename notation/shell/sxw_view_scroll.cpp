@@ -2,6 +2,7 @@
 // drawer's DrawArea), the scroll bars (in logical units), scrolling by
 // amounts, bringing a point into view, zoom, refresh and auto-scroll.
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/text_entry.h"
 
 #include "fontlib/sxw_font_api.h"
 
@@ -114,6 +115,8 @@ bool CSxwView::MoveOrigin(int dx, int dy, bool fromScrollBars)
     }
     // Showing the caret again puts it at its new place.
     caret_.Show();
+    if (moved && IsTextEntryOpen())
+        textEntry_->Place(); // the editor moves with its syllable
     if (moved) {
         if (!shift || !ShiftSurface(movedX, movedY))
             dirty_ = true;

@@ -149,17 +149,32 @@ bool CSxwView::SetLyricFontFace()
     score->SetLyricFont(font);
     // Every syllable measured again in the new face, the music spaced to
     // the new widths and laid out again.
-    textEntry_->RemeasureAllSyllables();
-    BLOC all(STATE(score, 0));
-    all.End().MoveToEnd(0);
-    all.ScopeAllStrands();
-    SpacingPass1(all, true);
-    SpacingPass2(all, true);
-    RelayoutWholeScore(*this, true);
+    RefitLyrics();
     EndUndoStep(true);
     BreakUndoMerge();
     caret_.Show();
     textEntry_->Open(at, line, TextEntry::kCaretAtEnd);
     viewport()->update();
     return true;
+}
+
+bool CSxwView::RefitLyrics()
+{
+    ::Score* score = GetScore();
+    if (score == nullptr || Editor().RemeasureAllSyllables() == 0)
+        return false;
+    BLOC all(STATE(score, 0));
+    all.End().MoveToEnd(0);
+    all.ScopeAllStrands();
+    SpacingPass1(all, true);
+    SpacingPass2(all, true);
+    RelayoutWholeScore(*this, true);
+    return true;
+}
+
+bool CSxwView::ScrollInsertionIntoView()
+{
+    if (IsTextEntryOpen())
+        return textEntry_->ScrollIntoView();
+    return caret_.ScrollIntoView();
 }

@@ -392,11 +392,12 @@ void TextEntry::Abandon()
         view_.setFocus(Qt::OtherFocusReason);
 }
 
-void TextEntry::RemeasureAllSyllables()
+int TextEntry::RemeasureAllSyllables()
 {
     Score* score = view_.GetScore();
     if (score == nullptr)
-        return;
+        return 0;
+    int measured = 0;
     const int unitX = view_.Drawer().Metrics().UnitX();
     const int unitY = view_.Drawer().Metrics().UnitY();
     IdAllocator& objects = score->Texts().Objects();
@@ -432,9 +433,11 @@ void TextEntry::RemeasureAllSyllables()
                 const int width = TextEntryToLayout(widthDevice, unitX);
                 const int offset = TextEntryToLayout(offsetDevice, unitX);
                 lyric.info.w1 = (static_cast<std::uint32_t>(width) << 16) | (static_cast<std::uint32_t>(offset) & 0xFFFFu);
+                ++measured;
             }
         }
     }
+    return measured;
 }
 
 void TextEntry::ToggleBold()
@@ -506,13 +509,20 @@ bool TextEntry::MoveToCell(int target, unsigned openFlags)
         caret.SelectStrand(cursor_.CurrentStrand());
     caret.MoveToCell(target, 0);
     Open(caret, line_, openFlags);
-    // The syllable is scrolled into view.
-    const CPoint p = caret.CaretPoint();
-    view_.ScrollPointIntoView(view_.Drawer().JustifyPoint(p.x, p.y + view_.Drawer().LyricLineOffset(caret.StaveIndex(), line_)));
-    Place();
+    ScrollIntoView();
     caret.Show();
     view_.Refresh();
     return true;
+}
+
+bool TextEntry::ScrollIntoView()
+{
+    CR& caret = view_.Caret();
+    const CPoint p = caret.CaretPoint();
+    const bool scrolled = view_.ScrollPointIntoView(
+        view_.Drawer().JustifyPoint(p.x, p.y + view_.Drawer().LyricLineOffset(caret.StaveIndex(), line_)));
+    Place();
+    return scrolled;
 }
 
 bool TextEntry::event(QEvent* e)
@@ -698,6 +708,27 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
         || e->key() == Qt::Key_Right || e->key() == Qt::Key_Delete;
     if (editing) {
         QLineEdit::keyPressEvent(e);
+        // Moving in the text, through the pages or with the clipboard brings
+        // the syllable into view (after the user scrolled it away).
+        switch (e->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Delete:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+            if (!ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+                break; // a letter typed into the syllable
+            view_.ScrollInsertionIntoView();
+            e->accept(); // not on to the view, which would scroll a page
+            break;
+        default:
+            break;
+        }
         return;
     }
     // A key the editor does not use: the syllable is committed and the key

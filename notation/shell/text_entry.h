@@ -52,11 +52,18 @@ public:
     const STATE& Cursor() const { return cursor_; }
     bool IsBold() const { return bold_; }
     bool IsItalic() const { return italic_; }
+    // Scrolls the view until the syllable under the editor shows and places
+    // the editor on it again; true when the view scrolled.
+    bool ScrollIntoView();
+    // Lays the editor over its syllable where the view shows it now (after
+    // the view scrolled).
+    void Place();
     void ToggleBold();
     void ToggleItalic();
     // Measures every syllable of the score again in the score's lyric font
-    // (its width and its offset from the note, as a commit stores them).
-    void RemeasureAllSyllables();
+    // (its width and its offset from the note, as a commit stores them); the
+    // number of syllables measured. The editor need not be open.
+    int RemeasureAllSyllables();
 
     // Moves the editor to the next or previous cell holding a note (notesOnly)
     // or a note, rest or grace note, committing first; the caret follows.
@@ -93,7 +100,6 @@ protected:
 
 private:
     void InstallFont();
-    void Place();
     int SyllableOffsetDevice() const;
     void DropEmptySyllable();
     void OnTextEdited();

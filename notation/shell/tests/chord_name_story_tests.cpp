@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -387,6 +388,15 @@ TEST_F(ChordNameStoryTests, TunePropertiesAndTheTextIndexOpenFromTheirKeys)
     shown.clear();
     Trigger(cmd::ScoreTuneProperties);
     EXPECT_EQ(shown.size(), 7u) << "and so does its menu entry";
+    // The entry is on the View menu.
+    QMenu* viewMenu = nullptr;
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() != nullptr && top->text() == QStringLiteral("&View"))
+            viewMenu = top->menu();
+    ASSERT_NE(viewMenu, nullptr);
+    const QAction* entry = FindMenuAction(viewMenu->actions(), cmd::ScoreTuneProperties);
+    ASSERT_NE(entry, nullptr) << "Tune properties is a View menu entry";
+    EXPECT_TRUE(entry->text().startsWith(QStringLiteral("Tune &properties..."))) << entry->text().toStdString();
 
     shown.clear();
     Key(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);

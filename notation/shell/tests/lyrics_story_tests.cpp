@@ -23,6 +23,9 @@
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/shell/lyric_line_commands.h"
+#include "notation/dialogs/sheets/page_format_work.h"
+#include "notation/shell/page_format_command.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/text_entry.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/command_router.h"
@@ -32,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontComboBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
@@ -878,4 +882,117 @@ TEST_F(LyricsStoryTests, AFaceChosenInTheLyricBarBecomesTheLyricFont)
     LOGFONT kept {};
     view->GetScore()->LyricLogFont(kept, false, false);
     EXPECT_EQ(std::string(kept.lfFaceName), std::string(old.lfFaceName)) << "nothing without the editor";
+}
+
+// A lyric font chosen on the page format sheet's font page, with the editor
+// closed: every syllable is measured again in it and the music re-spaced to
+// the new widths.
+TEST_F(LyricsStoryTests, ALyricFontFromThePageFormatSheetRefitsTheSyllables)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    std::vector<int> notes;
+    for (int k = 0; k < strand.Count(); ++k)
+        if (CellHasNote(&strand.CellAt(k)))
+            notes.push_back(k);
+    ASSERT_GE(notes.size(), 2u);
+    const auto gap = [&] {
+        STATE a(view->GetScore(), 0);
+        a.MoveToCell(notes[0], 0);
+        STATE b(view->GetScore(), 0);
+        b.MoveToCell(notes[1], 0);
+        return view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x
+            - view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x;
+    };
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    Type("wonderful ly ");
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(view->IsTextEntryOpen());
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "wonderful", "ly" }));
+    const auto widthOf = [&](const char* text) {
+        const ITM* lyric = SyllableWithText(view, line, text);
+        return lyric != nullptr ? static_cast<int>(lyric->info.w1 >> 16) : -1;
+    };
+    const int wideBefore = widthOf("wonderful");
+    const int gapBefore = gap();
+    ASSERT_GT(wideBefore, 0);
+
+    // The same face three times as high.
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    ASSERT_NE(layout, nullptr);
+    PageFormatWork work(layout->Metrics(), layout->Printer(), layout->MusicSize(), true);
+    work.metrics.CopyFor(layout->Metrics(), view->GetScore());
+    LOGFONT old {};
+    view->GetScore()->LyricLogFont(old, false, false);
+    work.lyricFont = old;
+    work.SetLyricFont(old, 360);
+    ASSERT_TRUE(ApplyPageFormat(*view, work).IsOk());
+    LOGFONT now {};
+    view->GetScore()->LyricLogFont(now, false, false);
+    ASSERT_GT(now.lfHeight, old.lfHeight);
+
+    EXPECT_GT(widthOf("wonderful"), wideBefore) << "measured again in the larger font";
+    EXPECT_GT(gap(), gapBefore) << "the next note moved away from the wider syllable";
+    // Each width is the one the editor measures in the new font.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    const int unit = view->Drawer().Metrics().UnitX();
+    for (const char* text : { "wonderful", "ly" }) {
+        const int device = view->Editor().fontMetrics().horizontalAdvance(QString::fromLatin1(text) + ' ');
+        EXPECT_EQ(widthOf(text), (device * 10 + unit / 2) / unit) << text;
+    }
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "wonderful", "ly" }));
+}
+
+// Page Up and Page Down in the editor bring its syllable back into view
+// after the view was scrolled away from it (the scroll bar, the wheel);
+// the editor stays open on its syllable and its text is kept.
+TEST_F(LyricsStoryTests, PageKeysInTheEditorScrollItsSyllableIntoView)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("la");
+    const int cell = view->Editor().Cursor().CellIndex();
+    const auto editorShows = [&] {
+        return view->viewport()->rect().contains(view->Editor().geometry().center());
+    };
+    ASSERT_TRUE(editorShows());
+
+    for (const Qt::Key key : { Qt::Key_PageDown, Qt::Key_PageUp }) {
+        SCOPED_TRACE(key == Qt::Key_PageDown ? "PageDown" : "PageUp");
+        const CPoint home = view->Origin();
+        view->ScrollByLogical(0, 3 * view->viewport()->height() * view->Drawer().Metrics().UnitY());
+        PumpPosted();
+        ASSERT_NE(view->Origin().y, home.y) << "the view scrolled away";
+        ASSERT_TRUE(view->IsTextEntryOpen());
+        ASSERT_FALSE(editorShows());
+        Key(key);
+        EXPECT_TRUE(view->IsTextEntryOpen());
+        EXPECT_TRUE(editorShows()) << "the syllable is in view again";
+        EXPECT_EQ(view->Editor().Cursor().CellIndex(), cell);
+        EXPECT_EQ(view->Editor().text(), QStringLiteral("la"));
+        // Already in view: the key scrolls nothing.
+        const CPoint shown = view->Origin();
+        Key(key);
+        EXPECT_EQ(view->Origin().y, shown.y);
+        EXPECT_EQ(view->Origin().x, shown.x);
+    }
+    // A paste away from the syllable brings it into view too; a plain "v"
+    // is a letter of the syllable.
+    QApplication::clipboard()->setText(QStringLiteral("la"));
+    view->ScrollByLogical(0, 3 * view->viewport()->height() * view->Drawer().Metrics().UnitY());
+    PumpPosted();
+    ASSERT_FALSE(editorShows());
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(editorShows());
+    Type("v");
+    EXPECT_EQ(view->Editor().text(), QStringLiteral("lalav"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lalav" }));
 }
