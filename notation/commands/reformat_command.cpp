@@ -20,12 +20,12 @@ void ReformatCaretToTime(EditView& view, Score& score, int strand, int time)
 {
     STATE at(&score, strand);
     at.MoveToStart(strand);
-    if (time > 0)
-        at.MoveToTime(time, 0);
     CaretPosition position;
     position.strand = strand;
     position.cell = at.CellIndex();
     view.CaretGoTo(position);
+    if (time > 0)
+        view.CaretCursor().MoveToTime(time, 0);
 }
 
 } // namespace
