@@ -300,8 +300,6 @@ TEST_F(ReformatMultipletStoryTests, BracketStylesSetBothMarkersBecomeTheDefaultA
     const QImage round = Drawn();
     EXPECT_NE(round, square);
     EXPECT_NE(round, digitOnly);
-    round.save(QString::fromStdString((root / "round.png").string()));
-    square.save(QString::fromStdString((root / "square.png").string()));
 
     // The entry of the present default is checked.
     CaretAt(TimedCell(1));
