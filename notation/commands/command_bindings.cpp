@@ -13,12 +13,14 @@
 #include "notation/commands/item_entry_commands.h"
 #include "notation/commands/lyric_line_enable.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/multiplet_style_commands.h"
 #include "notation/commands/note_style_commands.h"
 #include "notation/commands/phrase_mark_commands.h"
 #include "notation/commands/pitch_change_commands.h"
 #include "notation/commands/chord_name_commands.h"
 #include "notation/commands/chord_stave_entry.h"
 #include "notation/commands/pitch_commands.h"
+#include "notation/commands/reformat_command.h"
 #include "notation/commands/rhythm_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/spacing_commands.h"
@@ -94,7 +96,8 @@ EditCallback EditCommandCallback(int id)
              ClipboardCommandCallback, TieCommandCallback, EnharmonicCommandCallback, PitchCommandCallback,
              PhraseMarkCommandCallback, TitleCommandCallback, NoteStyleCommandCallback,
              PitchChangeCommandCallback, RhythmCommandCallback, BeamCommandCallback,
-             ChordStaveCommandCallback, TextItemCommandCallback, ChordNameCommandCallback }) {
+             ChordStaveCommandCallback, TextItemCommandCallback, ChordNameCommandCallback,
+             ReformatCommandCallback, MultipletStyleCommandCallback }) {
         if (EditCallback cb = area(id))
             return cb;
     }
@@ -112,7 +115,7 @@ bool EditCommandOwnTest(const EditView& view, int id)
     default:
         return SignatureCommandOwnTest(view, id) || BarCommandOwnTest(view, id) || PianoKeyOwnTest(view, id)
             || (IsClipboardOwnTest(id) && ClipboardCommandOwnTest(view, id))
-            || LyricLineCommandOwnTest(view, id);
+            || LyricLineCommandOwnTest(view, id) || MultipletStyleOwnTest(view, id);
     }
 }
 

@@ -108,6 +108,11 @@ public:
     // whether the strand lay inside a mark. The view owns the curve
     // geometry; without one nothing is laid out.
     virtual bool RelayPhraseMarksAt(const STATE& /*cursor*/, int /*strand*/, int /*sideMode*/) { return false; }
+    // The bracket style new multiplets get (0 digit only, 1 square, 2 round;
+    // the view's display options) and its setter.
+    // Without a view: digit only, and the setter keeps nothing.
+    virtual int MultipletBracketDefault() const { return 0; }
+    virtual void SetMultipletBracketDefault(int /*style*/) { }
     // Moves the caret by an amount inside its gap.
     virtual void CaretRecentreInGap(int amount) = 0;
     // A caret movement request (the movement code of the navigation keys, 1

@@ -2,6 +2,7 @@
 
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/multiplet_style_commands.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/bloc.h"
@@ -115,6 +116,8 @@ EditResult SplitIntoMultiplet(EditView& view, int kind, const MultipletChooser& 
         = ChooseMultipletRatio(kind, item->word, caret.TimeSignature(), CaretOnChordStave(view), choose, &info);
     if (!chosen.IsOk())
         return chosen;
+    // New multiplets take the bracket style last chosen in the view.
+    SetMultipletBracketStyleOf(&info, view.MultipletBracketDefault());
     view.HideCaret();
     const EditSnapshot snapshot = BeginEdit(view);
     EditResult result = SplitIntoMultipletOnRange(view, view.Selection(), true, info);

@@ -270,6 +270,8 @@ public:
     int CaretMoveRequest(int code, int amount) override;
     bool CaretSnapToItem(bool strict) override { return caret_.SnapToItem(strict); }
     bool RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode) override;
+    int MultipletBracketDefault() const override;
+    void SetMultipletBracketDefault(int style) override;
     // The lyric line the caret's lyric-line navigation asked the in-place
     // editor to edit (-1 none); the editor takes it up when it opens.
     // It opens the editor on that line at the caret's nearest note

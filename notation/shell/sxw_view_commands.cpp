@@ -9,6 +9,7 @@
 #include "notation/commands/chord_name_commands.h"
 #include "notation/commands/command_bindings.h"
 #include "notation/commands/command_table.h"
+#include "notation/commands/multiplet_style_commands.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
@@ -201,6 +202,8 @@ void CSxwView::BindEditCommands()
                 ui.Enable(on);
                 if (id == cmd::ChordSymbolBold)
                     ui.SetCheck(GetScore() != nullptr && ChordNameBoldChecked(*this) ? 1 : 0);
+                if (const int style = MultipletStyleOfCommand(id); style >= 0)
+                    ui.SetCheck(MultipletBracketDefault() == style ? 1 : 0);
                 CommonUpdate(ui);
             });
     }

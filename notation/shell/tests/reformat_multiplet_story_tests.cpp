@@ -1,0 +1,362 @@
+// The score repair (Ctrl+F5, Layout > Reformat) and the multiplet styles
+// (the view's context menu: digit alone, square or round bracket, digit
+// above or below) on the real main window: the score, the undo step, the
+// message, the checked entry and what is drawn.
+#include "notation/commands/multiplet_style_commands.h"
+#include "notation/cursor/mplt_info.h"
+#include "notation/cursor/tests/strand_builder.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/document/caret_position.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/command_actions.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/testing/qt_test_app.h"
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testmusic::kCrotchet;
+using testmusic::kMinim;
+using testmusic::kQuaver;
+
+class ReformatMultipletStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("reformat_multiplet_story");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
+                newScore->accept();
+                return newScore->result();
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([this](MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return kAnswerOk;
+        });
+        SetBeepHook([this](unsigned) { ++beeps; });
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override { CloseShownApplication(app, frame); }
+
+    void Trigger(UINT id)
+    {
+        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+        if (action == nullptr) {
+            ADD_FAILURE() << "no menu item for command " << id;
+            return;
+        }
+        action->trigger();
+        PumpPosted();
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(view, key, mods);
+        PumpPosted();
+    }
+    void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
+    std::string UndoLabel() { return view->Document().Document().MenuText(cmd::EditUndo); }
+
+    // Opens a one-part treble score in 4/4 whose strand holds what `music`
+    // builds between the part's start and end cells.
+    void OpenScore(const std::function<void(testmusic::StrandBuilder&)>& music)
+    {
+        acceptNewScore = true;
+        Trigger(cmd::FileNew);
+        acceptNewScore = false;
+        CSxwView* fresh = ActiveView();
+        ASSERT_NE(fresh, nullptr);
+        Score score(*fresh->GetScore());
+        fresh->Document().SetModifiedFlag(false);
+        fresh->parentWidget()->close();
+        PumpPosted();
+
+        Strand& strand = score.StrandAt(0);
+        const LNK start = strand.CellAt(0);
+        const LNK end = strand.CellAt(strand.Count() - 1);
+        testmusic::StrandBuilder b(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
+        music(b);
+        const Strand built = b.Build();
+        strand.RemoveAll();
+        strand.AppendCell(start);
+        for (int i = 1; i < built.Count(); ++i)
+            strand.AppendCell(built.CellAt(i));
+        strand.AppendCell(end);
+        score.RebuildBarIndex(0);
+        score.RebuildLineTable();
+        std::vector<std::uint8_t> bytes;
+        score.WriteScoreFile(bytes);
+        const std::string path = (root / "story.sx").string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(app->OpenDocumentFile(path));
+        PumpPosted();
+        view = ActiveView();
+        ASSERT_NE(view, nullptr);
+        view->parentWidget()->resize(1000, 500);
+        view->setFocus();
+        PumpPosted();
+    }
+    static void Bar(testmusic::StrandBuilder& b) { b.Bar(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4)); }
+    void CaretAt(int cell)
+    {
+        CaretPosition place;
+        place.strand = 0;
+        place.cell = cell;
+        static_cast<EditView*>(view)->CaretGoTo(place);
+        PumpPosted();
+        ASSERT_EQ(view->Caret().CellIndex(), cell);
+    }
+    // The index of the n-th cell (from 0) holding a timed item.
+    int TimedCell(int n)
+    {
+        const Strand& strand = view->GetScore()->StrandAt(0);
+        for (int k = 0; k < strand.Count(); ++k)
+            if (CellFindFirst(&strand.CellAt(k), ItemHasDuration) != 0 && n-- == 0)
+                return k;
+        ADD_FAILURE() << "no timed cell " << n;
+        return 0;
+    }
+    // The records of every multiplet marker of the strand, in order.
+    std::vector<MPLTINFO> MarkerInfos()
+    {
+        std::vector<MPLTINFO> out;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsMultipletStart(&node->item.word) || ItemIsMultipletEnd(&node->item.word))
+                    out.push_back(node->item.info);
+        return out;
+    }
+    // The number of bar lines and timed items, one token per cell.
+    std::string Cells()
+    {
+        std::string out;
+        for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+            if (CellHasBarline(&cell))
+                out += "|";
+            else
+                for (const CPT* node = &cell; node != nullptr; node = node->next)
+                    if (ItemHasDuration(&node->item.word) && !ItemIsZombie(&node->item.word)) {
+                        out += std::to_string(ItemValue(&node->item.word));
+                        break;
+                    }
+        }
+        return out;
+    }
+    // Opens the item menu at the caret (the Applications key) and runs the
+    // entry of `id`; whether the entry was there and enabled.
+    bool RunContextEntry(UINT id, bool* checked = nullptr)
+    {
+        Key(Qt::Key_Menu);
+        QMenu* menu = view->LastContextMenu();
+        if (menu == nullptr)
+            return false;
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions())
+            if (CommandIdOf(a) == id)
+                entry = a;
+        const bool usable = entry != nullptr && entry->isEnabled();
+        if (checked != nullptr)
+            *checked = entry != nullptr && entry->isCheckable() && entry->isChecked();
+        menu->hide();
+        if (usable) {
+            entry->trigger();
+            PumpPosted();
+        }
+        return usable;
+    }
+    QImage Drawn()
+    {
+        static_cast<EditView*>(view)->HideCaret();
+        view->PaintNow();
+        QImage image = view->Surface().copy();
+        static_cast<EditView*>(view)->ShowCaret();
+        return image;
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    CSxwView* view = nullptr;
+    bool acceptNewScore = false;
+    std::vector<std::string> messages;
+    int beeps = 0;
+};
+
+void TripletThenCrotchets(testmusic::StrandBuilder& b)
+{
+    b.MultipletStart(3, 2, kQuaver).Note(4, kQuaver, 0).Note(5, kQuaver, 5).Note(6, kQuaver, 5);
+    b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kCrotchet).Note(4, kMinim);
+}
+
+TEST_F(ReformatMultipletStoryTests, RepairListsTheCorrectedBarsAndUndoesInOneStep)
+{
+    // Bars 1 and 2 hold five crotchets; bar 3 is right.
+    OpenScore([](testmusic::StrandBuilder& b) {
+        for (int i = 0; i < 5; ++i)
+            b.Note(1 + i, kCrotchet);
+        Bar(b);
+        for (int i = 0; i < 5; ++i)
+            b.Note(2 + i, kCrotchet);
+        Bar(b);
+        b.Note(5, kMinim).Note(6, kMinim);
+        Bar(b);
+    });
+    const std::string before = Cells();
+    CaretAt(TimedCell(10));
+    const int time = view->Caret().TimePosition();
+
+    Key(Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("SCORIX has corrected bars: ", 0), 0u) << messages[0];
+    EXPECT_NE(Cells(), before) << "the bars were repaired";
+    EXPECT_EQ(UndoLabel(), "&Undo reformat\tCtrl+Z");
+    EXPECT_EQ(view->Caret().TimePosition(), time) << "the caret is back at its time";
+    Undo();
+    EXPECT_EQ(Cells(), before);
+
+    // Layout > Reformat repairs the same bars; run again on the sound score
+    // it changes nothing and says nothing.
+    messages.clear();
+    Trigger(cmd::LayoutReformat);
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string repaired = Cells();
+    Trigger(cmd::LayoutReformat);
+    EXPECT_EQ(messages.size(), 1u) << "only the first run corrected bars";
+    EXPECT_EQ(Cells(), repaired);
+}
+
+TEST_F(ReformatMultipletStoryTests, TheMainFrameRequestReformatsTheActiveScore)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet);
+        Bar(b);
+        b.Note(5, kMinim).Note(6, kMinim);
+        Bar(b);
+    });
+    frame->RequestReformat(0);
+    PumpPosted();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "SCORIX has corrected bar: 1");
+    EXPECT_EQ(UndoLabel(), "&Undo reformat\tCtrl+Z");
+}
+
+TEST_F(ReformatMultipletStoryTests, BracketStylesSetBothMarkersBecomeTheDefaultAndAreDrawn)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        TripletThenCrotchets(b);
+        Bar(b);
+    });
+    CaretAt(TimedCell(1));
+    const QImage digitOnly = Drawn();
+
+    bool checked = false;
+    ASSERT_TRUE(RunContextEntry(kCmdMultipletSquareBracket, &checked));
+    EXPECT_FALSE(checked) << "the digit alone is the view's first style";
+    std::vector<MPLTINFO> infos = MarkerInfos();
+    ASSERT_EQ(infos.size(), 2u);
+    for (const MPLTINFO& info : infos)
+        EXPECT_EQ(MultipletBracketStyleOf(info), kMultipletSquare);
+    EXPECT_EQ(UndoLabel(), "&Undo multiplet style\tCtrl+Z");
+    const QImage square = Drawn();
+    EXPECT_NE(square, digitOnly) << "the bracket is drawn";
+    EXPECT_EQ(static_cast<EditView*>(view)->MultipletBracketDefault(), kMultipletSquare);
+    EXPECT_EQ(view->Drawer().Options().musicWindowOptions & 1u, 0u) << "the block scope is untouched";
+
+    CaretAt(TimedCell(1));
+    ASSERT_TRUE(RunContextEntry(kCmdMultipletRoundBracket, &checked));
+    EXPECT_FALSE(checked);
+    for (const MPLTINFO& info : MarkerInfos())
+        EXPECT_EQ(MultipletBracketStyleOf(info), kMultipletRound);
+    const QImage round = Drawn();
+    EXPECT_NE(round, square);
+    EXPECT_NE(round, digitOnly);
+
+    // The entry of the present default is checked.
+    CaretAt(TimedCell(1));
+    ASSERT_TRUE(RunContextEntry(kCmdMultipletRoundBracket, &checked));
+    EXPECT_TRUE(checked);
+
+    // A new triplet takes the view's style.
+    CaretAt(TimedCell(3));
+    Key(Qt::Key_3, Qt::ControlModifier);
+    infos = MarkerInfos();
+    ASSERT_EQ(infos.size(), 4u);
+    EXPECT_EQ(MultipletBracketStyleOf(infos[2]), kMultipletRound);
+
+    Undo();
+    Undo();
+    Undo();
+    Undo();
+    for (const MPLTINFO& info : MarkerInfos())
+        EXPECT_EQ(MultipletBracketStyleOf(info), kMultipletDigitOnly);
+}
+
+TEST_F(ReformatMultipletStoryTests, DigitSideFlipsAndOutsideAMultipletTheStylesBeep)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        TripletThenCrotchets(b);
+        Bar(b);
+    });
+    const bool above = (MarkerInfos()[1].w2 & 0x8u) != 0;
+    CaretAt(TimedCell(2));
+    const QImage first = Drawn();
+    ASSERT_TRUE(RunContextEntry(kCmdMultipletDigitSide));
+    for (const MPLTINFO& info : MarkerInfos())
+        EXPECT_EQ((info.w2 & 0x8u) != 0, !above);
+    EXPECT_EQ(UndoLabel(), "&Undo multiplet style\tCtrl+Z");
+    EXPECT_NE(Drawn(), first) << "the digit moved";
+    CaretAt(TimedCell(2));
+    ASSERT_TRUE(RunContextEntry(kCmdMultipletDigitSide));
+    for (const MPLTINFO& info : MarkerInfos())
+        EXPECT_EQ((info.w2 & 0x8u) != 0, above);
+
+    // Outside the triplet the commands beep and change nothing.
+    const std::vector<MPLTINFO> kept = MarkerInfos();
+    const std::string label = UndoLabel();
+    CaretAt(TimedCell(4));
+    for (const UINT id : { kCmdMultipletSquareBracket, kCmdMultipletDigitSide }) {
+        beeps = 0;
+        app->Router().Dispatch(id);
+        PumpPosted();
+        EXPECT_EQ(beeps, 1) << id;
+    }
+    const std::vector<MPLTINFO> after = MarkerInfos();
+    ASSERT_EQ(after.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(after[i].w1 == kept[i].w1 && after[i].w2 == kept[i].w2);
+    EXPECT_EQ(UndoLabel(), label);
+    EXPECT_EQ(static_cast<EditView*>(view)->MultipletBracketDefault(), kMultipletDigitOnly);
+}
+
+} // namespace
+
