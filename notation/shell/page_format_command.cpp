@@ -162,7 +162,10 @@ EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work)
     view.ShowCaret();
     view.CaretScrollIntoView();
     view.SetModified();
-    return EditResult(true);
+    // A new page plan cannot be taken back step by step: the history goes.
+    EditResult done(true);
+    done.SetClearUndo(true);
+    return done;
 }
 
 bool ApplyPagePlan(::Score& score, const PageMetrics& plan)

@@ -1,7 +1,7 @@
 // The page format sheet on the real main window (offscreen): the vertical
 // spacing pages opened from the page's context menu and the music font page
-// from the Layout menu re-plan the pages, go back with undo, and survive
-// save and reopen.
+// from the Layout menu re-plan the pages, clear the undo history, and
+// survive save and reopen.
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/property_sheet.h"
 #include "notation/dialogs/sheets/music_font_page.h"
@@ -199,7 +199,30 @@ void PickSpacingEntry(CSxwView* view, bool later)
     PumpPosted();
 }
 
-TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUndoesAndIsSaved)
+// A new score of three staves from File > New pages for three staves: the
+// layout's stored plan (made before the staves existed) takes their depth.
+TEST_F(PageFormatStoryTests, ANewThreeStaveScorePlansItsPagesForItsStaves)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    const ::Score& score = *view->GetScore();
+    ASSERT_EQ(score.Structure().StaveCount(), 3);
+    const PageMetrics& plan = Layout(view).Metrics();
+    const PageMetrics fresh(&score, Layout(view).Printer(), Layout(view).MusicSize());
+    EXPECT_EQ(plan.ScoreDepth(), fresh.ScoreDepth()) << "the depth of three staves";
+    for (int page = 0; page < 2; ++page) {
+        const int room = plan.PageDepth() - plan.TopArea(page) - plan.FooterDepth(page);
+        EXPECT_EQ(plan.SystemsOnPage(page), room / (plan.ScoreDepth() + plan.ScoreGap())) << page;
+        EXPECT_EQ(view->Drawer().Metrics().SystemsOnPage(page), plan.SystemsOnPage(page)) << page;
+    }
+    const int lines = score.LineCount();
+    ASSERT_GT(lines, plan.SystemsOnPage(0)) << "more than one page";
+    const int pages = PlannedPages(plan, lines);
+    EXPECT_EQ(Layout(view).PageCount(), pages);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), pages) << "the view pages as the plan says";
+}
+
+TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesAndClearsUndo)
 {
     CSxwView* view = FilledScore();
     ASSERT_NE(view, nullptr);
@@ -208,6 +231,7 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUnd
     ASSERT_GE(before.SystemsOnPage(0), 2);
     ASSERT_GT(lines, before.SystemsOnPage(0) + 1) << "more than one page";
     const int widthBefore = before.StaveWidth();
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "the typed rests can be undone";
 
     // Below the music of the first page: "Adjust spacing..." opens the sheet
     // on the first page's vertical spacing; the header takes all the room
@@ -259,19 +283,14 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUnd
 
     EXPECT_TRUE(messages.empty());
 
-    // Undo takes the format changes back (one "reformat" step: consecutive
-    // changes of one kind merge), redo brings them again.
-    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "a format change is undoable";
+    // A confirmed format change clears the undo history: the typed rests
+    // cannot be taken back any more, nor the change itself.
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::EditUndo)) << "the history is cleared";
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    PumpPosted();
-    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(0), before.SystemsOnPage(0));
-    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), before.SystemsOnPage(1));
-    EXPECT_EQ(Layout(view).Metrics().HeaderDepth(0), before.HeaderDepth(0));
-    EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(before, lines));
-    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
     PumpPosted();
     EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(0), 1);
     EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), laterSystems);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines);
     EXPECT_EQ(view->Drawer().Metrics().PageCount(), pagesNow);
 
     // Saved and opened again: the same plan.
@@ -302,8 +321,12 @@ TEST_F(PageFormatStoryTests, MusicFontSizeFromTheLayoutMenuRescalesThePagesAndIs
         d.reject();
     };
     ASSERT_TRUE(app->Router().IsEnabled(cmd::LayoutMusicFont));
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditUndo));
     Trigger(cmd::LayoutMusicFont);
     EXPECT_EQ(Layout(view).MusicSize(), sizeBefore);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines);
+    EXPECT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "a cancelled sheet keeps the history";
+    EXPECT_TRUE(messages.empty());
 
     // A smaller music size keeps the stave's cells; the page holds more.
     int shownPage = -1;
@@ -329,6 +352,7 @@ TEST_F(PageFormatStoryTests, MusicFontSizeFromTheLayoutMenuRescalesThePagesAndIs
     EXPECT_EQ(view->GetScore()->LineCount(), lines);
     EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(after, lines));
     EXPECT_EQ(Layout(view).Drawer().Metrics().UnitY(), cell.y) << "the layout drawer takes the new size";
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::EditUndo)) << "a confirmed change clears the history";
 
     const PageMetrics saved = after;
     view = SaveAndReopen(view, "font.sx");
