@@ -27,8 +27,9 @@ EditCallback PageFormatCommandCallback(int id);
 // 16002; No changes nothing), or message 15033 when none does; otherwise the
 // plan and music size go to the score's layout, the lyric font when it was
 // changed, the lines are laid out again when the stave width changed (else
-// only the page and line counts are recomputed) and the views re-laid out;
-// the result then clears the undo history.
+// only the page and line counts are recomputed) and the views re-laid out.
+// The one apply step of the sheet's commands (whose result then clears the
+// undo history) and of the stave-spacing increase (CSxwView::WidenStaveRoom).
 EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work);
 
 // Gives the score the page plan `plan` (layout units): the lines are laid out

@@ -2,6 +2,7 @@
 // spacing pages opened from the page's context menu and the music font page
 // from the Layout menu re-plan the pages, clear the undo history, and
 // survive save and reopen.
+#include "notation/commands/stave_spacing_offer.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/property_sheet.h"
 #include "notation/dialogs/sheets/music_font_page.h"
@@ -303,6 +304,63 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesAnd
     EXPECT_EQ(reopened.SystemsOnPage(0), 1);
     EXPECT_EQ(reopened.SystemsOnPage(1), laterSystems);
     EXPECT_EQ(Layout(view).PageCount(), pagesNow);
+}
+
+// The stave-spacing increase other commands request goes through the page
+// format's apply step: the pages are planned again for the wider room, and
+// a room that leaves no system on a page offers a smaller music size
+// (16002; No keeps the score as it was).
+TEST_F(PageFormatStoryTests, AStaveSpacingIncreaseGoesThroughTheFormatApplyStep)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    ::Score& score = *view->GetScore();
+    const int lines = score.LineCount();
+    const PageMetrics before = Layout(view).Metrics();
+    const int room = Layout(view).StaveRoom().StaveMargin();
+    const int size = Layout(view).MusicSize();
+
+    messageAnswer = kAnswerYes;
+    EXPECT_TRUE(ScoreStaveSpacingIncrease(*view, score, 3, true).IsOk());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("increase the stave spacing"), std::string::npos) << messages[0];
+    EXPECT_EQ(Layout(view).StaveRoom().StaveMargin(), room + 3);
+    const PageMetrics wider = Layout(view).Metrics();
+    EXPECT_GT(wider.ScoreDepth(), before.ScoreDepth());
+    EXPECT_LT(wider.SystemsOnPage(1), before.SystemsOnPage(1));
+    EXPECT_EQ(wider.StaveWidth(), before.StaveWidth());
+    EXPECT_EQ(score.LineCount(), lines);
+    EXPECT_EQ(view->Drawer().Metrics().SystemsOnPage(1), wider.SystemsOnPage(1));
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(wider, lines));
+
+    // Far too much room for one system on a page: 16002 follows 16003.
+    const int huge = wider.PageDepth() / 4;
+    messages.clear();
+    SetMessageBoxHook([this](MessageBoxRequest& r) {
+        messages.push_back(r.text);
+        return r.text.find("smaller font size") != std::string::npos ? kAnswerNo : kAnswerYes;
+    });
+    EXPECT_FALSE(ScoreStaveSpacingIncrease(*view, score, huge, true).IsOk());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("too big to fit on the printer page"), std::string::npos) << messages[1];
+    EXPECT_EQ(Layout(view).StaveRoom().StaveMargin(), room + 3) << "No keeps the score";
+    EXPECT_EQ(Layout(view).MusicSize(), size);
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), wider.SystemsOnPage(1));
+
+    // Yes: the music takes a size at which a system fits the page.
+    messages.clear();
+    SetMessageBoxHook([this](MessageBoxRequest& r) {
+        messages.push_back(r.text);
+        return kAnswerYes;
+    });
+    EXPECT_TRUE(ScoreStaveSpacingIncrease(*view, score, huge, true).IsOk());
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_LT(Layout(view).MusicSize(), size);
+    const PageMetrics& smaller = Layout(view).Metrics();
+    EXPECT_EQ(Layout(view).StaveRoom().StaveMargin(), room + 3 + huge);
+    EXPECT_GE(smaller.SystemsOnPage(0), 1);
+    EXPECT_GE(smaller.SystemsOnPage(1), 1);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(smaller, score.LineCount()));
 }
 
 TEST_F(PageFormatStoryTests, MusicFontSizeFromTheLayoutMenuRescalesThePagesAndIsSaved)
