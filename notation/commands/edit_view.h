@@ -19,6 +19,8 @@
 
 class BLOC;
 class ClipboardPort;
+class EditResult;
+class Score;
 class STATE;
 struct ITM;
 struct RepeatMarks;
@@ -188,4 +190,11 @@ public:
     virtual bool RunTitlesChooser(int& /*kind*/, int& /*page*/) { return false; }
     // The text editor on the record: true for OK (the record edited).
     virtual bool RunTextEditor(TextEditRecord& /*record*/) { return false; }
+    // --- the page plan ---
+    // Makes the room kept around every stave of `score` `margin` layout
+    // units (the stave-spacing increase other commands request). The view
+    // of the main window goes through the page format's apply step, which
+    // checks that a system still fits the printer page; this base widens the
+    // layout's room and lays the score out again (stave_spacing_offer.cpp).
+    virtual EditResult WidenStaveRoom(Score& score, int margin);
 };

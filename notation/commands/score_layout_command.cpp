@@ -180,6 +180,9 @@ EditResult ApplyScoreStructureInView(EditView& view, const ScoreStructure& struc
     if (reorganise)
         LayoutReformatAll(*score);
     score->FitStaveLabels();
+    // The page plan follows the new structure's depth.
+    if (layout != nullptr)
+        layout->RederiveDrawer();
     if (layout != nullptr && size > 0 && size < figures.drawerSize)
         layout->ApplyMusicFont(size <= kLayoutSmallestSize ? layout->DefaultMusicFontId() : figures.musicFontId, size);
     RelayoutWholeScore(view, true);

@@ -23,8 +23,14 @@ EditResult ScoreStaveSpacingIncrease(EditView& view, Score& score, int shortfall
     if (ask && !view.AskYesNo(kAskWidenStaveSpacing))
         return EditResult(false);
     const int margin = layout->StaveRoom().StaveMargin() + std::max(shortfall, 2);
-    if (!layout->SetStaveRoom(margin))
+    return view.WidenStaveRoom(score, margin);
+}
+
+EditResult EditView::WidenStaveRoom(Score& score, int margin)
+{
+    ScorePageLayout* layout = score.PageLayout();
+    if (layout == nullptr || !layout->SetStaveRoom(margin))
         return EditResult(false);
-    RelayoutWholeScore(view, true);
+    RelayoutWholeScore(*this, true);
     return EditResult(true);
 }

@@ -20,6 +20,9 @@ inline constexpr int kAskWidenStaveSpacing = 16003;
 std::optional<StaveGaps> ScoreStaveRoom(const Score& score);
 
 // Asks 16003 (when `ask`), then widens the room by the shortfall in steps
-// (at least 2) and relays every view out. A declined question, or a score
-// without a page plan, fails without a message.
+// (at least 2) through the view's one apply step (EditView::WidenStaveRoom:
+// on the main window the page format's, which offers a smaller music size
+// (16002) when a system would no longer fit the page, or refuses with
+// 15033). A declined question, or a score without a page plan, fails
+// without a message.
 EditResult ScoreStaveSpacingIncrease(EditView& view, Score& score, int shortfall, bool ask);

@@ -82,7 +82,9 @@ public:
     virtual int DefaultMusicFontId() const { return 0; }
     // The score's music font at a size (the score properties' change).
     virtual void ApplyMusicFont(int /*fontId*/, int /*size*/) { }
-    // The drawer's metrics derived again from the page metrics.
+    // The page plan computed again for the score's present structure (its
+    // depth after staves came or went), then the drawer's metrics derived
+    // again from it.
     virtual void RederiveDrawer() { }
     // Takes another score's layout: its drawer's music font (id and size),
     // a copy of its page metrics (bound to this score) and its drawer's

@@ -71,6 +71,13 @@ int LargestFittingFormatSize(const ::Score& score, const PageFormatWork& work)
     return 0;
 }
 
+// Whether the sheet offers the scalable music font.
+bool ScalableMusicFontOffered()
+{
+    RenderServices* services = InstalledRenderServices();
+    return services != nullptr && services->EmbeddedFontFlag() != 0;
+}
+
 bool ChooseLyricFont(CSxwView* view, LOGFONT& font, int& pointSize10)
 {
     RenderServices* services = InstalledRenderServices();
@@ -84,9 +91,7 @@ EditResult RunPageFormatSheet(EditView& editView, int command)
     PrinterPageLayout* layout = PrinterLayoutOf(score);
     if (layout == nullptr)
         return EditResult(false);
-    RenderServices* services = InstalledRenderServices();
-    const bool scalable = services != nullptr && services->EmbeddedFontFlag() != 0;
-    PageFormatWork work(layout->Metrics(), layout->Printer(), layout->MusicSize(), scalable);
+    PageFormatWork work(layout->Metrics(), layout->Printer(), layout->MusicSize(), ScalableMusicFontOffered());
     work.metrics.CopyFor(layout->Metrics(), score);
     score->LyricLogFont(work.lyricFont, false, false);
     const CDeviceCaps* app = AppDeviceCaps(1);
@@ -125,7 +130,11 @@ EditResult RunPageFormatSheet(EditView& editView, int command)
     sheet.Start(FormatSheetStartPage(command));
     if (RunModal(sheet) != QDialog::Accepted)
         return EditResult(true); // cancelled: nothing changes
-    return ApplyPageFormat(*view, work);
+    EditResult applied = ApplyPageFormat(*view, work);
+    // A new page plan cannot be taken back step by step: the history goes.
+    if (applied.IsOk())
+        applied.SetClearUndo(true);
+    return applied;
 }
 } // namespace
 
@@ -165,6 +174,22 @@ EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work)
     view.CaretScrollIntoView();
     view.SetModified();
     return EditResult(true);
+}
+
+EditResult CSxwView::WidenStaveRoom(::Score& score, int margin)
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(&score);
+    if (&score != GetScore() || layout == nullptr)
+        return EditView::WidenStaveRoom(score, margin);
+    if (margin <= 0)
+        return EditResult(false);
+    // The format sheet's working copy with only the stave room changed; the
+    // margins stay where they are.
+    PageFormatWork work(layout->Metrics(), layout->Printer(), layout->MusicSize(), ScalableMusicFontOffered());
+    work.metrics.CopyFor(layout->Metrics(), &score);
+    work.preserveAspect = false;
+    work.metrics.SetStaveGap(margin);
+    return ApplyPageFormat(*this, work);
 }
 
 bool ApplyPagePlan(::Score& score, const PageMetrics& plan)

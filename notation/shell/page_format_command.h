@@ -1,6 +1,7 @@
 // The "Page and score format" sheet on a working copy of the score's page
-// plan, printer, music size and lyric font, applied when confirmed as one
-// undoable step. Its pages: "Page format" (printer and music page sizes, a
+// plan, printer, music size and lyric font; a confirmed change clears the
+// undo history, a cancelled sheet is a success that changes nothing. Its
+// pages: "Page format" (printer and music page sizes, a
 // sketch, "Set music to Printer page"), "Pg 1 vert." and "Pg 2 vert."
 // (vertical spacing of the first and of the later pages), "Horiz." (left
 // margin and stave width) and "Font" (music size and font, lyric font). The
@@ -27,6 +28,8 @@ EditCallback PageFormatCommandCallback(int id);
 // plan and music size go to the score's layout, the lyric font when it was
 // changed, the lines are laid out again when the stave width changed (else
 // only the page and line counts are recomputed) and the views re-laid out.
+// The one apply step of the sheet's commands (whose result then clears the
+// undo history) and of the stave-spacing increase (CSxwView::WidenStaveRoom).
 EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work);
 
 // Gives the score the page plan `plan` (layout units): the lines are laid out

@@ -108,6 +108,10 @@ void PrinterPageLayout::DeleteMusicFont()
 
 void PrinterPageLayout::RederiveDrawer()
 {
+    // The score's structure may have changed since the plan was made (a new
+    // score's staves, staves added or removed): its depth decides how many
+    // systems a page holds.
+    metrics_.ComputePagePlan();
     metrics_.SetLineCount(score_->LineCount());
     drawer_ = std::make_unique<CScoreDrawer>(nullptr, metrics_, printer_, musicSize_);
     const int pages = PageCount();

@@ -15,11 +15,14 @@ bool ShellScoreServices::FitScoreToPage(Score& score, bool reformat) const
     PrinterPageLayout* layout = PrinterLayoutOf(&score);
     if (layout == nullptr)
         return true;
-    // The plan for the score's present structure (the layout's may predate it).
-    PageMetrics plan;
-    plan.CopyFor(layout->Metrics(), &score);
-    if (std::min(plan.SystemsOnPage(0), plan.SystemsOnPage(1)) >= 1)
+    // The layout's plan predates the score's staves: planned again for them.
+    layout->RederiveDrawer();
+    const PageMetrics& plan = layout->Metrics();
+    if (std::min(plan.SystemsOnPage(0), plan.SystemsOnPage(1)) >= 1) {
+        score.UpdatePageCount();
+        score.UpdateLineCount();
         return true;
+    }
     const int size = layout->LargestFittingMusicSize();
     if (size < 1) {
         SxMessageBox(nullptr,

@@ -331,6 +331,8 @@ public:
     bool AskInsertBars(int& count, int& fill, TIMESIG& time) override;
     bool AskYesNo(int messageId) override;
     bool AskYesNoText(int messageId, const std::string& insert) override;
+    // Through the page format's apply step (page_format_command.cpp).
+    EditResult WidenStaveRoom(Score& score, int margin) override;
     bool AskBarlineProperties(ITM& item, RepeatMarks* record) override;
     bool AskBarNumbering(bool& lineStarts, std::uint32_t& interval, std::int32_t& firstBar,
         std::int32_t& rehearsalStart) override;

@@ -1,7 +1,8 @@
 // The page format sheet on the real main window (offscreen): the vertical
 // spacing pages opened from the page's context menu and the music font page
-// from the Layout menu re-plan the pages, go back with undo, and survive
-// save and reopen.
+// from the Layout menu re-plan the pages, clear the undo history, and
+// survive save and reopen.
+#include "notation/commands/stave_spacing_offer.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/property_sheet.h"
 #include "notation/dialogs/sheets/music_font_page.h"
@@ -199,7 +200,30 @@ void PickSpacingEntry(CSxwView* view, bool later)
     PumpPosted();
 }
 
-TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUndoesAndIsSaved)
+// A new score of three staves from File > New pages for three staves: the
+// layout's stored plan (made before the staves existed) takes their depth.
+TEST_F(PageFormatStoryTests, ANewThreeStaveScorePlansItsPagesForItsStaves)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    const ::Score& score = *view->GetScore();
+    ASSERT_EQ(score.Structure().StaveCount(), 3);
+    const PageMetrics& plan = Layout(view).Metrics();
+    const PageMetrics fresh(&score, Layout(view).Printer(), Layout(view).MusicSize());
+    EXPECT_EQ(plan.ScoreDepth(), fresh.ScoreDepth()) << "the depth of three staves";
+    for (int page = 0; page < 2; ++page) {
+        const int room = plan.PageDepth() - plan.TopArea(page) - plan.FooterDepth(page);
+        EXPECT_EQ(plan.SystemsOnPage(page), room / (plan.ScoreDepth() + plan.ScoreGap())) << page;
+        EXPECT_EQ(view->Drawer().Metrics().SystemsOnPage(page), plan.SystemsOnPage(page)) << page;
+    }
+    const int lines = score.LineCount();
+    ASSERT_GT(lines, plan.SystemsOnPage(0)) << "more than one page";
+    const int pages = PlannedPages(plan, lines);
+    EXPECT_EQ(Layout(view).PageCount(), pages);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), pages) << "the view pages as the plan says";
+}
+
+TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesAndClearsUndo)
 {
     CSxwView* view = FilledScore();
     ASSERT_NE(view, nullptr);
@@ -208,6 +232,7 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUnd
     ASSERT_GE(before.SystemsOnPage(0), 2);
     ASSERT_GT(lines, before.SystemsOnPage(0) + 1) << "more than one page";
     const int widthBefore = before.StaveWidth();
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "the typed rests can be undone";
 
     // Below the music of the first page: "Adjust spacing..." opens the sheet
     // on the first page's vertical spacing; the header takes all the room
@@ -259,19 +284,14 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUnd
 
     EXPECT_TRUE(messages.empty());
 
-    // Undo takes the format changes back (one "reformat" step: consecutive
-    // changes of one kind merge), redo brings them again.
-    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "a format change is undoable";
+    // A confirmed format change clears the undo history: the typed rests
+    // cannot be taken back any more, nor the change itself.
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::EditUndo)) << "the history is cleared";
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    PumpPosted();
-    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(0), before.SystemsOnPage(0));
-    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), before.SystemsOnPage(1));
-    EXPECT_EQ(Layout(view).Metrics().HeaderDepth(0), before.HeaderDepth(0));
-    EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(before, lines));
-    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
     PumpPosted();
     EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(0), 1);
     EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), laterSystems);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines);
     EXPECT_EQ(view->Drawer().Metrics().PageCount(), pagesNow);
 
     // Saved and opened again: the same plan.
@@ -284,6 +304,63 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesUnd
     EXPECT_EQ(reopened.SystemsOnPage(0), 1);
     EXPECT_EQ(reopened.SystemsOnPage(1), laterSystems);
     EXPECT_EQ(Layout(view).PageCount(), pagesNow);
+}
+
+// The stave-spacing increase other commands request goes through the page
+// format's apply step: the pages are planned again for the wider room, and
+// a room that leaves no system on a page offers a smaller music size
+// (16002; No keeps the score as it was).
+TEST_F(PageFormatStoryTests, AStaveSpacingIncreaseGoesThroughTheFormatApplyStep)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    ::Score& score = *view->GetScore();
+    const int lines = score.LineCount();
+    const PageMetrics before = Layout(view).Metrics();
+    const int room = Layout(view).StaveRoom().StaveMargin();
+    const int size = Layout(view).MusicSize();
+
+    messageAnswer = kAnswerYes;
+    EXPECT_TRUE(ScoreStaveSpacingIncrease(*view, score, 3, true).IsOk());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("increase the stave spacing"), std::string::npos) << messages[0];
+    EXPECT_EQ(Layout(view).StaveRoom().StaveMargin(), room + 3);
+    const PageMetrics wider = Layout(view).Metrics();
+    EXPECT_GT(wider.ScoreDepth(), before.ScoreDepth());
+    EXPECT_LT(wider.SystemsOnPage(1), before.SystemsOnPage(1));
+    EXPECT_EQ(wider.StaveWidth(), before.StaveWidth());
+    EXPECT_EQ(score.LineCount(), lines);
+    EXPECT_EQ(view->Drawer().Metrics().SystemsOnPage(1), wider.SystemsOnPage(1));
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(wider, lines));
+
+    // Far too much room for one system on a page: 16002 follows 16003.
+    const int huge = wider.PageDepth() / 4;
+    messages.clear();
+    SetMessageBoxHook([this](MessageBoxRequest& r) {
+        messages.push_back(r.text);
+        return r.text.find("smaller font size") != std::string::npos ? kAnswerNo : kAnswerYes;
+    });
+    EXPECT_FALSE(ScoreStaveSpacingIncrease(*view, score, huge, true).IsOk());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("too big to fit on the printer page"), std::string::npos) << messages[1];
+    EXPECT_EQ(Layout(view).StaveRoom().StaveMargin(), room + 3) << "No keeps the score";
+    EXPECT_EQ(Layout(view).MusicSize(), size);
+    EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), wider.SystemsOnPage(1));
+
+    // Yes: the music takes a size at which a system fits the page.
+    messages.clear();
+    SetMessageBoxHook([this](MessageBoxRequest& r) {
+        messages.push_back(r.text);
+        return kAnswerYes;
+    });
+    EXPECT_TRUE(ScoreStaveSpacingIncrease(*view, score, huge, true).IsOk());
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_LT(Layout(view).MusicSize(), size);
+    const PageMetrics& smaller = Layout(view).Metrics();
+    EXPECT_EQ(Layout(view).StaveRoom().StaveMargin(), room + 3 + huge);
+    EXPECT_GE(smaller.SystemsOnPage(0), 1);
+    EXPECT_GE(smaller.SystemsOnPage(1), 1);
+    EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(smaller, score.LineCount()));
 }
 
 TEST_F(PageFormatStoryTests, MusicFontSizeFromTheLayoutMenuRescalesThePagesAndIsSaved)
@@ -302,8 +379,12 @@ TEST_F(PageFormatStoryTests, MusicFontSizeFromTheLayoutMenuRescalesThePagesAndIs
         d.reject();
     };
     ASSERT_TRUE(app->Router().IsEnabled(cmd::LayoutMusicFont));
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditUndo));
     Trigger(cmd::LayoutMusicFont);
     EXPECT_EQ(Layout(view).MusicSize(), sizeBefore);
+    EXPECT_EQ(view->GetScore()->LineCount(), lines);
+    EXPECT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "a cancelled sheet keeps the history";
+    EXPECT_TRUE(messages.empty());
 
     // A smaller music size keeps the stave's cells; the page holds more.
     int shownPage = -1;
@@ -329,6 +410,7 @@ TEST_F(PageFormatStoryTests, MusicFontSizeFromTheLayoutMenuRescalesThePagesAndIs
     EXPECT_EQ(view->GetScore()->LineCount(), lines);
     EXPECT_EQ(view->Drawer().Metrics().PageCount(), PlannedPages(after, lines));
     EXPECT_EQ(Layout(view).Drawer().Metrics().UnitY(), cell.y) << "the layout drawer takes the new size";
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::EditUndo)) << "a confirmed change clears the history";
 
     const PageMetrics saved = after;
     view = SaveAndReopen(view, "font.sx");

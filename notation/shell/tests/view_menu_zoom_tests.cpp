@@ -528,7 +528,7 @@ TEST_F(ViewMenuZoomTests, PageFormatNarrowsTheStavesAndThePagesAreReplanned)
     EXPECT_EQ(view->Drawer().Metrics().StaveWidth() * layout->Metrics().ScaleFactors().cx,
         widthAfter * view->Drawer().Metrics().ScaleFactors().cx)
         << "the view's staves follow the plan";
-    EXPECT_TRUE(app->Router().IsEnabled(cmd::EditUndo)) << "a format change is one undoable step";
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::EditUndo)) << "a confirmed format change clears the undo history";
 
     // The margins entry of the left margin's context menu opens the same sheet.
     int sheets = 0;
