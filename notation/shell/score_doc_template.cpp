@@ -4,7 +4,6 @@
 #include "notation/model/app_services.h"
 
 #include "notation/document/score_creation.h"
-#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/splash_window.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
@@ -94,13 +93,8 @@ CSxwView* SxwDocTemplate::AddView(CSxwDoc& document)
     EndSplashOnFirstPaint(*view);
     if (AppServices* services = InstalledAppServices()) {
         const int origin = static_cast<int>(services->CreateMode());
-        if (origin == ScoreOrigin::kFile) {
+        if (origin == ScoreOrigin::kFile)
             view->UseStoredViewFont();
-            // A score read from a file prints its empty staves to the bottom
-            // of its last page.
-            if (PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore()))
-                layout->Drawer().SetPrintsEmptyStaves(true);
-        }
         SetUpForScore(*view, origin);
     }
     if (maximised) {

@@ -1,8 +1,8 @@
 // What lies below the last line of music, on the real main window: the view
 // always shows the empty staves of its pages as writing space; printing
-// leaves them out for a new score and prints them to the bottom of the page
-// for a score read from a file. The layout drawer keeps those settings when
-// it is rebuilt for the device it prints on.
+// leaves them out, for a new score and for a score read from a file alike.
+// The layout drawer keeps its settings when it is rebuilt for a new page
+// plan or the device it prints on.
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/render/score_drawer.h"
 #include "notation/res/command_ids.h"
@@ -78,7 +78,7 @@ protected:
 
 } // namespace
 
-TEST_F(EmptyStavesStoryTests, AnOpenedScorePrintsItsEmptyStavesANewOneDoesNot)
+TEST_F(EmptyStavesStoryTests, TheScreenShowsWritingSpaceThePrintTheMusicOnly)
 {
     Trigger(cmd::FileNew);
     CSxwView* view = ActiveView();
@@ -101,13 +101,14 @@ TEST_F(EmptyStavesStoryTests, AnOpenedScorePrintsItsEmptyStavesANewOneDoesNot)
     view = ActiveView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(LayoutDrawer(view), nullptr);
-    EXPECT_TRUE(LayoutDrawer(view)->PrintsEmptyStaves()) << "read from a file";
+    EXPECT_FALSE(LayoutDrawer(view)->PrintsEmptyStaves()) << "read from a file";
     EXPECT_TRUE(LayoutDrawer(view)->IsJustified());
     EXPECT_TRUE(view->Drawer().PrintsEmptyStaves()) << "the screen is the same for both";
 
     // A new page plan (the page format's OK) and printing rebuild the layout
-    // drawer: it keeps both settings, a changed justification too.
+    // drawer: it keeps both settings as they were changed.
     LayoutDrawer(view)->SetJustified(false);
+    LayoutDrawer(view)->SetPrintsEmptyStaves(true);
     PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
     const PageMetrics plan = layout->Metrics();
     const CScoreDrawer* before = &layout->Drawer();
