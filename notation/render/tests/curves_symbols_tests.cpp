@@ -540,7 +540,7 @@ TEST_F(CurvesTests, InnerStemsMeetTheBeam)
         for (const Segment& g : lines)
             (g.Vertical() ? stems : beams).push_back(g);
         ASSERT_FALSE(beams.empty());
-        ASSERT_EQ(stems.size() >= 4, true) << lines.size();
+        ASSERT_GE(stems.size(), 4u) << "a stem for every note";
         // The edge of the beam band that faces away from the heads: the line
         // through the stem tips.
         const auto beamY = [&](int x) {
