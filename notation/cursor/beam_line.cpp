@@ -111,6 +111,45 @@ int BeamLine::Distance(int dt, int stepDistance, int noteOffset, int factor) con
     return static_cast<int>(g / width);
 }
 
+BeamStemContext BeamLine::ContextAt(int dt, int y, int extra, int scale, int headShape) const
+{
+    const int d = Distance(dt, y, extra, scale);
+    BeamStemContext c;
+    c.length = d < 0 ? -d : d;
+    c.scale = scale <= 0 ? 1 : scale;
+    c.up = d >= 0 ? 1 : 0;
+    c.headShape = headShape;
+    return c;
+}
+
+BeamStemContext BeamLine::NoteContext(const ITM& note, int timePosition, int step, int scale) const
+{
+    int y = 0;
+    int shape = 0;
+    int flag = 1;
+    if (!chordBeam) {
+        y = step - startStep;
+        shape = ItmNoteHeadShape(&note);
+        flag = ItemIsChordSymbol(&note.word) ? 1 : ItemInfoSty1(&note.info);
+    }
+    BeamStemContext c = ContextAt(timePosition - startTime, y, ItemInfoOffset(&note.info), scale, shape);
+    c.small = graceBeam;
+    c.noteFlag = flag != 0 ? 1 : 0;
+    return c;
+}
+
+int BeamLine::StemStart(int timePosition, int scale) const
+{
+    return Distance(timePosition - startTime, -startStep, 0, scale);
+}
+
+bool BeamLine::Init(const STATE& start, const STATE& end, bool tip)
+{
+    startItem.word = NOTE {};
+    endItem.word = NOTE {};
+    return Build(start, end, tip);
+}
+
 bool BeamLine::StartIsSmall() const
 {
     if (chordBeam)

@@ -18,6 +18,19 @@
 class ItemHandle;
 class STATE;
 
+// The stem context of a note that meets a beam line: how long its stem is
+// (in the scale's units), the scale itself, which way it points, and the
+// head the stem stands on.
+struct BeamStemContext {
+    std::int32_t length = 0; // magnitude of the distance to the line
+    std::int32_t reserved = 0;
+    std::int32_t scale = 1; // units per stave step (1: stave steps)
+    std::int32_t up = 1; // 1 when the line lies at or above the head
+    std::int32_t headShape = 0;
+    std::int32_t small = 0; // small (grace-size) head
+    std::int32_t noteFlag = 0; // small symbol set: sty1, or a chord-symbol line
+};
+
 class BeamLine {
 public:
     // An empty record: span 0, both end items the null item.
@@ -53,6 +66,23 @@ public:
     // (rise x (10 dt + noteOffset - startOffset) + (startLength - stepDistance)
     // x width) x factor (when not 0) / width, truncated toward zero.
     int Distance(int dt, int stepDistance, int noteOffset, int factor) const;
+    // The stem context of a stem at dt positions after the start, y stave
+    // steps above the start item, extra tenths of offset: its length is
+    // |Distance|, its direction up when the distance is 0 or more; scale 0 or
+    // less is stored as 1.
+    BeamStemContext ContextAt(int dt, int y, int extra, int scale, int headShape) const;
+    // The stem context of a note of the group at a time position and stave
+    // step: the step is taken relative to the start step, the extra offset is
+    // the note's info offset; the small head is the grace-group flag and the
+    // note flag the note's sty1. A chord-symbol line takes step 0, head shape
+    // 0 and note flag 1.
+    BeamStemContext NoteContext(const ITM& note, int timePosition, int step, int scale) const;
+    // Distance (timePosition - startTime, -startStep, 0, scale).
+    int StemStart(int timePosition, int scale) const;
+    // Resets both end items to the null item, then builds from the two
+    // positions.
+    bool Init(const STATE& start, const STATE& end, bool tipMode);
+
     // Whether the start (end) item is small: true for a chord beam, false
     // for a grace beam, else its `sty1`.
     bool StartIsSmall() const;

@@ -219,6 +219,26 @@ DrawPosition CScoreDrawer::BeamGroupEnds(const STATE& first, const STATE& last, 
     return firstPos;
 }
 
+NoteContext CScoreDrawer::InnerStemContext(const ItemHandle& note, const BeamLine& line) const
+{
+    // The inner stems end on the straight line between the two end stems,
+    // whatever length the note itself stores.
+    NoteContext ctx = StemContext(note);
+    const ITM* item = note.ref.Item();
+    if (item == nullptr || line.span == 0)
+        return ctx;
+    const int u = metrics_.UnitY();
+    const BeamStemContext beam = line.NoteContext(*item, note.context.timePosition, note.StaveStep(), u);
+    ctx.stemLength = beam.length;
+    ctx.scale = beam.scale;
+    ctx.direction = beam.up;
+    ctx.headShape = beam.headShape;
+    ctx.smallHead = beam.small;
+    ctx.smallSet = beam.noteFlag;
+    ctx.longerStem = 0;
+    return ctx;
+}
+
 void CScoreDrawer::DrawInnerStems(
     const STATE& first, const STATE& last, const BeamLine& line, DrawPosition bar)
 {
@@ -235,7 +255,7 @@ void CScoreDrawer::DrawInnerStems(
             else
                 h.ref.ToMainItem();
             const DrawPosition p = CellItemPosition(h, CursorItemPosition(c, bar));
-            const NoteContext ctx = StemContext(h);
+            const NoteContext ctx = InnerStemContext(h, line);
             if ((mask & 0xCu) != 0)
                 DrawStem(ctx, p);
             if ((mask & 0x20u) != 0 && ctx.MarkCount() > 0)

@@ -209,7 +209,8 @@ int CScoreDrawer::DrawStem(const NoteContext& note, DrawPosition p)
     const unsigned head = note.smallHead != 0 ? 101u : 4u;
     const unsigned set = note.SymbolSet();
     const int u = metrics_.UnitY();
-    const int length = (note.stemLength + (note.longerStem != 0 ? 1 : 0)) * u;
+    const int scale = note.scale > 1 ? note.scale : 1;
+    const int length = note.stemLength * u / scale + (note.longerStem != 0 ? u : 0);
     if (note.smallHead != 0)
         p.offset -= SymbolOrigin(head, set).x;
     if (note.StemUp())

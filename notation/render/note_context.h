@@ -23,6 +23,10 @@ struct NoteContext {
     std::int32_t smallHead = 0;
     std::int32_t smallSet = 0;
     std::int32_t longerStem = 0;
+    // Units of stemLength per stave step: 1 for a length in stave steps, the
+    // vertical unit for a length already in device units (a stem measured
+    // to a beam line).
+    std::int32_t scale = 1;
     // Vertical offset of each mark from the note in device units (negative
     // above); meaningful only where the mark's bit in `markBits` is set.
     std::array<std::int32_t, kMarkCount> markOffsets {};

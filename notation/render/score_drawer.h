@@ -560,6 +560,9 @@ public:
     // Draws the stems (and marks) of the two end notes; the first note's position.
     DrawPosition BeamGroupEnds(const STATE& first, const STATE& last, DrawPosition bar);
     void DrawInnerStems(const STATE& first, const STATE& last, const BeamLine& line, DrawPosition bar);
+    // The stem context of a note inside a beamed group, its stem measured to
+    // the group's beam line.
+    NoteContext InnerStemContext(const ItemHandle& note, const BeamLine& line) const;
     void DrawPrimaryBeam(const BeamLine& line, DrawPosition firstTip, DrawPosition lastTip);
     void DrawSecondaryBeams(
         const STATE& first, const STATE& last, const BeamLine& line, DrawPosition firstTip, DrawPosition lastTip);

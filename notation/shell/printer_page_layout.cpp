@@ -67,6 +67,8 @@ PrinterPageLayout::PrinterPageLayout(const PrinterPageLayout& other, ScoreLayout
     if (other.fileSettings_)
         fileSettings_ = std::make_unique<PageSettings>(*other.fileSettings_);
     RederiveDrawer();
+    if (other.drawer_)
+        KeepDrawerModes(other.drawer_->ModeWord());
 }
 
 bool PrinterPageLayout::UseDevice(const CDeviceCaps& device)
@@ -106,6 +108,12 @@ void PrinterPageLayout::DeleteMusicFont()
         drawer_->DeleteMusicFont();
 }
 
+void PrinterPageLayout::KeepDrawerModes(std::uint32_t modeWord)
+{
+    drawer_->SetJustified((modeWord & 1u) != 0);
+    drawer_->SetPrintsEmptyStaves((modeWord & 2u) == 0);
+}
+
 void PrinterPageLayout::RederiveDrawer()
 {
     // The score's structure may have changed since the plan was made (a new
@@ -113,7 +121,13 @@ void PrinterPageLayout::RederiveDrawer()
     // systems a page holds.
     metrics_.ComputePagePlan();
     metrics_.SetLineCount(score_->LineCount());
+    // The drawer is rebuilt for the plan or the device, but whether lines are
+    // justified and empty staves printed are the score's settings.
+    const std::uint32_t modes = drawer_ ? drawer_->ModeWord() : 0u;
+    const bool hadDrawer = drawer_ != nullptr;
     drawer_ = std::make_unique<CScoreDrawer>(nullptr, metrics_, printer_, musicSize_);
+    if (hadDrawer)
+        KeepDrawerModes(modes);
     const int pages = PageCount();
     metrics_.SetPageCount(pages);
     drawer_->Metrics().SetPageCount(pages);

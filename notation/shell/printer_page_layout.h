@@ -12,6 +12,7 @@
 #include "notation/render/device_caps.h"
 #include "notation/render/page_metrics.h"
 
+#include <cstdint>
 #include <memory>
 
 class CScoreDrawer;
@@ -72,6 +73,10 @@ public:
     int PageCount() const;
 
 private:
+    // Gives the layout drawer the justification and empty-stave bits of a
+    // mode word.
+    void KeepDrawerModes(std::uint32_t modeWord);
+
     ScoreLayout* score_;
     CDeviceCaps printer_;
     PageMetrics metrics_;

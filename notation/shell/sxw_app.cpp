@@ -245,8 +245,13 @@ bool CSxwApp::OpenDocumentFile(const std::string& path)
         const bool atOnce = commandLine_.IsPlay() || commandLine_.IsPrint() || commandLine_.IsPrintTo();
         if (!frame_->Imports().OpenMidiFile(path, atOnce))
             return false;
-    } else if (!template_->OpenDocumentFile(path))
-        return false;
+    } else {
+        // However it was asked for (menu, recent list, command line, a
+        // dropped file), the view sets itself up for a score read from a file.
+        newDocumentMode_ = kNewFromFile;
+        if (!template_->OpenDocumentFile(path))
+            return false;
+    }
     recentFiles_.Add(path);
     return true;
 }

@@ -355,3 +355,96 @@ TEST(StateStemTests, ARestStandsInForANoteOfItsNeighboursValue)
         EXPECT_EQ(static_cast<int>(field::typ.Get(proxy.word.w)), k.value) << k.before << " and " << k.after;
     }
 }
+
+namespace {
+
+// Ends 5 tenths right of their heads, two positions apart (width 20), the
+// line rising 4 steps from 10 steps above the start head.
+BeamLine SampleBeamLine()
+{
+    BeamLine line;
+    line.span = 2;
+    line.startOffset = 5;
+    line.endOffset = 5;
+    line.rise = 4;
+    line.startLength = 10;
+    line.startTime = 100;
+    line.startStep = 3;
+    return line;
+}
+
+} // namespace
+
+TEST(BeamLineStemTests, StemContextsMeasureToTheLine)
+{
+    const BeamLine line = SampleBeamLine();
+    struct Case {
+        int dt, y, extra, scale;
+        int length, scaleOut, up;
+    };
+    const Case cases[] = {
+        { 1, 8, 0, 0, 3, 1, 1 }, // (4 x 5 + 2 x 20) / 20
+        { 1, 8, 0, 6, 18, 6, 1 }, // scaled before the division: 360 / 20
+        { 0, 20, 5, 1, 10, 1, 0 }, // the line below the head: a down stem
+        { 2, 14, 5, -3, 0, 1, 1 }, // on the line: length 0, counted as up
+        { 1, 8, 10, 0, 5, 1, 1 }, // the note's own offset moves along the line
+    };
+    for (const Case& k : cases) {
+        const BeamStemContext ctx = line.ContextAt(k.dt, k.y, k.extra, k.scale, 2);
+        EXPECT_EQ(ctx.length, k.length) << k.dt << "," << k.y << "," << k.extra << "," << k.scale;
+        EXPECT_EQ(ctx.scale, k.scaleOut) << k.scale;
+        EXPECT_EQ(ctx.up, k.up) << k.y;
+        EXPECT_EQ(ctx.headShape, 2);
+    }
+    BeamLine flat = line;
+    flat.span = 0;
+    EXPECT_EQ(flat.ContextAt(1, 8, 0, 0, 0).length, 0) << "a line without length has no distances";
+
+    EXPECT_EQ(line.StemStart(101, 0), line.Distance(1, -3, 0, 0));
+    EXPECT_EQ(line.StemStart(100, 0), 12) << "(4 x -5 + 13 x 20) / 20";
+}
+
+TEST(BeamLineStemTests, NoteContextsTakeTheNotesStepOffsetAndKind)
+{
+    BeamLine line = SampleBeamLine();
+    ITM note { NoteWord(1, kQuaver), ItemInfo {} };
+    ItemInfoSetOffset(&note.info, 10);
+    note.info.w1 = infofield::sty1.Set(note.info.w1, 1u);
+
+    // Step 11 is 8 above the start step; the offset 10 counts.
+    BeamStemContext ctx = line.NoteContext(note, 101, 11, 0);
+    EXPECT_EQ(ctx.length, 5);
+    EXPECT_EQ(ctx.noteFlag, 1) << "sty1";
+    EXPECT_EQ(ctx.small, 0);
+
+    line.graceBeam = 1;
+    note.info.w1 = infofield::sty1.Set(note.info.w1, 0u);
+    ctx = line.NoteContext(note, 101, 11, 0);
+    EXPECT_EQ(ctx.small, 1) << "a grace group draws small heads";
+    EXPECT_EQ(ctx.noteFlag, 0);
+
+    // A chord-symbol line is horizontal in steps: the step is ignored.
+    line.graceBeam = 0;
+    line.chordBeam = 1;
+    line.rise = 0;
+    ctx = line.NoteContext(note, 101, 40, 0);
+    EXPECT_EQ(ctx.length, 10);
+    EXPECT_EQ(ctx.up, 1);
+    EXPECT_EQ(ctx.noteFlag, 1);
+}
+
+TEST(BeamLineStemTests, InitForgetsTheOldEndsWhenNothingCanBeBuilt)
+{
+    auto score = MakeScore({ OneBar({ Joined(q, true), q, c, c, c }) }, { 0 });
+    STATE a(score.get(), 0);
+    a.MoveToCell(2, 0);
+    STATE b(score.get(), 0);
+    b.MoveToCell(3, 0);
+    BeamLine line;
+    ASSERT_TRUE(line.Init(a, b, false));
+    EXPECT_NE(line.startItem.word.w, kNullItem);
+    EXPECT_FALSE(line.Init(b, a, false));
+    EXPECT_EQ(line.span, 0);
+    EXPECT_EQ(line.startItem.word.w, kNullItem);
+    EXPECT_EQ(line.endItem.word.w, kNullItem);
+}

@@ -517,6 +517,49 @@ TEST_F(CurvesTests, BeamGroups)
     EXPECT_EQ(spans.size(), 2u) << "the primary beam and a shorter stub";
 }
 
+// The inner stems of a group end on the line between the end stems, whatever
+// length the inner notes store.
+TEST_F(CurvesTests, InnerStemsMeetTheBeam)
+{
+    for (const bool up : { true, false }) {
+        SCOPED_TRACE(up ? "stems up" : "stems down");
+        std::unique_ptr<Score> s = Beamed({ kQuaver, kQuaver, kQuaver, kQuaver });
+        // Ends 7 steps long; the inner notes store lengths that miss the beam.
+        const int stored[] = { 7, 0, 12, 7 };
+        for (int i = 0; i < 4; ++i) {
+            ItemInfo& info = s->StrandAt(0).CellAtChecked(2 + i)->item.info;
+            info.w1 = infofield::tDrn.Set(infofield::tLen.Set(info.w1, stored[i]), up ? 0u : 1u);
+        }
+        UseScore(std::move(s));
+        STATE first = At(2);
+        STATE last = At(5);
+        ASSERT_EQ(drawer->DrawBeamGroup(first, last, DrawPosition { 0, 200, 0 }), 1);
+        const std::vector<Segment> lines = Segments(All());
+        std::vector<Segment> beams;
+        std::vector<Segment> stems;
+        for (const Segment& g : lines)
+            (g.Vertical() ? stems : beams).push_back(g);
+        ASSERT_FALSE(beams.empty());
+        ASSERT_GE(stems.size(), 4u) << "a stem for every note";
+        // The edge of the beam band that faces away from the heads: the line
+        // through the stem tips.
+        const auto beamY = [&](int x) {
+            int best = up ? INT_MAX : INT_MIN;
+            for (const Segment& b : beams) {
+                if (b.x1 == b.x2)
+                    continue;
+                const int y = b.y1 + (b.y2 - b.y1) * (x - b.x1) / (b.x2 - b.x1);
+                best = up ? std::min(best, y) : std::max(best, y);
+            }
+            return best;
+        };
+        for (const Segment& stem : stems) {
+            const int tip = up ? std::min(stem.y1, stem.y2) : std::max(stem.y1, stem.y2);
+            EXPECT_LE(std::abs(tip - beamY(stem.x1)), 1) << "stem at x " << stem.x1;
+        }
+    }
+}
+
 TEST_F(CurvesTests, SpanMarkersAreForTheScreenOnly)
 {
     CPT marker(ITM { NOTE(0xF0000101u), ItemInfo {} });

@@ -1,0 +1,124 @@
+// What lies below the last line of music, on the real main window: the view
+// always shows the empty staves of its pages as writing space; printing
+// leaves them out, for a new score and for a score read from a file alike.
+// The layout drawer keeps its settings when it is rebuilt for a new page
+// plan or the device it prints on.
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/render/score_drawer.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class EmptyStavesStoryTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShellTestApp();
+        ResetProfile();
+        root = FreshFolder("empty-staves");
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog)) {
+                newScore->accept();
+                return newScore->result();
+            }
+            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
+                files->selectFile(QString::fromStdString(savePath));
+                return static_cast<int>(QDialog::Accepted);
+            }
+            return static_cast<int>(QDialog::Rejected);
+        });
+        SetMessageBoxHook([](MessageBoxRequest&) { return kAnswerNo; });
+        frame = StartShownApplication(app, root);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->ExitInstance();
+        app.reset();
+        SetModalHook({});
+        SetMessageBoxHook({});
+    }
+    void Trigger(UINT id)
+    {
+        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
+        action->trigger();
+        PumpPosted();
+    }
+    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+    static CScoreDrawer* LayoutDrawer(CSxwView* view)
+    {
+        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+        return layout != nullptr ? &layout->Drawer() : nullptr;
+    }
+
+    std::filesystem::path root;
+    std::string savePath;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(EmptyStavesStoryTests, TheScreenShowsWritingSpaceThePrintTheMusicOnly)
+{
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Space); // a note, so the file holds music
+    PumpPosted();
+    ASSERT_NE(LayoutDrawer(view), nullptr);
+    EXPECT_FALSE(LayoutDrawer(view)->PrintsEmptyStaves()) << "a new score prints its music only";
+    EXPECT_TRUE(view->Drawer().PrintsEmptyStaves()) << "the screen shows the writing space";
+
+    savePath = (root / "opened.sx").string();
+    Trigger(cmd::FileSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(savePath));
+    view->parentWidget()->close();
+    PumpPosted();
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 0);
+
+    ASSERT_TRUE(app->OpenDocumentFile(savePath));
+    PumpPosted();
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(LayoutDrawer(view), nullptr);
+    EXPECT_FALSE(LayoutDrawer(view)->PrintsEmptyStaves()) << "read from a file";
+    EXPECT_TRUE(LayoutDrawer(view)->IsJustified());
+    EXPECT_TRUE(view->Drawer().PrintsEmptyStaves()) << "the screen is the same for both";
+
+    // A new page plan (the page format's OK) and printing rebuild the layout
+    // drawer: it keeps both settings as they were changed.
+    LayoutDrawer(view)->SetJustified(false);
+    LayoutDrawer(view)->SetPrintsEmptyStaves(true);
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    const PageMetrics plan = layout->Metrics();
+    const CScoreDrawer* before = &layout->Drawer();
+    layout->ApplyPlan(plan);
+    ASSERT_NE(&layout->Drawer(), before) << "the drawer was rebuilt";
+    EXPECT_TRUE(LayoutDrawer(view)->PrintsEmptyStaves());
+    EXPECT_FALSE(LayoutDrawer(view)->IsJustified());
+    const std::filesystem::path pdf = root / "opened.pdf";
+    ASSERT_TRUE(view->PrintToPdf(pdf.string()));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(LayoutDrawer(view)->PrintsEmptyStaves());
+    EXPECT_FALSE(LayoutDrawer(view)->IsJustified());
+}
