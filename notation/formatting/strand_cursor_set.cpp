@@ -98,6 +98,31 @@ int RemovalRank(const LNK* cell, int excess)
     return CellHasVisibleRest(cell) ? 2 : 1;
 }
 
+// The time of the bar from `from` to its bar line `to` when it is fitted to
+// `length`. Empty cells have no item to carry their time, so theirs is
+// measured by the stored steps, which once the score has been laid out hold
+// room besides the music (or leave an empty cell at its note's time). The
+// empty time is therefore counted only up to what the music leaves of the
+// bar: empty time never makes a bar long, so a repaired bar measures full
+// again and no note goes for room. -1 when `to` cannot be reached.
+int FittedBarTime(const ItemCursor& from, const ItemCursor& to, int length)
+{
+    const Strand* strand = from.GetStrand();
+    if (strand == nullptr || strand != to.GetStrand() || from.Index() < 0 || to.Index() < from.Index()
+        || to.Index() >= strand->Count())
+        return -1;
+    int music = 0;
+    int empty = 0;
+    bool inMultiplet = false;
+    for (int k = from.Index(); k < to.Index(); ++k) {
+        const LNK* cell = &strand->CellAt(k);
+        const bool isEmpty = !inMultiplet && cell->next == nullptr && ItemIsNullItem(&cell->item.word);
+        const int passed = PassedMusicalLength(*strand, k, inMultiplet);
+        (isEmpty ? empty : music) += passed;
+    }
+    return music + std::min(empty, std::max(0, length - music));
+}
+
 int MainBarlinesUpTo(const ItemCursor& c)
 {
     const Strand* strand = c.GetStrand();
@@ -132,7 +157,7 @@ bool FitBarLength(const ItemCursor& cursor, int length)
     const ItemCursor end = NextMainBarline(cursor);
     if (strand == nullptr || !end.IsValid())
         return false;
-    const int barTime = MusicalTimeBetween(cursor, end);
+    const int barTime = FittedBarTime(cursor, end, length);
     const int excess = barTime - length;
     if (excess == 0 || barTime < 0)
         return false;

@@ -269,3 +269,92 @@ TEST(ScoreChecksTests, CancelledStepsAreSkippedAndTheOthersRun)
         << "no renumbering after a cancelled alignment";
     EXPECT_EQ(text, "") << "the clef and beats checks ran and found nothing";
 }
+
+namespace {
+
+// A one-part 4/4 score whose bars hold notes of the given values (4 a
+// crotchet, 2 a minim, 1 a semibreve), each bar closed by a main bar line.
+std::unique_ptr<Score> RepairScore(const std::vector<std::string>& bars)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (const std::string& bar : bars) {
+        int pitch = 1;
+        for (char value : bar)
+            b.Note(pitch++, value == '1' ? 1 : value == '2' ? kMinim : kCrotchet);
+        b.Bar(kTreble, 0, Time(4, 4));
+    }
+    b.End(kTreble, 0, Time(4, 4));
+    return MakeScore({ b.Build() }, { 0 });
+}
+
+// The bars of the first strand as written: a digit per note (its value), a
+// dot per empty cell, a bar line as "|".
+std::string RepairShape(const Score& score)
+{
+    std::string shape;
+    for (const LNK& cell : score.StrandAt(0)) {
+        if (CellHasMainBarline(&cell))
+            shape += '|';
+        else if (CellHasNote(&cell))
+            shape += std::to_string(64 / std::max(1, CellDuration(&cell)));
+        else if (cell.next == nullptr && ItemIsNullItem(&cell.item.word))
+            shape += '.';
+    }
+    return shape;
+}
+
+// Every cell's stored step and item words, to see that nothing moved.
+std::vector<std::vector<std::uint32_t>> RepairCells(const Score& score)
+{
+    std::vector<std::vector<std::uint32_t>> cells;
+    for (const LNK& cell : score.StrandAt(0)) {
+        std::vector<std::uint32_t> words { static_cast<std::uint32_t>(CellStoredDuration(&cell)) };
+        for (const CPT* node = &cell; node != nullptr; node = node->next)
+            words.push_back(node->item.word.w);
+        cells.push_back(std::move(words));
+    }
+    return cells;
+}
+
+} // namespace
+
+// The repair is run, the score laid out (as the reformat command does) and
+// the repair run again: the second run finds a sound score, changes nothing
+// and lists nothing, and no run drops a note the fitting does not drop.
+TEST(ScoreChecksTests, RepairingTwiceChangesNothingMore)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> bars;
+        std::string corrected;
+        std::string shape; // after the first repair
+    };
+    const std::vector<Case> cases {
+        { "short bar in the middle", { "44444", "444", "22" }, "1, 2", "4444|444.|22|" },
+        { "overlong bar is emptied", { "444444", "4444" }, "1", ".|4444|" },
+        { "overlong and short bars", { "444444", "444", "22" }, "1, 2", ".|444.|22|" },
+        { "correct score", { "4444", "22", "1" }, "", "4444|22|1|" },
+        { "last bar short", { "4444", "22", "44" }, "3", "4444|22|44.|" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto score = RepairScore(c.bars);
+        std::string first;
+        CheckScore(*score, &first, 40, 0);
+        EXPECT_EQ(first, c.corrected);
+        EXPECT_EQ(RepairShape(*score), c.shape);
+        FormatScore(*score);
+
+        for (int run = 2; run <= 3; ++run) {
+            SCOPED_TRACE(run);
+            const auto cells = RepairCells(*score);
+            std::string again;
+            CheckScore(*score, &again, 40, 0);
+            EXPECT_EQ(again, "") << "a repaired score has nothing to correct";
+            EXPECT_EQ(RepairCells(*score), cells) << "and nothing changes";
+            EXPECT_EQ(RepairShape(*score), c.shape);
+            FormatScore(*score);
+        }
+    }
+}

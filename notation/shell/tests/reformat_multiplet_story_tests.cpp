@@ -255,6 +255,43 @@ TEST_F(ReformatMultipletStoryTests, RepairListsTheCorrectedBarsAndUndoesInOneSte
     EXPECT_EQ(Cells(), repaired);
 }
 
+TEST_F(ReformatMultipletStoryTests, RepairingAgainKeepsEveryNoteAndSaysNothing)
+{
+    // Bar 2 short (three crotchets) after an overlong bar 1 of five or of six
+    // crotchets: the first repair lists both bars; the later ones find the
+    // empty time it added (or the emptied bar) full and drop nothing.
+    struct Case {
+        int firstBar;
+        const char* repaired;
+    };
+    for (const Case& c : { Case { 5, "3333|333|22|" }, Case { 6, "|333|22|" } }) {
+        SCOPED_TRACE(c.firstBar);
+        OpenScore([&](testmusic::StrandBuilder& b) {
+            for (int i = 0; i < c.firstBar; ++i)
+                b.Note(1 + i, kCrotchet);
+            Bar(b);
+            for (int i = 0; i < 3; ++i)
+                b.Note(2 + i, kCrotchet);
+            Bar(b);
+            b.Note(5, kMinim).Note(6, kMinim);
+            Bar(b);
+        });
+        messages.clear();
+        Key(Qt::Key_F5, Qt::ControlModifier);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "SCORIX has corrected bars: 1, 2");
+        EXPECT_EQ(Cells(), c.repaired);
+        for (int run = 2; run <= 4; ++run) {
+            Key(Qt::Key_F5, Qt::ControlModifier);
+            EXPECT_EQ(messages.size(), 1u) << "run " << run << " corrected bars again";
+            EXPECT_EQ(Cells(), c.repaired) << "run " << run;
+        }
+        view->Document().SetModifiedFlag(false);
+        view->parentWidget()->close();
+        PumpPosted();
+    }
+}
+
 TEST_F(ReformatMultipletStoryTests, TheMainFrameRequestReformatsTheActiveScore)
 {
     OpenScore([](testmusic::StrandBuilder& b) {
