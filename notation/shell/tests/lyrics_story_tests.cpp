@@ -27,6 +27,7 @@
 #include "platform/ui/command_actions.h"
 #include "platform/ui/command_router.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
 #include "shell_test_support.h"
 
@@ -878,4 +879,45 @@ TEST_F(LyricsStoryTests, AFaceChosenInTheLyricBarBecomesTheLyricFont)
     LOGFONT kept {};
     view->GetScore()->LyricLogFont(kept, false, false);
     EXPECT_EQ(std::string(kept.lfFaceName), std::string(old.lfFaceName)) << "nothing without the editor";
+}
+
+// File > Print setup while a syllable is being typed: the caret is hidden
+// while the dialog is up, and the editor keeps its text, cursor and focus.
+TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("can");
+    Key(Qt::Key_Left);
+    ASSERT_EQ(view->Editor().cursorPosition(), 2);
+    const int shown = view->Caret().ShowCount();
+
+    int shownDuring = shown;
+    onDialog = [&](QDialog& dialog) {
+        shownDuring = view->Caret().ShowCount();
+        dialog.show(); // the dialog takes the keyboard
+        QApplication::setActiveWindow(&dialog);
+        dialog.setFocus();
+        QApplication::processEvents();
+        dialog.accept();
+        return dialog.result();
+    };
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::FilePrintSetup));
+    Trigger(cmd::FilePrintSetup);
+    onDialog = {};
+    ResetPrintPageLayout();
+    QApplication::setActiveWindow(frame); // the window manager's part once the dialog is gone
+    PumpPosted();
+
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back(), "Page Setup");
+    EXPECT_LT(shownDuring, shown) << "the caret is hidden while the dialog is up";
+    EXPECT_EQ(view->Caret().ShowCount(), shown);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().text(), "can");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2);
+    EXPECT_EQ(Focus(), &view->Editor());
 }
