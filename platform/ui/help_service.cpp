@@ -45,17 +45,6 @@ std::unique_ptr<ContextHelpFilter>& ActiveContextHelp()
     return filter;
 }
 
-void LeaveContextHelpMode()
-{
-    if (!ActiveContextHelp())
-        return;
-    QApplication::restoreOverrideCursor();
-    if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::instance()->removeEventFilter(ActiveContextHelp().get());
-    // The filter may be running: it is deleted once control returns to the event loop.
-    ActiveContextHelp().release()->deleteLater();
-}
-
 // The command under a click: a menu's item or a tool button's action.
 unsigned CommandUnderClick(QObject* watched, const QMouseEvent& click)
 {
@@ -96,6 +85,17 @@ bool ContextHelpFilter::eventFilter(QObject* watched, QEvent* event)
 
 constexpr unsigned kHelpMessageStyle = kMbOkButton | kMbWarningIcon;
 } // namespace
+
+void LeaveContextHelpMode()
+{
+    if (!ActiveContextHelp())
+        return;
+    QApplication::restoreOverrideCursor();
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeEventFilter(ActiveContextHelp().get());
+    // The filter may be running: it is deleted once control returns to the event loop.
+    ActiveContextHelp().release()->deleteLater();
+}
 
 HelpRequest ParseHelpRequest(const std::string& helpFile, std::uint32_t context, unsigned command)
 {

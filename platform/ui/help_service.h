@@ -38,5 +38,7 @@ HelpViewerHook SetHelpViewerHook(HelpViewerHook hook);
 // key) leaves the mode without a call. The click itself does nothing else.
 // A mode already active is left first.
 void EnterContextHelpMode(std::function<void(unsigned commandId)> pick);
+// Leaves context-help mode without a call (nothing when it is not active).
+void LeaveContextHelpMode();
 // Whether context-help mode is active.
 bool InContextHelpMode();
