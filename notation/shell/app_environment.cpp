@@ -3,6 +3,7 @@
 #include "fontlib/sxw_font_api.h"
 #include "notation/shell/import_modules.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/help_service.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -93,7 +94,7 @@ std::string SystemAppEnvironment::HelpFilePath()
     return ProgramFilePath() + ".hlp";
 }
 
-bool SystemAppEnvironment::ShowHelp(std::uint32_t, unsigned, const std::string&)
+bool SystemAppEnvironment::ShowHelp(std::uint32_t context, unsigned command, const std::string& helpFile)
 {
-    return false; // no help system is installed with the program
+    return ShowHelpFile(helpFile, context, command, QApplication::activeWindow());
 }

@@ -1,5 +1,7 @@
 #include "notation/shell/device_metrics.h"
 
+#include "platform/ui/print_setup.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -56,6 +58,7 @@ std::optional<DeviceMetrics> QtDefaultPrinter()
     if (info.isNull())
         return std::nullopt;
     QPrinter printer(info, QPrinter::HighResolution);
+    ApplyPrintPageLayout(printer);
     const int dpiX = printer.logicalDpiX();
     const int dpiY = printer.logicalDpiY();
     if (dpiX <= 0 || dpiY <= 0)

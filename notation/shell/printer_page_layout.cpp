@@ -6,6 +6,7 @@
 #include "notation/render/score_drawer.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/paged_dc.h"
+#include "platform/ui/print_setup.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,7 +31,7 @@ CDeviceCaps PdfDeviceCaps()
     // Measured from a PDF device context as print jobs make it (nothing is
     // written before a document starts).
     const std::string unused = (std::filesystem::temp_directory_path() / "scorix32-page.pdf").string();
-    const std::unique_ptr<CDC> dc = CreatePdfDC(unused, PageSetup {});
+    const std::unique_ptr<CDC> dc = CreatePdfDC(unused, PrintPageSetup());
     CDeviceCaps caps;
     if (dc == nullptr)
         return caps;

@@ -13,6 +13,7 @@
 #include "notation/shell/shell_score_services.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/document/clipboard_port.h"
+#include "platform/ui/help_service.h"
 #include "platform/profile/profile.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
@@ -73,6 +74,7 @@ CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
 
 CSxwApp::~CSxwApp()
 {
+    LeaveContextHelpMode(); // its click would call this object
     instanceServer_.reset();
     frame_.reset();
     template_.reset();

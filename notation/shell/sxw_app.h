@@ -58,6 +58,7 @@ struct HelpCall {
     bool secondWindow = false; // ">Second" is appended to the help file's path
 };
 inline constexpr unsigned kHelpContext = 0x0001;
+inline constexpr unsigned kHelpIndex = 0x0003;
 inline constexpr unsigned kHelpHelpOnHelp = 0x0004;
 inline constexpr unsigned kHelpContextPopup = 0x0008;
 inline constexpr unsigned kHelpFinder = 0x000B;
@@ -173,6 +174,10 @@ private:
     void OnFileOpen();
     void OnOpenRecent(UINT id);
     void OnTipOfTheDay();
+    void OnFilePrintSetup();
+    // The help context of what is active: 0x20000 + the active window's
+    // resource (128 the frame, 129 a score window).
+    std::uint32_t ActiveHelpContext() const;
     void OnAbout();
     void StartSingleInstanceServer();
 

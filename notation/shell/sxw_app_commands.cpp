@@ -8,10 +8,18 @@
 #include "notation/shell/splash_window.h"
 #include "notation/shell/tip_dialog.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/help_service.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/print_setup.h"
 
 #include <filesystem>
 #include <unistd.h>
+
+namespace {
+// The help contexts of commands and of windows (their resource ids).
+constexpr std::uint32_t kHelpCommandBase = 0x10000;
+constexpr std::uint32_t kHelpResourceBase = 0x20000;
+} // namespace
 
 HelpCall RouteHelp(std::uint32_t context, unsigned command)
 {
@@ -100,11 +108,45 @@ void CSxwApp::BindCommands()
                 frame_->close();
         },
         plain);
-    // Printing and help come with their parts: present, disabled.
-    const auto later = withShortcut([](CCmdUI& ui) { ui.Enable(false); });
-    for (const UINT id : { cmd::FilePrintSetup, cmd::Help, cmd::HelpTopics, cmd::HelpSearch, cmd::HelpEditing,
-             cmd::HelpGettingStarted, cmd::HelpUsing, cmd::HelpContext, cmd::HelpDefault })
-        t.OnUpdate(id, later);
+    t.On(
+        cmd::FilePrintSetup, [this](UINT) { OnFilePrintSetup(); }, plain);
+    // Help: the active window's context (F1), context-help mode (Shift+F1:
+    // the next click names a command), the contents, the index, help on
+    // help, the search and two fixed topics. Every request passes WinHelp.
+    t.On(
+        cmd::Help, [this](UINT) { WinHelp(ActiveHelpContext(), kHelpContext); }, plain);
+    t.On(
+        cmd::HelpContext,
+        [this](UINT) {
+            EnterContextHelpMode([this](unsigned id) {
+                WinHelp(id != 0 ? kHelpCommandBase + id : ActiveHelpContext(), kHelpContext);
+            });
+        },
+        plain);
+    t.On(
+        cmd::HelpTopics, [this](UINT) { WinHelp(0, kHelpFinder); }, plain);
+    t.On(
+        cmd::HelpDefault, [this](UINT) { WinHelp(0, kHelpIndex); }, plain);
+    t.On(
+        cmd::HelpUsing, [this](UINT) { WinHelp(0, kHelpHelpOnHelp); }, plain);
+    t.On(
+        cmd::HelpSearch, [this](UINT) { WinHelp(0, kHelpPartialKey); }, plain); // an empty key: the search dialog
+    t.On(
+        cmd::HelpEditing, [this](UINT) { WinHelp(257, kHelpContext); }, plain);
+    t.On(
+        cmd::HelpGettingStarted, [this](UINT) { WinHelp(256, kHelpContext); }, plain);
+}
+
+std::uint32_t CSxwApp::ActiveHelpContext() const
+{
+    const bool scoreWindow = frame_ && frame_->ActiveScoreView() != nullptr;
+    return kHelpResourceBase + (scoreWindow ? 129 : 128);
+}
+
+void CSxwApp::OnFilePrintSetup()
+{
+    RunPrintSetupDialog(frame_.get());
+    ResetPrinterMetrics();
 }
 
 void CSxwApp::OnFileNew()

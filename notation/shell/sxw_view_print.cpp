@@ -11,6 +11,8 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/score_page_painting.h"
+#include "notation/shell/sxw_app.h"
+#include "notation/shell/text_entry.h"
 #include "platform/gdi/cdc.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/message_box.h"
@@ -230,4 +232,43 @@ void CSxwView::BindPrintCommands()
         always);
     commands_.On(
         kPreviewPrint, [this](UINT) { PrintDirect(); }, always);
+    // Print setup is the application's command, run with the caret hidden
+    // and the open text editor's text, cursor, selection and focus kept
+    // around the dialog.
+    commands_.On(
+        cmd::FilePrintSetup,
+        [this](UINT id) {
+            CSxwApp* app = CSxwApp::Instance();
+            if (app == nullptr)
+                return;
+            HideCaret();
+            const bool editing = IsTextEntryOpen();
+            QString text;
+            int cursor = 0, selStart = -1, selLength = 0;
+            bool focused = false;
+            if (editing) {
+                text = textEntry_->text();
+                cursor = textEntry_->cursorPosition();
+                selStart = textEntry_->selectionStart();
+                selLength = static_cast<int>(textEntry_->selectedText().size());
+                focused = textEntry_->hasFocus();
+            }
+            app->Commands().Run(id);
+            if (editing && IsTextEntryOpen()) {
+                if (textEntry_->text() != text)
+                    textEntry_->setText(text);
+                if (selStart >= 0 && selLength > 0)
+                    textEntry_->setSelection(selStart, selLength);
+                else
+                    textEntry_->setCursorPosition(cursor);
+                if (focused)
+                    textEntry_->setFocus();
+            }
+            ShowCaret();
+        },
+        [](CCmdUI& ui) {
+            CSxwApp* app = CSxwApp::Instance();
+            if (app == nullptr || !app->Commands().RunUpdate(ui))
+                ui.Enable(false);
+        });
 }

@@ -4,6 +4,7 @@
 #include "platform/gdi/paged_dc.h"
 #include "platform/gdi/pdf/qt_paged_dc.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/print_setup.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -101,10 +102,11 @@ bool RunPrintJob(PrintClient& client, PrintInfo& info, PrintDestination destinat
                 i.pdfPath = i.choosePdfPath(i.pdfPath);
             if (i.pdfPath.empty())
                 return nullptr;
-            return CreatePdfDC(i.pdfPath);
+            return CreatePdfDC(i.pdfPath, PrintPageSetup());
         };
     } else {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        ApplyPrintPageLayout(*printer);
         info.prepare = [&printer, parent](PrintInfo& i) -> std::unique_ptr<CDC> {
             printer->setDocName(QString::fromStdString(i.docName));
             printer->setFromTo(i.minPage, i.maxPage);

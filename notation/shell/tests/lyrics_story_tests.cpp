@@ -30,6 +30,7 @@
 #include "platform/ui/command_actions.h"
 #include "platform/ui/command_router.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
 #include "shell_test_support.h"
 
@@ -888,6 +889,9 @@ TEST_F(LyricsStoryTests, AFaceChosenInTheLyricBarBecomesTheLyricFont)
 // closed: every syllable is measured again in it and the music re-spaced to
 // the new widths.
 TEST_F(LyricsStoryTests, ALyricFontFromThePageFormatSheetRefitsTheSyllables)
+// File > Print setup while a syllable is being typed: the caret is hidden
+// while the dialog is up, and the editor keeps its text, cursor and focus.
+TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
 {
     std::int16_t line = -1;
     CSxwView* view = ScoreWithLyricLine(&line);
@@ -995,4 +999,36 @@ TEST_F(LyricsStoryTests, PageKeysInTheEditorScrollItsSyllableIntoView)
     EXPECT_EQ(view->Editor().text(), QStringLiteral("lalav"));
     Key(Qt::Key_Return);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lalav" }));
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("can");
+    Key(Qt::Key_Left);
+    ASSERT_EQ(view->Editor().cursorPosition(), 2);
+    const int shown = view->Caret().ShowCount();
+
+    int shownDuring = shown;
+    onDialog = [&](QDialog& dialog) {
+        shownDuring = view->Caret().ShowCount();
+        dialog.show(); // the dialog takes the keyboard
+        QApplication::setActiveWindow(&dialog);
+        dialog.setFocus();
+        QApplication::processEvents();
+        dialog.accept();
+        return dialog.result();
+    };
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::FilePrintSetup));
+    Trigger(cmd::FilePrintSetup);
+    onDialog = {};
+    ResetPrintPageLayout();
+    QApplication::setActiveWindow(frame); // the window manager's part once the dialog is gone
+    PumpPosted();
+
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back(), "Page Setup");
+    EXPECT_LT(shownDuring, shown) << "the caret is hidden while the dialog is up";
+    EXPECT_EQ(view->Caret().ShowCount(), shown);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().text(), "can");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2);
+    EXPECT_EQ(Focus(), &view->Editor());
 }

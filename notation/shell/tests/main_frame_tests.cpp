@@ -270,9 +270,7 @@ TEST_F(MainFrameTests, CloseAllStopsAtAWindowThatRefuses)
 
 TEST_F(MainFrameTests, CommandsOfLaterPartsArePresentButDisabled)
 {
-    for (const UINT id :
-        { cmd::FileImport1, cmd::Help })
-        EXPECT_FALSE(app->Router().IsEnabled(id)) << id;
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::FileImport1));
     EXPECT_FALSE(app->Router().IsEnabled(cmd::NoteEnter)) << "no score view takes it yet";
     const std::string score = (root / "score.sx").string();
     ASSERT_TRUE(WriteDemoScore(score));

@@ -163,7 +163,7 @@ std::string RecordingEnvironment::DocumentsFolder()
 bool RecordingEnvironment::ShowHelp(std::uint32_t context, unsigned command, const std::string& helpFile)
 {
     Log(log, "help " + std::to_string(context) + " " + std::to_string(command) + " " + helpFile);
-    return true;
+    return systemHelp ? SystemAppEnvironment::ShowHelp(context, command, helpFile) : true;
 }
 
 EditResult RecordingMidiPort::Connect(bool in, bool out)

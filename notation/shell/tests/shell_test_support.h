@@ -64,6 +64,7 @@ public:
     std::filesystem::path root;
     bool failFrameClass = false;
     bool failFont = false;
+    bool systemHelp = false; // help requests go to the system's help service too
     std::vector<ImportModuleRecord> modules;
 };
 

@@ -1,0 +1,44 @@
+// The help service: opens the help file a help request names, at the
+// request's context. A file path may end in ">window" (the help window to
+// show it in); the part before it is the file. The file is handed to the
+// system's viewer for its kind. When the file is not there (the program
+// ships none) a message box says so; nothing else happens. User-interface
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+struct HelpRequest {
+    std::string file; // without the ">window" suffix
+    std::string window; // the help window's name ("" for the main one)
+    std::uint32_t context = 0;
+    unsigned command = 0;
+};
+
+// Splits "file>window" into the request's file and window.
+HelpRequest ParseHelpRequest(const std::string& helpFile, std::uint32_t context, unsigned command);
+
+// Shows help for the request; true when the help file was handed to a
+// viewer. A missing file or a viewer that cannot be started gets a message
+// box (owned by `parent`) and false.
+bool ShowHelpFile(const std::string& helpFile, std::uint32_t context, unsigned command, QWidget* parent);
+
+// Replaces the hand-over to the system's viewer (tests); an empty function
+// restores it. Returns the previous replacement.
+using HelpViewerHook = std::function<bool(const HelpRequest& request)>;
+HelpViewerHook SetHelpViewerHook(HelpViewerHook hook);
+
+// Context-help mode: the cursor becomes the help cursor until the next
+// click or key. A click on a menu item or a tool-bar button calls `pick`
+// with its command id; a click elsewhere calls it with 0; Esc (or any other
+// key) leaves the mode without a call. The click itself does nothing else.
+// A mode already active is left first.
+void EnterContextHelpMode(std::function<void(unsigned commandId)> pick);
+// Leaves context-help mode without a call (nothing when it is not active).
+void LeaveContextHelpMode();
+// Whether context-help mode is active.
+bool InContextHelpMode();
