@@ -889,9 +889,6 @@ TEST_F(LyricsStoryTests, AFaceChosenInTheLyricBarBecomesTheLyricFont)
 // closed: every syllable is measured again in it and the music re-spaced to
 // the new widths.
 TEST_F(LyricsStoryTests, ALyricFontFromThePageFormatSheetRefitsTheSyllables)
-// File > Print setup while a syllable is being typed: the caret is hidden
-// while the dialog is up, and the editor keeps its text, cursor and focus.
-TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
 {
     std::int16_t line = -1;
     CSxwView* view = ScoreWithLyricLine(&line);
@@ -999,6 +996,15 @@ TEST_F(LyricsStoryTests, PageKeysInTheEditorScrollItsSyllableIntoView)
     EXPECT_EQ(view->Editor().text(), QStringLiteral("lalav"));
     Key(Qt::Key_Return);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lalav" }));
+}
+
+// File > Print setup while a syllable is being typed: the caret is hidden
+// while the dialog is up, and the editor keeps its text, cursor and focus.
+TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(view->IsTextEntryOpen());
     Type("can");
