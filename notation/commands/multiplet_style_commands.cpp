@@ -17,17 +17,6 @@ namespace {
 constexpr std::uint32_t kMultipletStyleMask = 0x60u;
 constexpr int kMultipletStyleShift = 5;
 
-// Steps the walk to the next cell of its strand; false at the cell `last`,
-// at the end of the part or when the walk cannot move.
-bool MultipletStyleStep(STATE& walk, int last)
-{
-    const int index = walk.CellIndex();
-    if (index >= last || walk.AtEndOfPart())
-        return false;
-    walk.StepForward(MoveCurrentStrandOnly);
-    return walk.CellIndex() != index;
-}
-
 // The multiplets of the range are formatted again (their brackets placed)
 // and the lines laid out; the views repaint from the range's first line.
 void MultipletStyleRelayout(EditView& view, BLOC& range, int line)
@@ -77,31 +66,8 @@ void SetMultipletBracketStyleOf(MPLTINFO* info, int style)
 
 bool SetMultipletBracketOnRange(BLOC& range, int style, bool apply)
 {
-    BLOC whole(range);
-    ExtendToMultiplets(whole);
-    const StrandScope scope(whole);
-    bool found = false;
-    for (int s = 0; s < whole.StaveCount(); ++s) {
-        if (!scope.Includes(s))
-            continue;
-        STATE walk = whole.Start();
-        walk.SelectStrand(s);
-        const int last = whole.End().StrandCellIndex(s);
-        for (;;) {
-            if (walk.AtMultipletBoundary()) {
-                found = true;
-                if (!apply)
-                    return true;
-                for (CPT* node = walk.Cell(); node != nullptr; node = node->next) {
-                    if (ItemIsMultipletStart(&node->item.word) || ItemIsMultipletEnd(&node->item.word))
-                        SetMultipletBracketStyleOf(&node->item.info, style);
-                }
-            }
-            if (!MultipletStyleStep(walk, last))
-                break;
-        }
-    }
-    return found;
+    return ForEachMultipletMarker(
+        range, apply, [style](MPLTINFO* info) { SetMultipletBracketStyleOf(info, style); });
 }
 
 EditResult SetMultipletBracket(EditView& view, int style)

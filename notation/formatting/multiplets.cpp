@@ -270,7 +270,7 @@ int FormatMultiplets(BLOC& range)
     return placed;
 }
 
-bool ToggleMultipletFlags(BLOC& range, bool apply)
+bool ForEachMultipletMarker(BLOC& range, bool apply, const std::function<void(MPLTINFO*)>& change)
 {
     BLOC whole(range);
     ExtendToMultiplets(whole);
@@ -289,7 +289,7 @@ bool ToggleMultipletFlags(BLOC& range, bool apply)
                     return true;
                 for (CPT* node = walk.Cell(); node != nullptr; node = node->next) {
                     if (ItemIsMultipletStart(&node->item.word) || ItemIsMultipletEnd(&node->item.word))
-                        MpltTogglePlacement(&node->item.info);
+                        change(&node->item.info);
                 }
                 if (walk.AtMultipletEnd())
                     walk.PlaceMultipletBracket(true);
@@ -299,6 +299,11 @@ bool ToggleMultipletFlags(BLOC& range, bool apply)
         }
     }
     return found;
+}
+
+bool ToggleMultipletFlags(BLOC& range, bool apply)
+{
+    return ForEachMultipletMarker(range, apply, [](MPLTINFO* info) { MpltTogglePlacement(info); });
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "notation/cursor/mplt_info.h"
 #include "notation/model/strand.h"
 
+#include <functional>
 #include <memory>
 
 // The hidden multiplet-start / end item carrying the information.
@@ -53,6 +54,12 @@ int FormatMultiplets(BLOC& range);
 // Without apply the first boundary found ends the search. Whether the range
 // holds a multiplet.
 bool ToggleMultipletFlags(BLOC& range, bool apply);
+// The walk under ToggleMultipletFlags: every multiplet boundary of the range
+// (its ends moved out over the multiplets they lie in) counts as found; with
+// apply `change` is given the information of both marker items of each
+// boundary and each multiplet's bracket is placed again. Without apply the
+// first boundary found ends the search. Whether the range holds a multiplet.
+bool ForEachMultipletMarker(BLOC& range, bool apply, const std::function<void(MPLTINFO*)>& change);
 
 // Both cells are ghost cells, both visible rests, or hold the same pitched
 // notes (step, octave and accidental) or the same chord symbols.
