@@ -274,17 +274,14 @@ TEST(CaretMoveCodeTests, KeysAndModifiersGiveTheirCodes)
         EXPECT_EQ(CaretMoveCode(c.key, c.modifiers), c.code) << c.key << " " << c.modifiers;
 }
 
-TEST_F(ScoreViewTests, EditingCommandsWhoseOperationIsNotBuiltAreDisabled)
+TEST_F(ScoreViewTests, EveryEditingCommandOfTheTableHasItsOperation)
 {
     CSxwView* view = Open(demo);
     ASSERT_NE(view, nullptr);
-    const UINT kNotBuilt = UnbuiltEditCommand();
-    if (kNotBuilt == 0)
-        GTEST_SKIP() << "every editing command is built";
-    EXPECT_FALSE(Enabled(kNotBuilt));
-    EXPECT_FALSE(app->Router().Dispatch(kNotBuilt)) << "a disabled command is dropped";
-    EXPECT_FALSE(view->Document().IsModified());
-    EXPECT_TRUE(Enabled(cmd::NoteEnter)) << "note entry is built";
+    // A command of the table without an operation would stay disabled in
+    // every menu, key and tool bar.
+    EXPECT_EQ(UnbuiltEditCommand(), 0u);
+    EXPECT_TRUE(Enabled(cmd::NoteEnter));
 }
 
 TEST_F(ScoreViewTests, AWheelNotchScrollsTwoUnits)
