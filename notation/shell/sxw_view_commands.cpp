@@ -19,7 +19,7 @@
 #include "notation/model/item_words.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/beat_scope_commands.h"
-#include "notation/shell/inspect_duplicate_commands.h"
+#include "notation/shell/probe_duplicate_commands.h"
 #include "notation/shell/chord_tool_bar.h"
 #include "notation/shell/piano_entry_command.h"
 #include "notation/shell/view_dialog_commands.h"

@@ -1,6 +1,6 @@
 // The inspector's field lists of an item, its information record, its cell
 // word and the bar's accidental memory.
-#include "notation/cursor/item_inspection.h"
+#include "notation/cursor/item_probe.h"
 
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/model/cell_tests.h"

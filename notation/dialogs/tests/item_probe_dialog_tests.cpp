@@ -1,6 +1,6 @@
 // The item inspector: walking the chain of a cell and from cell to cell on
 // its own cursor copy, the button states and the broken-chain mark.
-#include "notation/dialogs/item_inspector_dialog.h"
+#include "notation/dialogs/item_probe_dialog.h"
 
 #include "notation/cursor/tests/score_builder.h"
 #include "platform/ui/control_id.h"

@@ -1,7 +1,7 @@
 // The item inspector's field lists: the class line and field order of each
 // item class, the information record's fields, the cell word and the
 // chain consistency check.
-#include "notation/cursor/item_inspection.h"
+#include "notation/cursor/item_probe.h"
 
 #include "notation/model/item_info.h"
 #include "notation/model/note.h"

@@ -1,6 +1,6 @@
-#include "notation/dialogs/item_inspector_dialog.h"
+#include "notation/dialogs/item_probe_dialog.h"
 
-#include "notation/cursor/item_inspection.h"
+#include "notation/cursor/item_probe.h"
 #include "notation/model/item_description.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"

@@ -1,7 +1,7 @@
-#include "notation/shell/inspect_duplicate_commands.h"
+#include "notation/shell/probe_duplicate_commands.h"
 
 #include "notation/dialogs/bar_page_part_dialogs.h"
-#include "notation/dialogs/item_inspector_dialog.h"
+#include "notation/dialogs/item_probe_dialog.h"
 #include "notation/document/score.h"
 #include "notation/document/score_copies.h"
 #include "notation/model/app_services.h"

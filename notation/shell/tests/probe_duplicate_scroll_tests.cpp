@@ -3,7 +3,7 @@
 // by keys and scroll bars that moves the view's pixels and keeps the caret
 // in view.
 #include "notation/dialogs/bar_page_part_dialogs.h"
-#include "notation/dialogs/item_inspector_dialog.h"
+#include "notation/dialogs/item_probe_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/stave_part_tree.h"
 #include "notation/document/score.h"
