@@ -118,12 +118,23 @@ EditResult RunPageFormatSheet(EditView& editView, int command)
         return QString::fromStdString(vertical ? on.PageHeightText() : on.PageWidthText());
     };
 
+    // Every page's units list works the one formatter: the unit is one for
+    // the program, so a choice on one page holds on all and is stored.
+    const UnitsChoice unitsChoice{ [units](QComboBox* list) { units->AttachUnitList(list); },
+        [units] { return units->OnUnitChosen(); } };
     PropertySheet sheet(QStringLiteral("Page and score format"), view);
-    sheet.AddPage(new CPpPgLayout(work, defaultPrinter, pageText, [](int number) { Warning0(number); }),
-        QStringLiteral("Page format"));
-    sheet.AddPage(new CPpVrtLayout(work.metrics, 0, formatY), QStringLiteral("Pg 1 vert."));
-    sheet.AddPage(new CPpVrtLayout(work.metrics, 1, formatY), QStringLiteral("Pg 2 vert."));
-    sheet.AddPage(new CPpHrzLayout(work.metrics, formatX), QStringLiteral("Horiz."));
+    auto* sizePage = new CPpPgLayout(work, defaultPrinter, pageText, [](int number) { Warning0(number); });
+    auto* firstVertical = new CPpVrtLayout(work.metrics, 0, formatY);
+    auto* laterVertical = new CPpVrtLayout(work.metrics, 1, formatY);
+    auto* horizontal = new CPpHrzLayout(work.metrics, formatX);
+    sizePage->SetUnitsChoice(unitsChoice);
+    firstVertical->SetUnitsChoice(unitsChoice);
+    laterVertical->SetUnitsChoice(unitsChoice);
+    horizontal->SetUnitsChoice(unitsChoice);
+    sheet.AddPage(sizePage, QStringLiteral("Page format"));
+    sheet.AddPage(firstVertical, QStringLiteral("Pg 1 vert."));
+    sheet.AddPage(laterVertical, QStringLiteral("Pg 2 vert."));
+    sheet.AddPage(horizontal, QStringLiteral("Horiz."));
     sheet.AddPage(new CPpPrnFont(work,
                       [view](LOGFONT& font, int& points10) { return ChooseLyricFont(view, font, points10); }),
         QStringLiteral("Font"));

@@ -56,6 +56,7 @@ CPpHrzLayout::CPpHrzLayout(PageMetrics& metrics, Formatter formatX, std::functio
     grid->addWidget(Text("Music page width", this), 6, 0);
     pageText_ = Text("", this, kPageWidthValue);
     grid->addWidget(pageText_, 6, 1);
+    grid->addLayout(units_.Build(this, [this] { Refresh(); }), 7, 0, 1, 3);
 
     QObject::connect(left_, &QScrollBar::valueChanged, this, [this](int v) {
         if (!refreshing_)
@@ -87,7 +88,11 @@ void CPpHrzLayout::Refresh()
     pageText_->setText(formatX_(page));
 }
 
-void CPpHrzLayout::OnSetActive() { Refresh(); }
+void CPpHrzLayout::OnSetActive()
+{
+    units_.Bind();
+    Refresh();
+}
 
 bool CPpHrzLayout::OnKillActive()
 {

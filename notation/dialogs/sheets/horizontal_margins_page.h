@@ -8,6 +8,7 @@
 #pragma once
 
 #include "notation/dialogs/property_sheet.h"
+#include "notation/dialogs/sheets/units_combo.h"
 
 #include <QString>
 
@@ -42,6 +43,10 @@ public:
     // Centres the stave: the left margin takes the larger half of the margins.
     void Centre();
 
+    // The units list (1055): the sheet's unit choice, bound on activation.
+    void SetUnitsChoice(UnitsChoice choice) { units_.SetChoice(std::move(choice)); }
+    QComboBox* UnitsList() const { return units_.List(); }
+
 private:
     void Refresh();
     int ToUnits(int v) const;
@@ -56,4 +61,5 @@ private:
     QLabel* rightText_ = nullptr;
     QLabel* pageText_ = nullptr;
     bool refreshing_ = false;
+    UnitsCombo units_;
 };

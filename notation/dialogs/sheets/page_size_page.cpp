@@ -107,6 +107,7 @@ CPpPgLayout::CPpPgLayout(
     auto* toPrinter = new QPushButton(QStringLiteral("Set music to &Printer page"), this);
     SetControlId(toPrinter, kSetToPrinter);
     outer->addWidget(toPrinter, 3, 1);
+    outer->addLayout(units_.Build(this, [this] { Refresh(); }), 4, 1);
 
     QObject::connect(firstPage_, &QRadioButton::clicked, this, [this] { SetSketchKind(0); });
     QObject::connect(laterPages_, &QRadioButton::clicked, this, [this] { SetSketchKind(1); });
@@ -115,6 +116,7 @@ CPpPgLayout::CPpPgLayout(
 
 void CPpPgLayout::OnSetActive()
 {
+    units_.Bind();
     Refresh();
 }
 

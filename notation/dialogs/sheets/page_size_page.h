@@ -10,6 +10,7 @@
 #pragma once
 
 #include "notation/dialogs/property_sheet.h"
+#include "notation/dialogs/sheets/units_combo.h"
 #include "notation/render/device_caps.h"
 
 #include <QRect>
@@ -62,6 +63,10 @@ public:
     };
     Sketch SketchShapes() const;
 
+    // The units list (1055): the sheet's unit choice, bound on activation.
+    void SetUnitsChoice(UnitsChoice choice) { units_.SetChoice(std::move(choice)); }
+    QComboBox* UnitsList() const { return units_.List(); }
+
 private:
     void Refresh();
 
@@ -74,4 +79,5 @@ private:
     QRadioButton* laterPages_ = nullptr;
     QLabel* texts_[4] = {};
     int sketchKind_ = 0;
+    UnitsCombo units_;
 };

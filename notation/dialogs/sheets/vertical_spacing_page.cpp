@@ -85,6 +85,7 @@ CPpVrtLayout::CPpVrtLayout(PageMetrics& metrics, int pageKind, Formatter formatY
     auto* centre = new QPushButton(QStringLiteral("&Centre"), this);
     SetControlId(centre, kCentre);
     grid->addWidget(centre, row, 1);
+    grid->addLayout(units_.Build(this, [this] { Refresh(); }), row + 1, 1, 1, 3);
 
     const auto bind = [this](QScrollBar* bar, void (CPpVrtLayout::*set)(int)) {
         QObject::connect(bar, &QScrollBar::valueChanged, this, [this, set](int v) {
@@ -176,6 +177,7 @@ void CPpVrtLayout::Refresh()
 
 void CPpVrtLayout::OnSetActive()
 {
+    units_.Bind();
     Refresh();
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "notation/dialogs/property_sheet.h"
+#include "notation/dialogs/sheets/units_combo.h"
 
 #include <QString>
 
@@ -57,6 +58,10 @@ public:
     // Moves the music to the middle of the page through the title depth.
     void Centre();
 
+    // The units list (1055): the sheet's unit choice, bound on activation.
+    void SetUnitsChoice(UnitsChoice choice) { units_.SetChoice(std::move(choice)); }
+    QComboBox* UnitsList() const { return units_.List(); }
+
     // The depth left over when one system is on the page.
     int Room() const;
 
@@ -82,4 +87,5 @@ private:
     QScrollBar* footer_ = nullptr;
     QLabel* texts_[10] = {};
     bool refreshing_ = false;
+    UnitsCombo units_;
 };

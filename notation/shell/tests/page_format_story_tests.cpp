@@ -5,8 +5,10 @@
 #include "notation/commands/stave_spacing_offer.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/property_sheet.h"
+#include "notation/dialogs/sheets/horizontal_margins_page.h"
 #include "notation/dialogs/sheets/music_font_page.h"
 #include "notation/dialogs/sheets/page_format_work.h"
+#include "notation/dialogs/sheets/units_combo.h"
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
 #include "notation/document/score.h"
 #include "notation/res/command_ids.h"
@@ -15,6 +17,7 @@
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/structure_sizes_dialog.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/unit_formatter.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
@@ -22,8 +25,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -304,6 +309,77 @@ TEST_F(PageFormatStoryTests, VerticalSpacingFromTheContextMenuReplansThePagesAnd
     EXPECT_EQ(reopened.SystemsOnPage(0), 1);
     EXPECT_EQ(reopened.SystemsOnPage(1), laterSystems);
     EXPECT_EQ(Layout(view).PageCount(), pagesNow);
+}
+
+// The units list of the page format sheet: "mm" picked on the margins page
+// shows its texts in millimetres of the music page, holds on the other
+// pages and for the program, and OK stores the plan as it was.
+TEST_F(PageFormatStoryTests, UnitsListShowsTheMarginsInMillimetresAndOkKeepsThePlan)
+{
+    struct UnitRestore {
+        int unit = UnitFormatter::CurrentUnit();
+        ~UnitRestore() { UnitFormatter::SetCurrentUnit(unit); }
+    } restoreUnit;
+    UnitFormatter::SetCurrentUnit(UnitFormatter::Standard);
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    const PageMetrics before = Layout(view).Metrics();
+    const CDeviceCaps printer = Layout(view).Printer();
+    const C2Vect cell = PageFormatWork(before, printer, Layout(view).MusicSize(), false)
+                            .CellOf(Layout(view).MusicSize());
+    ASSERT_GT(printer.horzRes, 0);
+
+    QString standardLeft, standardStave, mmLeft, mmStave, sizePageUnit, verticalUnit;
+    int listCount = 0;
+    answer = [&](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->SetActivePage(3)) << "Horiz.";
+        PropertyPage* page = sheet->Page(3);
+        auto* list = FindControlAs<QComboBox>(page, UnitsCombo::kUnitsList);
+        auto* left = FindControlAs<QLabel>(page, CPpHrzLayout::kLeftValue);
+        auto* stave = FindControlAs<QLabel>(page, CPpHrzLayout::kStaveValue);
+        ASSERT_TRUE(list != nullptr && left != nullptr && stave != nullptr);
+        listCount = list->count();
+        EXPECT_EQ(list->currentText(), QStringLiteral("standard"));
+        standardLeft = left->text();
+        standardStave = stave->text();
+        list->setCurrentIndex(list->findText(QStringLiteral("mm")));
+        mmLeft = left->text();
+        mmStave = stave->text();
+        ASSERT_TRUE(sheet->SetActivePage(1)) << "Pg 1 vert.";
+        if (auto* other = FindControlAs<QComboBox>(sheet->Page(1), UnitsCombo::kUnitsList))
+            verticalUnit = other->currentText();
+        ASSERT_TRUE(sheet->SetActivePage(0)) << "Page format";
+        if (auto* other = FindControlAs<QComboBox>(sheet->Page(0), UnitsCombo::kUnitsList))
+            sizePageUnit = other->currentText();
+        d.accept();
+    };
+    Trigger(cmd::LayoutPageFormat);
+    EXPECT_EQ(listCount, 5);
+    // Layout units of cell.x pixels on the music page, in its millimetres.
+    const auto mm = [&](const QString& units) {
+        return QString::number(static_cast<long long>(units.toInt()) * cell.x * printer.horzSize / printer.horzRes);
+    };
+    EXPECT_EQ(mmLeft, mm(standardLeft));
+    EXPECT_EQ(mmStave, mm(standardStave));
+    EXPECT_NE(mmStave, standardStave);
+    EXPECT_EQ(verticalUnit, QStringLiteral("mm"));
+    EXPECT_EQ(sizePageUnit, QStringLiteral("mm"));
+    EXPECT_EQ(UnitFormatter::CurrentUnit(), static_cast<int>(UnitFormatter::Millimetres));
+
+    const PageMetrics& after = Layout(view).Metrics();
+    EXPECT_EQ(after.PageWidth(), before.PageWidth());
+    EXPECT_EQ(after.PageDepth(), before.PageDepth());
+    EXPECT_EQ(after.LeftMargin(), before.LeftMargin());
+    EXPECT_EQ(after.StaveWidth(), before.StaveWidth());
+    EXPECT_EQ(after.Spacing(), before.Spacing());
+    for (int kind = 0; kind < 2; ++kind) {
+        EXPECT_EQ(after.HeaderDepth(kind), before.HeaderDepth(kind));
+        EXPECT_EQ(after.FooterDepth(kind), before.FooterDepth(kind));
+        EXPECT_EQ(after.SystemsOnPage(kind), before.SystemsOnPage(kind));
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 // The stave-spacing increase other commands request goes through the page

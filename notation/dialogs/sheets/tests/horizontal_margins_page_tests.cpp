@@ -5,6 +5,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/testing/qt_test_app.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -77,3 +78,53 @@ TEST_F(HorizontalMarginsTests, CentreGivesTheLeftMarginTheLargerHalf)
 }
 
 } // namespace
+
+// The units list: bound when the page becomes active (filling it is no
+// choice), a pick goes to the sheet's choice and the texts show again in
+// the new unit, the margins themselves unchanged.
+TEST(PageUnitsListTests, PickShowsTheTextsAgainAndKeepsTheValues)
+{
+    QtAppFirst app;
+    PageMetrics plan { nullptr, 100, 200, 1, 1 };
+    int unit = 0; // the "program's" unit: 0 as is, 1 tenfold
+    int chosen = 0;
+    CPpHrzLayout margins { plan, [&unit](int v) { return QString::number(unit == 1 ? v * 10 : v); } };
+    margins.SetUnitsChoice(UnitsChoice {
+        [&unit](QComboBox* list) {
+            if (list->count() == 0)
+                list->addItems({ QStringLiteral("standard"), QStringLiteral("tenths") });
+            list->setCurrentIndex(unit);
+        },
+        [&] {
+            ++chosen;
+            unit = margins.UnitsList()->currentIndex();
+            return true;
+        } });
+    QComboBox* list = margins.UnitsList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ControlId(list), UnitsCombo::kUnitsList);
+    EXPECT_EQ(list->count(), 0) << "bound on activation";
+
+    margins.OnSetActive();
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(chosen, 0) << "filling the list is no choice";
+    const auto text = [&margins](int id) { return qobject_cast<QLabel*>(FindControl(&margins, id))->text(); };
+    EXPECT_EQ(text(CPpHrzLayout::kStaveValue), QStringLiteral("80"));
+
+    list->setCurrentIndex(1);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(text(CPpHrzLayout::kStaveValue), QStringLiteral("800"));
+    EXPECT_EQ(text(CPpHrzLayout::kLeftValue), QStringLiteral("100"));
+    EXPECT_EQ(text(CPpHrzLayout::kPageWidthValue), QStringLiteral("1000"));
+    EXPECT_EQ(plan.StaveWidthUnits(), 80);
+    EXPECT_EQ(plan.LeftMargin(), 10);
+    EXPECT_EQ(plan.RightMargin(), 10);
+
+    // Activated again (as after a pick on another page): the list follows
+    // the unit without a new choice.
+    unit = 0;
+    margins.OnSetActive();
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(text(CPpHrzLayout::kStaveValue), QStringLiteral("80"));
+}
