@@ -7,6 +7,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/item_cursor.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/cursor/range_cell_walk.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/strand_scope.h"
@@ -20,33 +21,6 @@
 namespace {
 
 constexpr int kBoldChordNameCommand = 33137;
-
-// Every cell of the range in every strand of its scope (a start inside a
-// cell steps off it first); the working cursor stands on the cell.
-template<class Visit> void ChordNameRangeCells(BLOC& range, Visit&& visit)
-{
-    StrandScopeGuard guard(&range);
-    const int n = range.StaveCount();
-    for (int i = 0; i < n; ++i) {
-        if (!guard.Includes(i))
-            continue;
-        range.SelectStrand(i);
-        range.RewindWorking();
-        STATE& w = range.Working();
-        if (w.CellOffset() != 0)
-            w.StepForward(MoveCurrentStrandOnly);
-        while (!range.WorkingPastEnd()) {
-            if (LNK* cell = w.Cell())
-                visit(cell);
-            const int before = w.CellIndex();
-            w.StepForward(MoveCurrentStrandOnly);
-            if (w.CellIndex() == before)
-                break;
-        }
-    }
-    range.RewindWorking();
-    guard.Release();
-}
 
 bool ChordNameIsBold(const ITM& item)
 {
@@ -142,7 +116,7 @@ bool ChordNameBoldChecked(EditView& view)
     // Checked when the block has chord words and every one is bold.
     bool any = false;
     bool plain = false;
-    ChordNameRangeCells(view.Selection(), [&](LNK* cell) {
+    ForEachRangeCell(view.Selection(), [&](STATE&, LNK* cell) {
         for (CPT* node = cell; node != nullptr; node = node->next)
             if (ItemIsChordWord(&node->item.word)) {
                 any = true;
@@ -171,7 +145,7 @@ EditResult BoldChordName(EditView& view)
     BLOC& range = view.Selection();
     bool any = single != nullptr;
     if (block)
-        ChordNameRangeCells(range, [&](LNK* cell) { any = any || ChordNameDiffering(cell, target) != nullptr; });
+        ForEachRangeCell(range, [&](STATE&, LNK* cell) { any = any || ChordNameDiffering(cell, target) != nullptr; });
     if (!any) {
         EndEdit(view, snapshot);
         return EditResult(false).SetBeep(true);
@@ -182,7 +156,7 @@ EditResult BoldChordName(EditView& view)
     if (single != nullptr) {
         SymbolInfoSetSStyle1(&single->info, target ? 1 : 0);
     } else {
-        ChordNameRangeCells(range, [&](LNK* cell) {
+        ForEachRangeCell(range, [&](STATE&, LNK* cell) {
             if (ITM* chord = ChordNameDiffering(cell, target))
                 SymbolInfoSetSStyle1(&chord->info, target ? 1 : 0);
         });

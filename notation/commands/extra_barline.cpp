@@ -130,24 +130,6 @@ XbPoint XbFindPoint(const Strand& strand, const XbBar& bar, int t, int preferred
     return found;
 }
 
-// The note values a span of the bar is written in (as rests or notes would
-// be cut by the bar's beats).
-bool XbPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, bool pitched, std::vector<int>& sizes)
-{
-    auto run = StrandOfEmptyCells(link, ts, from, to, pitched);
-    if (!run)
-        return false;
-    int total = 0;
-    for (int i = 0; i < run->Count(); ++i) {
-        const int d = i + 1 < run->Count() ? CellStoredDuration(&run->CellAt(i + 1)) : to - from - total;
-        if (d <= 0)
-            return false;
-        sizes.push_back(d);
-        total += d;
-    }
-    return total == to - from;
-}
-
 // The cell sounding from `from` to `to` of the bar, cut at `point`: the
 // pieces in the values of the bar's beats, a note's pieces tied on (the last
 // keeps the note's own tie). Only the first piece keeps the cell's other
@@ -159,10 +141,10 @@ bool XbBuildPieces(const LNK& cell, TextStore* link, const TIMESIG& ts, int from
     const NOTE main = StrandCellTimedWord(&cell);
     const bool pitched = ItemIsNoteOrChordSymbol(&main) != 0;
     std::vector<int> sizes;
-    if (!XbPieceSizes(link, ts, from, point, pitched, sizes))
+    if (!SpanPieceSizes(link, ts, from, point, pitched, &sizes))
         return false;
     *before = static_cast<int>(sizes.size());
-    if (!XbPieceSizes(link, ts, point, to, pitched, sizes))
+    if (!SpanPieceSizes(link, ts, point, to, pitched, &sizes))
         return false;
     for (std::size_t j = 0; j < sizes.size(); ++j) {
         LNK piece(cell);

@@ -270,11 +270,9 @@ int StrandRebuild::Commit(int first, int last, int endTime)
     return first + placed;
 }
 
-// The notatable pieces that cut [from, to) of a bar at its beats; false
-// when they do not add up to the span.
-bool StrandRebuild::PieceSizes(int from, int to, bool pitched, std::vector<int>* sizes) const
+bool SpanPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, bool pitched, std::vector<int>* sizes)
 {
-    auto run = StrandOfEmptyCells(strand_.TextStoreLink(), ts_, from, to, pitched);
+    auto run = StrandOfEmptyCells(link, ts, from, to, pitched);
     if (!run)
         return false;
     int total = 0;
@@ -286,6 +284,13 @@ bool StrandRebuild::PieceSizes(int from, int to, bool pitched, std::vector<int>*
         total += d;
     }
     return total == to - from;
+}
+
+// The notatable pieces that cut [from, to) of a bar at its beats; false
+// when they do not add up to the span.
+bool StrandRebuild::PieceSizes(int from, int to, bool pitched, std::vector<int>* sizes) const
+{
+    return SpanPieceSizes(strand_.TextStoreLink(), ts_, from, to, pitched, sizes);
 }
 
 int StrandRebuild::BarStartAt(int t) const

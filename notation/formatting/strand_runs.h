@@ -60,6 +60,10 @@ bool StrandRemoveDeadCells(Strand& strand);
 // cell's stored step is the piece before it. Null for an empty span.
 // With pitched set the span is cut as a note's would be.
 std::unique_ptr<Strand> StrandOfEmptyCells(TextStore* link, const TIMESIG& ts, int from, int to, bool pitched = false);
+// The note values that write [from, to) of a bar cut at its beats (the
+// lengths of StrandOfEmptyCells' cells), appended to `sizes`; false when
+// they do not add up to the span.
+bool SpanPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, bool pitched, std::vector<int>* sizes);
 
 // A cell that keeps its time when the music around it is rebuilt: bar lines,
 // bar-level items (signature changes, tempo changes...) and clefs.

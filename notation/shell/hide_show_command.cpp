@@ -15,7 +15,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
-#include "notation/shell/range_cell_walk.h"
+#include "notation/cursor/range_cell_walk.h"
 #include "notation/shell/sxw_view.h"
 
 #include <algorithm>

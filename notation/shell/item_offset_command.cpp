@@ -5,7 +5,7 @@
 #include "notation/dialogs/item_offset_dialog.h"
 #include "notation/model/item_ref.h"
 #include "notation/model/item_tests.h"
-#include "notation/shell/range_cell_walk.h"
+#include "notation/cursor/range_cell_walk.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/formatting/spacing_passes.h"

@@ -17,7 +17,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_ref.h"
 #include "notation/model/item_tests.h"
-#include "notation/shell/range_cell_walk.h"
+#include "notation/cursor/range_cell_walk.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
 
