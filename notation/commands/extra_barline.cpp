@@ -178,21 +178,6 @@ bool XbBuildPieces(const LNK& cell, TextStore* link, const TIMESIG& ts, int from
     return true;
 }
 
-// The cell standing for a multiplet cut at the point: its first note or
-// chord symbol, else its first rest.
-int XbMultipletStandIn(const Strand& strand, int open, int close)
-{
-    int rest = -1;
-    for (int k = open + 1; k < close; ++k) {
-        const LNK* c = &strand.CellAt(k);
-        if (CellHasNoteOrChordSymbol(c) != 0)
-            return k;
-        if (rest < 0 && CellDuration(c) > 0)
-            rest = k;
-    }
-    return rest;
-}
-
 // Whether the extra bar line's cell can take a structural item gathered from
 // a neighbouring cell at the point: a tempo marking where no tempo change
 // stands, a tempo change, a key or time change (a bar line stands there), a
@@ -354,7 +339,7 @@ EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt
         int source = point.split;
         int to = from + CellDuration(&target.CellAt(point.split));
         if ((point.flags & kSplitMultiplet) != 0) {
-            source = XbMultipletStandIn(target, point.split, point.splitEnd);
+            source = StrandMultipletStandIn(target, point.split, point.splitEnd);
             to = bar.times[static_cast<std::size_t>(point.splitEnd - bar.start)];
         }
         if (source < 0
@@ -364,9 +349,7 @@ EditResult XbInsert(Score& score, int strand, int cell, int timeInBar, bool doIt
         if ((point.flags & kSplitMultiplet) != 0) {
             // The single note's beam: the pieces join on as the multiplet's
             // last note did.
-            int lastTimed = point.splitEnd - 1;
-            while (lastTimed > point.split && CellDuration(&target.CellAt(lastTimed)) == 0)
-                --lastTimed;
+            const int lastTimed = StrandMultipletLastTimed(target, point.split, point.splitEnd);
             Strand& run = runs.back();
             for (int j = 0; j < run.Count(); ++j)
                 CellSetTjn(&run.CellAt(j), j + 1 == run.Count() ? CellTjn(&target.CellAt(lastTimed)) : 0);

@@ -59,11 +59,16 @@ bool TsAtPartStart(const STATE& cursor)
     return cursor.AtStartOfPart() || cursor.CellIndex() == 0;
 }
 
-// The musical time from cell i - 1 to cell i: the duration of cell i - 1
-// (stored steps also hold the room the spacing gave, so they are not read).
-int TsMusicStep(const Strand& strand, int i)
+// The musical times of the cells first..last of a strand from the first
+// cell: the notes' values, multiplets scaled (stored steps also hold the
+// room the spacing gave, so they are not read).
+std::vector<int> TsCellTimes(const Strand& strand, int first, int last)
 {
-    return i > 0 ? std::max(0, CellDuration(&strand.CellAt(i - 1))) : 0;
+    std::vector<int> pos(static_cast<std::size_t>(last - first + 1), 0);
+    const std::vector<int> steps = StrandMusicSteps(strand, first, last);
+    for (std::size_t k = 0; k < steps.size(); ++k)
+        pos[k + 1] = pos[k] + steps[k];
+    return pos;
 }
 
 int TsStartTest(const LNK* cell)
@@ -76,12 +81,12 @@ int TsEndTest(const LNK* cell)
     return CellHasMainBarline(cell) || CellHasTimeChange(cell) || CellHasEndOfPart(cell);
 }
 
-// The cell of the strand at the time (from the strand's start) that passes
-// the test, looking on from cell `from`; -1 when there is none.
-int TsCellAtTime(const Strand& strand, int from, int time, int& at, CellTest test)
+// The cell of the strand at the time (times from TsCellTimes from cell 0)
+// that passes the test, looking on from cell `from`; -1 when there is none.
+int TsCellAtTime(const Strand& strand, const std::vector<int>& times, int from, int time, CellTest test)
 {
     for (int i = from; i < strand.Count(); ++i) {
-        at += TsMusicStep(strand, i);
+        const int at = times[static_cast<std::size_t>(i)];
         if (at > time)
             return -1;
         if (at == time && test(&strand.CellAt(i)) != 0)
@@ -103,38 +108,25 @@ std::vector<TsStretch> TsStretches(const BLOC& range)
     const Strand& main = score->StrandAt(current);
     const int first = range.Start().CellIndex();
     const int last = range.End().StrandCellIndex(current);
-    int startTime = 0;
-    for (int i = 1; i <= first; ++i)
-        startTime += TsMusicStep(main, i);
-    int endTime = startTime;
-    for (int i = first + 1; i <= last; ++i)
-        endTime += TsMusicStep(main, i);
+    const std::vector<int> mainTimes = TsCellTimes(main, 0, last);
+    const int startTime = mainTimes[static_cast<std::size_t>(first)];
+    const int endTime = mainTimes[static_cast<std::size_t>(last)];
     for (int s = 0; s < range.Start().StrandCount(); ++s) {
         if (s == current) {
             out.push_back({ s, first, last });
             continue;
         }
         const Strand& strand = score->StrandAt(s);
-        int at = 0;
-        const int f = TsCellAtTime(strand, 0, startTime, at, TsStartTest);
-        const int l = f < 0 ? -1 : TsCellAtTime(strand, f + 1, endTime, at, TsEndTest);
+        if (strand.Count() == 0)
+            return {};
+        const std::vector<int> times = TsCellTimes(strand, 0, strand.Count() - 1);
+        const int f = TsCellAtTime(strand, times, 0, startTime, TsStartTest);
+        const int l = f < 0 ? -1 : TsCellAtTime(strand, times, f + 1, endTime, TsEndTest);
         if (l < 0)
             return {}; // the bar lines do not meet: nothing can be done
         out.push_back({ s, f, l });
     }
     return out;
-}
-
-// The times of the cells first..last of a strand, from the first cell.
-std::vector<int> TsCellTimes(const Strand& strand, int first, int last)
-{
-    std::vector<int> pos(static_cast<std::size_t>(last - first + 1), 0);
-    int sum = 0;
-    for (int i = first + 1; i <= last; ++i) {
-        sum += TsMusicStep(strand, i);
-        pos[static_cast<std::size_t>(i - first)] = sum;
-    }
-    return pos;
 }
 
 // Replaces the time-change items of the cell by the change from `before`
@@ -276,6 +268,17 @@ bool TsRebarStrand(Strand& strand, const TsStretch& st, const TIMESIG& ts, int* 
     for (int i = st.first + 1; i < st.last; ++i) {
         const LNK& c = strand.CellAt(i);
         const int s = pos[static_cast<std::size_t>(i - st.first)];
+        if (CellHasMultipletStart(&c)) {
+            // A multiplet a new bar line falls inside becomes one note of
+            // its length, cut there; any other keeps its notes.
+            int j = i + 1;
+            while (j < st.last && !CellHasMultipletEnd(&strand.CellAt(j)))
+                ++j;
+            if (j >= st.last || !out.Multiplet(strand, i, j, &pos[static_cast<std::size_t>(i - st.first)], 0))
+                return false;
+            i = j;
+            continue;
+        }
         if (CellHasMainBarline(&c) && s == endTime) {
             out.Fixed(s, c);
             continue;
@@ -333,11 +336,10 @@ bool TsLeaveOutShortLastBar(const Score& score, std::vector<TsStretch>& stretche
         if (!CellHasEndOfPart(&strand.CellAt(st.last)))
             return false;
         int i = st.last;
-        int filled = 0;
-        while (i > st.first && !CellHasMainBarline(&strand.CellAt(i))) {
-            filled += TsMusicStep(strand, i);
+        while (i > st.first && !CellHasMainBarline(&strand.CellAt(i)))
             --i;
-        }
+        const std::vector<int> times = TsCellTimes(strand, i, st.last);
+        const int filled = times.back();
         if (i <= st.first || filled >= newLength)
             return false;
         bars.push_back(i);
@@ -462,11 +464,6 @@ EditResult RebarForNumerator(BLOC& range, int numerator, bool apply)
         const Strand& strand = score->StrandAt(st.strand);
         if (TsInnerCellMatches(strand, st, CellHasTimeChange))
             return TsMessage(kMsgTimeChangeInside);
-    }
-    for (const TsStretch& st : stretches) {
-        const Strand& strand = score->StrandAt(st.strand);
-        if (TsInnerCellMatches(strand, st, CellHasMultipletBoundary))
-            return EditResult(false).SetBeep(true); // multiplets are not cut across bar lines
     }
     const int current = range.Start().CurrentStrand();
     const TsStretch& main = stretches[static_cast<std::size_t>(current)];

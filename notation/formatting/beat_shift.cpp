@@ -106,20 +106,6 @@ int MultipletEndFrom(const Strand& strand, int i, int last)
     return -1;
 }
 
-// Places the multiplet of cells i..j moved by `shift` as one block: its
-// cells keep their values and their times inside it. False when it would
-// come to cross a bar line.
-bool PlaceMultiplet(StrandRebuild& out, const Strand& strand, const Region& r, int i, int j, int shift)
-{
-    const int from = r.pos[static_cast<std::size_t>(i)] + shift;
-    const int to = r.pos[static_cast<std::size_t>(j)] + shift;
-    if (!out.SpansOneBar(from, to))
-        return false;
-    for (int k = i; k <= j; ++k)
-        out.Rigid(r.pos[static_cast<std::size_t>(k)] + shift, strand.CellAt(k), k == j);
-    return true;
-}
-
 void Reseat(TimeCursor* cursor, int index)
 {
     cursor->Rewind();
@@ -188,15 +174,22 @@ EditResult ShiftBeatsForDelete(TimeCursor* cursor, int from, int to)
         const LNK& c = strand.CellAt(i);
         const int s = r.pos[static_cast<std::size_t>(i)];
         if (CellHasMultipletStart(&c)) {
-            // A multiplet moves whole, outside the span removed.
+            // A multiplet moves whole while it stays in a bar; one that the
+            // removed span cuts into, or that comes to cross a bar line,
+            // is stepped out of: it becomes one note of its length first.
             const int j = MultipletEndFrom(strand, i, r.last);
             if (j < 0)
                 return Failed();
             const int e = r.pos[static_cast<std::size_t>(j)];
-            if (s < cutTo && e > cutFrom)
-                return Failed();
-            if (!PlaceMultiplet(out, strand, r, i, j, s >= cutTo ? -n : 0))
-                return Failed();
+            const int overlap = std::max(0, std::min(e, cutTo) - std::max(s, cutFrom));
+            if (overlap == 0) {
+                if (!out.Multiplet(strand, i, j, &r.pos[static_cast<std::size_t>(i)], s >= cutTo ? -n : 0))
+                    return Failed();
+            } else if (overlap < e - s) {
+                const int start = std::min(s, cutFrom);
+                if (!out.MultipletAsNote(strand, i, j, start, start + e - s - overlap, StrandMultipletTiedOn(strand, i, j)))
+                    return Failed();
+            }
             i = j;
             continue;
         }
@@ -247,16 +240,23 @@ EditResult ShiftBeatsForInsert(TimeCursor* cursor, NOTE value, int at)
         const LNK& c = strand.CellAt(i);
         const int s = r.pos[static_cast<std::size_t>(i)];
         if (CellHasMultipletStart(&c)) {
-            // A multiplet moves whole; the point may not fall inside it.
+            // A multiplet moves whole while it stays in a bar; one the point
+            // falls inside, or that comes to cross a bar line, is stepped
+            // out of: it becomes one note of its length first.
             const int j = MultipletEndFrom(strand, i, r.last);
             if (j < 0)
                 return Failed();
             const int e = r.pos[static_cast<std::size_t>(j)];
-            if (s < point && e > point)
+            if ((s >= point || e > point ? e + n : e) > r.endTime)
                 return Failed();
-            const int shift = s < point ? 0 : n;
-            if (e + shift > r.endTime || !PlaceMultiplet(out, strand, r, i, j, shift))
+            if (s < point && e > point) {
+                const bool tied = StrandMultipletTiedOn(strand, i, j);
+                if (!out.MultipletAsNote(strand, i, j, s, point, true)
+                    || !out.MultipletAsNote(strand, i, j, point + n, e + n, tied, false))
+                    return Failed();
+            } else if (!out.Multiplet(strand, i, j, &r.pos[static_cast<std::size_t>(i)], s < point ? 0 : n)) {
                 return Failed();
+            }
             i = j;
             continue;
         }
@@ -284,7 +284,7 @@ EditResult ShiftBeatsForInsert(TimeCursor* cursor, NOTE value, int at)
             const int restEnd = std::min(end + n, r.endTime);
             if (end + n > r.endTime && !IsEmptyTime(&c))
                 return Failed();
-            if (restEnd > restStart && !out.Timed(restStart, restEnd, c, tied))
+            if (restEnd > restStart && !out.Timed(restStart, restEnd, c, tied, false))
                 return Failed();
             continue;
         }

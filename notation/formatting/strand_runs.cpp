@@ -153,6 +153,33 @@ std::unique_ptr<Strand> StrandOfEmptyCells(TextStore* link, const TIMESIG& ts, i
     return strand;
 }
 
+int StrandMultipletStandIn(const Strand& strand, int open, int close)
+{
+    int rest = -1;
+    for (int k = open + 1; k < close; ++k) {
+        const LNK* c = &strand.CellAt(k);
+        if (CellHasNoteOrChordSymbol(c) != 0)
+            return k;
+        if (rest < 0 && CellDuration(c) > 0)
+            rest = k;
+    }
+    return rest;
+}
+
+int StrandMultipletLastTimed(const Strand& strand, int open, int close)
+{
+    int k = close - 1;
+    while (k > open && CellDuration(&strand.CellAt(k)) == 0)
+        --k;
+    return k;
+}
+
+bool StrandMultipletTiedOn(const Strand& strand, int open, int close)
+{
+    const LNK& last = strand.CellAt(StrandMultipletLastTimed(strand, open, close));
+    return ItemIsNote(&last.item.word) && field::tie.Get(last.item.word.w) != 0;
+}
+
 bool StrandCellKeepsTime(const LNK* cell)
 {
     return CellHasBarLevelItem(cell) != 0 || CellHasClef(cell) != 0 || CellHasMainBarline(cell) != 0;
@@ -203,7 +230,7 @@ bool StrandRebuild::CutAtBars(int from, int to, bool pitched, std::vector<std::p
 // The cell's music over [from, to), cut at the bar lines and beats; the
 // first piece keeps the lyrics, every piece before the last of a note is
 // tied on. False when a piece has no note form.
-bool StrandRebuild::Timed(int from, int to, const LNK& cell, bool tieLast)
+bool StrandRebuild::Timed(int from, int to, const LNK& cell, bool tieLast, bool keepLyrics)
 {
     const NOTE main = StrandCellTimedWord(&cell);
     std::vector<std::pair<int, int>> pieces; // start, duration
@@ -223,15 +250,39 @@ bool StrandRebuild::Timed(int from, int to, const LNK& cell, bool tieLast)
                     return false;
                 if (isNote && ItemIsNote(&w) && (i + 1 < pieces.size() || tieLast))
                     w.w = field::tie.Set(w.w, 1);
-            } else if (i > 0 && ItemIsLyric(&w)) {
+            } else if ((i > 0 || !keepLyrics) && ItemIsLyric(&w)) {
                 ZombifyItem(&w, 2);
             }
         }
-        if (i > 0)
+        if (i > 0 || !keepLyrics)
             CellRemoveZombies(&copy);
         out_.push_back({ pieces[i].first, 2, std::move(copy) });
     }
     return true;
+}
+
+bool StrandRebuild::Multiplet(const Strand& strand, int open, int close, const int* times, int shift)
+{
+    const int from = times[0] + shift;
+    const int to = times[close - open] + shift;
+    if (!SpansOneBar(from, to))
+        return MultipletAsNote(strand, open, close, from, to, StrandMultipletTiedOn(strand, open, close));
+    for (int k = open; k <= close; ++k)
+        Rigid(times[k - open] + shift, strand.CellAt(k), k == close);
+    return true;
+}
+
+bool StrandRebuild::MultipletAsNote(
+    const Strand& strand, int open, int close, int from, int to, bool tieLast, bool keepLyrics)
+{
+    if (to <= from)
+        return true;
+    const int standIn = StrandMultipletStandIn(strand, open, close);
+    if (standIn < 0)
+        return Empty(from, to);
+    LNK cell(strand.CellAt(standIn));
+    CellSetTjn(&cell, CellTjn(&strand.CellAt(StrandMultipletLastTimed(strand, open, close))));
+    return Timed(from, to, cell, tieLast, keepLyrics);
 }
 
 bool StrandRebuild::Empty(int from, int to)

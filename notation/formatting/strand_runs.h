@@ -65,6 +65,15 @@ std::unique_ptr<Strand> StrandOfEmptyCells(TextStore* link, const TIMESIG& ts, i
 // they do not add up to the span.
 bool SpanPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, bool pitched, std::vector<int>* sizes);
 
+// The cell that stands for the multiplet of cells open..close when it is
+// written as one note: its first note or chord symbol, else its first rest;
+// -1 when it holds neither.
+int StrandMultipletStandIn(const Strand& strand, int open, int close);
+// The last cell with a duration between open and close (open when none).
+int StrandMultipletLastTimed(const Strand& strand, int open, int close);
+// Whether the multiplet's last timed cell is a note tied on.
+bool StrandMultipletTiedOn(const Strand& strand, int open, int close);
+
 // A cell that keeps its time when the music around it is rebuilt: bar lines,
 // bar-level items (signature changes, tempo changes...) and clefs.
 bool StrandCellKeepsTime(const LNK* cell);
@@ -95,10 +104,25 @@ public:
     void Rigid(int time, const LNK& cell, bool closing = false);
     // Whether [from, to) lies in one bar.
     bool SpansOneBar(int from, int to) const { return to <= from || BarStartAt(from) == BarStartAt(to - 1); }
+    // A multiplet (cells open..close of `strand`: its start and end markers
+    // and what lies between), cell open + k placed at times[k] + shift. It
+    // moves whole while it stays in one bar; across a bar line it is stepped
+    // out of: it becomes one note of its length (MultipletAsNote). False
+    // when a piece has no note form.
+    bool Multiplet(const Strand& strand, int open, int close, const int* times, int shift);
+    // The multiplet as one note over [from, to): its stand-in (the first
+    // note or chord symbol, else the first rest) cut at the bar lines and
+    // beats, its pieces tied on and beamed as the multiplet's last note was
+    // (tieLast ties the last piece on as well); ghost rests when it holds
+    // no note or rest. The multiplet's other notes and markings go.
+    bool MultipletAsNote(
+        const Strand& strand, int open, int close, int from, int to, bool tieLast, bool keepLyrics = true);
     // The cell's music over [from, to), cut at the bar lines and beats; the
     // first piece keeps the lyrics, every piece before the last of a note is
     // tied on (the last too with tieLast). False when a piece has no note form.
-    bool Timed(int from, int to, const LNK& cell, bool tieLast);
+    // Without keepLyrics no piece keeps them (the later part of a cell cut
+    // in two by an insertion).
+    bool Timed(int from, int to, const LNK& cell, bool tieLast, bool keepLyrics = true);
     // Ghost rests over [from, to), cut at the bar lines and beats.
     bool Empty(int from, int to);
     // The time [from, to) cut at the bar lines and then into note values

@@ -550,6 +550,66 @@ TEST_F(SignatureCommands, RebarringFourFourToThreeFourAndBackKeepsEverySoundingN
     EXPECT_EQ(NoteEvents(view.S()), before);
 }
 
+// One part of three 4/4 bars: a crotchet, a quaver triplet on beat 2 and a
+// crotchet triplet over beats 3 and 4; then two minims; then a crotchet, a
+// minim and a crotchet. With steppedOut the crotchet triplet is written as
+// its first note, two crotchets tied.
+std::unique_ptr<Score> TripletMusic(bool steppedOut)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet);
+    b.MultipletStart(3, 2, kQuaver).Note(2, kQuaver, 0).Note(3, kQuaver, 5).Note(4, kQuaver, 5);
+    b.MultipletEnd(3, 2, kQuaver, 6);
+    if (steppedOut)
+        b.Cell({ StrandBuilder::Item(Tied(NoteWord(5, kCrotchet))) }).Note(5, kCrotchet);
+    else
+        b.MultipletStart(3, 2, kCrotchet).Note(5, kCrotchet, 0).Note(6, kCrotchet, 10).Note(7, kCrotchet, 11)
+            .MultipletEnd(3, 2, kCrotchet, 11);
+    b.Bar(kTreble, 0, Time(4, 4)).Note(1, kMinim).Note(2, kMinim);
+    b.Bar(kTreble, 0, Time(4, 4)).Note(3, kCrotchet).Note(4, kMinim).Note(5, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    std::vector<Strand> strands;
+    strands.push_back(b.Build());
+    auto score = MakeScore(strands, { 0 });
+    score->TuneSettings().SetTimeSig(Time(4, 4));
+    score->TuneSettings().SetTempo(TempoFromBeat(4, 120));
+    return score;
+}
+
+int MultipletsOf(const Strand& s)
+{
+    int n = 0;
+    for (const LNK& cell : s)
+        n += CellHasMultipletStart(&cell) ? 1 : 0;
+    return n;
+}
+
+TEST_F(SignatureCommands, RebarringStepsOutOfAMultipletANewBarLineCutsAndKeepsTheOthers)
+{
+    // 4/4 to 3/4: the new bar line at beat 4 falls inside the crotchet
+    // triplet, which becomes one minim of its first note, cut there into
+    // tied crotchets; the quaver triplet stays as it was. Back to 4/4
+    // nothing more changes.
+    SignatureView view;
+    view.Use(TripletMusic(false));
+    const auto expected = NoteEvents(*TripletMusic(true));
+    ASSERT_NE(NoteEvents(view.S()), expected);
+
+    view.prompts.time = Time(3, 4);
+    const EditResult r = EditTimeSignature(view);
+    ASSERT_TRUE(r.IsOk()) << r.MessageId();
+    EXPECT_EQ(MainBars(view.S().StrandAt(0)), 4);
+    EXPECT_EQ(MultipletsOf(view.S().StrandAt(0)), 1);
+    EXPECT_EQ(NoteEvents(view.S()), expected);
+
+    view.CaretAt(0);
+    view.prompts.time = Time(4, 4);
+    ASSERT_TRUE(EditTimeSignature(view).IsOk());
+    EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
+    EXPECT_EQ(MultipletsOf(view.S().StrandAt(0)), 1);
+    EXPECT_EQ(NoteEvents(view.S()), expected);
+}
+
 TEST_F(SignatureCommands, AChangeFromTheSecondBarWritesChangeItemsThereAndKeepsTheMusic)
 {
     SignatureView view;

@@ -233,7 +233,7 @@ Strand TripletMusic()
 
 } // namespace
 
-TEST(BeatShiftTests, AMultipletMovesWholeAndIsNeverCut)
+TEST(BeatShiftTests, AMultipletMovesWholeInItsBarAndIsSteppedOutOfWhenCut)
 {
     // Deleting the first beat pulls the triplet back into bar 1 whole: its
     // quavers keep their values and its end stays before the bar line.
@@ -263,24 +263,32 @@ TEST(BeatShiftTests, AMultipletMovesWholeAndIsNeverCut)
     EXPECT_GT(barAfter, endMarker) << "the triplet closes before the bar line";
 
     // A quaver inserted at the start of bar 1 pushes a triplet that ends
-    // the bar across its bar line: refused, nothing changes; the same bar
-    // with a crotchet in its place takes the insertion.
-    for (bool triplet : { true, false }) {
-        StrandBuilder b(kTreble, 0, Time(4, 4));
-        b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet);
-        if (triplet)
-            b.MultipletStart(3, 2, kQuaver).Note(7, kQuaver, 0).Note(1, kQuaver, 5).Note(2, kQuaver, 5).MultipletEnd(
-                3, 2, kQuaver, 6);
-        else
-            b.Note(4, kCrotchet);
-        b.Bar(kTreble, 0, Time(4, 4)).Cell({ StrandBuilder::Item(Ghost(64)) });
-        b.Special(kEndMarker).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
-        Strand t = b.Build();
-        const std::vector<int> before = CellPositions(t);
-        TimeCursor d = InFirstBar(t);
-        EXPECT_EQ(ShiftBeatsForInsert(&d, NoteWord(1, kQuaver), 0).IsOk(), !triplet);
-        if (triplet) {
-            EXPECT_EQ(CellPositions(t), before);
-        }
-    }
+    // the bar across its bar line: the triplet is stepped out of, it becomes
+    // one crotchet (its first note) cut at the bar line into tied quavers;
+    // no multiplet is left.
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet);
+    b.MultipletStart(3, 2, kQuaver).Note(7, kQuaver, 0).Note(1, kQuaver, 5).Note(2, kQuaver, 5).MultipletEnd(
+        3, 2, kQuaver, 6);
+    b.Bar(kTreble, 0, Time(4, 4)).Cell({ StrandBuilder::Item(Ghost(64)) });
+    b.Special(kEndMarker).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    Strand t = b.Build();
+    TimeCursor d = InFirstBar(t);
+    ASSERT_TRUE(ShiftBeatsForInsert(&d, NoteWord(1, kQuaver), 0).IsOk());
+    const Lines l = Layout(t);
+    EXPECT_EQ(Lines(l.begin() + 3, l.begin() + 7), (Lines { "40:3/16", "56:7/8~", "64:|", "64:7/8" }));
+    for (int i = 0; i < t.Count(); ++i)
+        EXPECT_FALSE(CellHasMultipletBoundary(&t.CellAt(i))) << "cell " << i;
+    ExpectContinuousTime(t);
+
+    // Deleting a quaver from the middle of a triplet steps out of it too:
+    // what is left of its crotchet is its first note as a quaver.
+    Strand u = TripletMusic();
+    TimeCursor e(&u, 0);
+    e.Rewind();
+    e.MoveToIndex(8);
+    ASSERT_TRUE(ShiftBeatsForDelete(&e, 8, 16).IsOk());
+    const Lines m = Layout(u);
+    EXPECT_EQ(Lines(m.begin() + 4, m.begin() + 8), (Lines { "64:|", "64:7/8", "72:5/16", "88:6/32" }));
+    ExpectContinuousTime(u);
 }
