@@ -113,6 +113,12 @@ EditResult ScoreFileReader::ReadHeader(std::uint16_t& version)
         if (token.front() == '!') {
             SkipToLineStart();
             score_.Structure().UpdatePartStaveFlags();
+            // The stored positions are trusted only as an order: a file with
+            // a gap, a line at 0 or one far out would otherwise reserve the
+            // wrong room (the counts keep three bits) and draw lyrics over
+            // the next stave.
+            for (int i = 0; i < score_.Structure().StaveCount(); ++i)
+                score_.Structure().RenumberLyricLines(i);
             score_.Structure().UpdateLyricCounts();
             score_.PageSettings().RecomputeMargins();
             return EditResult(true);

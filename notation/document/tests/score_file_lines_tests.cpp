@@ -85,6 +85,51 @@ TEST_F(ScoreFileLinesTests, LyricMapRecordsOutsideTheLimitsAreRefused)
     EXPECT_EQ(read->Parts().LyricLineMap().Find(70), nullptr);
 }
 
+TEST_F(ScoreFileLinesTests, LyricPositionsReadWithGapsCloseUpAroundTheStave)
+{
+    // Records (id, part id, position): (0, 0, 1), (1, 0, 2), (2, 3, -1).
+    auto source = MakeRichScore(1);
+    const std::string good = TextOf(FileOf(*source));
+    const std::size_t block = good.find("LYRICMAP:     \r\n") + 16;
+    ASSERT_EQ(static_cast<unsigned char>(good[block]), 3u);
+    const auto positionAt = [&](int record) { return block + 4 + 6 * static_cast<std::size_t>(record) + 4; };
+
+    struct Case {
+        const char* what;
+        int record;
+        std::int16_t position;
+        std::vector<int> expected; // positions of lines 0, 1, 2 after reading
+    };
+    const Case cases[] = {
+        { "a line far below", 1, 9, { 1, 2, -1 } },
+        { "a line at 0", 0, 0, { 1, 2, -1 } },
+        { "a gap above", 2, -5, { 1, 2, -1 } },
+        { "a line crossed above", 1, -3, { 1, -2, -1 } },
+    };
+    for (const Case& c : cases) {
+        std::string text = good;
+        const auto raw = static_cast<std::uint16_t>(c.position);
+        text[positionAt(c.record)] = static_cast<char>(raw & 0xFF);
+        text[positionAt(c.record) + 1] = static_cast<char>(raw >> 8);
+        const auto read = ReadBack(BytesOf(text));
+        const ScoreStructure& s = read->Structure();
+        std::vector<int> positions;
+        for (std::int16_t id = 0; id < 3; ++id)
+            positions.push_back(s.LyricLinePosition(id));
+        EXPECT_EQ(positions, c.expected) << c.what;
+        int below = 0;
+        int above = 0;
+        for (int p : c.expected)
+            (p > 0 ? below : above) += 1;
+        EXPECT_EQ(s.StaveLyricCount(0, 0), below) << c.what << ": the room below matches the lines";
+        EXPECT_EQ(s.StaveLyricCount(0, 1), above) << c.what;
+    }
+
+    const auto intact = ReadBack(BytesOf(good));
+    EXPECT_EQ(intact->Structure().LyricLinePosition(1), 2) << "a sound file reads as written";
+    EXPECT_EQ(intact->Structure().StaveLyricCount(0, 2), 3);
+}
+
 TEST_F(ScoreFileLinesTests, BarsAtWithFewerValuesKeepsThoseRead)
 {
     auto source = MakeRichScore(1);
