@@ -7,6 +7,7 @@
 #include "notation/model/key.h"
 #include "notation/model/timesig.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -436,10 +437,16 @@ std::string BarInfoContextText(const ItemInfo* info)
 
 std::string RehearsalMarkText(const ItemInfo* info, int first)
 {
-    const int n = first + static_cast<int>(infofield::markNumber.Get(info->w2));
+    // The first letter comes from the score file, unchecked; the highest the
+    // program itself sets is 77 (the numbering sheet), the mark number is 10
+    // bits. Larger indexes are drawn as the last one the program can make, so
+    // a damaged file cannot ask for millions of letters.
+    constexpr long long kLastIndex = 77 + 1023;
+    const long long n = static_cast<long long>(first) + infofield::markNumber.Get(info->w2);
     if (n < 0)
         return std::string();
-    return std::string(static_cast<std::size_t>(n / 26 + 1), static_cast<char>('A' + n % 26));
+    const int index = static_cast<int>(std::min(n, kLastIndex));
+    return std::string(static_cast<std::size_t>(index / 26 + 1), static_cast<char>('A' + index % 26));
 }
 
 std::string LyricObjectText(const ItemInfo* info, const IdAllocator* objects)

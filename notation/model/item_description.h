@@ -40,7 +40,8 @@ std::string ItmInfoText(const ITM* item);
 // "(clef,key,numerator/denominator)" of the context cached in a BARINFO.
 std::string BarInfoContextText(const ItemInfo* info);
 // Rehearsal letters: n = first + the mark number; "A" + n mod 26 repeated
-// n div 26 + 1 times.
+// n div 26 + 1 times. Empty for a negative n; an n above 1100 (beyond what
+// the numbering sheet and a 10-bit mark number make) counts as 1100.
 std::string RehearsalMarkText(const ItemInfo* info, int first);
 // The text of the lyric's object (TEXTINFO `Object`) in the object store;
 // empty when the id is 0, unknown or no store is given.

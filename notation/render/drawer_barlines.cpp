@@ -8,6 +8,7 @@
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/document/stave_kind.h"
+#include "notation/model/barline_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/render/colour_tables.h"
@@ -45,22 +46,18 @@ int StrokeCount(int shape)
     return shape == 4 ? 3 : (shape == 0 ? 1 : 2);
 }
 
-// A bar line that starts a repeat splits at a break: the end part without the
-// repeat start (a double bar when it ends no repeat), the start part without
-// the repeat end and marked as an extra bar line.
+// A bar line that starts a repeat splits at a break (BarlineSplitRepeat): the
+// end part without the repeat start (a double bar when it ends no repeat), the
+// start part without the repeat end and marked as an extra bar line.
 bool SplitBreakBarline(std::uint32_t w, std::uint32_t* endPart, std::uint32_t* startPart)
 {
-    if (WordKind(w) != kKindBarline || Bit(w, 2) == 0) {
-        *endPart = w;
-        *startPart = kNullItem;
-        return false;
-    }
-    std::uint32_t end = w & ~0x4u;
-    if (Bit(w, 3) == 0)
-        end = (end & ~3u) | 1u;
-    *endPart = end;
-    *startPart = (w & ~0x8u) | 0x80u;
-    return true;
+    const NOTE word(w);
+    NOTE first(w);
+    NOTE second(kNullItem);
+    const bool split = WordKind(w) == kKindBarline && BarlineSplitRepeat(&word, &first, &second);
+    *endPart = first.w;
+    *startPart = second.w;
+    return split;
 }
 
 int MarkingAbove(int code)

@@ -5,6 +5,7 @@
 #include "notation/render/score_drawer.h"
 
 #include "fontlib/msfont.h"
+#include "notation/model/item_description.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/key.h"
@@ -18,49 +19,24 @@
 
 namespace {
 
-// The text and symbol of a repeat instruction.
+// The text and symbol of a repeat instruction (the model's jump-mark table:
+// the glyph letter is the symbol's code in the music font, the flag puts the
+// symbol first).
 struct RepeatMarkParts {
-    const char* text = nullptr;
+    std::string text;
     unsigned symbol = 0;
     bool symbolFirst = false;
 };
 
 bool RepeatMarkText(int kind, RepeatMarkParts& out)
 {
-    switch (kind) {
-    case 1:
-        out = { " Coda", 76, true };
-        return true;
-    case 2:
-        out = { nullptr, 76, false };
-        return true;
-    case 3:
-        out = { "Fine", 0, false };
-        return true;
-    case 4:
-        out = { "D.S. al Fine", 0, false };
-        return true;
-    case 5:
-        out = { "D.C. al Fine", 0, false };
-        return true;
-    case 6:
-        out = { "D.S.", 0, false };
-        return true;
-    case 8:
-        out = { "D.C.", 0, false };
-        return true;
-    case 10:
-        out = { "D.S. al ", 76, false };
-        return true;
-    case 12:
-        out = { "D.C. al ", 76, false };
-        return true;
-    case 14:
-        out = { nullptr, 75, false };
-        return true;
-    default:
+    char glyph = 0;
+    int flag = 0;
+    if (!JumpMarkText(kind, &out.text, &glyph, &flag))
         return false;
-    }
+    out.symbol = static_cast<unsigned char>(glyph);
+    out.symbolFirst = flag != 0;
+    return true;
 }
 
 } // namespace
@@ -171,9 +147,7 @@ int CScoreDrawer::DrawFlags(const NoteContext& note, DrawPosition p)
     if (note.beams < 1 || note.beams > 4)
         return 0;
     const bool small = note.smallHead != 0;
-    unsigned code = static_cast<unsigned>((small ? 143 : 9) + note.beams - 1);
-    if (!note.StemUp())
-        code += 4;
+    const unsigned code = static_cast<unsigned>(FlagGlyph(note.beams, note.StemUp() ? 1 : 0, small));
     const unsigned head = small ? 101u : 4u;
     const unsigned set = note.SymbolSet();
     if (small)
@@ -229,7 +203,7 @@ int CScoreDrawer::DrawRepeatMark(int kind, DrawPosition p)
         return 0;
     const int u = metrics_.UnitY();
     const int x = metrics_.UnitX();
-    const std::string text = parts.text != nullptr ? parts.text : "";
+    const std::string& text = parts.text;
     CFont font;
     CFont* oldFont = nullptr;
     CSize textSize(0, 0);

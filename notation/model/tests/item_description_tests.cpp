@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace testchain;
 
 namespace {
@@ -80,6 +82,13 @@ TEST(ItemDescriptionTests, KindNamesAndPropertiesTexts)
     EXPECT_EQ(RehearsalMarkText(&mark, 1), "AA");
     mark.w2 = 52;
     EXPECT_EQ(RehearsalMarkText(&mark, 0), "AAA");
+    // The first letter comes from the file unchecked: a huge one neither
+    // overflows nor builds millions of letters.
+    mark.w2 = 1023;
+    EXPECT_EQ(RehearsalMarkText(&mark, 77), std::string(43, 'I'));
+    EXPECT_EQ(RehearsalMarkText(&mark, 1000000), std::string(43, 'I'));
+    EXPECT_EQ(RehearsalMarkText(&mark, std::numeric_limits<int>::max()), std::string(43, 'I'));
+    EXPECT_EQ(RehearsalMarkText(&mark, -2000), "");
 
     std::string text = "kept";
     char glyph = 'x';
