@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,33 @@ private:
     ChordSymbolListBox* list_;
 };
 
+// A row that orders by the chord's sort key (root, alteration, quality,
+// extensions) rather than by its text, so that B flat comes before B and
+// B before B7 and Bm; rows of equal key, and rows without a record, order
+// by their text.
+class ChordSymbolRowItem : public QListWidgetItem {
+public:
+    static constexpr int kType = QListWidgetItem::UserType + 1;
+
+    ChordSymbolRowItem(const QString& text, std::string sortKey)
+        : QListWidgetItem(text, nullptr, kType)
+        , sortKey_(std::move(sortKey))
+    {
+    }
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        if (other.type() != kType)
+            return QListWidgetItem::operator<(other);
+        const auto& row = static_cast<const ChordSymbolRowItem&>(other);
+        if (sortKey_ != row.sortKey_)
+            return sortKey_ < row.sortKey_;
+        return QListWidgetItem::operator<(other);
+    }
+
+private:
+    std::string sortKey_;
+};
+
 } // namespace
 
 std::string ChordRecordText(const ChordRecord& record, ChordStyle style)
@@ -92,7 +120,10 @@ void ChordSymbolListBox::Fill(const ChordSymbolList& list)
 {
     for (const ChordSymbolListEntry& entry : list) {
         records_.push_back(std::make_unique<ChordRecord>(entry.record));
-        auto* row = new QListWidgetItem(QStringFromCp1252(ChordRecordText(entry.record, style)));
+        // Named and ordered as the row draws it: in the list's transposition.
+        const ChordRecord shown = ChordRecordInKey(entry.record, transposition);
+        auto* row = new ChordSymbolRowItem(QStringFromCp1252(ChordRecordText(shown, style)),
+            ChordSortKey(&shown.word, shown.key, style));
         row->setData(kRecordRole, static_cast<int>(records_.size()) - 1);
         addItem(row);
     }

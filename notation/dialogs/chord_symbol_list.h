@@ -1,7 +1,8 @@
 // ChordSymbolListBox: a list of chord symbols drawn the way the score prints
-// them, in the menu colours (highlight colours for the selected row), sorted
-// by their names. The list box owns a copy of each chord record; a row added
-// without a record draws nothing.
+// them, in the menu colours (highlight colours for the selected row), ordered
+// by root, alteration, quality and extensions (ChordSortKey), each in the
+// list's transposition. The list box owns a copy of each chord record; a row
+// added without a record draws nothing and orders by its text.
 //
 // CRecentChordsDlg: the pick list of recently used chord symbols that drops
 // down under the chord tool bar's chord button. Choosing a chord (Return or
@@ -37,7 +38,8 @@ public:
     explicit ChordSymbolListBox(QWidget* parent = nullptr, int controlId = 0);
     ~ChordSymbolListBox() override;
 
-    // One row per element with a copy of its record, placed by its name.
+    // One row per element with a copy of its record, named and placed as it
+    // is drawn (in `transposition`; set it and `style` first).
     void Fill(const ChordSymbolList& list);
     // The record of a row; null for a row without one.
     const ChordRecord* RecordAt(int row) const;

@@ -45,6 +45,41 @@ TEST_F(ChordListsTests, ListKeepsARecordPerRowSortedByName)
     EXPECT_FALSE(box.grab().isNull());
 }
 
+TEST_F(ChordListsTests, RowsOrderByRootAlterationQualityAndExtensions)
+{
+    // Text order would put Bb after B7 and C# before C7.
+    const NOTE words[] = {
+        ChordWordMake(1, 1, 0, 1, 0, 0, 0, 0, 0), // C#
+        ChordWordMake(7, 0, 1, 1, 0, 0, 0, 0, 0), // Bm
+        ChordWordMake(1, 0, 0, 1, 1, 0, 0, 0, 0), // C7
+        ChordWordMake(7, 2, 0, 1, 0, 0, 0, 0, 0), // Bb
+        ChordWordMake(7, 0, 0, 1, 1, 0, 0, 0, 0), // B7
+        ChordWordMake(7, 0, 0, 1, 0, 0, 0, 0, 0), // B
+    };
+    ChordSymbolList list;
+    for (const NOTE& w : words)
+        list.push_back(ChordSymbolListEntry { w.w, ChordRecordInit(w, 0) });
+    auto rows = [](const ChordSymbolListBox& box) {
+        std::vector<std::string> names;
+        for (int i = 0; i < box.count(); ++i)
+            names.push_back(box.item(i)->text().toStdString());
+        return names;
+    };
+    ChordSymbolListBox box;
+    box.Fill(list);
+    EXPECT_EQ(rows(box), (std::vector<std::string> { "Bb", "B", "B7", "Bm", "C7", "C#" }));
+
+    // Transposed, the rows are named and ordered as drawn: two fifths down
+    // reads each degree in B flat major (B becomes A, C becomes B flat).
+    ChordSymbolListBox transposed;
+    transposed.transposition = 2;
+    transposed.Fill(list);
+    EXPECT_EQ(rows(transposed), (std::vector<std::string> { "Ab", "A", "A7", "Am", "Bb7", "B" }));
+    for (int i = 0; i < transposed.count(); ++i)
+        EXPECT_EQ(rows(transposed)[static_cast<std::size_t>(i)],
+            ChordRecordText(ChordRecordInKey(*transposed.RecordAt(i), 2), transposed.style));
+}
+
 TEST_F(ChordListsTests, PickListShowsAtMostEightRowsAndChooses)
 {
     std::vector<ChordRecord> chosen;

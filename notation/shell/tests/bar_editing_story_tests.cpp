@@ -31,6 +31,7 @@
 #include "shell_test_support.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -80,6 +81,9 @@ protected:
                     return static_cast<int>(QDialog::Rejected);
                 if (auto* style = FindControlAs<QRadioButton>(props, BarlinePropertiesDialog::kDouble))
                     style->click();
+                if (auto* jump = FindControlAs<QComboBox>(props, BarlinePropertiesDialog::kRedirection);
+                    jump != nullptr && redirection >= 0)
+                    jump->setCurrentIndex(jump->findData(redirection));
                 props->accept();
                 return props->result();
             }
@@ -228,6 +232,7 @@ protected:
     int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
     std::string numberEvery;
     bool acceptProperties = false;
+    int redirection = -1; // the jump mark chosen in "Barline properties" (-1: as offered)
     int propertyDialogs = 0;
     int insertDialogs = 0;
     int answer = kAnswerNo;
@@ -295,6 +300,57 @@ TEST_F(BarEditingStoryTests, BarLineStylesAndRepeatsFromTheirKeysAndMenusAreDraw
     Trigger(32821);
     EXPECT_EQ(beeps, before + 1);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BarEditingStoryTests, ASecondSegnoTakesTheFirstAwayInEveryStaveWhenTheUserAgrees)
+{
+    newStaves = 2;
+    NewScoreOfSemibreves(4);
+    ASSERT_EQ(MainBarlines().size(), 4u);
+    // The jump mark of the n-th main bar line of each strand.
+    auto marks = [this](int n) {
+        std::vector<std::uint32_t> drn;
+        for (int strand = 0; strand < 2; ++strand) {
+            int seen = 0;
+            const Strand& s = Cells(strand);
+            for (int k = 0; k < s.Count(); ++k)
+                if (CellHasMainBarline(&s.CellAt(k)) != 0 && seen++ == n)
+                    drn.push_back(field::drn.Get(CellFindItem(&s.CellAt(k), ItemIsBarline)->word.w));
+        }
+        return drn;
+    };
+    using Drn = std::vector<std::uint32_t>;
+    acceptProperties = true;
+    redirection = 14; // Segno
+    CaretTo(MainBarlines()[0]);
+    Trigger(33010);
+    EXPECT_EQ(marks(0), (Drn { 14, 14 }));
+    EXPECT_TRUE(messages.empty()) << "nothing else to move";
+    // Another edit between, so that the next properties edit is an undo step
+    // of its own (consecutive edits of one command merge).
+    CaretTo(MainBarlines()[1]);
+    Char('|');
+    ASSERT_EQ(Style(MainBarlines()[1]), 1u);
+
+    // A Segno on the third bar line: asked first; No keeps both as they were.
+    CaretTo(MainBarlines()[2]);
+    answer = kAnswerNo;
+    Trigger(33010);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("including:  segno.  Do you really wish to do this?"), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(marks(0), (Drn { 14, 14 }));
+    EXPECT_EQ(marks(2), (Drn { 0, 0 }));
+
+    // Yes: the Segno moves, in both staves; undo brings it back.
+    answer = kAnswerYes;
+    Trigger(33010);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(marks(0), (Drn { 0, 0 }));
+    EXPECT_EQ(marks(2), (Drn { 14, 14 }));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(marks(0), (Drn { 14, 14 }));
+    EXPECT_EQ(marks(2), (Drn { 0, 0 }));
 }
 
 TEST_F(BarEditingStoryTests, ABarLineInsideABarIsAnExtraBarLineThatStartsNoBar)
