@@ -62,3 +62,26 @@ TEST(ShellScorePassesTests, ScoreWideOperationsCheckTheBarsWithTheRealPass)
     }
     InstallScoreServices(previous);
 }
+
+TEST(ShellScorePassesTests, ADuplicateLaysOutTheSignaturesAtItsBarLines)
+{
+    ShellScoreServices services;
+    ScoreServices* previous = InstallScoreServices(&services);
+    // Two parts whose key change at the first bar line has no layout yet.
+    Score source;
+    source.Structure() = ScoreStructure(2, 0, 0);
+    for (int p = 0; p < 2; ++p) {
+        music::StrandBuilder b(source.StrandAt(p));
+        b.Bars(1).With(ITM { ItemMakeKeyChange(KEY(2), KEY(0)), ItemInfo {} });
+        b.Bars(1).End();
+    }
+    ASSERT_EQ(CellCgap(&source.StrandAt(0).CellAt(5)), 0);
+    DuplicateSettings settings;
+    settings.structure = source.Structure();
+    settings.structure.DetachPart(0);
+    const auto duplicate = MakeDuplicateScore(source, settings);
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_GT(CellCgap(&duplicate->StrandAt(0).CellAt(5)), 0) << "room for the key change";
+    EXPECT_EQ(CellCgap(&source.StrandAt(1).CellAt(5)), 0) << "the source is only read";
+    InstallScoreServices(previous);
+}
