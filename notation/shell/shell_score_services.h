@@ -40,6 +40,14 @@ public:
     // page gets the largest music size at which one fits (a warning and
     // false when none does); its lines laid out again with `reformat`.
     bool FitScoreToPage(Score& score, bool reformat) const override;
+    // shell_score_passes.cpp: the formatting passes and commands the
+    // score-wide operations run (bar check, spacing, accidentals, line-start
+    // signatures, multi-bar rests of a one-part score).
+    int CheckBarsFromStart(Score& score) const override;
+    void RespaceAll(Score& score) const override;
+    void FormatAccidentalsAndSpacing(Score& score) const override;
+    void LayoutAllLineStarts(Score& score) const override;
+    EditResult GatherMultiBarRests(Score& score) const override;
 
 private:
     std::function<CSxwView*()> activeView_;

@@ -8,6 +8,7 @@
 #include "notation/dialogs/stave_part_tree.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_tests.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_doc_template.h"
@@ -374,4 +375,50 @@ TEST_F(InspectDuplicateScrollTests, TheScrollBarArrowsStepByStaves)
     PumpPosted();
     EXPECT_LT(view->Origin().y, down);
     EXPECT_LE(view->Origin().y, m.LineY(0, 0) + m.StaveOffset(0) + 1) << "back up to the first stave's top (within a pixel)";
+}
+
+TEST_F(InspectDuplicateScrollTests, ADuplicatedPartOfRestsShowsItsEmptyBarsAsOneMultiBarRest)
+{
+    // Three bars of notes in the first part leave three bars of rests in the
+    // second; its duplicate alone shows them as one multi-bar rest.
+    staves = "2";
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 12; ++i)
+        Key(view, Qt::Key_Space);
+    const std::vector<std::uint32_t> rests = NoteWords(*view->GetScore(), 1);
+    ASSERT_EQ(rests.size(), 12u);
+    answer = [](QDialog& dialog) {
+        auto* extract = dynamic_cast<CExtractPartsDlg*>(&dialog);
+        ASSERT_NE(extract, nullptr);
+        extract->List()->clearSelection();
+        extract->List()->topLevelItem(1)->setSelected(true);
+        extract->accept();
+    };
+    QAction* duplicate = FindMenuAction(frame->menuBar()->actions(), cmd::FileDuplicate);
+    ASSERT_NE(duplicate, nullptr);
+    view->setFocus();
+    duplicate->trigger();
+    PumpPosted();
+    auto* copy = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, view);
+    ASSERT_EQ(copy->GetScore()->PartCount(), 1);
+    const Strand& strand = copy->GetScore()->StrandAt(0);
+    std::vector<int> starts;
+    std::vector<int> ends;
+    for (int c = 0; c < strand.Count(); ++c) {
+        if (ItemHasCode(&strand.CellAt(c).item.word, kBarsRestStart))
+            starts.push_back(c);
+        if (ItemHasCode(&strand.CellAt(c).item.word, kBarsRestEnd))
+            ends.push_back(c);
+    }
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(CellHasRest(&strand.CellAt(starts[0] + 1))) << "before the first rest";
+    EXPECT_TRUE(CellHasRest(&strand.CellAt(ends[0] - 1))) << "after the last rest";
+    EXPECT_EQ(NoteWords(*copy->GetScore(), 0), rests) << "the bars and their rests stay";
+    const Strand& source = view->GetScore()->StrandAt(1);
+    for (int c = 0; c < source.Count(); ++c)
+        EXPECT_FALSE(CellHasBarsRestMarker(&source.CellAt(c))) << "the source is only read";
 }
