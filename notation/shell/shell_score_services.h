@@ -48,6 +48,7 @@ public:
     void FormatAccidentalsAndSpacing(Score& score) const override;
     void LayoutAllLineStarts(Score& score) const override;
     EditResult GatherMultiBarRests(Score& score) const override;
+    void FinishTemplateScore(Score& score, bool showTempo) const override;
 
 private:
     std::function<CSxwView*()> activeView_;

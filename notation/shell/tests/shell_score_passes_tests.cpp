@@ -7,12 +7,18 @@
 #include "notation/document/score_wide_operations.h"
 #include "notation/document/tests/music_builder.h"
 #include "notation/model/item_conversions.h"
+#include "notation/document/new_score_settings.h"
+#include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
 #include "notation/shell/shell_score_services.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -83,5 +89,42 @@ TEST(ShellScorePassesTests, ADuplicateLaysOutTheSignaturesAtItsBarLines)
     ASSERT_NE(duplicate, nullptr);
     EXPECT_GT(CellCgap(&duplicate->StrandAt(0).CellAt(5)), 0) << "room for the key change";
     EXPECT_EQ(CellCgap(&source.StrandAt(1).CellAt(5)), 0) << "the source is only read";
+    InstallScoreServices(previous);
+}
+
+TEST(ShellScorePassesTests, AScoreFromATemplateTakesTheTempoMarkingChoiceInEveryStrand)
+{
+    ShellScoreServices services;
+    ScoreServices* previous = InstallScoreServices(&services);
+    const std::string path = (std::filesystem::temp_directory_path()
+        / ("sx_template_" + std::to_string(::getpid()) + ".sxt"))
+                                 .string();
+    const auto markings = [](const Score& score) {
+        std::vector<int> out;
+        for (int s = 0; s < 2; ++s) {
+            int n = 0;
+            for (const LNK& cell : score.StrandAt(s))
+                n += CellFindItem(&cell, ItemIsTempoMarking) != nullptr ? 1 : 0;
+            out.push_back(n);
+        }
+        return out;
+    };
+    NewScoreSettings settings;
+    settings.staveCount = 2;
+    Score layout;
+    ASSERT_TRUE(layout.BuildFromSettings(settings));
+    ASSERT_EQ(markings(layout), (std::vector<int> { 0, 0 }));
+    ASSERT_TRUE(layout.SaveToFile(path));
+    // A template without a marking gets one when asked; one with a marking
+    // (the score just built, saved as the next template) loses it when not.
+    for (int show : { 1, 0 }) {
+        settings.templatePath = path;
+        settings.showTempoMarking = show;
+        Score score;
+        ASSERT_TRUE(score.BuildFromSettings(settings));
+        EXPECT_EQ(markings(score), (std::vector<int> { show, show })) << "show " << show;
+        ASSERT_TRUE(score.SaveToFile(path));
+    }
+    std::filesystem::remove(path);
     InstallScoreServices(previous);
 }
