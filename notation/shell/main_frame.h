@@ -15,6 +15,7 @@
 #pragma once
 
 #include "notation/model/edit_result.h"
+#include "notation/model/chord_record.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/note.h"
 #include "notation/shell/frame_midi_port.h"
@@ -112,10 +113,14 @@ public:
     NOTE EntryNote() const { return entryNote_; }
     void SetEntryNote(NOTE note) { entryNote_ = note; }
     // The chord that Space enters on a chord-symbol stave (its root comes
-    // from the caret), chosen with New chord (F11); Select previously used
-    // chord (Shift+F11) swaps it with the one chosen before.
-    NOTE ChordWord() const { return chordWord_; }
-    void SetChordWord(NOTE word);
+    // from the caret) and "$" enters as a chord name elsewhere, chosen with
+    // New chord (F11) or from the recently used chords (Shift+F11). It keeps
+    // the key it was chosen in, so that its root keeps its letter wherever
+    // it is entered (ChordWordIn).
+    NOTE ChordWord() const { return chord_.word; }
+    // The current chord spelled for `key`: the same root letter and pitch.
+    NOTE ChordWordIn(KEY key) const;
+    void SetChordRecord(const ChordRecord& record);
     bool EntryFromNote(NOTE note, bool takeAccidental);
     bool EntrySharpen(bool beep);
     bool EntryFlatten(bool beep);
@@ -205,7 +210,7 @@ private:
 
     CSxwApp& app_;
     NOTE entryNote_ { 3, 3 };
-    NOTE chordWord_ { kDefaultChordWord };
+    ChordRecord chord_ {};
     CSxwStatusBar* status_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     std::vector<QMenu*> menus_;

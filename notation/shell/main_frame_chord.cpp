@@ -22,18 +22,22 @@ constexpr UINT kFrameEnterChordSymbol = 33114;
 
 } // namespace
 
-void CMainFrame::SetChordWord(NOTE word)
+void CMainFrame::SetChordRecord(const ChordRecord& record)
 {
-    chordWord_ = word;
+    chord_ = record;
     if (chordBar_ != nullptr) {
         ChordStyle style = ChordStyleInit();
-        KEY key = 0;
-        if (auto* view = dynamic_cast<CSxwView*>(ActiveScoreView()); view != nullptr && view->GetScore()) {
+        if (auto* view = dynamic_cast<CSxwView*>(ActiveScoreView()); view != nullptr && view->GetScore())
             style = view->GetScore()->Texts().ChordStyle();
-            key = view->Caret().StoredKey();
-        }
-        chordBar_->SetChordRecord(ChordRecordInit(word, key), style);
+        chordBar_->SetChordRecord(chord_, style);
     }
+}
+
+NOTE CMainFrame::ChordWordIn(KEY key) const
+{
+    ChordRecord spelled = chord_;
+    ChordRecordChangeKey(spelled, key);
+    return spelled.word;
 }
 
 void CMainFrame::BindChordCommands()
@@ -42,7 +46,6 @@ void CMainFrame::BindChordCommands()
     t.On(
         kFrameNewChord,
         [this](UINT) {
-            NOTE word = chordWord_;
             KEY key = 0;
             ChordStyle style = ChordStyleInit();
             auto* view = dynamic_cast<CSxwView*>(ActiveScoreView());
@@ -50,10 +53,12 @@ void CMainFrame::BindChordCommands()
                 key = view->Caret().StoredKey();
                 style = view->GetScore()->Texts().ChordStyle();
             }
+            // The selector works in the caret's key, on the chord the bar shows.
+            NOTE word = ChordWordIn(key);
             int bold = 0;
             if (RunChordSelector(word, key, style, bold, GlobalOptions(), this) != 1)
                 return;
-            SetChordWord(word);
+            SetChordRecord(ChordRecordInit(word, key));
             // The chosen chord goes in at the caret at once (its own undo step).
             if (view != nullptr)
                 app_.Router().Dispatch(kFrameEnterChordSymbol);
@@ -65,8 +70,8 @@ void CMainFrame::BindChordCommands()
             auto* view = dynamic_cast<CSxwView*>(ActiveScoreView());
             if (chordBar_ == nullptr || view == nullptr || view->GetScore() == nullptr)
                 return;
-            chordBar_->ToggleChordList(view->GetScore()->RecentChords(), view->GetScore()->Texts().ChordStyle(),
-                [this](const ChordRecord& r) { SetChordWord(r.word); });
+            chordBar_->ToggleChordList(view->GetScore()->RecentChords(),
+                view->GetScore()->Texts().ChordStyle(), [this](const ChordRecord& r) { SetChordRecord(r); });
         },
         WithShortcut());
 }

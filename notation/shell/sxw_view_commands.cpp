@@ -386,7 +386,8 @@ NOTE CSxwView::EntryNote() const
 NOTE CSxwView::EntryChordWord() const
 {
     const CMainFrame* frame = ViewCommandsFrame();
-    return frame != nullptr ? frame->ChordWord() : NOTE(kDefaultChordWord);
+    // Spelled for the key at the caret: the root keeps the letter it was chosen with.
+    return frame != nullptr ? frame->ChordWordIn(Caret().StoredKey()) : NOTE(kDefaultChordWord);
 }
 
 bool CSxwView::EntryChordBold() const

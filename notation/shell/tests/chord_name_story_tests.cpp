@@ -5,12 +5,16 @@
 // style, and the file's properties and text index open from their keys.
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/dialogs/chord_name_options.h"
+#include "notation/dialogs/chord_selector.h"
+#include "notation/dialogs/chord_symbol_list.h"
 #include "notation/dialogs/file_info_dialogs.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/dialogs/picture_buttons.h"
 #include "notation/document/score.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/chord_record.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
@@ -263,6 +267,51 @@ TEST_F(ChordNameStoryTests, DollarAndSlashEnterChordNamesBeforeTheNoteAsTypingSt
     for (const LNK& cell : reread.StrandAt(0))
         saved += CellFindItem(&cell, ItemIsChordName) != nullptr ? 1 : 0;
     EXPECT_EQ(saved, 2);
+}
+
+TEST_F(ChordNameStoryTests, ARecentChordFromAnotherKeyIsEnteredWithItsOwnRootLetter)
+{
+    OpenScore(); // C major
+    // G7 as remembered where F major was in force: degree 2 of one flat.
+    view->GetScore()->AddRecentChord(ChordRecordInit(ChordWordMake(2, 0, 0, 1, 1, 0, 0, 0, 0), -1));
+    ChordToolBar* bar = frame->ChordBar();
+    ASSERT_NE(bar, nullptr);
+
+    // Picked from the list on the second note: a G7 name, not the chord on
+    // degree 2 of C major.
+    CaretOn(NoteCell(1));
+    Key(Qt::Key_F11, Qt::ShiftModifier);
+    CRecentChordsDlg* list = bar->ChordList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->List()->count(), 1);
+    list->List()->setCurrentRow(0);
+    QTest::keyClick(list->List(), Qt::Key_Return);
+    PumpPosted();
+    PumpPosted();
+    std::vector<ITM> names = Names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(ChordRootLetter(&names[0].word, 0), 'G');
+    EXPECT_EQ(field::scl.Get(names[0].word.w), 5u);
+    EXPECT_EQ(field::n67.Get(names[0].word.w), 1u);
+    const ChordRecord& shown = bar->Button()->chord;
+    EXPECT_EQ(ChordRootLetter(&shown.word, shown.key), 'G') << "the bar's button shows the chosen chord";
+
+    // It stays the current chord: "$" enters G7 again, and New chord opens
+    // the selector on it.
+    CaretOn(NoteCell(3));
+    Dollar();
+    names = Names();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(ChordRootLetter(&names[1].word, 0), 'G');
+    NOTE offered(kDefaultChordWord);
+    answer = [&offered](QDialog& dialog) {
+        if (auto* selector = dynamic_cast<CChordSelectorDlg*>(&dialog); selector != nullptr)
+            offered = selector->Word();
+        return static_cast<int>(QDialog::Rejected);
+    };
+    Key(Qt::Key_F11);
+    EXPECT_EQ(ChordRootLetter(&offered, 0), 'G');
+    EXPECT_EQ(Names().size(), 2u) << "Cancel enters nothing";
 }
 
 TEST_F(ChordNameStoryTests, TheBoldButtonTogglesTheNameAtTheCaretAndOverABlock)
