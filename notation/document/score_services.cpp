@@ -3,6 +3,7 @@
 #include "notation/cursor/chord_object_index.h"
 #include "notation/document/score.h"
 #include "notation/document/score_page_layout.h"
+#include "notation/model/default_fonts.h"
 
 #include <atomic>
 #include <cstring>
@@ -10,12 +11,6 @@
 namespace {
 const ScoreServices kBuiltIn;
 std::atomic<ScoreServices*> gInstalled { nullptr };
-
-void SetFace(LOGFONT& font, const char* face)
-{
-    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
-    font.lfFaceName[LF_FACESIZE - 1] = '\0';
-}
 } // namespace
 
 ScoreServices* InstallScoreServices(ScoreServices* services)
@@ -31,35 +26,12 @@ const ScoreServices& CurrentScoreServices()
 
 LOGFONT ScoreServices::DefaultLogFont(bool withFace) const
 {
-    LOGFONT font;
-    font.lfHeight = -10;
-    font.lfWeight = FW_NORMAL;
-    font.lfQuality = DRAFT_QUALITY;
-    if (withFace) {
-        font.lfOutPrecision = OUT_TT_PRECIS;
-        font.lfPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
-        SetFace(font, "serif");
-    }
-    return font;
+    return ::DefaultLogFont(withFace);
 }
 
 LOGFONT ScoreServices::DefaultTextLogFont(int kind) const
 {
-    LOGFONT font = DefaultLogFont(true);
-    switch (kind) {
-    case 1: // title
-        font.lfHeight = 17;
-        font.lfWeight = FW_BOLD;
-        break;
-    case 2: // credit
-    case 3: // index
-        font.lfHeight = 12;
-        break;
-    default: // headers, footers, copyright and text items
-        font.lfHeight = 10;
-        break;
-    }
-    return font;
+    return ::DefaultTextLogFont(kind);
 }
 
 std::string ScoreServices::MidiPatchName(int patch) const

@@ -43,9 +43,11 @@ public:
     // The application's chord-symbol style word.
     virtual std::uint32_t DefaultChordStyle() const { return 0; }
     // The default text font: height -10, weight 400, draft quality; with the
-    // face flag a serif TrueType face.
+    // face flag the serif base, else the sans-serif base (built in:
+    // ::DefaultLogFont of notation/model/default_fonts.h).
     virtual LOGFONT DefaultLogFont(bool withFace) const;
-    // The default font of a text kind (kind 1, the title: weight 700, height 17).
+    // The default font of a text kind (built in: ::DefaultTextLogFont, bold
+    // sans-serif, kind 1 the title with height 17).
     virtual LOGFONT DefaultTextLogFont(int kind) const;
     // The program name of a General MIDI patch 0..127. Built in: "Program n"
     // with n = patch + 1 (the application installs the message library's names).

@@ -5,16 +5,9 @@
 // ChooseTextFont (user-interface thread).
 #pragma once
 
+#include "notation/model/default_fonts.h" // DefaultLogFont, DefaultTextLogFont
 #include "platform/gdi/gdi_types.h"
 
-// The serif base (Times New Roman, height -10, weight 400, TrueType output
-// precision, draft quality, variable pitch, Roman family) when `serif` is
-// set, else the sans-serif base (Arial, height -10, weight 400, stroke output
-// and clip precision, draft quality, variable pitch, Swiss family).
-LOGFONT DefaultLogFont(bool serif);
-// The sans-serif base in bold with lfHeight 17 for kind 1 (titles), 13 for
-// kinds 2 and 3, -10 for every other kind.
-LOGFONT DefaultTextLogFont(int kind);
 // The sans-serif base with lfHeight -9: the font of stave names.
 LOGFONT DefaultStaveNameLogFont();
 // The serif base with lfHeight 10: the score's default text font.

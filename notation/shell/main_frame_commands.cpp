@@ -39,6 +39,10 @@ void CMainFrame::OnColourScheme()
 {
     if (!EditColourScheme(static_cast<QWidget*>(this)))
         return;
+    // The in-place text editors take the new highlight colour.
+    const auto highlight = static_cast<LPARAM>(SchemeColour(kColourHighlight, 0));
+    for (ScoreViewLink* view : app_.DocTemplate() ? app_.DocTemplate()->Views() : std::vector<ScoreViewLink*> {})
+        view->ViewMessage(WM_SX_EDITCOLOUR, 0, highlight);
     // Hint 9: the colours changed; every score view repaints.
     app_.UpdateAllScoreViews(9, nullptr);
 }

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -45,7 +46,13 @@ void CMainFrame::CreateTextFaceBox(QToolBar* bar)
             const QString face = QString::fromLatin1(lyric.lfFaceName);
             if (textFace_->currentText() != face) {
                 const QSignalBlocker quiet(textFace_);
-                textFace_->setCurrentIndex(textFace_->findText(face, Qt::MatchFixedString));
+                int index = textFace_->findText(face, Qt::MatchFixedString);
+                // A face this system lacks (a score's "Times New Roman") shows
+                // as the family its text is drawn in.
+                if (index < 0)
+                    index = textFace_->findText(QFontInfo(QFont(face)).family(), Qt::MatchFixedString);
+                if (index != textFace_->currentIndex())
+                    textFace_->setCurrentIndex(index);
             }
         },
         this);

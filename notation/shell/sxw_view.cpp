@@ -20,6 +20,7 @@
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/score_page_painting.h"
 #include "notation/shell/shell_messages.h"
+#include "notation/shell/text_entry.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/raster/raster_dc.h"
 #include "platform/ui/key_translation.h"
@@ -595,6 +596,12 @@ LRESULT CSxwView::ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             return EnterMidiChord(*this, static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam));
         });
         return 0;
+    case WM_SX_EDITCOLOUR:
+        // The colour scheme changed: the in-place editor takes the new
+        // highlight colour (an editor made later reads it itself).
+        if (textEntry_ != nullptr)
+            textEntry_->SetTextColour(static_cast<COLORREF>(lParam));
+        return 1;
     default:
         return 0;
     }

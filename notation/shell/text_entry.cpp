@@ -18,6 +18,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/model/note.h"
+#include "notation/render/colour_tables.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_view.h"
@@ -84,8 +85,9 @@ TextEntry::TextEntry(CSxwView& view)
     setAttribute(Qt::WA_InputMethodEnabled, true);
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, QColor(255, 0, 0));
     setPalette(p);
+    // Typed text shows in the colour of highlighted items.
+    SetTextColour(SchemeColour(kColourHighlight, 0));
     setAutoFillBackground(false);
     hide();
     connect(this, &QLineEdit::textChanged, this, [this] { OnTextEdited(); });
@@ -95,6 +97,13 @@ TextEntry::TextEntry(CSxwView& view)
         MakeRoomWhileTyping();
         Place();
     });
+}
+
+void TextEntry::SetTextColour(COLORREF colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    setPalette(p);
 }
 
 void TextEntry::InstallFont()

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "notation/cursor/state.h"
+#include "platform/core/geometry.h"
 
 #include <QLineEdit>
 
@@ -48,6 +49,9 @@ public:
     // Hides the editor without touching the score and forgets its cell.
     void Abandon();
     bool IsOpen() const { return isVisible(); }
+    // The colour of the typed text (0x00BBGGRR); the editor starts with the
+    // screen scheme's highlight colour.
+    void SetTextColour(COLORREF colour);
     int LyricLine() const { return line_; }
     const STATE& Cursor() const { return cursor_; }
     bool IsBold() const { return bold_; }

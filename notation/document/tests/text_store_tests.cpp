@@ -103,6 +103,36 @@ TEST(TextStoreTests, SettingAndRemovingBlocksKeepsCountsRight)
     EXPECT_EQ(score.Texts().Pool().StringAt(id), nullptr) << "the last holder released the text";
 }
 
+TEST(TextStoreTests, TextsWithoutAFontTakeTheDefaultRecords)
+{
+    // A new score's title font (id 1) and the fonts of blocks without one:
+    // bold sans-serif by kind; the lyric fallback is the serif face.
+    ScoreMusic score;
+    LOGFONT out;
+    ASSERT_TRUE(score.FontTableLookup(1, out));
+    EXPECT_STREQ(out.lfFaceName, "Arial");
+    EXPECT_EQ(out.lfHeight, 17);
+    EXPECT_EQ(out.lfWeight, FW_BOLD);
+    EXPECT_EQ(out.lfPitchAndFamily, VARIABLE_PITCH | FF_SWISS);
+
+    const struct {
+        int kind;
+        LONG height;
+    } blocks[] = { { 2, 13 }, { 3, 13 }, { 4, -10 }, { 5, -10 } };
+    for (const auto& b : blocks) {
+        score.TextBlockAt(b.kind, 0).ref.fontId = 0xFFFF;
+        ASSERT_FALSE(score.TextBlockFont(out, b.kind, 0)) << b.kind;
+        EXPECT_EQ(out.lfHeight, b.height) << b.kind;
+        EXPECT_EQ(out.lfWeight, FW_BOLD) << b.kind;
+        EXPECT_STREQ(out.lfFaceName, "Arial") << b.kind;
+    }
+
+    score.SetLyricFontId(40);
+    score.LyricLogFont(out, false, false);
+    EXPECT_STREQ(out.lfFaceName, "Times New Roman");
+    EXPECT_EQ(out.lfPitchAndFamily, VARIABLE_PITCH | FF_ROMAN);
+}
+
 TEST(TextStoreTests, LyricFontFallsBackToTheDefaultFace)
 {
     ScoreMusic score;

@@ -27,6 +27,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/text_entry.h"
 #include "notation/model/app_settings.h"
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
@@ -233,6 +234,29 @@ TEST_F(DialogCommandTests, ColourSchemeRestoreDefaultsReachesTheSchemeOnlyWithOk
     answer = restore(QDialogButtonBox::Ok);
     Trigger(cmd::ViewColourScheme);
     EXPECT_EQ(SchemeColourRef(kColourStave, 0), DefaultColourTable(0)[kColourStave]);
+}
+
+TEST_F(DialogCommandTests, ColourSchemeHighlightColoursTheInPlaceTextEditor)
+{
+    // given: a score view whose in-place editor exists, in the scheme's highlight colour
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    const auto textColour = [view] { return view->Editor().palette().color(QPalette::Text); };
+    const COLORREF before = SchemeColour(kColourHighlight, 0);
+    EXPECT_EQ(textColour(), QColor(GetRValue(before), GetGValue(before), GetBValue(before)));
+
+    // do: "Highlighted items" (row 5) gets green (palette entry 2), OK
+    answer = [](QDialog& d) {
+        auto* dialog = dynamic_cast<CColourSchemeDlg*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        ChooseColour(*dialog, kColourHighlight - kColourStave, 2);
+        Press(*dialog, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ViewColourScheme);
+
+    // then: the open view's editor types in green
+    ASSERT_EQ(SchemeColourRef(kColourHighlight, 0), ColourRef(0x00FF00));
+    EXPECT_EQ(textColour(), QColor(0, 255, 0));
 }
 
 constexpr std::uint32_t kTurnWord = (13u << 28) | 4u; // an ornament that takes both accidentals

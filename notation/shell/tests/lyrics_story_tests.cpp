@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -837,8 +838,12 @@ TEST_F(LyricsStoryTests, AFaceChosenInTheLyricBarBecomesTheLyricFont)
     ASSERT_TRUE(box->isEnabled());
     LOGFONT old {};
     view->GetScore()->LyricLogFont(old, false, false);
-    EXPECT_EQ(box->currentText().compare(QString::fromLatin1(old.lfFaceName), Qt::CaseInsensitive), 0)
-        << "the box shows the lyric face";
+    // The face itself, or the family the system draws it with when it lacks
+    // that face (the default lyric face is "Times New Roman").
+    const QString drawnFace = QFontInfo(QFont(QString::fromLatin1(old.lfFaceName))).family();
+    EXPECT_EQ(box->currentText().compare(drawnFace, Qt::CaseInsensitive), 0)
+        << "the box shows the lyric face as drawn: " << drawnFace.toStdString();
+    EXPECT_FALSE(box->currentText().isEmpty());
     ASSERT_GE(box->count(), 2);
 
     // The user picks the next face with the keyboard.
