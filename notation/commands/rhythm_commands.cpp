@@ -510,6 +510,8 @@ EditResult MergeNotesCommand(EditView& view)
         RemoveMultiplet(ItemCursor(&strand, multiplet));
         caretCell = multiplet;
     }
+    // The grace notes leading into the merged note take its new value.
+    ItemCursor(&strand, a).FormatGraceNotes();
     const std::uint32_t flags = range.Flags();
     range.ScopeCurrentStrandOnly();
     const int barStart = RhythmRetimeBar(range, score, strandIndex, a);
@@ -619,10 +621,13 @@ EditResult SplitNoteCommand(EditView& view, int mode)
     EditResult result = RhythmBeep();
     if (std::unique_ptr<Strand> run = SplitNote(range, mode)) {
         result = ReplaceRangeWithStrand(range, *run);
-        if (result.IsOk())
+        if (result.IsOk()) {
+            // The grace notes leading into the split note follow its first part's value.
+            ItemCursor(&score->StrandAt(strandIndex), index).FormatGraceNotes();
             FormatAfterRun(range, 0, chordSymbol);
-        else
+        } else {
             result.SetBeep(true);
+        }
     }
     range.SetFlagWord(flags);
     if (result.IsOk()) {

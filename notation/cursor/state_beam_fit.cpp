@@ -5,6 +5,7 @@
 #include "notation/cursor/beam_line.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
+#include "notation/model/cell_queries.h"
 #include "notation/model/item_classes.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
@@ -110,7 +111,17 @@ bool STATE::FitBeam(int d, bool apply)
     STATE& start = range.Start();
     STATE& end = range.End();
     if (g) {
+        const int own = CellIndex();
         start.MoveToFirstGraceBehind();
+        // A grace cell before ours that is not joined on ends a group of its
+        // own: our group starts after it (else the walk would end behind us
+        // and the cursor would move back).
+        while (start.CellIndex() < own && !(start.HasGrace() && CellTjn(start.Cell()) != 0)) {
+            const int index = start.CellIndex();
+            start.StepForward(MoveCurrentStrandOnly);
+            if (start.CellIndex() == index)
+                break;
+        }
         end = start;
         range.Working() = start;
     }

@@ -114,3 +114,76 @@ TEST(RhythmCommandsTests, TheMergedNoteLeadsOnWithTheSecondNotesTieAndARestEndsI
         EXPECT_EQ(ItemValue(&merged), kRhythmTestMinim);
     }
 }
+
+namespace {
+
+// `cells` grace cells of value `typ` (an appoggiatura when `appoggiatura`)
+// before cells `a` and `b`, then a crotchet and the bar line of a 4/4 bar.
+std::unique_ptr<Score> RhythmGraceScore(
+    int cells, int typ, bool appoggiatura, const RhythmMergeItem& a, const RhythmMergeItem* b)
+{
+    ITM grace = testmusic::StrandBuilder::Item(testmusic::NoteWord(3, typ));
+    grace.word.w = field::ctg.Set(grace.word.w, kKindGrace);
+    grace.info.w1 = infofield::sty1.Set(grace.info.w1, appoggiatura ? 1u : 0u);
+    testmusic::StrandBuilder s(kTreble, 0, testmusic::Time(4, 4));
+    for (int k = 0; k < cells; ++k) {
+        ITM cell = grace; // a run of grace notes is beamed: each joined on to the next
+        cell.word.w = field::tjn.Set(cell.word.w, k + 1 < cells ? 1u : 0u);
+        s.Cell({ cell });
+    }
+    s.Cell({ RhythmMergeWord(a) });
+    if (b != nullptr)
+        s.Cell({ RhythmMergeWord(*b) });
+    s.Note(7, kRhythmTestCrotchet).Bar(kTreble, 0, testmusic::Time(4, 4)).End(kTreble, 0, testmusic::Time(4, 4));
+    return testmusic::MakeScore({ s.Build() }, { 0 });
+}
+
+// The value of the grace note in the cell just before the note's.
+int RhythmGraceValue(const Score& score, int noteCell)
+{
+    const ITM* grace = CellFindItem(&score.StrandAt(0).CellAt(noteCell - 1), ItemIsGrace);
+    return grace != nullptr ? ItemValue(&grace->word) : -1;
+}
+
+} // namespace
+
+TEST(RhythmCommandsTests, GraceNotesBeforeAMergedOrSplitNoteFollowItsNewValue)
+{
+    struct Case {
+        const char* what;
+        int graceCells, graceValue;
+        bool appoggiatura;
+        RhythmMergeItem a;
+        bool merge; // else split evenly
+        int noteValue, graceAfter;
+    };
+    const Case cases[] = {
+        { "semiquavers merged: plain graces 6 -> 5", 2, 6, false, { 1, 5, 0, false }, true, kRhythmTestQuaver, 5 },
+        { "quavers merged: appoggiatura 5 -> 4", 1, 5, true, { 1, kRhythmTestQuaver, 0, false }, true, kRhythmTestCrotchet, 4 },
+        { "quavers merged: acciaccatura stays 0", 1, 0, false, { 1, kRhythmTestQuaver, 0, false }, true, kRhythmTestCrotchet, 0 },
+        { "quaver split evenly: plain graces 5 -> 6", 2, 5, false, { 1, kRhythmTestQuaver, 0, false }, false, 5, 6 },
+        { "crotchet split evenly: appoggiatura 4 -> 5", 1, 4, true, { 1, kRhythmTestCrotchet, 0, false }, false, kRhythmTestQuaver, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeEditView view;
+        const RhythmMergeItem second { 2, c.a.value, 0, false };
+        view.doc.SetScore(RhythmGraceScore(c.graceCells, c.graceValue, c.appoggiatura, c.a, c.merge ? &second : nullptr));
+        const int noteCell = 1 + c.graceCells;
+        ASSERT_EQ(RhythmGraceValue(*view.doc.GetScore(), noteCell), c.graceValue);
+        view.CaretCursor().MoveToCell(noteCell, 0);
+        if (c.merge) {
+            view.CaretCursor().SetCellOffset(1, 0);
+            ASSERT_NE(view.CaretCursor().CellOffset(), 0);
+            ASSERT_TRUE(MergeNotesCommand(view).IsOk());
+        } else {
+            ASSERT_TRUE(SplitNoteCommand(view, kSplitEvenly).IsOk());
+        }
+        const Score& after = *view.doc.GetScore();
+        const NOTE note = CellMainItemWord(&after.StrandAt(0).CellAt(noteCell));
+        ASSERT_EQ(ItemValue(&note), c.noteValue) << "the note at the grace notes changed its value";
+        EXPECT_EQ(RhythmGraceValue(after, noteCell), c.graceAfter);
+        if (c.graceCells > 1)
+            EXPECT_EQ(RhythmGraceValue(after, noteCell - 1), c.graceAfter) << "the whole run";
+    }
+}

@@ -272,6 +272,30 @@ TEST(StateStemTests, AGraceRunIsFittedBetweenItsFirstAndLastGrace)
     EXPECT_EQ(ItemRef::OfCell(&score->StrandAt(0).CellAt(5)).StemUp(), 0) << "the note after the run is not touched";
 }
 
+TEST(StateStemTests, AnUnjoinedGraceBeforeOursIsAGroupOfItsOwn)
+{
+    // Two grace quavers with no join between them before a crotchet: the stem
+    // pass visits each; fitting the second must not send the cursor back to
+    // the first (the pass would visit the second again for ever).
+    const auto grace = [](int scl) {
+        NOTE w = NoteWord(scl, kQuaver);
+        w.w = field::ctg.Set(w.w, kKindGrace);
+        return StrandBuilder::Item(Joined(w, false));
+    };
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Cell({ grace(3) }, 0).Cell({ grace(5) }, 0);
+    b.Note(1, kCrotchet, 0).Bar(kTreble, 0, Time(4, 4)).End();
+    auto score = MakeScore({ b.Build() }, { 0 });
+    for (const int rule : { 0, 1, 18 }) {
+        SCOPED_TRACE(rule);
+        STATE s(score.get(), 0);
+        s.MoveToCell(3, 0);
+        s.SetGroupStems(rule, true);
+        EXPECT_EQ(s.CellIndex(), 3) << "the cursor stays on its own grace";
+        EXPECT_EQ(ItemRef::OfCell(&score->StrandAt(0).CellAt(3)).StemUp(), rule == 0 ? 0 : 1);
+    }
+}
+
 TEST(StateStemTests, FitBeamWithoutApplyOnlyReports)
 {
     auto score = MakeScore({ OneBar({ Joined(q, true), q, c, c, c }) }, { 0 });
