@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,18 @@ TEST_F(VisibleItemsStoryTests, SaveStoresTheOptionsForTheNextStartAndOkChangesWh
     EXPECT_EQ(view->Drawer().Options().showOverride, before.showOverride);
     EXPECT_NE(Picture(), plain) << "the guides are drawn";
     EXPECT_EQ(GetProfileInt("preferences", "ShowOverride", -1), 2) << "OK alone stores nothing";
+
+    // An edit and its undo bind the view to the restored score again: what
+    // the window shows stays as chosen.
+    const DisplayOptions chosen = view->Drawer().Options();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Insert); // a unit of space at the caret
+    PumpPosted();
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditUndo));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    PumpPosted();
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::EditRedo)) << "the edit was undone";
+    EXPECT_EQ(view->Drawer().Options(), chosen);
 }
 
 } // namespace
