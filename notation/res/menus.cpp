@@ -263,7 +263,7 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::ViewZoomOut, "Zoom &out\tF7"),
     Item(cmd::ViewMusicFont, "Music &font..."),
     Item(cmd::ViewRefresh, "&Refresh\tF5"),
-    Item(cmd::ViewVisibleItems, "&Visible items..."),
+    Item(cmd::ViewVisibleItems, "&Visible music items..."),
     Item(cmd::ViewMidiOptions, "&MIDI options..."),
     Item(cmd::ScoreTuneProperties, "Tune &properties...\tShift+Alt+Enter"),
     Sep(),

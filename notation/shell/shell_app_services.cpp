@@ -8,6 +8,7 @@
 #include "platform/ui/qt_text.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 // A core text that is empty stands for the warning's own text.
@@ -115,8 +116,14 @@ std::string ShellAppServices::RunFileDialog(const FileDialogRequest& request)
     dialog.setNameFilters(QtFilters(request.filter));
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(QStringFromCp1252(request.defaultExtension));
-    if (!request.initialPath.empty())
-        dialog.selectFile(QString::fromLocal8Bit(request.initialPath.c_str()));
+    if (!request.initialPath.empty()) {
+        // A folder is where the dialog starts; anything else is a file proposed in its folder.
+        const QString initial = QString::fromLocal8Bit(request.initialPath.c_str());
+        if (QFileInfo(initial).isDir())
+            dialog.setDirectory(initial);
+        else
+            dialog.selectFile(initial);
+    }
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::string();
     return dialog.selectedFiles().front().toLocal8Bit().toStdString();

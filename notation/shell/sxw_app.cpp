@@ -146,10 +146,14 @@ bool CSxwApp::RememberFolder(int number)
     char current[4096];
     if (::getcwd(current, sizeof current) == nullptr)
         return false;
-    const std::string dir = current;
-    if (dir.size() <= 1 || (number != 3 && number != 4))
+    return RememberFolder(number, current);
+}
+
+bool CSxwApp::RememberFolder(int number, const std::string& folder)
+{
+    if (folder.size() <= 1 || (number != 3 && number != 4))
         return false;
-    folders_[static_cast<std::size_t>(number)] = dir;
+    folders_[static_cast<std::size_t>(number)] = folder;
     return true;
 }
 

@@ -134,6 +134,8 @@ public:
     // Stores the current directory as folder 3 or 4; true only then (and
     // when a directory longer than one character was read).
     bool RememberFolder(int number);
+    // The same with the folder given (that of a file the user chose).
+    bool RememberFolder(int number, const std::string& folder);
     void SetupDirectories();
     void SaveFolderSettings() const;
 

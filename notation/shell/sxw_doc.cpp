@@ -227,9 +227,13 @@ bool CSxwDoc::SaveAs()
     request.initialPath
         = path_.empty() ? services->FolderPath(3) + "/" + SafeFileName(FileTitle()) + ".sx" : path_;
     const std::string chosen = services->RunFileDialog(request);
-    if (chosen.empty())
+    if (chosen.empty() || !SaveTo(chosen))
         return false;
-    return SaveTo(chosen);
+    // The chosen file's folder becomes the score-file folder, where the next
+    // Open and Save As start.
+    if (CSxwApp* app = services->Application())
+        app->RememberFolder(3, std::filesystem::path(chosen).parent_path().string());
+    return true;
 }
 
 bool CSxwDoc::SaveTo(const std::string& path)

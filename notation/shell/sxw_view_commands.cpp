@@ -27,6 +27,7 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/view_update_hint.h"
+#include "notation/shell/visible_items_command.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -160,6 +161,7 @@ void CSxwView::BindCommands()
     BindTextEntryCommands();
     BindFileInfoCommands();
     BindInspectAndDuplicateCommands(*this, t);
+    BindVisibleItemsCommand(*this, t);
 }
 
 EditCallback ScoreViewEditCallback(int id)

@@ -63,7 +63,12 @@ void CSxwView::RebindKeepingMusicFont()
     const bool had = drawer_ != nullptr && GetScore() != nullptr;
     const int fontId = had ? drawer_->MusicFontId() : -1;
     const int size = had ? drawer_->Metrics().UnitY() : 0;
+    // What this window shows (View > Visible music items, the block scope)
+    // stays as the user set it.
+    const DisplayOptions options = had ? drawer_->Options() : DisplayOptions();
     OnInitialUpdate();
+    if (had && drawer_ != nullptr)
+        drawer_->SetOptions(options);
     if (had && size > 0 && drawer_ != nullptr
         && (drawer_->MusicFontId() != fontId || drawer_->Metrics().UnitY() != size))
         SetScreenMusicFont(fontId, size);

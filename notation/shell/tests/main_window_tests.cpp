@@ -6,6 +6,7 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_job.h"
@@ -277,6 +278,38 @@ TEST_F(MainWindowTests, SaveAsIsListedInRecentFilesAtOnce)
     ASSERT_FALSE(recent.isEmpty());
     EXPECT_EQ(recent.value(0), "&1 Copy.sx");
     EXPECT_EQ(recent.value(1), "&2 Demo.sx");
+}
+
+TEST_F(MainWindowTests, SaveAsMakesTheChosenFolderTheScoreFolderForOpenAndTheNextStart)
+{
+    ASSERT_TRUE(Open(demo));
+    const std::filesystem::path elsewhere = root / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    AnswerDialogs([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (files == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        files->selectFile(QString::fromStdString((elsewhere / "Copy.sx").string()));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    Choose(cmd::FileSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(elsewhere / "Copy.sx"));
+    EXPECT_EQ(std::filesystem::path(app->FolderPath(3)), elsewhere);
+
+    // File > Open starts there.
+    QString openedIn;
+    AnswerDialogs([&](QDialog& dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog))
+            openedIn = files->directory().absolutePath();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    Choose(cmd::FileOpen);
+    EXPECT_EQ(openedIn.toStdString(), elsewhere.string());
+
+    // The profile keeps it for the next start.
+    app->ExitInstance();
+    app.reset();
+    EXPECT_EQ(std::filesystem::path(GetProfileString("directories", "sxFiles", "")), elsewhere);
 }
 
 TEST_F(MainWindowTests, AnEmptyScoreFileIsSaidToBeNoScoreFile)
