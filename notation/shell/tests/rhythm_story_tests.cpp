@@ -7,6 +7,8 @@
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/piano_keyboard_bar.h"
+#include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/spin_button.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/document/caret_position.h"
 #include "notation/document/score.h"
@@ -28,10 +30,12 @@
 #include "platform/midi/capture/midi_inject_device.h"
 #include "platform/midi/midi_in_devices.h"
 #include "platform/ui/command_actions.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "shell_test_support.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -100,6 +104,8 @@ protected:
         ResetProfile();
         root = FreshFolder("rhythm_story");
         SetModalHook([this](QDialog& dialog) {
+            if (answer)
+                return answer(dialog);
             if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
                 newScore->accept();
                 return newScore->result();
@@ -242,6 +248,7 @@ protected:
     CMainFrame* frame = nullptr;
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
+    std::function<int(QDialog&)> answer; // answers every dialog while set
     bool acceptScope = true;
     int scopeDialogs = 0;
     CommandScope savedScope;
@@ -938,3 +945,39 @@ TEST_F(RhythmStoryTests, TheMenuEntriesDoWhatTheKeysDo)
 }
 
 } // namespace
+
+TEST_F(RhythmStoryTests, ReBarringStepsOutOfATripletTheNewBarLineFallsInside)
+{
+    // 4/4: a crotchet, a minim triplet over beats 2 and 3, a crotchet; then
+    // four crotchets. Score > Time signature... 2/4: the new bar line after
+    // beat 2 falls inside the triplet, which becomes one minim of its first
+    // note tied across it; the other music only moves into its new bars.
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.Note(1, kCrotchet).MultipletStart(3, 2, kCrotchet).Note(2, kCrotchet, 0).Note(3, kCrotchet, 10);
+        b.Note(4, kCrotchet, 11).MultipletEnd(3, 2, kCrotchet, 11).Note(5, kCrotchet);
+        Bar(b);
+        b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+        Bar(b);
+    });
+    const std::string original = "n1/3 [ n2/3 n3/3 n4/3 ] n5/3 | n1/3 n2/3 n3/3 n4/3 | ";
+    ASSERT_EQ(Music(), original);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    answer = [](QDialog& d) {
+        auto* time = dynamic_cast<CResetTimeSignatureDlg*>(&d);
+        EXPECT_NE(time, nullptr);
+        if (time == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        if (auto* upper = dynamic_cast<QAbstractButton*>(FindControl(&d, CResetTimeSignatureDlg::kUpper)))
+            upper->click();
+        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CTimeSignatureDlg::kNumeratorSpin)))
+            spin->Step(-2);
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreTimeSignature);
+    answer = nullptr;
+    EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 2);
+    EXPECT_EQ(Music(), "n1/3 n2/3~ | n2/3 n5/3 | n1/3 n2/3 | n3/3 n4/3 | ");
+    Undo();
+    EXPECT_EQ(Music(), original);
+}
