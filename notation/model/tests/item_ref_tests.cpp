@@ -304,6 +304,25 @@ TEST(ItemRefTests, MovesByHeight)
     EXPECT_EQ(ItemRefIndex(ref), 1) << "back right to E, the nearest to G's height";
 }
 
+TEST(ItemRefTests, SidewaysMovesTakeTheNearestColumn)
+{
+    // Columns at 0, 10 and -20 tenths, and a lyric at 5 that the moves step over.
+    LNK cell = MakeCell({ Item(Note(1, 4)), Item(Note(3, 4), kDefaultInfoWord1 | Offset(10)),
+        Item(kLyric, kDefaultInfoWord1 | Offset(5)), Item(Note(5, 4), kDefaultInfoWord1 | Offset(-20)) });
+    ItemRef ref(&cell);
+    EXPECT_TRUE(ref.ToNextRight());
+    EXPECT_EQ(ItemRefIndex(ref), 1) << "past the lyric";
+    EXPECT_FALSE(ref.ToNextRight());
+    EXPECT_EQ(ItemRefIndex(ref), 1) << "a failed move leaves the reference";
+    EXPECT_TRUE(ref.ToNextLeft());
+    EXPECT_EQ(ItemRefIndex(ref), 0) << "the nearest column, not the farthest";
+    EXPECT_TRUE(ref.ToNextLeft());
+    EXPECT_EQ(ItemRefIndex(ref), 3);
+    EXPECT_FALSE(ref.ToNextLeft());
+    EXPECT_TRUE(ref.ToNextRight());
+    EXPECT_EQ(ItemRefIndex(ref), 0);
+}
+
 TEST(ItemRefTests, CellFormsThroughTheHead)
 {
     LNK chord = MakeCell({ Item(Note(1, 4), kStemUp | Len(7)), Item(Note(3, 4), kStemUp) });
