@@ -304,6 +304,27 @@ TEST(ItemRefTests, MovesByHeight)
     EXPECT_EQ(ItemRefIndex(ref), 1) << "back right to E, the nearest to G's height";
 }
 
+TEST(ItemRefTests, FarthestNoteOfTheSameHeight)
+{
+    const HeightContext treble { ClefFromCode(kClefTreble), ValuePair {} };
+    // E4, C4, E4, G4, E4 in one column.
+    LNK cell = MakeCell({ Item(Note(3, 4)), Item(Note(1, 4)), Item(Note(3, 4)), Item(Note(5, 4)), Item(Note(3, 4)) });
+    struct Case {
+        int from;
+        bool after;
+        int to; // -1: refused, the reference stays
+    };
+    const Case cases[] = { { 2, true, 4 }, { 2, false, 0 }, { 0, true, 4 }, { 4, false, 0 }, { 4, true, -1 },
+        { 0, false, -1 }, { 1, true, -1 }, { 1, false, -1 } };
+    for (const Case& c : cases) {
+        ItemRef ref(&cell);
+        ItemRefToIndex(ref, c.from);
+        const bool moved = c.after ? ToFarSameHeightAfter(ref, treble, false) : ToFarSameHeightBefore(ref, treble, false);
+        EXPECT_EQ(moved, c.to >= 0) << c.from << (c.after ? " after" : " before");
+        EXPECT_EQ(ItemRefIndex(ref), c.to >= 0 ? c.to : c.from) << c.from << (c.after ? " after" : " before");
+    }
+}
+
 TEST(ItemRefTests, SidewaysMovesTakeTheNearestColumn)
 {
     // Columns at 0, 10 and -20 tenths, and a lyric at 5 that the moves step over.
