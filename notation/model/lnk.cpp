@@ -214,7 +214,8 @@ int SpanStateStep(bool last, bool first, int state, bool forward)
 }
 
 namespace {
-bool CellCarriesPhraseMark(const LNK* cell)
+// Phrase-mark bits count only on a cell with a note or a shown rest.
+bool CellTakesPhraseMark(const LNK* cell)
 {
     return CellFindFirst(cell, ItemIsNoteOrVisibleRest) != 0;
 }
@@ -222,12 +223,12 @@ bool CellCarriesPhraseMark(const LNK* cell)
 
 int CellPhraseStateForward(const LNK* cell, int state)
 {
-    const bool marked = CellCarriesPhraseMark(cell);
+    const bool marked = CellTakesPhraseMark(cell);
     return SpanStateStep(marked && CellIsPhraseLast(cell), marked && CellIsPhraseFirst(cell), state, true);
 }
 
 int CellPhraseStateBack(const LNK* cell, int state)
 {
-    const bool marked = CellCarriesPhraseMark(cell);
+    const bool marked = CellTakesPhraseMark(cell);
     return SpanStateStep(marked && CellIsPhraseLast(cell), marked && CellIsPhraseFirst(cell), state, false);
 }
