@@ -4,6 +4,7 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/edited_strands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
@@ -180,11 +181,7 @@ EditResult RespellRange(BLOC& range, int mode, bool apply)
     if (score == nullptr || (mode & 0xFFFF) == 0)
         return EditResult(false);
     bool any = false;
-    const int current = range.Start().CurrentStrand();
-    for (int s = 0; s < score->PartCount() && s < STATE::kMaxStrands; ++s) {
-        if (range.MovesOneStrand() && s != current)
-            continue;
-        Strand& strand = score->StrandAt(s);
+    ForEachEditedStrand(range, *score, [&](int s, Strand& strand) {
         const auto [first, last] = EnhCellSpan(range, s, strand);
         int direction = (mode & 0xF) == 3 ? 0 : (mode & 0xF);
         for (int c = first; c <= last; ++c) {
@@ -207,9 +204,8 @@ EditResult RespellRange(BLOC& range, int mode, bool apply)
                 CellRespellAll(cell, direction | (mode & 0x100), true);
             any = true;
         }
-        if (any && !apply)
-            break;
-    }
+        return !(any && !apply);
+    });
     return any ? EditResult(true) : EditResult(false).SetBeep(true);
 }
 
@@ -219,11 +215,7 @@ EditResult OptimiseEnharmonics(BLOC& range, bool apply)
     if (score == nullptr)
         return EditResult(false);
     bool any = false;
-    const int current = range.Start().CurrentStrand();
-    for (int s = 0; s < score->PartCount() && s < STATE::kMaxStrands; ++s) {
-        if (range.MovesOneStrand() && s != current)
-            continue;
-        Strand& strand = score->StrandAt(s);
+    ForEachEditedStrand(range, *score, [&](int s, Strand& strand) {
         const auto [first, last] = EnhCellSpan(range, s, strand);
         for (int c = first; c <= last && c < strand.Count(); ++c) {
             if (CellHasEndOfPart(&strand.CellAt(c)))
@@ -231,10 +223,11 @@ EditResult OptimiseEnharmonics(BLOC& range, bool apply)
             if (BestEnharmonicAt(range, s, c, apply)) {
                 any = true;
                 if (!apply)
-                    return EditResult(true);
+                    return false; // one is enough to know
             }
         }
-    }
+        return true;
+    });
     return EditResult(any);
 }
 

@@ -4,6 +4,7 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/edited_strands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
@@ -135,14 +136,11 @@ EditResult ToggleRangeAccents(BLOC& range, int bits, bool apply, bool set)
     if (score == nullptr)
         return EditResult(false);
     bool any = false;
-    const int current = range.Start().CurrentStrand();
-    for (int s = 0; s < score->PartCount() && s < STATE::kMaxStrands; ++s) {
-        if (range.MovesOneStrand() && s != current)
-            continue;
-        Strand& strand = score->StrandAt(s);
+    bool missing = false;
+    ForEachEditedStrand(range, *score, [&](int s, Strand& strand) {
         int first = range.Start().StrandCellIndex(s);
         if (first < 0)
-            continue;
+            return true;
         if (range.Start().StrandCursor(s).CellOffset() != 0)
             ++first;
         const int last = std::min(range.End().StrandCellIndex(s), strand.Count() - 1);
@@ -152,16 +150,19 @@ EditResult ToggleRangeAccents(BLOC& range, int bits, bool apply, bool set)
                 continue;
             const int old = CellAccents(cell);
             if (!apply) {
-                if ((old & bits) != bits)
-                    return EditResult(true);
+                if ((old & bits) != bits) {
+                    missing = true;
+                    return false;
+                }
                 continue;
             }
             const int now = set ? (old | bits) : (old & ~bits);
             CellSetAccents(cell, now);
             any = true;
         }
-    }
-    return EditResult(any);
+        return true;
+    });
+    return EditResult(any || missing);
 }
 
 EditResult ToggleAccents(EditView& view, int bits)

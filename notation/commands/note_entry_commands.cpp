@@ -130,6 +130,11 @@ void FormatEditedBars(BLOC& range)
     range.RewindWorking();
     FormatBeams(range, true, 1);
     range.Restore(snapshot);
+    FormatEditedBarsKeepingBeams(range, snapshot);
+}
+
+void FormatEditedBarsKeepingBeams(BLOC& range, const RangeSnapshot& snapshot)
+{
     SetStemDirections(range, 0, true);
     range.Restore(snapshot);
     FormatTies(range, 0);

@@ -19,6 +19,7 @@
 
 class BLOC;
 class EditView;
+class RangeSnapshot;
 class STATE;
 class Strand;
 
@@ -88,6 +89,9 @@ EditResult ChangeCaretCell(EditView& view, const std::function<bool(STATE&)>& ch
 // Beams, stems, ties, accidentals and spacing (first pass, all strands) from
 // the range's start to its end, the range left as it was.
 void FormatEditedBars(BLOC& range);
+// The same without the beams: stems, ties, accidentals and spacing, the range
+// put back to `snapshot` after each.
+void FormatEditedBarsKeepingBeams(BLOC& range, const RangeSnapshot& snapshot);
 
 // The dots of the note or rest before the ghost rests at the range's start
 // (one dot, or two with `doubleDots`; the number it already has takes them

@@ -82,18 +82,7 @@ template<class Visit> bool RhythmVisitCells(const BLOC& range, bool stopEarly, V
 // beams stay as they are (they may have been set by hand).
 void RhythmFormatKeepingBeams(BLOC& range)
 {
-    const RangeSnapshot snapshot(range);
-    SetStemDirections(range, 0, true);
-    range.Restore(snapshot);
-    FormatTies(range, 0);
-    range.Restore(snapshot);
-    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
-    range.Restore(snapshot);
-    const std::uint32_t flags = range.Flags();
-    range.ScopeAllStrands();
-    SpacingPass1(range, true);
-    range.SetFlagWord(flags);
-    range.Restore(snapshot);
+    FormatEditedBarsKeepingBeams(range, RangeSnapshot(range));
 }
 
 // The range's bars (widened to whole bars) stemmed, their ties, accidentals

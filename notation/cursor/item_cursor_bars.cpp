@@ -301,24 +301,30 @@ bool ItemCursor::MoveToFirstCodaMark()
     return HasToCodaBarline();
 }
 
+namespace {
+
+// From the strand's first cell on to the first cell `test` accepts, or to the
+// end; whether such a cell was found.
+bool MoveToFirstCellWith(ItemCursor& c, CellTest test)
+{
+    if (c.StrandCellCount() == 0)
+        return false;
+    c.SetIndex(0);
+    while (!c.AtEnd() && !c.TestCell(test))
+        c.SetIndex(c.Index() + 1);
+    return c.TestCell(test) != 0;
+}
+
+} // namespace
+
 bool ItemCursor::MoveToFirstCoda()
 {
-    if (StrandCellCount() == 0)
-        return false;
-    index_ = 0;
-    while (!AtEnd() && !HasCodaBarline())
-        ++index_;
-    return HasCodaBarline();
+    return MoveToFirstCellWith(*this, CellHasCodaBarline);
 }
 
 bool ItemCursor::MoveToFirstSegno()
 {
-    if (StrandCellCount() == 0)
-        return false;
-    index_ = 0;
-    while (!AtEnd() && !HasSegnoBarline())
-        ++index_;
-    return HasSegnoBarline();
+    return MoveToFirstCellWith(*this, CellHasSegnoBarline);
 }
 
 void ItemCursor::ScanJumpMarks(JumpMarks& marks, int strand) const

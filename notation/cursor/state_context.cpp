@@ -168,34 +168,35 @@ std::int32_t STATE::PartSecondValue() const
     return score_->Parts().Part2Value(current_);
 }
 
-int STATE::CodaContext(CLEF* clef, KEY* key, TIMESIG* time) const
+namespace {
+
+// The clef, key and time signature at the coda jump of a copy of `state`
+// (the key as stored or as displayed); whether the copy moved.
+int CodaContextOf(const STATE& state, CLEF* clef, KEY* key, TIMESIG* time, bool displayedKey)
 {
-    if (score_ == nullptr)
+    if (state.GetScore() == nullptr)
         return 0;
-    STATE copy = *this;
+    STATE copy = state;
     const bool moved = copy.MoveToCodaJump(MoveCurrentStrandOnly);
     if (clef)
         *clef = copy.ClefBeforeCell();
     if (key)
-        *key = copy.key_;
+        *key = displayedKey ? copy.Key() : copy.StoredKey();
     if (time)
-        *time = copy.time_;
+        *time = copy.TimeSignature();
     return moved ? 1 : 0;
+}
+
+} // namespace
+
+int STATE::CodaContext(CLEF* clef, KEY* key, TIMESIG* time) const
+{
+    return CodaContextOf(*this, clef, key, time, false);
 }
 
 int STATE::CodaDisplayContext(CLEF* clef, KEY* key, TIMESIG* time) const
 {
-    if (score_ == nullptr)
-        return 0;
-    STATE copy = *this;
-    const bool moved = copy.MoveToCodaJump(MoveCurrentStrandOnly);
-    if (clef)
-        *clef = copy.ClefBeforeCell();
-    if (key)
-        *key = copy.Key();
-    if (time)
-        *time = copy.time_;
-    return moved ? 1 : 0;
+    return CodaContextOf(*this, clef, key, time, true);
 }
 
 namespace {

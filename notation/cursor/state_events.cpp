@@ -108,6 +108,18 @@ int STATE::StepEvent(int direction)
         return 0;
     const int c = current_;
     const int n = StrandCount();
+    // Steps strand i off a cell it stands inside that ends now (adding the
+    // time to t); whether the strand then stands at a cell start, selected.
+    const auto selectAtCellStart = [this](int i, int& t) {
+        if (StrandCellOffset(i) > 0 && StrandTimeToNext(i) == 0) {
+            SelectStrand(i);
+            t += StepForward(MoveCurrentStrandOnly);
+        }
+        if (StrandCellOffset(i) != 0)
+            return false;
+        SelectStrand(i);
+        return true;
+    };
     if (direction == MoveForward) {
         if (OnPartEnd(CurrentTimeCursor()) && c == n - 1)
             return 0;
@@ -115,13 +127,8 @@ int STATE::StepEvent(int direction)
             return StepForward(0);
         for (int i = c + 1; i < n; ++i) {
             int t = 0;
-            if (StrandCellOffset(i) > 0 && StrandTimeToNext(i) == 0) {
-                SelectStrand(i);
-                t += StepForward(MoveCurrentStrandOnly);
-            }
-            if (StrandCellOffset(i) != 0)
+            if (!selectAtCellStart(i, t))
                 continue;
-            SelectStrand(i);
             while (!OnPartStart(CurrentTimeCursor()) && CellDuration() == 0) {
                 const int index = CellIndex();
                 t -= StepBack(MoveCurrentStrandOnly);
@@ -155,13 +162,8 @@ int STATE::StepEvent(int direction)
         return StepBack(0);
     for (int i = c - 1; i >= 0; --i) {
         int t = 0;
-        if (StrandCellOffset(i) > 0 && StrandTimeToNext(i) == 0) {
-            SelectStrand(i);
-            t += StepForward(MoveCurrentStrandOnly);
-        }
-        if (StrandCellOffset(i) != 0)
+        if (!selectAtCellStart(i, t))
             continue;
-        SelectStrand(i);
         while (!OnPartEnd(CurrentTimeCursor()) && NextCellDuration() == 0) {
             const int index = CellIndex();
             t += StepForward(MoveCurrentStrandOnly);

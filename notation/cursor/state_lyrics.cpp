@@ -32,6 +32,18 @@ bool StepOn(ItemCursor& c, bool forward)
     return !c.AtStart() && c.Prev();
 }
 
+// The syllable of the line at `cell` (added when it is missing) once a walk
+// back from `c` finds a syllable with text on the line; null otherwise.
+ITM* SyllableToExtend(LNK* cell, ItemCursor c, int line)
+{
+    bool found = false;
+    while (!found && StepOn(c, false)) {
+        const ITM* lyric = c.FindLyric(line);
+        found = lyric != nullptr && ItmLyricObject(lyric) != 0;
+    }
+    return found ? CellLyricGetOrAdd(cell, line) : nullptr;
+}
+
 // The lyric offset and the end of the syllable (offset + length) in tenths.
 int LyricOffset(const ITM* lyric)
 {
@@ -94,15 +106,7 @@ bool STATE::AddExtender(int line)
     LNK* cell = Cell();
     if (cell == nullptr || IsExtender(CurrentItemCursor().FindLyric(line)))
         return false;
-    ItemCursor c = CurrentItemCursor();
-    bool found = false;
-    while (!found && StepOn(c, false)) {
-        const ITM* lyric = c.FindLyric(line);
-        found = lyric != nullptr && ItmLyricObject(lyric) != 0;
-    }
-    if (!found)
-        return false;
-    ITM* lyric = CellLyricGetOrAdd(cell, line);
+    ITM* lyric = SyllableToExtend(cell, CurrentItemCursor(), line);
     if (lyric == nullptr)
         return false;
     LyricSetExtender(&lyric->word, true);
@@ -159,15 +163,7 @@ bool STATE::AddContinuation(int line)
     LNK* cell = Cell();
     if (cell == nullptr || IsContinuation(CurrentItemCursor().FindLyric(line)))
         return false;
-    ItemCursor c = CurrentItemCursor();
-    bool found = false;
-    while (!found && StepOn(c, false)) {
-        const ITM* lyric = c.FindLyric(line);
-        found = lyric != nullptr && ItmLyricObject(lyric) != 0;
-    }
-    if (!found)
-        return false;
-    ITM* lyric = CellLyricGetOrAdd(cell, line);
+    ITM* lyric = SyllableToExtend(cell, CurrentItemCursor(), line);
     if (lyric == nullptr)
         return false;
     LyricSetContinuation(&lyric->word, true);

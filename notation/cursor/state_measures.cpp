@@ -73,17 +73,23 @@ bool STATE::StrandIncluded(int i, int scopeFlags) const
     return true;
 }
 
-int STATE::MaxTimeInBarStrand(int flags, int* strand) const
+namespace {
+
+// The time in bar (for `direction`) of the current strand, replaced by that of
+// each other strand `included` takes in when `better` prefers it; the strand
+// chosen goes to `strand`.
+template<class Included, class Better>
+int PickTimeInBarStrand(const STATE& state, int direction, Included included, Better better, int* strand)
 {
-    const int direction = flags & MoveDirectionMask;
-    int best = TimeInBarAt(current_, direction);
-    int chosen = current_;
-    const int n = StrandCount();
+    const int current = state.CurrentStrand();
+    int best = state.TimeInBarAt(current, direction);
+    int chosen = current;
+    const int n = state.StrandCount();
     for (int i = 0; i < n; ++i) {
-        if (i == current_ || !StrandIncluded(i, flags & MoveOneStrandMask))
+        if (i == current || !included(i))
             continue;
-        const int t = TimeInBarAt(i, direction);
-        if (t > best) {
+        const int t = state.TimeInBarAt(i, direction);
+        if (better(t, best)) {
             best = t;
             chosen = i;
         }
@@ -93,24 +99,20 @@ int STATE::MaxTimeInBarStrand(int flags, int* strand) const
     return best;
 }
 
+} // namespace
+
+int STATE::MaxTimeInBarStrand(int flags, int* strand) const
+{
+    const auto included = [this, flags](int i) { return StrandIncluded(i, flags & MoveOneStrandMask); };
+    const auto better = [](int t, int best) { return t > best; };
+    return PickTimeInBarStrand(*this, flags & MoveDirectionMask, included, better, strand);
+}
+
 int STATE::MinTimeInBarStrand(int flags, int* strand) const
 {
-    const int direction = flags & MoveDirectionMask;
-    int best = TimeInBarAt(current_, direction);
-    int chosen = current_;
-    const int n = StrandCount();
-    for (int i = 0; i < n; ++i) {
-        if (i == current_ || !StrandIncluded(i, flags & MoveOneStrandMask))
-            continue;
-        const int t = TimeInBarAt(i, direction);
-        if (t < best) {
-            best = t;
-            chosen = i;
-        }
-    }
-    if (strand)
-        *strand = chosen;
-    return best;
+    const auto included = [this, flags](int i) { return StrandIncluded(i, flags & MoveOneStrandMask); };
+    const auto better = [](int t, int best) { return t < best; };
+    return PickTimeInBarStrand(*this, flags & MoveDirectionMask, included, better, strand);
 }
 
 int STATE::BarCentreOffset() const

@@ -9,6 +9,16 @@ bool IsSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
+
+// The next token, converted by `convert`, into `out`; false (out unchanged)
+// when Next gives none.
+template<class T, class Convert> bool ReadTokenAs(TokenReader& reader, T& out, Convert convert)
+{
+    if (reader.Next() == nullptr)
+        return false;
+    out = static_cast<T>(convert(reader.Token()));
+    return true;
+}
 } // namespace
 
 bool TokenReader::Get(char& c)
@@ -58,50 +68,32 @@ const char* TokenReader::Next()
 
 bool TokenReader::ReadChar(char& out)
 {
-    if (Next() == nullptr)
-        return false;
-    out = token_.front();
-    return true;
+    return ReadTokenAs(*this, out, [](std::string_view text) { return text.front(); });
 }
 
 bool TokenReader::ReadInt(std::int32_t& out)
 {
-    if (Next() == nullptr)
-        return false;
-    out = TextToInt(token_);
-    return true;
+    return ReadTokenAs(*this, out, TextToInt);
 }
 
 bool TokenReader::ReadShort(std::uint16_t& out)
 {
-    if (Next() == nullptr)
-        return false;
-    out = TextToWord(token_);
-    return true;
+    return ReadTokenAs(*this, out, TextToWord);
 }
 
 bool TokenReader::ReadHexShort(std::uint16_t& out)
 {
-    if (Next() == nullptr)
-        return false;
-    out = TextToHexWord(token_);
-    return true;
+    return ReadTokenAs(*this, out, TextToHexWord);
 }
 
 bool TokenReader::ReadHexByte(std::uint8_t& out)
 {
-    if (Next() == nullptr)
-        return false;
-    out = static_cast<std::uint8_t>(TextToHexWord(token_) & 0xFFu);
-    return true;
+    return ReadTokenAs(*this, out, [](std::string_view text) { return TextToHexWord(text) & 0xFFu; });
 }
 
 bool TokenReader::ReadHexDword(std::uint32_t& out)
 {
-    if (Next() == nullptr)
-        return false;
-    out = TextToHexDword(token_);
-    return true;
+    return ReadTokenAs(*this, out, TextToHexDword);
 }
 
 bool TokenReader::ReadHexInt(std::int32_t& out)
@@ -124,10 +116,7 @@ bool TokenReader::ReadHexBytes(std::uint8_t* out, std::size_t count)
 
 bool TokenReader::ReadString(std::string& out)
 {
-    if (Next() == nullptr)
-        return false;
-    out = token_;
-    return true;
+    return ReadTokenAs(*this, out, [](std::string_view text) { return std::string(text); });
 }
 
 bool TokenReader::SkipLine()

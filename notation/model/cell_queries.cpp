@@ -627,26 +627,10 @@ bool CellHasHairpinStart(const LNK* cell)
 
 int CellHairpinStateForward(const LNK* cell, int state)
 {
-    if (CellHasHairpinEnd(cell))
-        return 2;
-    if (CellHasHairpinStart(cell))
-        return 1;
-    if (state == 1)
-        return 4;
-    if (state == 2)
-        return 0;
-    return state;
+    return SpanStateStep(CellHasHairpinEnd(cell), CellHasHairpinStart(cell), state, true);
 }
 
 int CellHairpinStateBack(const LNK* cell, int state)
 {
-    if (CellHasHairpinEnd(cell))
-        return 2;
-    if (CellHasHairpinStart(cell))
-        return 1;
-    if (state == 1)
-        return 0;
-    if (state == 2)
-        return 4;
-    return state;
+    return SpanStateStep(CellHasHairpinEnd(cell), CellHasHairpinStart(cell), state, false);
 }

@@ -63,51 +63,41 @@ bool ToLowestHeight(ItemRef& ref, const HeightContext& context, bool sameOffset)
     return ToExtreme(ref, context, sameOffset, -1);
 }
 
-bool ToNextBelow(ItemRef& ref, const HeightContext& context, bool sameOffset)
+namespace {
+
+// The end of the chain on one side of `node`: its tail (side 1) or its head
+// (side -1).
+CPT* ChainEndOnSide(CPT* node, int side)
 {
-    CPT* start = ref.Node();
-    if (start == nullptr)
-        return false;
-    const int current = Height(start, context);
-    bool afterCurrent = false;
-    CPT* best = nullptr;
-    int bestHeight = 0;
-    for (CPT* node = ref.HeadNode(); node != nullptr; node = node->next) {
-        if (node == start) {
-            afterCurrent = true;
-            continue;
-        }
-        if (!Passes(node, start, sameOffset))
-            continue;
-        const int h = Height(node, context);
-        if (h == current && afterCurrent) {
-            ref.SetNode(node);
-            return true;
-        }
-        if (h < current && (best == nullptr || h > bestHeight)) {
-            best = node;
-            bestHeight = h;
-        }
+    if (side > 0) {
+        while (node->next != nullptr)
+            node = node->next;
+    } else {
+        while (node->prev != nullptr)
+            node = node->prev;
     }
-    if (best == nullptr)
-        return false;
-    ref.SetNode(best);
-    return true;
+    return node;
 }
 
-bool ToNextAbove(ItemRef& ref, const HeightContext& context, bool sameOffset)
+// One step from that end back toward the other.
+CPT* StepFromChainEnd(CPT* node, int side)
+{
+    return side > 0 ? node->prev : node->next;
+}
+
+// The next height above (side 1) or below (side -1): walking the chain from
+// its end on that side, the first node of the same height past the
+// current one, else the nearest height on that side (the first met on a tie).
+bool ToNextHeight(ItemRef& ref, const HeightContext& context, bool sameOffset, int side)
 {
     CPT* start = ref.Node();
     if (start == nullptr)
         return false;
     const int current = Height(start, context);
-    CPT* tail = start;
-    while (tail->next != nullptr)
-        tail = tail->next;
     bool pastCurrent = false;
     CPT* best = nullptr;
     int bestHeight = 0;
-    for (CPT* node = tail; node != nullptr; node = node->prev) {
+    for (CPT* node = ChainEndOnSide(start, side); node != nullptr; node = StepFromChainEnd(node, side)) {
         if (node == start) {
             pastCurrent = true;
             continue;
@@ -119,7 +109,7 @@ bool ToNextAbove(ItemRef& ref, const HeightContext& context, bool sameOffset)
             ref.SetNode(node);
             return true;
         }
-        if (h > current && (best == nullptr || h < bestHeight)) {
+        if (side * (h - current) > 0 && (best == nullptr || side * (h - bestHeight) < 0)) {
             best = node;
             bestHeight = h;
         }
@@ -130,36 +120,43 @@ bool ToNextAbove(ItemRef& ref, const HeightContext& context, bool sameOffset)
     return true;
 }
 
-bool ToFarSameHeightAfter(ItemRef& ref, const HeightContext& context, bool sameOffset)
+// The node of the current height farthest from it on one side: after it
+// (side 1) or before it (side -1).
+bool ToFarSameHeight(ItemRef& ref, const HeightContext& context, bool sameOffset, int side)
 {
     CPT* start = ref.Node();
-    if (start == nullptr || start->next == nullptr)
+    if (start == nullptr || (side > 0 ? start->next : start->prev) == nullptr)
         return false;
     const int current = Height(start, context);
-    CPT* found = nullptr;
-    for (CPT* node = start->next; node != nullptr; node = node->next) {
-        if (Passes(node, start, sameOffset) && Height(node, context) == current)
-            found = node;
-    }
-    if (found == nullptr)
-        return false;
-    ref.SetNode(found);
-    return true;
-}
-
-bool ToFarSameHeightBefore(ItemRef& ref, const HeightContext& context, bool sameOffset)
-{
-    CPT* start = ref.Node();
-    if (start == nullptr || start->prev == nullptr)
-        return false;
-    const int current = Height(start, context);
-    for (CPT* node = ref.HeadNode(); node != start; node = node->next) {
+    for (CPT* node = ChainEndOnSide(start, side); node != start; node = StepFromChainEnd(node, side)) {
         if (Passes(node, start, sameOffset) && Height(node, context) == current) {
             ref.SetNode(node);
             return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool ToNextBelow(ItemRef& ref, const HeightContext& context, bool sameOffset)
+{
+    return ToNextHeight(ref, context, sameOffset, -1);
+}
+
+bool ToNextAbove(ItemRef& ref, const HeightContext& context, bool sameOffset)
+{
+    return ToNextHeight(ref, context, sameOffset, 1);
+}
+
+bool ToFarSameHeightAfter(ItemRef& ref, const HeightContext& context, bool sameOffset)
+{
+    return ToFarSameHeight(ref, context, sameOffset, 1);
+}
+
+bool ToFarSameHeightBefore(ItemRef& ref, const HeightContext& context, bool sameOffset)
+{
+    return ToFarSameHeight(ref, context, sameOffset, -1);
 }
 
 bool ToNearestHeight(ItemRef& ref, const HeightContext& context, bool sameOffset, int target)

@@ -19,6 +19,22 @@ bool SkippedSideways(const CPT* node)
     return ItemIsAccentLyricOrZombie(&node->item.word) != 0;
 }
 
+// The node nearest to an offset of `from` on its right (side 1) or its left
+// (side -1) among the chain from `head`; null when there is none.
+CPT* NearestSideways(CPT* head, const CPT* from, int side)
+{
+    const int c = OffsetUnits(from);
+    CPT* best = nullptr;
+    for (CPT* node = head; node != nullptr; node = node->next) {
+        if (SkippedSideways(node))
+            continue;
+        const int o = OffsetUnits(node);
+        if (side * (o - c) > 0 && (best == nullptr || side * (o - OffsetUnits(best)) < 0))
+            best = node;
+    }
+    return best;
+}
+
 } // namespace
 
 int ItemRef::NoteIndex() const
@@ -259,15 +275,7 @@ bool ItemRef::ToNextRight()
 {
     if (node_ == nullptr)
         return false;
-    const int c = OffsetUnits(node_);
-    CPT* best = nullptr;
-    for (CPT* node = HeadNode(); node != nullptr; node = node->next) {
-        if (SkippedSideways(node))
-            continue;
-        const int o = OffsetUnits(node);
-        if (o > c && (best == nullptr || o < OffsetUnits(best)))
-            best = node;
-    }
+    CPT* best = NearestSideways(HeadNode(), node_, 1);
     if (best == nullptr)
         return false;
     node_ = best;
@@ -278,15 +286,7 @@ bool ItemRef::ToNextLeft()
 {
     if (node_ == nullptr)
         return false;
-    const int c = OffsetUnits(node_);
-    CPT* best = nullptr;
-    for (CPT* node = HeadNode(); node != nullptr; node = node->next) {
-        if (SkippedSideways(node))
-            continue;
-        const int o = OffsetUnits(node);
-        if (o < c && (best == nullptr || o > OffsetUnits(best)))
-            best = node;
-    }
+    CPT* best = NearestSideways(HeadNode(), node_, -1);
     if (best == nullptr)
         return false;
     node_ = best;

@@ -200,32 +200,35 @@ void CellSetArpeggioUpwards(LNK* cell, bool on)
     cell->word = cellfield::arpeggioUp.Set(cell->word, on ? 1u : 0u);
 }
 
+int SpanStateStep(bool last, bool first, int state, bool forward)
+{
+    if (last)
+        return 2;
+    if (first)
+        return 1;
+    if (state == 1)
+        return forward ? 4 : 0;
+    if (state == 2)
+        return forward ? 0 : 4;
+    return state;
+}
+
+namespace {
+// Phrase-mark bits count only on a cell with a note or a shown rest.
+bool CellTakesPhraseMark(const LNK* cell)
+{
+    return CellFindFirst(cell, ItemIsNoteOrVisibleRest) != 0;
+}
+} // namespace
+
 int CellPhraseStateForward(const LNK* cell, int state)
 {
-    if (CellFindFirst(cell, ItemIsNoteOrVisibleRest)) {
-        if (CellIsPhraseLast(cell))
-            return 2;
-        if (CellIsPhraseFirst(cell))
-            return 1;
-    }
-    if (state == 1)
-        return 4;
-    if (state == 2)
-        return 0;
-    return state;
+    const bool marked = CellTakesPhraseMark(cell);
+    return SpanStateStep(marked && CellIsPhraseLast(cell), marked && CellIsPhraseFirst(cell), state, true);
 }
 
 int CellPhraseStateBack(const LNK* cell, int state)
 {
-    if (CellFindFirst(cell, ItemIsNoteOrVisibleRest)) {
-        if (CellIsPhraseLast(cell))
-            return 2;
-        if (CellIsPhraseFirst(cell))
-            return 1;
-    }
-    if (state == 1)
-        return 0;
-    if (state == 2)
-        return 4;
-    return state;
+    const bool marked = CellTakesPhraseMark(cell);
+    return SpanStateStep(marked && CellIsPhraseLast(cell), marked && CellIsPhraseFirst(cell), state, false);
 }

@@ -106,6 +106,12 @@ void CellSetArpeggiate(LNK* cell, bool on);
 int CellArpeggioUpwards(const LNK* cell);
 void CellSetArpeggioUpwards(LNK* cell, bool on);
 
+// One step of a span-mark state (0 outside, 1 first cell, 2 last cell,
+// 4 inside) onto a cell that ends the span (`last`) or starts it (`first`):
+// an ending cell wins; past a first cell a walk is inside the span going
+// forward and outside it going back, past a last cell the other way round.
+int SpanStateStep(bool last, bool first, int state, bool forward);
+
 // Phrase-mark state steps (0 outside, 1 first cell, 2 last cell, 4 inside).
 int CellPhraseStateForward(const LNK* cell, int state);
 int CellPhraseStateBack(const LNK* cell, int state);

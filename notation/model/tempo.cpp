@@ -2,30 +2,9 @@
 
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_words.h"
+#include "notation/model/timesig.h"
 
 namespace {
-int ValueIndexOfUnit(int unit)
-{
-    switch (unit) {
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    case 4:
-        return 3;
-    case 8:
-        return 4;
-    case 16:
-        return 5;
-    case 32:
-        return 6;
-    case 64:
-        return 7;
-    default:
-        return 0;
-    }
-}
-
 NOTE CrotchetWith(unsigned typ, unsigned dot)
 {
     NOTE w(0, 0);
@@ -42,7 +21,7 @@ TEMPO TempoInit(NOTE beat, std::uint32_t perMinute)
 
 TEMPO TempoFromBeat(int unit, std::uint32_t perMinute)
 {
-    return TEMPO { CrotchetWith(static_cast<unsigned>(ValueIndexOfUnit(unit)), 0), perMinute };
+    return TEMPO { CrotchetWith(static_cast<unsigned>(NoteValueIndex(unit)), 0), perMinute };
 }
 
 TEMPO TempoFromInfo(const ItemInfo* info)

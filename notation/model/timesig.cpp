@@ -70,9 +70,9 @@ int TimeSigBeatLength(const TIMESIG& ts)
     return ts.denominator != 0 ? 64 / ts.denominator : 0;
 }
 
-int TimeSigBeatValue(const TIMESIG& ts)
+int NoteValueIndex(int unit)
 {
-    switch (ts.denominator) {
+    switch (unit) {
     case 1:
         return 1;
     case 2:
@@ -90,6 +90,11 @@ int TimeSigBeatValue(const TIMESIG& ts)
     default:
         return 0;
     }
+}
+
+int TimeSigBeatValue(const TIMESIG& ts)
+{
+    return NoteValueIndex(ts.denominator);
 }
 
 int TimeSigCode(const TIMESIG& ts)

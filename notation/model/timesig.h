@@ -56,6 +56,9 @@ void TimeSigAddNumerator(TIMESIG& ts, int n);
 void TimeSigShiftDenominator(TIMESIG& ts, int n);
 // A beat in 64ths (64 / denominator); 0 for a denominator of 0.
 int TimeSigBeatLength(const TIMESIG& ts);
+// The note-value index of a unit (a whole note divided by it): 1 -> 1,
+// 2 -> 2, 4 -> 3 ... 64 -> 7, else 0.
+int NoteValueIndex(int unit);
 // The note-value index of the denominator: 1 -> 1, 2 -> 2, 4 -> 3 ... 64 -> 7, else 0.
 int TimeSigBeatValue(const TIMESIG& ts);
 // (beat value + 8 x numerator - 8) AND 0xFF.

@@ -301,6 +301,30 @@ TEST_F(ItemCursorTests, MultipletWalks)
     EXPECT_EQ(ItemCursor(&s, 7).TimeSinceBarline(MoveBackward), 32) << "crotchet + triplet's real length";
 }
 
+TEST_F(ItemCursorTests, FirstCodaAndSegnoAreSoughtFromTheStrandStart)
+{
+    // start | note | bar "Coda" | note | bar "Segno" | note | bar "Coda" | note | end
+    StrandBuilder b;
+    b.Note(1, kCrotchet).Bar(CLEF {}, 0, Time(1, 4), 1u << 8).Note(2, kCrotchet);
+    b.Bar(CLEF {}, 0, Time(1, 4), 14u << 8).Note(3, kCrotchet);
+    b.Bar(CLEF {}, 0, Time(1, 4), 7u << 8).Note(4, kCrotchet).End();
+    Strand s = b.Build();
+
+    ItemCursor c(&s, 5);
+    EXPECT_TRUE(c.MoveToFirstCoda());
+    EXPECT_EQ(c.Index(), 2) << "the first coda, behind the cursor";
+    c.SetIndex(7);
+    EXPECT_TRUE(c.MoveToFirstSegno());
+    EXPECT_EQ(c.Index(), 4);
+
+    // Neither mark in the plain fixture: the cursor ends on the last cell.
+    ItemCursor plain(&strand, kFirstNote);
+    EXPECT_FALSE(plain.MoveToFirstCoda());
+    EXPECT_EQ(plain.Index(), kEnd);
+    EXPECT_FALSE(plain.MoveToFirstSegno());
+    EXPECT_EQ(plain.Index(), kEnd);
+}
+
 TEST_F(ItemCursorTests, JumpMarksBracketsAndDynamics)
 {
     // start | note | bar A: bracket start | note | bar B: bracket end (1 repeat),

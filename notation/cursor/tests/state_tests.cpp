@@ -397,6 +397,36 @@ TEST_F(StateTests, CurrentCellTests)
     EXPECT_FALSE(o.HasPitchedNote()) << "an index outside the strand answers false";
 }
 
+TEST_F(StateTests, LongestAndShortestTimeInBarAmongTheStrands)
+{
+    // At cell 3 of strand 0 the strands stand 16, 64 and 32 into the bar
+    // looking back, and 32, 64 and 32 looking forward.
+    STATE s(score.get(), 0);
+    s.MoveToCell(3, 0);
+    struct Case {
+        int flags, longest, longestStrand, shortest, shortestStrand;
+    };
+    const Case cases[] = {
+        { MoveBackward, 64, 1, 16, 0 },
+        { MoveBackward | MoveFilteredStrands, 32, 2, 16, 0 }, // strand 1 is on another stave
+        { MoveBackward | MoveCurrentStrandOnly, 16, 0, 16, 0 },
+        { MoveForward, 64, 1, 32, 0 }, // a tie keeps the current strand
+    };
+    for (const Case& c : cases) {
+        int longest = -1;
+        int shortest = -1;
+        EXPECT_EQ(s.MaxTimeInBarStrand(c.flags, &longest), c.longest) << c.flags;
+        EXPECT_EQ(longest, c.longestStrand) << c.flags;
+        EXPECT_EQ(s.MinTimeInBarStrand(c.flags, &shortest), c.shortest) << c.flags;
+        EXPECT_EQ(shortest, c.shortestStrand) << c.flags;
+    }
+    ASSERT_TRUE(s.SelectStrand(1));
+    int shortest = -1;
+    EXPECT_EQ(s.MinTimeInBarStrand(MoveBackward, &shortest), 16);
+    EXPECT_EQ(shortest, 0) << "another strand than the current one";
+    EXPECT_EQ(s.MaxTimeInBarStrand(MoveBackward, nullptr), 64);
+}
+
 TEST(StateCodaTests, PassingACodaBarlineTakesTheContextOfTheJump)
 {
     // start | treble | note | bar "To Coda" | bass clef change, key +2 | note |
@@ -423,6 +453,24 @@ TEST(StateCodaTests, PassingACodaBarlineTakesTheContextOfTheJump)
     EXPECT_EQ(s.StoredKey(), 2) << "before it the key reached reading in order";
     EXPECT_EQ(s.ClefBeforeCell().code, kClefBass);
     EXPECT_EQ(s.BarCounter(), 1);
+
+    // The context at the "To Coda" jump, read from a cursor past it (in the
+    // bass clef and key +2); the cursor itself stays.
+    STATE late(score.get(), 0);
+    late.MoveToCell(5, 0);
+    for (const bool displayed : { false, true }) {
+        CLEF atJump;
+        KEY keyAtJump = 9;
+        TIMESIG timeAtJump;
+        const int moved = displayed ? late.CodaDisplayContext(&atJump, &keyAtJump, &timeAtJump)
+                                    : late.CodaContext(&atJump, &keyAtJump, &timeAtJump);
+        EXPECT_EQ(moved, 1);
+        EXPECT_EQ(atJump.code, kClefTreble);
+        EXPECT_EQ(keyAtJump, 0);
+        EXPECT_EQ(timeAtJump, Time(4, 4)) << "the time the part starts with";
+        EXPECT_EQ(late.CellIndex(), 5);
+        EXPECT_EQ(late.StoredKey(), 2);
+    }
 
     // The item cursor's context scan follows the same rule.
     KEY key = 9;

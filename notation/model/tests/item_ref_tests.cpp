@@ -304,6 +304,46 @@ TEST(ItemRefTests, MovesByHeight)
     EXPECT_EQ(ItemRefIndex(ref), 1) << "back right to E, the nearest to G's height";
 }
 
+TEST(ItemRefTests, FarthestNoteOfTheSameHeight)
+{
+    const HeightContext treble { ClefFromCode(kClefTreble), ValuePair {} };
+    // E4, C4, E4, G4, E4 in one column.
+    LNK cell = MakeCell({ Item(Note(3, 4)), Item(Note(1, 4)), Item(Note(3, 4)), Item(Note(5, 4)), Item(Note(3, 4)) });
+    struct Case {
+        int from;
+        bool after;
+        int to; // -1: refused, the reference stays
+    };
+    const Case cases[] = { { 2, true, 4 }, { 2, false, 0 }, { 0, true, 4 }, { 4, false, 0 }, { 4, true, -1 },
+        { 0, false, -1 }, { 1, true, -1 }, { 1, false, -1 } };
+    for (const Case& c : cases) {
+        ItemRef ref(&cell);
+        ItemRefToIndex(ref, c.from);
+        const bool moved = c.after ? ToFarSameHeightAfter(ref, treble, false) : ToFarSameHeightBefore(ref, treble, false);
+        EXPECT_EQ(moved, c.to >= 0) << c.from << (c.after ? " after" : " before");
+        EXPECT_EQ(ItemRefIndex(ref), c.to >= 0 ? c.to : c.from) << c.from << (c.after ? " after" : " before");
+    }
+}
+
+TEST(ItemRefTests, SidewaysMovesTakeTheNearestColumn)
+{
+    // Columns at 0, 10 and -20 tenths, and a lyric at 5 that the moves step over.
+    LNK cell = MakeCell({ Item(Note(1, 4)), Item(Note(3, 4), kDefaultInfoWord1 | Offset(10)),
+        Item(kLyric, kDefaultInfoWord1 | Offset(5)), Item(Note(5, 4), kDefaultInfoWord1 | Offset(-20)) });
+    ItemRef ref(&cell);
+    EXPECT_TRUE(ref.ToNextRight());
+    EXPECT_EQ(ItemRefIndex(ref), 1) << "past the lyric";
+    EXPECT_FALSE(ref.ToNextRight());
+    EXPECT_EQ(ItemRefIndex(ref), 1) << "a failed move leaves the reference";
+    EXPECT_TRUE(ref.ToNextLeft());
+    EXPECT_EQ(ItemRefIndex(ref), 0) << "the nearest column, not the farthest";
+    EXPECT_TRUE(ref.ToNextLeft());
+    EXPECT_EQ(ItemRefIndex(ref), 3);
+    EXPECT_FALSE(ref.ToNextLeft());
+    EXPECT_TRUE(ref.ToNextRight());
+    EXPECT_EQ(ItemRefIndex(ref), 0);
+}
+
 TEST(ItemRefTests, CellFormsThroughTheHead)
 {
     LNK chord = MakeCell({ Item(Note(1, 4), kStemUp | Len(7)), Item(Note(3, 4), kStemUp) });

@@ -1,0 +1,68 @@
+// Setting and clearing articulation bits over a range: which strands the
+// range's scope takes in, and what a dry run answers.
+#include "notation/commands/item_entry_commands.h"
+
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/state.h"
+#include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testmusic;
+
+constexpr int kAccentBit = 1;
+
+// Per strand: how many cells with a visible timed item carry the bit, and
+// how many such cells there are.
+std::vector<std::pair<int, int>> AccentedCells(const Score& score)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int s = 0; s < score.PartCount(); ++s) {
+        std::pair<int, int> counts { 0, 0 };
+        for (const LNK& cell : score.StrandAt(s)) {
+            if (!CellHasVisibleTimedItem(&cell))
+                continue;
+            ++counts.second;
+            if ((CellAccents(&cell) & kAccentBit) != 0)
+                ++counts.first;
+        }
+        out.push_back(counts);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RangeAccentsTests, TheScopeChoosesTheStrandsAndADryRunLooksForAMissingBit)
+{
+    auto score = MakeScore(ThreePartMusic(), { 0, 1, 0 });
+    BLOC range(STATE(score.get(), 1));
+    range.End().MoveToEnd(0);
+    range.ScopeCurrentStrandOnly();
+    const auto none = AccentedCells(*score);
+    for (const auto& [accented, timed] : none) {
+        ASSERT_EQ(accented, 0);
+        ASSERT_GT(timed, 0);
+    }
+
+    EXPECT_TRUE(ToggleRangeAccents(range, kAccentBit, false, true).IsOk()) << "the notes lack the bit";
+    EXPECT_EQ(AccentedCells(*score), none) << "a dry run changes nothing";
+    EXPECT_TRUE(ToggleRangeAccents(range, kAccentBit, true, true).IsOk());
+    auto seen = AccentedCells(*score);
+    EXPECT_EQ(seen[0].first, 0);
+    EXPECT_EQ(seen[1].first, seen[1].second) << "the current strand only";
+    EXPECT_EQ(seen[2].first, 0);
+    EXPECT_FALSE(ToggleRangeAccents(range, kAccentBit, false, true).IsOk()) << "nothing lacks the bit";
+
+    range.ScopeAllStrands();
+    EXPECT_TRUE(ToggleRangeAccents(range, kAccentBit, false, true).IsOk()) << "the other strands lack it";
+    EXPECT_TRUE(ToggleRangeAccents(range, kAccentBit, true, true).IsOk());
+    for (const auto& [accented, timed] : AccentedCells(*score))
+        EXPECT_EQ(accented, timed);
+    EXPECT_TRUE(ToggleRangeAccents(range, kAccentBit, true, false).IsOk());
+    EXPECT_EQ(AccentedCells(*score), none) << "cleared again";
+}
