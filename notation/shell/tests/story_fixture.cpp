@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -57,7 +58,18 @@ int StoryFixture::AnswerDialog(QDialog& dialog)
 {
     if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
         return Accept(dialog);
+    if (ChooseSavePath(dialog))
+        return static_cast<int>(QDialog::Accepted);
     return static_cast<int>(QDialog::Rejected);
+}
+
+bool StoryFixture::ChooseSavePath(QDialog& dialog)
+{
+    auto* files = dynamic_cast<QFileDialog*>(&dialog);
+    if (files == nullptr || savePath.empty())
+        return false;
+    files->selectFile(QString::fromStdString(savePath));
+    return true;
 }
 
 int StoryFixture::AnswerMessage(MessageBoxRequest& request)
@@ -128,6 +140,15 @@ CSxwView* StoryFixture::ActiveView()
     return dynamic_cast<CSxwView*>(frame->ActiveScoreView());
 }
 
+CSxwView* StoryFixture::FileNew()
+{
+    const bool accepting = acceptNewScore;
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = accepting;
+    return ActiveView();
+}
+
 void StoryFixture::Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods)
 {
     QTest::keyClick(target, key, mods);
@@ -161,13 +182,10 @@ std::string StoryFixture::UndoLabel()
 }
 
 std::string StoryFixture::WriteStrandScore(
-    const std::string& name, const std::function<void(testmusic::StrandBuilder&)>& music)
+    const std::string& name, const std::function<void(testmusic::StrandBuilder&)>& music,
+    const std::function<void(Score&)>& finish)
 {
-    const bool accepting = acceptNewScore;
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = accepting;
-    CSxwView* fresh = ActiveView();
+    CSxwView* fresh = FileNew();
     EXPECT_NE(fresh, nullptr) << "File > New opens a score";
     if (fresh == nullptr)
         return {};
@@ -187,6 +205,8 @@ std::string StoryFixture::WriteStrandScore(
     for (int i = 1; i < built.Count(); ++i)
         strand.AppendCell(built.CellAt(i));
     strand.AppendCell(end);
+    if (finish)
+        finish(score);
     score.RebuildBarIndex(0);
     score.RebuildLineTable();
     std::vector<std::uint8_t> bytes;

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CSxwView;
+class Score;
 class QAction;
 class QDialog;
 class QWidget;
@@ -40,13 +41,17 @@ protected:
 
     // The answer to a modal dialog (already counted in `modalDialogs`). By
     // default the New Score dialog is accepted as offered while
-    // `acceptNewScore` holds; every other dialog is cancelled.
+    // `acceptNewScore` holds and a file dialog takes `savePath` while it is
+    // set; every other dialog is cancelled.
     virtual int AnswerDialog(QDialog& dialog);
     // The answer to a message box. By default its text is kept in `messages`
     // and `boxAnswer` given.
     virtual int AnswerMessage(MessageBoxRequest& request);
 
     // Dialog answers several fixtures share.
+    // A file dialog given `savePath` (then true, the dialog accepted); false
+    // for any other dialog or while `savePath` is empty.
+    bool ChooseSavePath(QDialog& dialog);
     // OK, the dialog left as it is.
     static int Accept(QDialog& dialog);
     // The New Score dialog with its stave count typed (as offered when empty),
@@ -66,6 +71,9 @@ protected:
     void Button(int bar, UINT id);
     bool Enabled(UINT id);
     CSxwView* ActiveView();
+    // File > New with the New Score dialog accepted as offered: the new
+    // score's view (null when none opened); `acceptNewScore` stays as it was.
+    CSxwView* FileNew();
     // A key on `target` (on `view` without one), then the posted messages.
     void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
@@ -79,8 +87,10 @@ protected:
 
     // Writes `name` in the test's folder: the score File > New makes, its
     // strand 0 holding what `music` builds (treble clef, 4/4) between the
-    // part's own start and end cells. The new window is closed again.
-    std::string WriteStrandScore(const std::string& name, const std::function<void(testmusic::StrandBuilder&)>& music);
+    // part's own start and end cells, then `finish` run on the score. The
+    // new window is closed again.
+    std::string WriteStrandScore(const std::string& name, const std::function<void(testmusic::StrandBuilder&)>& music,
+        const std::function<void(Score&)>& finish = {});
     // Opens a score file; its view becomes `view`, sized `width` x `height`
     // and given the focus when `focus`.
     void OpenScoreFile(const std::string& path, int width, int height, bool focus);
@@ -110,6 +120,7 @@ protected:
     CMainFrame* frame = nullptr;
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
+    std::string savePath; // the file a file dialog picks (none when empty)
     int boxAnswer = kAnswerNo; // the answer to message boxes
     std::vector<std::string> messages;
     int modalDialogs = 0;
