@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -149,6 +150,15 @@ CSxwView* StoryFixture::FileNew()
     return ActiveView();
 }
 
+void StoryFixture::FocusView(CSxwView* target, int width, int height)
+{
+    target->parentWidget()->resize(width, height);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    target->setFocus();
+    PumpPosted();
+}
+
 void StoryFixture::Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods)
 {
     QTest::keyClick(target, key, mods);
@@ -164,6 +174,22 @@ void StoryFixture::Char(QWidget* target, char ch)
 {
     QTest::keyClicks(target, QString(QChar(ch)));
     PumpPosted();
+}
+
+void StoryFixture::TypeText(QWidget* target, const QString& text, bool pump)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(target, QString(c));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+        if (pump)
+            PumpPosted();
+    }
 }
 
 void StoryFixture::Undo()

@@ -74,11 +74,19 @@ protected:
     // File > New with the New Score dialog accepted as offered: the new
     // score's view (null when none opened); `acceptNewScore` stays as it was.
     CSxwView* FileNew();
+    // The window of `target` sized `width` x `height`, the main window made
+    // the active one and the view given the keyboard.
+    void FocusView(CSxwView* target, int width, int height);
     // A key on `target` (on `view` without one), then the posted messages.
     void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // A character typed on `target`.
     void Char(QWidget* target, char ch);
+    // Text typed on `target` character by character: ASCII through QTest's
+    // key clicks, other letters as the key events of a keyboard layout that
+    // has them (no key code, the character as the text); the posted messages
+    // handled after each character when `pump`.
+    static void TypeText(QWidget* target, const QString& text, bool pump = false);
     // Ctrl+Z on `view`.
     void Undo();
     // The text of Edit > Undo for the view's document (`view` without one).
