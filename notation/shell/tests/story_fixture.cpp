@@ -93,6 +93,18 @@ int StoryFixture::AcceptNewScore(QDialog& dialog, const QString& staves)
     return Accept(dialog);
 }
 
+int StoryFixture::AnswerShownDialogs(
+    QDialog& dialog, const QString& staves, const std::function<void(QDialog&)>& answer)
+{
+    if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
+        return AcceptNewScore(dialog, staves);
+    if (ChooseSavePath(dialog))
+        return static_cast<int>(QDialog::Accepted);
+    if (answer)
+        return AnswerShown(dialog, answer);
+    return static_cast<int>(QDialog::Rejected);
+}
+
 int StoryFixture::AnswerShown(QDialog& dialog, const std::function<void(QDialog&)>& answer)
 {
     dialog.show();

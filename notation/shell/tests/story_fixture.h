@@ -57,6 +57,10 @@ protected:
     // The New Score dialog with its stave count typed (as offered when empty),
     // accepted.
     static int AcceptNewScore(QDialog& dialog, const QString& staves);
+    // The New Score dialog accepted with `staves` typed (see AcceptNewScore),
+    // a file dialog given `savePath` while it is set, any other dialog
+    // answered through AnswerShown (cancelled without an answer).
+    int AnswerShownDialogs(QDialog& dialog, const QString& staves, const std::function<void(QDialog&)>& answer);
     // The dialog shown, `answer` run on it, then cancelled unless the answer
     // closed it: the dialog's result.
     static int AnswerShown(QDialog& dialog, const std::function<void(QDialog&)>& answer);
