@@ -51,7 +51,8 @@ void StoryFixture::SetUp()
 
 void StoryFixture::TearDown()
 {
-    CloseShownApplication(app, frame);
+    // A test may have ended the program itself: its frame is gone then.
+    CloseShownApplication(app, app ? frame : nullptr);
     RememberedNewScore() = savedNewScore_;
 }
 
