@@ -74,6 +74,7 @@ protected:
     DialogCommandTests()
         : StoryFixture("dialog_commands")
     {
+        triggerCheck = TriggerCheck::kRouterEnabled;
     }
     void SetUp() override
     {
@@ -94,15 +95,6 @@ protected:
         return static_cast<int>(QDialog::Rejected);
     }
 
-    // The command as the user picks it from the menu bar.
-    void Trigger(UINT id)
-    {
-        QAction* action = FindAction(frame->menuBar()->actions(), id);
-        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
-        ASSERT_TRUE(app->Router().IsEnabled(id)) << id;
-        action->trigger();
-        PumpPosted();
-    }
     // OK or Cancel: the button box's button, or the button with id 1 or 2.
     static void Press(QDialog& dialog, QDialogButtonBox::StandardButton which)
     {

@@ -62,6 +62,7 @@ protected:
     SignatureStoryTests()
         : StoryFixture("signatures")
     {
+        triggerCheck = TriggerCheck::kActionEnabled; // menu commands are picked only when enabled
     }
     int AnswerDialog(QDialog& dialog) override
     {
@@ -81,18 +82,6 @@ protected:
         return static_cast<int>(QDialog::Rejected);
     }
 
-    // A menu command as the user picks it: its menu action, triggered.
-    void Trigger(UINT id)
-    {
-        QAction* action = FindAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        EXPECT_TRUE(action->isEnabled()) << "command " << id;
-        action->trigger();
-        PumpPosted();
-    }
     CSxwView* NewScore(int staves = 0)
     {
         acceptNewScore = true;

@@ -80,6 +80,14 @@ int StoryFixture::AnswerMessage(MessageBoxRequest& request)
     return boxAnswer;
 }
 
+int StoryFixture::AnswerYesOrOk(const MessageBoxRequest& request)
+{
+    const unsigned buttons = request.style & 0x0Fu;
+    if (buttons == kMbYesNoButtons)
+        return kAnswerYes;
+    return buttons == kMbOkCancelButtons || buttons == kMbOkButton ? kAnswerOk : kAnswerNo;
+}
+
 int StoryFixture::Accept(QDialog& dialog)
 {
     dialog.accept();
@@ -123,6 +131,10 @@ void StoryFixture::Trigger(UINT id)
         ADD_FAILURE() << "no menu item for command " << id;
         return;
     }
+    if (triggerCheck == TriggerCheck::kActionEnabled)
+        EXPECT_TRUE(action->isEnabled()) << "command " << id;
+    if (triggerCheck == TriggerCheck::kRouterEnabled)
+        ASSERT_TRUE(app->Router().IsEnabled(id)) << id;
     action->trigger();
     PumpPosted();
 }
@@ -205,9 +217,14 @@ void StoryFixture::TypeText(QWidget* target, const QString& text, bool pump)
     }
 }
 
+void StoryFixture::Undo(CSxwView* target)
+{
+    Key(target, Qt::Key_Z, Qt::ControlModifier);
+}
+
 void StoryFixture::Undo()
 {
-    Key(Qt::Key_Z, Qt::ControlModifier);
+    Undo(view);
 }
 
 std::string StoryFixture::UndoText(CSxwView* target)

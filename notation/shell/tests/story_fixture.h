@@ -48,6 +48,10 @@ protected:
     // and `boxAnswer` given.
     virtual int AnswerMessage(MessageBoxRequest& request);
 
+    // A question answered Yes, a warning or an OK/Cancel box OK, anything
+    // else No.
+    static int AnswerYesOrOk(const MessageBoxRequest& request);
+
     // Dialog answers several fixtures share.
     // A file dialog given `savePath` (then true, the dialog accepted); false
     // for any other dialog or while `savePath` is empty.
@@ -65,8 +69,15 @@ protected:
     // closed it: the dialog's result.
     static int AnswerShown(QDialog& dialog, const std::function<void(QDialog&)>& answer);
 
+    // What Trigger checks of a command before it picks it.
+    enum class TriggerCheck {
+        kNone,
+        kActionEnabled, // a failure when its menu entry is disabled (picked all the same)
+        kRouterEnabled, // a failure, and nothing picked, when the command is disabled
+    };
     // A menu command as the user picks it: its action in the menu bar,
-    // triggered (a failure when the menu has no entry for it).
+    // triggered (a failure when the menu has no entry for it; see
+    // `triggerCheck`).
     void Trigger(UINT id);
     // The entry of a command among `actions` and their submenus, or null.
     static QAction* FindAction(const QList<QAction*>& actions, UINT id);
@@ -91,7 +102,8 @@ protected:
     // has them (no key code, the character as the text); the posted messages
     // handled after each character when `pump`.
     static void TypeText(QWidget* target, const QString& text, bool pump = false);
-    // Ctrl+Z on `view`.
+    // Ctrl+Z on `target` (`view` without one).
+    void Undo(CSxwView* target);
     void Undo();
     // The text of Edit > Undo for the view's document (`view` without one).
     static std::string UndoText(CSxwView* target);
@@ -132,6 +144,7 @@ protected:
     CMainFrame* frame = nullptr;
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
+    TriggerCheck triggerCheck = TriggerCheck::kNone;
     std::string savePath; // the file a file dialog picks (none when empty)
     int boxAnswer = kAnswerNo; // the answer to message boxes
     std::vector<std::string> messages;
