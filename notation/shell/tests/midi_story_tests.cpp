@@ -34,6 +34,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,43 +189,32 @@ QFileDialog* NewFileDialog(const QList<QFileDialog*>& before)
     return nullptr;
 }
 
-class MidiStoryTests : public ::testing::Test {
+class MidiStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    // The tip of the day and the start-up's New Score dialog are closed (the
+    // fixture cancels every dialog).
+    MidiStoryTests()
+        : StoryFixture("midi-story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("midi-story");
-        // The tip of the day and the start-up's New Score dialog are closed.
-        SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
+    }
+    CMainFrame* StartApplication() override
+    {
         app = std::make_unique<TestApplication>(root);
         // The real MIDI importer of the build's plug-in folder.
         ImportModuleList found;
         PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
         for (std::size_t i = 0; i < found.Size(); ++i)
             app->Env().modules.push_back(found.At(i));
-        ASSERT_TRUE(app->InitInstance({}));
-        frame = app->MainFrame();
-        frame->show();
+        if (!app->InitInstance({})) {
+            ADD_FAILURE() << "the program starts";
+            return nullptr;
+        }
+        CMainFrame* main = app->MainFrame();
+        main->show();
         PumpPosted();
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetMessageBoxHook({});
-        SetModalHook({});
+        return main;
     }
 
-    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
-    {
-        return FindMenuAction(actions, id);
-    }
     QAction* MenuItem(UINT id)
     {
         for (QAction* top : frame->menuBar()->actions())
@@ -243,8 +233,6 @@ protected:
         } while (frame->Imports().Running() != 0 && clock.elapsed() < 30000);
         return frame->Imports().Running() == 0;
     }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-
     // The two-part file as imported into the active window.
     void ExpectTwoPartScore()
     {
@@ -264,11 +252,6 @@ protected:
         EXPECT_EQ(treble.barLines, bass.barLines);
         EXPECT_GE(score->LineCount(), 1) << "formatted and laid out";
     }
-
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    std::vector<std::string> messages;
 };
 
 } // namespace

@@ -45,8 +45,13 @@ void StoryFixture::SetUp()
     });
     SetMessageBoxHook([this](MessageBoxRequest& r) { return AnswerMessage(r); });
     SetBeepHook([this](unsigned) { ++beeps; });
-    frame = StartShownApplication(app, root);
+    frame = StartApplication();
     ASSERT_NE(frame, nullptr);
+}
+
+CMainFrame* StoryFixture::StartApplication()
+{
+    return StartShownApplication(app, root);
 }
 
 void StoryFixture::TearDown()

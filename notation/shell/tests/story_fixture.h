@@ -39,6 +39,10 @@ protected:
     // and the New Score dialog's memory restored.
     void TearDown() override;
 
+    // Starts the program for the test (its folders under `root`) and shows
+    // its main window: the frame, null when it did not start. By default
+    // through StartShownApplication.
+    virtual CMainFrame* StartApplication();
     // The answer to a modal dialog (already counted in `modalDialogs`). By
     // default the New Score dialog is accepted as offered while
     // `acceptNewScore` holds and a file dialog takes `savePath` while it is
