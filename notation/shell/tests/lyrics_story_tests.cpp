@@ -219,14 +219,7 @@ TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReope
     EXPECT_EQ(Syllables(view, line), typed);
 
     // Saved, closed and reopened: the same syllables.
-    savePath = (root / "lyrics.sx").string();
-    Trigger(cmd::FileSaveAs);
-    ASSERT_TRUE(std::filesystem::exists(savePath));
-    view->parentWidget()->close();
-    PumpPosted();
-    ASSERT_TRUE(app->OpenDocumentFile(savePath));
-    PumpPosted();
-    view = ActiveView();
+    view = SaveAndReopen(view, "lyrics.sx");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Syllables(view, line), typed);
 }

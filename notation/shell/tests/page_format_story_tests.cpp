@@ -96,18 +96,6 @@ protected:
         const int later = m.SystemsOnPage(1);
         return lines <= first ? 1 : 1 + (lines - first + later - 1) / later;
     }
-    // Saves under `name`, closes the window and opens the file again.
-    CSxwView* SaveAndReopen(CSxwView* view, const std::string& name)
-    {
-        savePath = (root / name).string();
-        Trigger(cmd::FileSaveAs);
-        EXPECT_TRUE(std::filesystem::exists(savePath));
-        view->parentWidget()->close();
-        PumpPosted();
-        EXPECT_TRUE(app->OpenDocumentFile(savePath));
-        PumpPosted();
-        return ActiveView();
-    }
 
     std::function<void(QDialog&)> answer;
 };

@@ -51,17 +51,7 @@ protected:
         return AnswerShownDialogs(dialog, QString::fromStdString(staves), answer);
     }
 
-    CSxwView* NewScore()
-    {
-        Trigger(cmd::FileNew);
-        CSxwView* fresh = ActiveView();
-        if (fresh != nullptr) {
-            fresh->parentWidget()->resize(900, 600);
-            fresh->setFocus();
-            PumpPosted();
-        }
-        return fresh;
-    }
+    CSxwView* NewScore() { return SizedNewScore(900, 600, true); }
     std::size_t DocumentCount() const
     {
         auto* docs = dynamic_cast<SxwDocTemplate*>(app->DocTemplate());

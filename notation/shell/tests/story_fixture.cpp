@@ -180,6 +180,18 @@ CSxwView* StoryFixture::FileNew()
     return ActiveView();
 }
 
+CSxwView* StoryFixture::SizedNewScore(int width, int height, bool focus)
+{
+    CSxwView* fresh = FileNew();
+    if (fresh != nullptr) {
+        fresh->parentWidget()->resize(width, height);
+        if (focus)
+            fresh->setFocus();
+        PumpPosted();
+    }
+    return fresh;
+}
+
 void StoryFixture::FocusView(CSxwView* target, int width, int height)
 {
     target->parentWidget()->resize(width, height);
@@ -289,6 +301,24 @@ void StoryFixture::OpenScoreFile(const std::string& path, int width, int height,
     if (focus)
         view->setFocus();
     PumpPosted();
+}
+
+CSxwView* StoryFixture::SaveAndReopen(CSxwView* target, const std::string& name)
+{
+    savePath = (root / name).string();
+    Trigger(cmd::FileSaveAs);
+    if (!std::filesystem::exists(savePath)) {
+        ADD_FAILURE() << "File > Save As writes " << savePath;
+        return nullptr;
+    }
+    target->parentWidget()->close();
+    PumpPosted();
+    if (!app->OpenDocumentFile(savePath)) {
+        ADD_FAILURE() << "the saved file opens again: " << savePath;
+        return nullptr;
+    }
+    PumpPosted();
+    return ActiveView();
 }
 
 void StoryFixture::Bar(testmusic::StrandBuilder& b)

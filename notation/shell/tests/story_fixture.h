@@ -93,6 +93,9 @@ protected:
     // File > New with the New Score dialog accepted as offered: the new
     // score's view (null when none opened); `acceptNewScore` stays as it was.
     CSxwView* FileNew();
+    // FileNew, its window then sized `width` x `height` and the view given
+    // the focus when `focus`.
+    CSxwView* SizedNewScore(int width, int height, bool focus);
     // The window of `target` sized `width` x `height`, the main window made
     // the active one and the view given the keyboard.
     void FocusView(CSxwView* target, int width, int height);
@@ -122,6 +125,10 @@ protected:
     // Opens a score file; its view becomes `view`, sized `width` x `height`
     // and given the focus when `focus`.
     void OpenScoreFile(const std::string& path, int width, int height, bool focus);
+    // Saved through File > Save As under `name` in the test's folder, its
+    // window closed and the file opened again: the new view; null, after a
+    // failure, when the file was not written or did not open.
+    CSxwView* SaveAndReopen(CSxwView* target, const std::string& name);
     // A treble 4/4 bar line.
     static void Bar(testmusic::StrandBuilder& b);
     // A bar holding only a hidden whole-bar rest, and its bar line.

@@ -229,14 +229,7 @@ TEST_F(TextItemsStoryTests, TextTypedInTheEditorBecomesAnItemThatIsEditedDeleted
     items = TextItems(view);
     ASSERT_EQ(items.size(), 1u);
     const std::string face = ItemFace(view, items[0].second);
-    savePath = (root / "text_item.sx").string();
-    Trigger(cmd::FileSaveAs);
-    ASSERT_TRUE(std::filesystem::exists(savePath));
-    view->parentWidget()->close();
-    PumpPosted();
-    ASSERT_TRUE(app->OpenDocumentFile(savePath));
-    PumpPosted();
-    view = ActiveView();
+    view = SaveAndReopen(view, "text_item.sx");
     ASSERT_NE(view, nullptr);
     items = TextItems(view);
     ASSERT_EQ(items.size(), 1u);

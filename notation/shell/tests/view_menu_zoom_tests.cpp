@@ -50,16 +50,7 @@ protected:
         return AnswerShownDialogs(dialog, QString::fromStdString(staves), answer);
     }
 
-    CSxwView* NewScore()
-    {
-        Trigger(cmd::FileNew);
-        CSxwView* fresh = ActiveView();
-        if (fresh != nullptr) {
-            fresh->parentWidget()->resize(900, 600);
-            PumpPosted();
-        }
-        return fresh;
-    }
+    CSxwView* NewScore() { return SizedNewScore(900, 600, false); }
     // Whether the caret's point lies in the part of the page the view shows.
     static bool CaretVisible(CSxwView* view)
     {
