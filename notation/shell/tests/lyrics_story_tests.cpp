@@ -148,6 +148,27 @@ protected:
                 return lyric;
         return nullptr;
     }
+    // The cells of strand 0 holding a note.
+    static std::vector<int> NoteCells(const CSxwView* view)
+    {
+        const Strand& strand = view->GetScore()->StrandAt(0);
+        std::vector<int> notes;
+        for (int k = 0; k < strand.Count(); ++k)
+            if (CellHasNote(&strand.CellAt(k)))
+                notes.push_back(k);
+        return notes;
+    }
+    // The drawn (logical) distance from cell `from` to cell `to`.
+    static int DrawnGap(CSxwView* view, int from, int to)
+    {
+        STATE a(view->GetScore(), 0);
+        a.MoveToCell(from, 0);
+        STATE b(view->GetScore(), 0);
+        b.MoveToCell(to, 0);
+        return view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x
+            - view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x;
+    }
+
     std::vector<std::string> dialogs;
     std::function<int(QDialog&)> onDialog;
 };
@@ -656,21 +677,10 @@ TEST_F(LyricsStoryTests, ALongSyllableMakesRoomAsItIsTyped)
     std::int16_t line = -1;
     CSxwView* view = ScoreWithLyricLine(&line);
     ASSERT_NE(view, nullptr);
-    const Strand& strand = view->GetScore()->StrandAt(0);
-    std::vector<int> notes;
-    for (int k = 0; k < strand.Count(); ++k)
-        if (CellHasNote(&strand.CellAt(k)))
-            notes.push_back(k);
+    const std::vector<int> notes = NoteCells(view);
     ASSERT_GE(notes.size(), 3u);
     // The drawn distance from the first note to the second.
-    const auto gap = [&] {
-        STATE a(view->GetScore(), 0);
-        a.MoveToCell(notes[0], 0);
-        STATE b(view->GetScore(), 0);
-        b.MoveToCell(notes[1], 0);
-        return view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x
-            - view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x;
-    };
+    const auto gap = [&] { return DrawnGap(view, notes[0], notes[1]); };
 
     // Two short syllables, closed; then the editor again on the first.
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
@@ -834,20 +844,9 @@ TEST_F(LyricsStoryTests, ALyricFontFromThePageFormatSheetRefitsTheSyllables)
     std::int16_t line = -1;
     CSxwView* view = ScoreWithLyricLine(&line);
     ASSERT_NE(view, nullptr);
-    const Strand& strand = view->GetScore()->StrandAt(0);
-    std::vector<int> notes;
-    for (int k = 0; k < strand.Count(); ++k)
-        if (CellHasNote(&strand.CellAt(k)))
-            notes.push_back(k);
+    const std::vector<int> notes = NoteCells(view);
     ASSERT_GE(notes.size(), 2u);
-    const auto gap = [&] {
-        STATE a(view->GetScore(), 0);
-        a.MoveToCell(notes[0], 0);
-        STATE b(view->GetScore(), 0);
-        b.MoveToCell(notes[1], 0);
-        return view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x
-            - view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x;
-    };
+    const auto gap = [&] { return DrawnGap(view, notes[0], notes[1]); };
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     Type("wonderful ly ");
     Key(Qt::Key_Return);
