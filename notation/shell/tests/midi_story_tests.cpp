@@ -483,21 +483,13 @@ TEST(MidiStoryProcessTests, PrintSwitchPrintsAMidiFile)
 {
     const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
     ASSERT_TRUE(std::filesystem::exists(program));
-    const auto home = FreshFolder("print-midi");
-    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
-        std::filesystem::create_directories(home / sub);
-    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    const auto home = ProgramHome("print-midi");
     const auto file = home / "two-parts.mid";
     WriteBytes(file, TwoPartFile());
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    QProcessEnvironment env = ProgramEnvironment(home);
     env.insert("XDG_DOCUMENTS_DIR", QString::fromStdString((home / "docs").string()));
     env.insert("HOME", QString::fromStdString(home.string()));
-    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(program), { "/p", QString::fromStdString(file.string()) });
     ASSERT_TRUE(process.waitForStarted(30000));
@@ -563,11 +555,7 @@ TEST(MidiStoryProcessTests, PlaySwitchSoundsTheNotesAndNotTheRests)
     const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
     if (!std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2"))
         GTEST_SKIP() << "no General MIDI SoundFont";
-    const auto home = FreshFolder("play-switch");
-    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
-        std::filesystem::create_directories(home / sub);
-    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    const auto home = ProgramHome("play-switch");
     // At crotchet = 120: a minim C (0-1 s), a minim rest, a minim E (2-3 s), a minim rest.
     TrackBytes conductor;
     conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
@@ -577,12 +565,8 @@ TEST(MidiStoryProcessTests, PlaySwitchSoundsTheNotesAndNotTheRests)
     WriteBytes(file, Smf(1, 96, { conductor, melody }));
     const auto wavPath = home / "played.wav";
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    QProcessEnvironment env = ProgramEnvironment(home);
     env.insert("HOME", QString::fromStdString(home.string()));
-    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
     env.insert("SX_SYNTH_WAV", QString::fromStdString(wavPath.string()));
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(program), { "/a", QString::fromStdString(file.string()) });

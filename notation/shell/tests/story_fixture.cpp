@@ -37,6 +37,8 @@ void StoryFixture::SetUp()
 {
     ShellTestApp();
     ResetProfile();
+    std::error_code ec;
+    savedFolder_ = std::filesystem::current_path(ec); // the program enters its folders
     savedNewScore_ = RememberedNewScore();
     root = FreshFolder(folder_);
     SetModalHook([this](QDialog& dialog) {
@@ -59,6 +61,9 @@ void StoryFixture::TearDown()
     // A test may have ended the program itself: its frame is gone then.
     CloseShownApplication(app, app ? frame : nullptr);
     RememberedNewScore() = savedNewScore_;
+    std::error_code ec;
+    if (!savedFolder_.empty())
+        std::filesystem::current_path(savedFolder_, ec);
 }
 
 int StoryFixture::AnswerDialog(QDialog& dialog)

@@ -32,11 +32,11 @@ protected:
     explicit StoryFixture(std::string folder);
 
     // A fresh default profile and folder, the hooks installed and the program
-    // started with its main window shown; the New Score dialog's memory is
-    // kept to be restored.
+    // started with its main window shown; the New Score dialog's memory and
+    // the working folder are kept to be restored.
     void SetUp() override;
-    // Every score marked unchanged, the program ended, the hooks taken away
-    // and the New Score dialog's memory restored.
+    // Every score marked unchanged, the program ended, the hooks taken away,
+    // the New Score dialog's memory and the working folder restored.
     void TearDown() override;
 
     // Starts the program for the test (its folders under `root`) and shows
@@ -165,4 +165,5 @@ protected:
 private:
     std::string folder_;
     NewScoreMemory savedNewScore_;
+    std::filesystem::path savedFolder_; // the working folder before the test
 };
