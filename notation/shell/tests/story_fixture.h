@@ -57,8 +57,9 @@ protected:
     static int AnswerYesOrOk(const MessageBoxRequest& request);
 
     // Dialog answers several fixtures share.
-    // A file dialog given `savePath` (then true, the dialog accepted); false
-    // for any other dialog or while `savePath` is empty.
+    // A file dialog given `savePath` as its choice (then true: the caller
+    // answers it accepted); false for any other dialog or while `savePath`
+    // is empty.
     bool ChooseSavePath(QDialog& dialog);
     // OK, the dialog left as it is.
     static int Accept(QDialog& dialog);
