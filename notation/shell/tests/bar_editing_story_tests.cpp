@@ -29,6 +29,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,91 +53,56 @@
 
 namespace {
 
-class BarEditingStoryTests : public ::testing::Test {
+class BarEditingStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    BarEditingStoryTests()
+        : StoryFixture("bars")
     {
-        ShellTestApp();
-        ResetProfile();
-        newScoreMemory = RememberedNewScore();
-        root = FreshFolder("bars");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
-                if (auto* staves = FindControlAs<QLineEdit>(newScore, CNewScoreDlg::kStaveEdit); staves != nullptr && newStaves > 0)
-                    staves->setText(QString::number(newStaves));
-                newScore->accept();
-                return newScore->result();
-            }
-            if (auto* numbering = dynamic_cast<BarNumberingDlg*>(&dialog); numbering != nullptr && !numberEvery.empty()) {
-                if (auto* every = FindControlAs<QRadioButton>(numbering, BarNumberingDlg::kModeEvery))
-                    every->click();
-                if (auto* edit = FindControlAs<QLineEdit>(numbering, BarNumberingDlg::kIntervalEdit))
-                    edit->setText(QString::fromStdString(numberEvery));
-                numbering->accept();
-                return numbering->result();
-            }
-            if (auto* props = dynamic_cast<BarlinePropertiesDialog*>(&dialog); props != nullptr) {
-                ++propertyDialogs;
-                if (!acceptProperties)
-                    return static_cast<int>(QDialog::Rejected);
-                if (auto* style = FindControlAs<QRadioButton>(props, BarlinePropertiesDialog::kDouble))
-                    style->click();
-                if (auto* jump = FindControlAs<QComboBox>(props, BarlinePropertiesDialog::kRedirection);
-                    jump != nullptr && redirection >= 0)
-                    jump->setCurrentIndex(jump->findData(redirection));
-                props->accept();
-                return props->result();
-            }
-            if (auto* go = dynamic_cast<CGoToBarDlg*>(&dialog); go != nullptr && !goToBar.empty()) {
-                ++goToDialogs;
-                if (auto* edit = FindControlAs<QLineEdit>(go, CGoToBarDlg::kEdit))
-                    edit->setText(QString::fromStdString(goToBar));
-                go->accept();
-                return go->result();
-            }
-            if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && !insertCount.empty()) {
-                ++insertDialogs;
-                if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
-                    edit->setText(QString::fromStdString(insertCount));
-                auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
-                if (numerator != nullptr && insertBeats > 0)
-                    numerator->SetValue(insertBeats);
-                insert->accept();
-                return insert->result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return answer;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        CloseShownApplication(app, frame);
-        RememberedNewScore() = newScoreMemory; // the stave count a test chose is not kept
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
+            return AcceptNewScore(dialog, newStaves > 0 ? QString::number(newStaves) : QString());
+        if (auto* numbering = dynamic_cast<BarNumberingDlg*>(&dialog); numbering != nullptr && !numberEvery.empty()) {
+            if (auto* every = FindControlAs<QRadioButton>(numbering, BarNumberingDlg::kModeEvery))
+                every->click();
+            if (auto* edit = FindControlAs<QLineEdit>(numbering, BarNumberingDlg::kIntervalEdit))
+                edit->setText(QString::fromStdString(numberEvery));
+            numbering->accept();
+            return numbering->result();
+        }
+        if (auto* props = dynamic_cast<BarlinePropertiesDialog*>(&dialog); props != nullptr) {
+            ++propertyDialogs;
+            if (!acceptProperties)
+                return static_cast<int>(QDialog::Rejected);
+            if (auto* style = FindControlAs<QRadioButton>(props, BarlinePropertiesDialog::kDouble))
+                style->click();
+            if (auto* jump = FindControlAs<QComboBox>(props, BarlinePropertiesDialog::kRedirection);
+                jump != nullptr && redirection >= 0)
+                jump->setCurrentIndex(jump->findData(redirection));
+            props->accept();
+            return props->result();
+        }
+        if (auto* go = dynamic_cast<CGoToBarDlg*>(&dialog); go != nullptr && !goToBar.empty()) {
+            ++goToDialogs;
+            if (auto* edit = FindControlAs<QLineEdit>(go, CGoToBarDlg::kEdit))
+                edit->setText(QString::fromStdString(goToBar));
+            go->accept();
+            return go->result();
+        }
+        if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && !insertCount.empty()) {
+            ++insertDialogs;
+            if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
+                edit->setText(QString::fromStdString(insertCount));
+            auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
+            if (numerator != nullptr && insertBeats > 0)
+                numerator->SetValue(insertBeats);
+            insert->accept();
+            return insert->result();
+        }
+        return StoryFixture::AnswerDialog(dialog);
     }
 
-    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
-    {
-        return FindMenuAction(actions, id);
-    }
-    // The menu entry of a command, triggered as the user picks it.
-    void Trigger(UINT id)
-    {
-        QAction* action = FindAction(frame->menuBar()->actions(), id);
-        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
-        action->trigger();
-        PumpPosted();
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
-    }
     // A character as the keyboard types it (the shifted ones with Shift held).
     void Char(char ch)
     {
@@ -149,7 +115,7 @@ protected:
     {
         acceptNewScore = true;
         Trigger(cmd::FileNew);
-        view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        view = ActiveView();
         ASSERT_NE(view, nullptr);
         view->parentWidget()->resize(900, 500);
         PumpPosted();
@@ -188,7 +154,6 @@ protected:
         view->CaretGoTo(at);
         PumpPosted();
     }
-    std::string UndoText() { return view->Document().Document().MenuText(cmd::EditUndo); }
     // What the view draws, as an image.
     QImage Shot()
     {
@@ -219,13 +184,7 @@ protected:
         return n;
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    CSxwView* view = nullptr;
-    bool acceptNewScore = false;
     int newStaves = 0; // the stave count of a new score (0: as offered)
-    NewScoreMemory newScoreMemory;
     std::string insertCount;
     std::string goToBar; // the bar typed into the Go to bar dialog
     int goToDialogs = 0;
@@ -235,9 +194,6 @@ protected:
     int redirection = -1; // the jump mark chosen in "Barline properties" (-1: as offered)
     int propertyDialogs = 0;
     int insertDialogs = 0;
-    int answer = kAnswerNo;
-    std::vector<std::string> messages;
-    int beeps = 0;
 };
 
 TEST_F(BarEditingStoryTests, BarLineStylesAndRepeatsFromTheirKeysAndMenusAreDrawnAndUndone)
@@ -253,7 +209,7 @@ TEST_F(BarEditingStoryTests, BarLineStylesAndRepeatsFromTheirKeysAndMenusAreDraw
     Char('|');
     EXPECT_EQ(Style(bars[0]), 1u) << "double";
     EXPECT_GT(ChangedAround(plain, Shot(), x, 12), 0) << "the double bar line is drawn";
-    EXPECT_NE(UndoText().find("&Undo"), std::string::npos);
+    EXPECT_NE(UndoLabel().find("&Undo"), std::string::npos);
     Char('|');
     EXPECT_EQ(Style(bars[0]), 0u) << "standard again";
 
@@ -334,7 +290,7 @@ TEST_F(BarEditingStoryTests, ASecondSegnoTakesTheFirstAwayInEveryStaveWhenTheUse
 
     // A Segno on the third bar line: asked first; No keeps both as they were.
     CaretTo(MainBarlines()[2]);
-    answer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     Trigger(33010);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("including:  segno.  Do you really wish to do this?"), std::string::npos)
@@ -343,7 +299,7 @@ TEST_F(BarEditingStoryTests, ASecondSegnoTakesTheFirstAwayInEveryStaveWhenTheUse
     EXPECT_EQ(marks(2), (Drn { 0, 0 }));
 
     // Yes: the Segno moves, in both staves; undo brings it back.
-    answer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Trigger(33010);
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(marks(0), (Drn { 0, 0 }));
@@ -406,7 +362,7 @@ TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenT
     // On the second crotchet: the first minim sounds across that time, so
     // the user is asked; No changes nothing.
     CaretTo(crotchets[1]);
-    answer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     Char('|');
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "This operation will split one or more notes.\nDo you wish to continue with it?");
@@ -415,7 +371,7 @@ TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenT
 
     // Yes: the minim becomes two tied crotchets with the extra bar line
     // between them, at the same position as in the first strand.
-    answer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     CaretTo(crotchets[1]);
     Char('|');
     const std::vector<int> extra = Find(LNK::FindExtraBarline);
@@ -461,7 +417,7 @@ TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenT
     };
     ASSERT_EQ(markers(), 2) << "the minim became a triplet";
     messages.clear();
-    answer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     CaretTo(crotchets[1]);
     Char('|');
     ASSERT_EQ(messages.size(), 1u);
@@ -516,7 +472,7 @@ TEST_F(BarEditingStoryTests, BackspaceDeletesTheItemBeforeTheCaret)
     EXPECT_TRUE(CellHasGhostRest(&Cells().CellAt(notes[1])));
     EXPECT_EQ(word(notes[2]), third);
     EXPECT_EQ(view->Caret().CellIndex(), notes[1]);
-    EXPECT_EQ(UndoText(), "&Undo delete\tCtrl+Z");
+    EXPECT_EQ(UndoLabel(), "&Undo delete\tCtrl+Z");
     EXPECT_EQ(beeps, 0);
     EXPECT_GT(ChangedAround(before, Shot(), x, 8), 0) << "the crotchet is no longer drawn";
     // Again: the first crotchet.
@@ -786,12 +742,12 @@ TEST_F(BarEditingStoryTests, BarsAreInsertedBeforeTheCaretsBarAndDeletedFromABlo
 
     // Delete bars on that block (the second bar): No keeps it, Yes removes it.
     messages.clear();
-    answer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     Trigger(32855);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Delete bars?  Are you sure you wish to remove the selected bars?");
     EXPECT_EQ(MainBarlines().size(), 5u);
-    answer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Trigger(32855);
     EXPECT_EQ(MainBarlines().size(), 4u);
     EXPECT_EQ(Notes().size(), 2u) << "only an empty bar went";
@@ -829,7 +785,7 @@ TEST_F(BarEditingStoryTests, WholeBarRestAndRepeatReplaceABarToggleBackAndAppend
     at = STATE(view->GetScore(), 0);
     at.MoveToCell(MainBarlines()[1], 0);
     EXPECT_EQ(at.TimePosition(), barTime);
-    EXPECT_NE(UndoText().find("&Undo"), std::string::npos);
+    EXPECT_NE(UndoLabel().find("&Undo"), std::string::npos);
 
     // Again: back to ordinary rests.
     Key(Qt::Key_R, Qt::ShiftModifier);
@@ -898,13 +854,13 @@ TEST_F(BarEditingStoryTests, LineAndMusicBreaksAndRehearsalMarksFromTheBarLineMe
     EXPECT_FALSE(restated(bars[0]));
     // The break commands share one undo step ("reformat"); undo goes back to
     // before the first of them.
-    EXPECT_EQ(UndoText(), "&Undo reformat\tCtrl+Z");
+    EXPECT_EQ(UndoLabel(), "&Undo reformat\tCtrl+Z");
     Trigger(33148);
     ASSERT_EQ(rst(bars[0]), 1u);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rst(bars[0]), 0u);
     EXPECT_FALSE(restated(bars[0]));
-    EXPECT_EQ(UndoText(), "&Undo typing\tCtrl+Z");
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
 
     // Away from a bar line the breaks beep.
     const int before = beeps;
@@ -1043,11 +999,11 @@ TEST_F(BarEditingStoryTests, CompressBarKeepsNeededSpaceAndCompressEndTrimsTheTa
     for (int i = 0; i < 4; ++i)
         Trigger(32785);
     ASSERT_EQ(timeOf(endCell), endTime + 4);
-    const std::string undo = UndoText();
+    const std::string undo = UndoLabel();
     view->Document().SetModifiedFlag(false);
     Trigger(32841);
     EXPECT_EQ(timeOf(endCell), endTime);
-    EXPECT_EQ(UndoText(), undo) << "no undo step";
+    EXPECT_EQ(UndoLabel(), undo) << "no undo step";
     EXPECT_TRUE(view->Document().IsModified());
     EXPECT_LE(view->Caret().TimePosition(), endTime) << "the caret waits at the new end";
     Trigger(32841);
@@ -1093,24 +1049,24 @@ TEST_F(BarEditingStoryTests, CutBarsPutsWholeBarsOnTheClipboardAndRemovesThemInO
     // No: nothing changes and nothing goes on the clipboard.
     QGuiApplication::clipboard()->clear();
     ASSERT_FALSE(ClipboardHoldsMusic());
-    const std::string undoBefore = UndoText();
+    const std::string undoBefore = UndoLabel();
     messages.clear();
-    answer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     Key(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Cut bars? Are you sure you wish to remove the selected bars and place them on the clipboard?");
     EXPECT_EQ(MainBarlines().size(), 4u);
     EXPECT_FALSE(ClipboardHoldsMusic());
-    EXPECT_EQ(UndoText(), undoBefore);
+    EXPECT_EQ(UndoLabel(), undoBefore);
 
     // Yes, from the menu entry: the two bars go, their music is on the clipboard.
-    answer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Trigger(cmd::EditBarsCut);
     EXPECT_EQ(MainBarlines().size(), 2u);
     EXPECT_EQ(noteWords(), (std::vector<std::uint32_t> { words[0], words[3] }));
     EXPECT_FALSE(view->IsBlockSelected());
     EXPECT_TRUE(ClipboardHoldsMusic());
-    EXPECT_NE(UndoText(), undoBefore);
+    EXPECT_NE(UndoLabel(), undoBefore);
 
     // Two empty bars where they were, and the clipboard pasted into them
     // gives the music back as it stood.
@@ -1131,7 +1087,7 @@ TEST_F(BarEditingStoryTests, CutBarsPutsWholeBarsOnTheClipboardAndRemovesThemInO
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(MainBarlines().size(), 4u);
     EXPECT_EQ(noteWords(), words);
-    EXPECT_EQ(UndoText(), undoBefore);
+    EXPECT_EQ(UndoLabel(), undoBefore);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -29,55 +30,29 @@
 
 namespace {
 
-class EditingAlignmentStoryTests : public ::testing::Test {
+class EditingAlignmentStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    EditingAlignmentStoryTests()
+        : StoryFixture("align")
     {
-        ShellTestApp();
-        ResetProfile();
-        newScoreMemory = RememberedNewScore();
-        root = FreshFolder("align");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
-                if (auto* staves = FindControlAs<QLineEdit>(newScore, CNewScoreDlg::kStaveEdit); staves != nullptr)
-                    staves->setText(QString::number(newStaves));
-                newScore->accept();
-                return newScore->result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        CloseShownApplication(app, frame);
-        RememberedNewScore() = newScoreMemory;
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
+            return AcceptNewScore(dialog, QString::number(newStaves));
+        return static_cast<int>(QDialog::Rejected);
     }
 
     void NewScore(int staves)
     {
         newStaves = staves;
         acceptNewScore = true;
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), cmd::FileNew);
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-        PumpPosted();
-        view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        Trigger(cmd::FileNew);
+        view = ActiveView();
         ASSERT_NE(view, nullptr);
         view->parentWidget()->resize(900, 500);
         PumpPosted();
         ASSERT_EQ(STATE(view->GetScore(), 0).StrandCount(), staves);
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
     }
 
     // Layout positions of the notes and rests of every strand by their
@@ -121,15 +96,7 @@ protected:
         return beats;
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    CSxwView* view = nullptr;
-    bool acceptNewScore = false;
     int newStaves = 2;
-    NewScoreMemory newScoreMemory;
-    std::vector<std::string> messages;
-    int beeps = 0;
 };
 
 // Keys typed on the second stave after three crotchets on the first; each

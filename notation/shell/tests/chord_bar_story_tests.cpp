@@ -18,6 +18,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,63 +36,48 @@
 
 namespace {
 
-class ChordBarStoryTests : public ::testing::Test {
+class ChordBarStoryTests : public StoryFixture {
 protected:
+    ChordBarStoryTests()
+        : StoryFixture("chord-bar")
+    {
+    }
+    // A new score whose stave is made a chord stave through its dialog.
     void SetUp() override
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("chord-bar");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr) {
-                newScore->accept();
-                return newScore->result();
-            }
-            if (auto* stave = dynamic_cast<CStaveTypeDlg*>(&dialog); stave != nullptr) {
-                QTest::mouseClick(stave->Radio(6), Qt::LeftButton);
-                stave->accept();
-                return stave->result();
-            }
-            if (auto* selector = dynamic_cast<CChordSelectorDlg*>(&dialog); selector != nullptr) {
-                ++selectorRuns;
-                if (!chooseNext)
-                    return static_cast<int>(QDialog::Rejected);
-                selector->Refresh(*chooseNext);
-                chooseNext.reset();
-                selector->accept();
-                return selector->result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([](MessageBoxRequest& r) {
-            const unsigned buttons = r.style & 0x0Fu;
-            if (buttons == kMbYesNoButtons)
-                return kAnswerYes;
-            return buttons == kMbOkCancelButtons || buttons == kMbOkButton ? kAnswerOk : kAnswerNo;
-        });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        StoryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         FindMenuAction(frame->menuBar()->actions(), cmd::FileNew)->trigger();
         PumpPosted();
-        view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+        view = ActiveView();
         ASSERT_NE(view, nullptr);
         FindMenuAction(frame->menuBar()->actions(), cmd::ScoreStaveType)->trigger();
         PumpPosted();
         ASSERT_EQ(view->GetScore()->Structure().StaveKind(0), 'C');
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
+            return Accept(dialog);
+        if (auto* stave = dynamic_cast<CStaveTypeDlg*>(&dialog); stave != nullptr) {
+            QTest::mouseClick(stave->Radio(6), Qt::LeftButton);
+            stave->accept();
+            return stave->result();
+        }
+        if (auto* selector = dynamic_cast<CChordSelectorDlg*>(&dialog); selector != nullptr) {
+            ++selectorRuns;
+            if (!chooseNext)
+                return static_cast<int>(QDialog::Rejected);
+            selector->Refresh(*chooseNext);
+            chooseNext.reset();
+            selector->accept();
+            return selector->result();
+        }
+        return static_cast<int>(QDialog::Rejected);
     }
-    void Key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QTest::keyClick(view, k, m);
-        PumpPosted();
-    }
+    int AnswerMessage(MessageBoxRequest& r) override { return AnswerYesOrOk(r); }
+
     std::vector<NOTE> Symbols() const
     {
         std::vector<NOTE> out;
@@ -108,16 +94,10 @@ protected:
             out.push_back(ChordQuality(&r.word));
         return out;
     }
-    std::string UndoText() { return view->Document().Document().MenuText(cmd::EditUndo); }
-
     static constexpr int kMajor = 0;
     static constexpr int kMinor = 1;
     static NOTE Chord(int quality) { return ChordWordMake(1, 0, quality, 1, 0, 0, 0, 0, 0); }
 
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    CSxwView* view = nullptr;
-    std::string root;
     std::optional<NOTE> chooseNext;
     int selectorRuns = 0;
 };
@@ -160,7 +140,7 @@ TEST_F(ChordBarStoryTests, PickingARecentChordFromTheBarEntersItAndSpaceRepeatsI
     std::vector<NOTE> entered = Symbols();
     ASSERT_EQ(entered.size(), 3u) << "the chosen chord is entered at the caret";
     EXPECT_EQ(ChordQuality(&entered.back()), kMinor);
-    EXPECT_EQ(UndoText(), "&Undo typing\tCtrl+Z");
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
     EXPECT_EQ(RecentQualities(), (std::vector<int> { kMajor, kMinor })) << "each chord once, the latest last";
 
     // A run of typing is one undo step, the pick with it; redo brings it back.

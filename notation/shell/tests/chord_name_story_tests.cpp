@@ -30,6 +30,7 @@
 #include "platform/ui/command_actions.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -52,45 +53,22 @@ namespace {
 
 constexpr int kCnChordBar = 0xE81A;
 
-class ChordNameStoryTests : public ::testing::Test {
+class ChordNameStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    ChordNameStoryTests()
+        : StoryFixture("chord_name_story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("chord_name_story");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr) {
-                newScore->accept();
-                return newScore->result();
-            }
-            if (answer)
-                return answer(dialog);
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([](MessageBoxRequest&) { return kAnswerNo; });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        acceptNewScore = true;
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        CloseShownApplication(app, frame);
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
+            return Accept(dialog);
+        if (answer)
+            return answer(dialog);
+        return static_cast<int>(QDialog::Rejected);
     }
 
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        action->trigger();
-        PumpPosted();
-    }
     QAction* BoldButton()
     {
         QToolBar* bar = frame->Bar(kCnChordBar);
@@ -101,11 +79,6 @@ protected:
         QAction* action = BoldButton();
         ASSERT_NE(action, nullptr) << "the chord bar has its bold button";
         action->trigger();
-        PumpPosted();
-    }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
         PumpPosted();
     }
     void Type(const char* text)
@@ -119,62 +92,20 @@ protected:
         QTest::keyClick(view, '$', Qt::ShiftModifier);
         PumpPosted();
     }
-    std::string UndoText() { return view->Document().Document().MenuText(cmd::EditUndo); }
 
     // One treble part in 4/4: four crotchets C D E F, then an empty bar.
     void OpenScore()
     {
-        Trigger(cmd::FileNew);
-        auto* fresh = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
-        ASSERT_NE(fresh, nullptr);
-        Score score(*fresh->GetScore());
-        fresh->Document().SetModifiedFlag(false);
-        fresh->parentWidget()->close();
-        PumpPosted();
-
-        Strand& strand = score.StrandAt(0);
-        const LNK start = strand.CellAt(0);
-        const LNK end = strand.CellAt(strand.Count() - 1);
-        const CLEF treble = ClefFromCode(kClefTreble);
-        const TIMESIG time = testmusic::Time(4, 4);
-        testmusic::StrandBuilder b(treble, 0, time);
-        for (int scl = 1; scl <= 4; ++scl)
-            b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(scl, testmusic::kCrotchet)) });
-        b.Bar(treble, 0, time);
-        NOTE ghost = testmusic::RestWord(1);
-        ghost.w = field::hid.Set(ghost.w, 7);
-        b.Cell({ testmusic::StrandBuilder::Item(ghost) });
-        b.Bar(treble, 0, time);
-        const Strand built = b.Build();
-        strand.RemoveAll();
-        strand.AppendCell(start);
-        for (int i = 1; i < built.Count(); ++i)
-            strand.AppendCell(built.CellAt(i));
-        strand.AppendCell(end);
-        score.RebuildBarIndex(0);
-        score.RebuildLineTable();
-        std::vector<std::uint8_t> bytes;
-        score.WriteScoreFile(bytes);
-        path = (root / "chords.sx").string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(app->OpenDocumentFile(path));
-        PumpPosted();
-        view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
-        ASSERT_NE(view, nullptr);
-        view->parentWidget()->resize(900, 500);
-        PumpPosted();
+        path = WriteStrandScore("chords.sx", [](testmusic::StrandBuilder& b) {
+            for (int scl = 1; scl <= 4; ++scl)
+                b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(scl, testmusic::kCrotchet)) });
+            Bar(b);
+            GhostBar(b);
+        });
+        OpenScoreFile(path, 900, 500, false);
     }
 
     const Strand& Music() const { return view->GetScore()->StrandAt(0); }
-    // The index of the k-th cell holding a note.
-    int NoteCell(int k) const
-    {
-        for (int i = 0; i < Music().Count(); ++i)
-            if (CellHasNote(&Music().CellAt(i)) && k-- == 0)
-                return i;
-        return -1;
-    }
     // The chord names of the strand, in order.
     std::vector<ITM> Names() const
     {
@@ -186,41 +117,16 @@ protected:
         return out;
     }
     static bool IsBold(const ITM& item) { return SymbolInfoSStyle1(&item.info) != 0; }
-    // The caret walked with the arrow key onto the start of the cell.
-    void CaretOn(int index)
-    {
-        Key(Qt::Key_Home, Qt::ControlModifier);
-        for (int guard = 0; guard < 64; ++guard) {
-            if (view->Caret().CellIndex() == index && view->Caret().CellOffset() == 0)
-                return;
-            Key(Qt::Key_Right);
-        }
-        ADD_FAILURE() << "the caret never reached cell " << index;
-    }
-    QImage Drawn()
-    {
-        view->HideCaret();
-        PumpPosted();
-        QImage image = view->viewport()->grab().toImage();
-        view->ShowCaret();
-        PumpPosted();
-        return image;
-    }
 
-    std::filesystem::path root;
     std::string path;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    CSxwView* view = nullptr;
     std::function<int(QDialog&)> answer;
-    int beeps = 0;
 };
 
 TEST_F(ChordNameStoryTests, DollarAndSlashEnterChordNamesBeforeTheNoteAsTypingSteps)
 {
     OpenScore();
     const int notes = static_cast<int>(Music().Count());
-    const QImage plain = Drawn();
+    const QImage plain = GrabView(view);
 
     // "$" on the second note: the bar's current chord, as an untimed name in
     // a cell of its own before the note.
@@ -235,8 +141,8 @@ TEST_F(ChordNameStoryTests, DollarAndSlashEnterChordNamesBeforeTheNoteAsTypingSt
     EXPECT_TRUE(CellHasNote(&Music().CellAt(NoteCell(1)))) << "the note keeps its own cell";
     EXPECT_NE(CellFindItem(&Music().CellAt(NoteCell(1) - 1), ItemIsChordName), nullptr)
         << "the name stands just before the note";
-    EXPECT_NE(Drawn(), plain) << "the chord name is drawn";
-    EXPECT_EQ(UndoText(), "&Undo typing\tCtrl+Z");
+    EXPECT_NE(GrabView(view), plain) << "the chord name is drawn";
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
 
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Names().empty()) << "undone";
@@ -332,12 +238,12 @@ TEST_F(ChordNameStoryTests, TheBoldButtonTogglesTheNameAtTheCaretAndOverABlock)
 
     // On the first name: bold, as an "attribute" step; the button shows it.
     CaretOn(NoteCell(1) - 1);
-    const QImage plain = Drawn();
+    const QImage plain = GrabView(view);
     ClickBold();
     EXPECT_TRUE(IsBold(Names()[0]));
     EXPECT_FALSE(IsBold(Names()[1]));
-    EXPECT_EQ(UndoText(), "&Undo attribute\tCtrl+Z");
-    EXPECT_NE(Drawn(), plain) << "a bold name is drawn differently";
+    EXPECT_EQ(UndoLabel(), "&Undo attribute\tCtrl+Z");
+    EXPECT_NE(GrabView(view), plain) << "a bold name is drawn differently";
     app->Actions().IdleUpdate();
     EXPECT_TRUE(BoldButton()->isChecked());
 
@@ -377,7 +283,7 @@ TEST_F(ChordNameStoryTests, ChordSymbolStyleStoresTheChosenSpellingOrNothingOnCa
 {
     OpenScore();
     const std::uint32_t original = view->GetScore()->Texts().ChordStyle();
-    const std::string undoBefore = UndoText();
+    const std::string undoBefore = UndoLabel();
 
     answer = [](QDialog& dialog) {
         dialog.reject();
@@ -385,7 +291,7 @@ TEST_F(ChordNameStoryTests, ChordSymbolStyleStoresTheChosenSpellingOrNothingOnCa
     };
     Trigger(cmd::ChordSymbolStyle);
     EXPECT_EQ(view->GetScore()->Texts().ChordStyle(), original);
-    EXPECT_EQ(UndoText(), undoBefore) << "Cancel leaves no undo step";
+    EXPECT_EQ(UndoLabel(), undoBefore) << "Cancel leaves no undo step";
 
     // "dim" for diminished chords sets the dim nibble.
     bool shown = false;
@@ -403,7 +309,7 @@ TEST_F(ChordNameStoryTests, ChordSymbolStyleStoresTheChosenSpellingOrNothingOnCa
     const std::uint32_t chosen = view->GetScore()->Texts().ChordStyle();
     EXPECT_NE(chosen & 0xF00u, original & 0xF00u);
     EXPECT_EQ(app->Settings().ChordStyle(), chosen) << "the preferences keep the style";
-    EXPECT_EQ(UndoText(), "&Undo style option\tCtrl+Z");
+    EXPECT_EQ(UndoLabel(), "&Undo style option\tCtrl+Z");
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view->GetScore()->Texts().ChordStyle(), original);
 }

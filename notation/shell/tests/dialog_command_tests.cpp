@@ -39,6 +39,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,60 +69,32 @@
 
 namespace {
 
-class DialogCommandTests : public ::testing::Test {
+class DialogCommandTests : public StoryFixture {
 protected:
+    DialogCommandTests()
+        : StoryFixture("dialog_commands")
+    {
+        triggerCheck = TriggerCheck::kRouterEnabled;
+    }
     void SetUp() override
     {
-        ShellTestApp();
-        ResetProfile();
         for (int i = 0; i < kColourEntryCount; ++i)
             savedScheme[static_cast<std::size_t>(i)] = SchemeColourRef(i, 0);
-        root = FreshFolder("dialog_commands");
-        SetModalHook([this](QDialog& dialog) {
-            ++modalDialogs;
-            if (answer) {
-                dialog.show();
-                QApplication::processEvents();
-                answer(dialog);
-                if (dialog.isVisible())
-                    dialog.reject();
-                return dialog.result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return messageAnswer;
-        });
-        SetBeepHook([](unsigned) {});
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        StoryFixture::SetUp();
     }
     void TearDown() override
     {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        StoryFixture::TearDown();
         for (int i = 0; i < kColourEntryCount; ++i)
             SetSchemeColourRef(i, 0, savedScheme[static_cast<std::size_t>(i)]);
     }
+    int AnswerDialog(QDialog& dialog) override
+    {
+        if (answer)
+            return AnswerShown(dialog, answer);
+        return static_cast<int>(QDialog::Rejected);
+    }
 
-    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
-    {
-        return FindMenuAction(actions, id);
-    }
-    // The command as the user picks it from the menu bar.
-    void Trigger(UINT id)
-    {
-        QAction* action = FindAction(frame->menuBar()->actions(), id);
-        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
-        ASSERT_TRUE(app->Router().IsEnabled(id)) << id;
-        action->trigger();
-        PumpPosted();
-    }
     // OK or Cancel: the button box's button, or the button with id 1 or 2.
     static void Press(QDialog& dialog, QDialogButtonBox::StandardButton which)
     {
@@ -134,7 +107,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
     // File > New with the New Score dialog accepted, one note entered with
     // Space and the caret moved back onto it: the new score's view.
     CSxwView* ScoreWithOneNote()
@@ -154,15 +126,8 @@ protected:
         PumpPosted();
         return view;
     }
-    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
     std::function<void(QDialog&)> answer;
-    std::vector<std::string> messages;
-    int messageAnswer = kAnswerNo;
-    int modalDialogs = 0;
     ColourTable savedScheme;
 };
 
@@ -465,7 +430,7 @@ TEST_F(DialogCommandTests, KeyboardShortcutsEditorReplacesTheTableOnOkOnly)
     const std::size_t rowsBefore = table.Count();
     const std::filesystem::path file = frame->KeyboardFilePath();
     std::filesystem::remove(file);
-    messageAnswer = kAnswerYes; // "Do you really want to delete ...?"
+    boxAnswer = kAnswerYes; // "Do you really want to delete ...?"
     // The first row of the list, deleted with "&Delete".
     std::uint32_t deletedCommand = 0;
     const auto deleteFirst = [&deletedCommand](QDialogButtonBox::StandardButton button) {

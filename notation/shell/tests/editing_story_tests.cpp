@@ -31,6 +31,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,77 +64,20 @@ std::ostream& operator<<(std::ostream& out, const Entered& e)
     return out << "{" << e.value << "," << e.scale << "," << e.accidental << "}";
 }
 
-class EditingStoryTests : public ::testing::Test {
+class EditingStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    // The start-up's own File > New is cancelled (acceptNewScore is false).
+    EditingStoryTests()
+        : StoryFixture("story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("story");
-        SetModalHook([this](QDialog& dialog) {
-            ++modalDialogs;
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
-                newScore->accept(); // OK without touching the dialog
-                return newScore->result();
-            }
-            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
-                files->selectFile(QString::fromStdString(savePath));
-                return static_cast<int>(QDialog::Accepted);
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
     }
 
-    // A menu command as the user picks it: its action, triggered.
-    // A menu command as the user picks it: its action in the menu bar, triggered.
-    void Trigger(UINT id)
-    {
-        QAction* action = FindAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        action->trigger();
-        PumpPosted();
-    }
-    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
-    {
-        return FindMenuAction(actions, id);
-    }
-    bool Enabled(UINT id) { return app->Router().IsEnabled(id); }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
     // File > New with the New Score dialog accepted: the new score's view.
     CSxwView* NewScore()
     {
         acceptNewScore = true;
         Trigger(cmd::FileNew);
         return ActiveView();
-    }
-    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
-    }
-    void Char(CSxwView* view, char ch)
-    {
-        QTest::keyClicks(view, QString(QChar(ch)));
-        PumpPosted();
     }
     // The notes and rests of strand 0, in order.
     static std::vector<Entered> Music(const CSxwView* view)
@@ -156,16 +100,6 @@ protected:
                 ++n;
         return n;
     }
-    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
-
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    std::string savePath;
-    bool acceptNewScore = false; // the start-up's own File > New is cancelled
-    std::vector<std::string> messages;
-    int modalDialogs = 0;
-    int beeps = 0;
 };
 
 TEST_F(EditingStoryTests, FileNewAsksForTheLayoutAndOpensAnEmptyScore)

@@ -12,6 +12,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -26,54 +27,19 @@
 
 namespace {
 
-class EmptyStavesStoryTests : public ::testing::Test {
+class EmptyStavesStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    EmptyStavesStoryTests()
+        : StoryFixture("empty-staves")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("empty-staves");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog)) {
-                newScore->accept();
-                return newScore->result();
-            }
-            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
-                files->selectFile(QString::fromStdString(savePath));
-                return static_cast<int>(QDialog::Accepted);
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([](MessageBoxRequest&) { return kAnswerNo; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        acceptNewScore = true;
     }
-    void TearDown() override
-    {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-    }
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
-        action->trigger();
-        PumpPosted();
-    }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
     static CScoreDrawer* LayoutDrawer(CSxwView* view)
     {
         PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
         return layout != nullptr ? &layout->Drawer() : nullptr;
     }
 
-    std::filesystem::path root;
-    std::string savePath;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
 };
 
 } // namespace

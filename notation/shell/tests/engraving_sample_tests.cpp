@@ -27,6 +27,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/raster/raster_dc.h"
+#include "ink_lines.h"
 #include "shell_test_support.h"
 
 #include <QImage>
@@ -44,52 +45,13 @@ namespace {
 
 constexpr int kSampleDpi = 300;
 
-bool SampleInk(const QImage& image, int x, int y)
-{
-    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128;
-}
-
 // The stave lines of a page: rows with a dark run of at least a sixth of
 // the page's width (their middle rows; a short last system counts too),
 // with the run's ends.
-struct SampleLine {
-    int y = 0;
-    int left = 0;
-    int right = 0;
-};
+using SampleLine = InkLine;
 std::vector<SampleLine> SampleStaveLines(const QImage& image)
 {
-    std::vector<SampleLine> lines;
-    const int minRun = image.width() / 6;
-    int first = -1;
-    SampleLine pending;
-    for (int y = 0; y <= image.height(); ++y) {
-        int bestLeft = 0;
-        int bestRight = -1;
-        if (y < image.height()) {
-            int run = 0;
-            for (int x = 0; x < image.width(); ++x) {
-                run = SampleInk(image, x, y) ? run + 1 : 0;
-                if (run > bestRight - bestLeft + 1) {
-                    bestRight = x;
-                    bestLeft = x - run + 1;
-                }
-            }
-        }
-        const bool line = bestRight - bestLeft + 1 >= minRun;
-        if (line && first < 0) {
-            first = y;
-            pending = { y, bestLeft, bestRight };
-        } else if (line) {
-            pending.left = std::min(pending.left, bestLeft);
-            pending.right = std::max(pending.right, bestRight);
-        } else if (first >= 0) {
-            pending.y = (first + y - 1) / 2;
-            lines.push_back(pending);
-            first = -1;
-        }
-    }
-    return lines;
+    return LongHorizontalLines(image, image.width() / 6);
 }
 
 // Runs of inked columns (start, width) in the rows [top, bottom) between x0
@@ -110,7 +72,7 @@ std::vector<std::pair<int, int>> SampleColumnRuns(
     for (int x = x0; x <= x1; ++x) {
         bool ink = false;
         for (int y = std::max(0, top); x < x1 && y < std::min(image.height(), bottom) && !ink; ++y)
-            ink = !skipped(y) && SampleInk(image, x, y);
+            ink = !skipped(y) && IsInk(image, x, y);
         if (ink) {
             if (start < 0)
                 start = x;
@@ -263,7 +225,7 @@ TEST_F(EngravingSampleTests, SignaturesAtALineEndStandApart)
     for (int x = lines[0].right - 1; x > lines[0].left && bar < 0; --x) {
         bool full = true;
         for (int y = lines[0].y; y <= lines[4].y && full; ++y)
-            full = SampleInk(page, x, y);
+            full = IsInk(page, x, y);
         if (full)
             bar = x;
     }
@@ -310,8 +272,8 @@ TEST_F(EngravingSampleTests, LyricsStandUnderTheirNotesWithoutTouching)
         bool head = false;
         for (int dx = -space; dx <= space && !head; ++dx)
             for (int y = lines[0].y - 2 * space; y <= lines[4].y + 2 * space && !head; ++y)
-                head = SampleInk(page, centre + dx, y) && SampleInk(page, centre + dx + space / 3, y)
-                    && SampleInk(page, centre + dx - space / 3, y) && std::abs(y - lines[0].y) > 2
+                head = IsInk(page, centre + dx, y) && IsInk(page, centre + dx + space / 3, y)
+                    && IsInk(page, centre + dx - space / 3, y) && std::abs(y - lines[0].y) > 2
                     && std::abs(y - lines[1].y) > 2 && std::abs(y - lines[2].y) > 2 && std::abs(y - lines[3].y) > 2
                     && std::abs(y - lines[4].y) > 2;
         centred += head ? 1 : 0;
@@ -350,7 +312,7 @@ TEST_F(EngravingSampleTests, TheDemoShowsDynamicsUnderTheStaveAndLyricsBetween)
         for (int y = lines[9].y + 2; y < lines[9].y + space; ++y) {
             int run = 0;
             for (int dx = 0; dx < width; ++dx)
-                run = SampleInk(page, x + dx, y) ? run + 1 : 0;
+                run = IsInk(page, x + dx, y) ? run + 1 : 0;
             EXPECT_LT(run, space) << "a dynamic touching the stave at " << x;
         }
     }
@@ -533,7 +495,7 @@ TEST_F(EngravingSampleTests, GraceNotesStandBeforeAStemmedNote)
     for (int x = left; x < right; ++x) {
         bool ink = false;
         for (int y = lines[0].y - 2 * space; y < lines[0].y - 2 && !ink; ++y)
-            ink = SampleInk(page, x, y);
+            ink = IsInk(page, x, y);
         beamed += ink ? 1 : 0;
     }
     EXPECT_GE(beamed, (right - left) * 9 / 10) << "a beam from " << left << " to " << right;
@@ -560,7 +522,7 @@ TEST_F(EngravingSampleTests, PhraseMarksAndHairpinsRunOnToTheNextLine)
             if (std::any_of(lines.begin(), lines.end(), [y](const SampleLine& l) { return std::abs(y - l.y) <= 2; }))
                 continue;
             for (int x = x0; x < x1; ++x)
-                ink += SampleInk(page, x, y) ? 1 : 0;
+                ink += IsInk(page, x, y) ? 1 : 0;
         }
         return ink;
     };
@@ -591,7 +553,7 @@ SampleInkBox SampleNewInk(const QImage& before, const QImage& after)
     SampleInkBox r;
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x)
-            if (SampleInk(after, x, y) && !SampleInk(before, x, y)) {
+            if (IsInk(after, x, y) && !IsInk(before, x, y)) {
                 r.box |= QRect(x, y, 1, 1);
                 ++r.count;
             }
@@ -731,7 +693,7 @@ TEST_F(EngravingSampleTests, ABarsRestCutByALineBreakIsDrawnOnEachLine)
         int left = -1;
         int right = -1;
         for (int x = 0, run = 0; x < page.width(); ++x) {
-            const bool solid = SampleInk(page, x, above) && SampleInk(page, x, below) && SampleInk(page, x, middle - 1);
+            const bool solid = IsInk(page, x, above) && IsInk(page, x, below) && IsInk(page, x, middle - 1);
             run = solid ? run + 1 : 0;
             if (run > right - left + 1 || (run > 0 && left < 0)) {
                 left = x - run + 1;
@@ -746,7 +708,7 @@ TEST_F(EngravingSampleTests, ABarsRestCutByALineBreakIsDrawnOnEachLine)
         int beyond = 0;
         for (int y = top.y - 2 * space; y < top.y + 6 * space; ++y)
             for (int x = top.right + space; x < page.width(); ++x)
-                beyond += SampleInk(page, x, y) ? 1 : 0;
+                beyond += IsInk(page, x, y) ? 1 : 0;
         EXPECT_EQ(beyond, 0);
     }
 }
@@ -789,7 +751,7 @@ TEST_F(EngravingSampleTests, TiesAcrossALineBreakShowOnBothLinesAndPages)
             if (std::any_of(lines.begin(), lines.end(), [y](const SampleLine& l) { return std::abs(y - l.y) <= 2; }))
                 continue;
             for (int x = x0; x < x1; ++x)
-                ink += SampleInk(page, x, y) ? 1 : 0;
+                ink += IsInk(page, x, y) ? 1 : 0;
         }
         return ink;
     };
@@ -827,7 +789,7 @@ TEST_F(EngravingSampleTests, HighNotesMoveTheStaveBelowClearOfTheStaveAbove)
         bool ink = false;
         // Right of the system's joining line.
         for (int x = lines[0].left + space; x <= lines[0].right && !ink; ++x)
-            ink = SampleInk(page, x, y);
+            ink = IsInk(page, x, y);
         blankRows = ink ? 0 : blankRows + 1;
         longestBlank = std::max(longestBlank, blankRows);
     }
@@ -859,7 +821,7 @@ TEST_F(EngravingSampleTests, ClosingBarLinesEndTheStaves)
             for (int x = right + m.UnitX(); x > right - 2 * m.UnitX() && bar < 0; --x) {
                 bool full = true;
                 for (int y = lines[i].y; y <= lines[i + 4].y && full; ++y)
-                    full = SampleInk(page, x, y);
+                    full = IsInk(page, x, y);
                 if (full)
                     bar = x;
             }

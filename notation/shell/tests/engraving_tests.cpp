@@ -15,6 +15,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/raster/raster_dc.h"
+#include "ink_lines.h"
 #include "shell_test_support.h"
 
 #include <QImage>
@@ -34,46 +35,7 @@ bool Ink(const QImage& image, int x, int y)
     return qGray(image.pixel(x, y)) < 128;
 }
 
-// Rows holding a dark run at least `minRun` long, merged into lines (their
-// middle rows), with the run's extent.
-struct StaveLine {
-    int y = 0;
-    int left = 0;
-    int right = 0;
-};
-std::vector<StaveLine> LongHorizontalLines(const QImage& image, int minRun)
-{
-    std::vector<StaveLine> lines;
-    int firstRow = -1;
-    StaveLine pending;
-    for (int y = 0; y <= image.height(); ++y) {
-        int bestLeft = 0;
-        int bestRight = -1;
-        if (y < image.height()) {
-            int run = 0;
-            for (int x = 0; x < image.width(); ++x) {
-                run = Ink(image, x, y) ? run + 1 : 0;
-                if (run > bestRight - bestLeft + 1) {
-                    bestRight = x;
-                    bestLeft = x - run + 1;
-                }
-            }
-        }
-        const bool isLine = bestRight - bestLeft + 1 >= minRun;
-        if (isLine && firstRow < 0) {
-            firstRow = y;
-            pending = { y, bestLeft, bestRight };
-        } else if (isLine) {
-            pending.left = std::min(pending.left, bestLeft);
-            pending.right = std::max(pending.right, bestRight);
-        } else if (firstRow >= 0) {
-            pending.y = (firstRow + y - 1) / 2;
-            lines.push_back(pending);
-            firstRow = -1;
-        }
-    }
-    return lines;
-}
+using StaveLine = InkLine;
 
 // Vertical dark runs (length, x) inside [top, bottom) of the columns.
 std::vector<int> VerticalRuns(const QImage& image, int top, int bottom, int minLength)

@@ -33,6 +33,7 @@
 #include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,52 +57,22 @@
 
 namespace {
 
-class LyricsStoryTests : public ::testing::Test {
+class LyricsStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    LyricsStoryTests()
+        : StoryFixture("lyrics_story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("lyrics_story");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
-                files->selectFile(QString::fromStdString(savePath));
-                return static_cast<int>(QDialog::Accepted);
-            }
-            dialogs.push_back(dialog.windowTitle().toStdString());
-            if (onDialog)
-                return onDialog(dialog);
-            dialog.accept(); // the New Score dialog
-            return dialog.result();
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return answer;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        if (ChooseSavePath(dialog))
+            return static_cast<int>(QDialog::Accepted);
+        dialogs.push_back(dialog.windowTitle().toStdString());
+        if (onDialog)
+            return onDialog(dialog);
+        return Accept(dialog); // the New Score dialog
     }
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        action->trigger();
-        PumpPosted();
-    }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+
     // The widget that has the keyboard: keys go where the user's would.
     static QWidget* Focus() { return QApplication::focusWidget(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -109,23 +80,8 @@ protected:
         QTest::keyClick(Focus(), key, mods);
         PumpPosted();
     }
-    // Types a text key by key: ASCII through QTest::keyClicks, other letters
-    // as the key events of a keyboard layout that has them (no key code, the
-    // character as the text).
-    void Type(const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(Focus(), QString(c));
-            } else {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(Focus(), &press);
-                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(Focus(), &release);
-            }
-            PumpPosted();
-        }
-    }
+    // Types a text key by key where the keyboard is (see TypeText).
+    void Type(const QString& text) { TypeText(Focus(), text, true); }
 
     // A new score with six crotchets (a bar line after the fourth) and one
     // lyric line below the stave added by its command; the caret on the
@@ -136,11 +92,7 @@ protected:
         CSxwView* view = ActiveView();
         if (view == nullptr)
             return nullptr;
-        view->parentWidget()->resize(900, 500);
-        frame->activateWindow();
-        QApplication::setActiveWindow(frame);
-        view->setFocus();
-        PumpPosted();
+        FocusView(view, 900, 500);
         for (int i = 0; i < 6; ++i) {
             QTest::keyClick(view, Qt::Key_Space);
             PumpPosted();
@@ -196,17 +148,29 @@ protected:
                 return lyric;
         return nullptr;
     }
-    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
+    // The cells of strand 0 holding a note.
+    static std::vector<int> NoteCells(const CSxwView* view)
+    {
+        const Strand& strand = view->GetScore()->StrandAt(0);
+        std::vector<int> notes;
+        for (int k = 0; k < strand.Count(); ++k)
+            if (CellHasNote(&strand.CellAt(k)))
+                notes.push_back(k);
+        return notes;
+    }
+    // The drawn (logical) distance from cell `from` to cell `to`.
+    static int DrawnGap(CSxwView* view, int from, int to)
+    {
+        STATE a(view->GetScore(), 0);
+        a.MoveToCell(from, 0);
+        STATE b(view->GetScore(), 0);
+        b.MoveToCell(to, 0);
+        return view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x
+            - view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x;
+    }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    std::string savePath;
-    std::vector<std::string> messages;
     std::vector<std::string> dialogs;
     std::function<int(QDialog&)> onDialog;
-    int answer = kAnswerNo;
-    int beeps = 0;
 };
 
 TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReopened)
@@ -276,14 +240,7 @@ TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReope
     EXPECT_EQ(Syllables(view, line), typed);
 
     // Saved, closed and reopened: the same syllables.
-    savePath = (root / "lyrics.sx").string();
-    Trigger(cmd::FileSaveAs);
-    ASSERT_TRUE(std::filesystem::exists(savePath));
-    view->parentWidget()->close();
-    PumpPosted();
-    ASSERT_TRUE(app->OpenDocumentFile(savePath));
-    PumpPosted();
-    view = ActiveView();
+    view = SaveAndReopen(view, "lyrics.sx");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Syllables(view, line), typed);
 }
@@ -607,9 +564,9 @@ TEST_F(LyricsStoryTests, LyricLinesAreAddedMovedAndRemovedFromTheirCommands)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Delete lyric line?"), std::string::npos) << messages[0];
     EXPECT_EQ(structure.LyricLinePosition(static_cast<std::int16_t>(second)), -1);
-    answer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Trigger(cmd::LyricLineRemove);
-    answer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     EXPECT_FALSE(view->IsTextEntryOpen());
     EXPECT_EQ(view->GetScore()->PartOfLyricLine(static_cast<std::int16_t>(second)), -1)
         << "every syllable of the line went, the anchor too";
@@ -720,21 +677,10 @@ TEST_F(LyricsStoryTests, ALongSyllableMakesRoomAsItIsTyped)
     std::int16_t line = -1;
     CSxwView* view = ScoreWithLyricLine(&line);
     ASSERT_NE(view, nullptr);
-    const Strand& strand = view->GetScore()->StrandAt(0);
-    std::vector<int> notes;
-    for (int k = 0; k < strand.Count(); ++k)
-        if (CellHasNote(&strand.CellAt(k)))
-            notes.push_back(k);
+    const std::vector<int> notes = NoteCells(view);
     ASSERT_GE(notes.size(), 3u);
     // The drawn distance from the first note to the second.
-    const auto gap = [&] {
-        STATE a(view->GetScore(), 0);
-        a.MoveToCell(notes[0], 0);
-        STATE b(view->GetScore(), 0);
-        b.MoveToCell(notes[1], 0);
-        return view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x
-            - view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x;
-    };
+    const auto gap = [&] { return DrawnGap(view, notes[0], notes[1]); };
 
     // Two short syllables, closed; then the editor again on the first.
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
@@ -898,20 +844,9 @@ TEST_F(LyricsStoryTests, ALyricFontFromThePageFormatSheetRefitsTheSyllables)
     std::int16_t line = -1;
     CSxwView* view = ScoreWithLyricLine(&line);
     ASSERT_NE(view, nullptr);
-    const Strand& strand = view->GetScore()->StrandAt(0);
-    std::vector<int> notes;
-    for (int k = 0; k < strand.Count(); ++k)
-        if (CellHasNote(&strand.CellAt(k)))
-            notes.push_back(k);
+    const std::vector<int> notes = NoteCells(view);
     ASSERT_GE(notes.size(), 2u);
-    const auto gap = [&] {
-        STATE a(view->GetScore(), 0);
-        a.MoveToCell(notes[0], 0);
-        STATE b(view->GetScore(), 0);
-        b.MoveToCell(notes[1], 0);
-        return view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x
-            - view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x;
-    };
+    const auto gap = [&] { return DrawnGap(view, notes[0], notes[1]); };
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     Type("wonderful ly ");
     Key(Qt::Key_Return);

@@ -31,6 +31,8 @@ protected:
     {
         ShellTestApp();
         ResetProfile();
+        std::error_code ec;
+        savedFolder = std::filesystem::current_path(ec); // the program enters its folders
         root = FreshFolder("main-window");
         demo = (root / "Demo.sx").string();
         second = (root / "Second.sx").string();
@@ -49,6 +51,9 @@ protected:
         if (app)
             app->ExitInstance();
         app.reset();
+        std::error_code ec;
+        if (!savedFolder.empty())
+            std::filesystem::current_path(savedFolder, ec);
     }
 
     bool Open(const std::string& path)
@@ -107,6 +112,7 @@ protected:
     std::string second;
     std::unique_ptr<TestApplication> app;
     CMainFrame* frame = nullptr;
+    std::filesystem::path savedFolder;
 };
 
 } // namespace

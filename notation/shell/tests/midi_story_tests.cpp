@@ -34,6 +34,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,43 +189,32 @@ QFileDialog* NewFileDialog(const QList<QFileDialog*>& before)
     return nullptr;
 }
 
-class MidiStoryTests : public ::testing::Test {
+class MidiStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    // The tip of the day and the start-up's New Score dialog are closed (the
+    // fixture cancels every dialog).
+    MidiStoryTests()
+        : StoryFixture("midi-story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("midi-story");
-        // The tip of the day and the start-up's New Score dialog are closed.
-        SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
+    }
+    CMainFrame* StartApplication() override
+    {
         app = std::make_unique<TestApplication>(root);
         // The real MIDI importer of the build's plug-in folder.
         ImportModuleList found;
         PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
         for (std::size_t i = 0; i < found.Size(); ++i)
             app->Env().modules.push_back(found.At(i));
-        ASSERT_TRUE(app->InitInstance({}));
-        frame = app->MainFrame();
-        frame->show();
+        if (!app->InitInstance({})) {
+            ADD_FAILURE() << "the program starts";
+            return nullptr;
+        }
+        CMainFrame* main = app->MainFrame();
+        main->show();
         PumpPosted();
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetMessageBoxHook({});
-        SetModalHook({});
+        return main;
     }
 
-    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
-    {
-        return FindMenuAction(actions, id);
-    }
     QAction* MenuItem(UINT id)
     {
         for (QAction* top : frame->menuBar()->actions())
@@ -243,8 +233,6 @@ protected:
         } while (frame->Imports().Running() != 0 && clock.elapsed() < 30000);
         return frame->Imports().Running() == 0;
     }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-
     // The two-part file as imported into the active window.
     void ExpectTwoPartScore()
     {
@@ -264,11 +252,6 @@ protected:
         EXPECT_EQ(treble.barLines, bass.barLines);
         EXPECT_GE(score->LineCount(), 1) << "formatted and laid out";
     }
-
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    std::vector<std::string> messages;
 };
 
 } // namespace
@@ -500,21 +483,13 @@ TEST(MidiStoryProcessTests, PrintSwitchPrintsAMidiFile)
 {
     const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
     ASSERT_TRUE(std::filesystem::exists(program));
-    const auto home = FreshFolder("print-midi");
-    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
-        std::filesystem::create_directories(home / sub);
-    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    const auto home = ProgramHome("print-midi");
     const auto file = home / "two-parts.mid";
     WriteBytes(file, TwoPartFile());
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    QProcessEnvironment env = ProgramEnvironment(home);
     env.insert("XDG_DOCUMENTS_DIR", QString::fromStdString((home / "docs").string()));
     env.insert("HOME", QString::fromStdString(home.string()));
-    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(program), { "/p", QString::fromStdString(file.string()) });
     ASSERT_TRUE(process.waitForStarted(30000));
@@ -580,11 +555,7 @@ TEST(MidiStoryProcessTests, PlaySwitchSoundsTheNotesAndNotTheRests)
     const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
     if (!std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2"))
         GTEST_SKIP() << "no General MIDI SoundFont";
-    const auto home = FreshFolder("play-switch");
-    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
-        std::filesystem::create_directories(home / sub);
-    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    const auto home = ProgramHome("play-switch");
     // At crotchet = 120: a minim C (0-1 s), a minim rest, a minim E (2-3 s), a minim rest.
     TrackBytes conductor;
     conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
@@ -594,12 +565,8 @@ TEST(MidiStoryProcessTests, PlaySwitchSoundsTheNotesAndNotTheRests)
     WriteBytes(file, Smf(1, 96, { conductor, melody }));
     const auto wavPath = home / "played.wav";
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    QProcessEnvironment env = ProgramEnvironment(home);
     env.insert("HOME", QString::fromStdString(home.string()));
-    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
     env.insert("SX_SYNTH_WAV", QString::fromStdString(wavPath.string()));
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(program), { "/a", QString::fromStdString(file.string()) });

@@ -29,6 +29,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,131 +99,68 @@ std::string MusicSummary(const Score& score, int strandIndex)
     return out.str();
 }
 
-class MusicEditingStoryTests : public ::testing::Test {
+class MusicEditingStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    MusicEditingStoryTests()
+        : StoryFixture("music_editing_story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("music_editing_story");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
-                newScore->accept();
-                return newScore->result();
-            }
-            if (dialogAnswer) {
-                const std::function<int(QDialog&)> once = std::move(dialogAnswer);
-                dialogAnswer = {};
-                return once(dialog);
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return boxAnswer;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        CloseShownApplication(app, frame);
-    }
-
-    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
-    {
-        return FindMenuAction(actions, id);
-    }
-    void Trigger(UINT id)
-    {
-        QAction* action = FindAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
+            return Accept(dialog);
+        if (dialogAnswer) {
+            const std::function<int(QDialog&)> once = std::move(dialogAnswer);
+            dialogAnswer = {};
+            return once(dialog);
         }
-        action->trigger();
-        PumpPosted();
-    }
-    bool Enabled(UINT id) { return app->Router().IsEnabled(id); }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
+        return static_cast<int>(QDialog::Rejected);
     }
 
-    // A score file of one treble part in 4/4 with a lyric line: `music`
-    // fills its strand between the part's own start and end cells.
+    // A score file of one treble part in 4/4 with a lyric line: with
+    // `withMusic` a bar of tied and hairpinned crotchets and a bar with a
+    // triplet, then `emptyBars` empty bars.
     std::string WriteScore(const std::string& name, bool withMusic, int emptyBars)
     {
-        acceptNewScore = true;
-        Trigger(cmd::FileNew);
-        acceptNewScore = false;
-        CSxwView* fresh = ActiveView();
-        EXPECT_NE(fresh, nullptr);
-        Score score(*fresh->GetScore());
-        fresh->Document().SetModifiedFlag(false);
-        fresh->parentWidget()->close();
-        PumpPosted();
-
-        PartTable& parts = score.Structure().Parts();
-        const auto partId = static_cast<std::int16_t>(parts.At(0).id);
-        const std::int16_t line = parts.LyricLineMap().Add(partId, 1);
-        score.Structure().UpdateLyricCounts();
-
-        Strand& strand = score.StrandAt(0);
-        const LNK start = strand.CellAt(0);
-        const LNK end = strand.CellAt(strand.Count() - 1);
-        const CLEF treble = ClefFromCode(kClefTreble);
-        const TIMESIG time = testmusic::Time(4, 4);
-        testmusic::StrandBuilder b(treble, 0, time);
-        Strand built;
-        if (withMusic) {
-            NOTE tied = testmusic::NoteWord(1, testmusic::kCrotchet);
-            tied.w = field::tie.Set(tied.w, 1);
-            b.Note(1, testmusic::kCrotchet).Cell({ testmusic::StrandBuilder::Item(tied) });
-            b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(2, testmusic::kCrotchet)),
-                testmusic::StrandBuilder::Item(ItemMakeHairpin(0, 0)) });
-            b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(3, testmusic::kCrotchet)),
-                testmusic::StrandBuilder::Item(ItemMakeHairpin(0, 1)) });
-            b.Bar(treble, 0, time);
-            b.MultipletStart(3, 2, testmusic::kQuaver)
-                .Note(4, testmusic::kQuaver, 0)
-                .Note(5, testmusic::kQuaver, 5)
-                .Note(6, testmusic::kQuaver, 5);
-            b.MultipletEnd(3, 2, testmusic::kQuaver, 6).Note(5, testmusic::kCrotchet).Note(4, testmusic::kMinim);
-            b.Bar(treble, 0, time);
-        }
-        for (int k = 0; k < emptyBars; ++k) {
-            NOTE ghost = testmusic::RestWord(1);
-            ghost.w = field::hid.Set(ghost.w, 7);
-            b.Cell({ testmusic::StrandBuilder::Item(ghost) });
-            b.Bar(treble, 0, time);
-        }
-        built = b.Build();
-        strand.RemoveAll();
-        strand.AppendCell(start);
-        for (int i = 1; i < built.Count(); ++i)
-            strand.AppendCell(built.CellAt(i));
-        strand.AppendCell(end);
-        if (withMusic) {
-            // The phrase mark over the second to fourth notes, a syllable on each
-            // of the first two notes.
-            CellSetPhraseRole(&strand.CellAt(2), 1);
-            CellSetPhraseRole(&strand.CellAt(3), 3);
-            CellSetPhraseRole(&strand.CellAt(4), 2);
-            CellSetLyric(&strand.CellAt(1), line, "la", 0, 0, false, false, &score.Texts().Objects());
-            CellSetLyric(&strand.CellAt(2), line, "lu", 0, 0, false, false, &score.Texts().Objects());
-        }
-        score.RebuildBarIndex(0);
-        score.RebuildLineTable();
-        std::vector<std::uint8_t> bytes;
-        score.WriteScoreFile(bytes);
-        const std::string path = (root / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-        return path;
+        const auto music = [withMusic, emptyBars](testmusic::StrandBuilder& b) {
+            const CLEF treble = ClefFromCode(kClefTreble);
+            const TIMESIG time = testmusic::Time(4, 4);
+            if (withMusic) {
+                NOTE tied = testmusic::NoteWord(1, testmusic::kCrotchet);
+                tied.w = field::tie.Set(tied.w, 1);
+                b.Note(1, testmusic::kCrotchet).Cell({ testmusic::StrandBuilder::Item(tied) });
+                b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(2, testmusic::kCrotchet)),
+                    testmusic::StrandBuilder::Item(ItemMakeHairpin(0, 0)) });
+                b.Cell({ testmusic::StrandBuilder::Item(testmusic::NoteWord(3, testmusic::kCrotchet)),
+                    testmusic::StrandBuilder::Item(ItemMakeHairpin(0, 1)) });
+                b.Bar(treble, 0, time);
+                b.MultipletStart(3, 2, testmusic::kQuaver)
+                    .Note(4, testmusic::kQuaver, 0)
+                    .Note(5, testmusic::kQuaver, 5)
+                    .Note(6, testmusic::kQuaver, 5);
+                b.MultipletEnd(3, 2, testmusic::kQuaver, 6).Note(5, testmusic::kCrotchet).Note(4, testmusic::kMinim);
+                b.Bar(treble, 0, time);
+            }
+            for (int k = 0; k < emptyBars; ++k)
+                GhostBar(b);
+        };
+        const auto finish = [withMusic](Score& score) {
+            PartTable& parts = score.Structure().Parts();
+            const auto partId = static_cast<std::int16_t>(parts.At(0).id);
+            const std::int16_t line = parts.LyricLineMap().Add(partId, 1);
+            score.Structure().UpdateLyricCounts();
+            if (withMusic) {
+                // The phrase mark over the second to fourth notes, a syllable
+                // on each of the first two notes.
+                Strand& strand = score.StrandAt(0);
+                CellSetPhraseRole(&strand.CellAt(2), 1);
+                CellSetPhraseRole(&strand.CellAt(3), 3);
+                CellSetPhraseRole(&strand.CellAt(4), 2);
+                CellSetLyric(&strand.CellAt(1), line, "la", 0, 0, false, false, &score.Texts().Objects());
+                CellSetLyric(&strand.CellAt(2), line, "lu", 0, 0, false, false, &score.Texts().Objects());
+            }
+        };
+        return WriteStrandScore(name, music, finish);
     }
     CSxwView* Open(const std::string& path)
     {
@@ -243,14 +181,7 @@ protected:
         PumpPosted();
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    bool acceptNewScore = false;
-    std::vector<std::string> messages;
-    int boxAnswer = kAnswerNo; // questions are answered No unless a test says otherwise
     std::function<int(QDialog&)> dialogAnswer; // the next dialog's answer (once)
-    int beeps = 0;
 };
 
 TEST_F(MusicEditingStoryTests, CopiedMusicIsPastedIntoAnotherScoreThroughTheSystemClipboard)
@@ -403,10 +334,7 @@ QPoint NoteAt(CSxwView* view, int cellIndex)
 
 TEST_F(MusicEditingStoryTests, TheTieKeysAndButtonsTieUntieAndTurnTheBows)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = false;
-    CSxwView* view = ActiveView();
+    CSxwView* view = FileNew();
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Space);
@@ -502,10 +430,7 @@ std::vector<int> NoteAccents(const CSxwView* view)
 
 TEST_F(MusicEditingStoryTests, DynamicsSymbolsAndArticulationsGoOnTheNoteAtTheCaret)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = false;
-    CSxwView* view = ActiveView();
+    CSxwView* view = FileNew();
     ASSERT_NE(view, nullptr);
     for (int k = 0; k < 3; ++k)
         Key(view, Qt::Key_Space);
@@ -575,10 +500,7 @@ std::vector<int> FirstNoteSpelling(const CSxwView* view)
 
 TEST_F(MusicEditingStoryTests, TheEnharmonicKeysRespellTheNoteAtTheCaret)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = false;
-    CSxwView* view = ActiveView();
+    CSxwView* view = FileNew();
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Left);
@@ -623,10 +545,7 @@ std::vector<int> NoteOctaves(const CSxwView* view)
 
 TEST_F(MusicEditingStoryTests, TheOctaveKeysMoveTheNoteOrTheBarAndStopAtTheRange)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = false;
-    CSxwView* view = ActiveView();
+    CSxwView* view = FileNew();
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Space);
@@ -667,10 +586,7 @@ TEST_F(MusicEditingStoryTests, TheOctaveKeysMoveTheNoteOrTheBarAndStopAtTheRange
 // widens the room and moves the notes.
 TEST_F(MusicEditingStoryTests, PitchMovesPastTheStaveRoomOfferWiderStaveSpacing)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = false;
-    CSxwView* view = ActiveView();
+    CSxwView* view = FileNew();
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 4; ++i)
         Key(view, Qt::Key_Up);
@@ -736,10 +652,7 @@ TEST_F(MusicEditingStoryTests, PitchMovesPastTheStaveRoomOfferWiderStaveSpacing)
 // shortfall in steps (heights count two per step).
 TEST_F(MusicEditingStoryTests, VerticalMovesStopAtTheRoomAroundTheStave)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = false;
-    CSxwView* view = ActiveView();
+    CSxwView* view = FileNew();
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Left);
@@ -792,10 +705,7 @@ std::vector<std::pair<int, int>> PhraseMarks(const CSxwView* view)
 
 TEST_F(MusicEditingStoryTests, PhraseMarksGoOnABlockTurnOverAndComeOff)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = false;
-    CSxwView* view = ActiveView();
+    CSxwView* view = FileNew();
     ASSERT_NE(view, nullptr);
     for (int k = 0; k < 3; ++k)
         Key(view, Qt::Key_Space);
@@ -844,10 +754,7 @@ std::vector<std::pair<int, int>> Hairpins(const CSxwView* view)
 
 TEST_F(MusicEditingStoryTests, AHairpinFromTheToolBarSpansTheBlockAndTakesThePlaceOfItsDynamics)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    acceptNewScore = false;
-    CSxwView* view = ActiveView();
+    CSxwView* view = FileNew();
     ASSERT_NE(view, nullptr);
     for (int k = 0; k < 4; ++k)
         Key(view, Qt::Key_Space);

@@ -12,6 +12,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,51 +35,29 @@
 
 namespace {
 
-class MusicFontStoryTests : public ::testing::Test {
+class MusicFontStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    MusicFontStoryTests()
+        : StoryFixture("music-font")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("music-font");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !filePath.empty()) {
-                files->selectFile(QString::fromStdString(filePath));
-                return static_cast<int>(QDialog::Accepted);
-            }
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr) {
-                newScore->accept();
-                return newScore->result();
-            }
-            if (auto* font = dynamic_cast<ScreenFontDlg*>(&dialog); font != nullptr && answer) {
-                auto run = std::move(answer);
-                answer = {};
-                return run(*font);
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([](MessageBoxRequest&) { return kAnswerNo; });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        triggerCheck = TriggerCheck::kActionEnabled;
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !filePath.empty()) {
+            files->selectFile(QString::fromStdString(filePath));
+            return static_cast<int>(QDialog::Accepted);
+        }
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
+            return Accept(dialog);
+        if (auto* font = dynamic_cast<ScreenFontDlg*>(&dialog); font != nullptr && answer) {
+            auto run = std::move(answer);
+            answer = {};
+            return run(*font);
+        }
+        return static_cast<int>(QDialog::Rejected);
     }
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
-        EXPECT_TRUE(action->isEnabled()) << "command " << id;
-        action->trigger();
-        PumpPosted();
-    }
+
     // The drawn distance between the first and the third cell after the
     // start, by the drawer's own geometry.
     static int DrawnSpan(CSxwView* view)
@@ -96,14 +75,9 @@ protected:
         return p[1].x - p[0].x;
     }
 
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    std::filesystem::path root;
     std::function<int(ScreenFontDlg&)> answer;
-    int beeps = 0;
     std::string filePath; // what the file dialogs choose
 
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
     // File > Open of `path` as the user does it.
     CSxwView* OpenThroughMenu(const std::filesystem::path& path)
     {

@@ -21,6 +21,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QImage>
@@ -40,70 +41,25 @@ namespace {
 
 constexpr int kNsSemiquaver = 5;
 
-class NoteStyleStoryTests : public ::testing::Test {
+class NoteStyleStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    NoteStyleStoryTests()
+        : StoryFixture("note_style_story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("note_style_story");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
-                newScore->accept();
-                return newScore->result();
-            }
-            if (auto* pitch = dynamic_cast<CPitchChangeDlg*>(&dialog); pitch != nullptr) {
-                ++pitchDialogs;
-                shownChange = pitch->Change();
-                if (acceptPitch)
-                    pitch->accept();
-                else
-                    pitch->reject();
-                return pitch->result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return answer;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        CloseShownApplication(app, frame);
-    }
-
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
+        if (auto* pitch = dynamic_cast<CPitchChangeDlg*>(&dialog); pitch != nullptr) {
+            ++pitchDialogs;
+            shownChange = pitch->Change();
+            if (acceptPitch)
+                pitch->accept();
+            else
+                pitch->reject();
+            return pitch->result();
         }
-        action->trigger();
-        PumpPosted();
+        return StoryFixture::AnswerDialog(dialog);
     }
-    void Button(int bar, UINT id)
-    {
-        QToolBar* toolBar = frame->Bar(bar);
-        QAction* action = toolBar != nullptr ? FindMenuAction(toolBar->actions(), id) : nullptr;
-        if (action == nullptr) {
-            ADD_FAILURE() << "no tool-bar button for command " << id;
-            return;
-        }
-        action->trigger();
-        PumpPosted();
-    }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
-    }
-    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
 
     // One treble part in 4/4: a crotchet C, a crotchet D, the chord C-D-E
     // and four semiquaver Gs, then an empty bar.
@@ -112,88 +68,32 @@ protected:
     // default music above when null).
     CSxwView* OpenScoreOf(void (*music)(testmusic::StrandBuilder&))
     {
-        acceptNewScore = true;
-        Trigger(cmd::FileNew);
-        acceptNewScore = false;
-        CSxwView* fresh = ActiveView();
-        EXPECT_NE(fresh, nullptr);
-        Score score(*fresh->GetScore());
-        fresh->Document().SetModifiedFlag(false);
-        fresh->parentWidget()->close();
-        PumpPosted();
-
-        Strand& strand = score.StrandAt(0);
-        const LNK start = strand.CellAt(0);
-        const LNK end = strand.CellAt(strand.Count() - 1);
-        const CLEF treble = ClefFromCode(kClefTreble);
-        const TIMESIG time = testmusic::Time(4, 4);
-        using testmusic::StrandBuilder;
-        StrandBuilder b(treble, 0, time);
-        if (music != nullptr)
-            music(b);
-        // Stems up, seven steps long, as the stem pass leaves notes this
-        // low; the chord's heads not yet arranged.
-        const auto up = [](int scl, int typ) {
-            ITM item = StrandBuilder::Item(testmusic::NoteWord(scl, typ));
-            item.info.w1 = infofield::tDrn.Set(item.info.w1, 0);
-            item.info.w1 = infofield::tLen.Set(item.info.w1, 7);
-            return item;
-        };
-        if (music == nullptr) {
+        const std::string path = WriteStrandScore("notes.sx", [music](testmusic::StrandBuilder& b) {
+            using testmusic::StrandBuilder;
+            if (music != nullptr) {
+                music(b);
+                return;
+            }
+            // Stems up, seven steps long, as the stem pass leaves notes this
+            // low; the chord's heads not yet arranged.
+            const auto up = [](int scl, int typ) {
+                ITM item = StrandBuilder::Item(testmusic::NoteWord(scl, typ));
+                item.info.w1 = infofield::tDrn.Set(item.info.w1, 0);
+                item.info.w1 = infofield::tLen.Set(item.info.w1, 7);
+                return item;
+            };
             b.Cell({ up(1, testmusic::kCrotchet) }).Cell({ up(2, testmusic::kCrotchet) });
             b.Cell({ up(3, testmusic::kCrotchet), up(2, testmusic::kCrotchet), up(1, testmusic::kCrotchet) });
             for (int k = 0; k < 4; ++k)
                 b.Cell({ up(5, kNsSemiquaver) });
-            b.Bar(treble, 0, time);
-            NOTE ghost = testmusic::RestWord(1);
-            ghost.w = field::hid.Set(ghost.w, 7);
-            b.Cell({ StrandBuilder::Item(ghost) });
-            b.Bar(treble, 0, time);
-        }
-        const Strand built = b.Build();
-        strand.RemoveAll();
-        strand.AppendCell(start);
-        for (int i = 1; i < built.Count(); ++i)
-            strand.AppendCell(built.CellAt(i));
-        strand.AppendCell(end);
-        score.RebuildBarIndex(0);
-        score.RebuildLineTable();
-        std::vector<std::uint8_t> bytes;
-        score.WriteScoreFile(bytes);
-        const std::string path = (root / "notes.sx").string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        EXPECT_TRUE(app->OpenDocumentFile(path));
-        PumpPosted();
-        CSxwView* view = ActiveView();
-        if (view != nullptr) {
-            view->parentWidget()->resize(900, 500);
-            PumpPosted();
-        }
+            Bar(b);
+            GhostBar(b);
+        });
+        OpenScoreFile(path, 900, 500, false);
         return view;
     }
 
-    // The index of the k-th cell of strand 0 holding a note.
-    static int NoteCell(CSxwView* view, int k)
-    {
-        const Strand& strand = view->GetScore()->StrandAt(0);
-        for (int i = 0; i < strand.Count(); ++i)
-            if (CellHasNote(&strand.CellAt(i)) && k-- == 0)
-                return i;
-        return -1;
-    }
     static LNK* CellOf(CSxwView* view, int index) { return &view->GetScore()->StrandAt(0).CellAt(index); }
-    // The caret walked with the arrow key onto the start of the cell.
-    void CaretOn(CSxwView* view, int index)
-    {
-        Key(view, Qt::Key_Home, Qt::ControlModifier);
-        for (int guard = 0; guard < 64; ++guard) {
-            if (view->Caret().CellIndex() == index && view->Caret().CellOffset() == 0)
-                return;
-            Key(view, Qt::Key_Right);
-        }
-        ADD_FAILURE() << "the caret never reached cell " << index;
-    }
     // A click halfway between two cells, where the drawer puts them: the
     // caret stands inside the first one's time.
     void ClickBetween(CSxwView* view, int a, int b)
@@ -211,24 +111,7 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint((pa.x() + pb.x()) / 2, pa.y()));
         PumpPosted();
     }
-    // What the view draws, the caret hidden.
-    static QImage Drawn(CSxwView* view)
-    {
-        view->HideCaret();
-        PumpPosted();
-        QImage image = view->viewport()->grab().toImage();
-        view->ShowCaret();
-        PumpPosted();
-        return image;
-    }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    bool acceptNewScore = false;
-    std::vector<std::string> messages;
-    int beeps = 0;
-    int answer = kAnswerNo;
     int pitchDialogs = 0;
     bool acceptPitch = false;
     PitchChange shownChange;
@@ -256,13 +139,13 @@ TEST_F(NoteStyleStoryTests, OrnamentsFromTheItemMenuReplaceEachOtherAndUndo)
     ASSERT_NE(view, nullptr);
     const int first = NoteCell(view, 0);
     CaretOn(view, first);
-    const QImage plain = Drawn(view);
+    const QImage plain = GrabView(view);
 
     Trigger(cmd::OrnamentTrill);
     ASSERT_EQ(NsOrnamentCount(CellOf(view, first)), 1);
     EXPECT_EQ(NsOrnamentType(CellOf(view, first)), 0);
     EXPECT_EQ(UndoText(view), "&Undo ornament\tCtrl+Z");
-    EXPECT_NE(Drawn(view), plain) << "the trill is drawn";
+    EXPECT_NE(GrabView(view), plain) << "the trill is drawn";
     // It stands clear above the note and its upward stem (heights count
     // half stave steps; the stem is seven steps long).
     const ITM* trill = CellFindItem(CellOf(view, first), ItemIsOrnament);
@@ -295,7 +178,7 @@ TEST_F(NoteStyleStoryTests, GraceNotesGatherIntoAGroupAndAnAppoggiaturaHalvesIts
     const int second = NoteCell(view, 1);
     const int cells = view->GetScore()->StrandAt(0).Count();
     CaretOn(view, second);
-    const QImage plain = Drawn(view);
+    const QImage plain = GrabView(view);
 
     // Ctrl+Alt+A: an acciaccatura in a cell of its own before the note; the
     // caret stays on the note.
@@ -307,7 +190,7 @@ TEST_F(NoteStyleStoryTests, GraceNotesGatherIntoAGroupAndAnAppoggiaturaHalvesIts
     EXPECT_TRUE(CellHasNote(CellOf(view, second + 1)));
     EXPECT_EQ(view->Caret().CellIndex(), second + 1);
     EXPECT_EQ(UndoText(view), "&Undo ornament\tCtrl+Z");
-    EXPECT_NE(Drawn(view), plain) << "the grace note is drawn";
+    EXPECT_NE(GrabView(view), plain) << "the grace note is drawn";
 
     // A second one before the same note: a group of two semiquavers, the
     // first joined to the second.
@@ -383,7 +266,7 @@ TEST_F(NoteStyleStoryTests, NoteHeadsAndCueSizeFromTheToolBarAndTheHeadFlip)
     };
     const int first = NoteCell(view, 0);
     const int chord = NoteCell(view, 2);
-    const QImage plain = Drawn(view);
+    const QImage plain = GrabView(view);
 
     // Diamond heads on every note of a block.
     Key(view, Qt::Key_Home, Qt::ControlModifier);
@@ -394,7 +277,7 @@ TEST_F(NoteStyleStoryTests, NoteHeadsAndCueSizeFromTheToolBarAndTheHeadFlip)
     notes([&](const ItemInfo& info) { diamonds += ItemInfoSty2(&info) == 2 ? 1 : 0; });
     EXPECT_EQ(diamonds, 9);
     EXPECT_EQ(UndoText(view), "&Undo note style\tCtrl+Z");
-    EXPECT_NE(Drawn(view), plain);
+    EXPECT_NE(GrabView(view), plain);
 
     // Cue toggle: all cue-sized with shorter stems, then all normal again
     // with stems of seven steps.
@@ -702,7 +585,7 @@ TEST_F(NoteStyleStoryTests, DeleteHandsAKeyChangeToTheSignatureDeletionAndRefuse
     // The highlight on the key change (the item after the bar line).
     ASSERT_EQ(view->Caret().SetItemIndex(1), 1);
     PumpPosted();
-    answer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     messages.clear();
     Key(view, Qt::Key_Delete);
     EXPECT_EQ(messages.size(), 1u) << "the question about the notes after it";

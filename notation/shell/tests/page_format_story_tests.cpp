@@ -22,6 +22,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,64 +52,21 @@
 
 namespace {
 
-class PageFormatStoryTests : public ::testing::Test {
+class PageFormatStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    PageFormatStoryTests()
+        : StoryFixture("page_format_story")
     {
-        ShellTestApp();
-        ResetProfile();
-        savedNewScore = RememberedNewScore();
-        root = FreshFolder("page_format_story");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog)) {
-                // Three staves: a few systems to a page.
-                if (auto* staves = FindControlAs<QLineEdit>(newScore, CNewScoreDlg::kStaveEdit))
-                    staves->setText(QStringLiteral("3"));
-                newScore->accept();
-                return newScore->result();
-            }
-            if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
-                files->selectFile(QString::fromStdString(savePath));
-                return static_cast<int>(QDialog::Accepted);
-            }
-            if (answer) {
-                dialog.show();
-                QApplication::processEvents();
-                answer(dialog);
-                if (dialog.isVisible())
-                    dialog.reject();
-                return dialog.result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return messageAnswer;
-        });
-        SetBeepHook([](unsigned) {});
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
     void TearDown() override
     {
         answer = nullptr; // closing asks to save the changed score: No
-        messageAnswer = kAnswerNo;
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
-        RememberedNewScore() = savedNewScore;
+        boxAnswer = kAnswerNo;
+        StoryFixture::TearDown();
     }
+    // Three staves in a new score: a few systems to a page.
+    int AnswerDialog(QDialog& dialog) override { return AnswerShownDialogs(dialog, QStringLiteral("3"), answer); }
 
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        ASSERT_NE(action, nullptr) << id;
-        action->trigger();
-        PumpPosted();
-    }
     // A new score of three staves with enough rests for several pages.
     CSxwView* FilledScore()
     {
@@ -123,7 +81,6 @@ protected:
         PumpPosted();
         return view;
     }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
     static PrinterPageLayout& Layout(CSxwView* view) { return *PrinterLayoutOf(view->GetScore()); }
     // The score's plan recomputed for its present structure.
     static PageMetrics PlanOf(CSxwView* view)
@@ -139,27 +96,8 @@ protected:
         const int later = m.SystemsOnPage(1);
         return lines <= first ? 1 : 1 + (lines - first + later - 1) / later;
     }
-    // Saves under `name`, closes the window and opens the file again.
-    CSxwView* SaveAndReopen(CSxwView* view, const std::string& name)
-    {
-        savePath = (root / name).string();
-        Trigger(cmd::FileSaveAs);
-        EXPECT_TRUE(std::filesystem::exists(savePath));
-        view->parentWidget()->close();
-        PumpPosted();
-        EXPECT_TRUE(app->OpenDocumentFile(savePath));
-        PumpPosted();
-        return ActiveView();
-    }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    std::vector<std::string> messages;
-    int messageAnswer = kAnswerNo;
-    std::string savePath;
     std::function<void(QDialog&)> answer;
-    NewScoreMemory savedNewScore;
 };
 
 // A client point of the view in the band below the music of a first
@@ -396,7 +334,7 @@ TEST_F(PageFormatStoryTests, AStaveSpacingIncreaseGoesThroughTheFormatApplyStep)
     const int room = Layout(view).StaveRoom().StaveMargin();
     const int size = Layout(view).MusicSize();
 
-    messageAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     EXPECT_TRUE(ScoreStaveSpacingIncrease(*view, score, 3, true).IsOk());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("increase the stave spacing"), std::string::npos) << messages[0];
@@ -535,7 +473,7 @@ TEST_F(PageFormatStoryTests, ASizeTooDeepForThePageAsksAndNoKeepsTheScore)
     EXPECT_EQ(Layout(view).Metrics().HeaderDepth(1), before.HeaderDepth(1));
 
     // Yes: the largest size that fits, with the headers asked for.
-    messageAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     PickSpacingEntry(view, false);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(Layout(view).MusicSize(), PrinterPageLayout::kMusicSize);

@@ -11,6 +11,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_setup.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,51 +36,34 @@
 
 namespace {
 
-class PrintSetupHelpTests : public ::testing::Test {
+class PrintSetupHelpTests : public StoryFixture {
 protected:
+    PrintSetupHelpTests()
+        : StoryFixture("print_setup_help")
+    {
+        boxAnswer = kAnswerOk;
+        triggerCheck = TriggerCheck::kRouterEnabled;
+    }
     void SetUp() override
     {
-        ShellTestApp();
-        ResetProfile();
         ResetPrintPageLayout();
-        root = FreshFolder("print_setup_help");
-        SetModalHook([this](QDialog& dialog) {
-            dialogs.push_back(dialog.metaObject()->className());
-            if (answer)
-                return answer(dialog);
-            dialog.accept(); // the New Score dialog
-            return dialog.result();
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerOk;
-        });
-        SetBeepHook([](unsigned) {});
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        StoryFixture::SetUp();
         dialogs.clear();
     }
     void TearDown() override
     {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        StoryFixture::TearDown();
         SetHelpViewerHook({});
         ResetPrintPageLayout();
     }
-    // The command as the user picks it from the menu bar.
-    void Trigger(UINT id)
+    int AnswerDialog(QDialog& dialog) override
     {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        ASSERT_NE(action, nullptr) << "no menu item for command " << id;
-        ASSERT_TRUE(app->Router().IsEnabled(id)) << id;
-        action->trigger();
-        PumpPosted();
+        dialogs.push_back(dialog.metaObject()->className());
+        if (answer)
+            return answer(dialog);
+        return Accept(dialog); // the New Score dialog
     }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
+
     // The last help request the application made ("help <context> <command> <file>").
     std::string LastHelp() const
     {
@@ -90,12 +74,8 @@ protected:
     }
     std::string HelpFile() const { return (root / "bin" / "scorix32.hlp").string(); }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
     std::function<int(QDialog&)> answer;
     std::vector<std::string> dialogs;
-    std::vector<std::string> messages;
 };
 
 // Picks a paper in the page-setup dialog of the PDF device (no printer

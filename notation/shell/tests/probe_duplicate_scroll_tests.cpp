@@ -16,6 +16,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,82 +40,26 @@
 
 namespace {
 
-class InspectDuplicateScrollTests : public ::testing::Test {
+class InspectDuplicateScrollTests : public StoryFixture {
 protected:
-    void SetUp() override
+    InspectDuplicateScrollTests()
+        : StoryFixture("inspect_duplicate_scroll")
     {
-        ShellTestApp();
-        ResetProfile();
-        savedNewScore = RememberedNewScore();
-        root = FreshFolder("inspect_duplicate_scroll");
-        SetModalHook([this](QDialog& dialog) {
-            ++modalDialogs;
-            if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr) {
-                if (!staves.empty())
-                    if (auto* edit = FindControlAs<QLineEdit>(&dialog, CNewScoreDlg::kStaveEdit))
-                        edit->setText(QString::fromStdString(staves));
-                dialog.accept();
-                return static_cast<int>(QDialog::Accepted);
-            }
-            if (answer) {
-                dialog.show();
-                QApplication::processEvents();
-                answer(dialog);
-                if (dialog.isVisible())
-                    dialog.reject();
-                return dialog.result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        CloseShownApplication(app, frame);
-        RememberedNewScore() = savedNewScore;
+        return AnswerShownDialogs(dialog, QString::fromStdString(staves), answer);
     }
 
-    CSxwView* NewScore()
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), cmd::FileNew);
-        if (action == nullptr)
-            return nullptr;
-        action->trigger();
-        PumpPosted();
-        auto* view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
-        if (view != nullptr) {
-            view->parentWidget()->resize(900, 600);
-            view->setFocus();
-            PumpPosted();
-        }
-        return view;
-    }
-    void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(target, key, mods);
-        PumpPosted();
-    }
+    CSxwView* NewScore() { return SizedNewScore(900, 600, true); }
     std::size_t DocumentCount() const
     {
         auto* docs = dynamic_cast<SxwDocTemplate*>(app->DocTemplate());
         return docs != nullptr ? docs->Documents().size() : 0;
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    std::vector<std::string> messages;
-    int modalDialogs = 0;
-    int beeps = 0;
     std::string staves;
     std::function<void(QDialog&)> answer;
-    NewScoreMemory savedNewScore;
 };
 
 std::vector<std::uint32_t> StrandWords(const Score& score, int part)

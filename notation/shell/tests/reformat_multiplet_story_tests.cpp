@@ -22,6 +22,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,108 +44,19 @@ using testmusic::kCrotchet;
 using testmusic::kMinim;
 using testmusic::kQuaver;
 
-class ReformatMultipletStoryTests : public ::testing::Test {
+class ReformatMultipletStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    ReformatMultipletStoryTests()
+        : StoryFixture("reformat_multiplet_story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("reformat_multiplet_story");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
-                newScore->accept();
-                return newScore->result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerOk;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        boxAnswer = kAnswerOk;
     }
-    void TearDown() override { CloseShownApplication(app, frame); }
-
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        action->trigger();
-        PumpPosted();
-    }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
-    }
-    void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
-    std::string UndoLabel() { return view->Document().Document().MenuText(cmd::EditUndo); }
 
     // Opens a one-part treble score in 4/4 whose strand holds what `music`
     // builds between the part's start and end cells.
     void OpenScore(const std::function<void(testmusic::StrandBuilder&)>& music)
     {
-        acceptNewScore = true;
-        Trigger(cmd::FileNew);
-        acceptNewScore = false;
-        CSxwView* fresh = ActiveView();
-        ASSERT_NE(fresh, nullptr);
-        Score score(*fresh->GetScore());
-        fresh->Document().SetModifiedFlag(false);
-        fresh->parentWidget()->close();
-        PumpPosted();
-
-        Strand& strand = score.StrandAt(0);
-        const LNK start = strand.CellAt(0);
-        const LNK end = strand.CellAt(strand.Count() - 1);
-        testmusic::StrandBuilder b(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
-        music(b);
-        const Strand built = b.Build();
-        strand.RemoveAll();
-        strand.AppendCell(start);
-        for (int i = 1; i < built.Count(); ++i)
-            strand.AppendCell(built.CellAt(i));
-        strand.AppendCell(end);
-        score.RebuildBarIndex(0);
-        score.RebuildLineTable();
-        std::vector<std::uint8_t> bytes;
-        score.WriteScoreFile(bytes);
-        const std::string path = (root / "story.sx").string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(app->OpenDocumentFile(path));
-        PumpPosted();
-        view = ActiveView();
-        ASSERT_NE(view, nullptr);
-        view->parentWidget()->resize(1000, 500);
-        view->setFocus();
-        PumpPosted();
-    }
-    static void Bar(testmusic::StrandBuilder& b) { b.Bar(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4)); }
-    void CaretAt(int cell)
-    {
-        CaretPosition place;
-        place.strand = 0;
-        place.cell = cell;
-        static_cast<EditView*>(view)->CaretGoTo(place);
-        PumpPosted();
-        ASSERT_EQ(view->Caret().CellIndex(), cell);
-    }
-    // The index of the n-th cell (from 0) holding a timed item.
-    int TimedCell(int n)
-    {
-        const Strand& strand = view->GetScore()->StrandAt(0);
-        for (int k = 0; k < strand.Count(); ++k)
-            if (CellFindFirst(&strand.CellAt(k), ItemHasDuration) != 0 && n-- == 0)
-                return k;
-        ADD_FAILURE() << "no timed cell " << n;
-        return 0;
+        OpenScoreFile(WriteStrandScore("story.sx", music), 1000, 500, true);
     }
     // The records of every multiplet marker of the strand, in order.
     std::vector<MPLTINFO> MarkerInfos()
@@ -194,22 +106,6 @@ protected:
         }
         return usable;
     }
-    QImage Drawn()
-    {
-        static_cast<EditView*>(view)->HideCaret();
-        view->PaintNow();
-        QImage image = view->Surface().copy();
-        static_cast<EditView*>(view)->ShowCaret();
-        return image;
-    }
-
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    CSxwView* view = nullptr;
-    bool acceptNewScore = false;
-    std::vector<std::string> messages;
-    int beeps = 0;
 };
 
 void TripletThenCrotchets(testmusic::StrandBuilder& b)

@@ -34,6 +34,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/testing/qt_test_app.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -96,164 +97,55 @@ std::string RhythmSummary(const Score& score, int strandIndex = 0)
     return out.str();
 }
 
-class RhythmStoryTests : public ::testing::Test {
+class RhythmStoryTests : public StoryFixture {
 protected:
+    RhythmStoryTests()
+        : StoryFixture("rhythm_story")
+    {
+    }
     void SetUp() override
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("rhythm_story");
-        SetModalHook([this](QDialog& dialog) {
-            if (answer)
-                return answer(dialog);
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
-                newScore->accept();
-                return newScore->result();
-            }
-            if (auto* scope = dynamic_cast<ScopeDlg*>(&dialog); scope != nullptr) {
-                ++scopeDialogs;
-                if (acceptScope)
-                    scope->accept();
-                else
-                    scope->reject();
-                return scope->result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
         savedScope = CurrentCommandScope();
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        StoryFixture::SetUp();
     }
     void TearDown() override
     {
-        CloseShownApplication(app, frame);
+        StoryFixture::TearDown();
         CurrentCommandScope() = savedScope;
     }
-
-    void Trigger(UINT id)
+    int AnswerDialog(QDialog& dialog) override
     {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
+        if (answer)
+            return answer(dialog);
+        if (auto* scope = dynamic_cast<ScopeDlg*>(&dialog); scope != nullptr) {
+            ++scopeDialogs;
+            if (acceptScope)
+                scope->accept();
+            else
+                scope->reject();
+            return scope->result();
         }
-        action->trigger();
-        PumpPosted();
+        return StoryFixture::AnswerDialog(dialog);
     }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
-    }
+
     void Char(char c, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(view, c, mods);
         PumpPosted();
     }
-    void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
     std::string Music() { return RhythmSummary(*view->GetScore()); }
-    std::string UndoLabel() { return view->Document().Document().MenuText(cmd::EditUndo); }
 
     // Opens a one-part treble score in 4/4 whose strand holds what `music`
     // builds between the part's start and end cells.
     void OpenScore(const std::function<void(testmusic::StrandBuilder&)>& music)
     {
-        acceptNewScore = true;
-        Trigger(cmd::FileNew);
-        acceptNewScore = false;
-        CSxwView* fresh = ActiveView();
-        ASSERT_NE(fresh, nullptr);
-        Score score(*fresh->GetScore());
-        fresh->Document().SetModifiedFlag(false);
-        fresh->parentWidget()->close();
-        PumpPosted();
-
-        Strand& strand = score.StrandAt(0);
-        const LNK start = strand.CellAt(0);
-        const LNK end = strand.CellAt(strand.Count() - 1);
-        testmusic::StrandBuilder b(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
-        music(b);
-        const Strand built = b.Build();
-        strand.RemoveAll();
-        strand.AppendCell(start);
-        for (int i = 1; i < built.Count(); ++i)
-            strand.AppendCell(built.CellAt(i));
-        strand.AppendCell(end);
-        score.RebuildBarIndex(0);
-        score.RebuildLineTable();
-        std::vector<std::uint8_t> bytes;
-        score.WriteScoreFile(bytes);
-        const std::string path = (root / "rhythm.sx").string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(app->OpenDocumentFile(path));
-        PumpPosted();
-        view = ActiveView();
-        ASSERT_NE(view, nullptr);
-        view->parentWidget()->resize(1000, 500);
-        view->setFocus();
-        PumpPosted();
-    }
-    static void Bar(testmusic::StrandBuilder& b)
-    {
-        b.Bar(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
-    }
-    static void GhostBar(testmusic::StrandBuilder& b)
-    {
-        NOTE ghost = testmusic::RestWord(1);
-        ghost.w = field::hid.Set(ghost.w, 7);
-        b.Cell({ testmusic::StrandBuilder::Item(ghost) });
-        Bar(b);
-    }
-    // The caret on a cell (offset 0) or in the gap after its start.
-    void CaretAt(int cell, int offset = 0, int stepOffset = 0)
-    {
-        CaretPosition place;
-        place.strand = 0;
-        place.cell = cell;
-        place.offset = offset;
-        place.stepOffset = stepOffset;
-        static_cast<EditView*>(view)->CaretGoTo(place);
-        PumpPosted();
-        ASSERT_EQ(view->Caret().CellIndex(), cell);
-    }
-    // The index of the n-th cell (from 0) holding a timed item.
-    int TimedCell(int n)
-    {
-        const Strand& strand = view->GetScore()->StrandAt(0);
-        for (int k = 0; k < strand.Count(); ++k)
-            if (CellFindFirst(&strand.CellAt(k), ItemHasDuration) != 0 && n-- == 0)
-                return k;
-        ADD_FAILURE() << "no timed cell " << n;
-        return 0;
-    }
-    // What the view draws, without the caret.
-    QImage Drawn()
-    {
-        static_cast<EditView*>(view)->HideCaret();
-        view->PaintNow();
-        QImage image = view->Surface().copy();
-        static_cast<EditView*>(view)->ShowCaret();
-        return image;
+        OpenScoreFile(WriteStrandScore("rhythm.sx", music), 1000, 500, true);
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    CSxwView* view = nullptr;
-    bool acceptNewScore = false;
     std::function<int(QDialog&)> answer; // answers every dialog while set
     bool acceptScope = true;
     int scopeDialogs = 0;
     CommandScope savedScope;
-    std::vector<std::string> messages;
-    int beeps = 0;
 };
 
 using testmusic::kCrotchet;

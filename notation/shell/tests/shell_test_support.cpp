@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 QApplication& ShellTestApp()
 {
@@ -38,6 +39,27 @@ std::filesystem::path FreshFolder(const std::string& name)
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+std::filesystem::path ProgramHome(const std::string& name, bool tipAtStart)
+{
+    const std::filesystem::path home = FreshFolder(name);
+    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
+        std::filesystem::create_directories(home / sub);
+    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini")
+        << "[Tip]\nStartUp=" << (tipAtStart ? 1 : 0) << "\n";
+    return home;
+}
+
+QProcessEnvironment ProgramEnvironment(const std::filesystem::path& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
+    return env;
 }
 
 void ResetProfile()

@@ -11,6 +11,8 @@
 
 #include "platform/ui/testing/qt_test_app.h"
 
+#include <QProcessEnvironment>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +31,13 @@ QApplication& ShellTestApp();
 QAction* FindMenuAction(const QList<QAction*>& actions, UINT id);
 // A private folder for the running test (created empty).
 std::filesystem::path FreshFolder(const std::string& name);
+// A private home for the program run as its own process (a FreshFolder):
+// its config folder with a profile whose tip of the day shows at start only
+// when `tipAtStart`, and its run (owner only), data and docs folders.
+std::filesystem::path ProgramHome(const std::string& name, bool tipAtStart = false);
+// The environment of such a process: the system's, offscreen, with the
+// config, run and data folders of `home`.
+QProcessEnvironment ProgramEnvironment(const std::filesystem::path& home);
 // Deletes the program's profile file and makes a fresh default profile.
 void ResetProfile();
 // Answers message boxes and modal dialogs in place of the user and counts them.

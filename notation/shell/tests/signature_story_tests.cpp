@@ -31,6 +31,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,63 +55,33 @@ SpinButton* SpinAt(QWidget* dialog, int id)
     return dynamic_cast<SpinButton*>(FindControl(dialog, id));
 }
 
-class SignatureStoryTests : public ::testing::Test {
+class SignatureStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    // Message boxes are answered No (closing at the end: do not save) unless
+    // a test says otherwise.
+    SignatureStoryTests()
+        : StoryFixture("signatures")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("signatures");
-        SetModalHook([this](QDialog& dialog) {
-            titles.push_back(dialog.windowTitle().toStdString());
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && !answer) {
-                if (!acceptNewScore)
-                    return static_cast<int>(QDialog::Rejected);
-                newScore->accept();
-                return newScore->result();
-            }
-            if (answer) {
-                // Cleared first: an answer may set the next one itself.
-                const std::function<int(QDialog&)> once = std::move(answer);
-                answer = {};
-                return once(dialog);
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return closeAnswer; // closing at the end: do not save, unless a test says otherwise
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        triggerCheck = TriggerCheck::kActionEnabled; // menu commands are picked only when enabled
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
+        titles.push_back(dialog.windowTitle().toStdString());
+        if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && !answer) {
+            if (!acceptNewScore)
+                return static_cast<int>(QDialog::Rejected);
+            newScore->accept();
+            return newScore->result();
+        }
+        if (answer) {
+            // Cleared first: an answer may set the next one itself.
+            const std::function<int(QDialog&)> once = std::move(answer);
+            answer = {};
+            return once(dialog);
+        }
+        return static_cast<int>(QDialog::Rejected);
     }
 
-    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
-    {
-        return FindMenuAction(actions, id);
-    }
-    // A menu command as the user picks it: its menu action, triggered.
-    void Trigger(UINT id)
-    {
-        QAction* action = FindAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        EXPECT_TRUE(action->isEnabled()) << "command " << id;
-        action->trigger();
-        PumpPosted();
-    }
     CSxwView* NewScore(int staves = 0)
     {
         acceptNewScore = true;
@@ -127,11 +98,6 @@ protected:
         PumpPosted();
         acceptNewScore = false;
         return dynamic_cast<CSxwView*>(frame->ActiveScoreView());
-    }
-    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
     }
     // The sounding MIDI keys of strand 0 (in the key of the score's start).
     static std::vector<int> Pitches(const CSxwView* view)
@@ -157,17 +123,9 @@ protected:
             n += CellFindItem(&cell, test) != nullptr ? 1 : 0;
         return n;
     }
-    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    bool acceptNewScore = false;
-    int closeAnswer = kAnswerNo;
     std::function<int(QDialog&)> answer; // the next dialog's answer
     std::vector<std::string> titles;
-    std::vector<std::string> messages;
-    int beeps = 0;
 };
 
 // Closing the program with a changed score whose saving is asked for and then
@@ -178,7 +136,7 @@ TEST_F(SignatureStoryTests, ClosingWithAChangedScoreWhoseSaveIsCancelled)
     CSxwView* view = NewScore();
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
-    closeAnswer = kAnswerYes; // save changes? Yes; the Save As dialog is then cancelled
+    boxAnswer = kAnswerYes; // save changes? Yes; the Save As dialog is then cancelled
     app->ExitInstance();
     app.reset();
     EXPECT_FALSE(messages.empty());
@@ -242,9 +200,9 @@ TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
     }
     answer = clefAnswer;
     asked = messages.size();
-    closeAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Trigger(cmd::ScoreClef);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     EXPECT_EQ(titles.back(), "Edit clef at start");
     EXPECT_EQ(messages.size(), asked + 1);
     EXPECT_GE(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room + 2);
@@ -472,7 +430,7 @@ TEST_F(SignatureStoryTests, ScoreLayoutAddsDeletesAndRenamesPartsThroughTheSheet
         return d.result();
     };
     answer = deleteFirstPart;
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     QTest::keyClick(view, '}', Qt::ShiftModifier); // Shift and the bracket key, as typed
     PumpPosted();
     EXPECT_EQ(shown, 2);
@@ -493,10 +451,10 @@ TEST_F(SignatureStoryTests, ScoreLayoutAddsDeletesAndRenamesPartsThroughTheSheet
         d.accept();
         return d.result();
     };
-    closeAnswer = kAnswerYes; // 10007, then 12004 for the stave left empty
+    boxAnswer = kAnswerYes; // 10007, then 12004 for the stave left empty
     QTest::keyClick(view, '}', Qt::ShiftModifier); // Shift and the bracket key, as typed
     PumpPosted();
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     EXPECT_EQ(shown, 1);
     ASSERT_EQ(view->GetScore()->PartCount(), 1);
     EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1) << "the empty stave is dropped";
@@ -543,9 +501,9 @@ TEST_F(SignatureStoryTests, CombineRefusesPartsWithMismatchedClefChanges)
         d.accept();
         return d.result();
     };
-    closeAnswer = kAnswerYes; // widen the stave spacing for the bass clef
+    boxAnswer = kAnswerYes; // widen the stave spacing for the bass clef
     Trigger(cmd::ScoreClef);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     int changes = 0;
     for (const LNK& cell : view->GetScore()->StrandAt(0))
         changes += CellFindItem(&cell, ItemIsClefChange) != nullptr ? 1 : 0;
@@ -595,7 +553,7 @@ TEST_F(SignatureStoryTests, ScoreLayoutOffersASmallerMusicSizeWhenTheSystemOutgr
     };
     const std::size_t before = messages.size();
     answer = addStaves;
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     Trigger(cmd::ScoreLayout);
     ASSERT_EQ(messages.size(), before + 1);
     EXPECT_NE(messages.back().find("too big to fit on the printer page"), std::string::npos) << messages.back();
@@ -603,9 +561,9 @@ TEST_F(SignatureStoryTests, ScoreLayoutOffersASmallerMusicSizeWhenTheSystemOutgr
     EXPECT_EQ(layout->Figures().drawerSize, size);
 
     answer = addStaves;
-    closeAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Trigger(cmd::ScoreLayout);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 41);
     EXPECT_EQ(view->GetScore()->PartCount(), 41);
     const int smaller = view->GetScore()->PageLayout()->Figures().drawerSize;
@@ -702,9 +660,9 @@ TEST_F(SignatureStoryTests, TransposingHighNotesUpOffersWiderStaveSpacing)
     Key(view, Qt::Key_Home, Qt::ControlModifier);
     asked = messages.size();
     answer = upToE;
-    closeAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Key(view, Qt::Key_K, Qt::ControlModifier);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     EXPECT_EQ(messages.size(), asked + 1);
     EXPECT_EQ(view->GetScore()->TuneSettings().Key(), 4);
     EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
@@ -735,9 +693,9 @@ TEST_F(SignatureStoryTests, ConcertOctaveUpOverHighNotesOffersWiderStaveSpacing)
     EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0) << "No leaves the stave";
 
     asked = messages.size();
-    closeAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Trigger(cmd::ConcertOctaveUp);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     EXPECT_EQ(messages.size(), asked + 1);
     EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), -1);
     EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
@@ -792,7 +750,7 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
     PumpPosted();
     const std::string undoBefore = UndoText(view);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     answer = faster;
     Trigger(cmd::ScoreTempo);
     ASSERT_EQ(messages.size(), 1u);
@@ -803,10 +761,10 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
 
     // Yes: the minim is two tied crotchets and the tempo change stands in
     // both strands at the same time.
-    closeAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     answer = faster;
     Trigger(cmd::ScoreTempo);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     const std::vector<int> upper = tempoCells(0);
     const std::vector<int> lower = tempoCells(1);
     ASSERT_EQ(upper.size(), 1u);
@@ -846,10 +804,10 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     ASSERT_EQ(view->Caret().CellIndex(), crotchets[3]);
     ASSERT_EQ(view->Caret().CellOffset(), 0);
     ASSERT_TRUE(view->IsBlockSelected());
-    closeAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     answer = faster;
     Trigger(cmd::ScoreTempo);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     const std::vector<int> upperBlock = tempoCells(0);
     const std::vector<int> lowerBlock = tempoCells(1);
     ASSERT_EQ(upperBlock.size(), 2u);
@@ -947,9 +905,9 @@ TEST_F(SignatureStoryTests, WrittenPitchSurveysTheStavesForTheirConcertClefs)
     EXPECT_EQ(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);
 
     asked = messages.size();
-    closeAnswer = kAnswerYes;
+    boxAnswer = kAnswerYes;
     Trigger(cmd::ScoreWrittenPitch);
-    closeAnswer = kAnswerNo;
+    boxAnswer = kAnswerNo;
     EXPECT_EQ(messages.size(), asked + 1);
     EXPECT_FALSE(view->GetScore()->ShowsWrittenPitch());
     EXPECT_GT(view->GetScore()->PageLayout()->StaveRoom().StaveMargin(), room);

@@ -221,17 +221,9 @@ TEST_F(StartupTests, ProgramStartsAndClosesWithoutADisplay)
 {
     const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
     ASSERT_TRUE(std::filesystem::exists(program));
-    const auto home = FreshFolder("process");
-    for (const char* sub : { "config/Halden Software", "run", "data" })
-        std::filesystem::create_directories(home / sub);
-    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=1\n";
+    const auto home = ProgramHome("process", true);
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
-    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
+    QProcessEnvironment env = ProgramEnvironment(home);
     env.insert("SX_SYNTH_WAV", QString::fromStdString((home / "synth.wav").string()));
     env.insert("SX_REPORT_STARTED", "1");
     process.setProcessEnvironment(env);
@@ -257,23 +249,15 @@ TEST_F(StartupTests, PrintingAnOlderFormatEndsByItself)
 {
     const std::string program = std::string(SX_BINARY_DIR) + "/bin/scorix32";
     ASSERT_TRUE(std::filesystem::exists(program));
-    const auto home = FreshFolder("print-old");
-    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
-        std::filesystem::create_directories(home / sub);
-    std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-    std::ofstream(home / "config" / "Halden Software" / "scorix32.ini") << "[Tip]\nStartUp=0\n";
+    const auto home = ProgramHome("print-old");
     const auto score = scorefile::MakeRichScore();
     const scorefile::Bytes image = scorefile::OldVersionImage(*score, 19);
     const auto file = home / "old19.sx";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
+    QProcessEnvironment env = ProgramEnvironment(home);
     env.insert("XDG_DOCUMENTS_DIR", QString::fromStdString((home / "docs").string()));
     env.insert("HOME", QString::fromStdString(home.string()));
-    env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
     env.insert("SX_SYNTH_WAV", QString::fromStdString((home / "synth.wav").string()));
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(program), { "/p", QString::fromStdString(file.string()) });

@@ -29,6 +29,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,56 +46,32 @@
 
 namespace {
 
-class StaveTypeStoryTests : public ::testing::Test {
+class StaveTypeStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    StaveTypeStoryTests()
+        : StoryFixture("stave-types")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("stave-types");
-        SetModalHook([this](QDialog& dialog) {
-            if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr) {
-                newScore->accept();
-                return newScore->result();
-            }
-            if (answer) {
-                auto run = std::move(answer);
-                answer = {};
-                return run(dialog);
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        // Questions are answered Yes, warnings OK; saving at the close: No.
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            const unsigned buttons = r.style & 0x0Fu;
-            if (buttons == kMbYesNoButtons)
-                return kAnswerYes;
-            return buttons == kMbOkCancelButtons || buttons == kMbOkButton ? kAnswerOk : kAnswerNo;
-        });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        acceptNewScore = true;
+        triggerCheck = TriggerCheck::kActionEnabled;
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
+            return Accept(dialog);
+        if (answer) {
+            auto run = std::move(answer);
+            answer = {};
+            return run(dialog);
+        }
+        return static_cast<int>(QDialog::Rejected);
+    }
+    // Questions are answered Yes, warnings OK; saving at the close: No.
+    int AnswerMessage(MessageBoxRequest& r) override
+    {
+        messages.push_back(r.text);
+        return AnswerYesOrOk(r);
     }
 
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        EXPECT_TRUE(action->isEnabled()) << "command " << id;
-        action->trigger();
-        PumpPosted();
-    }
     CSxwView* NewScoreWithNotes()
     {
         FindMenuAction(frame->menuBar()->actions(), cmd::FileNew)->trigger();
@@ -106,11 +83,6 @@ protected:
                 PumpPosted();
             }
         return view;
-    }
-    void Undo(CSxwView* view)
-    {
-        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-        PumpPosted();
     }
     // Picks the stave type's radio button with the mouse and presses OK (or
     // Cancel); `seen` tells that the stave type dialog came.
@@ -151,11 +123,7 @@ protected:
         return n;
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
     std::function<int(QDialog&)> answer;
-    std::vector<std::string> messages;
 };
 
 TEST_F(StaveTypeStoryTests, StaveCommandChangesTheKindAsOneUndoableEdit)

@@ -21,6 +21,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,28 +47,17 @@ namespace {
 constexpr UINT kTextItemsCommand = 32836;
 constexpr UINT kTextItemsProperties = 33010;
 
-class TextItemsStoryTests : public ::testing::Test {
+class TextItemsStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    TextItemsStoryTests()
+        : StoryFixture("text_items_story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("text_items_story");
-        SetModalHook([this](QDialog& dialog) { return Answer(dialog); });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override { CloseShownApplication(app, frame); }
 
     // The text editor is answered with the next script entry: the text typed
     // over the old one (lines joined with Ctrl+Enter) then Enter, or Cancel
     // (none). The file dialog takes `savePath`; any other dialog is accepted.
-    int Answer(QDialog& dialog)
+    int AnswerDialog(QDialog& dialog) override
     {
         seen.push_back(dialog.windowTitle().toStdString());
         if (auto* editor = dynamic_cast<CTextEditorDlg*>(&dialog)) {
@@ -84,16 +74,10 @@ protected:
             editor->Edit()->selectAll();
             QTest::keyClick(editor->Edit(), Qt::Key_Delete);
             for (const QChar c : *answer) {
-                if (c == QLatin1Char('\n')) {
+                if (c == QLatin1Char('\n'))
                     QTest::keyClick(editor->Edit(), Qt::Key_Return, Qt::ControlModifier);
-                } else if (c.unicode() < 0x80) {
-                    QTest::keyClicks(editor->Edit(), QString(c));
-                } else {
-                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                    QApplication::sendEvent(editor->Edit(), &press);
-                    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-                    QApplication::sendEvent(editor->Edit(), &release);
-                }
+                else
+                    TypeText(editor->Edit(), QString(c));
             }
             QTest::keyClick(editor->Edit(), Qt::Key_Return);
             return editor->result();
@@ -107,31 +91,16 @@ protected:
             options->accept();
             return options->result();
         }
-        if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
-            files->selectFile(QString::fromStdString(savePath));
+        if (ChooseSavePath(dialog))
             return static_cast<int>(QDialog::Accepted);
-        }
-        dialog.accept(); // the New Score dialog
-        return dialog.result();
+        return Accept(dialog); // the New Score dialog
     }
 
-    void Trigger(UINT id)
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        action->trigger();
-        PumpPosted();
-    }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(ActiveView(), key, mods);
         PumpPosted();
     }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
 
     // A new score with four crotchets typed in; the caret on the second.
     CSxwView* ScoreWithNotes()
@@ -140,11 +109,7 @@ protected:
         CSxwView* view = ActiveView();
         if (view == nullptr)
             return nullptr;
-        view->parentWidget()->resize(900, 500);
-        frame->activateWindow();
-        QApplication::setActiveWindow(frame);
-        view->setFocus();
-        PumpPosted();
+        FocusView(view, 900, 500);
         for (int i = 0; i < 4; ++i)
             Key(Qt::Key_Space);
         const Strand& strand = view->GetScore()->StrandAt(0);
@@ -197,15 +162,9 @@ protected:
         return out;
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
     std::deque<std::optional<QString>> script;
     std::vector<std::string> seen;
     std::vector<std::string> shownTexts;
-    std::vector<std::string> messages;
-    std::string savePath;
-    int beeps = 0;
     bool chordOptionsOk = true;
 };
 
@@ -270,14 +229,7 @@ TEST_F(TextItemsStoryTests, TextTypedInTheEditorBecomesAnItemThatIsEditedDeleted
     items = TextItems(view);
     ASSERT_EQ(items.size(), 1u);
     const std::string face = ItemFace(view, items[0].second);
-    savePath = (root / "text_item.sx").string();
-    Trigger(cmd::FileSaveAs);
-    ASSERT_TRUE(std::filesystem::exists(savePath));
-    view->parentWidget()->close();
-    PumpPosted();
-    ASSERT_TRUE(app->OpenDocumentFile(savePath));
-    PumpPosted();
-    view = ActiveView();
+    view = SaveAndReopen(view, "text_item.sx");
     ASSERT_NE(view, nullptr);
     items = TextItems(view);
     ASSERT_EQ(items.size(), 1u);

@@ -13,6 +13,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,51 +38,18 @@ namespace {
 
 // Types a text key by key; letters outside ASCII come as the key events of a
 // keyboard layout that has them (no key code, the character as the text).
-void TitlesTypeText(QWidget* target, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(target, QString(c));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
-class TitlesStoryTests : public ::testing::Test {
+class TitlesStoryTests : public StoryFixture {
 protected:
-    void SetUp() override
+    TitlesStoryTests()
+        : StoryFixture("titles_story")
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("titles_story");
-        SetModalHook([this](QDialog& dialog) { return Answer(dialog); });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
-        SetBeepHook([](unsigned) {});
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
     }
 
     // The dialogs as the user answers them: the New Score dialog with OK,
     // the chooser with the next block to pick (Close when none is left), the
     // text editor by typing `typed` and pressing Enter, the file dialog with
     // `savePath`.
-    int Answer(QDialog& dialog)
+    int AnswerDialog(QDialog& dialog) override
     {
         seen.push_back(dialog.windowTitle().toStdString());
         if (auto* titles = dynamic_cast<CTitlesDlg*>(&dialog)) {
@@ -101,44 +69,19 @@ protected:
             const std::string text = typed.empty() ? std::string() : typed.front();
             if (!typed.empty())
                 typed.erase(typed.begin());
-            TitlesTypeText(editor->Edit(), QString::fromUtf8(text.c_str()));
+            TypeText(editor->Edit(), QString::fromUtf8(text.c_str()));
             QTest::keyClick(editor->Edit(), Qt::Key_Return);
             return editor->result();
         }
-        if (auto* files = dynamic_cast<QFileDialog*>(&dialog); files != nullptr && !savePath.empty()) {
-            files->selectFile(QString::fromStdString(savePath));
+        if (ChooseSavePath(dialog))
             return static_cast<int>(QDialog::Accepted);
-        }
-        dialog.accept(); // the New Score dialog
-        return dialog.result();
+        return Accept(dialog); // the New Score dialog
     }
 
-    void Trigger(UINT id)
-    {
-        QAction* action = FindAction(frame->menuBar()->actions(), id);
-        if (action == nullptr) {
-            ADD_FAILURE() << "no menu item for command " << id;
-            return;
-        }
-        action->trigger();
-        PumpPosted();
-    }
-    static QAction* FindAction(const QList<QAction*>& actions, UINT id)
-    {
-        return FindMenuAction(actions, id);
-    }
-    CSxwView* ActiveView() { return dynamic_cast<CSxwView*>(frame->ActiveScoreView()); }
-    std::string UndoText(CSxwView* view) { return view->Document().Document().MenuText(cmd::EditUndo); }
-
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
     std::vector<int> picks;
     std::vector<int> chooserStarts;
     std::vector<std::string> typed;
-    std::string savePath;
     std::vector<std::string> seen;
-    std::vector<std::string> messages;
 };
 
 std::string TitlesPdfText(const std::filesystem::path& pdf)

@@ -17,6 +17,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,73 +39,18 @@
 
 namespace {
 
-class ViewMenuZoomTests : public ::testing::Test {
+class ViewMenuZoomTests : public StoryFixture {
 protected:
-    void SetUp() override
+    ViewMenuZoomTests()
+        : StoryFixture("view_menu_zoom")
     {
-        ShellTestApp();
-        ResetProfile();
-        savedNewScore = RememberedNewScore();
-        root = FreshFolder("view_menu_zoom");
-        SetModalHook([this](QDialog& dialog) {
-            ++modalDialogs;
-            if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr) {
-                if (!staves.empty()) {
-                    auto* edit = FindControlAs<QLineEdit>(&dialog, CNewScoreDlg::kStaveEdit);
-                    if (edit != nullptr)
-                        edit->setText(QString::fromStdString(staves));
-                }
-                dialog.accept();
-                return static_cast<int>(QDialog::Accepted);
-            }
-            if (answer) {
-                dialog.show();
-                QApplication::processEvents();
-                answer(dialog);
-                if (dialog.isVisible())
-                    dialog.reject();
-                return dialog.result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) {
-            messages.push_back(r.text);
-            return kAnswerNo;
-        });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override
+    int AnswerDialog(QDialog& dialog) override
     {
-        if (app)
-            app->ExitInstance();
-        app.reset();
-        SetModalHook({});
-        SetMessageBoxHook({});
-        SetBeepHook({});
-        RememberedNewScore() = savedNewScore; // the dialog remembers the stave count
+        return AnswerShownDialogs(dialog, QString::fromStdString(staves), answer);
     }
 
-    CSxwView* NewScore()
-    {
-        QAction* action = FindMenuAction(frame->menuBar()->actions(), cmd::FileNew);
-        if (action == nullptr)
-            return nullptr;
-        action->trigger();
-        PumpPosted();
-        auto* view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
-        if (view != nullptr) {
-            view->parentWidget()->resize(900, 600);
-            PumpPosted();
-        }
-        return view;
-    }
-    void Key(CSxwView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(view, key, mods);
-        PumpPosted();
-    }
+    CSxwView* NewScore() { return SizedNewScore(900, 600, false); }
     // Whether the caret's point lies in the part of the page the view shows.
     static bool CaretVisible(CSxwView* view)
     {
@@ -114,15 +60,8 @@ protected:
         return d.VisibleRect().PtInRect(at);
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    std::vector<std::string> messages;
-    int modalDialogs = 0;
-    int beeps = 0;
     std::string staves; // the New Score dialog's stave count when set
     std::function<void(QDialog&)> answer; // answers other dialogs
-    NewScoreMemory savedNewScore;
 };
 
 // A client point of the view whose page zone (masked) is `zone`, found by

@@ -13,6 +13,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
+#include "story_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,36 +29,28 @@
 
 namespace {
 
-class VisibleItemsStoryTests : public ::testing::Test {
+class VisibleItemsStoryTests : public StoryFixture {
 protected:
+    VisibleItemsStoryTests()
+        : StoryFixture("visible_items_story")
+    {
+    }
     void SetUp() override
     {
-        ShellTestApp();
-        ResetProfile();
-        root = FreshFolder("visible_items_story");
-        SetModalHook([this](QDialog& dialog) {
-            if (dynamic_cast<CVisibleItemsDlg*>(&dialog) == nullptr || !answer)
-                return static_cast<int>(QDialog::Rejected);
-            ++dialogs;
-            dialog.show();
-            QApplication::processEvents();
-            answer(dialog);
-            if (dialog.isVisible())
-                dialog.reject();
-            return dialog.result();
-        });
-        frame = StartShownApplication(app, root);
-        ASSERT_NE(frame, nullptr);
+        StoryFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         const std::string score = (root / "score.sx").string();
         ASSERT_TRUE(WriteDemoScore(score));
-        ASSERT_TRUE(app->OpenDocumentFile(score));
-        PumpPosted();
-        view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
-        ASSERT_NE(view, nullptr);
-        view->parentWidget()->resize(900, 600);
-        PumpPosted();
+        OpenScoreFile(score, 900, 600, false);
     }
-    void TearDown() override { CloseShownApplication(app, frame); }
+    int AnswerDialog(QDialog& dialog) override
+    {
+        if (dynamic_cast<CVisibleItemsDlg*>(&dialog) == nullptr || !answer)
+            return static_cast<int>(QDialog::Rejected);
+        ++dialogs;
+        return AnswerShown(dialog, answer);
+    }
 
     // Chooses View > Visible music items... from the window's menu bar.
     void ChooseFromMenu()
@@ -82,10 +75,6 @@ protected:
         button->click();
     }
 
-    std::filesystem::path root;
-    std::unique_ptr<TestApplication> app;
-    CMainFrame* frame = nullptr;
-    CSxwView* view = nullptr;
     std::function<void(QDialog&)> answer;
     int dialogs = 0;
 };

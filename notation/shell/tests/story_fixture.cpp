@@ -1,0 +1,411 @@
+#include "story_fixture.h"
+
+#include "notation/document/caret_position.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/testing/qt_test_app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <cstdint>
+#include <fstream>
+
+StoryFixture::StoryFixture(std::string folder)
+    : folder_(std::move(folder))
+{
+}
+
+void StoryFixture::SetUp()
+{
+    ShellTestApp();
+    ResetProfile();
+    std::error_code ec;
+    savedFolder_ = std::filesystem::current_path(ec); // the program enters its folders
+    savedNewScore_ = RememberedNewScore();
+    root = FreshFolder(folder_);
+    SetModalHook([this](QDialog& dialog) {
+        ++modalDialogs;
+        return AnswerDialog(dialog);
+    });
+    SetMessageBoxHook([this](MessageBoxRequest& r) { return AnswerMessage(r); });
+    SetBeepHook([this](unsigned) { ++beeps; });
+    frame = StartApplication();
+    ASSERT_NE(frame, nullptr);
+}
+
+CMainFrame* StoryFixture::StartApplication()
+{
+    return StartShownApplication(app, root);
+}
+
+void StoryFixture::TearDown()
+{
+    // A test may have ended the program itself: its frame is gone then.
+    CloseShownApplication(app, app ? frame : nullptr);
+    RememberedNewScore() = savedNewScore_;
+    std::error_code ec;
+    if (!savedFolder_.empty())
+        std::filesystem::current_path(savedFolder_, ec);
+}
+
+int StoryFixture::AnswerDialog(QDialog& dialog)
+{
+    if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
+        return Accept(dialog);
+    if (ChooseSavePath(dialog))
+        return static_cast<int>(QDialog::Accepted);
+    return static_cast<int>(QDialog::Rejected);
+}
+
+bool StoryFixture::ChooseSavePath(QDialog& dialog)
+{
+    auto* files = dynamic_cast<QFileDialog*>(&dialog);
+    if (files == nullptr || savePath.empty())
+        return false;
+    files->selectFile(QString::fromStdString(savePath));
+    return true;
+}
+
+int StoryFixture::AnswerMessage(MessageBoxRequest& request)
+{
+    messages.push_back(request.text);
+    return boxAnswer;
+}
+
+int StoryFixture::AnswerYesOrOk(const MessageBoxRequest& request)
+{
+    const unsigned buttons = request.style & 0x0Fu;
+    if (buttons == kMbYesNoButtons)
+        return kAnswerYes;
+    return buttons == kMbOkCancelButtons || buttons == kMbOkButton ? kAnswerOk : kAnswerNo;
+}
+
+int StoryFixture::Accept(QDialog& dialog)
+{
+    dialog.accept();
+    return dialog.result();
+}
+
+int StoryFixture::AcceptNewScore(QDialog& dialog, const QString& staves)
+{
+    if (!staves.isEmpty())
+        if (auto* edit = FindControlAs<QLineEdit>(&dialog, CNewScoreDlg::kStaveEdit))
+            edit->setText(staves);
+    return Accept(dialog);
+}
+
+int StoryFixture::AnswerShownDialogs(
+    QDialog& dialog, const QString& staves, const std::function<void(QDialog&)>& answer)
+{
+    if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
+        return AcceptNewScore(dialog, staves);
+    if (ChooseSavePath(dialog))
+        return static_cast<int>(QDialog::Accepted);
+    if (answer)
+        return AnswerShown(dialog, answer);
+    return static_cast<int>(QDialog::Rejected);
+}
+
+int StoryFixture::AnswerShown(QDialog& dialog, const std::function<void(QDialog&)>& answer)
+{
+    dialog.show();
+    QApplication::processEvents();
+    answer(dialog);
+    if (dialog.isVisible())
+        dialog.reject();
+    return dialog.result();
+}
+
+void StoryFixture::Trigger(UINT id)
+{
+    QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
+    if (action == nullptr) {
+        ADD_FAILURE() << "no menu item for command " << id;
+        return;
+    }
+    if (triggerCheck == TriggerCheck::kActionEnabled)
+        EXPECT_TRUE(action->isEnabled()) << "command " << id;
+    if (triggerCheck == TriggerCheck::kRouterEnabled)
+        ASSERT_TRUE(app->Router().IsEnabled(id)) << id;
+    action->trigger();
+    PumpPosted();
+}
+
+QAction* StoryFixture::FindAction(const QList<QAction*>& actions, UINT id)
+{
+    return FindMenuAction(actions, id);
+}
+
+void StoryFixture::Button(int bar, UINT id)
+{
+    QToolBar* toolBar = frame->Bar(bar);
+    QAction* action = toolBar != nullptr ? FindMenuAction(toolBar->actions(), id) : nullptr;
+    if (action == nullptr) {
+        ADD_FAILURE() << "no tool-bar button for command " << id;
+        return;
+    }
+    action->trigger();
+    PumpPosted();
+}
+
+bool StoryFixture::Enabled(UINT id)
+{
+    return app->Router().IsEnabled(id);
+}
+
+CSxwView* StoryFixture::ActiveView()
+{
+    return dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+}
+
+CSxwView* StoryFixture::FileNew()
+{
+    const bool accepting = acceptNewScore;
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    acceptNewScore = accepting;
+    return ActiveView();
+}
+
+CSxwView* StoryFixture::SizedNewScore(int width, int height, bool focus)
+{
+    CSxwView* fresh = FileNew();
+    if (fresh != nullptr) {
+        fresh->parentWidget()->resize(width, height);
+        if (focus)
+            fresh->setFocus();
+        PumpPosted();
+    }
+    return fresh;
+}
+
+void StoryFixture::FocusView(CSxwView* target, int width, int height)
+{
+    target->parentWidget()->resize(width, height);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    target->setFocus();
+    PumpPosted();
+}
+
+void StoryFixture::Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    QTest::keyClick(target, key, mods);
+    PumpPosted();
+}
+
+void StoryFixture::Key(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    Key(view, key, mods);
+}
+
+void StoryFixture::Char(QWidget* target, char ch)
+{
+    QTest::keyClicks(target, QString(QChar(ch)));
+    PumpPosted();
+}
+
+void StoryFixture::TypeText(QWidget* target, const QString& text, bool pump)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(target, QString(c));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+        if (pump)
+            PumpPosted();
+    }
+}
+
+void StoryFixture::Undo(CSxwView* target)
+{
+    Key(target, Qt::Key_Z, Qt::ControlModifier);
+}
+
+void StoryFixture::Undo()
+{
+    Undo(view);
+}
+
+std::string StoryFixture::UndoText(CSxwView* target)
+{
+    return target->Document().Document().MenuText(cmd::EditUndo);
+}
+
+std::string StoryFixture::UndoLabel()
+{
+    return UndoText(view);
+}
+
+std::string StoryFixture::WriteStrandScore(
+    const std::string& name, const std::function<void(testmusic::StrandBuilder&)>& music,
+    const std::function<void(Score&)>& finish)
+{
+    CSxwView* fresh = FileNew();
+    EXPECT_NE(fresh, nullptr) << "File > New opens a score";
+    if (fresh == nullptr)
+        return {};
+    Score score(*fresh->GetScore());
+    fresh->Document().SetModifiedFlag(false);
+    fresh->parentWidget()->close();
+    PumpPosted();
+
+    Strand& strand = score.StrandAt(0);
+    const LNK start = strand.CellAt(0);
+    const LNK end = strand.CellAt(strand.Count() - 1);
+    testmusic::StrandBuilder b(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
+    music(b);
+    const Strand built = b.Build();
+    strand.RemoveAll();
+    strand.AppendCell(start);
+    for (int i = 1; i < built.Count(); ++i)
+        strand.AppendCell(built.CellAt(i));
+    strand.AppendCell(end);
+    if (finish)
+        finish(score);
+    score.RebuildBarIndex(0);
+    score.RebuildLineTable();
+    std::vector<std::uint8_t> bytes;
+    score.WriteScoreFile(bytes);
+    const std::string path = (root / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+void StoryFixture::OpenScoreFile(const std::string& path, int width, int height, bool focus)
+{
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(app->OpenDocumentFile(path));
+    PumpPosted();
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(width, height);
+    if (focus)
+        view->setFocus();
+    PumpPosted();
+}
+
+CSxwView* StoryFixture::SaveAndReopen(CSxwView* target, const std::string& name)
+{
+    savePath = (root / name).string();
+    Trigger(cmd::FileSaveAs);
+    if (!std::filesystem::exists(savePath)) {
+        ADD_FAILURE() << "File > Save As writes " << savePath;
+        return nullptr;
+    }
+    target->parentWidget()->close();
+    PumpPosted();
+    if (!app->OpenDocumentFile(savePath)) {
+        ADD_FAILURE() << "the saved file opens again: " << savePath;
+        return nullptr;
+    }
+    PumpPosted();
+    return ActiveView();
+}
+
+void StoryFixture::Bar(testmusic::StrandBuilder& b)
+{
+    b.Bar(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
+}
+
+void StoryFixture::GhostBar(testmusic::StrandBuilder& b)
+{
+    NOTE ghost = testmusic::RestWord(1);
+    ghost.w = field::hid.Set(ghost.w, 7);
+    b.Cell({ testmusic::StrandBuilder::Item(ghost) });
+    Bar(b);
+}
+
+void StoryFixture::CaretAt(int cell, int offset, int stepOffset)
+{
+    CaretPosition place;
+    place.strand = 0;
+    place.cell = cell;
+    place.offset = offset;
+    place.stepOffset = stepOffset;
+    static_cast<EditView*>(view)->CaretGoTo(place);
+    PumpPosted();
+    ASSERT_EQ(view->Caret().CellIndex(), cell);
+}
+
+int StoryFixture::TimedCell(int n)
+{
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    for (int k = 0; k < strand.Count(); ++k)
+        if (CellFindFirst(&strand.CellAt(k), ItemHasDuration) != 0 && n-- == 0)
+            return k;
+    ADD_FAILURE() << "no timed cell " << n;
+    return 0;
+}
+
+QImage StoryFixture::Drawn()
+{
+    static_cast<EditView*>(view)->HideCaret();
+    view->PaintNow();
+    QImage image = view->Surface().copy();
+    static_cast<EditView*>(view)->ShowCaret();
+    return image;
+}
+
+QImage StoryFixture::GrabView(CSxwView* target)
+{
+    target->HideCaret();
+    PumpPosted();
+    QImage image = target->viewport()->grab().toImage();
+    target->ShowCaret();
+    PumpPosted();
+    return image;
+}
+
+void StoryFixture::CaretOn(CSxwView* target, int index)
+{
+    Key(target, Qt::Key_Home, Qt::ControlModifier);
+    for (int guard = 0; guard < 64; ++guard) {
+        if (target->Caret().CellIndex() == index && target->Caret().CellOffset() == 0)
+            return;
+        Key(target, Qt::Key_Right);
+    }
+    ADD_FAILURE() << "the caret never reached cell " << index;
+}
+
+void StoryFixture::CaretOn(int index)
+{
+    CaretOn(view, index);
+}
+
+int StoryFixture::NoteCell(CSxwView* target, int k)
+{
+    const Strand& strand = target->GetScore()->StrandAt(0);
+    for (int i = 0; i < strand.Count(); ++i)
+        if (CellHasNote(&strand.CellAt(i)) && k-- == 0)
+            return i;
+    return -1;
+}
+
+int StoryFixture::NoteCell(int k)
+{
+    return NoteCell(view, k);
+}

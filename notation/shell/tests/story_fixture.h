@@ -1,0 +1,170 @@
+// The fixture of the editor-window tests: the program started with its main
+// window shown, modal dialogs, message boxes and beeps answered in place of
+// the user, and the helpers that drive the window as the user does (menu
+// commands, keys) and read back what the score holds.
+#pragma once
+
+#include "notation/cursor/tests/strand_builder.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+
+#include <QImage>
+#include <Qt>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSxwView;
+class Score;
+class QAction;
+class QDialog;
+class QWidget;
+
+class StoryFixture : public ::testing::Test {
+protected:
+    // `folder`: the name of the test's private folder (see FreshFolder).
+    explicit StoryFixture(std::string folder);
+
+    // A fresh default profile and folder, the hooks installed and the program
+    // started with its main window shown; the New Score dialog's memory and
+    // the working folder are kept to be restored.
+    void SetUp() override;
+    // Every score marked unchanged, the program ended, the hooks taken away,
+    // the New Score dialog's memory and the working folder restored.
+    void TearDown() override;
+
+    // Starts the program for the test (its folders under `root`) and shows
+    // its main window: the frame, null when it did not start. By default
+    // through StartShownApplication.
+    virtual CMainFrame* StartApplication();
+    // The answer to a modal dialog (already counted in `modalDialogs`). By
+    // default the New Score dialog is accepted as offered while
+    // `acceptNewScore` holds and a file dialog takes `savePath` while it is
+    // set; every other dialog is cancelled.
+    virtual int AnswerDialog(QDialog& dialog);
+    // The answer to a message box. By default its text is kept in `messages`
+    // and `boxAnswer` given.
+    virtual int AnswerMessage(MessageBoxRequest& request);
+
+    // A question answered Yes, a warning or an OK/Cancel box OK, anything
+    // else No.
+    static int AnswerYesOrOk(const MessageBoxRequest& request);
+
+    // Dialog answers several fixtures share.
+    // A file dialog given `savePath` as its choice (then true: the caller
+    // answers it accepted); false for any other dialog or while `savePath`
+    // is empty.
+    bool ChooseSavePath(QDialog& dialog);
+    // OK, the dialog left as it is.
+    static int Accept(QDialog& dialog);
+    // The New Score dialog with its stave count typed (as offered when empty),
+    // accepted.
+    static int AcceptNewScore(QDialog& dialog, const QString& staves);
+    // The New Score dialog accepted with `staves` typed (see AcceptNewScore),
+    // a file dialog given `savePath` while it is set, any other dialog
+    // answered through AnswerShown (cancelled without an answer).
+    int AnswerShownDialogs(QDialog& dialog, const QString& staves, const std::function<void(QDialog&)>& answer);
+    // The dialog shown, `answer` run on it, then cancelled unless the answer
+    // closed it: the dialog's result.
+    static int AnswerShown(QDialog& dialog, const std::function<void(QDialog&)>& answer);
+
+    // What Trigger checks of a command before it picks it.
+    enum class TriggerCheck {
+        kNone,
+        kActionEnabled, // a failure when its menu entry is disabled (picked all the same)
+        kRouterEnabled, // a failure, and nothing picked, when the command is disabled
+    };
+    // A menu command as the user picks it: its action in the menu bar,
+    // triggered (a failure when the menu has no entry for it; see
+    // `triggerCheck`).
+    void Trigger(UINT id);
+    // The entry of a command among `actions` and their submenus, or null.
+    static QAction* FindAction(const QList<QAction*>& actions, UINT id);
+    // A tool-bar button as the user clicks it: the action of the command on
+    // the frame's bar `bar`, triggered (a failure when there is none).
+    void Button(int bar, UINT id);
+    bool Enabled(UINT id);
+    CSxwView* ActiveView();
+    // File > New with the New Score dialog accepted as offered: the new
+    // score's view (null when none opened); `acceptNewScore` stays as it was.
+    CSxwView* FileNew();
+    // FileNew, its window then sized `width` x `height` and the view given
+    // the focus when `focus`.
+    CSxwView* SizedNewScore(int width, int height, bool focus);
+    // The window of `target` sized `width` x `height`, the main window made
+    // the active one and the view given the keyboard.
+    void FocusView(CSxwView* target, int width, int height);
+    // A key on `target` (on `view` without one), then the posted messages.
+    void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // A character typed on `target`.
+    void Char(QWidget* target, char ch);
+    // Text typed on `target` character by character: ASCII through QTest's
+    // key clicks, other letters as the key events of a keyboard layout that
+    // has them (no key code, the character as the text); the posted messages
+    // handled after each character when `pump`.
+    static void TypeText(QWidget* target, const QString& text, bool pump = false);
+    // Ctrl+Z on `target` (`view` without one).
+    void Undo(CSxwView* target);
+    void Undo();
+    // The text of Edit > Undo for the view's document (`view` without one).
+    static std::string UndoText(CSxwView* target);
+    std::string UndoLabel();
+
+    // Writes `name` in the test's folder: the score File > New makes, its
+    // strand 0 holding what `music` builds (treble clef, 4/4) between the
+    // part's own start and end cells, then `finish` run on the score. The
+    // new window is closed again.
+    std::string WriteStrandScore(const std::string& name, const std::function<void(testmusic::StrandBuilder&)>& music,
+        const std::function<void(Score&)>& finish = {});
+    // Opens a score file; its view becomes `view`, sized `width` x `height`
+    // and given the focus when `focus`.
+    void OpenScoreFile(const std::string& path, int width, int height, bool focus);
+    // Saved through File > Save As under `name` in the test's folder, its
+    // window closed and the file opened again: the new view; null, after a
+    // failure, when the file was not written or did not open.
+    CSxwView* SaveAndReopen(CSxwView* target, const std::string& name);
+    // A treble 4/4 bar line.
+    static void Bar(testmusic::StrandBuilder& b);
+    // A bar holding only a hidden whole-bar rest, and its bar line.
+    static void GhostBar(testmusic::StrandBuilder& b);
+    // The caret moved onto a cell of strand 0 of `view` (offset 0) or in the
+    // gap after its start; a failure when it lands elsewhere.
+    void CaretAt(int cell, int offset = 0, int stepOffset = 0);
+    // The index of the n-th cell (from 0) of strand 0 holding a timed item.
+    int TimedCell(int n);
+    // What `view` draws, without the caret.
+    QImage Drawn();
+    // What the view's viewport shows, grabbed with the caret hidden.
+    static QImage GrabView(CSxwView* target);
+    // The caret walked with Ctrl+Home and the Right key onto the start of a
+    // cell of `target` (`view` without one); a failure when it never gets there.
+    void CaretOn(CSxwView* target, int index);
+    void CaretOn(int index);
+    // The index of the k-th cell of strand 0 holding a note, or -1.
+    static int NoteCell(CSxwView* target, int k);
+    int NoteCell(int k);
+
+    std::filesystem::path root;
+    std::unique_ptr<TestApplication> app;
+    CMainFrame* frame = nullptr;
+    CSxwView* view = nullptr;
+    bool acceptNewScore = false;
+    TriggerCheck triggerCheck = TriggerCheck::kNone;
+    std::string savePath; // the file a file dialog picks (none when empty)
+    int boxAnswer = kAnswerNo; // the answer to message boxes
+    std::vector<std::string> messages;
+    int modalDialogs = 0;
+    int beeps = 0;
+
+private:
+    std::string folder_;
+    NewScoreMemory savedNewScore_;
+    std::filesystem::path savedFolder_; // the working folder before the test
+};
