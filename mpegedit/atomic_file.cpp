@@ -1,4 +1,5 @@
 #include "mpegedit/atomic_file.h"
+#include "mpegedit/internal/posix_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +34,7 @@ bool AtomicFile::Open(const std::string& target)
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
         std::string temp = folder + "." + name + suffix + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -118,6 +119,13 @@ void AtomicFile::Discard()
     }
     temp_.clear();
     failed_ = false;
+}
+
+size_t AtomicFile::ReadAt(int64_t offset, void* data, size_t size) const
+{
+    if (fd_ < 0 || offset < 0)
+        return 0;
+    return internal::ReadAt(fd_, data, size, offset);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text)
