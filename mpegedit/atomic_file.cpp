@@ -45,6 +45,7 @@ bool AtomicFile::Open(const std::string& target)
         fd_ = fd;
         failed_ = false;
         size_ = 0;
+        flushedTo_ = 0;
         target_ = target;
         temp_ = std::move(temp);
         return true;
@@ -81,6 +82,12 @@ bool AtomicFile::Write(const void* data, size_t size)
         return false;
     }
     size_ += static_cast<int64_t>(size);
+    // Start writing back what is done every few megabytes, so the flush at
+    // the end of a long file waits for the last stretch only.
+    if (size_ - flushedTo_ >= kWritebackStep) {
+        ::sync_file_range(fd_, flushedTo_, size_ - flushedTo_, SYNC_FILE_RANGE_WRITE);
+        flushedTo_ = size_;
+    }
     return true;
 }
 

@@ -44,6 +44,8 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     int64_t size_ = 0;
+    int64_t flushedTo_ = 0; // written back (started) up to here
+    static constexpr int64_t kWritebackStep = int64_t { 4 } << 20;
     std::string target_;
     std::string temp_;
 };

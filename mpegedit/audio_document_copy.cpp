@@ -41,6 +41,42 @@ bool StreamHeaderAt(const uint8_t* bytes, const FrameHeader& stream, FrameHeader
     return FrameHeaderParseInStream(header) && header.BelongsTo(stream);
 }
 
+// StreamHeaderAt with the last few headers of the stream remembered: most
+// frames repeat one of them, so a copy parses each kind of header once.
+class StreamHeaders {
+public:
+    explicit StreamHeaders(const FrameHeader& stream)
+        : stream_(stream)
+    {
+    }
+
+    bool At(const uint8_t* bytes, FrameHeader& header)
+    {
+        if (!IsFrameSync(bytes))
+            return false;
+        for (const Slot& slot : slots_) {
+            if (slot.used && std::memcmp(slot.header.raw.data(), bytes, 4) == 0) {
+                header = slot.header;
+                return true;
+            }
+        }
+        if (!StreamHeaderAt(bytes, stream_, header))
+            return false;
+        slots_[next_] = Slot { true, header };
+        next_ = (next_ + 1) % slots_.size();
+        return true;
+    }
+
+private:
+    struct Slot {
+        bool used = false;
+        FrameHeader header;
+    };
+    FrameHeader stream_;
+    std::array<Slot, 4> slots_ {};
+    size_t next_ = 0;
+};
+
 // True when a frame of `length` bytes at `frame` cannot be what its header
 // says because another header of the stream starts inside it: one that ends
 // exactly where this frame ends when the next frame follows it (a damaged
@@ -125,6 +161,7 @@ int32_t AudioDocument::CopyFrames(
     int32_t valid = ReadInto(buffer, offset, 0, count, fill);
     // Every frame copied must belong to the stream the file was opened on.
     const FrameHeader stream = stream_.IsValid() ? stream_ : header_;
+    StreamHeaders headers(stream);
 
     while (count > 0 || fill) {
         int gain = 0;
@@ -162,7 +199,7 @@ int32_t AudioDocument::CopyFrames(
         // followed by the next one (or by the audio end).
         const bool atSync = filled + 4 <= valid && IsFrameSync(&buffer[static_cast<size_t>(filled)]);
         FrameHeader current;
-        bool accepted = atSync && StreamHeaderAt(&buffer[static_cast<size_t>(filled)], stream, current);
+        bool accepted = atSync && headers.At(&buffer[static_cast<size_t>(filled)], current);
         if (accepted) {
             const int64_t end = int64_t { offset } + current.frameLength;
             if (end + 4 <= audioEnd_) {
@@ -173,7 +210,7 @@ int32_t AudioDocument::CopyFrames(
                 else
                     internal::ReadAt(fd_, next.data(), next.size(), end);
                 FrameHeader following;
-                accepted = StreamHeaderAt(next.data(), stream, following);
+                accepted = headers.At(next.data(), following);
             }
             if (accepted && filled + current.frameLength <= valid)
                 accepted = !OverlapsAFrame(
