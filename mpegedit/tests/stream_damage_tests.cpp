@@ -394,6 +394,28 @@ TEST_F(InfoFrameTests, AnExtractFromTheMiddleCarriesTheInformationFrame)
     EXPECT_EQ(InfoFrameField(extract.bytes, layout.framesAt), 40u);
     EXPECT_EQ(InfoFrameField(extract.bytes, layout.bytesAt), extract.bytes.size());
     EXPECT_EQ(testaudio::WalkFrames(extract.bytes, 0).size(), 41u);
+
+    // mp3val, where installed, finds nothing to report on the extract (but
+    // that it carries no tag, as its source does not).
+    if (testaudio::Run("command -v mp3val >/dev/null 2>&1") == 0) {
+        const std::string path = testaudio::ScratchPath("vbr-extract-check.mp3");
+        testaudio::WriteBytes(path, extract.bytes);
+        const std::string report = testaudio::ScratchPath("mp3val.txt");
+        ASSERT_EQ(testaudio::Run("mp3val '" + path + "' > '" + report + "' 2>&1"), 0);
+        const auto text = testaudio::ReadBytes(report);
+        std::string words;
+        std::string line;
+        for (const uint8_t c : text) {
+            line += static_cast<char>(c);
+            if (c != '\n')
+                continue;
+            if (line.find("No supported tags") == std::string::npos)
+                words += line;
+            line.clear();
+        }
+        EXPECT_EQ(words.find("WARNING"), std::string::npos) << words;
+        EXPECT_EQ(words.find("ERROR"), std::string::npos) << words;
+    }
 }
 
 // A trailing APEv2 tag is kept after the audio (in front of the ID3v1 tag),
