@@ -7,6 +7,8 @@
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
 
+#include <algorithm>
+
 namespace {
 
 
@@ -88,8 +90,17 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     }
     ItemHandle handle = origin.MakeState();
     handle.ref.StepTo(ItemIsHairpin);
-    // The wedge stands at the height its start item is placed at.
-    const int raise = ItemPosition(handle, endPos).y - line_.staveCentreY;
+    // The wedge stands at the height its start item is placed at, moved
+    // clear of the stave and of the notes it runs under (the wedge reaches a
+    // step either side, its dynamics hang above it).
+    const int v = metrics_.UnitY();
+    int raise = ItemPosition(handle, endPos).y - line_.staveCentreY;
+    if (v > 0) {
+        const int stored = -raise / v;
+        const STATE& from = startItem != nullptr && startTime >= 0 ? startCursor : endCursor;
+        const int cleared = ClearMarkStep(from, std::max(endTime, from.TimePosition()), stored, 3, 2, false);
+        raise = -cleared * v;
+    }
     start.y += raise;
     endPos.y += raise;
     CPen* oldPen = nullptr;

@@ -93,6 +93,8 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
         p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w)));
     }
     p = ItemPosition(item, p);
+    if (ItemIsDynamic(w) || ItemIsChordWord(w) || ItemIsTempo(w))
+        p = ClearOfNotes(cursor, item, p);
     const bool previousLine = CellBelongsToPreviousLine(cursor);
     const bool screen = IsScreenDrawer();
     const std::uint32_t code = ItemCode(w);
