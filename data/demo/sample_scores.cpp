@@ -464,10 +464,9 @@ std::unique_ptr<Score> SampleChoir()
     for (int v = 0; v < 4; ++v) {
         DemoStrand s(ClefFromCode(v < 3 ? kClefTreble : kClefBass), 0, time);
         const int* n = voices[v];
-        const int low = v == 2 ? -12 : 0;
         int k = 0;
         const auto note = [&](int pitch, int value, int dots = 0, int dynamic = -1) {
-            s.Note({ pitch + low }, value, dots, false, dynamic);
+            s.Note({ pitch }, value, dots, false, dynamic);
             if (v == 0 && k < 19) {
                 const char* w = words[k++];
                 if (w[0] == '-')

@@ -310,6 +310,17 @@ int CScoreDrawer::ClearMarkStep(
     return std::min(stored, limit - reachUp);
 }
 
+namespace {
+
+// A sung part has its words under the stave: its dynamics and hairpins go
+// over it.
+bool WordsBelowStave(const ScoreLayout* score, int stave)
+{
+    return score != nullptr && stave >= 0 && score->Structure().StaveLyricCount(stave, 0) > 0;
+}
+
+} // namespace
+
 DrawPosition CScoreDrawer::ClearOfNotes(const STATE& cursor, const ItemHandle& item, DrawPosition p) const
 {
     const NOTE* w = item.ref.Word();
@@ -330,6 +341,9 @@ DrawPosition CScoreDrawer::ClearOfNotes(const STATE& cursor, const ItemHandle& i
         if (code == 0)
             return p;
         reach(SymbolRectAt(static_cast<unsigned>(code), 0, origin), origin, &up, &down);
+        // The glyph's cell holds a step of room over the letters.
+        up = std::max(0, up - 1);
+        above = WordsBelowStave(metrics_.Score(), item.context.stave);
     } else if (ItemIsChordWord(w)) {
         // Chord names over a stave of notes; a chord-symbol stave sets its own.
         if (item.context.staveType == 'C')

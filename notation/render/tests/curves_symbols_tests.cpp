@@ -1019,3 +1019,32 @@ TEST(StaveNameTests, LaterSystemsTakeTheUsualShortNames)
     for (const auto& [full, shortName] : cases)
         EXPECT_EQ(ShortStaveName(full), shortName) << full;
 }
+
+TEST_F(CurvesTests, RestsOfTwoStrandsOnOneStaveMoveApart)
+{
+    // given: two strands on one stave, a crotchet rest in each at the same
+    // time; and the same rest alone on a stave
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto strand = [&] {
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble).Rest(kCrotchet);
+        a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        return a.Build();
+    };
+    const auto restY = [&](int part) {
+        STATE at(score.get(), part);
+        at.MoveToCell(2, MoveCurrentStrandOnly);
+        view.rec.log->Clear();
+        drawer->SetLineContextAt(0, 0, 200);
+        drawer->DrawItem(at, ItemRef::OfCell(at.Cell()), DrawPosition { 300, 200, 0 });
+        const auto ys = SymbolBlitYs();
+        return ys.empty() ? -1 : ys.front();
+    };
+    UseScore(MakeScore({ strand() }, { 0 }));
+    const int alone = restY(0);
+    ASSERT_GE(alone, 0);
+    UseScore(MakeScore({ strand(), strand() }, { 0, 0 }));
+    // check: the first strand's rest two spaces up, the second's two down
+    EXPECT_EQ(restY(0), alone - 4 * UnitY());
+    EXPECT_EQ(restY(1), alone + 4 * UnitY());
+}
