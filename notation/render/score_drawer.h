@@ -42,6 +42,7 @@
 #include <vector>
 
 class BeamLine;
+class LayoutProbe;
 class C2Vect;
 struct ItemInfo;
 struct MultipletGeometry;
@@ -172,6 +173,10 @@ public:
     DWORD BlitRop() const { return blitRop_; }
     CDC* DC() const { return dc_; }
     void SetClipPainter(ClipPainter painter) { painter_ = std::move(painter); }
+    // The probe that keeps what is drawn as boxes (layout_probe.h); null:
+    // none. Not copied with the drawer.
+    void SetLayoutProbe(LayoutProbe* probe) { probe_ = probe; }
+    LayoutProbe* Probe() const { return probe_; }
 
     // ---- Device context -------------------------------------------------------------
     // Takes the owner view's DC and activates the font on it.
@@ -787,4 +792,5 @@ private:
     int systemLine_ = 0;
     ClipPainter painter_;
     std::int64_t printDate_ = 0;
+    LayoutProbe* probe_ = nullptr;
 };
