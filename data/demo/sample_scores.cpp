@@ -436,7 +436,7 @@ std::unique_ptr<Score> SampleLeadSheet()
     const NOTE Am = ChordWordMake(6, 0, 1, 1, 0, 0, 0, 0, 0);
     const NOTE Dm7 = ChordWordMake(2, 0, 1, 1, 1, 0, 0, 0, 0);
     const std::pair<int, NOTE> names[] = { { 0, C }, { 2, C }, { 3, F }, { 5, G7 }, { 6, Dm7 }, { 8, G7 },
-        { 10, G7 }, { 11, C }, { 14, Am }, { 16, F }, { 17, Dm7 }, { 19, G7 }, { 22, C } };
+        { 10, G7 }, { 11, C }, { 14, Am }, { 16, F }, { 17, Dm7 }, { 19, G7 }, { 21, C } };
     for (const auto& [note, chord] : names)
         AddChordName(*score, 0, note, chord);
     return score;

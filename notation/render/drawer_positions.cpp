@@ -307,7 +307,29 @@ int CScoreDrawer::ClearMarkStep(
         return std::max(stored, limit + reachDown);
     }
     const int limit = std::min(-half, notes.second) - kGap;
-    return std::min(stored, limit - reachUp);
+    const int below = std::min(stored, limit - reachUp);
+    // Between two staves of a system the mark keeps clear of the music of
+    // the stave below as well: where both cannot be a space away it stands
+    // half way between the two.
+    const ScoreLayout* score = metrics_.Score();
+    const int stave = context.context.stave;
+    const int u = metrics_.UnitY();
+    if (score == nullptr || stave < 0 || stave + 1 >= metrics_.StaveCount() || u <= 0)
+        return below;
+    const int next = score->Structure().FirstPartOfStave(stave + 1);
+    STATE other(from);
+    if (next < 0 || !other.SelectStrand(next))
+        return below;
+    const int distance = (metrics_.StaveOffset(stave + 1) + metrics_.StaveDepth(stave + 1) / 2
+                             - metrics_.StaveOffset(stave) - metrics_.StaveDepth(stave) / 2)
+        / u;
+    const ItemHandle nextContext = other.MakeState();
+    const int nextLines = StaveLineCountOf(nextContext.context.staveType);
+    const int nextHalf = nextLines > 0 ? nextLines - 1 : 1;
+    const int nextTop = std::max(nextHalf, NoteStepExtent(other, endTime).first) - distance;
+    if (below - reachDown > nextTop + 1)
+        return below;
+    return std::max(below, (limit + kGap - reachUp + nextTop + reachDown) / 2);
 }
 
 namespace {

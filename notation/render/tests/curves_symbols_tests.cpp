@@ -1043,7 +1043,9 @@ TEST_F(CurvesTests, RestsOfTwoStrandsOnOneStaveMoveApart)
     UseScore(MakeScore({ strand() }, { 0 }));
     const int alone = restY(0);
     ASSERT_GE(alone, 0);
-    UseScore(MakeScore({ strand(), strand() }, { 0, 0 }));
+    std::unique_ptr<Score> two = MakeScore({ strand(), strand() }, { 0, 0 });
+    two->Structure().RecountStaveStrands();
+    UseScore(std::move(two));
     // check: the first strand's rest two spaces up, the second's two down
     EXPECT_EQ(restY(0), alone - 4 * UnitY());
     EXPECT_EQ(restY(1), alone + 4 * UnitY());

@@ -917,3 +917,20 @@ TEST_F(EngravingSampleTests, APianoPieceKeepsItsSignsApart)
         page, lines[4].y + 2 * space, lines[5].y - 2 * space, m.LeftMargin(), m.RightEdge(), {}, space / 2);
     EXPECT_GE(marks.size(), 3u) << "p, its crescendo, f and its diminuendo";
 }
+
+// The stories print with nothing drawn over a note, a rest or a signature of
+// another item and nothing past a stave's end (the layout self-check; the
+// alignment of the staves is checked by the alignment stories).
+TEST_F(EngravingSampleTests, TheStoriesDrawNothingOverTheMusic)
+{
+    for (const char* name : { "PianoPiece", "LeadSheet", "Choir", "StringQuartet" }) {
+        SCOPED_TRACE(name);
+        current = name;
+        CSxwView* view = Open(name);
+        ASSERT_NE(view, nullptr);
+        LayoutCheckOptions options;
+        options.alignment = false;
+        const auto faults = CheckScoreLayout(*view->GetScore(), options);
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+    }
+}
