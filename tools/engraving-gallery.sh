@@ -3,9 +3,14 @@
 #   tools/engraving-gallery.sh [build-dir] [out-dir] [score.sx ...]
 # Without scores it prints the demo score of the build and the sample scores
 # (triplets, grace notes, lyrics, ties across lines, four staves, signature
-# changes, an upbeat, chord names) that sx_make_demo_score writes. Each score goes
-# through `scorix32 /p` (a PDF beside a copy of the score, no printer used)
-# and pdftoppm, at 100 dpi (the whole page) and 300 dpi (the first system).
+# changes, an upbeat, chord names, and the stories: a piano piece, a lead
+# sheet, a choir and a string quartet) that sx_make_demo_score writes. Each
+# score goes through `scorix32 /p` (a PDF beside a copy of the score, no
+# printer used) and pdftoppm, at 100 dpi (the whole page) and 300 dpi (the
+# first system). With PAGE_CHECK set to the engraving checker (a script that
+# takes one 150-dpi page and exits 0 when it finds no fault), every page is
+# also rasterised at 150 dpi and checked; the gallery then fails when a page
+# does (python3-numpy and python3-pil run the shared checker).
 set -eu
 build=${1:-build/release}
 out=${2:-engraving-gallery}
@@ -43,5 +48,14 @@ for score in "$@"; do
     pdftoppm -r 100 -png "$out/$name.pdf" "$out/$name-page"
     pdftoppm -r 300 -png -f 1 -l 1 -x 0 -y 0 -W 2480 -H 1200 "$out/$name.pdf" "$out/$name-detail"
     echo "$out/$name: $(ls "$out" | grep -c "^$name-page") page(s)"
+    if [ -n "${PAGE_CHECK:-}" ]; then
+        pdftoppm -r 150 -png "$out/$name.pdf" "$out/$name-check"
+        for page in "$out/$name"-check*.png; do
+            if ! "$PAGE_CHECK" "$page" --text >"${page%.png}.txt" 2>&1; then
+                echo "engraving-gallery: $page: $(tail -n 1 "${page%.png}.txt")" >&2
+                status=1
+            fi
+        done
+    fi
 done
 exit $status

@@ -57,9 +57,10 @@ struct DemoNote {
 // the syllable's length so that neighbouring syllables never touch.
 inline constexpr int kLetterTenths = 8;
 // Dynamics stand under the stave: their height counts in quarter spaces
-// above the stave's middle line (the glyph hangs above its point), low
-// enough to stand clear of the stems that reach below the stave.
-inline constexpr int kDynamicHeight = -26;
+// above the stave's middle line (the glyph hangs above its point), just
+// under the stave; the drawer moves them further down where stems reach
+// lower.
+inline constexpr int kDynamicHeight = -12;
 
 // Writes a strand as the import writes one: start of part with its context,
 // the clef, the time signature, then timed cells (each cell's step is the

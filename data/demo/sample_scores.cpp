@@ -151,11 +151,11 @@ std::unique_ptr<Score> SampleTiesAcrossLines()
     return BuildMusic(music, {});
 }
 
-// The cursor on the n-th note (0 the first) of strand 0.
-STATE SampleNthNote(Score& score, int n)
+// The cursor on the n-th note (0 the first) of a strand.
+STATE SampleNthNote(Score& score, int n, int strand = 0)
 {
-    STATE c(&score, 0);
-    c.MoveToStart(0);
+    STATE c(&score, strand);
+    c.MoveToStart(strand);
     int k = -1;
     for (int guard = 0; guard < 4 * score.StrandAt(0).Count() && !c.AtEndOfPart(); ++guard) {
         if (c.HasPitchedNote() && ++k == n)
@@ -166,6 +166,43 @@ STATE SampleNthNote(Score& score, int n)
             break;
     }
     return c;
+}
+
+// A hairpin (shape 0 opening, 1 closing) from the n-th to the m-th note of
+// a strand, as the dynamics commands place one: under the stave, level with
+// the middle of a dynamic (whose glyph hangs above its point).
+void AddHairpin(Score& score, int strand, int from, int to, int shape)
+{
+    ItemInfo info;
+    InfoSetHighHalf(&info, kDynamicHeight + 3);
+    const STATE a = SampleNthNote(score, from, strand);
+    const STATE b = SampleNthNote(score, to, strand);
+    score.StrandAt(strand).CellAt(a.CellIndex()).AppendItem(ITM { ItemMakeHairpin(shape, 0), info });
+    score.StrandAt(strand).CellAt(b.CellIndex()).AppendItem(ITM { ItemMakeHairpin(shape, 1), info });
+}
+
+// A chord name over the n-th note of a strand, at the height the chord-name
+// command writes (the caret's step: the note's own), so the drawer must lift
+// it over the stave.
+void AddChordName(Score& score, int strand, int n, NOTE chord)
+{
+    chord.w = field::dot.Set(chord.w, 3u);
+    ItemInfo info;
+    PlacedInfoMake(&info, 0, 0);
+    const STATE at = SampleNthNote(score, n, strand);
+    score.StrandAt(strand).CellAt(at.CellIndex()).AppendItem(ITM { chord, info });
+}
+
+// A metronome mark at the first note of a strand, at the middle line where
+// a tempo command leaves it: the drawer lifts it over the stave.
+void AddTempo(Score& score, int strand, int beatValue, int perMinute)
+{
+    ItemInfo info;
+    PlacedInfoMake(&info, 0, 0);
+    info.w2 = infofield::tempoTyp.Set(info.w2, static_cast<std::uint32_t>(beatValue));
+    info.w2 = infofield::permin.Set(info.w2, static_cast<std::uint32_t>(perMinute));
+    const STATE at = SampleNthNote(score, 0, strand);
+    score.StrandAt(strand).CellAt(at.CellIndex()).AppendItem(ITM { NOTE(kTempoChange), info });
 }
 
 // Phrase marks and hairpins that run on from one line to the next, as the
@@ -193,13 +230,7 @@ std::unique_ptr<Score> SamplePhrasesAcrossLines()
     }
     int shape = 0;
     for (const auto& [from, to] : { std::pair { 4, 11 }, std::pair { 16, 27 }, std::pair { 32, 43 } }) {
-        // Level with the middle of a dynamic (whose glyph hangs above its point).
-        ItemInfo info;
-        InfoSetHighHalf(&info, kDynamicHeight + 3);
-        const STATE a = SampleNthNote(*score, from);
-        const STATE b = SampleNthNote(*score, to);
-        score->StrandAt(0).CellAt(a.CellIndex()).AppendItem(ITM { ItemMakeHairpin(shape, 0), info });
-        score->StrandAt(0).CellAt(b.CellIndex()).AppendItem(ITM { ItemMakeHairpin(shape, 1), info });
+        AddHairpin(*score, 0, from, to, shape);
         shape = 1 - shape;
     }
     return score;
@@ -318,6 +349,203 @@ std::unique_ptr<Score> SampleChordNames()
     return BuildMusic(music, {});
 }
 
+
+// Semitones from middle C of the notes the stories below need beyond the
+// shared names.
+constexpr int Cs5 = 13;
+constexpr int Ds5 = 15;
+constexpr int Gs4 = 8;
+constexpr int A5 = 21;
+constexpr int Bb3 = -2;
+constexpr int Eb4 = 3;
+constexpr int Ab4 = 8;
+
+// A piano piece on a grand stave: brace, bass clef, chords with seconds and
+// accidentals side by side, semibreves, dynamics and hairpins between the
+// staves, a metronome mark over them.
+std::unique_ptr<Score> SamplePianoPiece()
+{
+    ImportedMusic music = SampleMusic("Piano piece", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    constexpr int pp = 1;
+    constexpr int p = 2;
+    constexpr int f = 5;
+    DemoStrand rh(ClefFromCode(kClefTreble), 0, time);
+    rh.Note({ E5 }, kCrotchetValue, 0, false, p).Note({ C5 }, kQuaverValue).Note({ D5 }, kQuaverValue)
+        .Note({ E5 }, kCrotchetValue).Note({ F5 }, kCrotchetValue).Bar();
+    rh.Note({ G5 }, kMinimValue).Note({ E5, G5 }, kCrotchetValue).Note({ D5, F5 }, kCrotchetValue).Bar();
+    rh.Note({ Fs4, Gs4, B4 }, kMinimValue).Note({ A4, C5 }, kMinimValue).Bar();
+    rh.Note({ G4, B4, D5 }, 1).Bar();
+    rh.Note({ E5 }, kCrotchetValue, 0, false, f).Note({ D5 }, kCrotchetValue).Note({ C5 }, kCrotchetValue)
+        .Note({ B4 }, kCrotchetValue).Bar();
+    rh.Note({ A4 }, kMinimValue).Note({ A4, B4 }, kMinimValue).Bar();
+    rh.Note({ Cs5, Ds5 }, kCrotchetValue).Note({ E5 }, kCrotchetValue).Note({ A5 }, kMinimValue).Bar();
+    rh.Note({ E4, G4, C5 }, 1, 0, false, pp).Bar();
+    DemoStrand lh(ClefFromCode(kClefBass), 0, time);
+    lh.Note({ C3 }, kMinimValue).Note({ G2 }, kMinimValue).Bar();
+    lh.Note({ C3, E3, G3 }, 1).Bar();
+    lh.Note({ D3, A3 }, kMinimValue).Note({ F3, A3 }, kMinimValue).Bar();
+    lh.Note({ G2, D3, G3 }, 1).Bar();
+    lh.Note({ C3 }, kCrotchetValue).Note({ E3 }, kCrotchetValue).Note({ G3 }, kCrotchetValue)
+        .Note({ E3 }, kCrotchetValue).Bar();
+    lh.Note({ F3 }, kMinimValue).Note({ F2, F3 }, kMinimValue).Bar();
+    lh.Note({ A2, A3 }, kMinimValue).Note({ G2, G3 }, kMinimValue).Bar();
+    lh.Note({ C2, C3 }, 1).Bar();
+    music.strands.push_back(rh.End());
+    music.strands.push_back(lh.End());
+    music.staveNames = { "Piano", "" };
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    if (score == nullptr)
+        return nullptr;
+    AddHairpin(*score, 0, 1, 4, 0);
+    AddHairpin(*score, 0, 12, 15, 1);
+    AddTempo(*score, 0, kCrotchetValue, 100);
+    return score;
+}
+
+// A lead sheet: a melody with chord names over it and words under it.
+std::unique_ptr<Score> SampleLeadSheet()
+{
+    ImportedMusic music = SampleMusic("Lead sheet", 4, 4);
+    DemoStrand s(ClefFromCode(kClefTreble), 0, SampleTime(4, 4));
+    s.Note({ C5 }, kCrotchetValue).Sing("Sum").Note({ E5 }, kCrotchetValue).Sing("mer", true)
+        .Note({ G5 }, kMinimValue).Sing("eve").Bar();
+    s.Note({ A4 }, kCrotchetValue, 1).Sing("by").Note({ B4 }, kQuaverValue).Sing("the")
+        .Note({ C5 }, kMinimValue).Sing("shore,").Bar();
+    s.Note({ D5 }, kCrotchetValue).Sing("waves").Note({ C5 }, kCrotchetValue).Sing("are")
+        .Note({ B4 }, kCrotchetValue).Sing("roll").Note({ A4 }, kCrotchetValue).Sing("ing", true).Bar();
+    s.Note({ G4 }, 1).Sing("in.").Bar();
+    s.Note({ E5 }, kCrotchetValue).Sing("Sing").Note({ F5 }, kQuaverValue).Sing("a")
+        .Note({ E5 }, kQuaverValue).Sing("song").Note({ D5 }, kMinimValue).Sing("now").Bar();
+    s.Note({ C5 }, kCrotchetValue).Sing("while").Note({ Bb4 }, kCrotchetValue).Sing("the")
+        .Note({ A4 }, kMinimValue).Sing("light").Bar();
+    s.Note({ G4 }, kCrotchetValue).Sing("is").Note({ A4 }, kCrotchetValue).Sing("fad", false)
+        .Note({ B4 }, kCrotchetValue).Sing("ing", true).Rest(kCrotchetValue).Bar();
+    s.Note({ C5 }, 1).Sing("home.").Bar();
+    const std::vector<std::string> syllables = s.Syllables();
+    music.strands.push_back(s.End());
+    music.staveNames = { "Voice" };
+    std::unique_ptr<Score> score = BuildMusic(music, { syllables });
+    if (score == nullptr)
+        return nullptr;
+    // root 1 C .. 7 B; third 1 minor; fifth 1 perfect; sixth/seventh 1 the seventh
+    const NOTE C = ChordWordMake(1, 0, 0, 1, 0, 0, 0, 0, 0);
+    const NOTE F = ChordWordMake(4, 0, 0, 1, 0, 0, 0, 0, 0);
+    const NOTE G7 = ChordWordMake(5, 0, 0, 1, 1, 0, 0, 0, 0);
+    const NOTE Am = ChordWordMake(6, 0, 1, 1, 0, 0, 0, 0, 0);
+    const NOTE Dm7 = ChordWordMake(2, 0, 1, 1, 1, 0, 0, 0, 0);
+    const std::pair<int, NOTE> names[] = { { 0, C }, { 2, C }, { 3, F }, { 5, G7 }, { 6, Dm7 }, { 8, G7 },
+        { 10, G7 }, { 11, C }, { 14, Am }, { 16, F }, { 17, Dm7 }, { 19, G7 }, { 21, C } };
+    for (const auto& [note, chord] : names)
+        AddChordName(*score, 0, note, chord);
+    return score;
+}
+
+// A choir in four staves, soprano, alto, tenor and bass under one bracket,
+// words under the soprano, dynamics under every voice.
+std::unique_ptr<Score> SampleChoir()
+{
+    ImportedMusic music = SampleMusic("Choir", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    constexpr int mf = 4;
+    constexpr int p = 2;
+    const int voices[4][9] = {
+        { E5, E5, F5, G5, G5, F5, E5, D5, C5 },
+        { C5, C5, C5, B4, C5, A4, G4, G4, G4 },
+        { G4, G4, A4, D4, E4, C4, C4, B3, E4 },
+        { C3, C3, F3, G3, C3, F3, G2, G2, C3 },
+    };
+    // The words, a syllable to each soprano note (none on the long note; a
+    // leading '-' joins a syllable to the one before).
+    const char* words[19] = { "Praise", "the", "Lord", "who", "reigns", "a", "-bove", "all", "things,", "", "sing",
+        "to", "him", "and", "bless", "his", "ho", "-ly", "name." };
+    std::vector<std::string> syllables;
+    for (int v = 0; v < 4; ++v) {
+        DemoStrand s(ClefFromCode(v < 3 ? kClefTreble : kClefBass), 0, time);
+        const int* n = voices[v];
+        int k = 0;
+        const auto note = [&](int pitch, int value, int dots = 0, int dynamic = -1) {
+            s.Note({ pitch }, value, dots, false, dynamic);
+            if (v == 0 && k < 19) {
+                const char* w = words[k++];
+                if (w[0] == '-')
+                    s.Sing(w + 1, true);
+                else if (w[0] != '\0')
+                    s.Sing(w);
+            }
+        };
+        note(n[0], kCrotchetValue, 0, mf);
+        note(n[1], kCrotchetValue);
+        note(n[2], kCrotchetValue);
+        note(n[3], kCrotchetValue);
+        s.Bar();
+        note(n[4], kMinimValue);
+        note(n[5], kMinimValue);
+        s.Bar();
+        note(n[6], kCrotchetValue, 1);
+        note(n[7], kQuaverValue);
+        note(n[8], kMinimValue);
+        s.Bar();
+        note(n[8], 1);
+        s.Bar();
+        note(n[3], kCrotchetValue, 0, p);
+        note(n[2], kCrotchetValue);
+        note(n[1], kCrotchetValue);
+        note(n[0], kCrotchetValue);
+        s.Bar();
+        note(n[5], kMinimValue);
+        note(n[4], kMinimValue);
+        s.Bar();
+        note(n[7], kMinimValue);
+        note(n[6], kMinimValue);
+        s.Bar();
+        note(n[8], 1);
+        s.Bar();
+        if (v == 0)
+            syllables = s.Syllables();
+        music.strands.push_back(s.End());
+        music.staveFlags.push_back(v == 3 ? kStaveBracket : (kStaveJoinsNext | kStaveBracket | kStaveGroupContinues));
+    }
+    music.staveNames = { "Soprano", "Alto", "Tenor", "Bass" };
+    return BuildMusic(music, { syllables });
+}
+
+// A string quartet: two violins, viola in the alto clef and cello, with
+// a change to 3/8 and back, dynamics and hairpins in every part.
+std::unique_ptr<Score> SampleStringQuartet()
+{
+    ImportedMusic music = SampleMusic("String quartet", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    constexpr int p = 2;
+    constexpr int f = 5;
+    const int clefs[4] = { kClefTreble, kClefTreble, kClefAlto, kClefBass };
+    const int base[4] = { 0, -5, -12, -24 };
+    for (int v = 0; v < 4; ++v) {
+        DemoStrand s(ClefFromCode(clefs[v]), 0, time);
+        const int b = base[v];
+        s.Note({ b + G4 }, kCrotchetValue, 0, false, p).Note({ b + A4 }, kCrotchetValue).Note({ b + B4 }, kCrotchetValue)
+            .Note({ b + C5 }, kCrotchetValue).Bar();
+        s.Note({ b + D5 }, 1).Bar();
+        s.Time(3, 8);
+        s.Note({ b + E5 }, kQuaverValue).Note({ b + D5 }, kQuaverValue).Note({ b + C5 }, kQuaverValue).Bar();
+        s.Note({ b + B4 }, kCrotchetValue, 1).Bar();
+        s.Time(4, 4);
+        s.Note({ b + C5 }, kMinimValue, 0, false, f).Rest(kCrotchetValue).Note({ b + Eb4 + 12 }, kCrotchetValue).Bar();
+        s.Note({ b + Ab4 }, kMinimValue).Note({ b + G4 }, kMinimValue).Bar();
+        s.Note({ b + C5 }, 1).Bar();
+        music.strands.push_back(s.End());
+        music.staveFlags.push_back(v == 3 ? kStaveBracket : (kStaveJoinsNext | kStaveBracket | kStaveGroupContinues));
+    }
+    music.staveNames = { "Violin I", "Violin II", "Viola", "Violoncello" };
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    if (score == nullptr)
+        return nullptr;
+    for (int v = 0; v < 4; ++v)
+        AddHairpin(*score, v, 0, 3, 0);
+    return score;
+}
+
 const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>>>& Samples()
 {
     static const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>>> samples {
@@ -331,6 +559,10 @@ const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>
         { "Upbeat", SampleUpbeat },
         { "HighNotes", SampleHighNotes },
         { "ChordNames", SampleChordNames },
+        { "PianoPiece", SamplePianoPiece },
+        { "LeadSheet", SampleLeadSheet },
+        { "Choir", SampleChoir },
+        { "StringQuartet", SampleStringQuartet },
     };
     return samples;
 }

@@ -4,8 +4,11 @@
 
 #include "notation/cursor/hairpin_words.h"
 #include "notation/cursor/state.h"
+#include "notation/document/score.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -88,8 +91,20 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     }
     ItemHandle handle = origin.MakeState();
     handle.ref.StepTo(ItemIsHairpin);
-    // The wedge stands at the height its start item is placed at.
-    const int raise = ItemPosition(handle, endPos).y - line_.staveCentreY;
+    // The wedge stands at the height its start item is placed at, moved
+    // clear of the stave and of the notes it runs under (the wedge reaches a
+    // step either side, its dynamics hang above it).
+    const int v = metrics_.UnitY();
+    int raise = ItemPosition(handle, endPos).y - line_.staveCentreY;
+    if (v > 0) {
+        const int stored = -raise / v;
+        const STATE& from = startItem != nullptr && startTime >= 0 ? startCursor : endCursor;
+        const ScoreLayout* score = metrics_.Score();
+        const int stave = handle.context.stave;
+        const bool words = score != nullptr && stave >= 0 && score->Structure().StaveLyricCount(stave, 0) > 0;
+        const int cleared = ClearMarkStep(from, std::max(endTime, from.TimePosition()), stored, 3, 2, words);
+        raise = -cleared * v;
+    }
     start.y += raise;
     endPos.y += raise;
     CPen* oldPen = nullptr;
@@ -110,6 +125,18 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     const int shape = ShapeOf(sw);
     // Only this line's part of the hairpin is drawn: a start on an earlier line draws no start dynamic.
     const unsigned shownStart = startTime < 0 ? 0u : startSym;
+    // A dynamic of its own in the start cell: the wedge opens after it.
+    if (shownStart == 0 && startTime >= 0) {
+        for (const CPT* node = startCursor.Cell(); node != nullptr; node = node->next) {
+            const int code = ItemIsDynamic(&node->item.word) ? SymbolGlyph(&node->item.word) : 0;
+            if (code == 0)
+                continue;
+            const CPoint at = JustifiedPosition(start);
+            const CRect r = SymbolRectAt(static_cast<unsigned>(code), 0, at);
+            start.offset += std::max(0, r.right - at.x) + u / 3;
+            break;
+        }
+    }
     if (shape < 2) {
         DrawSingleHairpin(start, endPos, shape == 0, shownStart, endSym);
     } else {

@@ -5,6 +5,7 @@
 
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
+#include "notation/document/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/display_rules.h"
 #include "notation/model/item_fields.h"
@@ -116,6 +117,19 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
         p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w)));
     }
     p = ItemPosition(item, p);
+    if (ItemIsDynamic(w) || ItemIsChordWord(w) || ItemIsTempo(w))
+        p = ClearOfNotes(cursor, item, p);
+    if (ItemIsRest(w) && !ItemIsGhostRest(w) && RestVertical(w) == 0) {
+        // Two strands on one stave: the first strand's rests stand two spaces
+        // higher, the others' two spaces lower, so that neither is drawn over
+        // the other's music (a rest moved by hand stays where it was put).
+        const ScoreLayout* score = metrics_.Score();
+        const int stave = item.context.stave;
+        if (score != nullptr && stave >= 0 && score->Structure().StaveStrandCount(stave) > 1) {
+            const bool upper = score->Structure().FirstPartOfStave(stave) == item.context.strand;
+            p.y += (upper ? -4 : 4) * metrics_.UnitY();
+        }
+    }
     const bool previousLine = CellBelongsToPreviousLine(cursor);
     const bool screen = IsScreenDrawer();
     const std::uint32_t code = ItemCode(w);

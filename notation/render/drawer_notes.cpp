@@ -13,6 +13,7 @@
 #include "notation/model/item_tests.h"
 #include "platform/gdi/cdc.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -174,8 +175,11 @@ int CScoreDrawer::DrawStemAndFlags(const ItemHandle& item, DrawPosition p)
     if (w == nullptr || !ItemIsNote(w))
         return 0;
     const bool hasStem = ItemHasStem(w) != 0;
-    // Notes without a stem (semibreves and longer) keep tremolo strokes in tLen.
-    const int strokes = hasStem ? 0 : ItemInfoTLen(item.ref.Info());
+    // The tremolo strokes are the note's reiteration count (sty4, what the
+    // tremolo commands write). tLen is the stem length the stem pass writes
+    // on every note, a semibreve included: read as strokes it hung a ladder
+    // of seven strokes under every semibreve and breve.
+    const int strokes = TremoloStrokes(item);
     if (!hasStem && strokes == 0)
         return 0;
     const NoteContext note = StemContext(item);
@@ -196,9 +200,18 @@ int CScoreDrawer::DrawTremoloStemParts(const ItemHandle& item, DrawPosition p)
     // The group draws the stems of its notes; a grouped note without a stem
     // draws its tremolo strokes here.
     const NOTE* w = item.ref.Word();
-    if (w == nullptr || ItemHasStem(w))
+    if (w == nullptr || !ItemIsNote(w))
         return 0;
-    return DrawStemAndFlags(item, p);
+    if (!ItemHasStem(w))
+        return DrawStemAndFlags(item, p);
+    const int strokes = TremoloStrokes(item);
+    return strokes > 0 ? DrawTremolo(strokes, StemContext(item), p) : 0;
+}
+
+int CScoreDrawer::TremoloStrokes(const ItemHandle& item)
+{
+    const ItemInfo* info = item.ref.Info();
+    return info != nullptr ? std::clamp(ItemInfoSty4(info), 0, 4) : 0;
 }
 
 int CScoreDrawer::DrawStem(const NoteContext& note, DrawPosition p)

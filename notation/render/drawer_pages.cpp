@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 namespace {
 constexpr std::uint32_t kMaskPage = 0x80000000u;
@@ -140,9 +141,11 @@ int CScoreDrawer::DrawSystems(int firstLine, int lastLine)
         const int bottom = y + metrics_.ScoreDepth() + below;
         if (bottom < clip.top)
             continue;
+        systemLine_ = n;
         if (probe_ != nullptr)
             probe_->SetLine(n);
         DrawSystemStaves(0, metrics_.StaveCount() - 1, y, LastLineWidth(n));
+        systemLine_ = 0;
         if (IsScreenDrawer() && (options_.delineation & 2u) != 0)
             DrawGuide(bottom, 2);
     }
@@ -198,8 +201,12 @@ int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
     if (score == nullptr || dc_ == nullptr)
         return 0;
     const ScoreStructure& structure = score->Structure();
-    const std::string name = structure.StaveName(stave);
-    if (name.empty() || IsBlank(name))
+    const std::string full = structure.StaveName(stave);
+    if (full.empty() || IsBlank(full))
+        return 0;
+    // Full names in the first system, short ones (or none) in the later ones.
+    const std::string name = systemLine_ <= 0 ? full : ShortStaveName(full);
+    if (name.empty())
         return 0;
     int middle = (top + bottom) / 2;
     if ((structure.StaveFlags(stave) & kStaveBrace) != 0) {
@@ -214,25 +221,101 @@ int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
             / 2;
     }
     LOGFONT lf = metrics_.StaveNameLogFont();
-    CFont font;
-    if (!font.CreateFontIndirect(&lf))
-        return 0;
-    if (FontIsSystem()) {
+    if (FontIsSystem())
         lf.lfHeight = lf.lfHeight * 6 / 5;
-        font.DeleteObject();
+    // The name ends left of the brace or bracket before the stave start and
+    // keeps to the page: a name wider than the margin wraps at its blanks,
+    // then takes a smaller font, and is never drawn across the clef.
+    const int x = metrics_.UnitX();
+    const int right = metrics_.LeftMargin() - x / 3 - (x + x / 3);
+    const int room = right - x / 2;
+    if (room < x)
+        return 0;
+    int drawn = 0;
+    for (int attempt = 0; attempt < 4 && drawn == 0; ++attempt) {
+        CFont font;
         if (!font.CreateFontIndirect(&lf))
             return 0;
+        CFont* oldFont = dc_->SelectObject(&font);
+        const UINT oldAlign = dc_->SetTextAlign(TA_LEFT | TA_TOP);
+        const bool last = attempt == 3;
+        UINT format = DT_RIGHT | DT_NOPREFIX;
+        CRect r(right - room, 0, right, 0);
+        dc_->DrawText(name, &r, format | DT_SINGLELINE | DT_CALCRECT);
+        if (r.Width() > room) {
+            // Two or three lines of the name when its words allow.
+            format |= DT_WORDBREAK;
+            r = CRect(right - room, 0, right, 0);
+            dc_->DrawText(name, &r, format | DT_CALCRECT);
+            const int depth = std::max(metrics_.StaveDepth(stave), 4 * metrics_.UnitY());
+            if ((r.Width() > room || r.Height() > depth * 3 / 2) && last) {
+                format = DT_RIGHT | DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS;
+                r = CRect(right - room, 0, right, 0);
+                dc_->DrawText(name, &r, format | DT_CALCRECT);
+            } else if (r.Width() > room || r.Height() > depth * 3 / 2) {
+                r = CRect();
+            }
+        }
+        if (!r.IsRectEmpty() || last) {
+            const int height = r.Height();
+            const CRect box(right - std::min(r.Width(), room), middle - (height + 1) / 2, right,
+                middle - (height + 1) / 2 + height);
+            CRect at = box;
+            dc_->DrawText(name, &at, format);
+            drawn = 1;
+        }
+        dc_->SetTextAlign(oldAlign);
+        dc_->SelectObject(oldFont);
+        lf.lfHeight = lf.lfHeight * 4 / 5;
     }
-    CFont* oldFont = dc_->SelectObject(&font);
-    const UINT oldAlign = dc_->SetTextAlign(TA_LEFT | TA_TOP);
-    CRect r(metrics_.NameColumnX(), 0, metrics_.LeftMargin(), 0);
-    dc_->DrawText(name, &r, DT_LEFT | DT_NOPREFIX | DT_CALCRECT);
-    const int height = r.Height();
-    r.OffsetRect(0, middle - (height + 1) / 2 - r.top);
-    dc_->DrawText(name, &r, DT_LEFT | DT_NOPREFIX);
-    dc_->SetTextAlign(oldAlign);
-    dc_->SelectObject(oldFont);
-    return 1;
+    return drawn;
+}
+
+std::string ShortStaveName(const std::string& name)
+{
+    // Later systems name a stave by the usual abbreviation of its
+    // instrument or voice (the last word that is one), keeping a number
+    // after it ("Violin 2" -> "Vln. 2"); another name of five letters or
+    // fewer stays as it is, a longer one gives none.
+    static const std::pair<const char*, const char*> kShort[] = {
+        { "piano", "Pno." }, { "pianoforte", "Pno." }, { "violin", "Vln." }, { "viola", "Vla." },
+        { "violoncello", "Vc." }, { "cello", "Vc." }, { "contrabass", "Cb." }, { "bass", "B." },
+        { "soprano", "S." }, { "alto", "A." }, { "tenor", "T." }, { "baritone", "Bar." }, { "flute", "Fl." },
+        { "oboe", "Ob." }, { "clarinet", "Cl." }, { "bassoon", "Bsn." }, { "horn", "Hn." },
+        { "trumpet", "Tpt." }, { "trombone", "Tbn." }, { "tuba", "Tba." }, { "guitar", "Gtr." },
+        { "organ", "Org." }, { "harp", "Hp." }, { "voice", "V." }, { "melody", "Mel." },
+        { "drums", "Dr." }, { "strings", "Str." }, { "saxophone", "Sax." }, { "recorder", "Rec." },
+        { "harpsichord", "Hpd." }, { "accordion", "Acc." }, { "chords", "Ch." },
+    };
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : name + " ") {
+        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (words.empty())
+        return std::string();
+    for (std::size_t i = words.size(); i-- > 0;) {
+        std::string lower;
+        for (const char c : words[i])
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        while (!lower.empty() && (lower.back() == '.' || lower.back() == ','))
+            lower.pop_back();
+        for (const auto& [full, abbreviation] : kShort) {
+            if (lower != full)
+                continue;
+            std::string result = abbreviation;
+            for (std::size_t k = i + 1; k < words.size(); ++k)
+                result += " " + words[k];
+            return result;
+        }
+    }
+    return name.size() <= 5 ? name : std::string();
 }
 
 int CScoreDrawer::DrawSystemStartLine(int x, int systemTop)

@@ -10,7 +10,10 @@
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
+
+#include <algorithm>
 
 
 ::Score* CScoreDrawer::DrawnScore() const
@@ -235,4 +238,151 @@ CRect CScoreDrawer::SymbolRectAt(unsigned code, unsigned set, POINT at) const
     if (musicFont_ == nullptr)
         return CRect(0, 0, 0, 0);
     return musicFont_->mfSymbolRect(code, set, at, metrics_.UnitX(), metrics_.UnitY());
+}
+
+std::pair<int, int> CScoreDrawer::NoteStepExtent(const STATE& from, int endTime) const
+{
+    constexpr int kNone = 1 << 20;
+    int top = -kNone;
+    int bottom = kNone;
+    STATE c(from);
+    const int startTime = from.TimePosition();
+    // Bounded: a mark spans a line at most, and a line holds far fewer cells.
+    for (int guard = 0; guard < 1024 && c.TimePosition() <= endTime; ++guard) {
+        ItemHandle handle = c.MakeState();
+        bool timed = false;
+        for (CPT* node = c.Cell(); node != nullptr; node = node->next) {
+            const NOTE* w = &node->item.word;
+            const bool note = ItemIsNote(w) || ItemIsGrace(w);
+            if (!note && !ItemIsVisibleRest(w))
+                continue;
+            timed = true;
+            handle.ref = ItemRef(node);
+            const int s = handle.StaveStep();
+            // Heads reach a step either side, rest signs two.
+            int hi = s + (note ? 1 : 2);
+            int lo = s - (note ? 1 : 2);
+            if (note && ItemHasStem(w)) {
+                // Beams and flags lie a step beyond the stored stem tip.
+                const int length = ItemInfoTLen(&node->item.info) + 1;
+                if (handle.ref.StemUp() == 1)
+                    hi = std::max(hi, s + length);
+                else
+                    lo = std::min(lo, s - length);
+            }
+            top = std::max(top, hi);
+            bottom = std::min(bottom, lo);
+        }
+        // A mark of one time covers the cells up to its first note or rest.
+        if (timed && endTime == startTime)
+            break;
+        if (c.AtEndOfPart())
+            break;
+        const int index = c.CellIndex();
+        c.StepForward(MoveCurrentStrandOnly);
+        if (c.CellIndex() == index)
+            break;
+    }
+    if (top == -kNone)
+        return { 1, -1 };
+    return { top, bottom };
+}
+
+int CScoreDrawer::ClearMarkStep(
+    const STATE& from, int endTime, int stored, int reachUp, int reachDown, bool above) const
+{
+    const ItemHandle context = from.MakeState();
+    const int lines = StaveLineCountOf(context.context.staveType);
+    const int half = lines > 0 ? lines - 1 : 1;
+    // A stored place wholly above the top line keeps the mark above.
+    if (stored - reachDown > half)
+        above = true;
+    // ... and one wholly below the bottom line below (a chord name so moved).
+    else if (stored + reachUp < -half)
+        above = false;
+    const std::pair<int, int> notes = NoteStepExtent(from, endTime);
+    constexpr int kGap = 2; // a space between the mark and the stave or notes
+    if (above) {
+        const int limit = std::max(half, notes.first) + kGap;
+        return std::max(stored, limit + reachDown);
+    }
+    const int limit = std::min(-half, notes.second) - kGap;
+    const int below = std::min(stored, limit - reachUp);
+    // Between two staves of a system the mark keeps clear of the music of
+    // the stave below as well: where both cannot be a space away it stands
+    // half way between the two.
+    const ScoreLayout* score = metrics_.Score();
+    const int stave = context.context.stave;
+    const int u = metrics_.UnitY();
+    if (score == nullptr || stave < 0 || stave + 1 >= metrics_.StaveCount() || u <= 0)
+        return below;
+    const int next = score->Structure().FirstPartOfStave(stave + 1);
+    STATE other(from);
+    if (next < 0 || !other.SelectStrand(next))
+        return below;
+    const int distance = (metrics_.StaveOffset(stave + 1) + metrics_.StaveDepth(stave + 1) / 2
+                             - metrics_.StaveOffset(stave) - metrics_.StaveDepth(stave) / 2)
+        / u;
+    const ItemHandle nextContext = other.MakeState();
+    const int nextLines = StaveLineCountOf(nextContext.context.staveType);
+    const int nextHalf = nextLines > 0 ? nextLines - 1 : 1;
+    const int nextTop = std::max(nextHalf, NoteStepExtent(other, endTime).first) - distance;
+    if (below - reachDown > nextTop + 1)
+        return below;
+    return std::max(below, (limit + kGap - reachUp + nextTop + reachDown) / 2);
+}
+
+namespace {
+
+// A sung part has its words under the stave: its dynamics and hairpins go
+// over it.
+bool WordsBelowStave(const ScoreLayout* score, int stave)
+{
+    return score != nullptr && stave >= 0 && score->Structure().StaveLyricCount(stave, 0) > 0;
+}
+
+} // namespace
+
+DrawPosition CScoreDrawer::ClearOfNotes(const STATE& cursor, const ItemHandle& item, DrawPosition p) const
+{
+    const NOTE* w = item.ref.Word();
+    const int u = metrics_.UnitY();
+    if (w == nullptr || u <= 0)
+        return p;
+    const int stored = (line_.staveCentreY - p.y) / u;
+    auto reach = [&](const CRect& r, POINT at, int* up, int* down) {
+        *up = std::max(0, (at.y - r.top + u - 1) / u);
+        *down = std::max(0, (r.bottom - at.y + u - 1) / u);
+    };
+    int up = 0;
+    int down = 0;
+    bool above = false;
+    const POINT origin { 0, 0 };
+    if (ItemIsDynamic(w)) {
+        const int code = SymbolGlyph(w);
+        if (code == 0)
+            return p;
+        reach(SymbolRectAt(static_cast<unsigned>(code), 0, origin), origin, &up, &down);
+        // The glyph's cell holds a step of room over the letters.
+        up = std::max(0, up - 1);
+        above = WordsBelowStave(metrics_.Score(), item.context.stave);
+    } else if (ItemIsChordWord(w)) {
+        // Chord names over a stave of notes; a chord-symbol stave sets its own.
+        if (item.context.staveType == 'C')
+            return p;
+        const unsigned set = ItemInfoOf(w) != nullptr && infofield::sStyle1.Get(ItemInfoOf(w)->w2) != 0 ? 2u : 0u;
+        const POINT at { 0, SymbolSize(123, set).cy / 2 };
+        reach(SymbolRectAt(123, set, at), origin, &up, &down);
+        above = true;
+    } else if (ItemIsTempo(w)) {
+        // The beat note's stem and the figures stand over the anchor.
+        up = 8;
+        down = 1;
+        above = true;
+    } else {
+        return p;
+    }
+    const int step = ClearMarkStep(cursor, cursor.TimePosition(), stored, up, down, above);
+    p.y = line_.staveCentreY - step * u;
+    return p;
 }

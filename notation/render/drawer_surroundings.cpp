@@ -188,7 +188,17 @@ void CScoreDrawer::DrawSlantedLineAt(DrawPosition from, DrawPosition to, int cou
         return;
     const CPoint a = JustifiedPosition(from);
     const CPoint b = JustifiedPosition(to);
-    DrawThickSlantedLine(*dc_, a.x, a.y, b.x, b.y, count, placement);
+    if (count < 2 || a.y == b.y) {
+        DrawThickSlantedLine(*dc_, a.x, a.y, b.x, b.y, count, placement);
+        return;
+    }
+    // A sloped band is one filled shape (pen and brush of the same colour
+    // entry): drawn as parallel one-pixel lines it printed as stripes with
+    // hairline gaps in every PDF viewer, wherever the slope met the pixels.
+    const int e = placement == 8 ? -count : (placement == 4 ? -count / 2 : 0);
+    const POINT band[4] = { { a.x, a.y + e }, { b.x, b.y + e }, { b.x, b.y + e + count - 1 },
+        { a.x, a.y + e + count - 1 } };
+    dc_->Polygon(band, 4);
 }
 
 void CScoreDrawer::DrawHorizontalRun(DrawPosition from, int length, int count, int placement)

@@ -81,6 +81,11 @@ enum DrawMode : std::uint32_t { kDrawNormal = 0, kDrawHighlight = 1, kDrawErase 
 // Draw flag bit 2: the update rectangle of BeginDraw is in device units.
 inline constexpr std::uint32_t kDrawDeviceRect = 4;
 
+// The short name of a stave for the systems after the first: the usual
+// abbreviation of its instrument or voice, the name itself when it is short,
+// else empty.
+std::string ShortStaveName(const std::string& name);
+
 class CScoreDrawer {
 public:
     // Paints the page parts that meet the DrawArea rectangle; its result is
@@ -400,6 +405,18 @@ public:
     DrawPosition ItemPosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition CellItemPosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition ItemVerticalPosition(const ItemHandle& item, DrawPosition p) const;
+    // The stave steps (up positive, from the middle line) that the notes and
+    // rests of one strand cover, heads and stems, from the cursor's cell to
+    // the last cell starting at endTime; {1, -1} without any.
+    std::pair<int, int> NoteStepExtent(const STATE& from, int endTime) const;
+    // The step of a mark's anchor clear of the stave and of the notes from
+    // `from` to endTime: below the stave unless its stored step puts it
+    // wholly above (or `above` asks for it there); a stored step further out
+    // is kept. reachUp / reachDown: the mark's extent around its anchor.
+    int ClearMarkStep(const STATE& from, int endTime, int stored, int reachUp, int reachDown, bool above) const;
+    // A dynamic, a chord name over a stave of notes or a tempo mark moved
+    // clear of the stave and the notes of its cell (p at its stored height).
+    DrawPosition ClearOfNotes(const STATE& cursor, const ItemHandle& item, DrawPosition p) const;
     DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition StepPosition(DrawPosition p, int step) const;
     DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;
@@ -487,6 +504,8 @@ public:
     int DrawNoteHead(const ItemHandle& item, DrawPosition p);
     int DrawStemParts(const ItemHandle& item, DrawPosition p);
     int DrawTremoloStemParts(const ItemHandle& item, DrawPosition p);
+    // The tremolo strokes through a note's stem (0-4), its reiteration count.
+    static int TremoloStrokes(const ItemHandle& item);
     // The context of a note's stem (tLen, direction, beams, head shape, sty1).
     NoteContext StemContext(const ItemHandle& item) const;
     int DrawStem(const NoteContext& note, DrawPosition p);
@@ -769,6 +788,8 @@ private:
     CBrush* savedBrush_ = nullptr;
     COLORREF savedTextColour_ = 0;
     LineContext line_;
+    // The score line whose staves DrawSystemStaves draws (names: full on 0).
+    int systemLine_ = 0;
     ClipPainter painter_;
     std::int64_t printDate_ = 0;
     LayoutProbe* probe_ = nullptr;

@@ -7,7 +7,9 @@
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/byte_buffer.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/device_metrics.h"
 #include "notation/cursor/multiplet_geometry.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 using namespace rendertest;
@@ -145,33 +148,50 @@ TEST_F(CurvesTests, HairpinsBetweenTheirItems)
     // do
     ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
     // check: two wedges whose wide ends meet half way (48 positions, tenths
-    // of a note width, from the start)
+    // of a note width, from the start), under the stave: a hairpin stored at
+    // the middle line is moved below the bottom line and the notes' stems,
+    // a space clear of them with room for its dynamics
     const int start = 400 - drawer->Metrics().PositionsToX(48);
     const int middle = start + drawer->Metrics().PositionsToX(48) / 2;
     std::set<Segment> lines;
     for (const Segment& s : Segments(All()))
         lines.insert(s);
+    ASSERT_FALSE(lines.empty());
+    const int y = lines.begin()->y1;
+    EXPECT_GE(y - 200, (4 + 2 + 3) * UnitY()) << "below the stave and a space clear of it";
     EXPECT_EQ(lines,
-        (std::set<Segment> { { start, 200, middle, 200 - UnitY() }, { start, 200, middle, 200 + UnitY() },
-            { middle, 200 - UnitY(), 400, 200 }, { middle, 200 + UnitY(), 400, 200 } }));
+        (std::set<Segment> { { start, y, middle, y - UnitY() }, { start, y, middle, y + UnitY() },
+            { middle, y - UnitY(), 400, y }, { middle, y + UnitY(), 400, y } }));
 
-    // a plain crescendo is one opening wedge
+    // a plain crescendo is one opening wedge, at the same cleared height
     UseScore(build(0));
     ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
     lines.clear();
     for (const Segment& s : Segments(All()))
         lines.insert(s);
-    EXPECT_EQ(lines,
-        (std::set<Segment> { { start, 200, 400, 200 - UnitY() }, { start, 200, 400, 200 + UnitY() } }));
-
-    // a hairpin placed lower (height -8: four stave steps down) is drawn there
-    UseScore(build(0, -8));
-    ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
-    lines.clear();
-    for (const Segment& s : Segments(All()))
-        lines.insert(s);
-    const int y = 200 + 4 * UnitY();
     EXPECT_EQ(lines, (std::set<Segment> { { start, y, 400, y - UnitY() }, { start, y, 400, y + UnitY() } }));
+
+    // the stored height holds where it already stands clear: far below the
+    // stave, or above it; just under the stave it is cleared like the
+    // middle line
+    const struct {
+        int height;
+        int expectedY;
+    } cases[] = {
+        { -8, y },
+        { -30, 200 + 15 * UnitY() },
+        { 24, 200 - 12 * UnitY() },
+    };
+    for (const auto& c : cases) {
+        UseScore(build(0, c.height));
+        ASSERT_TRUE(drawer->DrawHairpinAtEnd(At(2), At(5), end));
+        lines.clear();
+        for (const Segment& s : Segments(All()))
+            lines.insert(s);
+        const int at = c.expectedY;
+        EXPECT_EQ(lines, (std::set<Segment> { { start, at, 400, at - UnitY() }, { start, at, 400, at + UnitY() } }))
+            << "height " << c.height;
+    }
 
     // the caret's redraw follows the music-window option
     view.rec.log->Clear();
@@ -479,10 +499,27 @@ std::unique_ptr<Score> Beamed(std::vector<int> values)
     return MakeScore({ a.Build() }, { 0 });
 }
 
-// Slanted segments (beams), not the upright stems.
-std::vector<Segment> BeamSegments(const std::vector<std::string>& calls)
+// The two long edges of every filled band (a sloped beam is one polygon:
+// "Polygon(x,y x,y x,y x,y)").
+std::vector<Segment> BandEdges(const std::vector<std::string>& calls)
 {
     std::vector<Segment> out;
+    for (const std::string& c : calls) {
+        POINT p[4] {};
+        if (std::sscanf(c.c_str(), "Polygon(%d,%d %d,%d %d,%d %d,%d)", &p[0].x, &p[0].y, &p[1].x, &p[1].y, &p[2].x,
+                &p[2].y, &p[3].x, &p[3].y)
+            != 8)
+            continue;
+        out.push_back(Segment { p[0].x, p[0].y, p[1].x, p[1].y });
+        out.push_back(Segment { p[3].x, p[3].y, p[2].x, p[2].y });
+    }
+    return out;
+}
+
+// Slanted segments and bands (beams), not the upright stems.
+std::vector<Segment> BeamSegments(const std::vector<std::string>& calls)
+{
+    std::vector<Segment> out = BandEdges(calls);
     for (const Segment& s : Segments(calls))
         if (s.x1 != s.x2)
             out.push_back(s);
@@ -534,7 +571,9 @@ TEST_F(CurvesTests, InnerStemsMeetTheBeam)
         STATE first = At(2);
         STATE last = At(5);
         ASSERT_EQ(drawer->DrawBeamGroup(first, last, DrawPosition { 0, 200, 0 }), 1);
-        const std::vector<Segment> lines = Segments(All());
+        std::vector<Segment> lines = Segments(All());
+        for (const Segment& edge : BandEdges(All()))
+            lines.push_back(edge);
         std::vector<Segment> beams;
         std::vector<Segment> stems;
         for (const Segment& g : lines)
@@ -869,3 +908,145 @@ TEST(PrintImageTests, RenderPageImageHasTheLayoutDrawersPageSize)
 }
 
 } // namespace
+
+// ---- Stems, tremolo strokes and long notes ---------------------------------------------------
+
+TEST_F(CurvesTests, LongNotesHaveNoStemAndStrokesOnlyFromTheirTremoloCount)
+{
+    // The stem pass writes a stem length (tLen) on every note, a semibreve
+    // too: read as tremolo strokes it hung a ladder of seven strokes under
+    // each one. Strokes are the reiteration count (sty4) alone.
+    const struct {
+        int typ;
+        int stemLength;
+        int tremolo;
+        bool stem;
+        int strokes;
+    } cases[] = {
+        { 1, 7, 0, false, 0 }, // a semibreve as the stem pass leaves it
+        { 0, 8, 0, false, 0 }, // a breve
+        { 1, 7, 2, false, 2 }, // a semibreve with two tremolo strokes
+        { 3, 7, 0, true, 0 }, // a crotchet: its stem, no strokes
+        { 3, 7, 3, true, 3 }, // a crotchet with three strokes through its stem
+    };
+    ItemHandleContext context;
+    context.staveType = '5';
+    for (const auto& c : cases) {
+        CPT note(ITM { NoteWord(5, c.typ), ItemInfo {} });
+        ItemInfoInit(&note.item.info, 0, 1, c.stemLength, 0);
+        ItemInfoSetSty4(&note.item.info, c.tremolo);
+        view.rec.log->Clear();
+        drawer->DrawStemParts(ItemHandle(ItemRef(&note), context), DrawPosition { 300, 300, 0 });
+        const auto segments = Segments(All());
+        const auto vertical
+            = std::count_if(segments.begin(), segments.end(), [](const Segment& s) { return s.Vertical(); });
+        // A stroke is one filled band, or adjacent one-pixel lines where it
+        // is that thin: count the runs of line starts one pixel apart.
+        std::vector<int> starts;
+        for (const Segment& s : segments)
+            if (!s.Vertical()) // level when the unit is too small to slant
+                starts.push_back(s.y1);
+        std::sort(starts.begin(), starts.end());
+        int strokes = static_cast<int>(Calls("Polygon(").size());
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            strokes += (i == 0 || starts[i] - starts[i - 1] > 1) ? 1 : 0;
+        EXPECT_EQ(vertical > 0, c.stem) << "typ " << c.typ;
+        EXPECT_EQ(strokes, c.strokes) << "typ " << c.typ << " tremolo " << c.tremolo;
+        EXPECT_TRUE(Calls("StretchBlt(").empty() && Calls("BitBlt(").empty()) << "no flag on typ " << c.typ;
+    }
+}
+
+TEST_F(CurvesTests, ASlopedBandIsOneFilledShape)
+{
+    // given: a beam four pixels thick rising over 100 pixels
+    drawer->DrawSlantedLineAt(DrawPosition { 100, 200, 0 }, DrawPosition { 200, 180, 0 }, 4, 0);
+    // check: one polygon with the band's four corners, no stripes of lines
+    const auto polygons = Calls("Polygon(");
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_NE(polygons[0].find("100,200"), std::string::npos) << polygons[0];
+    EXPECT_NE(polygons[0].find("200,180"), std::string::npos) << polygons[0];
+    EXPECT_NE(polygons[0].find("200,183"), std::string::npos) << polygons[0];
+    EXPECT_NE(polygons[0].find("100,203"), std::string::npos) << polygons[0];
+    EXPECT_TRUE(Calls("LineTo(").empty());
+    // a level band and a one-pixel line stay lines
+    view.rec.log->Clear();
+    drawer->DrawSlantedLineAt(DrawPosition { 100, 200, 0 }, DrawPosition { 200, 200, 0 }, 4, 0);
+    drawer->DrawSlantedLineAt(DrawPosition { 100, 200, 0 }, DrawPosition { 200, 180, 0 }, 1, 0);
+    EXPECT_TRUE(Calls("Polygon(").empty());
+    EXPECT_EQ(Calls("LineTo(").size(), 5u);
+}
+
+TEST_F(CurvesTests, MarksStandClearOfTheStaveAndTheNotes)
+{
+    // given: C4 (below the stave, stem up), G4, D4, C4 in the treble clef
+    UseScore(CurvesTwoBars());
+    const STATE at = At(2);
+    // (stored step, reach up, reach down, above) -> where the anchor goes
+    const struct {
+        int stored;
+        bool above;
+        int expected;
+    } cases[] = {
+        { 0, false, -7 - 2 - 3 }, // on the middle line: under the low C's head (step -6), a space clear
+        { -20, false, -20 }, // far below already: kept
+        { 0, true, 4 + 2 + 1 }, // a chord name or tempo: over the top line
+        { 12, false, 12 }, // a dynamic placed over the stave stays there
+        { -3, true, 4 + 2 + 1 }, // a chord name just under the top line goes over it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drawer->ClearMarkStep(at, at.TimePosition(), c.stored, 3, 1, c.above), c.expected)
+            << "stored " << c.stored << (c.above ? " above" : " below");
+    // a hairpin over the whole bar clears its lowest note too
+    STATE last = At(5);
+    EXPECT_LE(drawer->ClearMarkStep(at, last.TimePosition(), 0, 3, 2, false), -7 - 2 - 3);
+}
+
+TEST(StaveNameTests, LaterSystemsTakeTheUsualShortNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Violin I", "Vln. I" },
+        { "Violin 2", "Vln. 2" },
+        { "Viola", "Vla." },
+        { "Violoncello", "Vc." },
+        { "Soprano", "S." },
+        { "Alto", "A." },
+        { "Honky tonk Piano", "Pno." },
+        { "Acoustic Guitar", "Gtr." },
+        { "Solo", "Solo" },
+        { "Whistling kettle", "" },
+        { "   ", "" },
+    };
+    for (const auto& [full, shortName] : cases)
+        EXPECT_EQ(ShortStaveName(full), shortName) << full;
+}
+
+TEST_F(CurvesTests, RestsOfTwoStrandsOnOneStaveMoveApart)
+{
+    // given: two strands on one stave, a crotchet rest in each at the same
+    // time; and the same rest alone on a stave
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto strand = [&] {
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble).Rest(kCrotchet);
+        a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        return a.Build();
+    };
+    const auto restY = [&](int part) {
+        STATE at(score.get(), part);
+        at.MoveToCell(2, MoveCurrentStrandOnly);
+        view.rec.log->Clear();
+        drawer->SetLineContextAt(0, 0, 200);
+        drawer->DrawItem(at, ItemRef::OfCell(at.Cell()), DrawPosition { 300, 200, 0 });
+        const auto ys = SymbolBlitYs();
+        return ys.empty() ? -1 : ys.front();
+    };
+    UseScore(MakeScore({ strand() }, { 0 }));
+    const int alone = restY(0);
+    ASSERT_GE(alone, 0);
+    std::unique_ptr<Score> two = MakeScore({ strand(), strand() }, { 0, 0 });
+    two->Structure().RecountStaveStrands();
+    UseScore(std::move(two));
+    // check: the first strand's rest two spaces up, the second's two down
+    EXPECT_EQ(restY(0), alone - 4 * UnitY());
+    EXPECT_EQ(restY(1), alone + 4 * UnitY());
+}

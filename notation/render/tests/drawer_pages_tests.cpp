@@ -277,3 +277,26 @@ TEST_F(PageDrawingTests, ErasedRangeGetsItsStavesBack)
 }
 
 } // namespace
+
+TEST_F(PageDrawingTests, NamesEndBeforeTheStaveStart)
+{
+    // given: names short and far too long for the margin
+    score->Structure().AssignStavesAndParts(ScoreStructure(2));
+    score->Structure().SetStaveName(0, "Flute");
+    score->Structure().SetStaveName(1, "Honky tonk Piano with a very long name indeed for the margin");
+    Bind();
+    const PageMetrics& m = drawer->Metrics();
+    drawer->DrawSystemStaves(0, 1, m.LineY(0, 0), 0);
+    // check: every name is drawn, right-aligned, ending left of the staves
+    const auto names = Calls("DrawText(");
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& call : names) {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        ASSERT_EQ(std::sscanf(call.c_str(), "DrawText(%d,%d,%d,%d,", &left, &top, &right, &bottom), 4) << call;
+        EXPECT_LT(right, m.LeftMargin()) << call;
+        EXPECT_GE(left, 0) << call;
+    }
+}

@@ -19,6 +19,9 @@
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/note.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/pitch.h"
+#include "notation/model/value_pair.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
@@ -176,7 +179,9 @@ TEST_F(EngravingSampleTests, EverySamplePrintsStavesThatFillTheColumn)
         int minSystems;
     };
     for (const Expect e : { Expect { "Triplets", 1, 2 }, Expect { "GraceNotes", 1, 1 }, Expect { "Lyrics", 1, 2 },
-             Expect { "TiesAcrossLines", 1, 2 }, Expect { "FourStaves", 4, 1 }, Expect { "SignatureChanges", 2, 2 } }) {
+             Expect { "TiesAcrossLines", 1, 2 }, Expect { "FourStaves", 4, 1 }, Expect { "SignatureChanges", 2, 2 },
+             Expect { "PianoPiece", 2, 2 }, Expect { "LeadSheet", 1, 2 }, Expect { "Choir", 4, 2 },
+             Expect { "StringQuartet", 4, 2 } }) {
         SCOPED_TRACE(e.name);
         current = e.name;
         CSxwView* view = Open(e.name);
@@ -871,4 +876,61 @@ TEST_F(EngravingSampleTests, LongChordNamesStandApart)
         runs += static_cast<int>(band.size());
     }
     EXPECT_EQ(runs, names) << "every name on its own, none running into the next";
+}
+
+// The piano piece's chords with seconds: the accidentals of a chord stand
+// in columns (no two signs of notes less than a seventh apart share one),
+// the long notes print without a stroke under them, and the dynamics and
+// hairpins stand between the two staves, clear of both.
+TEST_F(EngravingSampleTests, APianoPieceKeepsItsSignsApart)
+{
+    current = "PianoPiece";
+    CSxwView* view = Open("PianoPiece");
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    int chords = 0;
+    for (const LNK& cell : score->StrandAt(0)) {
+        std::vector<std::pair<int, int>> signs; // stave step, column
+        for (const CPT* node = &cell; node != nullptr; node = node->next)
+            if (ItemIsNote(&node->item.word) && ItemInfoDrAc(&node->item.info) != 0)
+                signs.emplace_back(ItemStaveStep(&node->item.word, ClefFromCode(kClefTreble), ValuePair {}),
+                    ItemInfoDrAc(&node->item.info));
+        if (signs.size() < 2)
+            continue;
+        ++chords;
+        for (std::size_t i = 0; i < signs.size(); ++i)
+            for (std::size_t j = i + 1; j < signs.size(); ++j)
+                if (std::abs(signs[i].first - signs[j].first) < 6)
+                    EXPECT_NE(signs[i].second, signs[j].second)
+                        << "steps " << signs[i].first << " and " << signs[j].first << " share column " << signs[i].second;
+    }
+    EXPECT_GE(chords, 2) << "two chords with two accidentals each";
+
+    const QImage page = Printed(view);
+    const PageMetrics& m = Metrics(view);
+    const int space = m.StaveLineGap();
+    const std::vector<SampleLine> lines = SampleStaveLines(page);
+    ASSERT_GE(lines.size(), 10u);
+    // Between the treble's lowest stems and the bass's highest, the
+    // dynamics and hairpins of the first system.
+    const auto marks = SampleColumnRuns(
+        page, lines[4].y + 2 * space, lines[5].y - 2 * space, m.LeftMargin(), m.RightEdge(), {}, space / 2);
+    EXPECT_GE(marks.size(), 3u) << "p, its crescendo, f and its diminuendo";
+}
+
+// The stories print with nothing drawn over a note, a rest or a signature of
+// another item and nothing past a stave's end (the layout self-check; the
+// alignment of the staves is checked by the alignment stories).
+TEST_F(EngravingSampleTests, TheStoriesDrawNothingOverTheMusic)
+{
+    for (const char* name : { "PianoPiece", "LeadSheet", "Choir", "StringQuartet" }) {
+        SCOPED_TRACE(name);
+        current = name;
+        CSxwView* view = Open(name);
+        ASSERT_NE(view, nullptr);
+        LayoutCheckOptions options;
+        options.alignment = false;
+        const auto faults = CheckScoreLayout(*view->GetScore(), options);
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+    }
 }
