@@ -157,8 +157,27 @@ int main(int argc, char** argv)
             notes += NoteCellsOf(*collector.scores[i]);
             const std::string name = file.stem().string() + (i == 0 ? std::string() : "-" + std::to_string(i + 1)) + ".pdf";
             const int printed = PrintScore(*collector.scores[i], (output / name).string());
+            const PrinterPageLayout* layout = PrinterLayoutOf(collector.scores[i].get());
+            if (printed > 0 && (layout == nullptr || !layout->PrintsMusic())) {
+                std::fprintf(stderr, "%s: printed no music\n", file.filename().string().c_str());
+                ok = false;
+            }
             ok = ok && printed > 0;
             pages += std::max(0, printed);
+            if (std::getenv("SX_DIAG")) {
+                Score& sc = *collector.scores[i];
+                std::fprintf(stderr, "DIAG parts=%d lines=%d lastline=%d\n", sc.PartCount(), sc.LineCount(), sc.LastLineIndex());
+                if (auto* pl = sc.PageLayout()) {
+                    const PageFigures f = pl->Figures();
+                    std::fprintf(stderr, "DIAG page %dx%d scoreDepth=%d staveMargin=%d\n", f.pageWidth, f.pageDepth, f.scoreDepth, pl->StaveRoom().StaveMargin());
+                    for (int l = 0; l < sc.LineCount(); ++l) std::fprintf(stderr, "DIAG line %d page %d\n", l, pl->PageOfLine(l));
+                }
+                for (int s = 0; s < sc.PartCount() && s < Score::kStrandCount; ++s) {
+                    int cells = 0, bars = 0, breaks = 0;
+                    for (const LNK& cell : sc.StrandAt(s)) { ++cells; if (CellHasBarline(&cell)) ++bars; }
+                    std::fprintf(stderr, "DIAG strand %d cells=%d bars=%d\n", s, cells, bars);
+                }
+            }
         }
         const auto t2 = std::chrono::steady_clock::now();
         if (!ok)
