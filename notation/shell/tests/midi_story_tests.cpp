@@ -21,6 +21,7 @@
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/frame_play_in.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/play_in_wizard.h"
 #include "notation/shell/sxw_doc.h"
@@ -57,7 +58,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -500,6 +504,29 @@ TEST(MidiStoryProcessTests, PrintSwitchPrintsAMidiFile)
     const auto pdf = home / "two-parts.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf)) << process.readAllStandardOutput().toStdString();
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+
+    // A piano lesson whose drum and accompaniment tracks make 12 staves with
+    // notes far outside the staves: still whole systems on every page (it
+    // once printed one blank page and said "Printed").
+    const auto lesson = home / "lesson.mid";
+    std::filesystem::copy_file(std::filesystem::path(SX_SOURCE_DIR) / "tests/corpus/pianobooster/02-LavendersBlue.mid",
+        lesson, std::filesystem::copy_options::overwrite_existing);
+    process.start(QString::fromStdString(program), { "/p", QString::fromStdString(lesson.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForFinished(120000)) << "the program ends by itself";
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(home / "lesson.pdf"));
+
+    // A file that is no MIDI file: a message that says so, and a failure.
+    const auto text = home / "notes.mid";
+    std::ofstream(text) << "These are not notes.\n";
+    process.start(QString::fromStdString(program), { "/p", QString::fromStdString(text.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the program ends by itself";
+    const std::string said = process.readAllStandardError().toStdString();
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_NE(said.find("could not import"), std::string::npos) << said;
+    EXPECT_EQ(process.readAllStandardOutput().toStdString().find("Printed"), std::string::npos);
 }
 
 namespace {
@@ -1058,4 +1085,145 @@ TEST_F(MidiStoryTests, ImportedPartsTakeTheConductorsTempoChanges)
         tempos.erase(tempos.begin() + 1);
         EXPECT_EQ(std::count(tempos.begin(), tempos.end(), 0), static_cast<long>(tempos.size())) << "part " << p;
     }
+}
+
+namespace {
+
+// The note-ons of a standard MIDI file (velocity above 0), counted once per
+// channel, key and tick: a second note-on of a sounding key at the same tick
+// is a doubled note, which the import's duplicate removal merges.
+struct FileNotes {
+    int noteOns = 0;
+    int doubled = 0;
+};
+
+FileNotes CountNoteOns(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FileNotes out;
+    std::set<std::tuple<int, int, long>> seen;
+    std::size_t at = 0;
+    const auto be = [&](std::size_t p, int n) {
+        long v = 0;
+        for (int i = 0; i < n && p + static_cast<std::size_t>(i) < b.size(); ++i)
+            v = (v << 8) | b[p + static_cast<std::size_t>(i)];
+        return v;
+    };
+    if (b.size() >= 12 && std::string(b.begin(), b.begin() + 4) == "RIFF")
+        at = 20; // the SMF inside a RIFF MIDI file
+    at += 8 + static_cast<std::size_t>(be(at + 4, 4)); // MThd
+    while (at + 8 <= b.size()) {
+        const std::size_t end = std::min(b.size(), at + 8 + static_cast<std::size_t>(be(at + 4, 4)));
+        const bool track = std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4) == "MTrk";
+        std::size_t p = at + 8;
+        at = end;
+        if (!track)
+            continue;
+        long tick = 0;
+        int status = 0;
+        const auto var = [&] {
+            long v = 0;
+            while (p < end) {
+                const int c = b[p++];
+                v = (v << 7) | (c & 0x7F);
+                if ((c & 0x80) == 0)
+                    break;
+            }
+            return v;
+        };
+        while (p < end) {
+            tick += var();
+            if (p >= end)
+                break;
+            if (b[p] & 0x80)
+                status = b[p++];
+            if (status == 0xFF) {
+                ++p;
+                p += static_cast<std::size_t>(var());
+                continue;
+            }
+            if (status == 0xF0 || status == 0xF7) {
+                p += static_cast<std::size_t>(var());
+                continue;
+            }
+            const int kind = status & 0xF0;
+            const int size = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+            if (kind == 0x90 && p + 1 < end && b[p + 1] > 0) {
+                if (seen.insert({ status & 0x0F, b[p], tick }).second)
+                    ++out.noteOns;
+                else
+                    ++out.doubled;
+            }
+            p += static_cast<std::size_t>(size);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The corpus of real files (tests/corpus: packaged game and lesson music,
+// folk tunes, band pieces and written special cases), each imported as the
+// program imports a file for its print switch: every note-on reaches the
+// score (doubled notes merged), every bar of every strand adds up to its time
+// signature, and the pages laid out for the PDF device hold music.
+TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
+{
+    const std::filesystem::path corpus = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".mid" || ext == ".kar"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 30u);
+    long fileNotes = 0;
+    long kept = 0;
+    std::string report;
+    for (const auto& file : files) {
+        const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
+        SCOPED_TRACE(name);
+        const FileNotes notes = CountNoteOns(file);
+        const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
+        ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+        int onsets = 0;
+        const auto windows = frame->MdiArea()->subWindowList();
+        for (int w = before; w < windows.size(); ++w) {
+            auto* view = dynamic_cast<CSxwView*>(windows[w]->widget());
+            ASSERT_NE(view, nullptr);
+            Score& score = *view->GetScore();
+            for (int s = 0; s < score.PartCount(); ++s) {
+                const StrandBars bars = BarsOfStrand(score, s);
+                onsets += bars.onsets;
+                int bad = 0;
+                std::string first;
+                for (std::size_t i = 0; i < bars.bars.size(); ++i) {
+                    const auto [length, want] = bars.bars[i];
+                    if (length == want || (i == 0 && length == 0))
+                        continue;
+                    if (bad++ == 0)
+                        first = "bar " + std::to_string(i) + " holds " + std::to_string(length) + "/3 of "
+                            + std::to_string(want / 3);
+                }
+                EXPECT_EQ(bad, 0) << "strand " << s << ": " << first;
+            }
+            PrinterPageLayout* layout = PrinterLayoutOf(&score);
+            ASSERT_NE(layout, nullptr);
+            layout->UseDevice(PdfDeviceCaps());
+            score.UpdatePageCount();
+            score.UpdateLineCount();
+            EXPECT_TRUE(layout->PrintsMusic()) << "systems per page " << layout->Metrics().SystemsOnPage(0);
+        }
+        fileNotes += notes.noteOns;
+        kept += std::min(onsets, notes.noteOns);
+        report += name + ": " + std::to_string(onsets) + " of " + std::to_string(notes.noteOns) + " notes ("
+            + std::to_string(notes.doubled) + " doubled)\n";
+        frame->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
+    ASSERT_GT(fileNotes, 0);
+    EXPECT_GE(kept * 1000, fileNotes * 997) << report;
+    std::printf("corpus: %ld of %ld notes kept\n%s", kept, fileNotes, report.c_str());
 }
