@@ -9,7 +9,9 @@
 //
 // The plug-in defaults to the build's lib/scorix32/plugins/sxmidiin.so beside
 // this program's bin folder. Nothing asks a question: a file that cannot be
-// imported is reported and skipped.
+// imported is reported and skipped; a score whose pages hold no music (no
+// system fits the page) is reported ("printed no music") and counted as
+// failed, and any failure makes the exit status 1.
 #include "fontlib/sxw_font_api.h"
 #include "notation/commands/editing_passes.h"
 #include "notation/document/score.h"
@@ -164,20 +166,6 @@ int main(int argc, char** argv)
             }
             ok = ok && printed > 0;
             pages += std::max(0, printed);
-            if (std::getenv("SX_DIAG")) {
-                Score& sc = *collector.scores[i];
-                std::fprintf(stderr, "DIAG parts=%d lines=%d lastline=%d\n", sc.PartCount(), sc.LineCount(), sc.LastLineIndex());
-                if (auto* pl = sc.PageLayout()) {
-                    const PageFigures f = pl->Figures();
-                    std::fprintf(stderr, "DIAG page %dx%d scoreDepth=%d staveMargin=%d\n", f.pageWidth, f.pageDepth, f.scoreDepth, pl->StaveRoom().StaveMargin());
-                    for (int l = 0; l < sc.LineCount(); ++l) std::fprintf(stderr, "DIAG line %d page %d\n", l, pl->PageOfLine(l));
-                }
-                for (int s = 0; s < sc.PartCount() && s < Score::kStrandCount; ++s) {
-                    int cells = 0, bars = 0, breaks = 0;
-                    for (const LNK& cell : sc.StrandAt(s)) { ++cells; if (CellHasBarline(&cell)) ++bars; }
-                    std::fprintf(stderr, "DIAG strand %d cells=%d bars=%d\n", s, cells, bars);
-                }
-            }
         }
         const auto t2 = std::chrono::steady_clock::now();
         if (!ok)

@@ -46,11 +46,6 @@ TEST_F(TextCodeTests, HeaderCodesExpand)
     // only a score without one shows the program's notice there.
     drawer->SetColourTable(1);
     EXPECT_EQ(drawer->ExpandHeaderCodes("&c", 0), "(c) Me");
-    score->SetTextBlock("", nullptr, kTextBlockCopyright, 0);
-    const std::string own = drawer->ExpandHeaderCodes("&c", 0);
-    EXPECT_FALSE(own.empty());
-    EXPECT_NE(own, "<copyright>");
-    EXPECT_NE(own, "(c) Me");
 }
 
 TEST_F(TextCodeTests, PrintedTitleAndFooterShowPageNumberAndDate)
@@ -90,6 +85,12 @@ TEST_F(TextCodeTests, PrintedTitleAndFooterShowPageNumberAndDate)
 TEST_F(TextCodeTests, PlaceholdersForEmptySources)
 {
     EXPECT_EQ(drawer->ExpandHeaderCodes("&T|&C|&f|&F", 0), "<title>|<copyright>|<filename>|<pathname>");
+    // A printed page of a score without a copyright block shows the
+    // program's own notice.
+    drawer->SetColourTable(1);
+    const std::string own = drawer->ExpandHeaderCodes("&c", 0);
+    EXPECT_FALSE(own.empty());
+    EXPECT_NE(own, "<copyright>");
 }
 
 TEST_F(TextCodeTests, TextsAreAnchoredAndSkippedOutsideTheArea)
