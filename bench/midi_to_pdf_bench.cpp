@@ -9,7 +9,9 @@
 //
 // The plug-in defaults to the build's lib/scorix32/plugins/sxmidiin.so beside
 // this program's bin folder. Nothing asks a question: a file that cannot be
-// imported is reported and skipped.
+// imported is reported and skipped; a score whose pages hold no music (no
+// system fits the page) is reported ("printed no music") and counted as
+// failed, and any failure makes the exit status 1.
 #include "fontlib/sxw_font_api.h"
 #include "notation/commands/editing_passes.h"
 #include "notation/document/score.h"
@@ -157,6 +159,11 @@ int main(int argc, char** argv)
             notes += NoteCellsOf(*collector.scores[i]);
             const std::string name = file.stem().string() + (i == 0 ? std::string() : "-" + std::to_string(i + 1)) + ".pdf";
             const int printed = PrintScore(*collector.scores[i], (output / name).string());
+            const PrinterPageLayout* layout = PrinterLayoutOf(collector.scores[i].get());
+            if (printed > 0 && (layout == nullptr || !layout->PrintsMusic())) {
+                std::fprintf(stderr, "%s: printed no music\n", file.filename().string().c_str());
+                ok = false;
+            }
             ok = ok && printed > 0;
             pages += std::max(0, printed);
         }

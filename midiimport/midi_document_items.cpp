@@ -21,6 +21,11 @@ bool CMidiDocument::GetStartItems()
 bool CMidiDocument::GetGuideStrand()
 {
     DropList();
+    // A song the analysis refused as too long hands out no bar structure
+    // either: its guide strand would be as unbounded as its strands.
+    if ((Error() & SXI_ERROR_TOO_LONG) != 0) {
+        return false;
+    }
     list_ = CItemListBuilder::GuideStrand(song_);
     return list_ != nullptr;
 }

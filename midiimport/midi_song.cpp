@@ -90,18 +90,44 @@ int CMidiSong::StartProgram(int channel) const
     return program;
 }
 
+namespace {
+
+// A karaoke file writes its title as a text "@T..." (the first one the
+// title, later ones the author); the prefix is no part of the title.
+std::string WithoutKaraokePrefix(std::string text)
+{
+    if (text.size() >= 2 && text[0] == '@' && (text[1] == 'T' || text[1] == 't')) {
+        text.erase(0, 2);
+    }
+    return text;
+}
+
+} // namespace
+
 std::string CMidiSong::Title() const
 {
     if (tracks_.size() == 1) {
-        return tracks_[0].TrackNameText();
+        return WithoutKaraokePrefix(tracks_[0].TrackNameText());
     }
     for (const CMidiTrack& t : tracks_) {
         if (t.HasStandardNoteOn()) {
             continue;
         }
-        std::string name = t.TrackNameText();
+        std::string name = WithoutKaraokePrefix(t.TrackNameText());
         if (!name.empty()) {
             return name;
+        }
+    }
+    // A karaoke file without a named conductor track: its first "@T" text.
+    for (const CMidiTrack& t : tracks_) {
+        for (std::size_t i = 0; i < t.Size(); ++i) {
+            const CAnalysisEvent& e = t.At(i);
+            if (e.TextItemType() == 4096) {
+                const std::string text = e.PayloadText();
+                if (text.size() > 2 && text[0] == '@' && text[1] == 'T') {
+                    return WithoutKaraokePrefix(text);
+                }
+            }
         }
     }
     return {};

@@ -189,7 +189,8 @@ bool CMidiTrack::LastKeyBefore(std::int64_t limit, KeySignature* out) const
     for (std::size_t i = 0; i < events_.size(); ++i) {
         const CAnalysisEvent& e = events_[i];
         t += e.Delta();
-        if (e.IsNoteOn() || t > limit) {
+        // Signatures at the first note's tick count whichever comes first.
+        if (t > limit) {
             break;
         }
         KeySignature ks;
@@ -216,7 +217,7 @@ bool CMidiTrack::LastTempoBefore(std::int64_t limit, std::uint32_t* microseconds
     for (std::size_t i = 0; i < events_.size(); ++i) {
         const CAnalysisEvent& e = events_[i];
         t += e.Delta();
-        if (e.IsNoteOn() || t > limit) {
+        if (t > limit) {
             break;
         }
         if (e.IsStandardTempo(microseconds, bpm)) {
@@ -228,10 +229,18 @@ bool CMidiTrack::LastTempoBefore(std::int64_t limit, std::uint32_t* microseconds
 
 bool CMidiTrack::FirstTimeSignature(TimeSignature* out) const
 {
+    // Before the music: up to the first note-on's tick, so that a signature
+    // written at that tick after the note-on still counts.
+    std::int64_t t = 0;
+    std::int64_t firstNote = -1;
     for (std::size_t i = 0; i < events_.size(); ++i) {
         const CAnalysisEvent& e = events_[i];
-        if (e.IsNoteOn()) {
+        t += e.Delta();
+        if (firstNote >= 0 && t > firstNote) {
             break;
+        }
+        if (e.IsNoteOn() && firstNote < 0) {
+            firstNote = t;
         }
         if (e.IsStandardTimeSignature(out)) {
             return true;

@@ -67,6 +67,13 @@ SX_EXPORT SXIMPORTDOC sxImportOpen(MessageTarget* owner, UINT message)
     }
     auto doc = std::make_unique<CMidiDocument>(path.toLocal8Bit().toStdString());
     if (doc->Error() & SXI_ERROR_FATAL_MASK) {
+        // The user chose this file: say why nothing comes of it.
+        RunOnGuiThread([owner, path] {
+            QMessageBox::warning(OwnerWidget(owner), QStringLiteral("Error importing MIDI file"),
+                QStringLiteral("%1 is not a MIDI file that can be imported (it is damaged, too large or "
+                               "of another kind).")
+                    .arg(path));
+        });
         return nullptr;
     }
     return RegisterDocument(std::move(doc));

@@ -440,6 +440,7 @@ TEST(MidiDocumentGrowthTests, MusicOutgrowingItsNotesIsRefused)
         EXPECT_EQ(doc->Error(), SXI_ERROR_TOO_LONG);
         EXPECT_EQ(doc->StrandCount(), 0);
         EXPECT_FALSE(doc->GetFirstStrand());
+        EXPECT_FALSE(doc->GetGuideStrand()) << "no bar structure of the refused music either";
         EXPECT_LE(doc->Song().EventCount(), CMidiSong::kBaseGrowth + 200);
         // A second analysis of the same document gives the same answer.
         EXPECT_EQ(doc->Initialise(), 0);
@@ -469,6 +470,7 @@ TEST(MidiDocumentGrowthTests, ItemListsOutgrowingTheirNotesAreRefused)
     EXPECT_EQ(doc->Initialise(), 0);
     EXPECT_EQ(doc->Error(), SXI_ERROR_TOO_LONG);
     EXPECT_FALSE(doc->GetFirstStrand());
+    EXPECT_FALSE(doc->GetGuideStrand());
     // The same music over 60 bars is imported.
     TrackBytes shorter;
     shorter.TimeSig(0, 255, 0);

@@ -41,6 +41,35 @@ TEST(MidiFileReaderTests, ReadsFormatZeroAndOne)
     EXPECT_EQ(zero.Title(), "Tune"); // a one-track file names itself
 }
 
+// What a file says at its first note's tick holds whatever the order of the
+// events there; a karaoke title loses its "@T".
+TEST(MidiFileReaderTests, StartSignaturesAndTitlesWhateverTheirOrder)
+{
+    // given: a note-on before the 3/8, crotchet = 100 and key of tick 0
+    TrackBytes late;
+    late.On(0, 0, 67).TimeSig(0, 3, 3).Tempo(0, 600000).KeySig(0, 2, 0).Text(0, 3, "Late").Off(48, 0, 67).End();
+    TrackBytes karaoke;
+    karaoke.Text(0, 1, "@KMIDI KARAOKE FILE").Text(0, 1, "@TRow the boat").Text(0, 1, "@TTraditional").End();
+    TrackBytes words;
+    words.Text(0, 3, "@TSong").Note(0, 0, 60, 96).End();
+    // do
+    CMidiSong song;
+    CMidiSong kar;
+    CMidiSong named;
+    ASSERT_TRUE(LoadSong(Smf(0, 96, { late }), song));
+    ASSERT_TRUE(LoadSong(Smf(1, 96, { karaoke, Melody() }), kar));
+    ASSERT_TRUE(LoadSong(Smf(0, 96, { words }), named));
+    // check
+    EXPECT_EQ(song.StartTime().numerator, 3);
+    EXPECT_EQ(song.StartTime().power, 3);
+    std::uint32_t bpm = 0;
+    song.StartTempo(nullptr, &bpm);
+    EXPECT_EQ(bpm, 100u);
+    EXPECT_EQ(song.StartKey().sharps, 2);
+    EXPECT_EQ(kar.Title(), "Row the boat");
+    EXPECT_EQ(named.Title(), "Song");
+}
+
 TEST(MidiFileReaderTests, FindsTheDataChunkOfARiffFileAnywhere)
 {
     for (bool dataFirst : { true, false }) {

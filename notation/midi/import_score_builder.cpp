@@ -173,8 +173,26 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
         return;
     const int margin = layout->StaveRoom().StaveMargin();
     const int excess = std::max(extent.high, -extent.low) - (margin + 4);
-    if (excess > 0)
-        layout->SetStaveRoom(margin + excess);
+    if (excess <= 0)
+        return;
+    // The widening never pushes a system off the page: a system deeper than
+    // the page leaves every page blank. The room kept is the widest at which
+    // one system still fits at the music size the score was fitted to.
+    // (A layout that cannot tell the fitting size is widened in full.)
+    const bool measured = layout->LargestFittingMusicSize() > 0;
+    const auto fits = [&](int room) {
+        layout->SetStaveRoom(room);
+        return !measured || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize;
+    };
+    if (fits(margin + excess))
+        return;
+    int low = 0; // fits (the room the fitting was made with)
+    int high = excess; // does not fit
+    while (high - low > 1) {
+        const int mid = (low + high) / 2;
+        (fits(margin + mid) ? low : high) = mid;
+    }
+    layout->SetStaveRoom(margin + low);
 }
 
 std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)

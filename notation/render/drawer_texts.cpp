@@ -203,8 +203,14 @@ std::string CScoreDrawer::ExpandCode(char code, int number, int y) const
         return "&";
     case 'C':
     case 'c':
-        if (score != nullptr)
-            out = score->CopyrightText(colourTable_ == 1 ? 1 : 0);
+        // The score's own copyright block wherever it has one (an imported
+        // file's notice is printed as the file gave it); a printed page of a
+        // score without one shows the program's notice.
+        if (score != nullptr) {
+            out = score->CopyrightText(0);
+            if (out.empty() && colourTable_ == 1)
+                out = score->CopyrightText(1);
+        }
         return out.empty() ? "<copyright>" : out;
     case 'T':
     case 't':

@@ -38,6 +38,11 @@ std::string ImportTitleOf(const std::string& file)
     return file.empty() ? std::string() : std::filesystem::path(file).stem().string();
 }
 
+std::string NoMusicMessage(const std::string& file)
+{
+    return "SCORIX could not import " + file + ": it holds no music that SCORIX can read.";
+}
+
 } // namespace
 
 FrameImports::FrameImports(CSxwApp& app, CMainFrame& frame)
@@ -149,8 +154,14 @@ bool FrameImports::ImportNow(const std::string& file)
     if (modulePath.empty() || Running() != 0)
         return false;
     CImportModule module(modulePath.c_str(), &frame_);
-    if (!module.IsUsable() || !module.OpenFile(file, false))
+    if (!module.IsUsable())
         return false;
+    if (!module.OpenFile(file, false)) {
+        // Said as for an import on a worker (for the print switch, on the
+        // standard error).
+        SxMessageBox(&frame_, NoMusicMessage(file), kMbOkButton | kMbWarningIcon);
+        return false;
+    }
     cancelAll_ = false;
     title_ = ImportTitleOf(file);
     sourceFile_ = file;
@@ -161,7 +172,10 @@ bool FrameImports::ImportNow(const std::string& file)
     title_.clear();
     sourceFile_.clear();
     atOnce_ = false;
-    return app_.DocTemplate() && app_.DocTemplate()->Views().size() > before;
+    const bool opened = app_.DocTemplate() && app_.DocTemplate()->Views().size() > before;
+    if (!opened)
+        SxMessageBox(&frame_, NoMusicMessage(file), kMbOkButton | kMbWarningIcon);
+    return opened;
 }
 
 bool FrameImports::OpenMidiFile(const std::string& file, bool atOnce)
@@ -227,8 +241,7 @@ void FrameImports::OnImportDone(LPARAM module)
     // A file the user named that gave no score: say so (the module's own
     // dialog says nothing when its analysis finds nothing to import).
     if (nothing && !cancelled && !file.empty())
-        SxMessageBox(&frame_, "SCORIX could not import " + file + ": it holds no music that SCORIX can read.",
-            kMbOkButton | kMbWarningIcon);
+        SxMessageBox(&frame_, NoMusicMessage(file), kMbOkButton | kMbWarningIcon);
 }
 
 void FrameImports::CancelAndWait()

@@ -189,6 +189,14 @@ int PrinterPageLayout::PageCount() const
     return lines <= 0 ? 1 : PageOfLine(lines - 1) + 1;
 }
 
+bool PrinterPageLayout::PrintsMusic() const
+{
+    const int lines = score_->LineCount();
+    if (lines <= 0 || metrics_.SystemsOnPage(0) < 1)
+        return false;
+    return lines <= metrics_.SystemsOnPage(0) || metrics_.SystemsOnPage(1) >= 1;
+}
+
 void PrinterPageLayout::SetPageCount(int pages)
 {
     metrics_.SetPageCount(pages);

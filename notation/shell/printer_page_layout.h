@@ -71,6 +71,10 @@ public:
     CScoreDrawer& Drawer() { return *drawer_; }
     // The number of pages: the page of the last line + 1 (at least 1).
     int PageCount() const;
+    // The printed pages show music: the score has a line, and the plan puts
+    // at least one system on the first page and on each following page it
+    // needs (a system deeper than the page leaves its pages blank).
+    bool PrintsMusic() const;
 
 private:
     // Gives the layout drawer the justification and empty-stave bits of a

@@ -6,6 +6,7 @@
 #include "notation/res/menus.h"
 #include "notation/res/notation_strings.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/score_clipboard.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_doc.h"
@@ -271,6 +272,14 @@ bool CSxwApp::RunShellCommand()
             if (auto* view = dynamic_cast<CSxwView*>(frame_->ActiveScoreView())) {
                 std::string printedTo;
                 printed = view->PrintDirect(&printedTo);
+                // Pages without music are no print: said, and the run fails.
+                const PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+                if (printed && layout != nullptr && !layout->PrintsMusic()) {
+                    std::fprintf(stderr, "scorix32: %s printed no music (%s)\n", commandLine_.FileName().c_str(),
+                        layout->Metrics().LineCount() <= 0 ? "the score has no lines"
+                                                           : "a system is deeper than the page");
+                    printed = false;
+                }
                 if (printed)
                     std::printf("Printed %s to %s\n", commandLine_.FileName().c_str(), printedTo.c_str());
                 std::fflush(stdout);

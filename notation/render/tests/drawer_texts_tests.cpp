@@ -42,10 +42,10 @@ TEST_F(TextCodeTests, HeaderCodesExpand)
     for (const auto& c : cases)
         EXPECT_EQ(drawer->ExpandTextCodes(c.text, 0, page2), c.expanded) << c.text;
 
-    // The printed page shows the program's own notice.
+    // The printed page keeps the score's own notice (an imported file's);
+    // only a score without one shows the program's notice there.
     drawer->SetColourTable(1);
-    EXPECT_NE(drawer->ExpandHeaderCodes("&c", 0), "(c) Me");
-    EXPECT_FALSE(drawer->ExpandHeaderCodes("&c", 0).empty());
+    EXPECT_EQ(drawer->ExpandHeaderCodes("&c", 0), "(c) Me");
 }
 
 TEST_F(TextCodeTests, PrintedTitleAndFooterShowPageNumberAndDate)
@@ -85,6 +85,12 @@ TEST_F(TextCodeTests, PrintedTitleAndFooterShowPageNumberAndDate)
 TEST_F(TextCodeTests, PlaceholdersForEmptySources)
 {
     EXPECT_EQ(drawer->ExpandHeaderCodes("&T|&C|&f|&F", 0), "<title>|<copyright>|<filename>|<pathname>");
+    // A printed page of a score without a copyright block shows the
+    // program's own notice.
+    drawer->SetColourTable(1);
+    const std::string own = drawer->ExpandHeaderCodes("&c", 0);
+    EXPECT_FALSE(own.empty());
+    EXPECT_NE(own, "<copyright>");
 }
 
 TEST_F(TextCodeTests, TextsAreAnchoredAndSkippedOutsideTheArea)

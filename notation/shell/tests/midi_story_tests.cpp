@@ -21,6 +21,7 @@
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/frame_play_in.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/play_in_wizard.h"
 #include "notation/shell/sxw_doc.h"
@@ -33,6 +34,7 @@
 #include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
+#include "ink_lines.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
@@ -48,6 +50,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -57,7 +60,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -97,12 +104,14 @@ struct StrandBars {
     std::vector<std::pair<int, int>> bars; // (length x 3, time signature's length x 3)
     std::vector<int> leadingClefs; // clef codes of the clef cells before the first note
     int onsets = 0;
+    std::map<int, int> onsetsByKey;
 };
 
 StrandBars BarsOfStrand(const Score& score, int strand)
 {
     StrandBars out;
     TIMESIG ts = score.TuneSettings().TimeSig();
+    KEY keySig = score.TuneSettings().Key();
     int sum = 0;
     int first = 0;
     int second = 0;
@@ -121,6 +130,8 @@ StrandBars BarsOfStrand(const Score& score, int strand)
         }
         if (CellHasTimeChange(&cell) != 0)
             ts = CellApplyTimeChange(&cell, ts);
+        if (CellHasKeyChange(&cell) != 0)
+            keySig = CellKeyAfter(&cell, keySig);
         if (CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0) {
             const int d = 3 * CellDuration(&cell);
             sum += first > 0 ? d * second / first : d;
@@ -130,9 +141,11 @@ StrandBars BarsOfStrand(const Score& score, int strand)
                 if (ItemIsNote(w) == 0)
                     continue;
                 anyNote = true;
-                const int key = ItemMidiKeyInKey(w, 0);
-                if (std::find(tiedFrom.begin(), tiedFrom.end(), key) == tiedFrom.end())
+                const int key = ItemMidiKeyInKey(w, keySig);
+                if (std::find(tiedFrom.begin(), tiedFrom.end(), key) == tiedFrom.end()) {
                     ++out.onsets;
+                    ++out.onsetsByKey[key];
+                }
                 if (ItemIsTied(w) != 0)
                     tiedNow.push_back(key);
             }
@@ -287,6 +300,42 @@ TEST_F(MidiStoryTests, FileImportMidiOpensTheFormattedScoreInItsOwnWindow)
     PumpPosted();
     ExpectTwoPartScore();
     EXPECT_TRUE(messages.empty()) << messages.front();
+    // Shown at once, on screen and on the printed page: two staves of five
+    // lines drawn, and a page plan that holds the systems.
+    CSxwView* view = ActiveView();
+    const QImage drawn = GrabView(view);
+    EXPECT_GE(LongHorizontalLines(drawn, drawn.width() / 4).size(), 10u);
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->PrintsMusic());
+    const auto pdf = root / "two-parts-window.pdf";
+    ASSERT_TRUE(view->PrintToPdf(pdf.string()));
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+
+    // Choosing a file that is no MIDI file: the module says why.
+    const auto text = root / "notes.mid";
+    std::ofstream(text) << "These are not notes.\n";
+    QStringList warnings;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* files = NewFileDialog(before)) {
+            files->selectFile(QString::fromStdString(text.string()));
+            static_cast<QDialog*>(files)->accept();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
+                warnings << box->text();
+                box->accept();
+            }
+    });
+    watch.start();
+    item->trigger();
+    ASSERT_TRUE(WaitForImports());
+    watch.stop();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join("|").toStdString();
+    EXPECT_TRUE(warnings[0].contains("is not a MIDI file")) << warnings[0].toStdString();
+    EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(MidiStoryTests, FileOpenOfAMidiFileImportsIt)
@@ -500,6 +549,29 @@ TEST(MidiStoryProcessTests, PrintSwitchPrintsAMidiFile)
     const auto pdf = home / "two-parts.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf)) << process.readAllStandardOutput().toStdString();
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+
+    // A piano lesson whose drum and accompaniment tracks make 12 staves with
+    // notes far outside the staves: still whole systems on every page (it
+    // once printed one blank page and said "Printed").
+    const auto lesson = home / "lesson.mid";
+    std::filesystem::copy_file(std::filesystem::path(SX_SOURCE_DIR) / "tests/corpus/pianobooster/02-LavendersBlue.mid",
+        lesson, std::filesystem::copy_options::overwrite_existing);
+    process.start(QString::fromStdString(program), { "/p", QString::fromStdString(lesson.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForFinished(120000)) << "the program ends by itself";
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(home / "lesson.pdf"));
+
+    // A file that is no MIDI file: a message that says so, and a failure.
+    const auto text = home / "notes.mid";
+    std::ofstream(text) << "These are not notes.\n";
+    process.start(QString::fromStdString(program), { "/p", QString::fromStdString(text.string()) });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the program ends by itself";
+    const std::string said = process.readAllStandardError().toStdString();
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_NE(said.find("could not import"), std::string::npos) << said;
+    EXPECT_EQ(process.readAllStandardOutput().toStdString().find("Printed"), std::string::npos);
 }
 
 namespace {
@@ -1058,4 +1130,209 @@ TEST_F(MidiStoryTests, ImportedPartsTakeTheConductorsTempoChanges)
         tempos.erase(tempos.begin() + 1);
         EXPECT_EQ(std::count(tempos.begin(), tempos.end(), 0), static_cast<long>(tempos.size())) << "part " << p;
     }
+}
+
+namespace {
+
+// The note-ons of a standard MIDI file (velocity above 0), counted once per
+// channel, key and tick: a second note-on of a sounding key at the same tick
+// is a doubled note, which the import's duplicate removal merges.
+struct FileNotes {
+    int noteOns = 0;
+    int doubled = 0;
+    std::map<int, int> byKey;
+};
+
+FileNotes CountNoteOns(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FileNotes out;
+    std::set<std::tuple<int, int, long>> seen;
+    // The note-ons of each track as (tick, key): a track that repeats an
+    // earlier one note for note is a doubled track, which the import's
+    // duplicate-track removal merges.
+    std::set<std::vector<std::pair<long, int>>> tracks;
+    std::size_t at = 0;
+    const auto be = [&](std::size_t p, int n) {
+        long v = 0;
+        for (int i = 0; i < n && p + static_cast<std::size_t>(i) < b.size(); ++i)
+            v = (v << 8) | b[p + static_cast<std::size_t>(i)];
+        return v;
+    };
+    if (b.size() >= 12 && std::string(b.begin(), b.begin() + 4) == "RIFF")
+        at = 20; // the SMF inside a RIFF MIDI file
+    at += 8 + static_cast<std::size_t>(be(at + 4, 4)); // MThd
+    while (at + 8 <= b.size()) {
+        const std::size_t end = std::min(b.size(), at + 8 + static_cast<std::size_t>(be(at + 4, 4)));
+        const bool track = std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4) == "MTrk";
+        std::size_t p = at + 8;
+        at = end;
+        if (!track)
+            continue;
+        long tick = 0;
+        int status = 0;
+        std::vector<std::pair<long, int>> stream;
+        FileNotes mine;
+        const auto var = [&] {
+            long v = 0;
+            while (p < end) {
+                const int c = b[p++];
+                v = (v << 7) | (c & 0x7F);
+                if ((c & 0x80) == 0)
+                    break;
+            }
+            return v;
+        };
+        while (p < end) {
+            tick += var();
+            if (p >= end)
+                break;
+            if (b[p] & 0x80)
+                status = b[p++];
+            if (status == 0xFF) {
+                ++p;
+                p += static_cast<std::size_t>(var());
+                continue;
+            }
+            if (status == 0xF0 || status == 0xF7) {
+                p += static_cast<std::size_t>(var());
+                continue;
+            }
+            const int kind = status & 0xF0;
+            const int size = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+            if (kind == 0x90 && p + 1 < end && b[p + 1] > 0) {
+                stream.emplace_back(tick, b[p]);
+                if (seen.insert({ status & 0x0F, b[p], tick }).second) {
+                    ++mine.noteOns;
+                    ++mine.byKey[b[p]];
+                } else
+                    ++mine.doubled;
+            }
+            p += static_cast<std::size_t>(size);
+        }
+        if (!stream.empty() && !tracks.insert(stream).second) {
+            out.doubled += static_cast<int>(stream.size());
+            continue;
+        }
+        out.noteOns += mine.noteOns;
+        out.doubled += mine.doubled;
+        for (const auto& [key, count] : mine.byKey)
+            out.byKey[key] += count;
+    }
+    return out;
+}
+
+// The cells of bar n of a strand (for a message): n/r/g/e for notes, rests,
+// ghost rests and other timed cells with their stored durations, [ and ] for
+// the multiplet marks.
+std::string DescribeBar(const Score& score, int strand, int n)
+{
+    std::string out;
+    int bar = 0;
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (CellHasBarline(&cell) != 0 && ++bar > n)
+            break;
+        if (bar != n)
+            continue;
+        if (CellMultipletStartItem(&cell) != nullptr)
+            out += "[ ";
+        if (CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0) {
+            const NOTE w = CellMainItemWord(&cell);
+            out += (CellHasGhostRest(&cell) != 0 ? "g" : ItemIsNote(&w) ? "n" : ItemIsRest(&w) ? "r" : "e")
+                + std::to_string(CellDuration(&cell)) + " ";
+        }
+        if (CellMultipletEndItem(&cell) != nullptr)
+            out += "] ";
+    }
+    return out;
+}
+
+} // namespace
+
+// The corpus of real files (tests/corpus: packaged game and lesson music,
+// folk tunes, band pieces and written special cases), each imported as the
+// program imports a file for its print switch: every note-on reaches the
+// score (doubled notes merged), every bar of every strand adds up to its time
+// signature, and the pages laid out for the PDF device hold music.
+TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
+{
+    const std::filesystem::path corpus = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".mid" || ext == ".kar"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 30u);
+    long fileNotes = 0;
+    long kept = 0;
+    int barFaults = 0;
+    std::string report;
+    for (const auto& file : files) {
+        const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
+        SCOPED_TRACE(name);
+        // Two band pieces still leave bars short where a triplet group ends
+        // early (its missing part is filled with empty cells): an open
+        // fault, counted here so that it cannot grow unseen.
+        const bool openBars = name == "openmsx/keep_on_rolling.mid" || name == "planetblupi/music006.mid";
+        const FileNotes notes = CountNoteOns(file);
+        const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
+        ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+        int onsets = 0;
+        std::map<int, int> byKey;
+        const auto windows = frame->MdiArea()->subWindowList();
+        for (int w = before; w < windows.size(); ++w) {
+            auto* view = dynamic_cast<CSxwView*>(windows[w]->widget());
+            ASSERT_NE(view, nullptr);
+            Score& score = *view->GetScore();
+            for (int s = 0; s < score.PartCount(); ++s) {
+                const StrandBars bars = BarsOfStrand(score, s);
+                onsets += bars.onsets;
+                for (const auto& [key, count] : bars.onsetsByKey)
+                    byKey[key] += count;
+                int bad = 0;
+                std::string first;
+                for (std::size_t i = 0; i < bars.bars.size(); ++i) {
+                    const auto [length, want] = bars.bars[i];
+                    if (length == want || (i == 0 && length == 0))
+                        continue;
+                    if (bad++ == 0)
+                        first = "bar " + std::to_string(i) + " holds " + std::to_string(length) + "/3 of "
+                            + std::to_string(want / 3) + ": " + DescribeBar(score, s, static_cast<int>(i));
+                }
+                if (openBars)
+                    barFaults += bad;
+                else
+                    EXPECT_EQ(bad, 0) << "strand " << s << ": " << first;
+            }
+            PrinterPageLayout* layout = PrinterLayoutOf(&score);
+            ASSERT_NE(layout, nullptr);
+            layout->UseDevice(PdfDeviceCaps());
+            score.UpdatePageCount();
+            score.UpdateLineCount();
+            EXPECT_TRUE(layout->PrintsMusic()) << "systems per page " << layout->Metrics().SystemsOnPage(0);
+        }
+        // A note kept is a note-on matched by an onset of its key; onsets
+        // beyond a key's note-ons are notes split into repeats.
+        int matched = 0;
+        for (const auto& [key, count] : notes.byKey) {
+            const auto it = byKey.find(key);
+            matched += std::min(count, it == byKey.end() ? 0 : it->second);
+        }
+        fileNotes += notes.noteOns;
+        kept += matched;
+        report += name + ": " + std::to_string(matched) + " of " + std::to_string(notes.noteOns) + " notes kept, "
+            + std::to_string(onsets - matched) + " onsets more (" + std::to_string(notes.doubled) + " doubled)\n";
+        frame->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
+    ASSERT_GT(fileNotes, 0);
+    EXPECT_LE(barFaults, 441) << "short bars in the two pieces with broken triplet groups (today's count)";
+    // The aim is 99.7 % of the note-ons; the notes still lost are those of
+    // triplet groups that end early in a few band pieces (an open fault):
+    // kept at no less than today's 99.4 %.
+    EXPECT_GE(kept * 1000, fileNotes * 994) << report;
+    std::printf("corpus: %ld of %ld notes kept, %d short bars in the open pieces\n%s", kept, fileNotes, barFaults, report.c_str());
 }

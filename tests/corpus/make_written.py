@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Writes the files of tests/corpus/written/: the cases the packaged files lack.
+
+Needs Debian's python3-mido. The files are kept in the repository; run this
+only to remake them (the random timing is seeded, so they come out the same):
+
+    python3 tests/corpus/make_written.py tests/corpus/written
+"""
+import os
+import random
+import sys
+
+import mido
+from mido import Message, MetaMessage, MidiFile, MidiTrack
+
+PPQ = 480
+
+
+def track_of(events, name=None, end=None):
+    """events: (tick, message) pairs in any order; returns a track with deltas."""
+    t = MidiTrack()
+    if name is not None:
+        t.append(MetaMessage('track_name', name=name, time=0))
+    now = 0
+    # note-offs before note-ons at one tick, metas first, as sequencers write them
+    def order(e):
+        tick, m = e
+        kind = 0 if m.is_meta else (1 if m.type == 'note_off' or (m.type == 'note_on' and m.velocity == 0) else 2)
+        return (tick, kind)
+    for tick, m in sorted(events, key=order):
+        t.append(m.copy(time=tick - now))
+        now = tick
+    t.append(MetaMessage('end_of_track', time=max(0, (end or now) - now)))
+    return t
+
+
+def notes(seq, channel=0, start=0, velocity=80):
+    """seq: (pitch or list of pitches or None, length in ticks); returns events."""
+    out = []
+    tick = start
+    for pitch, length in seq:
+        if pitch is not None:
+            for p in (pitch if isinstance(pitch, list) else [pitch]):
+                out.append((tick, Message('note_on', note=p, velocity=velocity, channel=channel)))
+                out.append((tick + length, Message('note_off', note=p, velocity=0, channel=channel)))
+        tick += length
+    return out
+
+
+def conductor(name, sigs, tempi, extra=()):
+    ev = [(t, MetaMessage('time_signature', numerator=n, denominator=d)) for t, n, d in sigs]
+    ev += [(t, MetaMessage('set_tempo', tempo=mido.bpm2tempo(b))) for t, b in tempi]
+    ev += list(extra)
+    return track_of(ev, name)
+
+
+Q, E, H, W = PPQ, PPQ // 2, PPQ * 2, PPQ * 4
+S = PPQ // 4
+C4 = 60
+
+
+def scale_tune(bars, beats_per_bar, root=C4, step=Q):
+    steps = [0, 2, 4, 5, 7, 9, 11, 12, 11, 9, 7, 5, 4, 2]
+    per_bar = beats_per_bar * Q // step
+    return [(root + steps[i % len(steps)], step) for i in range(bars * per_bar)]
+
+
+def band(path):
+    """A 12-track band arrangement, ~32 bars, drums on channel 10."""
+    bars = 32
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Band tune', [(0, 4, 4)], [(0, 112), (16 * W, 120)],
+                              [(0, MetaMessage('copyright', text='(c) 2026 corpus band, CC0'))]))
+    chords = [[48, 52, 55], [53, 57, 60], [55, 59, 62], [48, 52, 55]]
+    melody = []
+    for b in range(bars):
+        melody += [(72 + (b % 5), E), (74, E), (76, Q), (None, Q), (79 - (b % 3), Q)]
+    f.tracks.append(track_of(notes(melody, 0), 'Lead'))
+    f.tracks.append(track_of(notes([(c, W) for b in range(bars) for c in [chords[b % 4]]], 1, velocity=60), 'Strings'))
+    f.tracks.append(track_of(notes([(c[0] - 12, Q) for b in range(bars) for c in [chords[b % 4]] for _ in range(4)], 2), 'Bass'))
+    f.tracks.append(track_of(notes([(c, E) for b in range(bars) for c in [chords[b % 4]] for _ in range(8)], 3, velocity=50), 'Guitar'))
+    rh = [(c[1] + 12, Q) for b in range(bars) for c in [chords[b % 4]] for _ in range(4)]
+    f.tracks.append(track_of(notes(rh, 4), 'Piano RH'))
+    f.tracks.append(track_of(notes([(c[0], H) for b in range(bars) for c in [chords[b % 4]] for _ in range(2)], 4), 'Piano LH'))
+    f.tracks.append(track_of(notes([(67 + (b % 2) * 2, H) for b in range(bars) for _ in range(2)], 5), 'Trumpet'))
+    f.tracks.append(track_of(notes([(64, H) for b in range(bars) for _ in range(2)], 6), 'Sax'))
+    f.tracks.append(track_of(notes([(60 - (b % 4), W) for b in range(bars)], 7), 'Trombone'))
+    f.tracks.append(track_of(notes([(84 if b % 2 else None, Q) for b in range(bars) for _ in range(4)], 8), 'Bells'))
+    drums = []
+    for b in range(bars):
+        for i in range(8):
+            drums.append((42, E))
+    kick = notes([(36, E), (None, E)] * (bars * 4), 9)
+    f.tracks.append(track_of(notes(drums, 9) + kick, 'Drums'))
+    f.save(path)
+
+
+def piano_pair(path, left_first):
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Piano pair', [(0, 4, 4)], [(0, 80)]))
+    rh = scale_tune(8, 4, 72)
+    lh = [([48, 55], H), ([43, 50], H)] * 8
+    right = track_of(notes(rh, 0), 'Right hand')
+    left = track_of(notes(lh, 0), 'Left hand')
+    f.tracks += [left, right] if left_first else [right, left]
+    f.save(path)
+
+
+def karaoke(path):
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(track_of([(0, MetaMessage('text', text='@KMIDI KARAOKE FILE')),
+                              (0, MetaMessage('text', text='@V0100')),
+                              (0, MetaMessage('text', text='@TRow the boat')),
+                              (0, MetaMessage('text', text='@TTraditional'))], 'Soft Karaoke'))
+    words = ['\\Row, ', 'row, ', 'row ', 'your ', 'boat']
+    tune = [(60, Q + E), (60, Q + E), (60, Q), (62, E), (64, Q + E)]
+    lyric, tick = [], 0
+    for w, (p, l) in zip(words, tune):
+        lyric.append((tick, MetaMessage('text', text=w)))
+        tick += l
+    f.tracks.append(track_of(lyric, 'Words'))
+    f.tracks.append(track_of(notes(tune * 4, 0), 'Melody'))
+    f.tracks.insert(0, conductor('Row the boat', [(0, 6, 8)], [(0, 90)]))
+    f.save(path)
+
+
+def metre_changes(path):
+    """6/8 with changes to 3/4, 2/4 and back, in two tracks."""
+    sigs = [(0, 6, 8)]
+    tick = 4 * 3 * Q
+    sigs.append((tick, 3, 4)); tick += 2 * 3 * Q
+    sigs.append((tick, 2, 4)); tick += 2 * 2 * Q
+    sigs.append((tick, 6, 8)); end = tick + 4 * 3 * Q
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Metre changes', sigs, [(0, 96)]))
+    up = [(67 + (i % 6), E) for i in range(end // E)]
+    low = [(48 + (i % 3), Q + E) if i % 2 == 0 else (52, Q + E) for i in range(end // (Q + E))]
+    f.tracks.append(track_of(notes(up, 0), 'Flute'))
+    f.tracks.append(track_of(notes(low, 1), 'Cello'))
+    f.save(path)
+
+
+def triplets(path):
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Triplets', [(0, 4, 4)], [(0, 100)]))
+    t8 = Q // 3
+    seq = []
+    for b in range(8):
+        seq += [(72, t8), (74, t8), (76, t8), (77, Q), (79, H // 3), (77, H // 3), (76, H // 3)]
+    f.tracks.append(track_of(notes(seq, 0), 'Oboe'))
+    f.tracks.append(track_of(notes([([48, 55], H)] * 16, 1), 'Harp'))
+    f.save(path)
+
+
+def three_four(path):
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Waltz', [(0, 3, 4)], [(0, 150)]))
+    tune = [(67, H), (64, Q), (65, Q + E), (67, E), (69, Q), (71, H + Q)] * 4
+    bass = [(48, Q), ([55, 64], Q), ([55, 64], Q)] * 16
+    f.tracks.append(track_of(notes(tune, 0), 'Violin'))
+    f.tracks.append(track_of(notes(bass, 1), 'Piano'))
+    f.save(path)
+
+
+def humanised(path):
+    """A played-in take: every onset and length off the grid by up to 30 ticks."""
+    rnd = random.Random(39)
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Played in', [(0, 4, 4)], [(0, 92)]))
+    ev = []
+    tick = 0
+    for i in range(96):
+        pitch = 60 + [0, 4, 7, 12, 7, 4][i % 6]
+        length = E if i % 4 else Q
+        on = max(0, tick + rnd.randint(-30, 30))
+        off = on + max(20, int(length * rnd.uniform(0.55, 0.95)))
+        ev.append((on, Message('note_on', note=pitch, velocity=rnd.randint(50, 100))))
+        ev.append((off, Message('note_off', note=pitch, velocity=0)))
+        tick += length
+    f.tracks.append(track_of(ev, 'Piano'))
+    f.save(path)
+
+
+def meta_after_note(path):
+    """Eight notes in 3/8 at crotchet = 100; the first note-on stands before the
+    tick-0 time signature and tempo."""
+    f = MidiFile(ticks_per_beat=PPQ, type=0)
+    t = MidiTrack()
+    t.append(Message('note_on', note=67, velocity=80, time=0))
+    t.append(MetaMessage('time_signature', numerator=3, denominator=8, time=0))
+    t.append(MetaMessage('set_tempo', tempo=mido.bpm2tempo(100), time=0))
+    t.append(MetaMessage('track_name', name='Late signature', time=0))
+    t.append(Message('note_off', note=67, velocity=0, time=E))
+    for p in [69, 71, 72, 71, 69, 67, 64]:
+        t.append(Message('note_on', note=p, velocity=80, time=0))
+        t.append(Message('note_off', note=p, velocity=0, time=E))
+    t.append(MetaMessage('end_of_track', time=E))
+    f.tracks.append(t)
+    f.save(path)
+
+
+def copyright_notice(path):
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Hymn in four parts', [(0, 4, 4)], [(0, 72)],
+                              [(0, MetaMessage('copyright', text='Copyright 2026 Corpus Choir, CC0'))]))
+    parts = [('Soprano', 72), ('Alto', 67), ('Tenor', 60), ('Bass', 48)]
+    for i, (name, root) in enumerate(parts):
+        f.tracks.append(track_of(notes(scale_tune(8, 4, root, H), i), name))
+    f.save(path)
+
+
+def empty_tracks(path):
+    """A piano piece whose sequencer left four empty tracks."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Sketch', [(0, 4, 4)], [(0, 100)]))
+    f.tracks.append(track_of(notes(scale_tune(8, 4, 72, E), 0), 'Piano RH'))
+    f.tracks.append(track_of(notes([([48, 52, 55], W)] * 8, 0), 'Piano LH'))
+    for i in range(4):
+        f.tracks.append(track_of([(0, Message('program_change', program=i, channel=2 + i))], 'Unused %d' % (i + 1)))
+    f.save(path)
+
+
+def long_tail(path):
+    """End-of-track events about 1,400 ticks after the last note-off."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Long tail', [(0, 4, 4)], [(0, 120)]))
+    f.tracks.append(track_of(notes(scale_tune(8, 4, 72), 0), 'Melody', end=8 * W + 1400))
+    f.tracks.append(track_of(notes([([48, 55], W)] * 8, 1), 'Chords', end=8 * W + 1400))
+    f.save(path)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else 'written'
+    os.makedirs(out, exist_ok=True)
+    band(os.path.join(out, 'band_12_tracks.mid'))
+    piano_pair(os.path.join(out, 'piano_pair_left_first.mid'), True)
+    piano_pair(os.path.join(out, 'piano_pair_right_first.mid'), False)
+    karaoke(os.path.join(out, 'karaoke_row.kar'))
+    metre_changes(os.path.join(out, 'metre_changes_6_8.mid'))
+    triplets(os.path.join(out, 'triplets.mid'))
+    three_four(os.path.join(out, 'waltz_3_4.mid'))
+    humanised(os.path.join(out, 'humanised_take.mid'))
+    meta_after_note(os.path.join(out, 'meta_after_first_note.mid'))
+    copyright_notice(os.path.join(out, 'copyright_hymn.mid'))
+    empty_tracks(os.path.join(out, 'empty_tracks.mid'))
+    long_tail(os.path.join(out, 'long_tail.mid'))
+
+
+if __name__ == '__main__':
+    main()
