@@ -81,7 +81,7 @@ void CSxwDoc::SetModifiedFlag(bool modified)
 {
     modified_ = modified;
     if (modified)
-        autoSaveArmed_ = true;
+        backup_.MarkPending();
 }
 
 void CSxwDoc::DeleteContents()
