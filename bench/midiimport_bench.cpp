@@ -106,8 +106,9 @@ std::vector<std::uint8_t> GenerateOneTrackFile(int events)
     auto flushUntil = [&](std::uint32_t time) {
         std::sort(sounding.begin(), sounding.end(), [](const Sounding& a, const Sounding& b) { return a.end < b.end; });
         while (!sounding.empty() && sounding.front().end <= time) {
-            t.Off(sounding.front().end - last, 0, sounding.front().key, 0);
-            last = sounding.front().end;
+            const std::uint32_t at = std::max(last, sounding.front().end);
+            t.Off(at - last, 0, sounding.front().key, 0);
+            last = at;
             sounding.erase(sounding.begin());
             ++written;
         }
@@ -125,7 +126,7 @@ std::vector<std::uint8_t> GenerateOneTrackFile(int events)
                 taken = taken || s.key == key;
             if (taken)
                 continue;
-            const std::uint32_t at = now + (k == 0 ? 0 : rng() % 4);
+            const std::uint32_t at = std::max(last, now + (k == 0 ? 0 : static_cast<std::uint32_t>(rng() % 4)));
             t.On(at - last, 0, key, 80);
             last = at;
             sounding.push_back({ key, at + length });

@@ -18,6 +18,7 @@
 #include "tools/monkey/monkey.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -152,8 +153,17 @@ TEST_P(MonkeyTests, RandomHandsLeaveTheEditorWhole)
     }
     // The run ends with the music stopped and every window unchanged, so
     // the program closes without questions.
-    frame->StopPlayback();
-    PumpPosted();
+    // The capture device goes only when the playback thread has let go of
+    // it (its end sends the last note-offs).
+    if (frame->IsPlaying() != 0)
+        frame->StopPlayback();
+    QElapsedTimer clock;
+    clock.start();
+    while ((frame->IsPlaying() != 0 || capture->OpenPorts() != 0) && clock.elapsed() < 30000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpPosted();
+    }
+    EXPECT_EQ(capture->OpenPorts(), 0) << "the music stopped";
     monkey_.reset();
     MidiOutDevices::SetMapperOverride(previous);
 }
