@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -83,11 +84,66 @@ void BM_CleanAndQuantise(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.counters["events"] = static_cast<double>(state.range(0));
 }
-void BM_WholePipeline(benchmark::State& state)
+// One track, one channel (as a piano part played in): four voices that
+// overlap, every second onset a chord of three keys a few ticks apart, so
+// the chord pass moves notes and the strand lists hold chords and several
+// strands sounding over each other. The fuzzed stalls of the chord
+// confirmation and the strand lists had this shape.
+std::vector<std::uint8_t> GenerateOneTrackFile(int events)
 {
-    const std::vector<std::uint8_t> file = GenerateFile(static_cast<int>(state.range(0)));
+    std::mt19937 rng(4711);
+    std::vector<testing::TrackBytes> tracks(1);
+    testing::TrackBytes& t = tracks[0];
+    t.TimeSig(0, 4, 2).Tempo(0, 500000);
+    struct Sounding {
+        int key;
+        std::uint32_t end;
+    };
+    std::vector<Sounding> sounding;
+    std::uint32_t now = 0;
+    std::uint32_t last = 0;
+    int written = 0;
+    auto flushUntil = [&](std::uint32_t time) {
+        std::sort(sounding.begin(), sounding.end(), [](const Sounding& a, const Sounding& b) { return a.end < b.end; });
+        while (!sounding.empty() && sounding.front().end <= time) {
+            const std::uint32_t at = std::max(last, sounding.front().end);
+            t.Off(at - last, 0, sounding.front().key, 0);
+            last = at;
+            sounding.erase(sounding.begin());
+            ++written;
+        }
+    };
+    while (written + 8 <= events) {
+        now += 12 * (1 + rng() % 4);
+        flushUntil(now);
+        const int voice = static_cast<int>(rng() % 4);
+        const int keys = (rng() % 2 == 0) ? 3 : 1;
+        const std::uint32_t length = 24 * (1 + rng() % 12);
+        for (int k = 0; k < keys; ++k) {
+            const int key = 36 + voice * 12 + k * 4 + static_cast<int>(rng() % 3);
+            bool taken = false;
+            for (const Sounding& s : sounding)
+                taken = taken || s.key == key;
+            if (taken)
+                continue;
+            const std::uint32_t at = std::max(last, now + (k == 0 ? 0 : static_cast<std::uint32_t>(rng() % 4)));
+            t.On(at - last, 0, key, 80);
+            last = at;
+            sounding.push_back({ key, at + length });
+            ++written;
+        }
+    }
+    flushUntil(~0u);
+    t.End();
+    return testing::Smf(0, 96, tracks);
+}
+
+// The whole import of `file`: from the file on disk to every item list the
+// host reads (start items, guide strand, all strands).
+void RunPipeline(benchmark::State& state, const std::vector<std::uint8_t>& file)
+{
     std::string name = "midiimport-bench-";
-    name += std::to_string(state.range(0));
+    name += std::to_string(file.size());
     name += ".mid";
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -125,6 +181,18 @@ void BM_WholePipeline(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.counters["items"] = static_cast<double>(items);
 }
+
+void BM_WholePipeline(benchmark::State& state)
+{
+    RunPipeline(state, GenerateFile(static_cast<int>(state.range(0))));
+}
+
+// The one-track file, doubled from 10,000 to 80,000 events (the file of the
+// stall report had about 40 KB): each doubling should at most double the time.
+void BM_OneTrackVoices(benchmark::State& state)
+{
+    RunPipeline(state, GenerateOneTrackFile(static_cast<int>(state.range(0))));
+}
 // 100,000 to 800,000 events, timed in milliseconds, with the O(N) fit.
 void EventCounts(benchmark::internal::Benchmark* b)
 {
@@ -137,6 +205,13 @@ void EventCounts(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_WholePipeline)->Apply(EventCounts);
+BENCHMARK(BM_OneTrackVoices)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_CleanAndQuantise)->Apply(EventCounts);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "midiimport/progress_notifier.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,20 +19,21 @@ struct ChordNote {
     std::int64_t time;
 };
 
-// The times of a track's events, the note-ons of one strand and the note-offs
-// of every channel and key, each list in playing order, kept in step with the
-// moves of the chord pass: a chord's notes, a note's note-off and its length
-// are found without walking the events the note spans (with many voices
-// sounding, that walk passes every other voice's events for each chord).
+// The times of a track's events, the note-ons of each strand, the note-offs
+// of every channel and key (and of every key whatever its channel) and the
+// bar markers, each list in playing order, kept in step with the moves of the
+// chord pass. One index serves every strand of the track: a strand's walk
+// visits its own note-ons only, and a chord's notes, a note's note-off and
+// its length are found without walking the events in between (with many
+// voices or many strands, walking the whole track for each strand and each
+// chord made the pass quadratic in the file's length).
 //
 // A track whose times go back somewhere (a negative delta) has no order to
 // search by: the index then walks the events as the pass always did.
 class ChordPassIndex {
 public:
-    ChordPassIndex(const EventList& ev, int channel, int strand)
+    explicit ChordPassIndex(const EventList& ev)
         : ev_(ev)
-        , channel_(channel)
-        , strand_(strand)
     {
         for (std::size_t i = 0; i < ev.size(); ++i) {
             if (ev[i].Delta() < 0) {
@@ -45,12 +47,24 @@ public:
             t += ev[i].Delta();
             times_.push_back(t);
             const CAnalysisEvent& e = ev[i];
-            if (IsStrandOn(e)) {
-                ons_.push_back(i);
+            if (e.IsNoteOn()) {
+                ons_[e.Strand()].at.push_back(i);
             } else if (e.IsNoteOff()) {
-                offs_[OffKey(e.Channel(), e.Key())].push_back(i);
+                offs_[OffKey(e.Channel(), e.Key())].at.push_back(i);
+                offsOfKey_[e.Key()].at.push_back(i);
+            } else if (e.IsBarMarker()) {
+                bars_.push_back(i);
             }
         }
+    }
+
+    // The strand the walk and the chord searches work on.
+    void SetStrand(int channel, int strand)
+    {
+        channel_ = channel;
+        strand_ = strand;
+        const auto found = ons_.find(strand);
+        strandOns_ = found == ons_.end() ? nullptr : &found->second.at;
     }
 
     // True when the index walks the events (see above).
@@ -75,6 +89,41 @@ public:
         return e.IsNoteOn() && e.Channel() == channel_ && e.Strand() == strand_;
     }
 
+    // The first note-on of the strand at or after `pos`; the end of the
+    // list for none.
+    std::size_t StrandOnFrom(std::size_t pos) const
+    {
+        if (strandOns_ != nullptr) {
+            for (auto it = std::lower_bound(strandOns_->begin(), strandOns_->end(), pos); it != strandOns_->end();
+                 ++it) {
+                if (IsStrandOn(ev_[*it])) {
+                    return *it;
+                }
+            }
+        }
+        return ev_.size();
+    }
+
+    // The first bar marker at or after `pos`; the end of the list for none.
+    std::size_t BarFrom(std::size_t pos) const
+    {
+        const auto it = std::lower_bound(bars_.begin(), bars_.end(), pos);
+        return it == bars_.end() ? ev_.size() : *it;
+    }
+
+    // True when a note-off of `key` (any channel) stands after `from` and
+    // before `to`.
+    bool NoteOffOfKeyBetween(int key, std::size_t from, std::size_t to) const
+    {
+        const auto found = offsOfKey_.find(key);
+        if (found == offsOfKey_.end()) {
+            return false;
+        }
+        const std::vector<std::size_t>& list = found->second.at;
+        const auto it = std::upper_bound(list.begin(), list.end(), from);
+        return it != list.end() && *it < to;
+    }
+
     // Calls f(index, time) for each note-on of the strand after `pos` that
     // starts before `end`, in order, with times counted from `posTime` as
     // the time of the event at `pos`.
@@ -93,8 +142,11 @@ public:
             }
             return;
         }
+        if (strandOns_ == nullptr) {
+            return;
+        }
         const std::int64_t shift = posTime - times_[pos];
-        for (auto it = std::upper_bound(ons_.begin(), ons_.end(), pos); it != ons_.end(); ++it) {
+        for (auto it = std::upper_bound(strandOns_->begin(), strandOns_->end(), pos); it != strandOns_->end(); ++it) {
             const std::int64_t t = times_[*it] + shift;
             if (t >= end) {
                 break;
@@ -121,7 +173,7 @@ public:
         if (found == offs_.end()) {
             return ev_.size();
         }
-        const std::vector<std::size_t>& list = found->second;
+        const std::vector<std::size_t>& list = found->second.at;
         const auto it = std::upper_bound(list.begin(), list.end(), pos);
         return it == list.end() ? ev_.size() : *it;
     }
@@ -158,24 +210,23 @@ public:
         // The lists holding an event of the range, each renumbered once.
         touched_.clear();
         ++stamp_;
-        bool ons = false;
+        bool bars = false;
         for (std::size_t j = lo; j <= hi; ++j) {
             const CAnalysisEvent& e = ev_[j];
-            if (IsStrandOn(e)) {
-                ons = true;
+            if (e.IsNoteOn()) {
+                Touch(ons_, e.Strand());
             } else if (e.IsNoteOff()) {
-                const int key = OffKey(e.Channel(), e.Key());
-                if (seen_[static_cast<std::size_t>(key)] != stamp_) {
-                    seen_[static_cast<std::size_t>(key)] = stamp_;
-                    touched_.push_back(key);
-                }
+                Touch(offs_, OffKey(e.Channel(), e.Key()));
+                Touch(offsOfKey_, e.Key());
+            } else if (e.IsBarMarker()) {
+                bars = true;
             }
         }
-        if (ons) {
-            Renumber(ons_, from, to);
+        for (List* list : touched_) {
+            Renumber(list->at, from, to);
         }
-        for (const int key : touched_) {
-            Renumber(offs_[key], from, to);
+        if (bars) {
+            Renumber(bars_, from, to);
         }
     }
 
@@ -183,16 +234,36 @@ public:
     // note-off at `off` (the end of the list for none).
     void Removing(std::size_t on, std::size_t off)
     {
-        Drop(ons_, on);
+        if (const auto found = ons_.find(ev_[on].Strand()); found != ons_.end()) {
+            Drop(found->second.at, on);
+        }
         if (off < ev_.size() && ev_[off].IsNoteOff()) {
-            const auto found = offs_.find(OffKey(ev_[off].Channel(), ev_[off].Key()));
-            if (found != offs_.end()) {
-                Drop(found->second, off);
+            if (const auto found = offs_.find(OffKey(ev_[off].Channel(), ev_[off].Key())); found != offs_.end()) {
+                Drop(found->second.at, off);
+            }
+            if (const auto found = offsOfKey_.find(ev_[off].Key()); found != offsOfKey_.end()) {
+                Drop(found->second.at, off);
             }
         }
     }
 
 private:
+    // A list of places, and the mark of the last move that renumbered it.
+    struct List {
+        std::vector<std::size_t> at;
+        std::uint64_t stamp = 0;
+    };
+    using Lists = std::unordered_map<int, List>;
+
+    void Touch(Lists& lists, int name)
+    {
+        const auto found = lists.find(name);
+        if (found != lists.end() && found->second.stamp != stamp_) {
+            found->second.stamp = stamp_;
+            touched_.push_back(&found->second);
+        }
+    }
+
     static int OffKey(int channel, int key) { return channel * 256 + key; }
 
     static void Drop(std::vector<std::size_t>& list, std::size_t pos)
@@ -234,14 +305,16 @@ private:
     }
 
     const EventList& ev_;
-    int channel_;
-    int strand_;
+    int channel_ = -1;
+    int strand_ = -1;
     bool walk_ = false;
     std::vector<std::int64_t> times_;
-    std::vector<std::size_t> ons_;
-    std::unordered_map<int, std::vector<std::size_t>> offs_;
-    std::vector<int> touched_;
-    std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(16 * 256, 0);
+    Lists ons_; // by strand
+    const std::vector<std::size_t>* strandOns_ = nullptr;
+    Lists offs_; // by channel and key
+    Lists offsOfKey_; // by key
+    std::vector<std::size_t> bars_;
+    std::vector<List*> touched_;
     std::uint64_t stamp_ = 0;
 };
 
@@ -285,14 +358,17 @@ void MoveChordNote(CMidiTrack& track, ChordPassIndex& index, std::size_t pos, st
 
 // Aligns the chord starting at the note-on `first` of the strand. `t0` is
 // the time the walk counted for it, and the times of the chord's notes are
-// counted from it. Returns true when anything moved.
-bool AlignChord(CMidiTrack& track, ChordPassIndex& index, std::size_t first, std::int64_t t0)
+// counted from it. `chord` is the caller's scratch list (kept between calls:
+// a chord may hold thousands of notes). Returns true when anything moved.
+bool AlignChord(
+    CMidiTrack& track, ChordPassIndex& index, std::size_t first, std::int64_t t0, std::vector<ChordNote>& chord)
 {
     EventList& ev = track.Events();
     CAnalysisEvent& n0 = ev[first];
     n0.ClearFlags(FLAG_CHORD_MEMBER);
     const std::int64_t end = t0 + n0.Duration();
-    std::vector<ChordNote> chord { { first, t0 } };
+    chord.clear();
+    chord.push_back({ first, t0 });
     index.OnsBefore(first, t0, end, [&](std::size_t k, std::int64_t t) {
         ev[k].SetFlag(FLAG_CHORD_MEMBER, true);
         chord.push_back({ k, t });
@@ -353,10 +429,125 @@ void RefreshDuration(CMidiTrack& track, const ChordPassIndex& index, std::size_t
 
 } // namespace
 
+namespace {
+
+// The walk of one strand over every event (a track whose times go back).
+void ConfirmStrandByWalk(CMidiTrack& track, ChordPassIndex& index, int c, int s)
+{
+    EventList& ev = track.Events();
+    std::vector<ChordNote> chord;
+    CNoteStateTable table;
+    std::int64_t prevTime = 0;
+    int realigned = 0;
+    // A bar in which notes moved is paired again once, when the walk
+    // leaves it (pairing it after every chord would cost the bar's
+    // length for each of its chords).
+    bool barMoved = false;
+    for (std::size_t i = 0; i < ev.size();) {
+        const std::int64_t time = prevTime + ev[i].Delta();
+        CAnalysisEvent& e = ev[i];
+        if (barMoved && e.IsBarMarker() && i > 0) {
+            track.RepairBar(i - 1, false);
+            barMoved = false;
+        }
+        if (e.IsNoteOn() && e.Channel() == c && e.Strand() == s) {
+            if (table.AnySounding()) {
+                e.SetFlag(FLAG_CHORD_MEMBER, true);
+            } else if (realigned < 2 && AlignChord(track, index, i, time, chord)) {
+                // The notes of the chord stand together now: the walk
+                // looks at this place once more, with the duration of
+                // the note now standing there.
+                barMoved = true;
+                if (ev[i].IsNoteOn()) {
+                    RefreshDuration(track, index, i);
+                }
+                ++realigned;
+                continue;
+            }
+            realigned = 0;
+            table.Set(c, ev[i].Key(), true, s);
+        } else if (e.IsNoteOff()) {
+            table.Set(c, e.Key(), false, -1);
+        }
+        prevTime = time;
+        ++i;
+    }
+    if (barMoved && !ev.empty()) {
+        track.RepairBar(ev.size() - 1, false);
+    }
+}
+
+// The same walk through the index: it visits the strand's note-ons only.
+// A pitch of the strand sounds from its note-on to the first note-off of
+// that pitch, whatever its channel. Notes move only while none of the strand
+// sounds, so the places of the sounding notes stay valid.
+void ConfirmStrand(CMidiTrack& track, ChordPassIndex& index, int c)
+{
+    EventList& ev = track.Events();
+    std::vector<ChordNote> chord;
+    std::vector<std::pair<int, std::size_t>> sounding; // pitch, its note-on
+    std::size_t walk = 0; // the next place the walk looks at
+    int realigned = 0;
+    bool barMoved = false;
+    // The first bar marker the walk passes before `upTo` ends a bar in
+    // which notes moved: that bar is paired again.
+    const auto leaveBar = [&](std::size_t upTo) {
+        if (!barMoved) {
+            return;
+        }
+        const std::size_t bar = index.BarFrom(std::max<std::size_t>(walk, 1));
+        if (bar < upTo && bar < ev.size()) {
+            track.RepairBar(bar - 1, false);
+            barMoved = false;
+        }
+    };
+    for (;;) {
+        const std::size_t i = index.StrandOnFrom(walk);
+        leaveBar(i);
+        if (i >= ev.size()) {
+            break;
+        }
+        sounding.erase(std::remove_if(sounding.begin(), sounding.end(),
+                           [&](const auto& note) { return index.NoteOffOfKeyBetween(note.first, note.second, i); }),
+            sounding.end());
+        if (!sounding.empty()) {
+            ev[i].SetFlag(FLAG_CHORD_MEMBER, true);
+        } else if (realigned < 2 && AlignChord(track, index, i, index.TimeAt(i), chord)) {
+            barMoved = true;
+            if (ev[i].IsNoteOn()) {
+                RefreshDuration(track, index, i);
+            }
+            ++realigned;
+            walk = i;
+            continue;
+        }
+        realigned = 0;
+        const int key = ev[i].Key();
+        if (c >= 0 && c < 16 && key >= 0 && key < 128) {
+            const auto same = std::find_if(
+                sounding.begin(), sounding.end(), [key](const auto& note) { return note.first == key; });
+            if (same != sounding.end()) {
+                same->second = i;
+            } else {
+                sounding.emplace_back(key, i);
+            }
+        }
+        walk = i + 1;
+    }
+    if (barMoved && !ev.empty()) {
+        track.RepairBar(ev.size() - 1, false);
+    }
+}
+
+} // namespace
+
 bool CMidiSong::ChordsConfirm(const std::vector<CStrandEntry>& strands)
 {
     CProgressNotifier& progress = Progress();
     progress.BeginPass("Confirming chord structure...", static_cast<int>(strands.size()), "Strand");
+    // One index a track, made when its first strand comes and kept in step
+    // with every move after.
+    std::unordered_map<const CMidiTrack*, std::unique_ptr<ChordPassIndex>> indexes;
     for (std::size_t si = 0; si < strands.size(); ++si) {
         if (progress.Step(static_cast<int>(si))) {
             break;
@@ -368,46 +559,15 @@ bool CMidiSong::ChordsConfirm(const std::vector<CStrandEntry>& strands)
         if (!track || entry.track < 0 || !track->UsesChannel(c) || s == -1) {
             continue;
         }
-        EventList& ev = track->Events();
-        ChordPassIndex index(ev, c, s);
-        CNoteStateTable table;
-        std::int64_t prevTime = 0;
-        int realigned = 0;
-        // A bar in which notes moved is paired again once, when the walk
-        // leaves it (pairing it after every chord would cost the bar's
-        // length for each of its chords).
-        bool barMoved = false;
-        for (std::size_t i = 0; i < ev.size();) {
-            const std::int64_t time = prevTime + ev[i].Delta();
-            CAnalysisEvent& e = ev[i];
-            if (barMoved && e.IsBarMarker() && i > 0) {
-                track->RepairBar(i - 1, false);
-                barMoved = false;
-            }
-            if (e.IsNoteOn() && e.Channel() == c && e.Strand() == s) {
-                if (table.AnySounding()) {
-                    e.SetFlag(FLAG_CHORD_MEMBER, true);
-                } else if (realigned < 2 && AlignChord(*track, index, i, time)) {
-                    // The notes of the chord stand together now: the walk
-                    // looks at this place once more, with the duration of
-                    // the note now standing there.
-                    barMoved = true;
-                    if (ev[i].IsNoteOn()) {
-                        RefreshDuration(*track, index, i);
-                    }
-                    ++realigned;
-                    continue;
-                }
-                realigned = 0;
-                table.Set(c, ev[i].Key(), true, s);
-            } else if (e.IsNoteOff()) {
-                table.Set(c, e.Key(), false, -1);
-            }
-            prevTime = time;
-            ++i;
+        std::unique_ptr<ChordPassIndex>& index = indexes[track];
+        if (!index) {
+            index = std::make_unique<ChordPassIndex>(track->Events());
         }
-        if (barMoved && !ev.empty()) {
-            track->RepairBar(ev.size() - 1, false);
+        index->SetStrand(c, s);
+        if (index->Walks()) {
+            ConfirmStrandByWalk(*track, *index, c, s);
+        } else {
+            ConfirmStrand(*track, *index, c);
         }
     }
     progress.BlankLine2();

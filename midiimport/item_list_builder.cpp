@@ -4,6 +4,7 @@
 #include "midiimport/rhythm.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace midiimport {
 
@@ -171,32 +172,114 @@ std::unique_ptr<CImportItemList> CItemListBuilder::GuideStrand(const CMidiSong& 
 
 namespace {
 
-struct StrandWalk {
-    CMidiTrack& track;
-    EventList& ev;
-    int strand;
+// The events of one strand's list, indexed once: the time of every event,
+// the strand's note-ons in order and, for each event, the next boundary
+// after it. The chord of a note and the gap to the strand's next event are
+// then found by searching these lists, not by walking every event the note
+// spans (with many voices sounding, that walk passed the other voices'
+// events for each note: quadratic in the file's length).
+//
+// A track whose times go back somewhere (a negative delta) has no order to
+// search by: the walk then goes event by event as it always did.
+class StrandWalk {
+public:
+    StrandWalk(EventList& ev, int strand)
+        : ev_(ev)
+        , strand_(strand)
+    {
+        for (std::size_t i = 0; i < ev.size(); ++i) {
+            if (ev[i].Delta() < 0) {
+                walk_ = true;
+                return;
+            }
+        }
+        times_.resize(ev.size());
+        nextBoundary_.resize(ev.size());
+        std::int64_t t = 0;
+        for (std::size_t i = 0; i < ev.size(); ++i) {
+            t += ev[i].Delta();
+            times_[i] = t;
+            if (IsStrandNoteOn(ev[i])) {
+                ons_.push_back(i);
+            }
+        }
+        std::size_t next = ev.size();
+        for (std::size_t i = ev.size(); i-- > 0;) {
+            nextBoundary_[i] = next;
+            if (IsBoundary(ev[i])) {
+                next = i;
+            }
+        }
+    }
 
-    bool Belongs(const CAnalysisEvent& e) const { return e.Strand() == strand || e.IsStructural(); }
-    bool IsStrandNoteOn(const CAnalysisEvent& e) const { return e.IsNoteOn() && e.Strand() == strand; }
+    bool Belongs(const CAnalysisEvent& e) const { return e.Strand() == strand_ || e.IsStructural(); }
+    bool IsStrandNoteOn(const CAnalysisEvent& e) const { return e.IsNoteOn() && e.Strand() == strand_; }
+
+    // Calls f(event) for each note-on of the strand after `i` that starts
+    // less than `length` ticks after it, in order.
+    template<class F> void StrandOnsWithin(std::size_t i, std::int64_t length, F f)
+    {
+        if (walk_) {
+            std::int64_t acc = 0;
+            for (std::size_t k = i + 1; k < ev_.size(); ++k) {
+                acc += ev_[k].Delta();
+                if (acc >= length) {
+                    break;
+                }
+                if (IsStrandNoteOn(ev_[k])) {
+                    f(ev_[k]);
+                }
+            }
+            return;
+        }
+        for (auto it = std::upper_bound(ons_.begin(), ons_.end(), i); it != ons_.end(); ++it) {
+            if (times_[*it] - times_[i] >= length) {
+                break;
+            }
+            f(ev_[*it]);
+        }
+    }
 
     // Ticks from event i to the strand's next event: the next bar marker, key
     // or time signature, or a note-on of the strand standing at least
     // `noteFrom` ticks after i (the end of the track when none follows).
     std::int64_t GapToNext(std::size_t i, std::int64_t noteFrom) const
     {
-        std::int64_t t = 0;
-        for (std::size_t k = i + 1; k < ev.size(); ++k) {
-            const CAnalysisEvent& f = ev[k];
-            t += f.Delta();
-            if (IsBoundary(f)) {
-                return t;
+        if (walk_) {
+            std::int64_t t = 0;
+            for (std::size_t k = i + 1; k < ev_.size(); ++k) {
+                const CAnalysisEvent& f = ev_[k];
+                t += f.Delta();
+                if (IsBoundary(f)) {
+                    return t;
+                }
+                if (IsStrandNoteOn(f) && t >= noteFrom) {
+                    return t;
+                }
             }
-            if (IsStrandNoteOn(f) && t >= noteFrom) {
-                return t;
-            }
+            return t;
         }
-        return t;
+        std::size_t found = nextBoundary_[i];
+        const std::int64_t from = times_[i] + std::max<std::int64_t>(noteFrom, 0);
+        const auto first = std::upper_bound(ons_.begin(), ons_.end(), i);
+        const auto note = std::lower_bound(
+            first, ons_.end(), from, [this](std::size_t k, std::int64_t t) { return times_[k] < t; });
+        if (note != ons_.end()) {
+            found = std::min(found, *note);
+        }
+        if (found >= ev_.size()) {
+            return times_.back() - times_[i];
+        }
+        return times_[found] - times_[i];
     }
+
+private:
+    EventList& ev_;
+    int strand_;
+    bool walk_ = false;
+    std::vector<std::int64_t> times_;
+    std::vector<std::size_t> ons_;
+    std::vector<std::size_t> nextBoundary_;
 };
 
 } // namespace
@@ -210,7 +293,7 @@ std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(
         return list;
     }
     EventList& ev = track->Events();
-    StrandWalk walk { *track, ev, entry.strand };
+    StrandWalk walk(ev, entry.strand);
     const int d = song.Division();
     std::int64_t sinceBar = 0;
     std::int64_t keySum = 0;
@@ -241,18 +324,12 @@ std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(
             }
             // The chord: later members of the strand starting while it sounds.
             std::vector<int> keys;
-            std::int64_t acc = 0;
-            for (std::size_t k = i + 1; k < ev.size(); ++k) {
-                acc += ev[k].Delta();
-                if (acc >= e.Duration()) {
-                    break;
-                }
-                CAnalysisEvent& x = ev[k];
-                if (walk.IsStrandNoteOn(x) && x.HasFlags(FLAG_CHORD_MEMBER) && !x.HasFlags(FLAG_EMITTED)) {
+            walk.StrandOnsWithin(i, e.Duration(), [&keys](CAnalysisEvent& x) {
+                if (x.HasFlags(FLAG_CHORD_MEMBER) && !x.HasFlags(FLAG_EMITTED)) {
                     keys.push_back(x.Key());
                     x.SetFlag(FLAG_EMITTED, true);
                 }
-            }
+            });
             const unsigned tuplet = e.TupletFlags();
             std::uint8_t bits = 0;
             if (tuplet) {

@@ -5,12 +5,15 @@
 #   tools/fuzz.sh list
 #
 # TARGET is a harness of fuzz/ (midiimport, playin, midilib_parsers, score,
-# datafiles, mpegedit_frames, mpegedit_files, pictures). The run is one
-# process: it starts from the seed corpus fuzz/corpus/TARGET and the inputs
-# of fuzz/regressions/TARGET, keeps what it finds in build/fuzz/corpus/TARGET
-# (the committed seeds stay small), writes crashes, hangs and leaks to
+# datafiles, mpegedit_frames, mpegedit_files, pictures). The inputs of
+# fuzz/regressions/TARGET are replayed first, once each (they are the big
+# stall inputs: as seeds they would slow every mutation down to a crawl).
+# The fuzzing run is one process: it starts from the small seeds of
+# fuzz/corpus/TARGET, keeps what it finds in build/fuzz/corpus/TARGET (the
+# committed seeds stay small), writes crashes, hangs and leaks to
 # build/fuzz/artifacts/TARGET/ and its log to build/fuzz/logs/TARGET.log.
-# An input that runs longer than 10 s counts as a hang.
+# An input that runs longer than 10 s counts as a hang; inputs are at most
+# 8 KB (16 KB for the MPEG frames, whose frame search needs a few frames).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -51,11 +54,21 @@ cmake --build --preset fuzz --target "fuzz_$target" -j "$jobs"
 
 work="$root/build/fuzz"
 mkdir -p "$work/corpus/$target" "$work/artifacts/$target" "$work/logs"
-options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536
+maxlen=8192
+[ "$target" = mpegedit_frames ] && maxlen=16384
+options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$maxlen"
   -print_final_stats=1 -artifact_prefix="$work/artifacts/$target/")
 [ -f "fuzz/dict/$target.dict" ] && options+=(-dict="$root/fuzz/dict/$target.dict")
 seeds=("$root/fuzz/corpus/$target")
-[ -d "fuzz/regressions/$target" ] && seeds+=("$root/fuzz/regressions/$target")
+if [ -d "fuzz/regressions/$target" ]; then
+  echo "replaying fuzz/regressions/$target"
+  "$root/build/fuzz/bin/fuzz/fuzz_$target" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$work/artifacts/$target/regression-" "$root"/fuzz/regressions/"$target"/* \
+    >"$work/logs/$target-regressions.log" 2>&1 || {
+    echo "a regression input failed; see $work/logs/$target-regressions.log" >&2
+    exit 1
+  }
+fi
 echo "fuzzing $target for $seconds s; log: $work/logs/$target.log"
 set +e
 "$root/build/fuzz/bin/fuzz/fuzz_$target" "${options[@]}" "$@" "$work/corpus/$target" "${seeds[@]}" \

@@ -25,6 +25,8 @@ public:
 
     bool Pending() const { return pending_; }
     std::uint32_t Counter() const { return counter_; }
+    // A change of the score: the next due tick writes the backup again.
+    void MarkPending() { pending_ = true; }
     // A document opened with automatic saving on: the first tick writes.
     void DocumentOpened()
     {

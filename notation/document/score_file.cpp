@@ -48,10 +48,12 @@ bool ScoreLayout::WriteCopy(std::vector<std::uint8_t>& out) const
 }
 
 namespace {
-bool RefuseTooManyStaves(const ScoreLayout& score)
+bool RefuseTooManyStaves(const ScoreLayout& score, bool report = true)
 {
     if (score.Structure().StaveCount() <= ScoreStructure::kMaxStaves)
         return false;
+    if (!report)
+        return true;
     EditResult result(false);
     result.SetMessageNumber(kMsgTooManyStavesToSave, ScoreStructure::kMaxStaves);
     result.ShowMessage();
@@ -59,25 +61,36 @@ bool RefuseTooManyStaves(const ScoreLayout& score)
 }
 
 // Writes the image through a temporary file; reports a failure.
-bool WriteOut(const std::string& path, const std::vector<std::uint8_t>& bytes)
+bool WriteOut(const std::string& path, const std::vector<std::uint8_t>& bytes, bool report = true)
 {
     document_files::WriteFailure failure = document_files::WriteFailure::kNone;
     if (document_files::WriteFileAtomically(path, AsText(bytes), &failure))
         return true;
+    if (!report)
+        return false;
     document_files::ShowTableMessage(
         failure == document_files::WriteFailure::kCannotCreate ? kMsgCannotCreate : kMsgWriteFailed, path);
     return false;
 }
 } // namespace
 
+namespace {
+// The save of a score file; with `report` false nothing is shown (the
+// backup copies: the document tells of their failures its own way, once).
+bool SaveScoreFile(ScoreLayout& score, const std::string& path, bool report)
+{
+    if (RefuseTooManyStaves(score, report))
+        return false;
+    score.Structure().RenumberStaves();
+    std::vector<std::uint8_t> bytes;
+    score.WriteScoreFile(bytes);
+    return WriteOut(path, bytes, report);
+}
+} // namespace
+
 bool ScoreLayout::SaveToFile(const std::string& path)
 {
-    if (RefuseTooManyStaves(*this))
-        return false;
-    Structure().RenumberStaves();
-    std::vector<std::uint8_t> bytes;
-    WriteScoreFile(bytes);
-    return WriteOut(path, bytes);
+    return SaveScoreFile(*this, path, true);
 }
 
 bool ScoreLayout::SaveTemplate(const std::string& path)
@@ -115,7 +128,7 @@ bool ScoreLayout::ReadClipboard(const ClipboardPort& clipboard)
 
 bool Score::SaveAsBackup(const std::string& name)
 {
-    if (!SaveToFile(name))
+    if (!SaveScoreFile(*this, name, false))
         return false;
     const std::string previous = BackupFileName();
     SetBackupFileName(name);
@@ -128,7 +141,7 @@ bool Score::SaveBackupAgain()
 {
     if (BackupFileName().empty())
         return false;
-    return SaveToFile(BackupFileName());
+    return SaveScoreFile(*this, BackupFileName(), false);
 }
 
 bool DeleteFileIfNamed(const std::string& name)

@@ -44,6 +44,8 @@ ScorePlayback::~ScorePlayback()
         CMidiStream* stream = buffer_;
         MidiStreamDelete(&stream);
         buffer_ = nullptr;
+        // The document keeps its score alive while a playback holds it.
+        score_.EditModeClear(ScoreMusic::kEditPlaying);
     }
     if ((flags_ & kTracking) != 0)
         KillTimer(host_.ViewWindow(), kPlayTimerId);
@@ -64,6 +66,9 @@ EditResult ScorePlayback::Start(const BLOC* range, bool track)
     EditResult result = PlayRangeFromSelection(score_, buffer_, range, schedule_);
     if (result.IsOk()) {
         flags_ = kPlaying;
+        // Flag 4 stays set from here to the end of play, tracked or not: the
+        // commands that change or replace the score are disabled by it.
+        score_.EditModeSet(ScoreMusic::kEditPlaying);
         if (range != nullptr) {
             marker_ = range->Start();
         } else {
@@ -118,7 +123,6 @@ void ScorePlayback::TrackingOn()
         return;
     markerCount_ = 1;
     host_.ShowMarker(marker_);
-    score_.EditModeSet(ScoreMusic::kEditPlaying);
     SetTimer(host_.ViewWindow(), kPlayTimerId, kPlayTimerMs);
     flags_ |= kTracking;
 }
@@ -129,7 +133,6 @@ void ScorePlayback::TrackingOff()
         host_.HideMarker();
     markerCount_ = 0;
     KillTimer(host_.ViewWindow(), kPlayTimerId);
-    score_.EditModeClear(ScoreMusic::kEditPlaying);
     flags_ = 0;
 }
 

@@ -81,7 +81,11 @@ public:
     EditResult Start(const BLOC* range, bool track);
     // WM_SX_STOPPLAY: tracking off, the buffer aborted (WM_SX_PLAYDONE follows).
     void Stop();
-    // WM_SX_PLAYDONE: tracking off, buffer and schedule deleted, the frame told.
+    // WM_SX_PLAYDONE: tracking off, buffer and schedule deleted, the score's
+    // playing flag cleared, the frame told. The score must still be alive:
+    // its flag 4 is set from a successful start until here (with or without
+    // tracking), and the document never replaces or deletes a score whose
+    // playback is running.
     void OnPlayDone();
     // Timer 4: moves the marker to the score position now sounding.
     void OnTimer();

@@ -5,7 +5,9 @@
 #include "notation/model/app_settings.h"
 #include "notation/model/message_boxes.h"
 #include "notation/model/optional_warnings.h"
+#include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_app.h"
+#include "notation/shell/sxw_status_bar.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +19,6 @@ namespace {
 constexpr std::uint16_t kCurrentFormat = 25;
 
 std::atomic<bool> g_notesToStandardError { false };
-constexpr int kMinutesPerDay = 1440;
 
 AppSettings* Settings()
 {
@@ -80,11 +81,12 @@ void CSxwDoc::SetModifiedFlag(bool modified)
 {
     modified_ = modified;
     if (modified)
-        autoSaveArmed_ = true;
+        backup_.MarkPending();
 }
 
 void CSxwDoc::DeleteContents()
 {
+    EndPlayback();
     if (Score* score = GetScore())
         if (ScorePageLayout* layout = score->PageLayout())
             layout->DeleteMusicFont();
@@ -156,10 +158,8 @@ bool CSxwDoc::OnOpenDocument(const std::string& path)
             services->ShowOptionalWarning(OptionalWarningBit(12001), nullptr);
         }
     }
-    if (AutoSaveOn()) {
-        autoSaveArmed_ = true;
-        autoSaveMinutes_ = kMinutesPerDay;
-    }
+    if (AutoSaveOn())
+        backup_.DocumentOpened();
     return true;
 }
 
@@ -254,23 +254,24 @@ bool CSxwDoc::SaveTo(const std::string& path)
     return true;
 }
 
+std::string CSxwDoc::BackupBaseName() const
+{
+    return BackupKeeper::FileBaseName(path_, SafeFileName(title_));
+}
+
+bool CSxwDoc::ScoreIsPlaying() const
+{
+    const Score* score = GetScore();
+    return score != nullptr && score->IsPlaying();
+}
+
 void CSxwDoc::AutoSaveAs()
 {
     Score* score = GetScore();
-    AppServices* services = InstalledAppServices();
-    if (score == nullptr || services == nullptr)
+    if (score == nullptr)
         return;
-    std::string folder = services->FolderPath(7);
-    if (folder.empty())
-        folder = std::filesystem::temp_directory_path().string();
-    const std::string name = (std::filesystem::path(folder) / (SafeFileName(FileTitle()) + ".sx")).string();
-    // The document's own file is never its auto-save file.
-    if (!path_.empty() && std::filesystem::path(name) == std::filesystem::path(path_))
-        return;
-    if (score->SaveAsBackup(name)) {
-        autoSaveArmed_ = false;
-        autoSaveMinutes_ = 0;
-    }
+    if (!backup_.SaveBackupUnderNewName(score, BackupBaseName()))
+        ReportBackupFailure(score->BackupFileName());
 }
 
 bool CSxwDoc::AutoSaveNow()
@@ -278,47 +279,57 @@ bool CSxwDoc::AutoSaveNow()
     Score* score = GetScore();
     if (score == nullptr)
         return false;
-    if (score->BackupFileName().empty()) {
-        AutoSaveAs();
-        return !autoSaveArmed_;
-    }
-    if (!score->SaveBackupAgain())
-        return false;
-    autoSaveArmed_ = false;
-    autoSaveMinutes_ = 0;
-    return true;
+    if (backup_.SaveBackup(score, BackupBaseName()))
+        return true;
+    ReportBackupFailure(score->BackupFileName());
+    return false;
 }
 
 void CSxwDoc::AutoSaveRemove()
 {
-    if (Score* score = GetScore())
-        score->DeleteBackup();
+    backup_.DeleteBackup(GetScore());
 }
 
 void CSxwDoc::AutoSaveStep(int step)
 {
-    if (step == 0) {
-        AutoSaveRemove();
-        autoSaveArmed_ = false;
+    const auto event = static_cast<BackupKeeper::Event>(step);
+    Score* score = GetScore();
+    const bool due = event != BackupKeeper::kStop && score != nullptr;
+    if (!backup_.Tick(event, score, BackupBaseName(), ScoreIsPlaying()) && due && backup_.Pending()
+        && backup_.Counter() >= BackupKeeper::kIntervalMinutes && !ScoreIsPlaying())
+        ReportBackupFailure(score->BackupFileName());
+}
+
+void CSxwDoc::ReportBackupFailure(const std::string& name)
+{
+    // Once a session: the folder that refused one backup refuses the next,
+    // and a box at every new score (or one that holds up an import at
+    // start-up) helps nobody. The note goes to the status bar and stderr.
+    static bool reported = false;
+    if (reported)
         return;
-    }
-    const AppSettings* settings = Settings();
-    const int interval = settings != nullptr ? settings->AutoSaveMinutes() : 0;
-    if (step == 1) {
-        autoSaveArmed_ = true;
-        autoSaveMinutes_ = interval;
-    }
-    ++autoSaveMinutes_;
-    const Score* score = GetScore();
-    if (autoSaveArmed_ && interval > 0 && autoSaveMinutes_ >= interval && score != nullptr
-        && !score->IsPlaying())
-        AutoSaveNow();
+    reported = true;
+    const std::string shown = name.empty() ? BackupKeeper::BackupName(BackupBaseName(), BackupKeeper::BackupFolder()) : name;
+    const std::string text = "The automatic backup copy cannot be written: "
+        + (shown.empty() ? BackupKeeper::BackupFolder() : shown);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (AppServices* services = InstalledAppServices())
+        if (CMainFrame* frame = services->MainFrame())
+            if (CSxwStatusBar* bar = frame->StatusBar())
+                bar->SetMessageText(text);
 }
 
 void CSxwDoc::AddView(SxwDocView* view)
 {
     if (std::find(views_.begin(), views_.end(), view) == views_.end())
         views_.push_back(view);
+}
+
+void CSxwDoc::EndPlayback()
+{
+    const std::vector<SxwDocView*> views = views_;
+    for (SxwDocView* view : views)
+        view->EndPlaybackNow();
 }
 
 void CSxwDoc::RemoveView(SxwDocView* view)

@@ -7,6 +7,7 @@
 // every update. User-interface thread only.
 #pragma once
 
+#include "notation/document/backup_keeper.h"
 #include "notation/document/score_creation.h"
 #include "notation/document/score_document.h"
 
@@ -21,6 +22,9 @@ public:
     virtual void OnDocumentUpdate(SxwDocView* sender, int hint, void* object) = 0;
     // The path or title changed.
     virtual void OnDocumentRenamed() { }
+    // The document is about to replace or delete its score: a playback of it
+    // ends now (the music stops), so nothing holds the score any more.
+    virtual void EndPlaybackNow() { }
 };
 
 class CSxwDoc {
@@ -51,8 +55,8 @@ public:
     // The user has answered the save question of the close under way.
     bool CloseAnswered() const { return closeAnswered_; }
     void SetCloseAnswered(bool answered) { closeAnswered_ = answered; }
-    bool AutoSaveArmed() const { return autoSaveArmed_; }
-    int AutoSaveMinutes() const { return autoSaveMinutes_; }
+    bool AutoSaveArmed() const { return backup_.Pending(); }
+    int AutoSaveMinutes() const { return static_cast<int>(backup_.Counter()); }
 
     // Deletes the score and clears the undo store.
     void DeleteContents();
@@ -95,11 +99,21 @@ public:
     void RemoveView(SxwDocView* view);
     const std::vector<SxwDocView*>& Views() const { return views_; }
     void UpdateAllViews(SxwDocView* sender, int hint = 0, void* object = nullptr);
+    // Ends every playback of this document's score at once (before the score
+    // is edited, exchanged by undo or redo, or deleted).
+    void EndPlayback();
 
 private:
     bool AutoSaveOn() const;
     void AutoSaveAs();
     void AutoSaveRemove();
+    // The base of the backup name: the file's name, or the title of an
+    // untitled document (each document's title differs, and a name already
+    // taken in the folder gets a number).
+    std::string BackupBaseName() const;
+    bool ScoreIsPlaying() const;
+    // A backup that could not be written, told once a session without a box.
+    void ReportBackupFailure(const std::string& name);
     void StampVersion();
 
     ScoreDocument document_;
@@ -108,7 +122,6 @@ private:
     std::string sourceFile_;
     bool modified_ = false;
     bool closeAnswered_ = false;
-    bool autoSaveArmed_ = true;
-    int autoSaveMinutes_ = 0;
+    BackupKeeper backup_;
     std::vector<SxwDocView*> views_;
 };

@@ -159,7 +159,15 @@ int CSxwView::PageCount() const
 bool CSxwView::NotPlaying() const
 {
     const ::Score* score = GetScore();
+    if (playback_ && playback_->IsPlaying())
+        return false;
     return score == nullptr || !score->IsPlaying();
+}
+
+void CSxwView::EndPlaybackNow()
+{
+    if (playback_)
+        playback_->EndNow();
 }
 
 bool CSxwView::IsChordStave() const

@@ -191,6 +191,7 @@ public:
     // ---- Update hints --------------------------------------------------------------------------
     void OnDocumentUpdate(SxwDocView* sender, int hint, void* object) override;
     void OnDocumentRenamed() override;
+    void EndPlaybackNow() override;
     void ApplyHint(const ViewUpdateHint* hint);
     // The page-count check; true when the counts changed or force.
     bool SyncPageCount(bool force);
@@ -200,7 +201,12 @@ public:
     bool IsTextEntryOpen() const override;
     LRESULT ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnUpdate(int hint, void* object) override;
-    void AutoSaveStep(int step) override { document_.AutoSaveStep(step); }
+    // A document of several windows takes each step once, through its first.
+    void AutoSaveStep(int step) override
+    {
+        if (!document_.Views().empty() && document_.Views().front() == this)
+            document_.AutoSaveStep(step);
+    }
     void Redraw() override;
     std::string PathName() const override { return document_.PathName(); }
     QWidget* Widget() override { return this; }

@@ -37,6 +37,8 @@ bool CSxwView::BeginUndoStep(std::int32_t label, bool force)
     StartEditTimer();
     if (GetScore() == nullptr)
         return false;
+    // An edit never runs under a playing score: the playback stops first.
+    document_.EndPlayback();
     return document_.Document().BeginUndoStep(label, TakeViewState(), force);
 }
 
@@ -58,6 +60,8 @@ bool CSxwView::UndoRedo(bool redo)
 {
     if (GetScore() == nullptr)
         return false;
+    // Undo and redo exchange the score a playback reads: it stops first.
+    document_.EndPlayback();
     const bool block = IsBlockSelected();
     ViewState state;
     state.caret = caret_.SavedPosition();

@@ -153,6 +153,17 @@ void ViewPlayback::Stop()
         playback_->Stop();
 }
 
+void ViewPlayback::EndNow()
+{
+    if (!IsPlaying())
+        return;
+    playback_->Stop();
+    playback_->OnPlayDone();
+    playback_.reset();
+    playbackScore_ = nullptr;
+    view_.playState_ = 0;
+}
+
 LRESULT ViewPlayback::HandleMessage(UINT msg, WPARAM wParam, LPARAM /*lParam*/)
 {
     switch (msg) {

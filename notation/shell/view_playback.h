@@ -38,6 +38,9 @@ public:
     void PlayCommand(bool track, bool forward);
     // WM_SX_STOPPLAY from the frame.
     void Stop();
+    // Stops and ends the playback at once, as its end would (the frame is
+    // told), and forgets it: a WM_SX_PLAYDONE still on its way finds nothing.
+    void EndNow();
     bool IsPlaying() const { return playback_ != nullptr && playback_->HasBuffer(); }
     bool MarkerShown() const { return markerShown_; }
     const STATE& Marker() const { return marker_; }

@@ -169,7 +169,7 @@ bool RunPrintPreview(
                 });
             }
     }
-    dialog.exec();
+    RunModal(dialog);
     info.prepare = nullptr;
     info.preview = false;
     if (printRequested && print)

@@ -106,7 +106,9 @@ TEST_F(ScorePlaybackTests, PlaysTheWholeScoreAndCleansUpAtTheEnd)
     ASSERT_TRUE(playback_->Start(nullptr, false).IsOk());
     EXPECT_EQ(playback_->Flags(), ScorePlayback::kPlaying);
     EXPECT_GT(playback_->Schedule().Count(), 0u);
+    EXPECT_TRUE(score_->IsPlaying()) << "flag 4 without tracking too: editing stays disabled";
     RunToEnd();
+    EXPECT_FALSE(score_->IsPlaying());
 
     int noteOns = 0;
     for (const CapturedMidi& m : capture_->Messages())
@@ -197,3 +199,22 @@ TEST_F(ScorePlaybackTests, EmptyScoreEndsAtOnce)
 }
 
 } // namespace
+
+// A stop only aborts the buffer: the score stays marked as playing (so
+// nothing may replace it) until the end of play arrives and cleans up.
+TEST_F(ScorePlaybackTests, AStoppedScoreStaysPlayingUntilTheEndArrives)
+{
+    StrandBuilder s;
+    s.Note(kSemibreve, 1).Bar().Note(kSemibreve, 2).Bar().End();
+    Make(s.Build());
+
+    ASSERT_TRUE(playback_->Start(nullptr, true).IsOk());
+    playback_->Stop();
+    EXPECT_EQ(playback_->Flags(), 0) << "tracking off";
+    EXPECT_TRUE(playback_->HasBuffer());
+    EXPECT_TRUE(score_->IsPlaying());
+    ASSERT_TRUE(capture_->WaitUntil(Closed));
+    dispatcher_.DispatchUntil([this] { return !playback_->HasBuffer(); });
+    EXPECT_FALSE(score_->IsPlaying());
+    EXPECT_EQ(view_.log.back(), "ended");
+}
