@@ -7,6 +7,8 @@
 #include "notation/cursor/state.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_page_painting.h"
@@ -105,11 +107,36 @@ protected:
     {
         SCOPED_TRACE(step);
         const auto faults = AlignmentFaults(*view->GetScore());
-        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults) << Positions();
         const std::vector<std::vector<int>> bars = BarlineColumns(Drawn());
         ASSERT_GE(bars.size(), static_cast<std::size_t>(newStaves)) << "the staves of the first system";
         for (int s = 1; s < newStaves; ++s)
             EXPECT_EQ(bars[static_cast<std::size_t>(s)], bars[0]) << "stave " << s + 1 << " against stave 1";
+    }
+
+    // Where the bar lines and the end of every strand stand (for messages).
+    std::string Positions() const
+    {
+        std::ostringstream out;
+        Score* score = view->GetScore();
+        const int strands = STATE(score, 0).StrandCount();
+        for (int s = 0; s < strands; ++s) {
+            out << "strand " << s << ":";
+            const Strand& strand = score->StrandAt(s);
+            for (int k = 0; k < strand.Count(); ++k) {
+                STATE at(score, s);
+                at.MoveToCell(k, 0);
+                const LNK* cell = &strand.CellAt(k);
+                out << " " << (CellHasBarline(cell) ? "|" : CellHasEndOfPart(cell) ? "E" : CellHasNoteOrRest(cell) ? "n" : ".")
+                    << at.TimePosition();
+            }
+            out << "\n";
+        }
+        out << "lines:";
+        for (int i = 0; i < score->Lines().Count(); ++i)
+            out << " " << score->Lines().StartTime(i);
+        out << "\n";
+        return out.str();
     }
 
     int newStaves = 2;
