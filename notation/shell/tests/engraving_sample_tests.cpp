@@ -18,6 +18,7 @@
 #include "notation/model/item_edits.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
 #include "notation/model/note.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/score_drawer.h"
@@ -871,4 +872,25 @@ TEST_F(EngravingSampleTests, LongChordNamesStandApart)
         runs += static_cast<int>(band.size());
     }
     EXPECT_EQ(runs, names) << "every name on its own, none running into the next";
+}
+
+// The layout self-check over the demo and every sample score as the program
+// opens them: the staves of each system with their bar lines at one x,
+// ending together, nothing past a stave's end. (Symbols over notes are
+// reported by the check too; they are looked at by the drawing's own tests.)
+TEST_F(EngravingSampleTests, EverySampleLinesUpInEverySystem)
+{
+    std::vector<std::string> names = SampleScoreNames();
+    names.push_back("Demo");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        CSxwView* view = Open(name);
+        ASSERT_NE(view, nullptr);
+        LayoutCheckOptions options;
+        options.overlaps = false;
+        const auto faults = CheckScoreLayout(*view->GetScore(), options);
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+        view->parentWidget()->close();
+        PumpPosted();
+    }
 }
