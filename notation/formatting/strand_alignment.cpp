@@ -132,8 +132,8 @@ bool AlignStrandTimes(ScoreMusic& score)
             if (p[static_cast<std::size_t>(k)].moment.kind != kNoMoment)
                 moments.push_back(Entry { p[static_cast<std::size_t>(k)].moment, s, k });
     }
-    std::stable_sort(moments.begin(), moments.end(),
-        [](const Entry& a, const Entry& b) { return a.moment < b.moment; });
+    std::stable_sort(
+        moments.begin(), moments.end(), [](const Entry& a, const Entry& b) { return a.moment < b.moment; });
 
     // Per strand: the last cell placed.
     std::vector<int> done(static_cast<std::size_t>(strands), 0);
@@ -160,7 +160,8 @@ bool AlignStrandTimes(ScoreMusic& score)
         }
         for (std::size_t k = i; k < j; ++k) {
             const Entry& e = moments[k];
-            places[static_cast<std::size_t>(e.strand)][static_cast<std::size_t>(e.cell)].newPosition = position;
+            places[static_cast<std::size_t>(e.strand)][static_cast<std::size_t>(e.cell)].newPosition
+                = position;
             done[static_cast<std::size_t>(e.strand)] = e.cell;
         }
         lastPosition = position;

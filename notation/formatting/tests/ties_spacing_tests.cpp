@@ -1,8 +1,8 @@
 // Tie formatting and the two spacing passes over ranges.
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/strand_alignment.h"
-#include "notation/model/cell_tests.h"
 #include "notation/formatting/tie_formatting.h"
+#include "notation/model/cell_tests.h"
 #include "passes_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -234,7 +234,10 @@ TEST(StrandAlignmentTests, OneStrandSpacedWiderPullsTheOthersAlongAndAnAlignedSc
     StrandBuilder b(kTreble, 0, Time(4, 4));
     b.Clef(kClefTreble);
     for (int bar = 0; bar < 2; ++bar) {
-        a.Note(1, kCrotchet, bar == 0 ? 20 : 16).Note(2, kCrotchet, 36).Note(3, kCrotchet, 36).Note(4, kCrotchet, 36);
+        a.Note(1, kCrotchet, bar == 0 ? 20 : 16)
+            .Note(2, kCrotchet, 36)
+            .Note(3, kCrotchet, 36)
+            .Note(4, kCrotchet, 36);
         a.Bar(kTreble, 0, Time(4, 4));
         b.Note(1, kMinim, bar == 0 ? 20 : 16).Note(3, kMinim, 20);
         b.Bar(kTreble, 0, Time(4, 4));
@@ -263,7 +266,11 @@ TEST(StrandAlignmentTests, OneStrandSpacedWiderPullsTheOthersAlongAndAnAlignedSc
 TEST(StrandAlignmentTests, SpacingPassOneLeavesNoStaveWithItsBarLinesApart)
 {
     StrandBuilder a(kTreble, 0, Time(4, 4));
-    a.Clef(kClefTreble).Note(1, kCrotchet, 20).Note(2, kCrotchet, 36).Note(3, kCrotchet, 36).Note(4, kCrotchet, 36);
+    a.Clef(kClefTreble)
+        .Note(1, kCrotchet, 20)
+        .Note(2, kCrotchet, 36)
+        .Note(3, kCrotchet, 36)
+        .Note(4, kCrotchet, 36);
     a.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
     StrandBuilder b(kTreble, 0, Time(4, 4));
     b.Clef(kClefTreble).Note(1, 1, 20).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));

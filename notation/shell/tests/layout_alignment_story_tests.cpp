@@ -4,16 +4,17 @@
 // layout (bar lines at one x in every stave, staves ending together, nothing
 // past a stave's end) and the printed page's pixels show the bar lines of
 // every stave at one x.
+#include "ink_lines.h"
 #include "notation/cursor/state.h"
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
-#include "notation/res/command_ids.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/device_metrics.h"
 #include "notation/render/score_drawer.h"
+#include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/score_page_painting.h"
@@ -21,7 +22,6 @@
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/raster/raster_dc.h"
 #include "platform/ui/control_id.h"
-#include "ink_lines.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
@@ -33,8 +33,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,8 +145,8 @@ protected:
     QImage PrintedFirstPage()
     {
         constexpr int dpi = 300;
-        QImage image(static_cast<int>(std::lround(210 / 25.4 * dpi)), static_cast<int>(std::lround(297 / 25.4 * dpi)),
-            QImage::Format_RGB32);
+        QImage image(static_cast<int>(std::lround(210 / 25.4 * dpi)),
+            static_cast<int>(std::lround(297 / 25.4 * dpi)), QImage::Format_RGB32);
         image.fill(Qt::white);
         std::unique_ptr<CDC> dc = CreateRasterDC(&image, dpi);
         DeviceMetrics m;
@@ -184,7 +184,11 @@ protected:
                 STATE at(score, s);
                 at.MoveToCell(k, 0);
                 const LNK* cell = &strand.CellAt(k);
-                out << " " << (CellHasBarline(cell) ? "|" : CellHasEndOfPart(cell) ? "E" : CellHasNoteOrRest(cell) ? "n" : ".")
+                out << " "
+                    << (CellHasBarline(cell)             ? "|"
+                               : CellHasEndOfPart(cell)  ? "E"
+                               : CellHasNoteOrRest(cell) ? "n"
+                                                         : ".")
                     << at.TimePosition();
             }
             out << "\n";
