@@ -2,7 +2,9 @@
 #include "notation/formatting/spacing_passes.h"
 
 #include "notation/cursor/cursor_position.h"
+#include "notation/document/score.h"
 #include "notation/formatting/format_progress.h"
+#include "notation/formatting/strand_alignment.h"
 
 #include <optional>
 
@@ -55,10 +57,34 @@ void FinishPass(BLOC& range, PassProgress& progress, int line, const std::option
     progress.Finish();
 }
 
+// Puts a cursor back on its cell after the positions of the strands changed.
+void Reseat(STATE& cursor)
+{
+    const CursorPosition at = cursor.Position();
+    cursor.MoveToStart(at.strand);
+    cursor.GoTo(at);
+}
+
+// One time walk gives every moment one position in every strand; the
+// range's cursors stay on their cells.
+void AlignMoments(BLOC& range)
+{
+    Score* score = range.Start().GetScore();
+    if (score == nullptr || !AlignStrandTimes(*score))
+        return;
+    Reseat(range.Start());
+    Reseat(range.End());
+    Reseat(range.Working());
+}
+
 } // namespace
 
 int SpacingPass1(BLOC& range, bool apply)
 {
+    // The moments of every strand first share one position (one time walk
+    // over all strands); the overlaps are measured from there.
+    if (apply)
+        AlignMoments(range);
     if (!PrepareEnds(range))
         return 0;
     const int line = StrandProgressLine(range);
@@ -94,6 +120,11 @@ int SpacingPass1(BLOC& range, bool apply)
     range.End() = range.Start();
     range.End().GoTo(endPosition);
     FinishPass(range, progress, line, first, startPosition);
+    // Space inserted or removed at a moment that one strand reaches inside a
+    // cell leaves that strand's later moments apart: the walk brings them
+    // back together.
+    if (apply)
+        AlignMoments(range);
     return total;
 }
 
@@ -143,5 +174,10 @@ int SpacingPass2(BLOC& range, bool apply)
     range.End() = start;
     range.End().GoTo(endPosition);
     FinishPass(range, progress, line, first, startPosition);
+    // Space inserted or removed at a moment that one strand reaches inside a
+    // cell leaves that strand's later moments apart: the walk brings them
+    // back together.
+    if (apply)
+        AlignMoments(range);
     return total;
 }

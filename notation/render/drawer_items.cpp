@@ -88,7 +88,8 @@ int CScoreDrawer::DrawItem(STATE& cursor, const ItemRef& item, DrawPosition p)
     }
     int result = 1;
     if (visibility == 1 || visibility == 2) {
-        const ProbeScope probed(probe_, ProbedKindOf(w), line_.stave, handle.context.strand, cursor.CellIndex());
+        const ProbeScope probed(
+            probe_, ProbedKindOf(w), line_.stave, handle.context.strand, cursor.CellIndex());
         CPen* pen = nullptr;
         CBrush* brush = nullptr;
         COLORREF text = CLR_INVALID;

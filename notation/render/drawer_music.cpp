@@ -325,7 +325,8 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
     }
     // A bars rest that goes on past the line's end: this line's piece, to
     // half a unit before the line's end.
-    if (cursor.AtLineBreak() && cursor.InMultiBarRest() && !cursor.AtBarsRestEnd() && (a & kMaskBarsRest) != 0) {
+    if (cursor.AtLineBreak() && cursor.InMultiBarRest() && !cursor.AtBarsRestEnd()
+        && (a & kMaskBarsRest) != 0) {
         DrawPosition p = positionOnLine(cursor);
         p.x -= metrics_.UnitX() + metrics_.UnitX() / 2;
         const int bars = cursor.BarNumberAt(MoveBackward) - restStart.BarNumberAt(MoveForward) + 1;
@@ -338,7 +339,8 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
         STATE ahead = cursor;
         ahead.StepToTailJoinEnd(MoveCurrentStrandOnly | MoveForward);
         if (ahead.AtTailJoinEnd()) {
-            const ProbeScope probed(probe_, DrawnKind::kBeam, stave, cursor.CurrentStrand(), cursor.CellIndex());
+            const ProbeScope probed(
+                probe_, DrawnKind::kBeam, stave, cursor.CurrentStrand(), cursor.CellIndex());
             DrawBeamGroup(groupStart, ahead, positionOnLine(cursor));
         }
     }
@@ -378,7 +380,8 @@ int CScoreDrawer::DrawCellItems(STATE& cursor, DrawPosition p)
     ItemHandle head = cursor.MakeState();
     head.ref = ItemRef(cell);
     // The marks of a cell's notes belong to them.
-    const ProbeScope probed(probe_, DrawnKind::kNote, line_.stave, cursor.CurrentStrand(), cursor.CellIndex());
+    const ProbeScope probed(
+        probe_, DrawnKind::kNote, line_.stave, cursor.CurrentStrand(), cursor.CellIndex());
     DrawCellExtras(cursor, head, p);
     return result;
 }

@@ -157,7 +157,7 @@ bool CScoreDrawer::DrawTiesPart(STATE& cursor, DrawPosition p, bool earlierLineO
         if (earlierLineOnly) {
             // The first half, on the earlier note's line, open to its end.
             if (!clipped) {
-                ClipToStaves(3, 1);
+                ClipToStaves(3, 0);
                 clipped = true;
             }
             const LineContext saved = line_;
@@ -169,6 +169,11 @@ bool CScoreDrawer::DrawTiesPart(STATE& cursor, DrawPosition p, bool earlierLineO
             to.x += metrics_.PositionsToX(report.stepped);
             if (!chordStave)
                 to.y -= (endNote.StaveStep() - startNote.StaveStep()) * v;
+            // The bow ends at the stave's end, half a unit before it: it is
+            // shortened there, not cut off past it.
+            const int over = JustifiedPosition(to).x - (metrics_.RightEdge() - u / 2);
+            if (over > 0)
+                to.offset -= over;
             DrawTieBow(from, to, inner, startNote, endNote);
             line_ = saved;
             split = true;

@@ -184,7 +184,10 @@ public:
     bool InvertRect(const DcState&, const RECT&) override { return true; }
     bool PatBlt(const DcState&, const RECT&, DWORD) override { return true; }
     bool StretchBlt(const DcState& s, const RECT& r, const BlitSource&, DWORD) override { return Box(s, r); }
-    bool SetPixel(const DcState& s, POINT p, COLORREF) override { return Box(s, CRect(p.x, p.y, p.x + 1, p.y + 1)); }
+    bool SetPixel(const DcState& s, POINT p, COLORREF) override
+    {
+        return Box(s, CRect(p.x, p.y, p.x + 1, p.y + 1));
+    }
     COLORREF GetPixel(const DcState&, POINT) const override { return CLR_INVALID; }
     bool TextOut(const DcState& s, POINT at, std::string_view text, UINT, const RECT* clip) override
     {
@@ -380,8 +383,8 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
             s->second.strokes.push_back(b);
     }
 
-    const auto add = [&](LayoutFault::Kind kind, int page, int line, int stave, DrawnKind what, DrawnKind other,
-                         std::string text) {
+    const auto add = [&](LayoutFault::Kind kind, int page, int line, int stave, DrawnKind what,
+                         DrawnKind other, std::string text) {
         LayoutFault f;
         f.kind = kind;
         f.page = page;
@@ -435,13 +438,15 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                     const auto near = std::min_element(ref.begin(), ref.end(),
                         [x](int a, int b) { return std::abs(a - x) < std::abs(b - x); });
                     if (near == ref.end() || std::abs(*near - x) > tol)
-                        apart += " " + std::to_string(x) + (near == ref.end() ? "" : " (nearest " + std::to_string(*near) + ")");
+                        apart += " " + std::to_string(x)
+                            + (near == ref.end() ? "" : " (nearest " + std::to_string(*near) + ")");
                 }
                 if (!apart.empty() || xs.size() != ref.size()) {
                     std::ostringstream text;
                     text << xs.size() << " bar lines, stave " << reference + 1 << " has " << ref.size();
                     if (!apart.empty())
-                        text << "; bar lines at x" << apart << " stand apart from stave " << reference + 1 << "'s";
+                        text << "; bar lines at x" << apart << " stand apart from stave " << reference + 1
+                             << "'s";
                     add(LayoutFault::Kind::kBarlinesApart, page, line, stave, DrawnKind::kBarline,
                         DrawnKind::kBarline, text.str());
                 }
@@ -527,7 +532,8 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                     add(LayoutFault::Kind::kOverlap, page, line, item->stave, item->kind, under->kind,
                         std::string(DrawnKindName(item->kind)) + " " + BoxText(item->box) + " over "
                             + DrawnKindName(under->kind) + " " + BoxText(under->box)
-                            + (under->stave != item->stave ? " of stave " + std::to_string(under->stave + 1) : ""));
+                            + (under->stave != item->stave ? " of stave " + std::to_string(under->stave + 1)
+                                                           : ""));
                 }
             }
         }
@@ -538,7 +544,8 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
     return faults;
 }
 
-std::vector<LayoutFault> CheckLayout(CScoreDrawer& layoutDrawer, int pageCount, const LayoutCheckOptions& options)
+std::vector<LayoutFault> CheckLayout(
+    CScoreDrawer& layoutDrawer, int pageCount, const LayoutCheckOptions& options)
 {
     LayoutProbe probe;
     const PageMetrics& metrics = layoutDrawer.Metrics();

@@ -1,6 +1,8 @@
 // Tie formatting and the two spacing passes over ranges.
 #include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/strand_alignment.h"
 #include "notation/formatting/tie_formatting.h"
+#include "notation/model/cell_tests.h"
 #include "passes_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +194,89 @@ TEST(SpacingPassTests, PassTwoClosesAGapAndTheEndBoundFollows)
     EXPECT_EQ(range.End().CellIndex(), endCell);
     BLOC again = WholeScore(*score);
     EXPECT_EQ(SpacingPass2(again, false), 0);
+}
+
+namespace {
+
+// The stored positions of every cell of a strand.
+std::vector<int> PositionsOf(const Score& score, int strand)
+{
+    std::vector<int> positions;
+    int at = 0;
+    const Strand& s = score.StrandAt(strand);
+    for (int k = 0; k < s.Count(); ++k) {
+        if (k > 0)
+            at += CellStoredDuration(&s.CellAt(k));
+        positions.push_back(at);
+    }
+    return positions;
+}
+
+// The positions of the cells of a strand that hold a bar line.
+std::vector<int> BarlinePositions(const Score& score, int strand)
+{
+    std::vector<int> bars;
+    const std::vector<int> at = PositionsOf(score, strand);
+    for (int k = 0; k < score.StrandAt(strand).Count(); ++k)
+        if (CellHasBarline(&score.StrandAt(strand).CellAt(k)))
+            bars.push_back(at[static_cast<std::size_t>(k)]);
+    return bars;
+}
+
+} // namespace
+
+TEST(StrandAlignmentTests, OneStrandSpacedWiderPullsTheOthersAlongAndAnAlignedScoreStays)
+{
+    // Strand 0: crotchets 36 apart; strand 1: minims only 20 apart, so its
+    // bar lines and its third beat stand left of strand 0's.
+    StrandBuilder a(kTreble, 0, Time(4, 4));
+    a.Clef(kClefTreble);
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int bar = 0; bar < 2; ++bar) {
+        a.Note(1, kCrotchet, bar == 0 ? 20 : 16)
+            .Note(2, kCrotchet, 36)
+            .Note(3, kCrotchet, 36)
+            .Note(4, kCrotchet, 36);
+        a.Bar(kTreble, 0, Time(4, 4));
+        b.Note(1, kMinim, bar == 0 ? 20 : 16).Note(3, kMinim, 20);
+        b.Bar(kTreble, 0, Time(4, 4));
+    }
+    a.End(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    auto score = MakeScore({ a.Build(), b.Build() }, { 0, 1 });
+    ASSERT_NE(BarlinePositions(*score, 0), BarlinePositions(*score, 1)) << "the fixture starts apart";
+    const std::vector<int> upperBefore = PositionsOf(*score, 0);
+
+    EXPECT_TRUE(AlignStrandTimes(*score));
+    EXPECT_EQ(BarlinePositions(*score, 1), BarlinePositions(*score, 0));
+    // The minims stand at the first and third crotchets of each bar.
+    const std::vector<int> upper = PositionsOf(*score, 0);
+    const std::vector<int> lower = PositionsOf(*score, 1);
+    EXPECT_EQ(lower[2], upper[2]) << "first beat";
+    EXPECT_EQ(lower[3], upper[4]) << "third beat";
+    EXPECT_EQ(lower.back(), upper.back()) << "the ends of the parts";
+    EXPECT_EQ(upper, upperBefore) << "the wider strand stays where it stood";
+
+    const std::vector<int> before = PositionsOf(*score, 1);
+    EXPECT_FALSE(AlignStrandTimes(*score)) << "an aligned score stays as it is";
+    EXPECT_EQ(PositionsOf(*score, 1), before);
+}
+
+TEST(StrandAlignmentTests, SpacingPassOneLeavesNoStaveWithItsBarLinesApart)
+{
+    StrandBuilder a(kTreble, 0, Time(4, 4));
+    a.Clef(kClefTreble)
+        .Note(1, kCrotchet, 20)
+        .Note(2, kCrotchet, 36)
+        .Note(3, kCrotchet, 36)
+        .Note(4, kCrotchet, 36);
+    a.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, 1, 20).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    auto score = MakeScore({ a.Build(), b.Build() }, { 0, 1 });
+    BLOC range = WholeScore(*score);
+    SpacingPass1(range, true);
+    EXPECT_EQ(BarlinePositions(*score, 1), BarlinePositions(*score, 0));
+    EXPECT_EQ(PositionsOf(*score, 1).back(), PositionsOf(*score, 0).back());
 }

@@ -49,20 +49,23 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndNothingInACleanSystem)
 {
     const FaultCase cases[] = {
         { "clean", [](LayoutProbe&) {}, 0, LayoutFault::Kind::kOverlap },
-        { "bar line of the lower stave 45 px right",
-            [](LayoutProbe& p) { p.AddBarStroke(1, 445, 2); }, 1, LayoutFault::Kind::kBarlinesApart },
+        { "bar line of the lower stave 45 px right", [](LayoutProbe& p) { p.AddBarStroke(1, 445, 2); }, 1,
+            LayoutFault::Kind::kBarlinesApart },
         { "a chord of the same cell touching is no fault",
             [](LayoutProbe& p) { Mark(p, DrawnKind::kNote, 0, CRect(205, 90, 220, 130), 0, 3); }, 0,
             LayoutFault::Kind::kOverlap },
-        { "a dynamic over the note", [](LayoutProbe& p) { Mark(p, DrawnKind::kSymbol, 0, CRect(195, 95, 225, 110), 0, 3); },
-            1, LayoutFault::Kind::kOverlap },
+        { "a dynamic over the note",
+            [](LayoutProbe& p) { Mark(p, DrawnKind::kSymbol, 0, CRect(195, 95, 225, 110), 0, 3); }, 1,
+            LayoutFault::Kind::kOverlap },
         { "a stave name over the clef",
             [](LayoutProbe& p) { Mark(p, DrawnKind::kStaveName, 1, CRect(60, 290, 150, 320)); }, 1,
             LayoutFault::Kind::kOverlap },
-        { "a tie past the stave's end", [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1130, 100), 0, 9); },
-            1, LayoutFault::Kind::kPastStaveEnd },
-        { "a tie that stops at the end", [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1100, 100), 0, 9); },
-            0, LayoutFault::Kind::kPastStaveEnd },
+        { "a tie past the stave's end",
+            [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1130, 100), 0, 9); }, 1,
+            LayoutFault::Kind::kPastStaveEnd },
+        { "a tie that stops at the end",
+            [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1100, 100), 0, 9); }, 0,
+            LayoutFault::Kind::kPastStaveEnd },
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

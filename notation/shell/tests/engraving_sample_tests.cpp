@@ -18,6 +18,7 @@
 #include "notation/model/item_edits.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/lnk.h"
 #include "notation/model/note.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/pitch.h"
@@ -932,5 +933,26 @@ TEST_F(EngravingSampleTests, TheStoriesDrawNothingOverTheMusic)
         options.alignment = false;
         const auto faults = CheckScoreLayout(*view->GetScore(), options);
         EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+    }
+}
+
+// The layout self-check over the demo and every sample score as the program
+// opens them: the staves of each system with their bar lines at one x,
+// ending together, nothing past a stave's end. (Symbols over notes are
+// reported by the check too; they are looked at by the drawing's own tests.)
+TEST_F(EngravingSampleTests, EverySampleLinesUpInEverySystem)
+{
+    std::vector<std::string> names = SampleScoreNames();
+    names.push_back("Demo");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        CSxwView* view = Open(name);
+        ASSERT_NE(view, nullptr);
+        LayoutCheckOptions options;
+        options.overlaps = false;
+        const auto faults = CheckScoreLayout(*view->GetScore(), options);
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+        view->parentWidget()->close();
+        PumpPosted();
     }
 }

@@ -7,6 +7,7 @@
 #include "notation/model/app_settings.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/mplt_info.h"
+#include "notation/cursor/state.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/cell_tests.h"
@@ -24,6 +25,7 @@
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/play_in_wizard.h"
+#include "notation/shell/score_page_painting.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/midi/capture/midi_capture_device.h"
@@ -1335,4 +1337,54 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     // kept at no less than today's 99.4 %.
     EXPECT_GE(kept * 1000, fileNotes * 994) << report;
     std::printf("corpus: %ld of %ld notes kept, %d short bars in the open pieces\n%s", kept, fileNotes, barFaults, report.c_str());
+}
+
+// A string quartet file of four tracks in four rhythms (quavers, dotted
+// crotchets and quavers, minims, semibreves and crotchets): imported, every
+// system's staves have their bar lines at one x, end together, and nothing
+// runs past a stave's end.
+TEST_F(MidiStoryTests, AnImportedQuartetLinesUpInEverySystem)
+{
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+    TrackBytes first;
+    first.Text(0, 3, "Violin I");
+    for (int bar = 0; bar < 12; ++bar)
+        for (int q = 0; q < 8; ++q)
+            first.Note(0, 0, 72 + (q * 2 + bar) % 12, 48);
+    first.End();
+    TrackBytes second;
+    second.Text(0, 3, "Violin II");
+    for (int bar = 0; bar < 12; ++bar)
+        for (const int len : { 144, 48, 144, 48 })
+            second.Note(0, 1, 64 + bar % 5, len);
+    second.End();
+    TrackBytes viola;
+    viola.Text(0, 3, "Viola");
+    for (int bar = 0; bar < 12; ++bar)
+        for (int h = 0; h < 2; ++h)
+            viola.Note(0, 2, 55 + (bar + h) % 7, 192);
+    viola.End();
+    TrackBytes cello;
+    cello.Text(0, 3, "Cello");
+    for (int bar = 0; bar < 12; ++bar) {
+        if (bar % 2 == 0)
+            cello.Note(0, 3, 36 + bar % 5, 384);
+        else
+            for (int c = 0; c < 4; ++c)
+                cello.Note(0, 3, 43 - c, 96);
+    }
+    cello.End();
+    const auto file = root / "quartet.mid";
+    WriteBytes(file, Smf(1, 96, { conductor, first, second, viola, cello }));
+    ASSERT_TRUE(app->OpenDocumentFile(file.string()));
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    CSxwView* quartet = ActiveView();
+    ASSERT_NE(quartet, nullptr);
+    ASSERT_GE(STATE(quartet->GetScore(), 0).StrandCount(), 4);
+    LayoutCheckOptions options;
+    options.overlaps = false; // symbols over notes are another matter
+    const auto faults = CheckScoreLayout(*quartet->GetScore(), options);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
 }
