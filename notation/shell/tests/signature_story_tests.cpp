@@ -829,8 +829,9 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     EXPECT_EQ(upperBlock[0], crotchets[1]);
     EXPECT_EQ(upperBlock[1], crotchets[3]);
 
-    // A block whose end lies inside a crotchet of the caret's own stave
-    // cannot take the tempo back there: 10015, nothing changes.
+    // A block whose end lies inside a crotchet of the caret's own stave: that
+    // crotchet is split too (after the question), and the tempo comes back
+    // at the point inside it.
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(tempoCells(0).empty());
     view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
@@ -838,14 +839,23 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     Key(view, Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_EQ(view->Caret().CellIndex(), crotchets[1]);
     ASSERT_GT(view->Caret().CellOffset(), 0);
-    const int beepsBefore = beeps;
     const std::size_t messagesBefore = messages.size();
+    boxAnswer = kAnswerYes;
     answer = faster;
     Trigger(cmd::ScoreTempo);
-    EXPECT_EQ(beeps, beepsBefore + 1);
+    boxAnswer = kAnswerNo;
     ASSERT_EQ(messages.size(), messagesBefore + 1);
-    EXPECT_TRUE(tempoCells(0).empty());
-    EXPECT_EQ(view->GetScore()->StrandAt(1).Count(), lowerCells);
+    EXPECT_EQ(messages.back(), "This operation will split one or more notes.\nDo you wish to continue with it?");
+    const std::vector<int> upperInside = tempoCells(0);
+    ASSERT_EQ(upperInside.size(), 2u);
+    EXPECT_EQ(upperInside[0], crotchets[1]);
+    STATE split(view->GetScore(), 0);
+    split.MoveToCell(upperInside[1], 0);
+    STATE started(view->GetScore(), 0);
+    started.MoveToCell(upperInside[0], 0);
+    EXPECT_GT(split.TimePosition(), started.TimePosition());
+    EXPECT_LT(split.TimePosition() - started.TimePosition(), 16) << "inside the crotchet";
+    EXPECT_EQ(tempoCells(1).size(), 2u);
 }
 
 // Score > Written pitch on a stave whose instrument transposes and whose
