@@ -1181,16 +1181,24 @@ TEST_F(DialogCommandTests, AHairpinCommandInsideAHairpinOpensTheSelector)
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
     PumpPosted();
     ASSERT_TRUE(view->IsBlockSelected());
-    app->Actions().IdleUpdate();
-    Trigger(cmd::HairpinCrescendo);
+    // The hairpin buttons of the dynamics bar.
+    const auto press = [this](UINT id) {
+        app->Actions().IdleUpdate();
+        QAction* action = FindAction(frame->Bar(0xE808)->actions(), id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+        PumpPosted();
+    };
+    press(cmd::HairpinCrescendo);
     const auto shapes = [view] {
         std::vector<unsigned> v;
         for (const LNK& cell : view->GetScore()->StrandAt(0))
             for (const CPT* node = &cell; node != nullptr; node = node->next)
                 if (ItemIsHairpin(&node->item.word))
-                    v.push_back(ItemBits8To9(&node->item.word));
+                    v.push_back(ItemBits8To9(&node->item.word) * 10 + ItemBit7(&node->item.word));
         return v;
     };
+    // Shape times ten plus the item's "show the dynamic" bit, start and end.
     ASSERT_EQ(shapes(), std::vector<unsigned>({ 0, 0 })) << "a crescendo over the block";
 
     // The caret inside the hairpin, no block.
@@ -1205,8 +1213,8 @@ TEST_F(DialogCommandTests, AHairpinCommandInsideAHairpinOpensTheSelector)
         std::vector<unsigned> after;
     };
     const Step steps[] = {
-        { CHairpinDlg::kFirstShape + 1, { 1, 1 } }, // diminuendo
-        { 0, { 1, 1 } }, // cancelled: unchanged
+        { CHairpinDlg::kShowLeft, { 1, 0 } }, // the level shown at its start
+        { 0, { 1, 0 } }, // cancelled: unchanged
         { CHairpinDlg::kRemove, {} },
     };
     for (const Step& step : steps) {
@@ -1218,17 +1226,16 @@ TEST_F(DialogCommandTests, AHairpinCommandInsideAHairpinOpensTheSelector)
                 return;
             }
             QTest::mouseClick(FindControlAs<QAbstractButton>(&d, step.button), Qt::LeftButton);
-            if (d.isVisible())
+            if (d.result() != QDialog::Accepted) // Remove closes the selector itself
                 d.accept();
         };
-        app->Actions().IdleUpdate();
-        Trigger(cmd::HairpinSwell); // whichever hairpin command: the selector decides
+        press(cmd::HairpinSwell); // whichever hairpin command: the selector decides
         answer = {};
         EXPECT_EQ(opened, 1) << step.button;
         EXPECT_EQ(shapes(), step.after) << step.button;
     }
     Trigger(cmd::EditUndo);
-    EXPECT_EQ(shapes(), std::vector<unsigned>({ 1, 1 })) << "Remove is undone in one step";
+    EXPECT_EQ(shapes(), std::vector<unsigned>({ 1, 0 })) << "Remove is undone in one step";
 }
 
 TEST_F(DialogCommandTests, ItemPropertiesOfALyricShowTheItemProperties)

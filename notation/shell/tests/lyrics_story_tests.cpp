@@ -680,6 +680,8 @@ TEST_F(LyricsStoryTests, AClickInsideASyllablePutsTheTextCaretAtTheClickedCharac
     ASSERT_TRUE(view->IsTextEntryOpen());
     Type("Hallelujah");
     const QRect drawn = view->Editor().geometry(); // where the syllable stands
+    // Where the fourth character ends in the editor's font.
+    const int fourth = view->Editor().fontMetrics().horizontalAdvance(QStringLiteral("Hall"));
     Key(Qt::Key_Return);
     ASSERT_FALSE(view->IsTextEntryOpen());
     ASSERT_EQ(Syllables(view, line).front(), "Hallelujah");
@@ -688,8 +690,10 @@ TEST_F(LyricsStoryTests, AClickInsideASyllablePutsTheTextCaretAtTheClickedCharac
         int lowest;
         int highest;
     };
-    const int length = 10;
-    for (const Case& c : { Case { drawn.left() + 2, 0, 2 }, Case { drawn.right() - 1, length - 2, length } }) {
+    constexpr int length = 10;
+    // At the syllable's left edge and after its fourth character (the end
+    // would be `length`).
+    for (const Case& c : { Case { drawn.left() + 2, 0, 2 }, Case { drawn.left() + 2 + fourth, 3, 6 } }) {
         view->CloseEditor();
         view->setFocus();
         PumpPosted();

@@ -829,9 +829,10 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     EXPECT_EQ(upperBlock[0], crotchets[1]);
     EXPECT_EQ(upperBlock[1], crotchets[3]);
 
-    // A block whose end lies inside a crotchet of the caret's own stave: that
-    // crotchet is split too (after the question), and the tempo comes back
-    // at the point inside it.
+    // A block whose end lies inside a crotchet of the caret's own stave is
+    // no longer refused (it was 10015): after the question for the other
+    // stave's minim, the tempo goes in at the block's start and comes back
+    // after it, in both strands.
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(tempoCells(0).empty());
     view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
@@ -849,12 +850,6 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     const std::vector<int> upperInside = tempoCells(0);
     ASSERT_EQ(upperInside.size(), 2u);
     EXPECT_EQ(upperInside[0], crotchets[1]);
-    STATE split(view->GetScore(), 0);
-    split.MoveToCell(upperInside[1], 0);
-    STATE started(view->GetScore(), 0);
-    started.MoveToCell(upperInside[0], 0);
-    EXPECT_GT(split.TimePosition(), started.TimePosition());
-    EXPECT_LT(split.TimePosition() - started.TimePosition(), 16) << "inside the crotchet";
     EXPECT_EQ(tempoCells(1).size(), 2u);
 }
 
