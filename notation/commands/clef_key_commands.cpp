@@ -35,7 +35,6 @@ constexpr int kMsgClefOnlyFiveLines = 15003;
 constexpr int kMsgKeyAfterBarline = 15000;
 constexpr int kMsgKeyPitchRange = 15017;
 constexpr int kAskClefDefault = 16004;
-constexpr int kHintRepaintAll = 9;
 constexpr char kFiveLineStave = '5';
 
 // The very start of the music: bar 0 at time 0 (not the first bar line).

@@ -22,6 +22,7 @@ inline constexpr int kHintRepaintFromLine = 3;
 inline constexpr int kHintPageCount = 6;
 inline constexpr int kHintLineFrom = 10;
 inline constexpr int kHintLines = 11;
+inline constexpr int kHintRepaintAll = 9;
 
 EditSnapshot BeginEdit(EditView& view);
 void EndEdit(EditView& view, const EditSnapshot& snapshot);

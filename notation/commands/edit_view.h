@@ -132,6 +132,10 @@ public:
     // Sends every view of the document an update hint with a value and the
     // redraw flag.
     virtual void SendViewHint(int hint, long value, bool redraw) = 0;
+    // Repaints the lines of the range in every view of the document (hint
+    // 2); with flags bit 1 (0x2) the view's block selection ends first.
+    // Returns whether a block was ended.
+    virtual bool RedrawRange(BLOC& range, int flags) = 0;
 
     // --- caret place and the entry note, for the entry commands ---
     // The caret's place (strand, cell, offset, vertical step) and a move to
@@ -173,6 +177,10 @@ public:
     // BARINFO), checking a new jump mark against the strand's record; false
     // when cancelled.
     virtual bool AskBarlineProperties(ITM& /*item*/, RepeatMarks* /*record*/) { return false; }
+    // The hairpin selector on a hairpin's start and end words: true on OK
+    // with the new words, or with `remove` set when the user chose Remove;
+    // false when cancelled.
+    virtual bool AskHairpin(NOTE& /*start*/, NOTE& /*end*/, bool& /*remove*/) { return false; }
     // A Yes/No message box with the message of the string table; true for Yes.
     virtual bool AskYesNo(int /*messageId*/) { return false; }
     // The same with %1 of the message replaced by `insert`.

@@ -14,6 +14,8 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 
+#include <algorithm>
+
 namespace {
 
 int HairpinKindOf(int id)
@@ -42,7 +44,7 @@ ITM* HairpinItemOf(LNK* cell, bool end)
 
 } // namespace
 
-EditResult ChangeHairpinKind(BLOC& range, int kind)
+EditResult ChangeHairpin(EditView& view, BLOC& range)
 {
     LNK* startCell = range.Start().Cell();
     LNK* endCell = range.End().Cell();
@@ -50,12 +52,18 @@ EditResult ChangeHairpinKind(BLOC& range, int kind)
     ITM* end = endCell != nullptr ? HairpinItemOf(endCell, true) : nullptr;
     if (start == nullptr || end == nullptr)
         return EditResult(false);
-    const auto shape = static_cast<std::uint32_t>(kind);
-    if (hairpin::shape.Get(start->word.w) == shape && hairpin::shape.Get(end->word.w) == shape)
+    NOTE startWord = start->word;
+    NOTE endWord = end->word;
+    bool remove = false;
+    if (!view.AskHairpin(startWord, endWord, remove))
         return EditResult(false);
-    start->word.w = hairpin::shape.Set(start->word.w, shape);
-    end->word.w = hairpin::shape.Set(end->word.w, shape);
-    range.NormaliseHairpinLevels();
+    if (remove) {
+        RemoveHairpinsInRange(range);
+        RemoveZombiesInRange(view, range);
+        return EditResult(true);
+    }
+    start->word = startWord;
+    end->word = endWord;
     return EditResult(true);
 }
 
@@ -87,12 +95,11 @@ EditResult HairpinCommand(EditView& view, int kind)
         return EditResult(false);
     view.HideCaret();
     EditResult result(false);
-    const int line = selection.Start().LineCounter();
+    BLOC range(selection); // the hairpin's run once it is known
     if (view.IsBlockSelected()) {
-        BLOC range(selection);
         range.ScopeCurrentStrandOnly();
         if (range.IsSingleHairpin()) {
-            result = ChangeHairpinKind(range, kind);
+            result = ChangeHairpin(view, range);
         } else {
             // A block from the start of the part begins with its first music.
             if (range.Start().AtStartOfPart())
@@ -100,7 +107,9 @@ EditResult HairpinCommand(EditView& view, int kind)
             if (range.End().AtEndOfPart())
                 range.End().StepBack(MoveBackward | MoveCurrentStrandOnly);
             const bool longEnough = range.End().TimePosition() - range.Start().TimePosition() >= 4;
-            if (longEnough && !range.Start().AtStartOfPart()) {
+            // A hairpin cannot start or end inside a multi-bar rest.
+            const bool inBarsRest = range.Start().InMultiBarRest() || range.End().InMultiBarRest();
+            if (longEnough && !inBarsRest && !range.Start().AtStartOfPart()) {
                 const int side = view.CaretSavedPosition().stepOffset > 0 ? 1 : 0;
                 result = InsertHairpin(view, range, kind, side);
             }
@@ -108,16 +117,21 @@ EditResult HairpinCommand(EditView& view, int kind)
     } else {
         STATE& caret = view.CaretCursor();
         if (caret.CurrentTimeCursor().InHairpin()) {
-            BLOC range(caret);
+            range = BLOC(caret);
             range.ScopeCurrentStrandOnly();
             range.ExtendToHairpin();
-            result = ChangeHairpinKind(range, kind);
+            result = ChangeHairpin(view, range);
         }
     }
     if (result.IsOk()) {
+        // The hairpin's lines are repainted; a changed layout repaints
+        // from the first changed line.
         BLOC fresh(selection);
-        ReformatAfterEdit(view, fresh);
-        LineInvalidate(view, line > 0 ? line - 1 : 0, true);
+        int firstChanged = -1;
+        if (ReformatAfterEdit(view, fresh, &firstChanged) && firstChanged >= 0)
+            LineInvalidate(view, std::min(firstChanged, range.Start().LineCounter()), true);
+        else
+            view.RedrawRange(range, 0);
     }
     view.ShowCaret();
     return result;

@@ -23,9 +23,32 @@ EditResult CompressRangeSpace(EditView& view, BLOC& range, bool invalidate)
 {
     if (range.Start().GetScore() == nullptr)
         return EditResult(false);
-    const int line = range.Start().LineCounter();
     const std::uint32_t flags = range.Flags();
     range.ScopeAllStrands();
+    // The measure: the space the range could give up, less what it lacks
+    // where its items are already cramped. Negative: the command fails
+    // silently and nothing changes.
+    {
+        STATE m = range.Start();
+        const int from = m.TimePosition();
+        const int bound = range.End().TimePosition();
+        long measure = 0;
+        for (int guard = m.StrandCount() * (range.End().CellIndex() + 2) + 8; guard > 0; --guard) {
+            if (m.TimePosition() > from) {
+                if (m.TimePosition() > bound)
+                    break;
+                measure += m.NearestDistance(MoveBackward, kAllStrands);
+            }
+            const int position = m.TimePosition();
+            m.StepForward(0);
+            if (m.TimePosition() <= position || m.AtEndOfPart())
+                break;
+        }
+        if (measure < 0) {
+            range.SetFlagWord(flags);
+            return EditResult(false);
+        }
+    }
     const RangeSnapshot before(range);
     view.HideCaret();
 
@@ -56,10 +79,10 @@ EditResult CompressRangeSpace(EditView& view, BLOC& range, bool invalidate)
     CompressReseat(range.End());
     range.RewindWorking();
     if (removed > 0) {
-        int first = -1;
-        const bool relaid = ReformatAfterEdit(view, range, &first);
+        ReformatAfterEdit(view, range, nullptr);
+        // The whole view: the lines after the bars move up and may change.
         if (invalidate)
-            InvalidateFromChange(view, range, relaid, first >= 0 && first < line ? first : line);
+            view.SendViewHint(kHintRepaintAll, 0, true);
         range.Restore(before);
         CompressReseat(range.Start());
         CompressReseat(range.End());

@@ -28,7 +28,8 @@
 
 namespace {
 
-constexpr int kMsgTempoNotAligned = 10015;
+// "This item must go at the same point in all parallel strands ..."
+constexpr int kMsgTempoNotAligned = 10003;
 constexpr int kTempoHidShown = 6;
 constexpr int kTempoHidHidden = 7;
 // Height of a new tempo item: steps above the stave's middle line.
@@ -50,16 +51,32 @@ ITM TempoItem(std::uint32_t code, const TEMPO& tempo, bool show, int height)
 
 // The cells of every strand at the cursor's moment; false when some strand
 // is inside a cell there (the item could not stand at one point).
-bool TempoCellsAt(STATE& cursor, std::vector<LNK*>& cells)
+// With `lines`, the line count of each cell's stave alongside.
+bool TempoCellsAt(STATE& cursor, std::vector<LNK*>& cells, std::vector<int>* lines = nullptr)
 {
     cursor.AlignStrands();
     cells.clear();
+    if (lines != nullptr)
+        lines->clear();
     for (int s = 0; s < cursor.StrandCount(); ++s) {
         if (cursor.StrandCellOffset(s) != 0 || cursor.StrandCell(s) == nullptr)
             return false;
         cells.push_back(cursor.StrandCell(s));
+        if (lines != nullptr)
+            lines->push_back(cursor.StaveLineCountOf(cursor.StaveOfStrand(s)));
     }
     return true;
+}
+
+// The height of a tempo item on a stave of `lines` lines for a height given
+// against a five-line stave: the same distance from the stave's own edge
+// (kept as it is on five lines; heights within the stave are not moved).
+int TempoPlacedHeight(int height, int lines)
+{
+    if (std::abs(height) < 8)
+        return height;
+    const int d = lines > 0 ? 2 * lines - 2 : 0;
+    return height < 0 ? 8 - d - std::abs(height) : d + std::abs(height) - 8;
 }
 
 int TempoRemoveItems(const std::vector<LNK*>& cells, ItemTest test)
@@ -75,14 +92,17 @@ int TempoRemoveItems(const std::vector<LNK*>& cells, ItemTest test)
     return removed;
 }
 
-// Puts the item into every cell, replacing one that passes the test.
-void TempoPutItem(const std::vector<LNK*>& cells, const ITM& item, ItemTest test)
+// Puts the tempo item into every cell, replacing one that passes the test,
+// each placed for its stave's line count.
+void TempoPutItem(const std::vector<LNK*>& cells, const std::vector<int>& lines, std::uint32_t code,
+    const TEMPO& tempo, bool show, int height, ItemTest test)
 {
-    for (LNK* cell : cells) {
-        if (ITM* existing = CellFindItem(cell, test))
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const ITM item = TempoItem(code, tempo, show, TempoPlacedHeight(height, i < lines.size() ? lines[i] : 5));
+        if (ITM* existing = CellFindItem(cells[i], test))
             *existing = item;
         else
-            CellAddItem(cell, item);
+            CellAddItem(cells[i], item);
     }
 }
 
@@ -92,12 +112,13 @@ void TempoPutItem(const std::vector<LNK*>& cells, const ITM& item, ItemTest test
 void TempoWriteAt(STATE& cursor, const TEMPO& tempo, const TEMPO& old, bool show, int height, bool atStart)
 {
     std::vector<LNK*> cells;
-    TempoCellsAt(cursor, cells);
+    std::vector<int> lines;
+    TempoCellsAt(cursor, cells, &lines);
     if (atStart) {
         if (Score* score = cursor.GetScore())
             score->TuneSettings().SetTempo(tempo);
         if (show)
-            TempoPutItem(cells, TempoItem(kTempoMarking, tempo, true, height), ItemIsTempoMarking);
+            TempoPutItem(cells, lines, kTempoMarking, tempo, true, height, ItemIsTempoMarking);
         else
             TempoRemoveItems(cells, ItemIsTempoMarking);
         return;
@@ -106,7 +127,7 @@ void TempoWriteAt(STATE& cursor, const TEMPO& tempo, const TEMPO& old, bool show
         TempoRemoveItems(cells, ItemIsTempoChange);
         return;
     }
-    TempoPutItem(cells, TempoItem(kTempoChange, tempo, show, height), ItemIsTempoChange);
+    TempoPutItem(cells, lines, kTempoChange, tempo, show, height, ItemIsTempoChange);
 }
 
 // Bar 0 at time 0, before the first bar line.
@@ -130,7 +151,6 @@ struct TempoSplitPoint {
     int strand = 0;
     int cell = 0;
     int timeInBar = 0;
-    bool ownInside = false; // the cursor's own strand is inside a cell there
 };
 
 TempoSplitPoint TempoSplitPointAt(const STATE& at)
@@ -142,7 +162,6 @@ TempoSplitPoint TempoSplitPointAt(const STATE& at)
     STATE probe = at;
     std::vector<LNK*> cells;
     point.needed = !TempoAtMusicStart(probe) && !TempoCellsAt(probe, cells);
-    point.ownInside = at.CellOffset() != 0;
     return point;
 }
 
@@ -154,8 +173,6 @@ EditResult TempoCheckSplits(Score& score, const TempoSplitPoint& first, const Te
     for (const TempoSplitPoint* point : { &second, &first }) {
         if (!point->needed)
             continue;
-        if (point->ownInside)
-            return TempoNotAligned(); // the change goes where the cursor's own strand has a cell
         int found = 0;
         const EditResult check = SplitStrandsAt(score, point->strand, point->cell, point->timeInBar, false, &found);
         if (!check.IsOk()) {
@@ -325,14 +342,15 @@ EditResult InsertTempoMarking(EditView& view)
     const EditSnapshot edit = BeginEdit(view);
     STATE at = view.CaretCursor();
     std::vector<LNK*> cells;
+    std::vector<int> lines;
     EditResult result;
-    if (!TempoCellsAt(at, cells)) {
+    if (!TempoCellsAt(at, cells, &lines)) {
         result = TempoNotAligned();
     } else {
         const CaretPosition caretAt = view.CaretSavedPosition();
         view.HideCaret();
         const TEMPO tempo = at.TempoAt(MoveForward);
-        TempoPutItem(cells, TempoItem(kTempoMarking, tempo, true, kTempoDefaultHeight), ItemIsTempoMarking);
+        TempoPutItem(cells, lines, kTempoMarking, tempo, true, kTempoDefaultHeight, ItemIsTempoMarking);
         BLOC work(at);
         int firstChanged = -1;
         const bool changed = ReformatAfterEdit(view, work, &firstChanged);

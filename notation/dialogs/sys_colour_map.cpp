@@ -42,6 +42,29 @@ QImage PendulumPicture(int frame)
     return image;
 }
 
+// The tip of the day's picture (resource 120): a light bulb on white, its
+// glass yellow with a black outline, its screw cap dark grey.
+QImage TipBulbPicture()
+{
+    QImage image(32, 40, QImage::Format_RGB32);
+    image.fill(qRgb(0xFF, 0xFF, 0xFF));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(QColor(0xFF, 0xFF, 0x00));
+    p.drawEllipse(QRect(5, 2, 22, 22));
+    p.drawRect(QRect(11, 20, 10, 8));
+    p.setBrush(QColor(0x80, 0x80, 0x80));
+    p.drawRect(QRect(11, 28, 10, 7));
+    p.drawLine(11, 31, 21, 31);
+    p.setBrush(QColor(0, 0, 0));
+    p.drawRect(QRect(14, 35, 4, 3));
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawLine(13, 20, 16, 12); // the filament
+    p.drawLine(16, 12, 19, 20);
+    return image;
+}
+
 std::map<int, std::function<QImage()>>& Table()
 {
     static std::map<int, std::function<QImage()>> table = [] {
@@ -49,6 +72,7 @@ std::map<int, std::function<QImage()>>& Table()
         for (int frame = 0; frame < 7; ++frame)
             t[366 + frame] = [frame] { return PendulumPicture(frame); };
         t[373] = [] { return PendulumPicture(-1); };
+        t[120] = [] { return TipBulbPicture(); };
         return t;
     }();
     return table;

@@ -73,9 +73,9 @@ CImportProgressDlg::CImportProgressDlg(const std::string& formatName, QWidget* p
     right->addWidget(cancelButton_);
     layout->addLayout(left);
     layout->addLayout(right);
-    if (!formatName_.empty())
-        caption_ += " from " + formatName_;
-    setWindowTitle(QStringFromCp1252(caption_));
+    // The caption base stays "Importing music": a level-0 text replaces the
+    // format part of the first caption.
+    setWindowTitle(QStringFromCp1252(formatName_.empty() ? caption_ : caption_ + " from " + formatName_));
     UpdateInformation();
     if (parent != nullptr)
         move(parent->geometry().center() - rect().center());

@@ -85,6 +85,7 @@ public:
     int ClicksPerBar() const { return config_.clicksPerBar; }
     int Period() const { return config_.period; }
     int SubTicks() const { return config_.subTicks; }
+    MetronomeSounds* Sounds() const { return sounds_; }
 
     // What one run of the worker uses; shared with the worker thread.
     struct Config {

@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-class CBitmap;
 class CDeviceCaps;
 class ColourRef;
 
@@ -65,9 +64,6 @@ public:
     // Runs the standard colour dialog starting at `colour`; true on OK with
     // the chosen colour stored, false on Cancel (colour unchanged).
     virtual bool ChooseColour(COLORREF& /*colour*/) { return false; }
-    // Loads bitmap resource `id` with its grey and black mapped to the
-    // desktop's button colours; false when there is no such bitmap.
-    virtual bool LoadMappedBitmap(int /*id*/, CBitmap& /*out*/) { return false; }
     // Runs the font dialog (TrueType fonts only, screen fonts; effects when
     // asked) on the LOGFONT and the point size in tenths; true on OK with both
     // updated, false on Cancel (both unchanged).

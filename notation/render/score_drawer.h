@@ -133,6 +133,8 @@ public:
     void SetOptions(const DisplayOptions& options) { options_ = options; }
     DrawerView* OwnerView() const { return ownerView_; }
     std::int32_t LeadInTime() const { return leadInTime_; }
+    // Takes a changed upbeat length of the score (bar numbers follow it).
+    void SetLeadInTime(std::int32_t length) { leadInTime_ = length; }
 
     // ---- Binding and font -------------------------------------------------------
     // Rebinds to a view and a score's plan (rescaled with the present

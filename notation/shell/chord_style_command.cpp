@@ -18,8 +18,9 @@ EditResult ChordSymbolStyleCommand(EditView& editView)
     if (score == nullptr)
         return EditResult(false);
     auto style = static_cast<ChordStyle>(score->Texts().ChordStyle());
-    const auto before = style;
-    if (RunChordNameOptions(style, view) != 1 || style == before)
+    // OK stores the style even when it is unchanged: the score, the
+    // preferences (a new score takes it) and one "style option" step.
+    if (RunChordNameOptions(style, view) != 1)
         return EditResult(false);
     score->Texts().SetChordStyle(static_cast<std::uint32_t>(style));
     if (AppServices* services = InstalledAppServices()) {

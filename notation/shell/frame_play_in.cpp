@@ -14,6 +14,7 @@
 FramePlayIn::FramePlayIn(CSxwApp& app, CMainFrame& frame)
     : app_(app)
     , frame_(frame)
+    , metronome_(SystemClock(), &sounds_)
     , io_(metronome_, app.Settings().HasShowOption(AppSettings::kMidiThruOff))
 {
     metronome_.SetFrameWindow(static_cast<MessageTarget&>(frame).Handle());

@@ -1,7 +1,8 @@
 // FramePlayIn: the main frame's play-in: "&Play in new piece" and
 // "&Re-import played-in piece" open the play-in wizard; its recording goes
 // through the frame's MIDI input and output object for play-in (with the
-// metronome), and Finish hands the recording to the MIDI importer, which
+// metronome, whose beep and sound-file clicks play through the wave
+// output), and Finish hands the recording to the MIDI importer, which
 // imports it like a file. The recording stays for a re-import.
 //
 // While the wizard is open the frame's own MIDI connection is closed, so
@@ -12,6 +13,7 @@
 
 #include "notation/midi/metronome.h"
 #include "notation/midi/midi_in_out.h"
+#include "notation/shell/metronome_sounds.h"
 #include "platform/ui/command_table.h"
 
 #include <cstdint>
@@ -41,10 +43,12 @@ public:
     PlayInWizard* Wizard() const { return wizard_; }
     CMidiInOut& InOut() { return io_; }
     CMetronome& Metronome() { return metronome_; }
+    WaveMetronomeSounds& Sounds() { return sounds_; }
 
 private:
     CSxwApp& app_;
     CMainFrame& frame_;
+    WaveMetronomeSounds sounds_; // before the metronome, which clicks through it
     CMetronome metronome_;
     CMidiInOut io_;
     PlayInWizard* wizard_ = nullptr;

@@ -1,5 +1,6 @@
 #include "notation/shell/lyric_line_commands.h"
 
+#include "notation/commands/score_layout_command.h"
 #include "notation/document/lyric_line_map.h"
 #include "notation/document/score.h"
 #include "notation/document/score_structure.h"
@@ -75,29 +76,40 @@ EditResult AddLyricLineCommand(EditView& editView)
     CSxwView* view = LyricLineView(editView);
     if (view == nullptr)
         return EditResult(false);
-    Score& score = *view->GetScore();
+    const Score& current = *view->GetScore();
     const int part = view->CurrentStrand();
-    if (part < 0 || part >= score.PartCount())
+    if (part < 0 || part >= current.PartCount())
         return EditResult(false);
     int side = 0;
     if (view->IsTextEntryOpen()) {
         // The side of the line being entered; no question.
         const int open = view->CaretEditorLyricLine();
-        side = open >= 0 && score.Structure().LyricLinePosition(static_cast<std::int16_t>(open)) < 0 ? 1 : 0;
+        side = open >= 0 && current.Structure().LyricLinePosition(static_cast<std::int16_t>(open)) < 0 ? 1 : 0;
     } else {
-        const int stave = score.Structure().StaveOfPart(part);
-        side = AskLyricLineSide(*view, stave >= 0 ? score.Structure().StaveDisplayName(stave) : std::string());
+        const int stave = current.Structure().StaveOfPart(part);
+        side = AskLyricLineSide(*view, stave >= 0 ? current.Structure().StaveDisplayName(stave) : std::string());
         if (side < 0)
             return EditResult(false);
     }
     if (!LyricLineSaveEditor(*view))
         return EditResult(false);
-    const std::int16_t line = score.Structure().AddLyricLine(part, side);
+    // The line goes into a working copy of the structure, which is applied
+    // only when one system still fits the printer page (16002 offers a
+    // smaller music size; 15033 when there is none): nothing changes before.
+    ScoreStructure copy = current.Structure();
+    const std::int16_t line = copy.AddLyricLine(part, side);
     if (line == ScoreStructure::kNoLyricLine)
         return EditResult(false).SetMessage(kMsgLyricLineNotInserted);
+    const CaretPosition at = view->CaretSavedPosition();
+    // No part moves, so the music is left as it is (no reorganising).
+    const EditResult applied = ApplyScoreStructure(*view, copy, false);
+    if (!applied.IsOk())
+        return applied;
+    view->CaretGoTo(at);
     // The anchor: an empty syllable of the line in the strand's first cell.
-    CellLyricGetOrAdd(&score.StrandAt(part).CellAt(0), line);
+    CellLyricGetOrAdd(&view->GetScore()->StrandAt(part).CellAt(0), line);
     ViewRelayout(*view);
+    Score& score = *view->GetScore();
     if (score.LyricLineHasNotes(line))
         OpenLyricLine(*view, line);
     return EditResult(true);

@@ -54,44 +54,18 @@ QLabel* PlayInLabel(const char* text, int id, QWidget* parent)
 // --- Pendulum --------------------------------------------------------------------------------
 
 PendulumControl::PendulumControl(QWidget* parent)
-    : QWidget(parent)
+    : MetronomePendulum(parent, 1408)
 {
-    SetControlId(this, 1408);
     setAccessibleName("Metronome");
-    setMinimumSize(60, 60);
 }
 
-PendulumControl::~PendulumControl()
-{
-    DetachMessages();
-}
-
-LRESULT PendulumControl::HandleMessage(UINT msg, WPARAM wParam, LPARAM)
+LRESULT PendulumControl::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg != WM_SX_METROBEAT)
         return 0;
-    counter_ = static_cast<int>(wParam);
     ++beats_;
-    update();
+    MetronomePendulum::HandleMessage(msg, wParam, lParam);
     return 1;
-}
-
-void PendulumControl::paintEvent(QPaintEvent*)
-{
-    // The counter runs 0 .. 2 x sub-ticks - 1 over two clicks: one swing
-    // from side to side and back (12 for the wizard's 6 sub-ticks).
-    constexpr int kCycle = 12;
-    const double phase = static_cast<double>(counter_ % kCycle) / kCycle;
-    const double angle = 0.5 * std::sin(2 * std::numbers::pi * phase);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF pivot(width() / 2.0, 4);
-    const double length = height() - 12;
-    const QPointF bob(pivot.x() + length * std::sin(angle), pivot.y() + length * std::cos(angle));
-    p.setPen(QPen(palette().color(QPalette::WindowText), 2));
-    p.drawLine(pivot, bob);
-    p.setBrush(palette().color(QPalette::WindowText));
-    p.drawEllipse(bob, 5, 5);
 }
 
 // --- Wizard ----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // Modal, user-interface thread only.
 #pragma once
 
+#include "notation/dialogs/picture_buttons.h"
 #include "notation/midi/play_in_session.h"
 #include "platform/core/message_target.h"
 
@@ -26,21 +27,17 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 
-// The swinging pendulum of the metronome.
-class PendulumControl final : public QWidget, public MessageTarget {
+// The swinging pendulum of the metronome: the metronome pendulum pictures
+// (MetronomePendulum), counting the beats it is sent.
+class PendulumControl final : public MetronomePendulum {
 public:
     explicit PendulumControl(QWidget* parent = nullptr);
-    ~PendulumControl() override;
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // The beats received since the control was made.
     int Beats() const { return beats_; }
-    int Counter() const { return counter_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    int Counter() const { return BeatIndex(); }
 
 private:
-    int counter_ = 0;
     int beats_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "notation/shell/shell_app_services.h"
 
+#include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/optional_warning_prompts.h"
 #include "notation/shell/sxw_app.h"
@@ -146,4 +147,13 @@ void ShellAppServices::SetChordNameMetrics(const ChordNameMetrics& metrics)
         return;
     chordMetrics_ = std::make_unique<const ChordNameMetrics>(metrics);
     chordMetricsInUse_.store(chordMetrics_.get(), std::memory_order_release);
+}
+
+bool ShellAppServices::RunTimeSignatureDialog(void* parent, bool reset, const char* title, TIMESIG& value)
+{
+    QWidget* owner = static_cast<QWidget*>(parent);
+    const std::string caption = title != nullptr ? title : "";
+    return (reset ? ::RunResetTimeSignatureDialog(value, owner, caption)
+                  : ::RunTimeSignatureDialog(value, owner, caption))
+        == 1;
 }

@@ -41,6 +41,9 @@ public:
     // from any thread once set.
     bool SystemSymbolStringRect(const std::uint8_t* glyphs, int size, RECT* rect) override;
     int SystemFontCellWidth() override;
+    // "Reset time signature" (reset set) or "Time signature", titled with
+    // `title` when it is not empty; `parent` is a QWidget* or null.
+    bool RunTimeSignatureDialog(void* parent, bool reset, const char* title, TIMESIG& value) override;
     // Takes the measured widths (user-interface thread, once the fonts are
     // loaded and before any score is formatted).
     void SetChordNameMetrics(const ChordNameMetrics& metrics);

@@ -10,6 +10,9 @@
 #pragma once
 
 #include "notation/document/score_operation_services.h"
+#include "notation/cursor/cursor_services.h"
+#include "notation/midi/import_module.h"
+#include "notation/midi/midi_generator.h"
 
 #include <functional>
 
@@ -36,6 +39,20 @@ public:
     // An imported score's parts take the guide strand's tempo changes at
     // their bar lines (StrandCopyTempoChanges).
     bool CopyGuideTempoChanges(Strand& strand, const Strand& guide) const override;
+    // A new score's MIDI channel, volume and chord-name style: the
+    // preferences (the application's settings; the built-in answers
+    // without an application).
+    int DefaultMidiChannel() const override;
+    int DefaultMidiVolume() const override;
+    std::uint32_t DefaultChordStyle() const override;
+    // The message library's General MIDI program names.
+    std::string MidiPatchName(int patch) const override;
+    // Text measured in the font on a raster device (96 dpi), as the stave
+    // labels are drawn; safe on import threads (an image device each call).
+    CSize MeasureText(const LOGFONT& font, std::string_view text) const override;
+    // Pane 0 of the main frame's status bar, repainted at once ("Reading
+    // File", the MIDI-save texts); nothing without a main frame.
+    void ShowStatusText(const char* text) const override;
     // score_page_fit.cpp: a score whose one system is deeper than the printer
     // page gets the largest music size at which one fits (a warning and
     // false when none does); its lines laid out again with `reformat`.
@@ -54,3 +71,39 @@ private:
     std::function<CSxwView*()> activeView_;
     std::function<CMainFrame*()> frame_;
 };
+
+// The MIDI generator's answers: "&Mark MIDI files" is the preference (the
+// application's settings). The product version and the status texts keep the
+// built-in answers (the build's version, the score services' status pane).
+class ShellMidiGeneratorServices final : public MidiGeneratorServices {
+public:
+    bool MarkMidiFiles() const override;
+};
+
+// The score cursor's answers: the line-start signature layout of the
+// editing commands, the show flags of the last hairpin accepted in the
+// hairpin selector, the message library's numbered warnings. The chord and
+// note extremes keep the built-in measures (the notes' stave steps); the
+// ornament place and the item inspector keep theirs (nothing changed,
+// nothing shown: the program's inspector command opens its own window).
+// Safe on import threads.
+class ShellCursorServices final : public CursorServices {
+public:
+    bool LayoutLineStartSignatures(STATE& cursor, bool lineStart) override;
+    std::array<int, 3> HairpinOptions() override;
+    void LibraryWarning(int number, void* parent) override;
+};
+
+// The MIDI importer's folder: the application's MIDI-files folder (slot 4,
+// "midiFiles"), which follows the folder the user went to.
+class ShellImportHostServices final : public ImportHostServices {
+public:
+    std::string MidiFolder() const override;
+    void SetMidiFolder(const std::string& folder) const override;
+};
+
+// The message library's warning handler: the warning in a message box with
+// the warning icon over the main frame (user-interface thread); from another
+// thread, or before the Qt application exists, the text goes to standard
+// error.
+void ShowLibraryWarning(const char* text);

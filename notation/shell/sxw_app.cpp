@@ -19,6 +19,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/single_instance.h"
+#include "sxw32s/sxw32s.h"
 
 #include <QMenu>
 
@@ -54,6 +55,14 @@ CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
         },
         [this]() -> CMainFrame* { return frame_.get(); });
     previousScoreServices_ = InstallScoreServices(scoreServices_.get());
+    midiServices_ = std::make_unique<ShellMidiGeneratorServices>();
+    previousMidiServices_ = InstallMidiGeneratorServices(midiServices_.get());
+    cursorServices_ = std::make_unique<ShellCursorServices>();
+    previousCursorServices_ = InstallCursorServices(cursorServices_.get());
+    importHostServices_ = std::make_unique<ShellImportHostServices>();
+    previousImportHostServices_ = InstallImportHostServices(importHostServices_.get());
+    // The message library's warnings (MIDI export, page set-up) in a box.
+    previousWarningHandler_ = SxwsSetWarningHandler(&ShowLibraryWarning);
     // The editing commands' passes (signature layout, accidentals, closing
     // the music) for every score the program formats, imports included.
     editingPasses_ = std::make_unique<EditingPasses>();
@@ -91,6 +100,10 @@ CSxwApp::~CSxwApp()
     InstallAppServices(previousServices_);
     InstallRenderServices(previousRenderServices_);
     InstallScoreServices(previousScoreServices_);
+    InstallMidiGeneratorServices(previousMidiServices_);
+    InstallCursorServices(previousCursorServices_);
+    InstallImportHostServices(previousImportHostServices_);
+    SxwsSetWarningHandler(previousWarningHandler_);
     InstallFormattingServices(previousFormattingServices_);
     if (stderrMessages_)
         SetMessageBoxHook(nullptr);
@@ -184,6 +197,14 @@ void CSxwApp::SetupDirectories()
     setupFolder(5, "data", data);
     folders_[3] = GetProfileString(kDirectories, "sxFiles", environment_->DocumentsFolder());
     folders_[4] = GetProfileString(kDirectories, "midiFiles", folders_[3]);
+}
+
+void CSxwApp::SetFolderPath(int number, const std::string& folder)
+{
+    if (number < 0 || number >= static_cast<int>(folders_.size()) || folder.empty())
+        return;
+    folders_[static_cast<std::size_t>(number)] = folder;
+    SaveFolderSettings();
 }
 
 void CSxwApp::SaveFolderSettings() const

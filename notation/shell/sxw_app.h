@@ -46,6 +46,9 @@ class QMenu;
 class Score;
 class ScoreServices;
 class FormattingServices;
+class MidiGeneratorServices;
+class CursorServices;
+class ImportHostServices;
 class ClipboardPort;
 class ScoreDocTemplate;
 class SingleInstanceServer;
@@ -127,6 +130,8 @@ public:
     // 1 help, 2 templates, 3 score files, 4 MIDI files, 5 data, 7 temporary
     // files, any other number the program folder.
     std::string FolderPath(int number) const;
+    // Sets folder slot `number` (0..7) and saves the folder settings.
+    void SetFolderPath(int number, const std::string& folder);
     // The folder, a separator unless it ends in one, then the name.
     std::string FolderFile(int number, const char* name) const;
     // Makes the folder the current directory; false when empty or failed.
@@ -212,6 +217,13 @@ private:
     FormattingServices* previousFormattingServices_ = nullptr;
     std::unique_ptr<ClipboardPort> clipboardPort_;
     ScoreServices* previousScoreServices_ = nullptr;
+    std::unique_ptr<MidiGeneratorServices> midiServices_;
+    std::unique_ptr<CursorServices> cursorServices_;
+    CursorServices* previousCursorServices_ = nullptr;
+    std::unique_ptr<ImportHostServices> importHostServices_;
+    ImportHostServices* previousImportHostServices_ = nullptr;
+    MidiGeneratorServices* previousMidiServices_ = nullptr;
+    void (*previousWarningHandler_)(const char*) = nullptr;
     int exitStatus_ = 0;
     bool stderrMessages_ = false; // this object's message-box hook writes to stderr
     CommandTable commands_;

@@ -511,8 +511,14 @@ void CSxwView::mouseReleaseEvent(QMouseEvent* event)
     int item = -1;
     if (caret_.ButtonUp(dragPoint_, drag, &item) == 0)
         Beep();
-    else if (item >= 0)
-        OpenLyricLine(*this, static_cast<std::int16_t>(item)); // a click on a lyric line
+    else if (item >= 0 && OpenLyricLine(*this, static_cast<std::int16_t>(item)).IsOk()) {
+        // A click on a lyric line; inside the syllable the text caret goes to
+        // the clicked character.
+        TextEntry& editor = Editor();
+        const QPoint local = editor.mapFrom(viewport(), event->position().toPoint());
+        if (editor.rect().contains(local))
+            editor.setCursorPosition(editor.cursorPositionAt(local));
+    }
 }
 
 void CSxwView::wheelEvent(QWheelEvent* event)

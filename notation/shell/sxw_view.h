@@ -286,6 +286,9 @@ public:
     int LyricLineWanted() const { return lyricLineWanted_; }
     // The lyric line of the open in-place editor; -1 when it is closed.
     int CaretEditorLyricLine() const override;
+    // The caret's strand moves (Ctrl+Up/Down) take in the lyric lines
+    // while the in-place editor is open, and the caret is not marked then.
+    bool CaretEditorOpen() const override { return IsTextEntryOpen(); }
     // The in-place text editor (text_entry.h); made on first use.
     TextEntry& Editor();
     // Commits and closes the editor when it is open; false when its text was
@@ -321,6 +324,7 @@ public:
     void CaretMoveToSelection() override { caret_.MoveToSelection(); }
     void UpdateWindow() override;
     void SendViewHint(int hint, long value, bool redraw) override;
+    bool RedrawRange(BLOC& range, int flags) override { return ViewRedrawRange(*this, range, flags); }
     CaretPosition CaretSavedPosition() const override { return caret_.SavedPosition(); }
     // From the start of the strand, so the caret's counters follow the edited music.
     void CaretGoTo(const CaretPosition& position) override;
@@ -340,6 +344,7 @@ public:
     // Through the page format's apply step (page_format_command.cpp).
     EditResult WidenStaveRoom(Score& score, int margin) override;
     bool AskBarlineProperties(ITM& item, RepeatMarks* record) override;
+    bool AskHairpin(NOTE& start, NOTE& end, bool& remove) override;
     bool AskBarNumbering(bool& lineStarts, std::uint32_t& interval, std::int32_t& firstBar,
         std::int32_t& rehearsalStart) override;
     // The application's clipboard of the private music format (null when the

@@ -1,11 +1,13 @@
 // The questions the bar commands put to the user from the score view: the
-// "Insert bars", "Bar numbering" and "Barline properties" dialogs and the
+// "Insert bars", "Bar numbering" and "Barline properties" dialogs, the
+// hairpin selector and the
 // Yes/No confirmations of deleting bars and of splitting notes for an extra
 // bar line.
 #include "notation/shell/sxw_view.h"
 
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/barline_dialog.h"
+#include "notation/dialogs/hairpin_dialog.h"
 #include "notation/document/repeat_marks.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/res/notation_strings.h"
@@ -65,4 +67,13 @@ bool CSxwView::AskBarlineProperties(ITM& item, RepeatMarks* record)
 {
     ViewBarlineMarkChecks checks(record);
     return RunBarlinePropertiesDialog(&item, &checks, this) != 0;
+}
+
+bool CSxwView::AskHairpin(NOTE& start, NOTE& end, bool& remove)
+{
+    int shape = CHairpinDlg::kShapeRemoved;
+    if (RunHairpinDialog(start, end, shape, this) == 0)
+        return false;
+    remove = shape == CHairpinDlg::kShapeRemoved;
+    return true;
 }

@@ -275,9 +275,9 @@ void CSxwView::UpdateAllViews()
 
 int CSxwView::ScoreUpbeatLength()
 {
-    // The drawers hold the lead-in they were built with; the score's own
-    // upbeat follows them until the drawers take a changed one.
-    return drawer_->LeadInTime();
+    // The score's own upbeat, measured on its music; the drawers hold the
+    // lead-in they were built with until the edit's check hands it on.
+    return GetScore() != nullptr ? ::ScoreUpbeatLength(*GetScore()) : drawer_->LeadInTime();
 }
 
 int CSxwView::ScoreDrawerLeadIn() const
@@ -286,7 +286,11 @@ int CSxwView::ScoreDrawerLeadIn() const
     return layout != nullptr ? layout->Drawer().LeadInTime() : drawer_->LeadInTime();
 }
 
-void CSxwView::SetScoreDrawerLeadIn(int /*length*/) { }
+void CSxwView::SetScoreDrawerLeadIn(int length)
+{
+    if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
+        layout->Drawer().SetLeadInTime(length);
+}
 
 void CSxwView::SendUpbeatHint(int length)
 {

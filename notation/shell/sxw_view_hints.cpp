@@ -6,6 +6,8 @@
 #include "notation/document/score.h"
 #include "notation/shell/printer_page_layout.h"
 
+#include <algorithm>
+
 void CSxwView::OnDocumentUpdate(SxwDocView* /*sender*/, int hint, void* object)
 {
     if (hint == 0 || object == nullptr) {
@@ -120,11 +122,16 @@ void CSxwView::ApplyHint(const ViewUpdateHint* hint)
         ResyncCaret(hint->value);
         break;
     case ViewUpdateHint::kRedrawRange:
-        // The range is repainted with the rest of the picture.
-        caret_.Hide();
-        dirty_ = true;
-        viewport()->update();
-        caret_.Show();
+        // The lines the range covers are repainted (no range: the view).
+        if (const auto* range = static_cast<const BLOC*>(hint->data)) {
+            const int a = range->Start().LineCounter();
+            const int b = range->End().LineCounter();
+            SyncPageCount(false);
+            drawer_->InvalidateLines(std::min(a, b), std::max(a, b), extend);
+        } else {
+            dirty_ = true;
+            viewport()->update();
+        }
         break;
     case ViewUpdateHint::kInvalidateLine:
         SyncPageCount(false);
@@ -149,7 +156,8 @@ void CSxwView::ApplyHint(const ViewUpdateHint* hint)
         SyncPageCount(hint->value != 0);
         break;
     case ViewUpdateHint::kLeadIn:
-        // The drawer keeps the lead-in of the score's layout drawer.
+        // The score's upbeat changed: bar numbers count from the new lead-in.
+        drawer_->SetLeadInTime(static_cast<std::int32_t>(hint->value));
         dirty_ = true;
         viewport()->update();
         break;
@@ -204,6 +212,24 @@ void ViewInvalidateLineAndAbove(CSxwView& view, int line, bool extend)
     ViewUpdateHint hint(ViewUpdateHint::kInvalidateLineAndAbove, static_cast<std::uint32_t>(line));
     hint.flags = extend ? 1u : 0u;
     ViewBroadcastHint(view, true, hint);
+}
+
+bool ViewRedrawRange(CSxwView& view, BLOC& range, int flags)
+{
+    const bool ended = (flags & 0x2) != 0 && view.IsBlockSelected() && view.EndBlockSelection();
+    ViewUpdateHint hint(ViewUpdateHint::kRedrawRange, static_cast<std::uint32_t>(flags) & 0xFFFFu, &range);
+    ViewBroadcastHint(view, true, hint);
+    return ended;
+}
+
+bool ViewRedrawAtCursor(CSxwView& view, const STATE& cursor, int flags, std::uint32_t scope)
+{
+    BLOC range(cursor);
+    if ((scope & 0x6000u) == 0)
+        range.ScopeAllStrands();
+    else
+        range.ScopeCurrentStrandOnly();
+    return ViewRedrawRange(view, range, flags);
 }
 
 void ViewInvalidateLines(CSxwView& view, int first, int last, bool extend)

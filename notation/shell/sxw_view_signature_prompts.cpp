@@ -10,6 +10,7 @@
 #include "notation/dialogs/sheets/score_properties.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/dialogs/stave_type_dialog.h"
+#include "notation/model/timesig.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -25,7 +26,9 @@ public:
     }
     bool AskTimeSignature(TIMESIG& time, bool overMusic) override
     {
-        return (overMusic ? RunResetTimeSignatureDialog(time, parent) : RunTimeSignatureDialog(time, parent)) == 1;
+        // The time-signature editor of the model (the reset dialog over
+        // music), both titled by the command.
+        return TimeSigEdit(time, parent, overMusic, "Time signature");
     }
     bool AskTempo(TEMPO& tempo, int mode, bool& showMarking) override
     {

@@ -1,5 +1,6 @@
 #include "notation/shell/tip_dialog.h"
 
+#include "notation/dialogs/sys_colour_map.h"
 #include "notation/model/app_services.h"
 #include "notation/res/notation_strings.h"
 #include "platform/profile/profile.h"
@@ -20,6 +21,7 @@
 namespace {
 constexpr char kTipSection[] = "Tip";
 constexpr char kNoTips[] = "The tips file holds no tips.";
+constexpr int kTipBitmap = 120;
 
 // The picture control: white, the bulb picture at its top left and
 // "Did you know..." beside it, centred on the picture's height.
@@ -37,14 +39,17 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        const QPixmap bulb = style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32);
-        p.drawPixmap(4, 4, bulb);
+        // Bitmap 120, drawn as designed (white around the bulb, not the
+        // button colours).
+        QImage bulb;
+        LoadMappedBitmap(bulb, kTipBitmap, 0, nullptr, 0);
+        p.drawImage(0, 0, bulb);
         QFont f = font();
         f.setBold(true);
         f.setPointSize(f.pointSize() + 4);
         p.setFont(f);
         p.setPen(Qt::black);
-        p.drawText(QRect(44, 4, width() - 48, bulb.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(bulb.width() + 8, 0, width() - bulb.width() - 8, bulb.height()), Qt::AlignLeft | Qt::AlignVCenter,
             QStringFromCp1252(NotationStrings().Text(124)));
     }
 };

@@ -13,6 +13,7 @@
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/text_entry.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -265,4 +266,28 @@ void ViewPlayback::StopAllPlayback()
 {
     if (CMainFrame* frame = Frame())
         frame->StopPlayback();
+}
+
+void ViewPlayback::SaveTextEditor()
+{
+    editorSaved_ = view_.IsTextEntryOpen();
+    if (editorSaved_)
+        view_.CommitTextEntry();
+}
+
+void ViewPlayback::RestoreTextEditor()
+{
+    if (editorSaved_ && view_.IsTextEntryOpen())
+        view_.Editor().setFocus();
+    editorSaved_ = false;
+}
+
+void ViewPlayback::HideCaret()
+{
+    view_.HideCaret();
+}
+
+void ViewPlayback::ShowCaret()
+{
+    view_.ShowCaret();
 }

@@ -50,6 +50,14 @@ public:
 
     // PlaybackHost.
     MessageTarget* ViewWindow() override { return this; }
+    // Around the start: the syllable being typed goes into the score before
+    // the music is made (the editor stays open), and the editor has the
+    // keyboard again afterwards.
+    void SaveTextEditor() override;
+    void RestoreTextEditor() override;
+    // The view's caret, hidden while the end of the music is handled.
+    void HideCaret() override;
+    void ShowCaret() override;
     void ShowWaitCursor(bool on) override;
     void CloseFrameMidiOutput() override;
     void FramePlaybackStarted() override;
@@ -72,4 +80,5 @@ private:
     Score* playbackScore_ = nullptr;
     STATE marker_;
     bool markerShown_ = false;
+    bool editorSaved_ = false; // the editor was open at the start
 };

@@ -92,6 +92,11 @@ public:
     {
         viewHints.push_back({ hint, value, redraw });
     }
+    bool RedrawRange(BLOC& range, int flags) override
+    {
+        viewHints.push_back({ 2, static_cast<long>(range.Start().LineCounter()), (flags & 2) != 0 });
+        return (flags & 2) != 0 && EndBlockSelection();
+    }
 
     struct Hint {
         int hint;

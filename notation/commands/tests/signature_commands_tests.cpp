@@ -23,6 +23,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/pitch.h"
@@ -426,6 +427,39 @@ TEST_F(SignatureCommands, TheStartTempoAndATempoChangeAreWrittenInEveryStrand)
     view.prompts.showTempo = false;
     ASSERT_TRUE(EditTempo(view).IsOk());
     EXPECT_EQ(CellFindItem(&view.S().StrandAt(0).CellAt(0), ItemIsTempoMarking), nullptr);
+}
+
+// A tempo item keeps its distance from the top of its own stave: place 12
+// on five lines, 4 on a one-line (percussion) stave and on a chord-symbol
+// stave (no lines).
+TEST_F(SignatureCommands, TempoItemsArePlacedForEachStavesLines)
+{
+    struct Case {
+        char kind;
+        int place;
+    };
+    const Case cases[] = { { '5', 12 }, { '1', 4 }, { 'C', 4 } };
+    SignatureView view;
+    view.Use(KeyMusic(0, 3));
+    for (int s = 0; s < 3; ++s)
+        ASSERT_TRUE(view.S().Structure().SetStaveKindCode(s, cases[s].kind)) << cases[s].kind;
+    int bar = 0;
+    while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+        ++bar;
+    view.CaretAt(bar);
+    view.prompts.tempo = TempoFromBeat(4, 132);
+    ASSERT_TRUE(EditTempo(view).IsOk());
+    for (int s = 0; s < 3; ++s) {
+        STATE at(&view.S(), s);
+        ASSERT_EQ(at.StaveLineCountOf(at.StaveOfStrand(s)) == 5, cases[s].kind == '5') << cases[s].kind;
+        const Strand& strand = view.S().StrandAt(s);
+        const ITM* change = nullptr;
+        for (const LNK& cell : strand)
+            if (const ITM* found = CellFindItem(&cell, ItemIsTempoChange))
+                change = found;
+        ASSERT_NE(change, nullptr) << cases[s].kind;
+        EXPECT_EQ(InfoHighHalf(&change->info), cases[s].place) << cases[s].kind;
+    }
 }
 
 TEST_F(SignatureCommands, ATempoOverABlockRestoresTheTempoAfterItAndClearsChangesInside)

@@ -66,7 +66,7 @@ TEST_F(ImportProgressDialogTests, OneRecordUpdatesItsCheckBoxAndItsTextLine)
         QStringLiteral("Importing strand 1 of 3..."));
     EXPECT_EQ(FindControlAs<QProgressBar>(dlg, CImportProgressDlg::kLine1BarId)->value(), 40);
     EXPECT_EQ(FindControlAs<QProgressBar>(dlg, CImportProgressDlg::kLine2BarId)->value(), 75);
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Importing music from MIDI  (1 of 2)"));
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Importing music  (1 of 2)"));
 }
 
 TEST_F(ImportProgressDialogTests, CancelOnlyAfterYesAndThenEveryReplyCancels)

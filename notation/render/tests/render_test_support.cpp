@@ -78,9 +78,4 @@ bool FakeRenderServices::ChooseFont(void*, LOGFONT& font, bool, int& pointSize10
     return fontDialog ? fontDialog(font, pointSize10) : false;
 }
 
-bool FakeRenderServices::LoadMappedBitmap(int id, CBitmap& out)
-{
-    return id > 0 && out.CreateBitmap(8, 8, 1, 1, nullptr);
-}
-
 } // namespace rendertest

@@ -50,7 +50,6 @@ public:
     bool RunColourSchemeDialog(void* parent, ColourSchemeDialogData& data) override;
     bool ChooseColour(COLORREF& colour) override;
     bool ChooseFont(void* owner, LOGFONT& font, bool effects, int& pointSize10) override;
-    bool LoadMappedBitmap(int id, CBitmap& out) override;
 
     std::map<std::string, std::string> profile; // "section/key" -> value
     std::vector<std::string> writes; // keys in the order written

@@ -1,5 +1,4 @@
 #include "notation/model/timesig.h"
-#include "notation/render/bitmap_menu.h"
 #include "notation/render/symbol_pictures.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/raster/raster_dc.h"
@@ -249,19 +248,4 @@ TEST_F(SymbolPicturesTests, ClefPictureOnTheRasterBackEnd)
     EXPECT_GT(clefPixels, 0) << "the treble clef shows between the lines";
 }
 
-TEST(BitmapMenuTests, SixteenBitmapsAtMost)
-{
-    FakeRenderServices services;
-    BitmapMenu menu;
-    for (int i = 0; i < BitmapMenu::kMaxBitmaps; ++i)
-        ASSERT_TRUE(menu.AppendBitmap(0, 100 + i, 200 + i)) << i;
-    EXPECT_FALSE(menu.AppendBitmap(0, 120, 220)) << "a seventeenth bitmap is refused";
-    EXPECT_EQ(menu.Entries().size(), 16u);
-    EXPECT_EQ(menu.Entries()[3].commandId, 103u);
-    EXPECT_EQ(menu.Entries()[3].flags, BitmapMenu::kMfBitmap);
-
-    BitmapMenu other;
-    EXPECT_FALSE(other.AppendBitmap(0, 1, -5)) << "a bitmap that does not load";
-    EXPECT_EQ(other.BitmapCount(), 0);
-}
 } // namespace

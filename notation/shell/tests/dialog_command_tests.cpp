@@ -2,6 +2,7 @@
 // window (offscreen), answered through their controls with QTest input.
 #include "notation/dialogs/command_list_dialog.h"
 #include "notation/dialogs/global_preferences.h"
+#include "notation/dialogs/hairpin_dialog.h"
 #include "notation/dialogs/instrument_dialog.h"
 #include "notation/dialogs/item_offset_dialog.h"
 #include "notation/dialogs/item_property_dialogs.h"
@@ -1162,6 +1163,75 @@ TEST_F(DialogCommandTests, HideShowOnAHairpinStartHidesItsEndToo)
     answer = {};
     Trigger(cmd::EditUndo);
     EXPECT_EQ(hairpinLevels(), std::vector<int>({ 0, 0 }));
+}
+
+// A hairpin command with the caret inside a hairpin opens the hairpin
+// selector on it: a new shape is stored in both items, Cancel changes
+// nothing and Remove deletes the hairpin, each choice one undo step.
+TEST_F(DialogCommandTests, AHairpinCommandInsideAHairpinOpensTheSelector)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Right);
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(view, Qt::Key_Space);
+    PumpPosted();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    PumpPosted();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    // The hairpin buttons of the dynamics bar.
+    const auto press = [this](UINT id) {
+        app->Actions().IdleUpdate();
+        QAction* action = FindAction(frame->Bar(0xE808)->actions(), id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+        PumpPosted();
+    };
+    press(cmd::HairpinCrescendo);
+    const auto shapes = [view] {
+        std::vector<unsigned> v;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsHairpin(&node->item.word))
+                    v.push_back(ItemBits8To9(&node->item.word) * 10 + ItemBit7(&node->item.word));
+        return v;
+    };
+    // Shape times ten plus the item's "show the dynamic" bit, start and end.
+    ASSERT_EQ(shapes(), std::vector<unsigned>({ 0, 0 })) << "a crescendo over the block";
+
+    // The caret inside the hairpin, no block.
+    view->Caret().EndBlock();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    PumpPosted();
+    ASSERT_TRUE(view->Caret().CurrentTimeCursor().InHairpin());
+    struct Step {
+        int button; // the selector's control pressed before OK; 0: Cancel
+        std::vector<unsigned> after;
+    };
+    const Step steps[] = {
+        { 0, { 0, 0 } }, // cancelled: unchanged
+        { CHairpinDlg::kRemove, {} },
+    };
+    for (const Step& step : steps) {
+        int opened = 0;
+        answer = [&opened, &step](QDialog& d) {
+            ++opened;
+            if (step.button == 0) {
+                d.reject();
+                return;
+            }
+            QTest::mouseClick(FindControlAs<QAbstractButton>(&d, step.button), Qt::LeftButton);
+            d.accept();
+        };
+        press(cmd::HairpinSwell); // whichever hairpin command: the selector decides
+        answer = {};
+        EXPECT_EQ(opened, 1) << step.button;
+        EXPECT_EQ(shapes(), step.after) << step.button;
+    }
 }
 
 TEST_F(DialogCommandTests, ItemPropertiesOfALyricShowTheItemProperties)

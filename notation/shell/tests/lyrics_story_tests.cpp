@@ -669,6 +669,43 @@ TEST_F(LyricsStoryTests, ClickOnALyricLineOpensTheEditorUnderTheNote)
     EXPECT_EQ(beeps, 0);
 }
 
+// A click inside a syllable opens the editor with its text caret at the
+// character clicked: near the syllable's start or near its end.
+TEST_F(LyricsStoryTests, AClickInsideASyllablePutsTheTextCaretAtTheClickedCharacter)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Type("Hallelujah");
+    const QRect drawn = view->Editor().geometry(); // where the syllable stands
+    // Where the fourth character ends in the editor's font.
+    const int fourth = view->Editor().fontMetrics().horizontalAdvance(QStringLiteral("Hall"));
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(view->IsTextEntryOpen());
+    ASSERT_EQ(Syllables(view, line).front(), "Hallelujah");
+    struct Case {
+        int x;
+        int lowest;
+        int highest;
+    };
+    constexpr int length = 10;
+    // At the syllable's left edge and after its fourth character (the end
+    // would be `length`).
+    for (const Case& c : { Case { drawn.left() + 2, 0, 2 }, Case { drawn.left() + 2 + fourth, 3, 6 } }) {
+        view->CloseEditor();
+        view->setFocus();
+        PumpPosted();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(c.x, drawn.center().y()));
+        PumpPosted();
+        ASSERT_TRUE(view->IsTextEntryOpen()) << c.x;
+        EXPECT_EQ(view->Editor().text(), "Hallelujah");
+        EXPECT_GE(view->Editor().cursorPosition(), c.lowest) << c.x;
+        EXPECT_LE(view->Editor().cursorPosition(), c.highest) << c.x;
+    }
+}
+
 // A long syllable pushes the following note away while it is typed, before
 // anything is committed; the room stays when it is committed, and one undo
 // takes the syllable and the room back together.

@@ -23,11 +23,15 @@
 #include "notation/shell/frame_play_in.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
+#include "notation/shell/metronome_sounds.h"
 #include "notation/shell/midi_devices_dialog.h"
+#include "notation/shell/sxw_status_bar.h"
 #include "notation/shell/play_in_wizard.h"
 #include "notation/shell/score_page_painting.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/audio/clocked/clocked_wave_out.h"
+#include "platform/core/clock.h"
 #include "platform/midi/capture/midi_capture_device.h"
 #include "platform/midi/capture/midi_inject_device.h"
 #include "platform/midi/fluidsynth/fluid_synth_device.h"
@@ -1387,4 +1391,103 @@ TEST_F(MidiStoryTests, AnImportedQuartetLinesUpInEverySystem)
     options.overlaps = false; // symbols over notes are another matter
     const auto faults = CheckScoreLayout(*quartet->GetScore(), options);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+
+// A new score takes the MIDI and chord-name preferences: the channel of
+// every part, the volume of every channel and the chord-symbol style.
+TEST_F(MidiStoryTests, NewScoreTakesTheMidiAndChordStylePreferences)
+{
+    struct Case {
+        int channel; // 0-based, as kept in the settings (shown as channel + 1)
+        int volume;
+        std::uint32_t chordStyle;
+    };
+    const AppSettings saved = app->Settings();
+    for (const Case& c : { Case { 4, 90, 0x1100110u }, Case { 15, 0, 0x2011010u }, Case { 0, 127, 0x1101010u } }) {
+        app->Settings().SetDefaultMidiChannel(static_cast<std::int16_t>(c.channel));
+        app->Settings().SetDefaultMidiVolume(static_cast<std::int16_t>(c.volume));
+        app->Settings().SetChordStyle(c.chordStyle);
+        CSxwView* fresh = FileNew();
+        ASSERT_NE(fresh, nullptr) << c.channel;
+        const Score& score = *fresh->GetScore();
+        ASSERT_GE(score.PartCount(), 1);
+        for (int p = 0; p < score.PartCount(); ++p)
+            EXPECT_EQ(score.Parts().MidiChannel(p), c.channel) << "part " << p;
+        for (int ch = 0; ch < 16; ++ch)
+            EXPECT_EQ(score.TuneSettings().Channels().Volume(ch), c.volume) << "channel " << ch;
+        EXPECT_EQ(score.Texts().ChordStyle(), c.chordStyle);
+        fresh->Document().SetModifiedFlag(false);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
+    app->Settings() = saved;
+}
+
+// File > Save MIDI file writes the proprietary marker event into the
+// conductor track when "Mark MIDI files" is ticked, and not otherwise; the
+// status bar says what was saved.
+TEST_F(MidiStoryTests, MarkMidiFilesWritesTheMarkerEvent)
+{
+    CSxwView* fresh = FileNew();
+    ASSERT_NE(fresh, nullptr);
+    Key(fresh, Qt::Key_3);
+    Key(fresh, Qt::Key_Space);
+    const std::vector<char> marker { '\xFF', '\x7F', '\x03', '\x00', '\x00', '\x41' };
+    const bool wasMarking = app->Settings().HasShowOption(0x4);
+    for (const bool mark : { true, false }) {
+        app->Settings().SetShowOption(0x4, mark);
+        const auto file = root / (mark ? "marked.mid" : "plain.mid");
+        fresh->GetScore()->SetMidiFileName(file.string());
+        QAction* save = MenuItem(cmd::MidiSave);
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        save->trigger();
+        PumpPosted();
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 14u) << file;
+        const bool found = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) != bytes.end();
+        EXPECT_EQ(found, mark) << file;
+        EXPECT_EQ(frame->StatusBar()->MessageText(), "Saved " + file.string());
+    }
+    app->Settings().SetShowOption(0x4, wasMarking);
+}
+
+// The play-in metronome's clicks outside MIDI mode sound through the wave
+// output: the sound files of the data folder and the beep, each played to
+// the device; a file that cannot be read stays silent.
+TEST(MetronomeSoundTests, ClicksPlayTheDataFolderSoundsAndTheBeep)
+{
+    ManualClock clock;
+    auto device = std::make_unique<sx::audio::ClockedWaveOut>(clock);
+    sx::audio::ClockedWaveOut* out = device.get();
+    WaveMetronomeSounds sounds(std::move(device));
+    const std::filesystem::path data = std::filesystem::path(SX_SOURCE_DIR) / "data";
+    struct Case {
+        std::string path; // empty: the beep
+        bool sounds;
+    };
+    int played = 0;
+    for (const Case& c : { Case { (data / "tock.wav").string(), true }, Case { (data / "tockbar.wav").string(), true },
+             Case { "", true }, Case { (data / "missing.wav").string(), false },
+             Case { (data / "tips.txt").string(), false } }) {
+        const std::int64_t before = out->BytesPlayed();
+        if (c.path.empty())
+            sounds.Beep();
+        else
+            sounds.PlayFile(c.path);
+        played += c.sounds ? 1 : 0;
+        EXPECT_EQ(sounds.ClicksPlayed(), played) << c.path;
+        clock.AdvanceMs(500); // the click plays to its end
+        if (c.sounds)
+            EXPECT_GT(out->BytesPlayed(), before + 1000) << c.path;
+        else
+            EXPECT_EQ(out->BytesPlayed(), before) << c.path;
+    }
+}
+
+// The play-in frame's metronome is built with those sounds.
+TEST_F(MidiStoryTests, PlayInMetronomeClicksThroughTheWaveOutput)
+{
+    EXPECT_EQ(frame->PlayIn().Metronome().Sounds(), &frame->PlayIn().Sounds());
 }

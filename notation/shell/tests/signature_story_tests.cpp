@@ -829,8 +829,10 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     EXPECT_EQ(upperBlock[0], crotchets[1]);
     EXPECT_EQ(upperBlock[1], crotchets[3]);
 
-    // A block whose end lies inside a crotchet of the caret's own stave
-    // cannot take the tempo back there: 10015, nothing changes.
+    // A block whose end lies inside a crotchet of the caret's own stave is
+    // no longer refused (it was 10015): after the question for the other
+    // stave's minim, the tempo goes in at the block's start and comes back
+    // after it, in both strands.
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(tempoCells(0).empty());
     view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
@@ -838,14 +840,17 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     Key(view, Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_EQ(view->Caret().CellIndex(), crotchets[1]);
     ASSERT_GT(view->Caret().CellOffset(), 0);
-    const int beepsBefore = beeps;
     const std::size_t messagesBefore = messages.size();
+    boxAnswer = kAnswerYes;
     answer = faster;
     Trigger(cmd::ScoreTempo);
-    EXPECT_EQ(beeps, beepsBefore + 1);
+    boxAnswer = kAnswerNo;
     ASSERT_EQ(messages.size(), messagesBefore + 1);
-    EXPECT_TRUE(tempoCells(0).empty());
-    EXPECT_EQ(view->GetScore()->StrandAt(1).Count(), lowerCells);
+    EXPECT_EQ(messages.back(), "This operation will split one or more notes.\nDo you wish to continue with it?");
+    const std::vector<int> upperInside = tempoCells(0);
+    ASSERT_EQ(upperInside.size(), 2u);
+    EXPECT_EQ(upperInside[0], crotchets[1]);
+    EXPECT_EQ(tempoCells(1).size(), 2u);
 }
 
 // Score > Written pitch on a stave whose instrument transposes and whose
