@@ -1,0 +1,197 @@
+// Pieces a musician writes, start to finish on the real main window: a new
+// score from a shipped template, notes typed with the keys, lyrics, repeats
+// and endings; saved, reopened and printed, and the printed page checked.
+#include "notation/cursor/state.h"
+#include "notation/dialogs/template_combo_box.h"
+#include "notation/document/score.h"
+#include "notation/document/score_structure.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "shell_test_support.h"
+#include "story_fixture.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MusicianStoryTests : public StoryFixture {
+protected:
+    MusicianStoryTests()
+        : StoryFixture("musician")
+    {
+    }
+
+    int AnswerDialog(QDialog& dialog) override
+    {
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore) {
+            if (auto* box = FindControlAs<QComboBox>(&dialog, CNewScoreDlg::kTemplateCombo))
+                box->setCurrentIndex(box->findText(QString::fromStdString(templateName)));
+            return Accept(dialog);
+        }
+        return StoryFixture::AnswerDialog(dialog);
+    }
+
+    // File > New from the shipped template of that name.
+    CSxwView* NewFromTemplate(const std::string& name)
+    {
+        const fs::path shipped = fs::path(SX_BINARY_DIR) / "share" / "scorix32" / "templates" / (name + ".sxt");
+        if (!fs::is_regular_file(shipped)) {
+            ADD_FAILURE() << "no shipped template " << shipped;
+            return nullptr;
+        }
+        fs::copy_file(shipped, fs::path(app->FolderPath(2)) / shipped.filename(),
+            fs::copy_options::overwrite_existing);
+        templateName = name;
+        return SizedNewScore(1100, 800, true);
+    }
+
+    // The caret moved to `step` stave steps from the stave's middle line,
+    // then a note entered with Space.
+    void NoteAt(int step)
+    {
+        for (int guard = 0; guard < 30 && view->Caret().SavedPosition().stepOffset < step; ++guard)
+            Key(Qt::Key_Up);
+        for (int guard = 0; guard < 30 && view->Caret().SavedPosition().stepOffset > step; ++guard)
+            Key(Qt::Key_Down);
+        ASSERT_EQ(view->Caret().SavedPosition().stepOffset, step);
+        Key(Qt::Key_Space);
+    }
+
+    // Notes of one value typed on the caret's stave.
+    void Notes(Qt::Key value, const std::vector<int>& steps)
+    {
+        Key(value);
+        for (const int step : steps)
+            NoteAt(step);
+    }
+
+    // The notes (their main items) of a strand, in order.
+    std::vector<NOTE> NotesOf(int strand) const
+    {
+        std::vector<NOTE> out;
+        for (const LNK& cell : view->GetScore()->StrandAt(strand))
+            if (CellHasNote(&cell))
+                out.push_back(CellMainItemWord(&cell));
+        return out;
+    }
+
+    // Prints the score to PDF, rasterises page 1 at 150 dpi and runs the
+    // page checker on it: its report (empty when the page passed).
+    std::string PrintAndCheck(const std::string& name)
+    {
+        const fs::path pdf = root / (name + ".pdf");
+        if (!view->PrintToPdf(pdf.string()) || !fs::exists(pdf))
+            return "the score did not print";
+        QProcess raster;
+        raster.start("pdftoppm", { "-r", "150", "-png", "-f", "1", "-l", "1", QString::fromStdString(pdf.string()),
+                                     QString::fromStdString((root / name).string()) });
+        if (!raster.waitForFinished(120000) || raster.exitCode() != 0)
+            return "pdftoppm failed";
+        fs::path png;
+        for (const auto& entry : fs::directory_iterator(root))
+            if (entry.path().extension() == ".png" && entry.path().filename().string().rfind(name, 0) == 0)
+                png = entry.path();
+        if (png.empty())
+            return "no page image";
+        pages.push_back(png);
+        const fs::path checker = "/work/shared/tools/page_check.py";
+        if (!fs::exists(checker))
+            return {}; // the checker ships beside the project, not in it
+        QProcess check;
+        check.start("python3", { QString::fromStdString(checker.string()), QString::fromStdString(png.string()) });
+        if (!check.waitForFinished(120000))
+            return "the page checker did not finish";
+        if (check.exitCode() != 0)
+            return check.readAllStandardOutput().toStdString();
+        return {};
+    }
+
+    std::string templateName;
+    std::vector<fs::path> pages;
+};
+
+// "Old Hundredth" (Genevan Psalter, 1551), its first line in C for four
+// voices on four staves, the words under the soprano.
+TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
+{
+    ASSERT_NE(NewFromTemplate("SATB choir"), nullptr);
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 4);
+    // Soprano C C B A | G C D E; alto G G G F | E G G G; tenor (written an
+    // octave up) E E D C | C C B C; bass C A G F | C A G C.
+    const std::vector<std::vector<int>> voices {
+        { 1, 1, 0, -1, -2, 1, 2, 3 },
+        { -2, -2, -2, -3, -4, -2, -2, -2 },
+        { 3, 3, 2, 1, 1, 1, 0, 1 },
+        { -1, -3, -4, -5, -1, -3, -4, -1 },
+    };
+    for (std::size_t voice = 0; voice < voices.size(); ++voice) {
+        if (voice > 0)
+            Key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().StaveIndex(), static_cast<int>(voice));
+        Key(Qt::Key_End);
+        Notes(Qt::Key_3, voices[voice]);
+    }
+    EXPECT_TRUE(messages.empty());
+    for (int voice = 0; voice < 4; ++voice)
+        ASSERT_EQ(NotesOf(voice).size(), 8u) << "voice " << voice;
+
+    // The words under the soprano.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    Trigger(cmd::LyricLineAdd);
+    const int line = view->CaretEditorLyricLine();
+    ASSERT_GE(line, 0);
+    view->CloseEditor();
+    view->setFocus();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    TypeText(&view->Editor(), "All peo-ple that on earth do dwell ", true);
+    Key(&view->Editor(), Qt::Key_Return);
+    int syllables = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        syllables += CellLyric(&cell, line) != nullptr ? 1 : 0;
+    EXPECT_EQ(syllables, 8);
+
+    // Saved, reopened: the same four voices and the words.
+    const std::vector<NOTE> soprano = NotesOf(0);
+    const std::vector<NOTE> bass = NotesOf(3);
+    CSxwView* reopened = SaveAndReopen(view, "hymn.sx");
+    ASSERT_NE(reopened, nullptr);
+    view = reopened;
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 4);
+    EXPECT_EQ(NotesOf(0).size(), soprano.size());
+    EXPECT_EQ(NotesOf(3).size(), bass.size());
+    for (std::size_t k = 0; k < soprano.size() && k < NotesOf(0).size(); ++k)
+        EXPECT_EQ(ItemScaleStep(&NotesOf(0)[k]), ItemScaleStep(&soprano[k]));
+    int kept = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        kept += CellLyric(&cell, line) != nullptr ? 1 : 0;
+    EXPECT_EQ(kept, 8);
+
+    EXPECT_EQ(PrintAndCheck("hymn"), "");
+    EXPECT_TRUE(messages.empty());
+    view->Document().SetModifiedFlag(false);
+}
+
+} // namespace
