@@ -4,6 +4,7 @@
 
 #include "notation/cursor/move_flags.h"
 #include "notation/document/score.h"
+#include "notation/document/score_structure.h"
 #include "notation/model/strand.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
@@ -653,10 +654,14 @@ int CR::Drag(CPoint press, CPoint current)
     fixed.MoveToTime(other.position, 0);
     BeginBlock(backward ? 0x800u : 0u);
     // The block takes in the staves the drag covers: one stave when both
-    // corners lie on it (every strand of that stave), else every stave.
-    // Select all staves (F9) widens it again.
-    if (first.stave == last.stave && first.stave >= 0 && !ownerView_->CaretOneStrandBlocks())
-        selection->ScopeCurrentStave();
+    // corners lie on it (its one strand, or every strand of a stave that
+    // holds several), else every stave. Select all staves (F9) widens it.
+    if (first.stave == last.stave && first.stave >= 0 && !ownerView_->CaretOneStrandBlocks()) {
+        if (GetScore()->Structure().StaveStrandCount(first.stave) > 1)
+            selection->ScopeCurrentStave();
+        else
+            selection->ScopeCurrentStrandOnly();
+    }
     Show();
     return 1;
 }

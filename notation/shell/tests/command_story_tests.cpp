@@ -19,6 +19,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/item_info.h"
 #include "notation/model/lnk.h"
 #include "notation/render/score_drawer.h"
 #include "notation/res/command_ids.h"
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,7 +64,7 @@ protected:
                 offeredTemplates.clear();
                 for (int i = 0; i < box->count(); ++i)
                     offeredTemplates.push_back(box->itemText(i).toStdString());
-                const int wanted = box->findText(QString::fromStdString(templateName));
+                const int wanted = box->findText(QString::fromStdString(templateName + ".sxt"));
                 box->setCurrentIndex(wanted >= 0 ? wanted : box->findText(TemplateComboBox::kNoneText));
             }
             return AcceptNewScore(dialog, staves);
@@ -74,7 +76,8 @@ protected:
     CSxwView* NewScore(int n)
     {
         staves = QString::number(n);
-        return SizedNewScore(1000, 700, true);
+        view = SizedNewScore(1000, 700, true);
+        return view;
     }
 
     // What the view's window shows now, the caret as it is, without
@@ -132,6 +135,8 @@ protected:
             for (int i = 0; i < notes; ++i)
                 Key(Qt::Key_Space);
         }
+        for (int s = 1; s < count; ++s)
+            Key(Qt::Key_Up, Qt::ControlModifier);
         Key(Qt::Key_Home, Qt::ControlModifier);
     }
 
@@ -181,6 +186,20 @@ TEST_F(CommandStoryTests, AnEditIsDrawnAtOnceInEveryWindowOfTheScore)
     second->Redraw();
     EXPECT_EQ(Shown(first), shown) << "a refresh (F5) draws nothing more";
     EXPECT_EQ(Shown(second), otherShown) << "nor in the other window";
+
+    // With the caret hidden (its marker repaints the whole picture when it
+    // comes and goes) the invalidated lines alone must show the next note.
+    static_cast<EditView*>(first)->HideCaret();
+    const QImage hiddenBefore = Shown(first);
+    Key(first, Qt::Key_Space);
+    const QImage hiddenShown = Shown(first);
+    const QImage otherHidden = Shown(second);
+    EXPECT_NE(hiddenShown, hiddenBefore) << "the second note shows";
+    first->Redraw();
+    second->Redraw();
+    EXPECT_EQ(Shown(first), hiddenShown) << "a refresh draws nothing more";
+    EXPECT_EQ(Shown(second), otherHidden);
+    static_cast<EditView*>(first)->ShowCaret();
 
     // Undo takes it away in both at once as well.
     Undo(first);
@@ -281,8 +300,8 @@ TEST_F(CommandStoryTests, DynamicsHairpinsAndSymbolsAreInTheMenus)
     triggerCheck = TriggerCheck::kRouterEnabled;
     Trigger(cmd::DynamicP);
     EXPECT_EQ(CountItems(*v->GetScore(), 0, ItemIsDynamic), 1) << "the p is entered";
-    Key(Qt::Key_Right, Qt::ShiftModifier);
-    Key(Qt::Key_Right, Qt::ShiftModifier);
+    // A drag over the first three notes of the upper stave.
+    Drag(v, StavePoint(v, 0, NoteTime(v, 0, 0), 2), StavePoint(v, 0, NoteTime(v, 0, 2) + 20, -2));
     ASSERT_TRUE(v->IsBlockSelected());
     Trigger(cmd::HairpinCrescendo);
     EXPECT_GE(CountItems(*v->GetScore(), 0, ItemIsHairpin), 1) << "the crescendo is entered";
@@ -366,6 +385,70 @@ TEST_F(CommandStoryTests, EndInAnEmptyLowerStaveStopsWhereTheNextNoteIsEntered)
     Key(Qt::Key_Space);
     EXPECT_EQ(NoteTime(v, 1, 1), NoteTime(v, 0, 1));
     EXPECT_TRUE(messages.empty());
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- Octave up on a chord ----------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, OctaveUpMovesTheHighlightedNoteOfAChordAndItsTrillFollows)
+{
+    CSxwView* v = NewScore(1);
+    ASSERT_NE(v, nullptr);
+    Key(Qt::Key_3);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    // A third added to the first note: a chord of two notes, then a trill.
+    v->CaretGoTo(CaretPosition { 0, NoteCell(v, 0), 0, 0 });
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Space);
+    const int chordCell = NoteCell(v, 0);
+    ASSERT_EQ(CellPitchedCount(&v->GetScore()->StrandAt(0).CellAt(chordCell)), 2);
+    v->CaretGoTo(CaretPosition { 0, chordCell, 0, 2 });
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::OrnamentTrill);
+    const auto trillHeight = [v, chordCell] {
+        const ITM* trill = CellFindItem(&v->GetScore()->StrandAt(0).CellAt(chordCell), ItemIsOrnament);
+        return trill != nullptr ? InfoHighHalf(&trill->info) : -9999;
+    };
+    const int trillBefore = trillHeight();
+    ASSERT_NE(trillBefore, -9999) << "the trill is entered";
+    const auto chordWords = [v, chordCell] {
+        std::vector<std::uint32_t> words;
+        for (const CPT* node = &v->GetScore()->StrandAt(0).CellAt(chordCell); node != nullptr; node = node->next)
+            if (ItemIsNote(&node->item.word))
+                words.push_back(node->item.word.w);
+        std::sort(words.begin(), words.end());
+        return words;
+    };
+    const std::vector<std::uint32_t> before = chordWords();
+
+    // The item caret on the upper note of the chord: Shift+O moves it alone.
+    Trigger(cmd::CaretModeSimple);
+    v->CaretGoTo(CaretPosition { 0, chordCell, 0, 2 });
+    ASSERT_TRUE(v->Caret().HighlightsItems());
+    Key(Qt::Key_O, Qt::ShiftModifier);
+    const std::vector<std::uint32_t> after = chordWords();
+    ASSERT_EQ(after.size(), before.size());
+    int moved = 0;
+    for (const std::uint32_t w : before)
+        moved += std::find(after.begin(), after.end(), w) == after.end() ? 1 : 0;
+    EXPECT_EQ(moved, 1) << "one note of the chord moved";
+    EXPECT_NE(trillHeight(), trillBefore) << "the trill keeps its distance above the chord";
+    EXPECT_TRUE(messages.empty());
+    Undo(v);
+    EXPECT_EQ(chordWords(), before);
+
+    // The group caret moves the whole chord.
+    Trigger(cmd::CaretModeCompound);
+    v->CaretGoTo(CaretPosition { 0, chordCell, 0, 2 });
+    Key(Qt::Key_O, Qt::ShiftModifier);
+    moved = 0;
+    for (const std::uint32_t w : before) {
+        const std::vector<std::uint32_t> now = chordWords();
+        moved += std::find(now.begin(), now.end(), w) == now.end() ? 1 : 0;
+    }
+    EXPECT_EQ(moved, 2);
     v->Document().SetModifiedFlag(false);
 }
 
@@ -543,10 +626,11 @@ TEST_F(CommandStoryTests, FileNewOffersTheShippedStaveSetsAndThePianoHasABraceAn
         SCOPED_TRACE(c.name);
         templateName = c.name;
         staves.clear();
-        CSxwView* v = SizedNewScore(1000, 700, true);
+        CSxwView* v = view = SizedNewScore(1000, 700, true);
         ASSERT_NE(v, nullptr);
         for (const char* name : names)
-            EXPECT_NE(std::find(offeredTemplates.begin(), offeredTemplates.end(), name), offeredTemplates.end())
+            EXPECT_NE(std::find(offeredTemplates.begin(), offeredTemplates.end(), std::string(name) + ".sxt"),
+                offeredTemplates.end())
                 << name << " is offered";
         const Score& score = *v->GetScore();
         const ScoreStructure& structure = score.Structure();

@@ -1,6 +1,7 @@
 // Pieces a musician writes, start to finish on the real main window: a new
 // score from a shipped template, notes typed with the keys, lyrics, repeats
 // and endings; saved, reopened and printed, and the printed page checked.
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
 #include "notation/dialogs/template_combo_box.h"
 #include "notation/document/score.h"
@@ -14,10 +15,13 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/document/caret_position.h"
+#include "notation/model/item_fields.h"
 #include "platform/ui/control_id.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QProcess>
 #include <QTest>
@@ -43,7 +47,7 @@ protected:
     {
         if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore) {
             if (auto* box = FindControlAs<QComboBox>(&dialog, CNewScoreDlg::kTemplateCombo))
-                box->setCurrentIndex(box->findText(QString::fromStdString(templateName)));
+                box->setCurrentIndex(box->findText(QString::fromStdString(templateName + ".sxt")));
             return Accept(dialog);
         }
         return StoryFixture::AnswerDialog(dialog);
@@ -60,7 +64,8 @@ protected:
         fs::copy_file(shipped, fs::path(app->FolderPath(2)) / shipped.filename(),
             fs::copy_options::overwrite_existing);
         templateName = name;
-        return SizedNewScore(1100, 800, true);
+        view = SizedNewScore(1100, 800, true);
+        return view;
     }
 
     // The caret moved to `step` stave steps from the stave's middle line,
@@ -166,8 +171,8 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     Key(Qt::Key_Home, Qt::ControlModifier);
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(view->IsTextEntryOpen());
-    TypeText(&view->Editor(), "All peo-ple that on earth do dwell ", true);
-    Key(&view->Editor(), Qt::Key_Return);
+    TypeText(QApplication::focusWidget(), "All peo-ple that on earth do dwell ", true);
+    Key(QApplication::focusWidget(), Qt::Key_Return);
     int syllables = 0;
     for (const LNK& cell : view->GetScore()->StrandAt(0))
         syllables += CellLyric(&cell, line) != nullptr ? 1 : 0;
@@ -190,6 +195,125 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     EXPECT_EQ(kept, 8);
 
     EXPECT_EQ(PrintAndCheck("hymn"), "");
+    EXPECT_TRUE(messages.empty());
+    view->Document().SetModifiedFlag(false);
+}
+
+// The n-th main bar line cell (from 0) of a strand, or -1.
+int BarlineCell(const Score& score, int strand, int n)
+{
+    const Strand& cells = score.StrandAt(strand);
+    for (int k = 0; k < cells.Count(); ++k)
+        if (CellHasMainBarline(&cells.CellAt(k)) != 0 && n-- == 0)
+            return k;
+    return -1;
+}
+
+// "Ode to Joy" (Beethoven, 1824) as a lead sheet in C: chord symbols over
+// the melody, the words under it (Henry van Dyke, 1907), the first line
+// repeated with a first and a second ending.
+TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
+{
+    ASSERT_NE(NewFromTemplate("Lead sheet"), nullptr);
+    const Score* score = view->GetScore();
+    ASSERT_EQ(score->Structure().StaveCount(), 2);
+    ASSERT_EQ(score->Structure().StaveKind(0), 'C');
+
+    // The melody on the lower stave: E E F G | G F E D | C C D E | E. D D |
+    // D. C C.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 1);
+    Key(Qt::Key_End);
+    Notes(Qt::Key_3, { 3, 3, 4, 5, 5, 4, 3, 2, 1, 1, 2, 3, 3 });
+    Key(Qt::Key_Period);
+    Notes(Qt::Key_4, { 2 });
+    Notes(Qt::Key_2, { 2 });
+    Notes(Qt::Key_3, { 2 });
+    Key(Qt::Key_Period);
+    Notes(Qt::Key_4, { 1 });
+    Notes(Qt::Key_2, { 1 });
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(NotesOf(1).size(), 19u);
+
+    // A chord symbol a bar on the chord stave: C G C G C.
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    Key(Qt::Key_End);
+    Key(Qt::Key_1);
+    for (const int step : { 1, 5, 1, 5, 1 })
+        NoteAt(step);
+    int chords = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        chords += CellHasChordSymbol(&cell) ? 1 : 0;
+    EXPECT_EQ(chords, 5);
+    EXPECT_TRUE(messages.empty());
+
+    // The words under the melody.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Trigger(cmd::LyricLineAdd);
+    const int line = view->CaretEditorLyricLine();
+    ASSERT_GE(line, 0);
+    view->CloseEditor();
+    view->setFocus();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    if (view->Caret().StaveIndex() != 1)
+        Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    TypeText(QApplication::focusWidget(), "Joy-ful, joy-ful, we a-dore thee, God of glo-ry, Lord of love; Hearts un-fold ", true);
+    Key(QApplication::focusWidget(), Qt::Key_Return);
+    int syllables = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(1))
+        syllables += CellLyric(&cell, line) != nullptr ? 1 : 0;
+    EXPECT_EQ(syllables, 18);
+
+    // The repeat at the end of bar 4, the first ending over bar 4, the
+    // second over bar 5.
+    const auto onBarline = [this](int n) {
+        const int cell = BarlineCell(*view->GetScore(), 1, n);
+        ASSERT_GE(cell, 0);
+        view->CaretGoTo(CaretPosition { 1, cell, 0, 0 });
+    };
+    onBarline(3);
+    Key(Qt::Key_Colon);
+    onBarline(2);
+    Key(Qt::Key_BracketLeft);
+    onBarline(3);
+    Key(Qt::Key_BracketRight);
+    EXPECT_TRUE(messages.empty());
+    const auto barlineItem = [this](int n) -> NOTE {
+        const int cell = BarlineCell(*view->GetScore(), 1, n);
+        const ITM* bar = cell >= 0 ? CellFindItem(&view->GetScore()->StrandAt(1).CellAt(cell), ItemIsBarline) : nullptr;
+        return bar != nullptr ? bar->word : NOTE {};
+    };
+    const auto checkForm = [&](const char* when) {
+        SCOPED_TRACE(when);
+        NOTE end = barlineItem(3);
+        EXPECT_NE(ItemIsRepeatEnd(&end), 0) << "the repeat";
+        NOTE first = barlineItem(2);
+        EXPECT_NE(ItemIsBracketStartBarline(&first), 0) << "the first ending starts";
+        EXPECT_NE(ItemIsBracketEndBarline(&end), 0) << "and ends at the repeat";
+        EXPECT_NE(ItemIsBracketStartBarline(&end), 0) << "the second ending starts";
+        NOTE last = barlineItem(4);
+        EXPECT_NE(ItemIsBracketEndBarline(&last), 0) << "and ends after bar 5";
+    };
+    checkForm("entered");
+
+    CSxwView* reopened = SaveAndReopen(view, "lead sheet.sx");
+    ASSERT_NE(reopened, nullptr);
+    view = reopened;
+    EXPECT_EQ(NotesOf(1).size(), 19u);
+    chords = 0;
+    syllables = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        chords += CellHasChordSymbol(&cell) ? 1 : 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(1))
+        syllables += CellLyric(&cell, line) != nullptr ? 1 : 0;
+    EXPECT_EQ(chords, 5);
+    EXPECT_EQ(syllables, 18);
+    checkForm("reopened");
+
+    EXPECT_EQ(PrintAndCheck("lead-sheet"), "");
     EXPECT_TRUE(messages.empty());
     view->Document().SetModifiedFlag(false);
 }
