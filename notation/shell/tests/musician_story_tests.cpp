@@ -50,6 +50,8 @@ protected:
                 box->setCurrentIndex(box->findText(QString::fromStdString(templateName + ".sxt")));
             return Accept(dialog);
         }
+        if (dialog.windowTitle() == QStringLiteral("Add lyric line"))
+            return Accept(dialog); // the side offered: below the stave
         return StoryFixture::AnswerDialog(dialog);
     }
 
@@ -64,7 +66,9 @@ protected:
         fs::copy_file(shipped, fs::path(app->FolderPath(2)) / shipped.filename(),
             fs::copy_options::overwrite_existing);
         templateName = name;
-        view = SizedNewScore(1100, 800, true);
+        view = FileNew();
+        if (view != nullptr)
+            FocusView(view, 1100, 800);
         return view;
     }
 
@@ -86,6 +90,15 @@ protected:
         Key(value);
         for (const int step : steps)
             NoteAt(step);
+    }
+
+    // The note cells of a strand that carry a syllable of the lyric line.
+    int SungNotes(int strand, int line) const
+    {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(strand))
+            n += CellHasNote(&cell) && CellLyric(&cell, line) != nullptr ? 1 : 0;
+        return n;
     }
 
     // The notes (their main items) of a strand, in order.
@@ -171,12 +184,10 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     Key(Qt::Key_Home, Qt::ControlModifier);
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(view->IsTextEntryOpen());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     TypeText(QApplication::focusWidget(), "All peo-ple that on earth do dwell ", true);
     Key(QApplication::focusWidget(), Qt::Key_Return);
-    int syllables = 0;
-    for (const LNK& cell : view->GetScore()->StrandAt(0))
-        syllables += CellLyric(&cell, line) != nullptr ? 1 : 0;
-    EXPECT_EQ(syllables, 8);
+    EXPECT_EQ(SungNotes(0, line), 8);
 
     // Saved, reopened: the same four voices and the words.
     const std::vector<NOTE> soprano = NotesOf(0);
@@ -189,10 +200,7 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     EXPECT_EQ(NotesOf(3).size(), bass.size());
     for (std::size_t k = 0; k < soprano.size() && k < NotesOf(0).size(); ++k)
         EXPECT_EQ(ItemScaleStep(&NotesOf(0)[k]), ItemScaleStep(&soprano[k]));
-    int kept = 0;
-    for (const LNK& cell : view->GetScore()->StrandAt(0))
-        kept += CellLyric(&cell, line) != nullptr ? 1 : 0;
-    EXPECT_EQ(kept, 8);
+    EXPECT_EQ(SungNotes(0, line), 8);
 
     EXPECT_EQ(PrintAndCheck("hymn"), "");
     EXPECT_TRUE(messages.empty());
@@ -225,15 +233,15 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     Key(Qt::Key_End);
     Notes(Qt::Key_3, { 3, 3, 4, 5, 5, 4, 3, 2, 1, 1, 2, 3, 3 });
-    Key(Qt::Key_Period);
+    Key(Qt::Key_Apostrophe); // the dot
     Notes(Qt::Key_4, { 2 });
     Notes(Qt::Key_2, { 2 });
     Notes(Qt::Key_3, { 2 });
-    Key(Qt::Key_Period);
+    Key(Qt::Key_Apostrophe); // the dot
     Notes(Qt::Key_4, { 1 });
     Notes(Qt::Key_2, { 1 });
-    EXPECT_TRUE(messages.empty());
-    ASSERT_EQ(NotesOf(1).size(), 19u);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    ASSERT_EQ(NotesOf(1).size(), 18u);
 
     // A chord symbol a bar on the chord stave: C G C G C.
     Key(Qt::Key_Up, Qt::ControlModifier);
@@ -260,12 +268,10 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
         Key(Qt::Key_Down, Qt::ControlModifier);
     Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(view->IsTextEntryOpen());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     TypeText(QApplication::focusWidget(), "Joy-ful, joy-ful, we a-dore thee, God of glo-ry, Lord of love; Hearts un-fold ", true);
     Key(QApplication::focusWidget(), Qt::Key_Return);
-    int syllables = 0;
-    for (const LNK& cell : view->GetScore()->StrandAt(1))
-        syllables += CellLyric(&cell, line) != nullptr ? 1 : 0;
-    EXPECT_EQ(syllables, 18);
+    EXPECT_EQ(SungNotes(1, line), 18);
 
     // The repeat at the end of bar 4, the first ending over bar 4, the
     // second over bar 5.
@@ -281,36 +287,34 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     onBarline(3);
     Key(Qt::Key_BracketRight);
     EXPECT_TRUE(messages.empty());
-    const auto barlineItem = [this](int n) -> NOTE {
+    // The bar-line tests read the bar information stored after the word:
+    // they take the item in its cell.
+    const auto barlineItem = [this](int n) -> const NOTE* {
+        static const ITM none {};
         const int cell = BarlineCell(*view->GetScore(), 1, n);
         const ITM* bar = cell >= 0 ? CellFindItem(&view->GetScore()->StrandAt(1).CellAt(cell), ItemIsBarline) : nullptr;
-        return bar != nullptr ? bar->word : NOTE {};
+        return bar != nullptr ? &bar->word : &none.word;
     };
     const auto checkForm = [&](const char* when) {
         SCOPED_TRACE(when);
-        NOTE end = barlineItem(3);
-        EXPECT_NE(ItemIsRepeatEnd(&end), 0) << "the repeat";
-        NOTE first = barlineItem(2);
-        EXPECT_NE(ItemIsBracketStartBarline(&first), 0) << "the first ending starts";
-        EXPECT_NE(ItemIsBracketEndBarline(&end), 0) << "and ends at the repeat";
-        EXPECT_NE(ItemIsBracketStartBarline(&end), 0) << "the second ending starts";
-        NOTE last = barlineItem(4);
-        EXPECT_NE(ItemIsBracketEndBarline(&last), 0) << "and ends after bar 5";
+        const NOTE* end = barlineItem(3);
+        EXPECT_NE(ItemIsRepeatEnd(end), 0) << "the repeat";
+        EXPECT_NE(ItemIsBracketStartBarline(barlineItem(2)), 0) << "the first ending starts";
+        EXPECT_NE(ItemIsBracketEndBarline(end), 0) << "and ends at the repeat";
+        EXPECT_NE(ItemIsBracketStartBarline(end), 0) << "the second ending starts";
+        EXPECT_NE(ItemIsBracketEndBarline(barlineItem(4)), 0) << "and ends after bar 5";
     };
     checkForm("entered");
 
     CSxwView* reopened = SaveAndReopen(view, "lead sheet.sx");
     ASSERT_NE(reopened, nullptr);
     view = reopened;
-    EXPECT_EQ(NotesOf(1).size(), 19u);
+    EXPECT_EQ(NotesOf(1).size(), 18u);
     chords = 0;
-    syllables = 0;
     for (const LNK& cell : view->GetScore()->StrandAt(0))
         chords += CellHasChordSymbol(&cell) ? 1 : 0;
-    for (const LNK& cell : view->GetScore()->StrandAt(1))
-        syllables += CellLyric(&cell, line) != nullptr ? 1 : 0;
     EXPECT_EQ(chords, 5);
-    EXPECT_EQ(syllables, 18);
+    EXPECT_EQ(SungNotes(1, line), 18);
     checkForm("reopened");
 
     EXPECT_EQ(PrintAndCheck("lead-sheet"), "");
