@@ -283,9 +283,14 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     onBarline(3);
     Key(Qt::Key_Colon);
     onBarline(2);
-    Key(Qt::Key_BracketLeft);
-    onBarline(3);
-    Key(Qt::Key_BracketRight);
+    const int beepsBefore = beeps;
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::BarlineFirstTime);
+    EXPECT_EQ(UndoLabel(), "&Undo bar brackets\tCtrl+Z") << "the first ending";
+    onBarline(4); // the second ending ends here
+    Trigger(cmd::BarlineSecondTime);
+    EXPECT_EQ(UndoLabel(), "&Undo bar brackets\tCtrl+Z") << "the second ending";
+    EXPECT_EQ(beeps, beepsBefore);
     EXPECT_TRUE(messages.empty());
     // The bar-line tests read the bar information stored after the word:
     // they take the item in its cell.
