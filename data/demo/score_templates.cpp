@@ -19,7 +19,7 @@ struct TemplateStave {
     char kind = kStaveKindStandard;
 };
 
-struct TemplateSpec {
+struct TemplateLayout {
     const char* name; // the file's name without ".sxt"
     std::vector<TemplateStave> staves;
 };
@@ -34,9 +34,9 @@ constexpr std::uint32_t BracketInner(bool join)
 }
 constexpr std::uint32_t kBracketLast = kStaveBracket;
 
-const std::vector<TemplateSpec>& Specs()
+const std::vector<TemplateLayout>& Layouts()
 {
-    static const std::vector<TemplateSpec> specs {
+    static const std::vector<TemplateLayout> layouts {
         { "Piano", { { kClefTreble, "", kBraceTop }, { kClefBass, "", kBraceBottom } } },
         { "Voice and piano",
             { { kClefTreble, "Voice", 0 }, { kClefTreble, "Piano", kBraceTop }, { kClefBass, "", kBraceBottom } } },
@@ -48,14 +48,14 @@ const std::vector<TemplateSpec>& Specs()
                 { kClefAlto, "Viola", BracketInner(true) }, { kClefBass, "Cello", kBracketLast } } },
         { "Lead sheet", { { kClefTreble, "Chords", 0, kStaveKindChord }, { kClefTreble, "", 0 } } },
     };
-    return specs;
+    return layouts;
 }
 
-const TemplateSpec* FindSpec(const std::string& name)
+const TemplateLayout* FindLayout(const std::string& name)
 {
-    for (const TemplateSpec& spec : Specs())
-        if (name == spec.name)
-            return &spec;
+    for (const TemplateLayout& layout : Layouts())
+        if (name == layout.name)
+            return &layout;
     return nullptr;
 }
 
@@ -65,21 +65,21 @@ const TemplateSpec* FindSpec(const std::string& name)
 std::vector<std::string> TemplateScoreNames()
 {
     std::vector<std::string> names;
-    for (const demo::TemplateSpec& spec : demo::Specs())
-        names.push_back(spec.name);
+    for (const demo::TemplateLayout& layout : demo::Layouts())
+        names.push_back(layout.name);
     return names;
 }
 
 std::unique_ptr<Score> BuildTemplateScore(const std::string& name)
 {
-    const demo::TemplateSpec* spec = demo::FindSpec(name);
-    if (spec == nullptr)
+    const demo::TemplateLayout* layout = demo::FindLayout(name);
+    if (layout == nullptr)
         return nullptr;
     TIMESIG time;
     TimeSigInit(time, 4, 4);
     ImportedMusic music;
     music.tune = TuneSettings(0, 4, 4, demo::kCrotchetValue, 96);
-    for (const demo::TemplateStave& stave : spec->staves) {
+    for (const demo::TemplateStave& stave : layout->staves) {
         // Each stave starts empty: its clef, the time, the end of its part.
         demo::DemoStrand strand(ClefFromCode(stave.clef), 0, time);
         music.strands.push_back(strand.End());
@@ -95,9 +95,9 @@ bool WriteTemplateScores(const std::string& folder)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     bool all = true;
-    for (const demo::TemplateSpec& spec : demo::Specs()) {
-        const std::unique_ptr<Score> score = BuildTemplateScore(spec.name);
-        all = score != nullptr && score->SaveToFile(folder + "/" + spec.name + ".sxt") && all;
+    for (const demo::TemplateLayout& layout : demo::Layouts()) {
+        const std::unique_ptr<Score> score = BuildTemplateScore(layout.name);
+        all = score != nullptr && score->SaveToFile(folder + "/" + layout.name + ".sxt") && all;
     }
     return all;
 }
