@@ -4,8 +4,10 @@
 // is no printer), then saved through the program's own score writer.
 // usage: make_demo_score <output.sx>
 //        make_demo_score --samples <folder>   (the sample scores, <name>.sx each)
+//        make_demo_score --templates <folder> (the shipped templates, <name>.sxt each)
 #include "data/demo/demo_score.h"
 #include "data/demo/sample_scores.h"
+#include "data/demo/score_templates.h"
 
 #include "fontlib/sxw_font_api.h"
 #include "notation/commands/editing_passes.h"
@@ -51,8 +53,9 @@ private:
 int main(int argc, char** argv)
 {
     const bool samples = argc == 3 && std::strcmp(argv[1], "--samples") == 0;
-    if (argc != 2 && !samples) {
-        std::fprintf(stderr, "usage: %s <output.sx> | --samples <folder>\n", argv[0]);
+    const bool templates = argc == 3 && std::strcmp(argv[1], "--templates") == 0;
+    if (argc != 2 && !samples && !templates) {
+        std::fprintf(stderr, "usage: %s <output.sx> | --samples <folder> | --templates <folder>\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -67,13 +70,15 @@ int main(int argc, char** argv)
     InstallScoreServices(&scoreServices);
     EditingPasses passes;
     InstallFormattingServices(&passes);
-    const bool written = samples ? WriteSampleScores(argv[2]) : WriteDemoScore(argv[1]);
+    const bool written = templates ? WriteTemplateScores(argv[2])
+        : samples                  ? WriteSampleScores(argv[2])
+                                   : WriteDemoScore(argv[1]);
     InstallFormattingServices(nullptr);
     InstallScoreServices(nullptr);
     InstallRenderServices(nullptr);
     InstallAppServices(previousApp);
     if (!written) {
-        std::fprintf(stderr, "%s: could not write %s\n", argv[0], argv[samples ? 2 : 1]);
+        std::fprintf(stderr, "%s: could not write %s\n", argv[0], argv[samples || templates ? 2 : 1]);
         return 1;
     }
     return 0;

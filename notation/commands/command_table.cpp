@@ -132,7 +132,7 @@ constexpr EditCommandEntry kEditCommands[] = {
     { 33135, "", "Chord rhythm visibility", 40530, false, EnableRule::kFlags, 0x411, CommandArea::kStavesAndParts },
     { 32898, "Score &layout...", "Edit score properties", 40530, false, EnableRule::kFlags, 0x11, CommandArea::kStavesAndParts },
     { 32991, "Sep&arate strands", "Put strands (parts) on separate staves", 40530, false, EnableRule::kOwnTest, 0, CommandArea::kStavesAndParts },
-    { 32993, "Com&bine strands", "Combine strands from two staves onto a single stave", 40530, false, EnableRule::kFlags, 0x1, CommandArea::kStavesAndParts },
+    { 32993, "Com&bine strands", "Combine strands from two staves onto a single stave", 40530, false, EnableRule::kOwnTest, 0, CommandArea::kStavesAndParts },
     { 33010, "P&roperties...", "View item properties", 40535, false, EnableRule::kFlags, 0x1, CommandArea::kItemProperties },
     { 33012, "&Hide/show...", "Hide or show when printing?", 40535, false, EnableRule::kFlags, 0x51, CommandArea::kItemProperties },
     { 33013, "&Offset...", "Fine scale horizontal offset", 40535, false, EnableRule::kFlags, 0x11, CommandArea::kItemProperties },

@@ -205,4 +205,14 @@ public:
     // checks that a system still fits the printer page; this base widens the
     // layout's room and lays the score out again (stave_spacing_offer.cpp).
     virtual EditResult WidenStaveRoom(Score& score, int margin);
+
+    // A tie asked for after the last note of a strand, before the note it
+    // leads to exists (Tie at the end of the music): the strand and cell of
+    // the note it starts on; the next note entered right after it takes the
+    // tie. Any entry ends the wait.
+    struct WaitingTie {
+        int strand = -1;
+        int cell = -1;
+    };
+    WaitingTie waitingTie;
 };

@@ -1,4 +1,5 @@
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/tie_commands.h"
 
 #include "notation/commands/accidentals.h"
 #include "notation/commands/chord_entry_commands.h"
@@ -250,6 +251,9 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
             result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance);
             EndEdit(view, snapshot);
         }
+        if (result.IsOk() && !rest)
+            TieWaitingNote(view);
+        view.waitingTie = {};
         if ((flags & EntryFlag::kNoEcho) == 0 && result.IsOk())
             EntryEcho(view, view.CaretCursor(), item);
     }

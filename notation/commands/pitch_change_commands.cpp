@@ -75,6 +75,9 @@ EditResult PcNamedItem(BLOC& range, int itemIndex, const PitchChange& change, bo
             CellArrangeChordHeads(cell, false);
             at.FlipHeads(true);
             at.ArrangeChordAccidentals();
+            // The cell's ornament keeps its distance from the moved chord.
+            if (ITM* ornament = CellFindItem(cell, ItemIsOrnament))
+                InfoSetHighHalf(&ornament->info, OrnamentHeight(at));
         }
         return EditResult(true);
     }

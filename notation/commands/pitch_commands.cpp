@@ -3,6 +3,7 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/note_style_commands.h"
 #include "notation/commands/pitch_change_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
@@ -13,6 +14,9 @@
 #include "notation/formatting/stem_directions.h"
 #include "notation/formatting/tie_formatting.h"
 #include "notation/model/cell_edits.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_tests.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/model/strand.h"
@@ -60,6 +64,15 @@ EditResult OctaveChangeRange(BLOC& range, int octaves, bool apply)
                     continue;
                 if (CellShiftOctaves(cell, octaves, write) == 0)
                     return EditResult().SetMessage(kMessagePitchRange);
+                if (write) {
+                    // The ornament follows its note.
+                    if (ITM* ornament = CellFindItem(cell, ItemIsOrnament)) {
+                        STATE at(range.Start());
+                        at.SelectStrand(s);
+                        at.MoveToCell(c, MoveCurrentStrandOnly);
+                        InfoSetHighHalf(&ornament->info, OrnamentHeight(at));
+                    }
+                }
             }
         }
     }
@@ -123,6 +136,11 @@ std::function<EditResult(EditView&)> PitchCommandCallback(int id)
         break;
     default:
         return {};
+    }
+    if (!bars) {
+        // The note commands move the highlighted note alone when the caret
+        // highlights one, else every note of the caret's cell or the block.
+        return [octaves](EditView& v) { return PitchChangeOnSelection(v, PitchChange(1, 7 * octaves, 0, 0)); };
     }
     return [octaves, bars](EditView& v) {
         const EditSnapshot edit = BeginEdit(v);

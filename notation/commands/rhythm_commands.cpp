@@ -276,12 +276,21 @@ bool RhythmMergeCells(Strand& strand, int a, int b, bool doIt)
     const bool pitchlessA = RhythmPitchless(first);
     const bool pitchlessB = RhythmPitchless(second);
     const bool joinedB = CellTjn(second) != 0;
-    // Ties (a note's tie leads on to the next note): the merged note leads on
-    // as the second one did; a rest swallowing a note ends that tie.
-    const bool tiedOn = !pitchlessB && (CellFindFirst(second, ItemIsTied) != 0);
+    // Ties are marked on the note where they end. The tie between the two
+    // notes goes; the first note keeps the tie that leads into it, and the
+    // next note keeps the one from the merged note. A rest swallowing a
+    // note ends the tie that note led on to the next.
     CellClearTies(second);
-    if (!pitchlessA)
-        RhythmSetTies(first, tiedOn);
+    if (pitchlessA && !pitchlessB) {
+        for (int k = b + 1; k < strand.Count(); ++k) {
+            LNK* next = &strand.CellAt(k);
+            if (CellHasEndOfPart(next) || CellHasNoteOrRest(next)) {
+                if (CellHasNote(next) && CellFindFirst(next, ItemIsTied) != 0)
+                    CellClearTies(next);
+                break;
+            }
+        }
+    }
     // Beams: the merged note keeps the second one's join on; a crotchet or
     // longer takes no beam, nor does the note before it join into it.
     int joined = joinedB ? 1 : 0;

@@ -46,6 +46,8 @@ EditCallback SignatureCommandCallback(int id)
 
 bool SignatureCommandOwnTest(const EditView& view, int id)
 {
+    if (id == kCmdCombineStrands)
+        return CombineStrandsEnabled(view);
     return id == kCmdSeparateStrands && SeparateStrandsEnabled(view);
 }
 

@@ -49,6 +49,26 @@ bool SeparateStrandsEnabled(const EditView& view)
     return score->Structure().StaveStrandCount(stave) > 1;
 }
 
+bool CombineStrandsEnabled(const EditView& view)
+{
+    EditView& v = const_cast<EditView&>(view);
+    Score* score = v.CaretCursor().GetScore();
+    if (score == nullptr || view.ScoreIsPlaying())
+        return false;
+    const int staves = score->Structure().StaveCount();
+    if (staves < 2)
+        return false;
+    // The caret's vertical place picks the pair: on the first stave only
+    // below its middle, on the last only above it.
+    const int stave = v.CaretCursor().StaveOfStrand(v.CaretCursor().CurrentStrand());
+    const int step = view.CaretSavedPosition().stepOffset;
+    if (stave == 0 && step >= 0)
+        return false;
+    if (stave == staves - 1 && step <= 0)
+        return false;
+    return true;
+}
+
 EditResult SeparateStrandsCallback(EditView& view)
 {
     STATE& caret = view.CaretCursor();

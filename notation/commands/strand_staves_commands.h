@@ -19,6 +19,9 @@ inline constexpr int kMsgTooManyLyricLines = 15048;
 
 // Whether Separate strands is enabled: the caret's stave holds more than one part.
 bool SeparateStrandsEnabled(const EditView& view);
+// Combine strands: no playback, more than one stave, and a stave to join
+// the caret's with (not above the first stave's middle, nor below the last's).
+bool CombineStrandsEnabled(const EditView& view);
 // Silent failure for a stave of one part; 15012 when the staves would pass 64.
 EditResult SeparateStrandsCallback(EditView& view);
 // The caret's stave with the next (or, with the caret above the stave's

@@ -18,6 +18,7 @@
 #include "notation/model/strand.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -263,8 +264,15 @@ EditResult TieCallback(EditView& view)
     if (view.IsBlockSelected())
         return TieBeep();
     STATE& caret = view.CaretCursor();
-    if (caret.AtEndOfPart())
-        return EditResult(false); // nothing to tie, nothing changes
+    if (caret.AtEndOfPart()) {
+        // No note to tie to yet: the note entered next, right after the last
+        // one, takes the tie (T again forgets it). Nothing changes now.
+        const int start = TieStartCell(caret, caret.CellIndex());
+        const EditView::WaitingTie asked { caret.CurrentStrand(), start };
+        const bool again = view.waitingTie.strand == asked.strand && view.waitingTie.cell == asked.cell;
+        view.waitingTie = (start < 0 || again) ? EditView::WaitingTie {} : asked;
+        return EditResult(false);
+    }
     if (!TieCaretPlaceFits(caret))
         return TieBeep();
     const TieCells cells = TieCellsAt(caret);
@@ -283,6 +291,32 @@ EditResult TieCallback(EditView& view)
     const bool written = WriteTieStyle(view, range, code, true);
     view.ShowCaret();
     return EditResult(written);
+}
+
+bool TieWaitingNote(EditView& view)
+{
+    const EditView::WaitingTie waiting = std::exchange(view.waitingTie, EditView::WaitingTie {});
+    STATE& caret = view.CaretCursor();
+    const Strand* strand = TieStrandOf(caret);
+    if (waiting.strand < 0 || strand == nullptr || caret.CurrentStrand() != waiting.strand)
+        return false;
+    // The note just entered: the nearest note before the caret, which has
+    // moved on past it (a bar line may stand between them).
+    int end = -1;
+    for (int i = std::min(caret.CellIndex() - (caret.CellOffset() == 0 ? 1 : 0), strand->Count() - 1); i > 0; --i) {
+        if (TieCellHolds(&strand->CellAt(i))) {
+            end = i;
+            break;
+        }
+    }
+    if (end < 0 || TieStartCell(caret, end) != waiting.cell)
+        return false;
+    const TieCells cells { waiting.cell, end };
+    int code = TieAutomaticStyle(TieCellAt(caret, cells.start), TieCellAt(caret, cells.end));
+    if (code == 0)
+        code = 1;
+    BLOC range = TieRangeOn(caret, cells);
+    return WriteTieStyle(view, range, code, true);
 }
 
 EditResult ApplyTieStyle(EditView& view, int code)

@@ -42,8 +42,13 @@ int TieStartCell(const STATE& cursor, int endCell);
 // the tie's start cell, the end cursor on its end cell) and lays out the
 // accidentals of that bar again; false when the cell already has it.
 bool WriteTieStyle(EditView& view, BLOC& range, int code, bool redraw);
-// Tie (32795): untie when tied, else tie with the automatic style.
+// Tie (32795): untie when tied, else tie with the automatic style; at the
+// end of the music the tie waits for the next note entered (TieWaitingNote).
 EditResult TieCallback(EditView& view);
+// After a note was entered: when a tie waits for it (Tie pressed at the end
+// of the music, right after the note before it), the tie is written with
+// the automatic style; whether it was. The wait ends either way.
+bool TieWaitingNote(EditView& view);
 // A style command: the code written at the caret.
 EditResult ApplyTieStyle(EditView& view, int code);
 // Invert tie (32960).

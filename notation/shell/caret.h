@@ -221,6 +221,9 @@ private:
     bool SameStepStep(int n);
     int Dispatch(const CaretMove& m);
     int LeftMove(const CaretMove& m);
+    // After End: from the line's end back onto the first of the placeholder
+    // rests that follow the stave's music on this line, when there are any.
+    void SettleOnPlaceholder();
     int RightMove(const CaretMove& m);
     int VerticalMove(int n);
     int StrandMove(int direction, bool editorFlag);

@@ -3,6 +3,9 @@
 #include "notation/shell/caret.h"
 
 #include "notation/cursor/move_flags.h"
+#include "notation/document/score.h"
+#include "notation/document/score_structure.h"
+#include "notation/model/strand.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
 #include "notation/render/score_drawer.h"
@@ -140,9 +143,10 @@ int CR::Dispatch(const CaretMove& m)
     case kEnd:
     case kEnd + kShift:
         SeekLineBreak(MoveForward | MoveInclusive);
-        if (m.code == kEnd)
+        if (m.code == kEnd) {
+            SettleOnPlaceholder();
             CancelBlock(blockBefore, TimePosition() != t);
-        else
+        } else
             Extend(BLOC::kMovesEnd, t);
         return m.amount;
     case kUp:
@@ -226,6 +230,39 @@ int CR::Dispatch(const CaretMove& m)
     default:
         return 0;
     }
+}
+
+void CR::SettleOnPlaceholder()
+{
+    // A stave whose music ends before the line's does holds placeholder
+    // (hidden whole-bar) rests to the line's end: the caret goes back to the
+    // first of them, where the next note is entered, not past them.
+    const Score* score = GetScore();
+    const int strand = CurrentStrand();
+    if (score == nullptr || strand < 0 || strand >= score->PartCount())
+        return;
+    const Strand& cells = score->StrandAt(strand);
+    int first = -1;
+    for (int i = std::min(CellIndex(), cells.Count() - 1); i > 0; --i) {
+        const LNK* cell = &cells.CellAt(i);
+        if (CellHasGhostRest(cell)) {
+            first = i;
+            continue;
+        }
+        if (CellHasStartOfPart(cell) || (CellHasNoteOrRest(cell) && !CellHasGhostRest(cell)))
+            break;
+    }
+    if (first < 0 || first == CellIndex())
+        return;
+    const int line = LineCounter();
+    const CaretPosition end = SavedPosition();
+    CaretPosition at = end;
+    at.strand = strand;
+    at.cell = first;
+    at.offset = 0;
+    GoTo(at);
+    if (LineCounter() != line)
+        GoTo(end); // the placeholders began on an earlier line: this line's end stays
 }
 
 int CR::LeftMove(const CaretMove& m)
@@ -616,6 +653,15 @@ int CR::Drag(CPoint press, CPoint current)
     STATE& fixed = backward ? selection->End() : selection->Start();
     fixed.MoveToTime(other.position, 0);
     BeginBlock(backward ? 0x800u : 0u);
+    // The block takes in the staves the drag covers: one stave when both
+    // corners lie on it (its one strand, or every strand of a stave that
+    // holds several), else every stave. Select all staves (F9) widens it.
+    if (first.stave == last.stave && first.stave >= 0 && !ownerView_->CaretOneStrandBlocks()) {
+        if (GetScore()->Structure().StaveStrandCount(first.stave) > 1)
+            selection->ScopeCurrentStave();
+        else
+            selection->ScopeCurrentStrandOnly();
+    }
     Show();
     return 1;
 }

@@ -149,6 +149,9 @@ bool CMainFrame::CreateBars()
         bar->setAllowedAreas(
             spec.anySide ? Qt::AllToolBarAreas : (Qt::TopToolBarArea | Qt::BottomToolBarArea));
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // The bar's entry in the bars' context menu shows the title as it
+        // stands ("Cresc & Dim"), not with its ampersand taken as a mnemonic.
+        bar->toggleViewAction()->setText(QString::fromLatin1(spec.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         int unnamed = 0;
         for (const UINT id : spec.buttons) {
             if (id == 0) {

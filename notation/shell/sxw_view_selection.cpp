@@ -41,6 +41,18 @@ bool CSxwView::CaretOneStrandBlocks() const
 
 void CSxwView::ToggleBlockScope()
 {
+    if (IsBlockSelected() && !CaretOneStrandBlocks()
+        && (selection_.Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) != 0) {
+        // A drag over one stave made the block; Select all staves widens it
+        // to every stave, as the menu's check mark says.
+        caret_.Hide();
+        const std::uint32_t flags = selection_.Flags();
+        caret_.EndBlock();
+        caret_.BeginBlock(flags & 0x0C00u);
+        viewport()->update();
+        caret_.Show();
+        return;
+    }
     DisplayOptions options = drawer_->Options();
     options.musicWindowOptions = static_cast<std::uint16_t>(options.musicWindowOptions ^ 1u);
     drawer_->SetOptions(options);

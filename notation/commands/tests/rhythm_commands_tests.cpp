@@ -1,5 +1,5 @@
 // Merging two neighbours: which sums have a single note value, what the
-// merged cell keeps of the two (pitch or rest, tie leading on), and that a
+// merged cell keeps of the two (pitch or rest, the ties), and that a
 // refusal changes nothing.
 #include "notation/commands/rhythm_commands.h"
 
@@ -88,30 +88,50 @@ TEST(RhythmCommandsTests, TwoNeighboursMergeOnlyIntoASingleNoteValue)
     }
 }
 
-TEST(RhythmCommandsTests, TheMergedNoteLeadsOnWithTheSecondNotesTieAndARestEndsIt)
+TEST(RhythmCommandsTests, TheMergedNoteKeepsTheTieIntoTheFirstNoteAndARestEndsTheTieLeadingOn)
 {
+    // A tie is marked on the note where it ends: "tied" below is the tie
+    // into a cell from the note before it.
     struct Case {
         const char* what;
         RhythmMergeItem a, b;
+        bool nextTied; // the crotchet after the two cells tied from the second
         bool rest;
-        bool tied;
+        bool tied; // the merged cell's tie from the note before it
+        bool nextStaysTied;
     };
     const Case cases[] = {
-        { "note tied into a note tied on", { 1, kRhythmTestCrotchet, 0, true }, { 1, kRhythmTestCrotchet, 0, true }, false, true },
-        { "note tied into a note", { 1, kRhythmTestCrotchet, 0, true }, { 1, kRhythmTestCrotchet, 0, false }, false, false },
-        { "rest then a note tied on", { 0, kRhythmTestCrotchet, 0, false }, { 1, kRhythmTestCrotchet, 0, true }, true, false },
+        { "tied into the first, the second tied to it", { 1, kRhythmTestCrotchet, 0, true },
+            { 1, kRhythmTestCrotchet, 0, true }, false, false, true, false },
+        { "tied into the first", { 1, kRhythmTestCrotchet, 0, true }, { 1, kRhythmTestCrotchet, 0, false }, false,
+            false, true, false },
+        { "the second tied to the first", { 1, kRhythmTestCrotchet, 0, false }, { 1, kRhythmTestCrotchet, 0, true },
+            false, false, false, false },
+        { "the second tied on to the next note", { 1, kRhythmTestCrotchet, 0, false },
+            { 1, kRhythmTestCrotchet, 0, false }, true, false, false, true },
+        { "a rest, then a note tied on to the next", { 0, kRhythmTestCrotchet, 0, false },
+            { 1, kRhythmTestCrotchet, 0, false }, true, true, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeEditView view;
         view.doc.SetScore(RhythmMergeScore(c.a, c.b));
+        if (c.nextTied) {
+            for (CPT* node = &view.doc.GetScore()->StrandAt(0).CellAt(3); node != nullptr; node = node->next)
+                if (ItemIsNote(&node->item.word))
+                    node->item.word.w = field::tie.Set(node->item.word.w, 1u);
+        }
         view.CaretCursor().MoveToCell(1, 0);
         view.CaretCursor().SetCellOffset(1, 0);
         ASSERT_TRUE(MergeNotesCommand(view).IsOk());
-        const NOTE merged = CellMainItemWord(&view.doc.GetScore()->StrandAt(0).CellAt(1));
+        const Strand& after = view.doc.GetScore()->StrandAt(0);
+        const NOTE merged = CellMainItemWord(&after.CellAt(1));
         EXPECT_EQ(ItemIsRest(&merged) != 0, c.rest);
         EXPECT_EQ(field::tie.Get(merged.w) != 0, c.tied);
         EXPECT_EQ(ItemValue(&merged), kRhythmTestMinim);
+        const NOTE next = CellMainItemWord(&after.CellAt(2));
+        ASSERT_EQ(ItemScaleStep(&next), 7);
+        EXPECT_EQ(field::tie.Get(next.w) != 0, c.nextStaysTied);
     }
 }
 

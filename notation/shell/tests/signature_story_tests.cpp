@@ -316,6 +316,10 @@ TEST_F(SignatureStoryTests, CombineAndSeparateStrandsFromTheScoreMenu)
     ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 2);
     EXPECT_FALSE(app->Router().IsEnabled(cmd::ScoreSeparate)) << "one part on the caret's stave";
 
+    // Combine joins the caret's stave with the one below once the caret is
+    // below the first stave's middle (on or above it there is none to join).
+    EXPECT_FALSE(app->Router().IsEnabled(cmd::ScoreCombine));
+    Key(view, Qt::Key_Down);
     Trigger(cmd::ScoreCombine);
     EXPECT_EQ(view->GetScore()->Structure().StaveCount(), 1);
     EXPECT_EQ(view->GetScore()->Structure().StaveStrandCount(0), 2);
@@ -510,6 +514,10 @@ TEST_F(SignatureStoryTests, CombineRefusesPartsWithMismatchedClefChanges)
     ASSERT_EQ(changes, 1) << titles.back();
 
     Key(view, Qt::Key_Home, Qt::ControlModifier);
+    // Below the first stave's middle: joined with the stave below.
+    for (int guard = 0; guard < 20 && view->Caret().SavedPosition().stepOffset >= 0; ++guard)
+        Key(view, Qt::Key_Down);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
     const std::size_t before = messages.size();
     Trigger(cmd::ScoreCombine);
     ASSERT_EQ(messages.size(), before + 1);

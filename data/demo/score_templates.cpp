@@ -1,0 +1,103 @@
+#include "data/demo/score_templates.h"
+
+#include "data/demo/demo_strand.h"
+#include "data/demo/sample_scores.h"
+#include "notation/document/score.h"
+#include "notation/document/stave_entry.h"
+#include "notation/document/stave_kind.h"
+#include "notation/midi/import_worker.h"
+
+#include <filesystem>
+
+namespace demo {
+namespace {
+
+struct TemplateStave {
+    int clef; // kClefTreble, kClefBass, ...
+    const char* name;
+    std::uint32_t flags; // group and bar-line joins
+    char kind = kStaveKindStandard;
+};
+
+struct TemplateLayout {
+    const char* name; // the file's name without ".sxt"
+    std::vector<TemplateStave> staves;
+};
+
+// A brace over two staves with the bar lines drawn through both.
+constexpr std::uint32_t kBraceTop = kStaveJoinsNext | kStaveBrace | kStaveGroupContinues;
+constexpr std::uint32_t kBraceBottom = kStaveBrace;
+// A bracket over several staves; `join` draws the bar lines through them.
+constexpr std::uint32_t BracketInner(bool join)
+{
+    return kStaveBracket | kStaveGroupContinues | (join ? kStaveJoinsNext : 0u);
+}
+constexpr std::uint32_t kBracketLast = kStaveBracket;
+
+const std::vector<TemplateLayout>& Layouts()
+{
+    static const std::vector<TemplateLayout> layouts {
+        { "Piano", { { kClefTreble, "", kBraceTop }, { kClefBass, "", kBraceBottom } } },
+        { "Voice and piano",
+            { { kClefTreble, "Voice", 0 }, { kClefTreble, "Piano", kBraceTop }, { kClefBass, "", kBraceBottom } } },
+        { "SATB choir",
+            { { kClefTreble, "Soprano", BracketInner(false) }, { kClefTreble, "Alto", BracketInner(false) },
+                { kClefTreble, "Tenor", BracketInner(false) }, { kClefBass, "Bass", kBracketLast } } },
+        { "String quartet",
+            { { kClefTreble, "Violin I", BracketInner(true) }, { kClefTreble, "Violin II", BracketInner(true) },
+                { kClefAlto, "Viola", BracketInner(true) }, { kClefBass, "Cello", kBracketLast } } },
+        { "Lead sheet", { { kClefTreble, "Chords", 0, kStaveKindChord }, { kClefTreble, "", 0 } } },
+    };
+    return layouts;
+}
+
+const TemplateLayout* FindLayout(const std::string& name)
+{
+    for (const TemplateLayout& layout : Layouts())
+        if (name == layout.name)
+            return &layout;
+    return nullptr;
+}
+
+} // namespace
+} // namespace demo
+
+std::vector<std::string> TemplateScoreNames()
+{
+    std::vector<std::string> names;
+    for (const demo::TemplateLayout& layout : demo::Layouts())
+        names.push_back(layout.name);
+    return names;
+}
+
+std::unique_ptr<Score> BuildTemplateScore(const std::string& name)
+{
+    const demo::TemplateLayout* layout = demo::FindLayout(name);
+    if (layout == nullptr)
+        return nullptr;
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, demo::kCrotchetValue, 96);
+    for (const demo::TemplateStave& stave : layout->staves) {
+        // Each stave starts empty: its clef, the time, the end of its part.
+        demo::DemoStrand strand(ClefFromCode(stave.clef), 0, time);
+        music.strands.push_back(strand.End());
+        music.staveNames.emplace_back(stave.name);
+        music.staveFlags.push_back(stave.flags);
+        music.staveKinds.push_back(stave.kind);
+    }
+    return demo::BuildMusic(music, {});
+}
+
+bool WriteTemplateScores(const std::string& folder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    bool all = true;
+    for (const demo::TemplateLayout& layout : demo::Layouts()) {
+        const std::unique_ptr<Score> score = BuildTemplateScore(layout.name);
+        all = score != nullptr && score->SaveToFile(folder + "/" + layout.name + ".sxt") && all;
+    }
+    return all;
+}

@@ -1,0 +1,671 @@
+// The editing commands on scores of several staves, as a musician meets them
+// on the real main window: what a mouse drag selects, what the menus offer,
+// ties, the caret in an empty lower stave, Combine strands, octave moves in
+// a chord, and the repaint after every edit in every window of the score.
+#include "notation/commands/command_table.h"
+#include "notation/cursor/bloc.h"
+#include "notation/document/caret_position.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/document/stave_entry.h"
+#include "notation/model/clef.h"
+#include "notation/dialogs/template_combo_box.h"
+#include "platform/ui/control_id.h"
+#include "notation/cursor/strand_scope.h"
+#include "notation/document/score.h"
+#include "notation/document/score_structure.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/item_info.h"
+#include "notation/model/lnk.h"
+#include "notation/render/score_drawer.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/score_doc_template.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "shell_test_support.h"
+#include "story_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CommandStoryTests : public StoryFixture {
+protected:
+    CommandStoryTests()
+        : StoryFixture("commands")
+    {
+    }
+
+    int AnswerDialog(QDialog& dialog) override
+    {
+        if (auto* newScore = dynamic_cast<CNewScoreDlg*>(&dialog); newScore != nullptr && acceptNewScore) {
+            if (auto* box = FindControlAs<QComboBox>(&dialog, CNewScoreDlg::kTemplateCombo)) {
+                offeredTemplates.clear();
+                for (int i = 0; i < box->count(); ++i)
+                    offeredTemplates.push_back(box->itemText(i).toStdString());
+                const int wanted = box->findText(QString::fromStdString(templateName + ".sxt"));
+                box->setCurrentIndex(wanted >= 0 ? wanted : box->findText(TemplateComboBox::kNoneText));
+            }
+            return AcceptNewScore(dialog, staves);
+        }
+        return StoryFixture::AnswerDialog(dialog);
+    }
+
+    // File > New with `n` staves, the window sized and given the keyboard.
+    CSxwView* NewScore(int n)
+    {
+        staves = QString::number(n);
+        view = SizedNewScore(1000, 700, true);
+        return view;
+    }
+
+    // What the view's window shows now, the caret as it is, without
+    // repainting anything the view has not asked to repaint itself.
+    static QImage Shown(CSxwView* target)
+    {
+        PumpPosted();
+        return target->viewport()->grab().toImage();
+    }
+
+    // The device point of a time position on a stave, `step` steps above
+    // its middle line.
+    static QPoint StavePoint(CSxwView* target, int stave, int position, int step = 0)
+    {
+        CPoint p = target->Drawer().PositionToPoint(stave, position, step);
+        POINT device { p.x, p.y };
+        target->Drawer().LogicalToDevice(&device, 1);
+        return QPoint(device.x, device.y);
+    }
+
+    // The time position of the n-th note or rest (from 0) of a strand.
+    static int NoteTime(CSxwView* target, int strand, int n)
+    {
+        const Strand& cells = target->GetScore()->StrandAt(strand);
+        for (int k = 0; k < cells.Count(); ++k) {
+            if (CellHasNoteOrRest(&cells.CellAt(k)) && !CellHasGhostRest(&cells.CellAt(k)) && n-- == 0) {
+                STATE at(target->GetScore(), strand);
+                at.MoveToCell(k, 0);
+                return at.TimePosition();
+            }
+        }
+        ADD_FAILURE() << "strand " << strand << " has no note " << n;
+        return 0;
+    }
+
+    // A mouse drag from one point to another on the view.
+    static void Drag(CSxwView* target, QPoint from, QPoint to)
+    {
+        QTest::mousePress(target->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->viewport()->mapToGlobal(to)),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target->viewport(), &move);
+        QTest::mouseRelease(target->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        PumpPosted();
+    }
+
+    // Crotchets typed with Space on every stave from the first, `notes` on each.
+    void TypeOnEveryStave(int count, int notes)
+    {
+        Key(Qt::Key_3);
+        for (int s = 0; s < count; ++s) {
+            if (s > 0)
+                Key(Qt::Key_Down, Qt::ControlModifier);
+            Key(Qt::Key_End, Qt::ControlModifier);
+            for (int i = 0; i < notes; ++i)
+                Key(Qt::Key_Space);
+        }
+        for (int s = 1; s < count; ++s)
+            Key(Qt::Key_Up, Qt::ControlModifier);
+        Key(Qt::Key_Home, Qt::ControlModifier);
+    }
+
+    static int CountItems(const Score& score, int strand, int (*test)(const NOTE*))
+    {
+        int n = 0;
+        for (const LNK& cell : score.StrandAt(strand))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                n += test(&node->item.word) != 0 ? 1 : 0;
+        return n;
+    }
+
+    QString staves;
+    std::string templateName = TemplateComboBox::kNoneText; // the template File > New picks
+    std::vector<std::string> offeredTemplates; // the New Score dialog's list when last shown
+};
+
+// ---- Repaint ---------------------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, AnEditIsDrawnAtOnceInEveryWindowOfTheScore)
+{
+    CSxwView* first = NewScore(2);
+    ASSERT_NE(first, nullptr);
+    // A second window on the same score.
+    auto* docs = dynamic_cast<SxwDocTemplate*>(app->DocTemplate());
+    ASSERT_NE(docs, nullptr);
+    CSxwView* second = docs->AddView(first->Document());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    frame->MdiArea()->tileSubWindows();
+    for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
+        if (w->widget() == first)
+            frame->MdiArea()->setActiveSubWindow(w);
+    PumpPosted();
+    ASSERT_EQ(ActiveView(), first);
+    first->setFocus();
+    const QImage before = Shown(first);
+    const QImage otherBefore = Shown(second);
+
+    // The first note: drawn in both windows without a refresh.
+    Key(first, Qt::Key_Space);
+    const QImage shown = Shown(first);
+    const QImage otherShown = Shown(second);
+    EXPECT_NE(shown, before) << "the note shows";
+    EXPECT_NE(otherShown, otherBefore) << "the note shows in the other window";
+    first->Redraw();
+    second->Redraw();
+    EXPECT_EQ(Shown(first), shown) << "a refresh (F5) draws nothing more";
+    EXPECT_EQ(Shown(second), otherShown) << "nor in the other window";
+
+    // With the caret hidden (its marker repaints the whole picture when it
+    // comes and goes) the invalidated lines alone must show the next note.
+    static_cast<EditView*>(first)->HideCaret();
+    const QImage hiddenBefore = Shown(first);
+    Key(first, Qt::Key_Space);
+    const QImage hiddenShown = Shown(first);
+    const QImage otherHidden = Shown(second);
+    EXPECT_NE(hiddenShown, hiddenBefore) << "the second note shows";
+    first->Redraw();
+    second->Redraw();
+    EXPECT_EQ(Shown(first), hiddenShown) << "a refresh draws nothing more";
+    EXPECT_EQ(Shown(second), otherHidden);
+    static_cast<EditView*>(first)->ShowCaret();
+
+    // Undo takes it away in both at once as well.
+    Undo(first);
+    const QImage undone = Shown(first);
+    const QImage otherUndone = Shown(second);
+    first->Redraw();
+    second->Redraw();
+    EXPECT_EQ(Shown(first), undone);
+    EXPECT_EQ(Shown(second), otherUndone);
+}
+
+// ---- Selection -------------------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, AMouseDragSelectsTheStavesItCovers)
+{
+    CSxwView* v = NewScore(2);
+    ASSERT_NE(v, nullptr);
+    TypeOnEveryStave(2, 4);
+    const int from = NoteTime(v, 0, 0);
+    const int to = NoteTime(v, 0, 2);
+
+    // Within the upper stave: that stave alone, and a phrase mark and a
+    // hairpin can be made on it at once.
+    Drag(v, StavePoint(v, 0, from, 2), StavePoint(v, 0, to + 20, -2));
+    ASSERT_TRUE(v->IsBlockSelected());
+    {
+        const StrandScope scope(v->Selection());
+        EXPECT_TRUE(scope.Includes(0));
+        EXPECT_FALSE(scope.Includes(1)) << "the lower stave is not in the block";
+    }
+    EXPECT_TRUE(Enabled(cmd::PhraseMark));
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::PhraseMark);
+    EXPECT_EQ(UndoLabel(), "&Undo phrase mark\tCtrl+Z");
+    EXPECT_TRUE(messages.empty());
+
+    // From the upper stave down into the lower one: both staves.
+    Drag(v, StavePoint(v, 0, from, 2), StavePoint(v, 1, to + 20, -2));
+    ASSERT_TRUE(v->IsBlockSelected());
+    {
+        const StrandScope scope(v->Selection());
+        EXPECT_TRUE(scope.Includes(0));
+        EXPECT_TRUE(scope.Includes(1));
+    }
+
+    // Within the lower stave, then Select all staves (F9) widens the block.
+    Drag(v, StavePoint(v, 1, from, 2), StavePoint(v, 1, to + 20, -2));
+    ASSERT_TRUE(v->IsBlockSelected());
+    EXPECT_FALSE(StrandScope(v->Selection()).Includes(0));
+    EXPECT_TRUE(StrandScope(v->Selection()).Includes(1));
+    Trigger(cmd::EditSelectStaves);
+    ASSERT_TRUE(v->IsBlockSelected());
+    EXPECT_TRUE(StrandScope(v->Selection()).Includes(0)) << "F9 takes in every stave";
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- Menus -----------------------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, DynamicsHairpinsAndSymbolsAreInTheMenus)
+{
+    CSxwView* v = NewScore(2);
+    ASSERT_NE(v, nullptr);
+    QMenu* menu = nullptr;
+    for (QAction* top : frame->menuBar()->actions())
+        if (FindAction(top->menu() != nullptr ? top->menu()->actions() : QList<QAction*>(), cmd::DynamicP))
+            menu = top->menu();
+    ASSERT_NE(menu, nullptr) << "a menu holds the dynamics";
+    const struct {
+        UINT id;
+        const char* text;
+    } entries[] = {
+        { cmd::DynamicFz, "fz" },
+        { cmd::DynamicP, "p\tP" },
+        { cmd::DynamicFf, "ff\tShift+F" },
+        { cmd::HairpinCrescendo, "&Crescendo" },
+        { cmd::HairpinDiminuendo, "&Diminuendo" },
+        { cmd::HairpinSwell, "&Swell <>" },
+        { cmd::HairpinFade, "&Fade ><" },
+        { cmd::SymbolPedal, "&Pedal" },
+        { cmd::SymbolPedalOff, "Pedal &off" },
+        { cmd::SymbolBowUp, "&Up bow" },
+        { cmd::SymbolBowDown, "&Down bow" },
+        { cmd::SymbolBreak, "&Break //" },
+        { cmd::SymbolTempo, "&Tempo" },
+    };
+    for (const auto& e : entries) {
+        QAction* a = FindAction(frame->menuBar()->actions(), e.id);
+        ASSERT_NE(a, nullptr) << e.text;
+        EXPECT_EQ(a->text().toStdString(), e.text);
+    }
+
+    // p from the menu on the first note, then a crescendo over a block.
+    Key(Qt::Key_3);
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Space);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Right);
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::DynamicP);
+    EXPECT_EQ(CountItems(*v->GetScore(), 0, ItemIsDynamic), 1) << "the p is entered";
+    // A drag over the first three notes of the upper stave.
+    Drag(v, StavePoint(v, 0, NoteTime(v, 0, 0), 2), StavePoint(v, 0, NoteTime(v, 0, 2) + 20, -2));
+    ASSERT_TRUE(v->IsBlockSelected());
+    Trigger(cmd::HairpinCrescendo);
+    EXPECT_GE(CountItems(*v->GetScore(), 0, ItemIsHairpin), 1) << "the crescendo is entered";
+    EXPECT_TRUE(messages.empty());
+
+    // The bars' menu names the hairpin bar with its ampersand as it stands.
+    QToolBar* hairpins = frame->Bar(0xE808);
+    ASSERT_NE(hairpins, nullptr);
+    QMenu* bars = frame->createPopupMenu();
+    ASSERT_NE(bars, nullptr);
+    bool named = false;
+    for (QAction* a : bars->actions())
+        if (a == hairpins->toggleViewAction())
+            named = a->text() == QStringLiteral("Cresc && Dim");
+    delete bars;
+    EXPECT_TRUE(named) << hairpins->toggleViewAction()->text().toStdString();
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- Ties ------------------------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, TieAfterTheLastNoteTiesTheNextNoteEnteredAndOnANoteItBeeps)
+{
+    CSxwView* v = NewScore(2);
+    ASSERT_NE(v, nullptr);
+    Key(Qt::Key_2);
+    Key(Qt::Key_Space);
+    // T before the second note exists: the next note takes the tie.
+    Key(Qt::Key_T);
+    Key(Qt::Key_Space);
+    const Strand& upper = v->GetScore()->StrandAt(0);
+    std::vector<int> notes;
+    for (int k = 0; k < upper.Count(); ++k)
+        if (CellHasNote(&upper.CellAt(k)))
+            notes.push_back(k);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(CellFindFirst(&upper.CellAt(notes[0]), ItemIsTied), 0);
+    EXPECT_NE(CellFindFirst(&upper.CellAt(notes[1]), ItemIsTied), 0) << "tied from the first note";
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    // A note entered after T pressed twice is not tied.
+    Key(Qt::Key_T);
+    Key(Qt::Key_T);
+    Key(Qt::Key_Space);
+    const Strand& again = v->GetScore()->StrandAt(0);
+    int tied = 0;
+    for (const LNK& cell : again)
+        tied += CellHasNote(&cell) && CellFindFirst(&cell, ItemIsTied) != 0 ? 1 : 0;
+    EXPECT_EQ(tied, 1);
+
+    // On the start of a note the tie has no place: a beep says so.
+    v->CaretGoTo(CaretPosition { 0, notes[0], 0, 0 });
+    const int beepsBefore = beeps;
+    Key(Qt::Key_T);
+    EXPECT_GT(beeps, beepsBefore);
+    EXPECT_TRUE(messages.empty());
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- The caret in an empty lower stave ---------------------------------------------------------------
+
+TEST_F(CommandStoryTests, EndInAnEmptyLowerStaveStopsWhereTheNextNoteIsEntered)
+{
+    CSxwView* v = NewScore(2);
+    ASSERT_NE(v, nullptr);
+    Key(Qt::Key_3);
+    for (int i = 0; i < 6; ++i)
+        Key(Qt::Key_Space);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(v->Caret().StaveIndex(), 1);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(messages.empty());
+    const Strand& lower = v->GetScore()->StrandAt(1);
+    int notes = 0;
+    for (const LNK& cell : lower)
+        notes += CellHasNote(&cell) ? 1 : 0;
+    ASSERT_EQ(notes, 1) << "the note is entered";
+    EXPECT_EQ(NoteTime(v, 1, 0), NoteTime(v, 0, 0)) << "at the start of the lower stave's first bar";
+    // End again: after the note just entered, where the next one goes.
+    Key(Qt::Key_End);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(NoteTime(v, 1, 1), NoteTime(v, 0, 1));
+    EXPECT_TRUE(messages.empty());
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- Octave up on a chord ----------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, OctaveUpMovesTheHighlightedNoteOfAChordAndItsTrillFollows)
+{
+    CSxwView* v = NewScore(1);
+    ASSERT_NE(v, nullptr);
+    Key(Qt::Key_3);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    // A third added to the first note: a chord of two notes, then a trill.
+    v->CaretGoTo(CaretPosition { 0, NoteCell(v, 0), 0, 0 });
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Space);
+    const int chordCell = NoteCell(v, 0);
+    ASSERT_EQ(CellPitchedCount(&v->GetScore()->StrandAt(0).CellAt(chordCell)), 2);
+    v->CaretGoTo(CaretPosition { 0, chordCell, 0, 2 });
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::OrnamentTrill);
+    const auto trillHeight = [v, chordCell] {
+        const ITM* trill = CellFindItem(&v->GetScore()->StrandAt(0).CellAt(chordCell), ItemIsOrnament);
+        return trill != nullptr ? InfoHighHalf(&trill->info) : -9999;
+    };
+    const int trillBefore = trillHeight();
+    ASSERT_NE(trillBefore, -9999) << "the trill is entered";
+    const auto chordWords = [v, chordCell] {
+        std::vector<std::uint32_t> words;
+        for (const CPT* node = &v->GetScore()->StrandAt(0).CellAt(chordCell); node != nullptr; node = node->next)
+            if (ItemIsNote(&node->item.word))
+                words.push_back(node->item.word.w);
+        std::sort(words.begin(), words.end());
+        return words;
+    };
+    const std::vector<std::uint32_t> before = chordWords();
+
+    // The item caret on the upper note of the chord: Shift+O moves it alone.
+    Trigger(cmd::CaretModeSimple);
+    v->CaretGoTo(CaretPosition { 0, chordCell, 0, 2 });
+    ASSERT_TRUE(v->Caret().HighlightsItems());
+    Key(Qt::Key_O, Qt::ShiftModifier);
+    const std::vector<std::uint32_t> after = chordWords();
+    ASSERT_EQ(after.size(), before.size());
+    int moved = 0;
+    for (const std::uint32_t w : before)
+        moved += std::find(after.begin(), after.end(), w) == after.end() ? 1 : 0;
+    EXPECT_EQ(moved, 1) << "one note of the chord moved";
+    EXPECT_NE(trillHeight(), trillBefore) << "the trill keeps its distance above the chord";
+    EXPECT_TRUE(messages.empty());
+    Undo(v);
+    EXPECT_EQ(chordWords(), before);
+
+    // The group caret moves the whole chord.
+    Trigger(cmd::CaretModeCompound);
+    v->CaretGoTo(CaretPosition { 0, chordCell, 0, 2 });
+    Key(Qt::Key_O, Qt::ShiftModifier);
+    moved = 0;
+    for (const std::uint32_t w : before) {
+        const std::vector<std::uint32_t> now = chordWords();
+        moved += std::find(now.begin(), now.end(), w) == now.end() ? 1 : 0;
+    }
+    EXPECT_EQ(moved, 2);
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- Combine strands -------------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, CombineStrandsIsEnabledOnlyWhereAStaveCanJoinTheCaretsStave)
+{
+    CSxwView* one = NewScore(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_FALSE(Enabled(cmd::ScoreCombine)) << "one stave: nothing to combine with";
+
+    CSxwView* v = NewScore(2);
+    ASSERT_NE(v, nullptr);
+    TypeOnEveryStave(2, 2);
+    ASSERT_EQ(v->Caret().StaveIndex(), 0);
+    ASSERT_EQ(v->Caret().SavedPosition().stepOffset, 0);
+    EXPECT_FALSE(Enabled(cmd::ScoreCombine)) << "the middle of the first stave";
+    Key(Qt::Key_Up);
+    EXPECT_FALSE(Enabled(cmd::ScoreCombine)) << "above the first stave's middle";
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(v->Caret().StaveIndex(), 1);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    while (v->Caret().SavedPosition().stepOffset >= 0 && v->Caret().SavedPosition().stepOffset < 20)
+        Key(Qt::Key_Down);
+    ASSERT_LT(v->Caret().SavedPosition().stepOffset, 0);
+    EXPECT_FALSE(Enabled(cmd::ScoreCombine)) << "below the last stave's middle";
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    ASSERT_GT(v->Caret().SavedPosition().stepOffset, 0);
+    ASSERT_TRUE(Enabled(cmd::ScoreCombine)) << "above the lower stave's middle: joined with the upper";
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::ScoreCombine);
+    EXPECT_EQ(v->GetScore()->Structure().StaveCount(), 1);
+    EXPECT_EQ(v->GetScore()->PartCount(), 2) << "both strands on one stave";
+    EXPECT_TRUE(messages.empty());
+    one->Document().SetModifiedFlag(false);
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- The command table -----------------------------------------------------------------------------
+
+// Every editing command of the table tried on a four-stave score with the
+// caret in each stave and with a block dragged over two staves: it changes
+// the score, or it is disabled, or it tells the user (a message, a beep, a
+// dialog or a popup menu). Never does an enabled command run and leave
+// everything as it was without a word.
+TEST_F(CommandStoryTests, EveryCommandWorksOrIsDisabledOrSaysWhyOnAFourStaveScore)
+{
+    CSxwView* v = NewScore(4);
+    ASSERT_NE(v, nullptr);
+    TypeOnEveryStave(4, 6);
+    ASSERT_EQ(v->GetScore()->PartCount(), 4);
+    const auto fingerprint = [v] {
+        std::vector<std::uint8_t> bytes;
+        v->GetScore()->WriteScoreFile(bytes);
+        return bytes;
+    };
+
+    std::vector<UINT> ids;
+    for (const EditCommandEntry& e : EditCommandTable())
+        ids.push_back(static_cast<UINT>(e.id));
+    for (const DirectCommandEntry& e : DirectCommandTable())
+        if (e.kind == DirectCommand::kAccidentalStep || e.kind == DirectCommand::kArticulation
+            || e.kind == DirectCommand::kDynamic || e.kind == DirectCommand::kHairpin
+            || e.kind == DirectCommand::kSymbol)
+            ids.push_back(static_cast<UINT>(e.id));
+
+    // The situations: the caret on the second note of each stave, and a
+    // block from the first to the third note of the upper two staves.
+    const auto place = [&](int situation) {
+        if (v->IsBlockSelected())
+            Key(v, Qt::Key_Escape);
+        if (situation < 4) {
+            CaretPosition at;
+            at.strand = situation;
+            const Strand& cells = v->GetScore()->StrandAt(situation);
+            int notes = 0;
+            for (int k = 0; k < cells.Count(); ++k)
+                if (CellHasNote(&cells.CellAt(k)) && notes++ == 1)
+                    at.cell = k;
+            at.stepOffset = 1; // a step above the note: Enter has it to move
+            v->CaretGoTo(at);
+            return;
+        }
+        const int from = NoteTime(v, 0, 0);
+        const int to = NoteTime(v, 0, 2);
+        Drag(v, StavePoint(v, 0, from, 2), StavePoint(v, 1, to + 20, -2));
+    };
+    const char* situationNames[] = { "caret in stave 1", "caret in stave 2", "caret in stave 3",
+        "caret in stave 4", "block over staves 1 and 2" };
+
+    std::vector<std::string> silent;
+    int worked = 0;
+    int disabled = 0;
+    int told = 0;
+    for (int situation = 0; situation < 5; ++situation) {
+        for (const UINT id : ids) {
+            place(situation);
+            if (situation == 4 && !v->IsBlockSelected()) {
+                ADD_FAILURE() << "the drag made no block";
+                return;
+            }
+            if (!app->Router().IsEnabled(id)) {
+                ++disabled;
+                continue;
+            }
+            const std::vector<std::uint8_t> before = fingerprint();
+            const std::size_t messagesBefore = messages.size();
+            const int beepsBefore = beeps;
+            const int dialogsBefore = modalDialogs;
+            const std::string undoBefore = UndoText(v);
+            app->Router().Dispatch(id);
+            PumpPosted();
+            bool popup = false;
+            if (QWidget* shown = QApplication::activePopupWidget()) {
+                popup = true;
+                shown->close();
+                PumpPosted();
+            }
+            if (ActiveView() != v) {
+                ADD_FAILURE() << id << " left the score's window";
+                return;
+            }
+            const bool changed = fingerprint() != before || UndoText(v) != undoBefore;
+            if (changed) {
+                ++worked;
+                if (UndoText(v) != undoBefore)
+                    Undo(v);
+                continue;
+            }
+            if (messages.size() != messagesBefore || beeps != beepsBefore || modalDialogs != dialogsBefore || popup) {
+                ++told;
+                continue;
+            }
+            silent.push_back(std::to_string(id) + " (" + situationNames[situation] + ")");
+        }
+    }
+    // Dot and Double dot away from the end of the music fail without a word
+    // as their rules say (only the note just entered takes dots); they are
+    // listed here so that any other silent command fails this test, and so
+    // that this list is revisited when they learn to say why.
+    std::vector<std::string> known;
+    for (int situation = 0; situation < 4; ++situation)
+        for (const char* id : { "32793", "32794" })
+            known.push_back(std::string(id) + " (" + situationNames[situation] + ")");
+    std::sort(silent.begin(), silent.end());
+    std::sort(known.begin(), known.end());
+    std::string list;
+    for (const std::string& s : silent)
+        list += s + "\n";
+    EXPECT_EQ(silent, known) << "enabled, ran, changed nothing and said nothing:\n" << list;
+    EXPECT_GT(worked, 0);
+    EXPECT_GT(disabled, 0);
+    EXPECT_GT(told, 0);
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- Templates -------------------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, FileNewOffersTheShippedStaveSetsAndThePianoHasABraceAndABassClef)
+{
+    namespace fs = std::filesystem;
+    // What the build puts in its data folder is what an installation ships.
+    const fs::path shipped = fs::path(SX_BINARY_DIR) / "share" / "scorix32" / "templates";
+    const fs::path folder = app->FolderPath(2);
+    ASSERT_FALSE(folder.empty());
+    const char* names[] = { "Piano", "Voice and piano", "SATB choir", "String quartet", "Lead sheet" };
+    for (const char* name : names) {
+        const fs::path file = shipped / (std::string(name) + ".sxt");
+        ASSERT_TRUE(fs::is_regular_file(file)) << file;
+        fs::copy_file(file, folder / file.filename(), fs::copy_options::overwrite_existing);
+    }
+
+    struct Expected {
+        const char* name;
+        int staves;
+        std::vector<int> clefs;
+        char firstKind;
+    };
+    const Expected cases[] = {
+        { "Piano", 2, { kClefTreble, kClefBass }, '5' },
+        { "Voice and piano", 3, { kClefTreble, kClefTreble, kClefBass }, '5' },
+        { "SATB choir", 4, { kClefTreble, kClefTreble, kClefTreble, kClefBass }, '5' },
+        { "String quartet", 4, { kClefTreble, kClefTreble, kClefAlto, kClefBass }, '5' },
+        { "Lead sheet", 2, {}, 'C' },
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.name);
+        templateName = c.name;
+        staves.clear();
+        CSxwView* v = view = SizedNewScore(1000, 700, true);
+        ASSERT_NE(v, nullptr);
+        for (const char* name : names)
+            EXPECT_NE(std::find(offeredTemplates.begin(), offeredTemplates.end(), std::string(name) + ".sxt"),
+                offeredTemplates.end())
+                << name << " is offered";
+        const Score& score = *v->GetScore();
+        const ScoreStructure& structure = score.Structure();
+        ASSERT_EQ(structure.StaveCount(), c.staves);
+        EXPECT_EQ(structure.StaveKind(0), c.firstKind);
+        for (std::size_t k = 0; k < c.clefs.size(); ++k) {
+            STATE at(v->GetScore(), static_cast<int>(k));
+            at.MoveToCell(score.StrandAt(static_cast<int>(k)).Count() - 1, MoveCurrentStrandOnly);
+            EXPECT_EQ(ClefCode(at.ClefAt(MoveBackward)), c.clefs[k]) << "stave " << k;
+        }
+        if (std::string(c.name) == "Piano") {
+            EXPECT_NE(structure.StaveFlags(0) & kStaveBrace, 0u) << "a brace over the grand stave";
+            EXPECT_NE(structure.StaveFlags(1) & kStaveBrace, 0u);
+            // The user writes into the new piano score at once, in both hands.
+            Key(Qt::Key_Space);
+            Key(Qt::Key_Down, Qt::ControlModifier);
+            Key(Qt::Key_End, Qt::ControlModifier);
+            Key(Qt::Key_Space);
+            EXPECT_TRUE(messages.empty());
+        }
+        v->Document().SetModifiedFlag(false);
+    }
+}
+
+} // namespace
