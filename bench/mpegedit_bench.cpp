@@ -1,6 +1,9 @@
 // The MPEG frame engine on a 60-minute 128 kbit/s stereo file: opening (tag
-// probe and scan) and saving with one cut, beside a plain `cp` of the same
-// file. Each benchmark reports bytes_per_second (wall-clock) for the whole file.
+// probe and scan), saving with one cut, saving with a gain of +1 step (1.5 dB)
+// over the whole file and saving a plain copy, beside the peers: mp3gain
+// applying the same step to a copy of the file, and `cp`. Each benchmark
+// reports bytes_per_second (wall-clock) for the whole file;
+// bench/mpegedit_vs_peers.sh runs them side by side and prints the ratios.
 //
 // The file is built once in the temporary folder from the frames of a short
 // LAME encode (sox and lame must be installed), repeated to 60 minutes.
@@ -129,6 +132,77 @@ void BM_SaveWithOneCut(benchmark::State& state)
     fs::remove(out);
 }
 BENCHMARK(BM_SaveWithOneCut)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Saves the whole file with `region` (when it is not empty) as the only edit.
+void SaveWhole(benchmark::State& state, const EditRegion* region)
+{
+    if (LongFile().empty()) {
+        state.SkipWithError("sox and lame are needed to build the 60-minute file");
+        return;
+    }
+    AudioDocument doc;
+    if (!doc.AudioFileOpen(LongFile())) {
+        state.SkipWithError("the 60-minute file did not open");
+        return;
+    }
+    if (region != nullptr) {
+        EditRegion whole = *region;
+        whole.start = doc.FirstFrame();
+        whole.end = doc.AudioEnd();
+        doc.Edits().Selection() = whole;
+        if (!doc.Edits().RegionAdd()) {
+            state.SkipWithError("the region was refused");
+            return;
+        }
+    }
+    const std::string out = Folder() + "/saved.mp3";
+    for (auto _ : state) {
+        FrameSaver saver(doc);
+        if (saver.Begin(out, false) != SaveResult::Running || saver.Finish() != SaveResult::Ok) {
+            state.SkipWithError("saving failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize());
+    fs::remove(out);
+}
+
+void BM_SaveGainStep(benchmark::State& state)
+{
+    const EditRegion gain { kRegionGain, 0, 0, 1, 1 };
+    SaveWhole(state, &gain);
+}
+BENCHMARK(BM_SaveGainStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SavePlainCopy(benchmark::State& state)
+{
+    SaveWhole(state, nullptr);
+}
+BENCHMARK(BM_SavePlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// mp3gain applying one step (1.5 dB) without analysis, as a user runs it, to
+// its own copy of the file (the sign alternates so the copy never drifts).
+void BM_Mp3gainStep(benchmark::State& state)
+{
+    if (LongFile().empty() || std::system("command -v mp3gain >/dev/null 2>&1") != 0) {
+        state.SkipWithError("mp3gain (and sox, lame) are needed");
+        return;
+    }
+    const std::string copy = Folder() + "/mp3gain.mp3";
+    fs::copy_file(LongFile(), copy, fs::copy_options::overwrite_existing);
+    int step = 1;
+    for (auto _ : state) {
+        const std::string command = "mp3gain -q -c -g " + std::to_string(step) + " '" + copy + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("mp3gain failed");
+            return;
+        }
+        step = -step;
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize());
+    fs::remove(copy);
+}
+BENCHMARK(BM_Mp3gainStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainCp(benchmark::State& state)
 {

@@ -22,7 +22,9 @@ void EnsureApplication()
     static char* argv[] = { name, nullptr };
     if (QCoreApplication::instance() == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QGuiApplication app(argc, argv);
+        // Never destroyed: a static application would be destroyed after
+        // Qt's own font cache at exit, and its destructor then uses it.
+        new QGuiApplication(argc, argv);
         SxwfAddEmbeddedFont();
         SxwfSystemFontLoad();
     }

@@ -15,6 +15,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QFontComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -283,15 +286,55 @@ void TForm1::SpeedButton2Click()
     preview_->ShowPage(content);
 }
 
+namespace {
+
+// The file list of the picture dialog as the program's language shows it:
+// Qt's file model takes its dates from the desktop's locale and names a
+// folder's type with a text Qt's Portuguese translation lacks.
+class PortugueseFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid()) {
+            const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+            const QModelIndex source = mapToSource(index);
+            if (files != nullptr && index.column() == kTypeColumn && files->isDir(source))
+                return QString::fromUtf8("Pasta");
+            if (files != nullptr && index.column() == kDateColumn)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kTypeColumn = 2;
+    static constexpr int kDateColumn = 3;
+};
+
+} // namespace
+
+QFileDialog* TForm1::MakePictureDialog()
+{
+    auto* dialog = new QFileDialog(this, QString::fromUtf8("Zezoruv Ozudede - Selecionar imagem"));
+    dialog->setObjectName("SelImg");
+    // The desktop's own dialog would speak the desktop's language.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(PictureFilter());
+    dialog->setProxyModel(new PortugueseFileList(dialog));
+    return dialog;
+}
+
 void TForm1::SpeedButton3Click()
 {
-    QFileDialog dialog(this, QString::fromUtf8("Zezoruv Ozudede - Selecionar imagem"));
-    dialog.setObjectName("SelImg");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(PictureFilter());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    SelectPicture(dialog.selectedFiles().first());
+    QFileDialog* dialog = MakePictureDialog();
+    const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    const QString path = chosen ? dialog->selectedFiles().first() : QString();
+    delete dialog;
+    if (chosen)
+        SelectPicture(path);
 }
 
 void TForm1::SelectPicture(const QString& path)

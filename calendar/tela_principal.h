@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QFileDialog;
+
 #include <functional>
 
 class QButtonGroup;
@@ -44,6 +46,11 @@ public:
     void SpeedButton5Click(); // "Sair"
     void SpeedButton6Click(); // "Limpar"
     void SpeedButton7Click(); // "Zoom"
+
+    // The "Selecionar" dialog (not yet shown): Qt's own file dialog, in
+    // Portuguese whatever the desktop's language, its file list included
+    // (the type of a folder and the modification dates).
+    QFileDialog* MakePictureDialog();
 
     // What "Selecionar" does once the dialog returned a file: the picture
     // file name becomes path and the picture box loads it.

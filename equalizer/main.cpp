@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -45,5 +46,8 @@ int main(int argc, char** argv)
     splash->close();
     delete splash;
     form.StartMinimised();
+    // SX_QUIT_WHEN_STARTED (the install check): quit once the panel is up.
+    if (qEnvironmentVariableIsSet("SX_QUIT_WHEN_STARTED"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "mpegedit/atomic_file.h"
+#include "mpegedit/internal/posix_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +34,7 @@ bool AtomicFile::Open(const std::string& target)
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
         std::string temp = folder + "." + name + suffix + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -44,6 +45,7 @@ bool AtomicFile::Open(const std::string& target)
         fd_ = fd;
         failed_ = false;
         size_ = 0;
+        flushedTo_ = 0;
         target_ = target;
         temp_ = std::move(temp);
         return true;
@@ -80,6 +82,12 @@ bool AtomicFile::Write(const void* data, size_t size)
         return false;
     }
     size_ += static_cast<int64_t>(size);
+    // Start writing back what is done every few megabytes, so the flush at
+    // the end of a long file waits for the last stretch only.
+    if (size_ - flushedTo_ >= kWritebackStep) {
+        ::sync_file_range(fd_, flushedTo_, size_ - flushedTo_, SYNC_FILE_RANGE_WRITE);
+        flushedTo_ = size_;
+    }
     return true;
 }
 
@@ -118,6 +126,13 @@ void AtomicFile::Discard()
     }
     temp_.clear();
     failed_ = false;
+}
+
+size_t AtomicFile::ReadAt(int64_t offset, void* data, size_t size) const
+{
+    if (fd_ < 0 || offset < 0)
+        return 0;
+    return internal::ReadAt(fd_, data, size, offset);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text)

@@ -26,6 +26,8 @@ public:
     // Overwrites bytes already written, at `offset` (offset + size must not
     // pass Size()). Returns false on a write error (the file is then failed).
     bool WriteAt(int64_t offset, const void* data, size_t size);
+    // Reads back bytes already written at `offset`. Returns the bytes read.
+    size_t ReadAt(int64_t offset, void* data, size_t size) const;
     // Flushes, closes and renames the temporary file over the target. Returns
     // false (and removes the temporary file, leaving the target untouched) when
     // any write, the flush, the close or the rename failed.
@@ -42,6 +44,8 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     int64_t size_ = 0;
+    int64_t flushedTo_ = 0; // written back (started) up to here
+    static constexpr int64_t kWritebackStep = int64_t { 4 } << 20;
     std::string target_;
     std::string temp_;
 };

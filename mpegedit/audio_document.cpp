@@ -30,6 +30,7 @@ void AudioDocument::DocumentReset(int level)
         edits_.Reset();
         id3v1_.fill(0);
         header_ = FrameHeader {};
+        stream_ = FrameHeader {};
         id3v2Found_ = false;
         id3v2End_ = 0;
         position_ = 0;
@@ -120,6 +121,25 @@ void AudioDocument::TagProbe()
             id3v1_ = tag;
             audioEnd_ = static_cast<int32_t>(fileLength_ - 128);
             useId3v1_ = true;
+        }
+    }
+
+    // An APEv2 tag in front of the ID3v1 tag (or at the end): found by its
+    // 32-byte footer, it is no audio; saving copies it after the audio.
+    apeTagStart_ = apeTagEnd_ = 0;
+    if (audioEnd_ >= 32) {
+        std::array<uint8_t, 32> footer {};
+        if (ReadSource(audioEnd_ - 32, footer) == footer.size() && std::memcmp(footer.data(), "APETAGEX", 8) == 0) {
+            auto le32 = [&](size_t at) {
+                return uint32_t { footer[at] } | (uint32_t { footer[at + 1] } << 8)
+                    | (uint32_t { footer[at + 2] } << 16) | (uint32_t { footer[at + 3] } << 24);
+            };
+            const int64_t size = int64_t { le32(12) } + ((le32(20) & 0x80000000u) != 0 ? 32 : 0);
+            if (size >= 32 && size < audioEnd_) {
+                apeTagEnd_ = audioEnd_;
+                apeTagStart_ = static_cast<int32_t>(audioEnd_ - size);
+                audioEnd_ = apeTagStart_;
+            }
         }
     }
 

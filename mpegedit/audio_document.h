@@ -38,8 +38,6 @@ public:
     // Frames in a row that must agree (version, layer, sample rate, mono or
     // not) before the engine locks onto a stream with no stream known yet.
     static constexpr int kLockFrames = 4;
-    // Frames in a row a copy wants before it trusts the place it resumes at.
-    static constexpr int kResyncFrames = 3;
 
     // Play modes (set by playback, read by the frame copy).
     static constexpr int kPlayNormal = 0;
@@ -109,11 +107,13 @@ public:
     // Copies whole frames from `offset` into the frame buffer: `count` frames,
     // or as many as fit when count is 0. Cuts are skipped (the call returns
     // early with the offset at the cut's end: call again from there), frames in
-    // gain regions get their gain rewritten, garbage and frame-like headers
-    // that do not parse are skipped by a new search for the next run of
-    // kResyncFrames frames of the stream (each skip counted in SyncErrors()),
-    // a truncated last frame and anything from the audio end on are never
-    // copied. `offset` is updated to where copying goes
+    // gain regions get their gain rewritten. Every frame copied belongs to
+    // the stream the file was opened on (Stream()): garbage, headers that do
+    // not parse, headers of another stream and frames whose length runs over
+    // the next frame are damage, skipped by a search for the stream's own next
+    // frame (each skip counted in SyncErrors()), so no undamaged frame after
+    // a damaged place is lost. A truncated last frame and anything from the
+    // audio end on are never copied. `offset` is updated to where copying goes
     // on; `regionOut`, when given, receives the index of the last region met or
     // kNoRegion. Returns the bytes placed in the buffer. A call that returns 0
     // bytes has always moved the offset on or reached the audio end.
@@ -135,6 +135,9 @@ public:
     // ---- State --------------------------------------------------------------
 
     const FrameHeader& Header() const { return header_; }
+    // The header of the stream's first frame, kept from the opening scan (not
+    // valid when nothing is open): the stream every copied frame belongs to.
+    const FrameHeader& Stream() const { return stream_; }
     FrameHeader& Header() { return header_; }
     int64_t FileLength() const { return fileLength_; }
     int32_t AudioEnd() const { return audioEnd_; }
@@ -190,14 +193,17 @@ public:
     bool Id3v2Found() const { return id3v2Found_; }
     // The end of the leading ID3v2 tag as its header declares it (0 when none).
     int32_t Id3v2End() const { return id3v2End_; }
+    // The trailing APEv2 tag (start = end = 0 when none): after the audio end,
+    // in front of an ID3v1 tag. A saved file gets it after its audio.
+    int32_t ApeTagStart() const { return apeTagStart_; }
+    int32_t ApeTagEnd() const { return apeTagEnd_; }
 
 private:
     void TagProbe();
     int32_t ReadInto(std::span<uint8_t> buffer, int32_t offset, int32_t pos, int count, bool fill);
-    int32_t ResyncForCopy(int32_t offset, const FrameHeader& reference);
+    int32_t StreamFrameFrom(int32_t from, const FrameHeader& stream);
     int32_t FrameSyncSearch(int32_t offset, int runFrames);
     bool FrameRunHolds(int32_t at, const FrameHeader& first, int frames) const;
-    int32_t TailSyncFind(int32_t offset, const FrameHeader& reference);
 
     int fd_ = -1;
     int64_t fileLength_ = 0;
@@ -213,6 +219,7 @@ private:
     bool playing_ = false;
 
     FrameHeader header_;
+    FrameHeader stream_;
     EditRegions edits_;
     std::vector<uint8_t> frameBuffer_;
     std::vector<uint8_t> lookahead_;
@@ -226,6 +233,8 @@ private:
     bool useId3v2_ = false;
     bool id3v2Found_ = false;
     int32_t id3v2End_ = 0;
+    int32_t apeTagStart_ = 0;
+    int32_t apeTagEnd_ = 0;
 };
 
 } // namespace mpegedit

@@ -1,5 +1,7 @@
 // AudioDocument: raw reads and the frame copy that skips cuts and applies gain.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "mpegedit/audio_document.h"
 #include "mpegedit/frame_gain.h"
@@ -28,27 +30,120 @@ int32_t AudioDocument::FrameBufferFill(int count, int32_t& offset, int* regionOu
     return CopyFrames(frameBuffer_, count, offset, regionOut, audioEnd_, playMode_);
 }
 
-// A new search after garbage or a damaged header met during a copy: the next
-// run of kResyncFrames frames of the stream being copied. When the 3584 bytes
-// looked at hold none, the search moves on in 1792-byte steps (as the
-// first-frame search does) instead of giving up at the same offset, so a copy
-// never stalls on a stretch of garbage; the last bytes before the audio end
-// are searched on their own. Returns the next frame's offset, or the audio end.
-int32_t AudioDocument::ResyncForCopy(int32_t offset, const FrameHeader& reference)
+namespace {
+
+// The header at `bytes` when it is one a frame of `stream` can carry.
+bool StreamHeaderAt(const uint8_t* bytes, const FrameHeader& stream, FrameHeader& header)
 {
-    int32_t from = offset + 1;
-    for (;;) {
-        header_ = reference;
-        const int32_t found = FrameSyncSearch(from, reference.IsValid() ? kResyncFrames : kLockFrames);
-        if (found >= 0 && found < audioEnd_)
-            return found;
-        if (found >= audioEnd_ || int64_t { from } + kSearchStep >= audioEnd_ - 1) {
-            const int32_t tail = TailSyncFind(from, reference);
-            header_ = reference;
-            return tail > offset ? tail : audioEnd_;
-        }
-        from += kSearchStep;
+    if (!IsFrameSync(bytes))
+        return false;
+    std::copy_n(bytes, 4, header.raw.begin());
+    return FrameHeaderParseInStream(header) && header.BelongsTo(stream);
+}
+
+// StreamHeaderAt with the last few headers of the stream remembered: most
+// frames repeat one of them, so a copy parses each kind of header once.
+class StreamHeaders {
+public:
+    explicit StreamHeaders(const FrameHeader& stream)
+        : stream_(stream)
+    {
     }
+
+    bool At(const uint8_t* bytes, FrameHeader& header)
+    {
+        if (!IsFrameSync(bytes))
+            return false;
+        for (const Slot& slot : slots_) {
+            if (slot.used && std::memcmp(slot.header.raw.data(), bytes, 4) == 0) {
+                header = slot.header;
+                return true;
+            }
+        }
+        if (!StreamHeaderAt(bytes, stream_, header))
+            return false;
+        slots_[next_] = Slot { true, header };
+        next_ = (next_ + 1) % slots_.size();
+        return true;
+    }
+
+private:
+    struct Slot {
+        bool used = false;
+        FrameHeader header;
+    };
+    FrameHeader stream_;
+    std::array<Slot, 4> slots_ {};
+    size_t next_ = 0;
+};
+
+// True when a frame of `length` bytes at `frame` cannot be what its header
+// says because another header of the stream starts inside it: one that ends
+// exactly where this frame ends when the next frame follows it (a damaged
+// length that swallowed the frame in between), any one otherwise.
+bool OverlapsAFrame(const uint8_t* frame, size_t length, const FrameHeader& stream, bool followed)
+{
+    for (size_t at = 1; at + 4 <= length;) {
+        const void* hit = std::memchr(frame + at, 0xFF, length - 3 - at);
+        if (hit == nullptr)
+            return false;
+        at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - frame);
+        FrameHeader inner;
+        if (StreamHeaderAt(frame + at, stream, inner) && (!followed || at + inner.frameLength == length))
+            return true;
+        ++at;
+    }
+    return false;
+}
+
+} // namespace
+
+// The first frame of the stream at or after `from`. A frame is taken when it
+// ends within the audio end and either the next frame of the stream follows
+// it exactly, or it is the last one that fits, or (its successor being
+// damaged) no header of the stream starts inside it. A header that parses but
+// announces another stream (another version, layer, sample rate, channel count
+// or protection: a damaged header) is never taken, so a copy resumes on the
+// stream's own frames. Returns the audio end when none is left.
+int32_t AudioDocument::StreamFrameFrom(int32_t from, const FrameHeader& stream)
+{
+    if (!stream.IsValid())
+        return audioEnd_;
+    std::vector<uint8_t>& window = lookahead_;
+    int64_t base = std::max(from, firstFrame_);
+    while (base + 4 <= audioEnd_) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(window.size(), audioEnd_ - base));
+        const size_t got = internal::ReadAt(fd_, window.data(), want, base);
+        if (got < 4)
+            break;
+        size_t i = 0;
+        bool moreNeeded = false;
+        for (; i + 4 <= got; ++i) {
+            FrameHeader header;
+            if (!StreamHeaderAt(&window[i], stream, header))
+                continue;
+            const int64_t end = base + static_cast<int64_t>(i) + header.frameLength;
+            if (end > audioEnd_)
+                continue; // truncated
+            const int64_t windowEnd = base + static_cast<int64_t>(got);
+            if (end > windowEnd || (end + 4 > windowEnd && end + 4 <= audioEnd_)) {
+                moreNeeded = true; // look again with this frame at the window's start
+                break;
+            }
+            const size_t next = static_cast<size_t>(end - base);
+            FrameHeader other;
+            const bool followed = end + 4 > audioEnd_ || StreamHeaderAt(&window[next], stream, other);
+            if (!OverlapsAFrame(&window[i], header.frameLength, stream, followed))
+                return static_cast<int32_t>(base + static_cast<int64_t>(i));
+        }
+        if (moreNeeded)
+            base += static_cast<int64_t>(std::max<size_t>(i, 1));
+        else if (base + static_cast<int64_t>(got) >= audioEnd_)
+            break;
+        else
+            base += static_cast<int64_t>(got - 3);
+    }
+    return audioEnd_;
 }
 
 int32_t AudioDocument::CopyFrames(
@@ -64,7 +159,9 @@ int32_t AudioDocument::CopyFrames(
         return 0;
     }
     int32_t valid = ReadInto(buffer, offset, 0, count, fill);
-    FrameHeader lastGood = header_;
+    // Every frame copied must belong to the stream the file was opened on.
+    const FrameHeader stream = stream_.IsValid() ? stream_ : header_;
+    StreamHeaders headers(stream);
 
     while (count > 0 || fill) {
         int gain = 0;
@@ -98,42 +195,61 @@ int32_t AudioDocument::CopyFrames(
         if (offset >= stop)
             return filled;
 
-        // Garbage, or a frame-like header that does not parse (a damaged
-        // frame), is skipped: the copy resumes at the next run of frames of
-        // the stream and the skip is counted as a sync error, so a damaged
-        // place never ends a copy early without it being reported.
+        // The usual case, checked in the buffer: a frame of the stream
+        // followed by the next one (or by the audio end).
         const bool atSync = filled + 4 <= valid && IsFrameSync(&buffer[static_cast<size_t>(filled)]);
-        bool parsed = false;
-        if (atSync) {
-            std::copy_n(&buffer[static_cast<size_t>(filled)], 4, header_.raw.begin());
-            parsed = FrameHeaderParse(header_);
+        FrameHeader current;
+        bool accepted = atSync && headers.At(&buffer[static_cast<size_t>(filled)], current);
+        if (accepted) {
+            const int64_t end = int64_t { offset } + current.frameLength;
+            if (end + 4 <= audioEnd_) {
+                const int64_t nextAt = int64_t { filled } + current.frameLength;
+                std::array<uint8_t, 4> next {};
+                if (nextAt + 4 <= valid)
+                    std::copy_n(&buffer[static_cast<size_t>(nextAt)], 4, next.begin());
+                else
+                    internal::ReadAt(fd_, next.data(), next.size(), end);
+                FrameHeader following;
+                accepted = headers.At(next.data(), following);
+            }
+            if (accepted && filled + current.frameLength <= valid)
+                accepted = !OverlapsAFrame(
+                    &buffer[static_cast<size_t>(filled)], current.frameLength, stream, true);
         }
-        if (!parsed) {
-            const bool nearEnd = int64_t { offset } + kSearchStep >= audioEnd_;
-            if (filled + kSearchStep > capacity) {
-                header_ = lastGood;
+        // Otherwise garbage, a damaged frame, a header of another stream or a
+        // frame followed by damage: the search decides where the stream's own
+        // frames go on. Whatever it passes over is counted as a sync error, so
+        // a damaged place never ends a copy early without it being reported.
+        if (!accepted) {
+            if (filled > 0 && filled + kSearchStep > capacity)
                 return filled; // resumed by the next call with room to search
+            const int32_t next = StreamFrameFrom(offset, stream);
+            if (next == offset && filled + 4 <= valid) {
+                std::copy_n(&buffer[static_cast<size_t>(filled)], 4, current.raw.begin());
+                accepted = FrameHeaderParseInStream(current);
             }
-            const int32_t next = ResyncForCopy(offset, lastGood);
-            if (next <= offset || next >= audioEnd_) {
-                // Nothing of the stream follows. Near the audio end, bytes
-                // that do not even start like a frame are trailing data that
-                // is no audio (another tag); anything else is a skip.
-                if (!nearEnd || atSync) {
-                    ++syncErrors_;
-                    skippedBytes_ += int64_t { audioEnd_ } - offset;
+            if (!accepted) {
+                const bool nearEnd = int64_t { offset } + kSearchStep >= audioEnd_;
+                if (next <= offset || next >= audioEnd_) {
+                    // Nothing of the stream follows. Near the audio end, bytes
+                    // that do not even start like a frame are trailing data
+                    // that is no audio (another tag); anything else is a skip.
+                    if (!nearEnd || atSync) {
+                        ++syncErrors_;
+                        skippedBytes_ += int64_t { audioEnd_ } - offset;
+                    }
+                    offset = audioEnd_;
+                    return filled;
                 }
-                offset = audioEnd_;
-                return filled;
+                ++syncErrors_;
+                skippedBytes_ += int64_t { next } - offset;
+                offset = next;
+                valid = ReadInto(buffer, offset, filled, count, fill);
+                continue; // the new place may lie in a region or beyond `stop`
             }
-            ++syncErrors_;
-            skippedBytes_ += int64_t { next } - offset;
-            offset = next;
-            valid = ReadInto(buffer, offset, filled, count, fill);
-            continue; // the new place may lie in a region or beyond `stop`
         }
-        lastGood = header_;
-        const int32_t length = header_.frameLength;
+        header_ = current;
+        const int32_t length = current.frameLength;
         if (filled + length > capacity)
             return filled; // the frame is copied by the next call
         if (int64_t { offset } + length > audioEnd_ || filled + length > valid) {
@@ -142,7 +258,7 @@ int32_t AudioDocument::CopyFrames(
         }
         if (gain != 0)
             GainRewrite(
-                buffer.subspan(static_cast<size_t>(filled), static_cast<size_t>(length)), header_, gain);
+                buffer.subspan(static_cast<size_t>(filled), static_cast<size_t>(length)), current, gain);
         if (!fill)
             --count;
         filled += length;

@@ -28,7 +28,7 @@ bool AudioDocument::FrameRunHolds(int32_t at, const FrameHeader& first, int fram
             return link >= 2; // the run reaches the audio end: a short stream
         FrameHeader header;
         if (internal::ReadAt(fd_, header.raw.data(), 4, next) != 4 || !FrameHeaderParse(header)
-            || !header.SameStreamAs(first) || header.IsMono() != first.IsMono())
+            || !header.SameStreamAs(first))
             return false;
         next += header.frameLength;
     }
@@ -64,44 +64,13 @@ int32_t AudioDocument::FrameSyncSearch(int32_t offset, int runFrames)
     return -1;
 }
 
-int32_t AudioDocument::TailSyncFind(int32_t offset, const FrameHeader& reference)
-{
-    // The last bytes before the audio end, which the windowed search does not
-    // look at: a frame of the stream whose successors (if any) follow it
-    // exactly up to the audio end.
-    if (offset < 0 || offset >= audioEnd_ - 4 || !reference.IsValid())
-        return -1;
-    std::vector<uint8_t> tail(static_cast<size_t>(audioEnd_ - offset));
-    if (tail.size() > 2 * static_cast<size_t>(kLookaheadSize))
-        return -1;
-    tail.resize(internal::ReadAt(fd_, tail.data(), tail.size(), offset));
-    for (size_t i = 0; i + 4 <= tail.size(); ++i) {
-        if (!IsFrameSync(&tail[i]))
-            continue;
-        FrameHeader header;
-        std::copy_n(&tail[i], 4, header.raw.begin());
-        if (!FrameHeaderParse(header) || !header.SameStreamAs(reference))
-            continue;
-        size_t next = i + header.frameLength;
-        bool holds = true;
-        while (holds && next + 4 <= tail.size()) {
-            FrameHeader following;
-            std::copy_n(&tail[next], 4, following.raw.begin());
-            holds = FrameHeaderParse(following) && following.SameStreamAs(reference);
-            next += following.frameLength;
-        }
-        if (holds && next + 4 > tail.size() && i + header.frameLength <= tail.size())
-            return offset + static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
 bool AudioDocument::AudioScan()
 {
     if (fd_ < 0)
         return false;
     auto fail = [this] {
         header_ = FrameHeader {};
+        stream_ = FrameHeader {};
         position_ = 0;
         return false;
     };
@@ -145,6 +114,7 @@ bool AudioDocument::AudioScan()
     averageBitrate_ = static_cast<float>(position - first) / static_cast<float>(count) * 8.0f
         * static_cast<float>(reference.sampleRate) / static_cast<float>(reference.SamplesPerFrame());
     header_ = reference;
+    stream_ = reference;
     position_ = first;
     return true;
 }

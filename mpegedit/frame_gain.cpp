@@ -96,7 +96,8 @@ int FadeGain(const EditRegion& region, int64_t offset)
 {
     const float d = static_cast<float>(static_cast<int64_t>(region.gainEnd) - region.gainStart);
     const float length = static_cast<float>(static_cast<int64_t>(region.end) - region.start);
-    if (length <= 0.0f)
+    // A flat region (and an empty one) gives its gain: the curve times zero.
+    if (length <= 0.0f || region.gainEnd == region.gainStart)
         return std::clamp(region.gainStart, -255, 255);
     const float x = static_cast<float>(offset - region.start);
     float g;

@@ -60,10 +60,18 @@ int FrameHeader::SideInfoLength() const
 
 bool FrameHeader::SameStreamAs(const FrameHeader& other) const
 {
-    return version == other.version && layer == other.layer && sampleRate == other.sampleRate;
+    return version == other.version && layer == other.layer && sampleRate == other.sampleRate
+        && IsMono() == other.IsMono();
 }
 
-bool FrameHeaderParse(FrameHeader& header)
+bool FrameHeader::BelongsTo(const FrameHeader& stream) const
+{
+    return IsValid() && SameStreamAs(stream) && crc == stream.crc;
+}
+
+namespace {
+
+bool Parse(FrameHeader& header, bool inStream)
 {
     const std::array<uint8_t, 4> raw = header.raw;
     header = FrameHeader {};
@@ -110,12 +118,29 @@ bool FrameHeaderParse(FrameHeader& header)
     const float length
         = factor * 1000.0f * static_cast<float>(header.bitrate) / static_cast<float>(header.sampleRate);
     const int frameLength = static_cast<int>(length) + header.padding;
-    if (frameLength < kMinFrameLength || frameLength > kMaxFrameLength)
+    // Header, CRC and side information (Layer II: its bit allocation needs
+    // more than that) must fit in a short frame of a known stream.
+    const int smallest = inStream
+        ? 4 + 2 * header.crc + (header.layer == 3 ? header.SideInfoLength() : 4)
+        : kMinFrameLength;
+    if (frameLength < smallest || frameLength > kMaxFrameLength)
         return Invalid(header);
     header.frameLength = static_cast<uint16_t>(frameLength);
 
     GainPositions(header);
     return header.IsValid() ? true : Invalid(header);
+}
+
+} // namespace
+
+bool FrameHeaderParse(FrameHeader& header)
+{
+    return Parse(header, false);
+}
+
+bool FrameHeaderParseInStream(FrameHeader& header)
+{
+    return Parse(header, true);
 }
 
 void GainPositions(FrameHeader& header)

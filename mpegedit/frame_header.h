@@ -48,9 +48,13 @@ struct FrameHeader {
     // Length of the Layer III side information in bytes (17/32 for MPEG-1,
     // 9/17 for MPEG-2, mono/two channels); 0 for an invalid header.
     int SideInfoLength() const;
-    // True when version, layer and sample rate equal those of `other` (the same
-    // stream).
+    // True when version, layer, sample rate and mono or not equal those of
+    // `other` (the same stream).
     bool SameStreamAs(const FrameHeader& other) const;
+    // SameStreamAs and the same error protection: a header a frame of the
+    // stream `stream` can carry. A header that parses but fails this is a
+    // damaged one.
+    bool BelongsTo(const FrameHeader& stream) const;
 };
 
 // Parses the four bytes in header.raw. Returns true and fills every field, or
@@ -58,6 +62,13 @@ struct FrameHeader {
 // Layer I, MPEG 2.5, reserved codes and frame lengths outside 50..1792 bytes are
 // not valid. Thread-safe (touches only `header`).
 bool FrameHeaderParse(FrameHeader& header);
+
+// FrameHeaderParse for a frame of a stream already known: also accepts frames
+// below 50 bytes that still hold their header, CRC and Layer III side
+// information (the 8 kbit/s frames of MPEG-2 streams at 22050 and 24000 Hz,
+// 24 to 26 bytes, which encoders write for silence and as the last frame).
+// Searches for an unknown stream keep the 50-byte floor.
+bool FrameHeaderParseInStream(FrameHeader& header);
 
 // Fills header.gainBitPos from version, channel mode and the CRC flag; computed
 // for Layer II headers too, where nothing uses them.

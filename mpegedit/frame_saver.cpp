@@ -64,9 +64,38 @@ SaveResult FrameSaver::Start(const std::string& outputPath, int32_t start, int32
     infoAt_ = -1;
     framePositions_.clear();
     audioBytes_ = 0;
-    musicCrc_ = 0;
     document_.ResetSyncErrors();
+    if (!SourceInfoFrameCopy()) {
+        output_.Discard();
+        return result_ = SaveResult::WriteFailed;
+    }
     return result_ = SaveResult::Running;
+}
+
+// A stretch that starts after the source's information frame: the frame is
+// written first, so the extract carries its own counts as a cut does.
+bool FrameSaver::SourceInfoFrameCopy()
+{
+    if (start_ <= document_.FirstFrame())
+        return true;
+    std::vector<uint8_t> frame(kMaxFrameLength);
+    frame.resize(document_.ReadSource(document_.FirstFrame(), frame));
+    FrameHeader header;
+    if (frame.size() < 4)
+        return true;
+    std::copy_n(frame.begin(), 4, header.raw.begin());
+    if (!FrameHeaderParse(header) || frame.size() < header.frameLength)
+        return true;
+    frame.resize(header.frameLength);
+    const InfoFrameLayout layout = InfoFrameRead(frame, header);
+    if (!layout.IsInfo())
+        return true;
+    infoLayout_ = layout;
+    infoFrame_ = std::move(frame);
+    infoAt_ = output_.Size();
+    audioBytes_ = header.frameLength;
+    anyFrameWritten_ = true;
+    return output_.Write(infoFrame_.data(), infoFrame_.size());
 }
 
 bool FrameSaver::Step(int rounds)
@@ -110,7 +139,7 @@ SaveResult FrameSaver::Cancel()
 }
 
 // Walks the whole frames about to be written: keeps the information frame when
-// it comes first, and the place and music CRC of every frame after it.
+// it comes first, and the place of every frame after it.
 void FrameSaver::NoteFrames(int32_t bytes)
 {
     size_t at = 0;
@@ -118,7 +147,7 @@ void FrameSaver::NoteFrames(int32_t bytes)
     while (at + 4 <= end) {
         FrameHeader header;
         std::copy_n(&buffer_[at], 4, header.raw.begin());
-        if (!FrameHeaderParse(header) || at + header.frameLength > end)
+        if (!FrameHeaderParseInStream(header) || at + header.frameLength > end)
             break;
         const std::span<const uint8_t> frame(&buffer_[at], header.frameLength);
         if (!anyFrameWritten_) {
@@ -132,7 +161,6 @@ void FrameSaver::NoteFrames(int32_t bytes)
         } else if (infoAt_ >= 0) {
             framePositions_.push_back(static_cast<uint32_t>(audioBytes_));
             audioBytes_ += header.frameLength;
-            musicCrc_ = InfoCrc16(frame, musicCrc_);
         }
         at += header.frameLength;
     }
@@ -157,7 +185,8 @@ bool FrameSaver::InfoFrameUpdate(bool reachedStop)
     if (allFrames || (reachedStop && sameCounts))
         return true;
 
-    counts.musicCrc = musicCrc_;
+    if (infoLayout_.lameAt != 0 && !MusicCrc(counts.musicCrc))
+        return false;
     const size_t frames = framePositions_.size();
     for (size_t i = 0; i < counts.toc.size(); ++i) {
         if (frames == 0 || audioBytes_ <= 0)
@@ -175,9 +204,29 @@ bool FrameSaver::InfoFrameUpdate(bool reachedStop)
     return output_.WriteAt(infoAt_, infoFrame_.data(), infoFrame_.size());
 }
 
+// The music CRC of the audio frames written after the information frame, read
+// back from the output (only a rewritten information frame needs it).
+bool FrameSaver::MusicCrc(uint16_t& crc)
+{
+    crc = 0;
+    int64_t at = infoAt_ + static_cast<int64_t>(infoFrame_.size());
+    const int64_t end = infoAt_ + audioBytes_;
+    while (at < end) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(end - at, buffer_.size()));
+        const size_t got = output_.ReadAt(at, buffer_.data(), want);
+        if (got != want)
+            return false;
+        crc = InfoCrc16(std::span<const uint8_t>(buffer_.data(), got), crc);
+        at += static_cast<int64_t>(got);
+    }
+    return true;
+}
+
 void FrameSaver::End(SaveResult result)
 {
     if (result == SaveResult::Ok && !InfoFrameUpdate(true))
+        result = SaveResult::WriteFailed;
+    if (result == SaveResult::Ok && !ApeTagCopy())
         result = SaveResult::WriteFailed;
     if (result == SaveResult::Ok) {
         if (document_.UseId3v1() && !output_.Write(document_.Id3v1().data(), document_.Id3v1().size()))
@@ -190,6 +239,19 @@ void FrameSaver::End(SaveResult result)
     if (result == SaveResult::Ok)
         position_ = document_.AudioEnd();
     result_ = result;
+}
+
+// The source's trailing APEv2 tag, whole, after the audio.
+bool FrameSaver::ApeTagCopy()
+{
+    for (int64_t at = document_.ApeTagStart(); at < document_.ApeTagEnd();) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(document_.ApeTagEnd() - at, buffer_.size()));
+        const size_t got = document_.ReadSource(at, std::span<uint8_t>(buffer_.data(), want));
+        if (got != want || !output_.Write(buffer_.data(), got))
+            return false;
+        at += static_cast<int64_t>(got);
+    }
+    return true;
 }
 
 int FrameSaver::Percent() const

@@ -14,7 +14,13 @@
 // and the saved frames are not all of the source's (cuts, a selection, a part,
 // skipped damage), the copied information frame gets the frame count, byte
 // count, seek table and LAME figures of the new file; a save of all the
-// frames (gain changes only) leaves it as it was.
+// frames (gain changes only) leaves it as it was. A selection or a part that
+// starts after the information frame gets a copy of it first, as a cut does.
+// The music CRC is only computed (from the written file) when the frame is
+// rewritten.
+//
+// A trailing APEv2 tag of the source is copied after the audio, in front of
+// the ID3v1 tag, like the ID3v1 tag itself.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +87,9 @@ private:
     void End(SaveResult result);
     void NoteFrames(int32_t bytes);
     bool InfoFrameUpdate(bool reachedStop);
+    bool SourceInfoFrameCopy();
+    bool MusicCrc(uint16_t& crc);
+    bool ApeTagCopy();
 
     AudioDocument& document_;
     AtomicFile output_;
@@ -96,7 +105,6 @@ private:
     int64_t infoAt_ = -1;
     std::vector<uint32_t> framePositions_; // from the information frame's start
     int64_t audioBytes_ = 0;
-    uint16_t musicCrc_ = 0;
     SaveResult result_ = SaveResult::NoFile;
 };
 

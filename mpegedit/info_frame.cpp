@@ -40,14 +40,27 @@ uint32_t InfoFrameField(std::span<const uint8_t> frame, size_t at)
         | (uint32_t { frame[at + 2] } << 8) | uint32_t { frame[at + 3] };
 }
 
+namespace {
+
+// The reflected CRC-16 (0xA001) of every byte value, for a byte at a time.
+constexpr std::array<uint16_t, 256> kCrc16Table = [] {
+    std::array<uint16_t, 256> table {};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned value = byte;
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 1) != 0 ? (value >> 1) ^ 0xA001 : value >> 1;
+        table[byte] = static_cast<uint16_t>(value);
+    }
+    return table;
+}();
+
+} // namespace
+
 uint16_t InfoCrc16(std::span<const uint8_t> bytes, uint16_t crc)
 {
     unsigned value = crc;
-    for (uint8_t byte : bytes) {
-        value ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) != 0 ? (value >> 1) ^ 0xA001 : value >> 1;
-    }
+    for (uint8_t byte : bytes)
+        value = (value >> 8) ^ kCrc16Table[(value ^ byte) & 0xFF];
     return static_cast<uint16_t>(value);
 }
 

@@ -4,6 +4,9 @@
 #include "quotes/quotations.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -70,7 +73,23 @@ Form1::Form1(QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
-    openUrl = [](const char* url) { OpenUrl(url); };
+    showMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    openUrl = [this](const char* url) {
+        if (!OpenUrl(url))
+            ReportLinkFailure();
+    };
+    // An opener that started but opened nothing ends on its own thread: the
+    // message is shown on the window's thread.
+    QPointer<Form1> self(this);
+    SetOpenerFailureHandler([self](const std::string&) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->ReportLinkFailure();
+            },
+            Qt::QueuedConnection);
+    });
 
     image1_ = new QLabel(this);
     image1_->setObjectName("Image1");
@@ -134,6 +153,16 @@ QWidget* Form1::SayingsPage()
     label7_->setCursor(Qt::PointingHandCursor);
     label7_->installEventFilter(this);
     return page;
+}
+
+Form1::~Form1()
+{
+    SetOpenerFailureHandler({});
+}
+
+void Form1::ReportLinkFailure()
+{
+    showMessage(QString::fromUtf8("Não foi possível abrir o navegador.\nVisite %1").arg(QString::fromUtf8(kMakerWebAddress)));
 }
 
 void Form1::Image1Click()

@@ -17,14 +17,22 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
 
     QTabWidget* SSTab1() const { return tab_; }
 
     void Image1Click();
     void Label7Click();
 
-    // How the web page is opened (default: the desktop's opener).
+    // How the web page is opened (default: the desktop's opener; when it
+    // cannot be started, or ends without opening anything, the window says
+    // so with the address).
     std::function<void(const char* url)> openUrl;
+    // How a message reaches the user (default: a warning box).
+    std::function<void(const QString& text)> showMessage;
+
+    // "Não foi possível abrir o navegador.\nVisite <address>".
+    void ReportLinkFailure();
 
 signals:
     // The window closed; the program ends.

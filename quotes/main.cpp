@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -16,5 +17,8 @@ int main(int argc, char** argv)
         form.move(frame.topLeft());
     }
     form.show();
+    // SX_QUIT_WHEN_STARTED (the install check): quit once the window is up.
+    if (qEnvironmentVariableIsSet("SX_QUIT_WHEN_STARTED"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

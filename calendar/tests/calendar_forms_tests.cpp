@@ -11,7 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,3 +294,47 @@ TEST(LumidiaLanguageTests, DatesAndQtsOwnTextsArePortugueseWhateverTheDesktop)
     delete translator;
     QLocale::setDefault(before);
 }
+
+namespace {
+
+// The picture dialog's file list on an English desktop: a folder's type and
+// the modification dates in Portuguese.
+TEST_F(CalendarFormsTests, ThePictureDialogsFileListIsPortugueseOnAnEnglishDesktop)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTranslator* translator = UsePortuguese();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("fotos"));
+    std::unique_ptr<QFileDialog> dialog(form_->MakePictureDialog());
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    dialog->setDirectory(dir.path());
+    dialog->show();
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+    auto* list = dialog->findChild<QTreeView*>("treeView");
+    ASSERT_NE(list, nullptr);
+    const QAbstractItemModel* shown = list->model();
+    QModelIndex folder;
+    for (int row = 0; row < shown->rowCount(list->rootIndex()) && !folder.isValid(); ++row) {
+        const QModelIndex name = shown->index(row, 0, list->rootIndex());
+        if (name.data().toString() == "fotos")
+            folder = name;
+    }
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(folder.siblingAtColumn(2).data().toString(), QString::fromUtf8("Pasta"));
+    const QDateTime modified = QFileInfo(dir.filePath("fotos")).lastModified();
+    EXPECT_EQ(folder.siblingAtColumn(3).data().toString(),
+        QLocale(QLocale::Portuguese, QLocale::Brazil).toString(modified, QLocale::ShortFormat));
+    EXPECT_EQ(dialog->testOption(QFileDialog::DontUseNativeDialog), true);
+    dialog->hide();
+    if (translator != nullptr) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QLocale::setDefault(before);
+}
+
+} // namespace

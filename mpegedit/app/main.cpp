@@ -11,7 +11,14 @@
 #include "platform/audio/wave_factory.h"
 #include "platform/core/qt/qt_message_dispatcher.h"
 
+#include "mpegedit/app/codec_library_path.h"
+#include "mpegedit/app/lame_enc_library.h"
+#include "mpegedit/app/mpglib_library.h"
+
 #include <QApplication>
+#include <QTimer>
+
+#include <filesystem>
 
 #include <string>
 
@@ -35,7 +42,18 @@ int main(int argc, char** argv)
         vantrim::MainWindow window(*waveOut, *waveIn, mpegedit::VantrimSettings::DefaultPath(), prompts);
         window.show();
         window.Start(commandLine);
+        // SX_QUIT_WHEN_STARTED (the install check): quit once the window is
+        // up, with status 2 when the codec libraries are not where the
+        // program looks for them.
+        const bool quitAtOnce = qEnvironmentVariableIsSet("SX_QUIT_WHEN_STARTED");
+        if (quitAtOnce)
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
         result = QApplication::exec();
+        if (quitAtOnce && result == 0) {
+            for (const char* library : { vantrim::MpglibLibrary::kFileName, vantrim::LameEncLibrary::kFileName })
+                if (!std::filesystem::exists(vantrim::CodecLibraryPath(library)))
+                    result = 2;
+        }
     }
     return result;
 }

@@ -32,6 +32,18 @@ protected:
         return std::vector<uint8_t>(bytes_.begin() + FrameAt(from), bytes_.begin() + FrameAt(to));
     }
 
+    // A saved extract after its first frame, which must be the source's
+    // information frame (its counts are checked by the stream damage tests).
+    std::vector<uint8_t> AfterInfoFrame(const std::vector<uint8_t>& saved) const
+    {
+        const size_t info = frames_[0].length;
+        EXPECT_GT(saved.size(), info);
+        if (saved.size() <= info)
+            return {};
+        EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 36, bytes_.begin()));
+        return std::vector<uint8_t>(saved.begin() + static_cast<std::ptrdiff_t>(info), saved.end());
+    }
+
     SaveResult Save(const std::string& path, bool selectionOnly = false)
     {
         FrameSaver saver(doc_);
@@ -106,7 +118,7 @@ TEST_F(FrameSaverTests, SelectionSaveWritesNothingFromItsEndOn)
     doc_.Edits().SelectionSet(FrameAt(10), FrameAt(30));
     const std::string out = testaudio::ScratchPath("selection.mp3");
     ASSERT_EQ(Save(out, true), SaveResult::Ok);
-    EXPECT_EQ(testaudio::ReadBytes(out), Frames(10, 30));
+    EXPECT_EQ(AfterInfoFrame(testaudio::ReadBytes(out)), Frames(10, 30));
 
     doc_.Edits().SelectionSet(FrameAt(10), FrameAt(10));
     EXPECT_EQ(Save(testaudio::ScratchPath("none.mp3"), true), SaveResult::NoSelection);
@@ -271,9 +283,9 @@ TEST_F(FrameSaverTests, SplitSavingWritesOnePartPerStretch)
     EXPECT_EQ(outcome.filesWritten, 3);
     const std::string stem = named.substr(0, named.size() - 4);
     EXPECT_EQ(plan[0].path, stem + "01.mp3");
-    EXPECT_EQ(testaudio::ReadBytes(stem + "01.mp3"), Frames(5, 30));
-    EXPECT_EQ(testaudio::ReadBytes(stem + "02.mp3"), Frames(30, 60));
-    EXPECT_EQ(testaudio::ReadBytes(stem + "03.mp3"), Frames(70, 100));
+    EXPECT_EQ(AfterInfoFrame(testaudio::ReadBytes(stem + "01.mp3")), Frames(5, 30));
+    EXPECT_EQ(AfterInfoFrame(testaudio::ReadBytes(stem + "02.mp3")), Frames(30, 60));
+    EXPECT_EQ(AfterInfoFrame(testaudio::ReadBytes(stem + "03.mp3")), Frames(70, 100));
     EXPECT_FALSE(fs::exists(stem + "04.mp3"));
     EXPECT_FALSE(doc_.Edits().HasSelection());
 

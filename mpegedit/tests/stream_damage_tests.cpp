@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "audio_fixtures.h"
@@ -93,14 +94,16 @@ TEST_F(StreamDamageTests, DamageIsSkippedAndCountedNeverASilentShortCopy)
         b.erase(at, at + 150);
         return b;
     };
+    auto flipped = [&](int frame, size_t byte, uint8_t bits) {
+        std::vector<uint8_t> b = bytes_;
+        b[static_cast<size_t>(FrameAt(static_cast<size_t>(frame))) + byte] ^= bits;
+        return b;
+    };
     auto without = [&](int frame) {
         std::vector<int> kept = Range(0, n);
         kept.erase(kept.begin() + frame);
         return kept;
     };
-    std::vector<int> shortenedFrames = Range(0, n);
-    shortenedFrames[50] = -1;
-    shortenedFrames.erase(shortenedFrames.begin() + 51);
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -113,9 +116,16 @@ TEST_F(StreamDamageTests, DamageIsSkippedAndCountedNeverASilentShortCopy)
         // sample-rate index 3 in one of the last frames (the last 1792 bytes)
         { "bad-rate-near-end", damagedHeader(n - 3, 0x9C), without(n - 3) },
         { "bad-last-frame", damagedHeader(n - 1, 0xF0), without(n - 1) },
-        // a frame that lost 150 bytes of its body: copied with the start of
-        // its successor, after which the copy resumes at the frame after that
-        { "shortened", shortened(50), shortenedFrames },
+        // a frame that lost 150 bytes of its body: its declared length runs
+        // over its successor, which is kept
+        { "shortened", shortened(50), without(50) },
+        // headers of another stream (a flipped bit): MPEG-1 to MPEG-2, 44.1
+        // to 48 kHz, Layer III to Layer II; each is damage, not a new stream
+        { "version-bit", flipped(40, 1, 0x08), without(40) },
+        { "sample-rate", flipped(40, 2, 0x04), without(40) },
+        { "layer", flipped(40, 1, 0x06), without(40) },
+        { "version-bit-early", flipped(6, 1, 0x08), without(6) },
+        { "mono", flipped(60, 3, 0x80), without(60) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +140,55 @@ TEST_F(StreamDamageTests, DamageIsSkippedAndCountedNeverASilentShortCopy)
         std::vector<int> want = c.frames;
         want.erase(want.begin());
         EXPECT_EQ(got, want);
+    }
+}
+
+// One bit in a hundred flipped from frame 8 on: every frame whose header
+// survived is kept, in order, and the damage is reported.
+TEST_F(StreamDamageTests, RandomBitFlipsLoseNoFrameWithAnUndamagedHeader)
+{
+    for (unsigned seed : { 1u, 2u, 3u }) {
+        SCOPED_TRACE(seed);
+        std::vector<uint8_t> damaged = bytes_;
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<size_t> where(static_cast<size_t>(FrameAt(8)) * 8, damaged.size() * 8 - 1);
+        const size_t flips = (damaged.size() - static_cast<size_t>(FrameAt(8))) * 8 / 100;
+        for (size_t i = 0; i < flips; ++i) {
+            const size_t bit = where(random);
+            damaged[bit / 8] ^= static_cast<uint8_t>(0x80u >> (bit % 8));
+        }
+        std::vector<size_t> intact; // frames whose four header bytes are the source's
+        for (size_t f = 1; f < frames_.size(); ++f) {
+            const auto at = static_cast<size_t>(FrameAt(f));
+            if (std::equal(damaged.begin() + static_cast<std::ptrdiff_t>(at),
+                    damaged.begin() + static_cast<std::ptrdiff_t>(at + 4), bytes_.begin() + static_cast<std::ptrdiff_t>(at)))
+                intact.push_back(f);
+        }
+        AudioDocument doc;
+        ASSERT_TRUE(doc.AudioFileOpen(Write("flips.mp3", damaged)));
+        const Saved saved = SaveAll(doc, "flips-out.mp3");
+        ASSERT_EQ(saved.result, SaveResult::Ok);
+        EXPECT_GE(saved.syncErrors, 1);
+        // Where each output frame came from, by its bytes in the damaged file.
+        std::vector<size_t> kept;
+        size_t at = static_cast<size_t>(FrameAt(1));
+        for (const testaudio::FrameSpan& f : testaudio::WalkFrames(saved.bytes, 0)) {
+            if (f.offset == 0)
+                continue; // the information frame
+            for (size_t g = 1; g < frames_.size(); ++g) {
+                const auto source = static_cast<size_t>(FrameAt(g));
+                if (source >= at && source + f.length <= damaged.size()
+                    && std::equal(saved.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset),
+                        saved.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset + f.length),
+                        damaged.begin() + static_cast<std::ptrdiff_t>(source))) {
+                    kept.push_back(g);
+                    at = source + 1;
+                    break;
+                }
+            }
+        }
+        for (size_t f : intact)
+            EXPECT_NE(std::find(kept.begin(), kept.end(), f), kept.end()) << "frame " << f << " lost";
     }
 }
 
@@ -300,7 +359,127 @@ TEST_F(InfoFrameTests, ASavedSelectionFromTheStartGetsItsOwnCounts)
     const auto part = testaudio::ReadBytes(base + "01.mp3");
     EXPECT_EQ(part.size(), static_cast<size_t>(FrameAt(50)));
     ExpectCountsOf(part, false);
-    EXPECT_EQ(testaudio::ReadBytes(base + "02.mp3"), Frames(50, frames_.size()));
+    const auto second = testaudio::ReadBytes(base + "02.mp3");
+    ExpectCountsOf(second, true);
+    EXPECT_EQ(std::vector<uint8_t>(second.begin() + FrameAt(1), second.end()), Frames(50, frames_.size()));
+}
+
+// An extract from the middle starts with the source's information frame,
+// rewritten for what it holds, as a cut does; so does a variable-bit-rate one.
+TEST_F(InfoFrameTests, AnExtractFromTheMiddleCarriesTheInformationFrame)
+{
+    doc_.Edits().SelectionSet(FrameAt(30), FrameAt(70));
+    const Saved saved = SaveAll(doc_, "info-extract.mp3", true);
+    ASSERT_EQ(saved.result, SaveResult::Ok);
+    ASSERT_EQ(saved.bytes.size(), static_cast<size_t>(FrameAt(1) + FrameAt(70) - FrameAt(30)));
+    ExpectCountsOf(saved.bytes, false);
+    EXPECT_EQ(std::vector<uint8_t>(saved.bytes.begin() + FrameAt(1), saved.bytes.end()), Frames(30, 70));
+
+    const std::string vbr = testaudio::AudioFixture(Audio::Vbr);
+    ASSERT_FALSE(vbr.empty());
+    const auto vbrBytes = testaudio::ReadBytes(vbr);
+    const auto vbrFrames = testaudio::WalkFrames(vbrBytes, 0);
+    ASSERT_GT(vbrFrames.size(), 60u);
+    AudioDocument doc;
+    ASSERT_TRUE(doc.AudioFileOpen(vbr));
+    doc.Edits().SelectionSet(static_cast<int32_t>(vbrFrames[20].offset), static_cast<int32_t>(vbrFrames[60].offset));
+    const Saved extract = SaveAll(doc, "vbr-extract.mp3", true);
+    ASSERT_EQ(extract.result, SaveResult::Ok);
+    FrameHeader header;
+    std::copy_n(extract.bytes.begin(), 4, header.raw.begin());
+    ASSERT_TRUE(FrameHeaderParse(header));
+    const InfoFrameLayout layout = InfoFrameRead(extract.bytes, header);
+    ASSERT_TRUE(layout.IsInfo());
+    EXPECT_EQ(std::memcmp(&extract.bytes[layout.tagAt], "Xing", 4), 0);
+    EXPECT_EQ(InfoFrameField(extract.bytes, layout.framesAt), 40u);
+    EXPECT_EQ(InfoFrameField(extract.bytes, layout.bytesAt), extract.bytes.size());
+    EXPECT_EQ(testaudio::WalkFrames(extract.bytes, 0).size(), 41u);
+
+    // mp3val, where installed, finds nothing to report on the extract (but
+    // that it carries no tag, as its source does not).
+    if (testaudio::Run("command -v mp3val >/dev/null 2>&1") == 0) {
+        const std::string path = testaudio::ScratchPath("vbr-extract-check.mp3");
+        testaudio::WriteBytes(path, extract.bytes);
+        const std::string report = testaudio::ScratchPath("mp3val.txt");
+        ASSERT_EQ(testaudio::Run("mp3val '" + path + "' > '" + report + "' 2>&1"), 0);
+        const auto text = testaudio::ReadBytes(report);
+        std::string words;
+        std::string line;
+        for (const uint8_t c : text) {
+            line += static_cast<char>(c);
+            if (c != '\n')
+                continue;
+            if (line.find("No supported tags") == std::string::npos)
+                words += line;
+            line.clear();
+        }
+        EXPECT_EQ(words.find("WARNING"), std::string::npos) << words;
+        EXPECT_EQ(words.find("ERROR"), std::string::npos) << words;
+    }
+}
+
+// A trailing APEv2 tag is kept after the audio (in front of the ID3v1 tag),
+// and a complete 26-byte last frame (8 kbit/s at 22050 Hz) is audio like any.
+TEST_F(StreamDamageTests, TagsAndAShortCompleteLastFrameAreKept)
+{
+    std::vector<uint8_t> ape = { 'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X', 0xD0, 0x07, 0, 0 };
+    const std::vector<uint8_t> item = { 5, 0, 0, 0, 0, 0, 0, 0, 'T', 'i', 't', 'l', 'e', 0, 'D', 'o', 'w', 'n', 's' };
+    auto put32 = [](std::vector<uint8_t>& v, uint32_t x) {
+        for (int i = 0; i < 4; ++i)
+            v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+    };
+    const auto apeSize = static_cast<uint32_t>(item.size() + 32);
+    std::vector<uint8_t> tag = ape;
+    put32(tag, apeSize);
+    put32(tag, 1);
+    put32(tag, 0xA0000000u); // header present, this is the header
+    tag.resize(32, 0);
+    tag.insert(tag.end(), item.begin(), item.end());
+    tag.insert(tag.end(), ape.begin(), ape.end());
+    put32(tag, apeSize);
+    put32(tag, 1);
+    put32(tag, 0x80000000u);
+    tag.resize(tag.size() + 8, 0);
+    std::vector<uint8_t> id3v1(128, ' ');
+    std::copy_n("TAG", 3, id3v1.begin());
+
+    std::vector<uint8_t> file = bytes_;
+    file.insert(file.end(), tag.begin(), tag.end());
+    file.insert(file.end(), id3v1.begin(), id3v1.end());
+    AudioDocument doc;
+    ASSERT_TRUE(doc.AudioFileOpen(Write("ape.mp3", file)));
+    EXPECT_EQ(doc.AudioEnd(), static_cast<int32_t>(bytes_.size()));
+    Saved saved = SaveAll(doc, "ape-out.mp3");
+    ASSERT_EQ(saved.result, SaveResult::Ok);
+    EXPECT_EQ(saved.syncErrors, 0);
+    EXPECT_EQ(saved.bytes, file);
+    doc.Edits().SelectionSet(FrameAt(10), FrameAt(20));
+    saved = SaveAll(doc, "ape-extract.mp3", true);
+    ASSERT_EQ(saved.result, SaveResult::Ok);
+    ASSERT_GT(saved.bytes.size(), tag.size() + 128);
+    EXPECT_TRUE(std::equal(tag.begin(), tag.end(), saved.bytes.end() - 128 - static_cast<std::ptrdiff_t>(tag.size())));
+
+    const std::string lsf = testaudio::AudioFixture(Audio::Mpeg2Stereo);
+    ASSERT_FALSE(lsf.empty());
+    std::vector<uint8_t> shortLast = testaudio::ReadBytes(lsf);
+    std::vector<uint8_t> frame(26, 0);
+    frame[0] = 0xFF;
+    frame[1] = shortLast[1];
+    frame[2] = static_cast<uint8_t>(0x10 | (shortLast[2] & 0x0C)); // 8 kbit/s, no padding
+    frame[3] = shortLast[3];
+    FrameHeader header;
+    std::copy_n(frame.begin(), 4, header.raw.begin());
+    ASSERT_FALSE(FrameHeaderParse(header)); // below the floor of a search
+    std::copy_n(frame.begin(), 4, header.raw.begin());
+    ASSERT_TRUE(FrameHeaderParseInStream(header));
+    ASSERT_EQ(header.frameLength, 26);
+    shortLast.insert(shortLast.end(), frame.begin(), frame.end());
+    AudioDocument lsfDoc;
+    ASSERT_TRUE(lsfDoc.AudioFileOpen(Write("short-last.mp3", shortLast)));
+    saved = SaveAll(lsfDoc, "short-last-out.mp3");
+    ASSERT_EQ(saved.result, SaveResult::Ok);
+    EXPECT_EQ(saved.syncErrors, 0);
+    EXPECT_EQ(saved.bytes, shortLast);
 }
 
 TEST_F(InfoFrameTests, GainChangesAndCuesLeaveTheInformationFrameAsItWas)

@@ -12,6 +12,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/render/colour_tables.h"
+#include "notation/render/layout_probe.h"
 #include "platform/gdi/cdc.h"
 
 #include <algorithm>
@@ -143,6 +144,11 @@ int CScoreDrawer::DrawBarline(std::uint32_t word, int stave, DrawPosition p)
         DrawPosition from { p.x, top, p.offset + offset };
         DrawPosition to { p.x, bottom, p.offset + offset };
         DrawWideLineAt(from, to, width, 2);
+        if (probe_ != nullptr && dc_ != nullptr) {
+            CPoint at = JustifiedPosition(from);
+            dc_->LPtoDP(&at);
+            probe_->AddBarStroke(stave, at.x, width);
+        }
     };
     const int count = StrokeCount(shape);
     int firstOffset = 0;

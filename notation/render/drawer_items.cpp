@@ -9,11 +9,33 @@
 #include "notation/model/display_rules.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/render/layout_probe.h"
 #include "platform/gdi/cdc.h"
 
 #include <algorithm>
 
 namespace {
+// What the layout probe calls a cell item.
+DrawnKind ProbedKindOf(const NOTE* w)
+{
+    if (ItemIsNote(w))
+        return DrawnKind::kNote;
+    if (ItemIsRest(w) || ItemIsGhostRest(w))
+        return DrawnKind::kRest;
+    if (ItemIsBarline(w))
+        return DrawnKind::kBarline;
+    const std::uint32_t code = ItemCode(w);
+    if (ItemIsClefChange(w) || ItemIsKeyChange(w) || ItemIsTimeChange(w) || code == kRestartTimeSignature
+        || code == kTimeSignatureItem || code == kKeySignatureItem)
+        return DrawnKind::kSignature;
+    if (ItemIsLyric(w))
+        return DrawnKind::kLyric;
+    if (ItemIsTempo(w) || ItemIsText(w) || code == kRehearsalMark)
+        return DrawnKind::kText;
+    if (code == kEndOfPart || code == kStartOfPart || ItemIsSpanMarker(w) || ItemIsMarker(w))
+        return DrawnKind::kOther;
+    return DrawnKind::kSymbol;
+}
 // The clef a clef-change item sets.
 CLEF ClefOfChange(const NOTE* w)
 {
@@ -65,6 +87,7 @@ int CScoreDrawer::DrawItem(STATE& cursor, const ItemRef& item, DrawPosition p)
     }
     int result = 1;
     if (visibility == 1 || visibility == 2) {
+        const ProbeScope probed(probe_, ProbedKindOf(w), line_.stave, handle.context.strand, cursor.CellIndex());
         CPen* pen = nullptr;
         CBrush* brush = nullptr;
         COLORREF text = CLR_INVALID;

@@ -16,6 +16,7 @@
 #include "notation/model/lnk.h"
 #include "notation/render/colour_tables.h"
 #include "notation/render/drawer_view.h"
+#include "notation/render/layout_probe.h"
 #include "platform/gdi/cdc.h"
 
 #include <algorithm>
@@ -143,6 +144,8 @@ int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSi
     else if (cursor.CellIndex() != 0)
         cursor.MoveToStart(strand);
     SetLineContextAt(line, stave, centre);
+    if (probe_ != nullptr)
+        probe_->SetLine(line);
     if (withSignatures) {
         DrawLineStartSignatures(
             cursor.CurrentClef(MoveForward), cursor.WrittenKeyFor(MoveForward), x, centre);
@@ -191,6 +194,7 @@ int CScoreDrawer::DrawRange(BLOC* range, int flags, int lastLine)
 
 int CScoreDrawer::DrawLineStartSignatures(CLEF clef, KEY key, int x, int y)
 {
+    const ProbeScope probed(probe_, DrawnKind::kSignature, line_.stave);
     CPen* pen = SelectSchemePen(kColourStave);
     CBrush* brush = SelectSchemeBrush(kColourStave);
     DrawClef(clef, 0, DrawPosition { x, y, 0 });
@@ -268,20 +272,33 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
             restStart = cursor;
         DrawCellItems(cursor, p);
         ++drawn;
-        if ((a & kMaskTies) != 0 && cursor.FindItemInCell(ItemIsTied) != nullptr)
+        const int strand = cursor.CurrentStrand();
+        const int cell = cursor.CellIndex();
+        if ((a & kMaskTies) != 0 && cursor.FindItemInCell(ItemIsTied) != nullptr) {
+            const ProbeScope probed(probe_, DrawnKind::kTie, stave, strand, cell);
             DrawTies(cursor, p);
-        if (cursor.AtTailJoinEnd() && (a & kMaskBeams) != 0)
+        }
+        if (cursor.AtTailJoinEnd() && (a & kMaskBeams) != 0) {
+            const ProbeScope probed(probe_, DrawnKind::kBeam, stave, strand, cell);
             DrawBeamGroup(groupStart, cursor, p);
-        if (cursor.CellIsPhraseLast() && (a & kMaskPhrases) != 0)
+        }
+        if (cursor.CellIsPhraseLast() && (a & kMaskPhrases) != 0) {
+            const ProbeScope probed(probe_, DrawnKind::kCurve, stave, strand, cell);
             DrawPhraseMarkAt(phraseStart, cursor, p);
+        }
         if (cursor.HasHairpinEnd() && (b & 0x2u) != 0) {
             // A hairpin opened on an earlier line starts at its own cell.
+            const ProbeScope probed(probe_, DrawnKind::kHairpin, stave, strand, cell);
             DrawHairpinAtEnd(hairpinStart, cursor, p);
         }
-        if (lineEnd)
+        if (lineEnd) {
+            const ProbeScope probed(probe_, DrawnKind::kCurve, stave, strand, cell);
             DrawMarksOpenAtLineEnd(phraseStart, hairpinStart, cursor, p);
-        if (cursor.AtBarsRestEnd() && (a & kMaskBarsRest) != 0)
+        }
+        if (cursor.AtBarsRestEnd() && (a & kMaskBarsRest) != 0) {
+            const ProbeScope probed(probe_, DrawnKind::kRest, stave, strand, cell);
             DrawBarsRest(restStart, cursor, p);
+        }
         if (cursor.CellIsPhraseFirst())
             phraseStart = cursor;
         if (cursor.HasHairpinStart())
@@ -302,14 +319,17 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
         SetLineContextAt(line, stave, start.y);
     }
     // A tie from the line's last note to the next line's first.
-    if (cursor.AtLineBreak() && (a & kMaskTies) != 0)
+    if (cursor.AtLineBreak() && (a & kMaskTies) != 0) {
+        const ProbeScope probed(probe_, DrawnKind::kTie, stave, cursor.CurrentStrand(), cursor.CellIndex());
         DrawTiesOpenAtLineEnd(cursor);
+    }
     // A bars rest that goes on past the line's end: this line's piece, to
     // half a unit before the line's end.
     if (cursor.AtLineBreak() && cursor.InMultiBarRest() && !cursor.AtBarsRestEnd() && (a & kMaskBarsRest) != 0) {
         DrawPosition p = positionOnLine(cursor);
         p.x -= metrics_.UnitX() + metrics_.UnitX() / 2;
         const int bars = cursor.BarNumberAt(MoveBackward) - restStart.BarNumberAt(MoveForward) + 1;
+        const ProbeScope probed(probe_, DrawnKind::kRest, stave, cursor.CurrentStrand(), cursor.CellIndex());
         DrawBarsRestSpan(bars, cursor.TimePosition() - restStart.TimePosition() + 1, cursor, p);
     }
     // A beamed group still open at the line's end is drawn to its end.
@@ -317,8 +337,10 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
     if ((joinAtEnd == 1 || joinAtEnd == 3) && (a & kMaskBeams) != 0) {
         STATE ahead = cursor;
         ahead.StepToTailJoinEnd(MoveCurrentStrandOnly | MoveForward);
-        if (ahead.AtTailJoinEnd())
+        if (ahead.AtTailJoinEnd()) {
+            const ProbeScope probed(probe_, DrawnKind::kBeam, stave, cursor.CurrentStrand(), cursor.CellIndex());
             DrawBeamGroup(groupStart, ahead, positionOnLine(cursor));
+        }
     }
     // An ending that crosses the line's end is drawn from its closing bar
     // line, which draws the bracket over every line it spans (first strand).
@@ -331,7 +353,11 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
                 SetLineContextAt(aheadLine, stave, centre);
                 DrawPosition q { 0, centre, 0 };
                 q.x = PositionXInLine(aheadLine, ahead.TimePosition());
+                if (probe_ != nullptr)
+                    probe_->SetLine(aheadLine);
                 DrawCellItems(ahead, q);
+                if (probe_ != nullptr)
+                    probe_->SetLine(line);
             }
         }
     }
@@ -351,6 +377,8 @@ int CScoreDrawer::DrawCellItems(STATE& cursor, DrawPosition p)
     }
     ItemHandle head = cursor.MakeState();
     head.ref = ItemRef(cell);
+    // The marks of a cell's notes belong to them.
+    const ProbeScope probed(probe_, DrawnKind::kNote, line_.stave, cursor.CurrentStrand(), cursor.CellIndex());
     DrawCellExtras(cursor, head, p);
     return result;
 }

@@ -8,6 +8,7 @@
 #include "notation/document/stave_kind.h"
 #include "notation/model/text_block.h"
 #include "notation/render/colour_tables.h"
+#include "notation/render/layout_probe.h"
 #include "platform/gdi/cdc.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ void CScoreDrawer::DrawPageTexts(int page)
     if (score == nullptr || (Mask(0) & kMaskPage) == 0)
         return;
     const int variant = page > 0 ? 1 : 0;
+    const ProbeScope probed(probe_, DrawnKind::kPageText, -1);
     // Printed pages always carry their headers and footers; the screen shows
     // them while the page view's header bit is on.
     if (IsPrinterDrawer() || (Mask(0) & kMaskHeaders) != 0) {
@@ -138,6 +140,8 @@ int CScoreDrawer::DrawSystems(int firstLine, int lastLine)
         const int bottom = y + metrics_.ScoreDepth() + below;
         if (bottom < clip.top)
             continue;
+        if (probe_ != nullptr)
+            probe_->SetLine(n);
         DrawSystemStaves(0, metrics_.StaveCount() - 1, y, LastLineWidth(n));
         if (IsScreenDrawer() && (options_.delineation & 2u) != 0)
             DrawGuide(bottom, 2);
@@ -177,8 +181,11 @@ int CScoreDrawer::DrawStaveLines(int stave, int top, int lineEnd)
     const int gap = metrics_.StaveLineGap();
     const int thickness = LineThickness();
     int y = top;
-    for (int k = 0; k < lines; ++k, y += gap)
-        DrawHLine(y, left, right, thickness);
+    {
+        const ProbeScope probed(probe_, DrawnKind::kStave, stave);
+        for (int k = 0; k < lines; ++k, y += gap)
+            DrawHLine(y, left, right, thickness);
+    }
     if (score->Structure().ShowsStaveLabels() && left > 0)
         DrawStaveName(stave, top, lines > 0 ? y - gap : top);
     return lines > 0 ? 1 : 0;
@@ -186,6 +193,7 @@ int CScoreDrawer::DrawStaveLines(int stave, int top, int lineEnd)
 
 int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
 {
+    const ProbeScope probed(probe_, DrawnKind::kStaveName, stave);
     const ScoreLayout* score = metrics_.Score();
     if (score == nullptr || dc_ == nullptr)
         return 0;

@@ -10,6 +10,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/key.h"
 #include "notation/model/pitch.h"
+#include "notation/render/layout_probe.h"
 #include "notation/render/text_fonts.h"
 #include "platform/gdi/cdc.h"
 
@@ -52,14 +53,35 @@ int CScoreDrawer::DrawSymbol(unsigned code, unsigned set, DrawPosition p)
 {
     if (musicFont_ == nullptr || dc_ == nullptr)
         return 0;
-    return musicFont_->mfBlitSymbol(dc_, code, set, JustifiedPosition(p), &area_.rect, blitRop_);
+    const CPoint at = JustifiedPosition(p);
+    if (probe_ == nullptr)
+        return musicFont_->mfBlitSymbol(dc_, code, set, at, &area_.rect, blitRop_);
+    // The probe takes the symbol's black box, not the font cell of its text.
+    CRect box = musicFont_->mfSymbolRect(code, set);
+    box.OffsetRect(at.x, at.y);
+    dc_->LPtoDP(&box);
+    probe_->Add(box);
+    probe_->HoldPrimitives(true);
+    const int result = musicFont_->mfBlitSymbol(dc_, code, set, at, &area_.rect, blitRop_);
+    probe_->HoldPrimitives(false);
+    return result;
 }
 
 int CScoreDrawer::DrawSymbolString(const char* codes, unsigned set, DrawPosition p)
 {
     if (musicFont_ == nullptr || dc_ == nullptr || codes == nullptr)
         return 0;
-    return musicFont_->mfBlitSymbolArray(dc_, codes, set, JustifiedPosition(p), &area_.rect, blitRop_);
+    const CPoint at = JustifiedPosition(p);
+    if (probe_ == nullptr)
+        return musicFont_->mfBlitSymbolArray(dc_, codes, set, at, &area_.rect, blitRop_);
+    CRect box = musicFont_->mfSymbolStringRect(codes, set);
+    box.OffsetRect(at.x, at.y);
+    dc_->LPtoDP(&box);
+    probe_->Add(box);
+    probe_->HoldPrimitives(true);
+    const int result = musicFont_->mfBlitSymbolArray(dc_, codes, set, at, &area_.rect, blitRop_);
+    probe_->HoldPrimitives(false);
+    return result;
 }
 
 int CScoreDrawer::DrawSymbolVector(unsigned kind, unsigned set, DrawPosition p)

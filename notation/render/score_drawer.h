@@ -42,6 +42,7 @@
 #include <vector>
 
 class BeamLine;
+class LayoutProbe;
 class C2Vect;
 struct ItemInfo;
 struct MultipletGeometry;
@@ -167,6 +168,10 @@ public:
     DWORD BlitRop() const { return blitRop_; }
     CDC* DC() const { return dc_; }
     void SetClipPainter(ClipPainter painter) { painter_ = std::move(painter); }
+    // The probe that keeps what is drawn as boxes (layout_probe.h); null:
+    // none. Not copied with the drawer.
+    void SetLayoutProbe(LayoutProbe* probe) { probe_ = probe; }
+    LayoutProbe* Probe() const { return probe_; }
 
     // ---- Device context -------------------------------------------------------------
     // Takes the owner view's DC and activates the font on it.
@@ -766,4 +771,5 @@ private:
     LineContext line_;
     ClipPainter painter_;
     std::int64_t printDate_ = 0;
+    LayoutProbe* probe_ = nullptr;
 };

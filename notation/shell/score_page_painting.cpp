@@ -1,5 +1,6 @@
 #include "notation/shell/score_page_painting.h"
 
+#include "notation/document/score.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/printer_page_layout.h"
 #include "platform/gdi/cdc.h"
@@ -33,4 +34,15 @@ int PrintLayoutToPdf(PrinterPageLayout& layout, const std::string& path, const c
     layout.Drawer().EndPrint();
     dc->EndDoc();
     return pages;
+}
+
+std::vector<LayoutFault> CheckScoreLayout(Score& score, LayoutCheckOptions options)
+{
+    auto* layout = dynamic_cast<PrinterPageLayout*>(score.PageLayout());
+    if (layout == nullptr)
+        return {};
+    const int dpi = static_cast<int>(layout->Printer().PixelsPerInch().x);
+    if (dpi > 0)
+        options.dpi = dpi;
+    return CheckLayout(layout->Drawer(), layout->PageCount(), options);
 }

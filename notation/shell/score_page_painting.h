@@ -3,10 +3,14 @@
 // one page of the score's layout drawer.
 #pragma once
 
+#include "notation/render/layout_check.h"
+
 #include <string>
+#include <vector>
 
 class CScoreDrawer;
 class PrinterPageLayout;
+class Score;
 
 // The drawer paints its pages, systems and music when the view paints.
 void InstallScorePagePainting(CScoreDrawer& drawer);
@@ -17,3 +21,7 @@ int DrawScorePage(CScoreDrawer& drawer, int page);
 // a PDF file at `path` (document name `title`); the pages printed, or -1
 // when the file could not be started.
 int PrintLayoutToPdf(PrinterPageLayout& layout, const std::string& path, const char* title);
+// The layout self-check (notation/render/layout_check.h) over every page
+// of the score's printer layout, at the printer's resolution; empty for a
+// score without one.
+std::vector<LayoutFault> CheckScoreLayout(Score& score, LayoutCheckOptions options = {});

@@ -1,9 +1,15 @@
 #include "quotes/form1.h"
 #include "quotes/quotations.h"
+#include "platform/shell/shell.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -69,4 +75,47 @@ TEST(ViewerWindowTests, BannerAndAddressOpenTheMakersPageAndLeaveTheWindowAlone)
     EXPECT_EQ(opened, (std::vector<std::string> { kMakerWebAddress, kMakerWebAddress }));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.SSTab1()->currentIndex(), 3);
+}
+
+// No browser: the opener cannot be started, or it starts and fails. Either
+// way the window says so, with the address, and stays as it was.
+TEST(ViewerWindowTests, AnAddressThatCannotBeOpenedIsReportedInABox)
+{
+    App();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString failing = dir.filePath("opener");
+    {
+        QFile script(failing);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        QTextStream(&script) << "#!/bin/sh\nexit 3\n";
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    for (const QString& opener : { dir.filePath("missing-opener"), failing }) {
+        SCOPED_TRACE(opener.toStdString());
+        Form1 form;
+        QStringList shown;
+        QEventLoop shownLoop;
+        form.showMessage = [&](const QString& text) {
+            shown << text;
+            shownLoop.quit();
+        };
+        form.show();
+        form.SSTab1()->setCurrentIndex(3);
+        SetOpenCommand(opener.toStdString());
+        ClickOn(form.findChild<QLabel*>("Label7"));
+        if (shown.isEmpty()) {
+            QTimer guard; // only a bound on a hang; the loop ends on the message
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, &shownLoop, &QEventLoop::quit);
+            guard.start(30000);
+            shownLoop.exec();
+        }
+        WaitForOpeners();
+        SetOpenCommand("");
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8("Não foi possível abrir o navegador")));
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(kMakerWebAddress)));
+        EXPECT_TRUE(form.isVisible());
+    }
 }

@@ -1,0 +1,583 @@
+// The layout self-check: the probe's marks, the measuring device the pages
+// are drawn on, and the reading of the marks for faults.
+#include "notation/render/layout_check.h"
+
+#include "notation/render/score_drawer.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/dc_backend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <sstream>
+#include <tuple>
+
+// ---- The probe ------------------------------------------------------------------
+
+const char* DrawnKindName(DrawnKind kind)
+{
+    switch (kind) {
+    case DrawnKind::kStave:
+        return "stave";
+    case DrawnKind::kStaveName:
+        return "stave name";
+    case DrawnKind::kBarline:
+        return "bar line";
+    case DrawnKind::kNote:
+        return "note";
+    case DrawnKind::kRest:
+        return "rest";
+    case DrawnKind::kSignature:
+        return "signature";
+    case DrawnKind::kTie:
+        return "tie";
+    case DrawnKind::kBeam:
+        return "beam";
+    case DrawnKind::kCurve:
+        return "phrase mark";
+    case DrawnKind::kHairpin:
+        return "hairpin";
+    case DrawnKind::kSymbol:
+        return "symbol";
+    case DrawnKind::kText:
+        return "text";
+    case DrawnKind::kLyric:
+        return "lyric";
+    case DrawnKind::kPageText:
+        return "page text";
+    case DrawnKind::kOther:
+        break;
+    }
+    return "drawing";
+}
+
+void LayoutProbe::Open(DrawnKind kind, int stave, int strand, int cell)
+{
+    DrawnMark mark;
+    mark.kind = kind;
+    mark.page = page_;
+    mark.line = kind == DrawnKind::kPageText ? -1 : line_;
+    mark.stave = stave;
+    mark.strand = strand;
+    mark.cell = cell;
+    open_.push_back(mark);
+}
+
+void LayoutProbe::Close()
+{
+    if (open_.empty())
+        return;
+    const DrawnMark mark = open_.back();
+    open_.pop_back();
+    if (!mark.box.IsRectEmpty())
+        marks_.push_back(mark);
+}
+
+void LayoutProbe::Add(const RECT& box)
+{
+    CRect r(box);
+    r.NormalizeRect();
+    if (r.IsRectEmpty() || held_ > 0)
+        return;
+    if (open_.empty()) {
+        DrawnMark loose;
+        loose.page = page_;
+        loose.line = line_;
+        loose.box = r;
+        marks_.push_back(loose);
+        return;
+    }
+    CRect& b = open_.back().box;
+    if (b.IsRectEmpty()) {
+        b = r;
+    } else {
+        b.left = std::min(b.left, r.left);
+        b.top = std::min(b.top, r.top);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+}
+
+void LayoutProbe::AddBarStroke(int stave, int x, int width)
+{
+    strokes_.push_back(BarStroke { page_, line_, stave, x, std::max(width, 1) });
+}
+
+void LayoutProbe::Clear()
+{
+    open_.clear();
+    marks_.clear();
+    strokes_.clear();
+    page_ = 0;
+    line_ = -1;
+    held_ = 0;
+}
+
+// ---- The measuring device ----------------------------------------------------------
+
+namespace {
+// Draws nothing; every primitive's box (device units) goes to the probe.
+// Text is measured with the recording device's synthetic metrics: music
+// symbols give their own boxes through the drawer, so only plain texts
+// (names, titles, lyrics) are measured here.
+class ProbeBackend final : public DcBackend {
+public:
+    ProbeBackend(LayoutProbe& probe, int width, int height, int dpi)
+        : probe_(probe)
+        , width_(width)
+        , height_(height)
+        , dpi_(dpi)
+    {
+    }
+
+    DcKind Kind() const override { return DcKind::Recording; }
+    bool HasSurface() const override { return true; }
+    int DeviceCaps(int index) const override
+    {
+        switch (index) {
+        case TECHNOLOGY:
+            return DT_RASPRINTER;
+        case HORZRES:
+        case PHYSICALWIDTH:
+            return width_;
+        case VERTRES:
+        case PHYSICALHEIGHT:
+            return height_;
+        case HORZSIZE:
+            return (width_ * 254 + dpi_ * 5) / (dpi_ * 10);
+        case VERTSIZE:
+            return (height_ * 254 + dpi_ * 5) / (dpi_ * 10);
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+        case ASPECTX:
+        case ASPECTY:
+            return dpi_;
+        case BITSPIXEL:
+            return 32;
+        case PLANES:
+            return 1;
+        default:
+            return 0;
+        }
+    }
+    CRect DeviceBounds() const override { return { 0, 0, width_, height_ }; }
+    std::unique_ptr<DcBackend> CreateCompatible() const override { return nullptr; }
+
+    bool Line(const DcState& s, POINT from, POINT to) override
+    {
+        const POINT pts[] = { from, to };
+        return Points(s, pts, true);
+    }
+    bool Polyline(const DcState& s, std::span<const POINT> pts) override { return Points(s, pts, true); }
+    bool PolyBezier(const DcState& s, std::span<const POINT> pts) override { return Points(s, pts, true); }
+    bool Polygon(const DcState& s, std::span<const POINT> pts) override { return Points(s, pts, false); }
+    bool Rectangle(const DcState& s, const RECT& r) override { return Box(s, r); }
+    bool Ellipse(const DcState& s, const RECT& r) override { return Box(s, r); }
+    bool FillRect(const DcState& s, const RECT& r, const DcBrush& brush) override
+    {
+        return brush.IsNull() || Box(s, r);
+    }
+    bool FrameRect(const DcState& s, const RECT& r, const DcBrush&) override { return Box(s, r); }
+    bool InvertRect(const DcState&, const RECT&) override { return true; }
+    bool PatBlt(const DcState&, const RECT&, DWORD) override { return true; }
+    bool StretchBlt(const DcState& s, const RECT& r, const BlitSource&, DWORD) override { return Box(s, r); }
+    bool SetPixel(const DcState& s, POINT p, COLORREF) override { return Box(s, CRect(p.x, p.y, p.x + 1, p.y + 1)); }
+    COLORREF GetPixel(const DcState&, POINT) const override { return CLR_INVALID; }
+    bool TextOut(const DcState& s, POINT at, std::string_view text, UINT, const RECT* clip) override
+    {
+        if (text.empty())
+            return true;
+        const int h = Cell(s.font);
+        const int w = static_cast<int>(text.size()) * Advance(s.font);
+        const int ascent = h - h / 5;
+        CRect r(at.x, at.y, at.x + w, at.y + h);
+        const UINT horizontal = s.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER);
+        if (horizontal == TA_CENTER)
+            r.OffsetRect(-w / 2, 0);
+        else if (horizontal == TA_RIGHT)
+            r.OffsetRect(-w, 0);
+        const UINT vertical = s.textAlign & (TA_TOP | TA_BOTTOM | TA_BASELINE);
+        if (vertical == TA_BASELINE)
+            r.OffsetRect(0, -ascent);
+        else if (vertical == TA_BOTTOM)
+            r.OffsetRect(0, -h);
+        if (clip != nullptr) {
+            CRect cut;
+            if (!cut.IntersectRect(r, *clip))
+                return true;
+            r = cut;
+        }
+        return Box(s, r);
+    }
+    bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override
+    {
+        size->cx = static_cast<LONG>(text.size()) * Advance(s.font);
+        size->cy = Cell(s.font);
+        return true;
+    }
+    bool TextMetrics(const DcState& s, TEXTMETRIC* tm) const override
+    {
+        *tm = TEXTMETRIC {};
+        const int h = Cell(s.font);
+        tm->tmHeight = h;
+        tm->tmAscent = h - h / 5;
+        tm->tmDescent = h / 5;
+        tm->tmAveCharWidth = Advance(s.font);
+        tm->tmMaxCharWidth = Advance(s.font);
+        tm->tmWeight = s.font.lfWeight == 0 ? FW_NORMAL : s.font.lfWeight;
+        tm->tmFirstChar = 0x20;
+        tm->tmLastChar = 0xFF;
+        tm->tmDefaultChar = '?';
+        tm->tmBreakChar = ' ';
+        tm->tmCharSet = s.font.lfCharSet;
+        return true;
+    }
+    int StartDoc(std::string_view) override { return 1; }
+    int StartPage() override { return 1; }
+    int EndPage() override { return 1; }
+    int EndDoc() override { return 1; }
+    int AbortDoc() override { return 1; }
+
+private:
+    static int Cell(const LOGFONT& f)
+    {
+        if (f.lfHeight < 0)
+            return -f.lfHeight;
+        return f.lfHeight > 0 ? f.lfHeight : 12;
+    }
+    static int Advance(const LOGFONT& f) { return f.lfWidth > 0 ? f.lfWidth : (Cell(f) + 1) / 2; }
+
+    bool Points(const DcState& s, std::span<const POINT> pts, bool stroke)
+    {
+        if (pts.empty())
+            return true;
+        CRect r(pts[0].x, pts[0].y, pts[0].x, pts[0].y);
+        for (const POINT& p : pts) {
+            r.left = std::min(r.left, p.x);
+            r.top = std::min(r.top, p.y);
+            r.right = std::max(r.right, p.x);
+            r.bottom = std::max(r.bottom, p.y);
+        }
+        // A line covers its pen's width around it.
+        const int pen = stroke && s.pen.lopnStyle != PS_NULL ? std::max<int>(s.pen.lopnWidth.x, 1) : 1;
+        r.left -= (pen - 1) / 2;
+        r.top -= (pen - 1) / 2;
+        r.right += pen / 2 + 1;
+        r.bottom += pen / 2 + 1;
+        return Box(s, r);
+    }
+    bool Box(const DcState& s, const RECT& logical)
+    {
+        if (probe_.PrimitivesHeld())
+            return true;
+        CRect r = s.ToDevice(logical);
+        r.NormalizeRect();
+        if (s.clipped) {
+            CRect cut;
+            if (!cut.IntersectRect(r, s.clip.Bounds()))
+                return true;
+            r = cut;
+        }
+        probe_.Add(r);
+        return true;
+    }
+
+    LayoutProbe& probe_;
+    int width_;
+    int height_;
+    int dpi_;
+};
+
+// ---- Reading the marks ---------------------------------------------------------------
+
+std::string Where(int page, int line, int stave)
+{
+    std::ostringstream s;
+    s << "page " << page + 1 << ", system " << line + 1;
+    if (stave >= 0)
+        s << ", stave " << stave + 1;
+    return s.str();
+}
+
+std::string BoxText(const CRect& r)
+{
+    std::ostringstream s;
+    s << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+    return s.str();
+}
+
+// What a note, rest or signature may not be covered by.
+bool IsProtected(DrawnKind k)
+{
+    return k == DrawnKind::kNote || k == DrawnKind::kRest || k == DrawnKind::kSignature;
+}
+
+// What is checked against the protected items: everything that stands on
+// its own. Ties, beams and phrase marks meet notes by design; bar lines and
+// stave lines run through the stave.
+bool IsCandidate(DrawnKind k)
+{
+    switch (k) {
+    case DrawnKind::kStave:
+    case DrawnKind::kBarline:
+    case DrawnKind::kTie:
+    case DrawnKind::kBeam:
+    case DrawnKind::kCurve:
+    case DrawnKind::kOther:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Whether the items are parts of one chord or one cell of a strand (the
+// notes of a chord touch; so do a note and its own dots and stem).
+bool SameCell(const DrawnMark& a, const DrawnMark& b)
+{
+    return a.strand >= 0 && a.strand == b.strand && a.cell == b.cell && a.cell >= 0;
+}
+
+// Whether two items belong to the same music (signature of one line start:
+// clef and key drawn as one mark per strand, so two strands of a stave draw
+// the same signature at the same place).
+bool SameSignature(const DrawnMark& a, const DrawnMark& b)
+{
+    return a.kind == DrawnKind::kSignature && b.kind == DrawnKind::kSignature && a.stave == b.stave
+        && a.box == b.box;
+}
+
+struct StaveOfLine {
+    CRect box; // the stave lines
+    std::vector<BarStroke> strokes;
+};
+} // namespace
+
+std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const LayoutCheckOptions& options)
+{
+    std::vector<LayoutFault> faults;
+    const int tol = options.tolerance > 0 ? options.tolerance : std::max(1, (options.dpi + 299) / 300);
+    using LineKey = std::pair<int, int>; // page, line
+    std::map<LineKey, std::map<int, StaveOfLine>> staves;
+    std::map<LineKey, std::vector<const DrawnMark*>> marksOfLine;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.line < 0)
+            continue;
+        if (m.kind == DrawnKind::kStave && m.stave >= 0) {
+            StaveOfLine& s = staves[{ m.page, m.line }][m.stave];
+            s.box = m.box;
+        }
+        marksOfLine[{ m.page, m.line }].push_back(&m);
+    }
+    for (const BarStroke& b : probe.BarStrokes()) {
+        const auto found = staves.find({ b.page, b.line });
+        if (found == staves.end())
+            continue;
+        const auto s = found->second.find(b.stave);
+        if (s != found->second.end())
+            s->second.strokes.push_back(b);
+    }
+
+    const auto add = [&](LayoutFault::Kind kind, int page, int line, int stave, DrawnKind what, DrawnKind other,
+                         std::string text) {
+        LayoutFault f;
+        f.kind = kind;
+        f.page = page;
+        f.line = line;
+        f.stave = stave;
+        f.what = what;
+        f.other = other;
+        f.description = Where(page, line, stave) + ": " + text;
+        faults.push_back(std::move(f));
+    };
+
+    for (auto& [key, lineStaves] : staves) {
+        const auto [page, line] = key;
+        if (options.alignment && lineStaves.size() > 1) {
+            // The x of every bar line (a double bar line's strokes are one
+            // bar line: strokes closer than three stroke widths merge).
+            std::map<int, std::vector<int>> bars;
+            for (auto& [stave, s] : lineStaves) {
+                std::sort(s.strokes.begin(), s.strokes.end(),
+                    [](const BarStroke& a, const BarStroke& b) { return a.x < b.x; });
+                std::vector<int>& xs = bars[stave];
+                int lastRight = -1000000;
+                for (const BarStroke& b : s.strokes) {
+                    if (b.x - lastRight > 3 * std::max(b.width, tol) || xs.empty())
+                        xs.push_back(b.x + b.width);
+                    else
+                        xs.back() = b.x + b.width;
+                    lastRight = b.x + b.width;
+                }
+            }
+            // The stave with the most bar lines is the reference.
+            int reference = lineStaves.begin()->first;
+            for (const auto& [stave, xs] : bars)
+                if (xs.size() > bars[reference].size())
+                    reference = stave;
+            const std::vector<int>& ref = bars[reference];
+            for (const auto& [stave, xs] : bars) {
+                if (stave == reference)
+                    continue;
+                if (xs.empty() && !ref.empty()) {
+                    add(LayoutFault::Kind::kMissingBarlines, page, line, stave, DrawnKind::kBarline,
+                        DrawnKind::kBarline,
+                        "no bar lines, stave " + std::to_string(reference + 1) + " has "
+                            + std::to_string(ref.size()));
+                    continue;
+                }
+                // Every bar line of this stave at a bar line of the reference
+                // (and as many of them).
+                std::string apart;
+                for (const int x : xs) {
+                    const auto near = std::min_element(ref.begin(), ref.end(),
+                        [x](int a, int b) { return std::abs(a - x) < std::abs(b - x); });
+                    if (near == ref.end() || std::abs(*near - x) > tol)
+                        apart += " " + std::to_string(x) + (near == ref.end() ? "" : " (nearest " + std::to_string(*near) + ")");
+                }
+                if (!apart.empty() || xs.size() != ref.size()) {
+                    std::ostringstream text;
+                    text << xs.size() << " bar lines, stave " << reference + 1 << " has " << ref.size();
+                    if (!apart.empty())
+                        text << "; bar lines at x" << apart << " stand apart from stave " << reference + 1 << "'s";
+                    add(LayoutFault::Kind::kBarlinesApart, page, line, stave, DrawnKind::kBarline,
+                        DrawnKind::kBarline, text.str());
+                }
+            }
+            // Every stave of the system ends at one x.
+            int right = lineStaves.begin()->second.box.right;
+            for (const auto& [stave, s] : lineStaves)
+                right = std::max(right, s.box.right);
+            for (const auto& [stave, s] : lineStaves)
+                if (right - s.box.right > tol)
+                    add(LayoutFault::Kind::kStaveEndsApart, page, line, stave, DrawnKind::kStave,
+                        DrawnKind::kStave,
+                        "stave ends at x " + std::to_string(s.box.right) + ", the system at "
+                            + std::to_string(right));
+        }
+        if (options.alignment) {
+            // Stave lines stop at the bar line that closes the system (a
+            // stave whose last bar line stands near its end).
+            for (const auto& [stave, s] : lineStaves) {
+                if (s.strokes.empty())
+                    continue;
+                int last = 0;
+                for (const BarStroke& b : s.strokes)
+                    last = std::max(last, b.x + b.width);
+                const int over = s.box.right - last;
+                if (over > tol && over < s.box.Width() / 20)
+                    add(LayoutFault::Kind::kStavePastFinalBar, page, line, stave, DrawnKind::kStave,
+                        DrawnKind::kBarline,
+                        "stave lines run " + std::to_string(over) + " px past the closing bar line at x "
+                            + std::to_string(last));
+            }
+        }
+        const std::vector<const DrawnMark*>& marks = marksOfLine[key];
+        if (options.pastStaveEnd) {
+            for (const DrawnMark* m : marks) {
+                if (m->kind == DrawnKind::kStave || m->kind == DrawnKind::kStaveName || m->stave < 0)
+                    continue;
+                const auto s = lineStaves.find(m->stave);
+                if (s == lineStaves.end())
+                    continue;
+                const int end = s->second.box.right;
+                if (m->box.right - end > tol)
+                    add(LayoutFault::Kind::kPastStaveEnd, page, line, m->stave, m->kind, DrawnKind::kStave,
+                        std::string(DrawnKindName(m->kind)) + " " + BoxText(m->box) + " reaches "
+                            + std::to_string(m->box.right - end) + " px past the stave's end at x "
+                            + std::to_string(end));
+            }
+        }
+        if (options.overlaps) {
+            // Left to right over the line's items: each candidate against
+            // the protected items whose boxes it meets (touching by a
+            // pixel is not an overlap).
+            std::vector<const DrawnMark*> sorted(marks.begin(), marks.end());
+            std::sort(sorted.begin(), sorted.end(),
+                [](const DrawnMark* a, const DrawnMark* b) { return a->box.left < b->box.left; });
+            std::set<std::tuple<const DrawnMark*, const DrawnMark*>> seen;
+            for (std::size_t i = 0; i < sorted.size(); ++i) {
+                const DrawnMark* a = sorted[i];
+                CRect ab = a->box;
+                ab.DeflateRect(tol, tol);
+                if (ab.IsRectEmpty())
+                    continue;
+                for (std::size_t j = i + 1; j < sorted.size() && sorted[j]->box.left < ab.right; ++j) {
+                    const DrawnMark* b = sorted[j];
+                    const bool aOverB = IsCandidate(a->kind) && IsProtected(b->kind);
+                    const bool bOverA = IsCandidate(b->kind) && IsProtected(a->kind);
+                    if (!aOverB && !bOverA)
+                        continue;
+                    if (SameCell(*a, *b) && IsProtected(a->kind) && IsProtected(b->kind))
+                        continue;
+                    if (SameSignature(*a, *b))
+                        continue;
+                    CRect bb = b->box;
+                    bb.DeflateRect(tol, tol);
+                    CRect cut;
+                    if (!cut.IntersectRect(ab, bb))
+                        continue;
+                    // The protected one is named second.
+                    const DrawnMark* item = aOverB ? a : b;
+                    const DrawnMark* under = aOverB ? b : a;
+                    if (!seen.insert({ item, under }).second)
+                        continue;
+                    add(LayoutFault::Kind::kOverlap, page, line, item->stave, item->kind, under->kind,
+                        std::string(DrawnKindName(item->kind)) + " " + BoxText(item->box) + " over "
+                            + DrawnKindName(under->kind) + " " + BoxText(under->box)
+                            + (under->stave != item->stave ? " of stave " + std::to_string(under->stave + 1) : ""));
+                }
+            }
+        }
+    }
+    std::stable_sort(faults.begin(), faults.end(), [](const LayoutFault& a, const LayoutFault& b) {
+        return std::tie(a.page, a.line) < std::tie(b.page, b.line);
+    });
+    return faults;
+}
+
+std::vector<LayoutFault> CheckLayout(CScoreDrawer& layoutDrawer, int pageCount, const LayoutCheckOptions& options)
+{
+    LayoutProbe probe;
+    const PageMetrics& metrics = layoutDrawer.Metrics();
+    const int width = std::max(metrics.PageWidth(), 1);
+    const int height = std::max(metrics.PageDepth(), 1);
+    CDC dc(std::make_unique<ProbeBackend>(probe, width, height, std::max(options.dpi, 1)));
+    const DrawArea area = layoutDrawer.Area();
+    layoutDrawer.SetLayoutProbe(&probe);
+    layoutDrawer.BeginPrint(nullptr, &dc);
+    for (int page = 0; page < pageCount; ++page) {
+        probe.SetPage(page);
+        probe.SetLine(-1);
+        dc.StartPage();
+        layoutDrawer.SetPage(page);
+        layoutDrawer.DrawPage(page);
+        dc.EndPage();
+    }
+    layoutDrawer.EndPrint();
+    layoutDrawer.SetLayoutProbe(nullptr);
+    layoutDrawer.Area() = area;
+    return FindLayoutFaults(probe, options);
+}
+
+std::vector<LayoutFault> FaultsOfKind(
+    const std::vector<LayoutFault>& faults, std::initializer_list<LayoutFault::Kind> kinds)
+{
+    std::vector<LayoutFault> out;
+    for (const LayoutFault& f : faults)
+        if (std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end())
+            out.push_back(f);
+    return out;
+}
+
+std::string DescribeFaults(const std::vector<LayoutFault>& faults)
+{
+    std::string text;
+    for (const LayoutFault& f : faults) {
+        text += f.description;
+        text += '\n';
+    }
+    return text;
+}

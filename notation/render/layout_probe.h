@@ -1,0 +1,109 @@
+// LayoutProbe: what a score drawer drew, item by item, as boxes in device
+// units of the drawer's page: the marks the layout check reads. A drawer
+// with a probe opens a mark for each thing it draws (a stave's lines, a cell
+// item, a beam group, a tie, a line's start signatures, a page text); every
+// primitive drawn while the mark is the innermost open one widens its box.
+// Music-font symbols give their own black box (not the font cell of the text
+// call that draws them). Bar-line strokes are kept apart with their x.
+//
+// A drawer without a probe pays one null test per mark. Plain C++, one
+// thread (the drawer's).
+#pragma once
+
+#include "platform/core/geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+enum class DrawnKind : std::uint8_t {
+    kStave, // a stave's lines
+    kStaveName,
+    kBarline, // a bar-line item (strokes, dots, number, markings)
+    kNote, // a note or chord note with its head, stem, flags, accidental, dots, ledger lines
+    kRest,
+    kSignature, // clef, key or time signature (line start or change)
+    kTie,
+    kBeam,
+    kCurve, // phrase marks
+    kHairpin,
+    kSymbol, // dynamics, chord symbols, ornaments, grace notes, marks, multiplet numbers
+    kText, // text items and tempo marks
+    kLyric,
+    kPageText, // titles, headers, footers
+    kOther, // drawn outside any mark
+};
+
+// The readable name of a kind ("note", "bar line", ...).
+const char* DrawnKindName(DrawnKind kind);
+
+struct DrawnMark {
+    DrawnKind kind = DrawnKind::kOther;
+    int page = 0;
+    int line = -1; // score line (system); -1 for page texts
+    int stave = -1;
+    int strand = -1;
+    int cell = -1; // the cell index in its strand, -1 when not a cell's
+    CRect box; // device units of the page
+};
+
+// One stroke of a bar line: its x (left edge) and width.
+struct BarStroke {
+    int page = 0;
+    int line = -1;
+    int stave = -1;
+    int x = 0;
+    int width = 0;
+};
+
+class LayoutProbe {
+public:
+    // The page and line marks opened from now on belong to.
+    void SetPage(int page) { page_ = page; }
+    void SetLine(int line) { line_ = line; }
+    int Line() const { return line_; }
+
+    // Opens a mark (the innermost from now on) and closes it; a closed mark
+    // with an empty box is dropped.
+    void Open(DrawnKind kind, int stave, int strand = -1, int cell = -1);
+    void Close();
+    // Widens the innermost open mark (or a loose mark of its own) by a box;
+    // nothing while primitives are held.
+    void Add(const RECT& box);
+    // While held, primitives are not added (a symbol adds its own box).
+    void HoldPrimitives(bool hold) { held_ += hold ? 1 : -1; }
+    bool PrimitivesHeld() const { return held_ > 0; }
+    void AddBarStroke(int stave, int x, int width);
+
+    const std::vector<DrawnMark>& Marks() const { return marks_; }
+    const std::vector<BarStroke>& BarStrokes() const { return strokes_; }
+    void Clear();
+
+private:
+    std::vector<DrawnMark> open_;
+    std::vector<DrawnMark> marks_;
+    std::vector<BarStroke> strokes_;
+    int page_ = 0;
+    int line_ = -1;
+    int held_ = 0;
+};
+
+// Opens a mark on a probe for a scope (nothing with a null probe).
+class ProbeScope {
+public:
+    ProbeScope(LayoutProbe* probe, DrawnKind kind, int stave, int strand = -1, int cell = -1)
+        : probe_(probe)
+    {
+        if (probe_ != nullptr)
+            probe_->Open(kind, stave, strand, cell);
+    }
+    ~ProbeScope()
+    {
+        if (probe_ != nullptr)
+            probe_->Close();
+    }
+    ProbeScope(const ProbeScope&) = delete;
+    ProbeScope& operator=(const ProbeScope&) = delete;
+
+private:
+    LayoutProbe* probe_;
+};

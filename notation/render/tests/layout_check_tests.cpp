@@ -1,0 +1,154 @@
+// The layout self-check's reading of drawn marks: a two-stave system built
+// by hand on a probe, with one fault at a time.
+#include "notation/render/layout_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// Two staves of a system at 300 dpi: stave lines x 100..1100, bar lines at
+// 400, 700 and 1100 in both, a note of each strand in its first bar.
+void CleanSystem(LayoutProbe& probe)
+{
+    probe.SetPage(0);
+    probe.SetLine(0);
+    for (int stave = 0; stave < 2; ++stave) {
+        const int top = 100 + stave * 200;
+        probe.Open(DrawnKind::kStave, stave);
+        probe.Add(CRect(100, top, 1100, top + 40));
+        probe.Close();
+        probe.Open(DrawnKind::kSignature, stave, stave);
+        probe.Add(CRect(110, top - 10, 160, top + 50));
+        probe.Close();
+        probe.Open(DrawnKind::kNote, stave, stave, 3);
+        probe.Add(CRect(200, top - 30, 215, top + 20));
+        probe.Close();
+        for (const int x : { 398, 698, 1096 })
+            probe.AddBarStroke(stave, x, x == 1096 ? 4 : 2);
+    }
+}
+
+void Mark(LayoutProbe& probe, DrawnKind kind, int stave, CRect box, int strand = -1, int cell = -1)
+{
+    probe.Open(kind, stave, strand, cell);
+    probe.Add(box);
+    probe.Close();
+}
+
+struct FaultCase {
+    const char* name;
+    std::function<void(LayoutProbe&)> spoil; // nothing: a clean system
+    int faults;
+    LayoutFault::Kind kind;
+};
+
+TEST(LayoutCheck, FindsEachKindOfFaultAndNothingInACleanSystem)
+{
+    const FaultCase cases[] = {
+        { "clean", [](LayoutProbe&) {}, 0, LayoutFault::Kind::kOverlap },
+        { "bar line of the lower stave 45 px right",
+            [](LayoutProbe& p) { p.AddBarStroke(1, 445, 2); }, 1, LayoutFault::Kind::kBarlinesApart },
+        { "a chord of the same cell touching is no fault",
+            [](LayoutProbe& p) { Mark(p, DrawnKind::kNote, 0, CRect(205, 90, 220, 130), 0, 3); }, 0,
+            LayoutFault::Kind::kOverlap },
+        { "a dynamic over the note", [](LayoutProbe& p) { Mark(p, DrawnKind::kSymbol, 0, CRect(195, 95, 225, 110), 0, 3); },
+            1, LayoutFault::Kind::kOverlap },
+        { "a stave name over the clef",
+            [](LayoutProbe& p) { Mark(p, DrawnKind::kStaveName, 1, CRect(60, 290, 150, 320)); }, 1,
+            LayoutFault::Kind::kOverlap },
+        { "a tie past the stave's end", [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1130, 100), 0, 9); },
+            1, LayoutFault::Kind::kPastStaveEnd },
+        { "a tie that stops at the end", [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1100, 100), 0, 9); },
+            0, LayoutFault::Kind::kPastStaveEnd },
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutProbe probe;
+        CleanSystem(probe);
+        c.spoil(probe);
+        const auto faults = FindLayoutFaults(probe, {});
+        if (c.faults == 0) {
+            EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+            continue;
+        }
+        ASSERT_EQ(faults.size(), static_cast<std::size_t>(c.faults)) << DescribeFaults(faults);
+        EXPECT_EQ(faults[0].kind, c.kind) << DescribeFaults(faults);
+        EXPECT_EQ(faults[0].page, 0);
+        EXPECT_EQ(faults[0].line, 0);
+        EXPECT_FALSE(faults[0].description.empty());
+    }
+}
+
+TEST(LayoutCheck, StavesOfOneSystemEndTogetherAndStopAtTheirClosingBarLine)
+{
+    LayoutProbe probe;
+    CleanSystem(probe);
+    // The lower stave's lines drawn 40 px longer than the upper one's, past
+    // its closing bar line.
+    Mark(probe, DrawnKind::kStave, 1, CRect(100, 300, 1140, 340));
+    const auto faults = FindLayoutFaults(probe, {});
+    const auto ends = FaultsOfKind(faults, { LayoutFault::Kind::kStaveEndsApart });
+    ASSERT_EQ(ends.size(), 1u) << DescribeFaults(faults);
+    EXPECT_EQ(ends[0].stave, 0);
+    const auto past = FaultsOfKind(faults, { LayoutFault::Kind::kStavePastFinalBar });
+    ASSERT_EQ(past.size(), 1u) << DescribeFaults(faults);
+    EXPECT_EQ(past[0].stave, 1);
+}
+
+TEST(LayoutCheck, AStaveWithoutBarLinesBesideOneWithThemIsReported)
+{
+    LayoutProbe probe;
+    probe.SetLine(2);
+    Mark(probe, DrawnKind::kStave, 0, CRect(100, 100, 1100, 140));
+    Mark(probe, DrawnKind::kStave, 1, CRect(100, 300, 1100, 340));
+    probe.AddBarStroke(0, 500, 2);
+    probe.AddBarStroke(0, 1096, 4);
+    const auto faults = FindLayoutFaults(probe, {});
+    ASSERT_EQ(faults.size(), 1u) << DescribeFaults(faults);
+    EXPECT_EQ(faults[0].kind, LayoutFault::Kind::kMissingBarlines);
+    EXPECT_EQ(faults[0].stave, 1);
+    EXPECT_NE(faults[0].description.find("system 3, stave 2"), std::string::npos) << faults[0].description;
+}
+
+TEST(LayoutCheck, TheToleranceIsOnePixelAt300DpiOnTheDevice)
+{
+    LayoutProbe probe;
+    CleanSystem(probe);
+    probe.AddBarStroke(1, 549, 2); // a bar line only in the lower stave
+    probe.AddBarStroke(0, 551, 2); // and the upper one 2 px right of it
+    LayoutCheckOptions at300;
+    EXPECT_EQ(FaultsOfKind(FindLayoutFaults(probe, at300), { LayoutFault::Kind::kBarlinesApart }).size(), 1u);
+    LayoutCheckOptions at600;
+    at600.dpi = 600; // 2 px at 600 dpi are one at 300
+    EXPECT_TRUE(FindLayoutFaults(probe, at600).empty()) << DescribeFaults(FindLayoutFaults(probe, at600));
+}
+
+TEST(LayoutCheck, ProbeMarksTakeTheBoxOfWhatWasDrawnInsideThem)
+{
+    LayoutProbe probe;
+    probe.SetPage(1);
+    probe.SetLine(4);
+    probe.Open(DrawnKind::kNote, 0, 0, 7);
+    probe.Add(CRect(10, 10, 20, 20));
+    probe.Open(DrawnKind::kTie, 0, 0, 7); // nested: its own box
+    probe.Add(CRect(20, 0, 60, 5));
+    probe.Close();
+    probe.Add(CRect(15, 5, 18, 40));
+    probe.HoldPrimitives(true);
+    probe.Add(CRect(0, 0, 500, 500)); // held: a symbol gives its own box
+    probe.HoldPrimitives(false);
+    probe.Close();
+    probe.Open(DrawnKind::kText, 0); // nothing drawn: dropped
+    probe.Close();
+    ASSERT_EQ(probe.Marks().size(), 2u);
+    EXPECT_EQ(probe.Marks()[0].kind, DrawnKind::kTie);
+    EXPECT_EQ(probe.Marks()[1].kind, DrawnKind::kNote);
+    EXPECT_EQ(probe.Marks()[1].box, CRect(10, 5, 20, 40));
+    EXPECT_EQ(probe.Marks()[1].page, 1);
+    EXPECT_EQ(probe.Marks()[1].line, 4);
+}
+
+} // namespace
