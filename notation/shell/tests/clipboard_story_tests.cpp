@@ -1,13 +1,18 @@
 // Moving music about on the real main window, as a musician does it on
 // scores of one, two and four staves: bars selected with the mouse, copied,
-// cut and pasted within a stave, between staves and between scores, undone,
-// saved and reopened; whole bars inserted and deleted in every stave.
-#include "notation/commands/clipboard_commands.h"
+// and pasted within a stave, between staves and between scores, undone,
+// saved and reopened; whole bars inserted and deleted in every stave; a key
+// change in both staves. Then two pieces written start to finish with the
+// keys and the mouse, saved, reopened, printed and measured: a string
+// quartet passage and a song with a piano introduction.
 #include "notation/cursor/state.h"
-#include "notation/document/clipboard_port.h"
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/spin_button.h"
+#include "notation/dialogs/spin_displays.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/render/layout_check.h"
+#include "notation/shell/score_page_painting.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_queries.h"
@@ -34,7 +39,9 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +86,9 @@ protected:
         if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && insertCount > 0) {
             if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
                 edit->setText(QString::number(insertCount));
+            auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
+            if (numerator != nullptr && insertBeats > 0)
+                numerator->SetValue(insertBeats);
             insert->accept();
             return insert->result();
         }
@@ -227,7 +237,80 @@ protected:
         ASSERT_EQ((view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) == 0, allStaves);
     }
 
+    // A melody typed from the caret: each note a duration key ('1' semibreve
+    // .. '4' quaver, 0 to keep the last) and the steps from the last pitch.
+    struct Typed {
+        int duration;
+        int steps;
+    };
+    void Melody(const std::vector<Typed>& notes)
+    {
+        for (const Typed& n : notes) {
+            if (n.duration > 0)
+                Key(static_cast<Qt::Key>(Qt::Key_0 + n.duration));
+            for (int k = 0; k < std::abs(n.steps); ++k)
+                Key(n.steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+            Key(Qt::Key_Space);
+        }
+    }
+    // The caret on the first note or rest of bar `bar` of a stave, by a click.
+    void ClickBar(int strand, int bar)
+    {
+        Click(Point(strand, BarCell(strand, bar)));
+        ASSERT_EQ(view->Caret().CurrentStrand(), strand);
+    }
+    // Score > Clef... at the start of a stave: the clef button `button` of the
+    // dialog (0 treble, 1 bass, 2 alto).
+    void StartClef(int strand, int button)
+    {
+        ClickBar(strand, 0);
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        answer = [button](QDialog& d) {
+            auto* clef = dynamic_cast<CClefDlg*>(&d);
+            EXPECT_NE(clef, nullptr);
+            if (clef != nullptr)
+                clef->ClefButton(button)->click();
+            d.accept();
+            return d.result();
+        };
+        Trigger(cmd::ScoreClef);
+    }
+    // Saved, reopened (the bars of every stave the same), printed to PDF
+    // and measured by the layout self-check.
+    void SaveReopenPrint(const std::string& name)
+    {
+        const int n = view->GetScore()->PartCount();
+        std::vector<std::vector<std::string>> bars;
+        for (int s = 0; s < n; ++s)
+            bars.push_back(BarList(s));
+        view = SaveAndReopen(view, name + ".sx");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetScore()->PartCount(), n);
+        for (int s = 0; s < n; ++s)
+            EXPECT_EQ(BarList(s), bars[static_cast<std::size_t>(s)]) << "reopened, stave " << s;
+        const std::filesystem::path pdf = root / (name + ".pdf");
+        savePath = pdf.string();
+        Trigger(cmd::FilePrint);
+        savePath.clear();
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+        const std::vector<LayoutFault> faults = CheckScoreLayout(*view->GetScore());
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+        if (const char* keep = std::getenv("SX_KEEP_PIECES"))
+            std::filesystem::copy_file(pdf, std::filesystem::path(keep) / pdf.filename(),
+                std::filesystem::copy_options::overwrite_existing);
+    }
+    // How many cells of a strand pass the test.
+    int CountCells(int strand, int (*test)(const LNK*)) const
+    {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(strand))
+            n += test(&cell) != 0 ? 1 : 0;
+        return n;
+    }
+
     int staves = 1;
+    int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
     int insertCount = 0;
     std::function<int(QDialog&)> answer; // the next other dialog's answer (once)
     bool answerYes = false;
@@ -454,6 +537,136 @@ TEST_F(ClipboardStoryTests, AKeyChangeAtABarLineChangesAndTransposesEveryStave)
             EXPECT_EQ(now[1], down);
         }
     }
+}
+
+// A string quartet passage: the theme of the slow movement of Haydn's
+// "Emperor" quartet (Op. 76 No. 3, in C here) in the first violin, echoed
+// by the second violin with copy and paste, viola (alto clef) and cello
+// (bass clef) holding the harmony, and a closing bar in 3/4.
+TEST_F(ClipboardStoryTests, AStringQuartetPassageWithATimeChangeAndBarsPastedBetweenStaves)
+{
+    ASSERT_NE(NewScore(4), nullptr);
+    // Violin I from the middle line (B): C D E D | F E D B | C A G F | E D E C
+    Melody({ { 3, 1 }, { 0, 1 }, { 0, 1 }, { 0, -1 }, { 0, 2 }, { 0, -1 }, { 0, -1 }, { 0, -2 }, { 0, 1 },
+        { 0, 5 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, 1 }, { 0, -2 } });
+    ASSERT_EQ(BarList(0).size(), 4u);
+    StartClef(2, 2);
+    StartClef(3, 1);
+    // Violin II: E and D held in bars 1 and 2.
+    ClickBar(1, 0);
+    Melody({ { 1, -4 }, { 0, -1 } });
+    // Viola: G A G G; cello: C F C G.
+    ClickBar(2, 0);
+    Melody({ { 1, -3 }, { 0, 1 }, { 0, -1 }, { 0, 0 } });
+    ClickBar(3, 0);
+    Melody({ { 1, -1 }, { 0, -4 }, { 0, 4 }, { 0, 4 } });
+    for (int s = 0; s < 4; ++s)
+        ASSERT_EQ(BarList(s).size(), 4u) << "stave " << s;
+    EXPECT_EQ(CountCells(2, CellHasClef), 1);
+
+    // The second violin echoes the first two bars of the first in bars 3-4.
+    SelectBars(0, 0, 1, false);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ClickBar(1, 2);
+    messages.clear();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::vector<std::string> first = BarList(0);
+    std::vector<std::string> second = BarList(1);
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[2], first[0]);
+    EXPECT_EQ(second[3], first[1]);
+
+    // A closing bar in 3/4 at the end: the change to 3/4 before it and the
+    // change back to the metre that was in force after it stand in every
+    // stave.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    insertCount = 1;
+    insertBeats = 3;
+    Trigger(cmd::EditBarsInsert);
+    insertBeats = 0;
+    for (int s = 0; s < 4; ++s) {
+        ASSERT_EQ(BarList(s).size(), 5u) << "stave " << s;
+        EXPECT_EQ(CountCells(s, CellHasTimeNumeratorChange), 2) << "stave " << s;
+    }
+    // Violin I ends on a dotted minim... as three crotchets: D B C.
+    ClickBar(0, 4);
+    Melody({ { 3, 0 }, { 0, -2 }, { 0, 1 } });
+    const std::string closing = BarList(0)[4];
+    EXPECT_EQ(std::count(closing.begin(), closing.end(), '/'), 3) << closing;
+    SaveReopenPrint("quartet");
+}
+
+// A song with a piano introduction: the folk tune "Ah vous dirai-je, maman"
+// in the voice after two bars of piano alone; a bar is added to the
+// introduction in every stave and taken out again; the voice's silent bars
+// cannot be joined into a multi-bar rest on a score of several staves.
+TEST_F(ClipboardStoryTests, ASongWithAnIntroductionGetsAndLosesABarInEveryStave)
+{
+    ASSERT_NE(NewScore(3), nullptr);
+    // The voice rests through the introduction, then sings bar 3 and 4:
+    // C C G G | A A G(minim).
+    Key(Qt::Key_1);
+    Key(Qt::Key_Space, Qt::ShiftModifier);
+    Key(Qt::Key_Space, Qt::ShiftModifier);
+    Melody({ { 3, 1 }, { 0, 0 }, { 0, 4 }, { 0, 0 }, { 0, 1 }, { 0, 0 }, { 2, -1 } });
+    // The piano's right hand (stave 2) plays the introduction and goes on:
+    // C E G E | F D B G | C E G E | F A G E.
+    ClickBar(1, 0);
+    Melody({ { 3, -6 }, { 0, 2 }, { 0, 2 }, { 0, -2 }, { 0, 1 }, { 0, -2 }, { 0, -2 }, { 0, -2 }, { 0, 3 }, { 0, 2 },
+        { 0, 2 }, { 0, -2 }, { 0, 1 }, { 0, 2 }, { 0, -1 }, { 0, -2 } });
+    ASSERT_EQ(BarList(1).size(), 4u) << StaveBars(*view->GetScore(), 1);
+    StartClef(2, 1);
+    ClickBar(2, 0);
+    Melody({ { 1, -1 }, { 0, -3 }, { 0, 3 }, { 0, -3 } });
+    std::vector<std::vector<std::string>> song;
+    for (int s = 0; s < 3; ++s) {
+        song.push_back(BarList(s));
+        ASSERT_EQ(song.back().size(), 4u) << "stave " << s;
+    }
+    EXPECT_EQ(song[0][0], " r/1");
+    EXPECT_EQ(song[0][1], " r/1");
+
+    // One more bar of introduction, before the voice's entry, in every stave.
+    ClickBar(0, 2);
+    insertCount = 1;
+    Trigger(cmd::EditBarsInsert);
+    for (int s = 0; s < 3; ++s) {
+        std::vector<std::string> longer = song[static_cast<std::size_t>(s)];
+        longer.insert(longer.begin() + 2, "-");
+        EXPECT_EQ(BarList(s), longer) << "stave " << s;
+    }
+    // The piano plays it: the right hand repeats bar 2.
+    ClickBar(1, 2);
+    Melody({ { 3, -3 }, { 0, -2 }, { 0, -2 }, { 0, -2 } });
+    ASSERT_EQ(BarList(1)[2], BarList(1)[1]);
+    // And it goes again: Delete bars on that bar over every stave.
+    // The block from the keyboard: the caret walked onto the new bar's rest
+    // (Ctrl+Home, Right), then Shift+Right, over every stave.
+    CaretOn(BarCell(0, 2));
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    if ((view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) != 0)
+        Key(Qt::Key_F9);
+    ASSERT_EQ(view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave), 0u);
+    answerYes = true;
+    messages.clear();
+    Trigger(cmd::EditBarsDelete);
+    answerYes = false;
+    EXPECT_EQ(messages.size(), 1u) << "the question";
+    EXPECT_EQ(UndoText(view), "&Undo delete\tCtrl+Z");
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(BarList(s), song[static_cast<std::size_t>(s)]) << "stave " << s;
+
+    // The voice's two silent bars: n bars rest joins bars of a single-part
+    // score only; here it beeps and changes nothing.
+    SelectBars(0, 0, 1, false);
+    const int beepsBefore = beeps;
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_EQ(CountCells(0, CellHasBarsRestMarker), 0);
+    view->Caret().EndBlock();
+    SaveReopenPrint("song");
 }
 
 } // namespace
