@@ -296,6 +296,8 @@ protected:
         EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
         const std::vector<LayoutFault> faults = CheckScoreLayout(*view->GetScore());
         EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+        // SX_KEEP_PIECES=FOLDER keeps a copy of the printed pages to look at
+        // and to measure with the page checker.
         if (const char* keep = std::getenv("SX_KEEP_PIECES"))
             std::filesystem::copy_file(pdf, std::filesystem::path(keep) / pdf.filename(),
                 std::filesystem::copy_options::overwrite_existing);
