@@ -254,7 +254,11 @@ bool CopySelection(EditView& view)
     const int flags = range.ScopeMoveFlags();
     STATE& start = range.Start();
     const bool sameBarline = STATE::SamePosition(range.Start(), range.End()) && start.AtMainBarline();
-    if (sameBarline || !((start.AtMainBarline() && start.CellOffset() == 0) || start.AtStartOfPart())) {
+    // A start in the gap after the part's opening cells (where a drag from
+    // the first note begins) is widened like any other: to the opening time
+    // signature, never left inside the part's header.
+    const bool onBarline = start.CellOffset() == 0 && (start.AtMainBarline() || start.AtStartOfPart());
+    if (sameBarline || !onBarline) {
         start.Seek(CellHasMainBarlineOrStart, MoveBackward | MoveStepFirst | (flags & MoveOneStrandMask));
         if (start.AtStartOfPart())
             start.SeekCode(kTimeSignatureItem, MoveForward | MoveInclusive | (flags & MoveOneStrandMask));
@@ -691,6 +695,10 @@ EditResult PasteAtCaret(EditView& view, BLOC& range, bool redraw)
     if (!clipboard.ReadClipboard(*port) || (clipboard.Status() & ScoreLayout::kStatusUnusable) != 0
         || clipboard.PartCount() < 1)
         return EditResult(false);
+    // A clipboard score without a bar of music pastes nothing: no undo step
+    // for an edit that did not happen.
+    if (ClipboardBarCount(clipboard) == 0)
+        return EditResult(false).SetBeep(true);
     return PasteScoreAt(view, range, clipboard, redraw);
 }
 
@@ -710,7 +718,7 @@ bool CanPasteAtCaret(EditView& view)
     if (port == nullptr || !ClipboardHasMusic(*port) || view.Selection().GetScore() == nullptr)
         return false;
     Score clipboard;
-    if (!clipboard.ReadClipboard(*port) || clipboard.PartCount() < 1)
+    if (!clipboard.ReadClipboard(*port) || clipboard.PartCount() < 1 || ClipboardBarCount(clipboard) == 0)
         return false;
     int shortfall = 0;
     const EditResult r = CheckPaste(*view.Selection().GetScore(), clipboard, view.CaretCursor(), &shortfall);

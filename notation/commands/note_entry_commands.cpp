@@ -455,6 +455,38 @@ EditResult EnterNoteOrChordOnRange(
     return result;
 }
 
+namespace {
+
+// The time of a strand's cell: the sum of the steps up to it.
+int ReplaceCellTime(const Strand& strand, int index)
+{
+    int t = 0;
+    for (int k = 0; k <= index && k < strand.Count(); ++k)
+        t += CellStoredDuration(&strand.CellAt(k));
+    return t;
+}
+
+// Moves every cell at or after time t in every strand but `except` on by
+// `amount`.
+void ShiftStrandsFrom(Score& score, int except, int t, int amount)
+{
+    for (int i = 0; i < score.PartCount(); ++i) {
+        if (i == except)
+            continue;
+        Strand& other = score.StrandAt(i);
+        int time = 0;
+        for (int k = 0; k < other.Count(); ++k) {
+            time += CellStoredDuration(&other.CellAt(k));
+            if (time >= t) {
+                other.CellAt(k).SetDuration(CellStoredDuration(&other.CellAt(k)) + amount);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
 EditResult ReplaceRangeWithStrand(BLOC& range, const Strand& run)
 {
     STATE& start = range.Start();
@@ -482,6 +514,22 @@ EditResult ReplaceRangeWithStrand(BLOC& range, const Strand& run)
         closingStep = CellStoredDuration(&run.CellAt(content));
     else
         closingStep = CellStoredDuration(&strand.CellAt(close));
+    // The other strands share this strand's time line: the closing cell
+    // keeps its place when the new music fits before it, and when it needs
+    // more room every strand makes it at the same time point, so that bar
+    // lines and the music after them stay together across the staves.
+    int oldSpan = 0;
+    for (int k = from; k <= close; ++k)
+        oldSpan += CellStoredDuration(&strand.CellAt(k));
+    int newSpan = closingStep;
+    for (int k = 0; k < content; ++k)
+        newSpan += CellStoredDuration(&run.CellAt(k));
+    const bool shared = score->PartCount() > 1;
+    const int closeTime = shared ? ReplaceCellTime(strand, close) : 0;
+    if (shared && newSpan < oldSpan)
+        closingStep += oldSpan - newSpan;
+    else if (shared && newSpan > oldSpan)
+        ShiftStrandsFrom(*score, strandIndex, closeTime, newSpan - oldSpan);
     strand.RemoveAt(from, close - from);
     strand.InsertCellsFrom(from, run, 0, content);
     strand.CellAt(from + content).SetDuration(closingStep);

@@ -169,7 +169,9 @@ bool CopyPartSelection(Score& target, int i, int p, Score& source, BLOC& range)
         if (strand.AppendCell(std::move(closing)) < 0)
             return false;
     }
-    if (!(start.AtStartOfPart() && start.CellOffset() == 0)) {
+    // A start anywhere in the part's opening cell copies that cell, the
+    // part's header; elsewhere the header is made here.
+    if (!start.AtStartOfPart()) {
         LNK opening = FrameCell(kStartOfPart, start.ClefAt(MoveForward), start.KeyAt(MoveForward),
             start.TimeSignatureAt(MoveForward));
         opening.SetDuration(0);

@@ -1,0 +1,670 @@
+// Moving music about on the real main window, as a musician does it on
+// scores of one, two and four staves: bars selected with the mouse, copied,
+// and pasted within a stave, between staves and between scores, undone,
+// saved and reopened; whole bars inserted and deleted in every stave; a key
+// change in both staves. Then two pieces written start to finish with the
+// keys and the mouse, saved, reopened, printed and measured: a string
+// quartet passage and a song with a piano introduction.
+#include "notation/cursor/state.h"
+#include "notation/dialogs/bar_page_part_dialogs.h"
+#include "notation/dialogs/clef_key_selectors.h"
+#include "notation/dialogs/spin_button.h"
+#include "notation/dialogs/spin_displays.h"
+#include "notation/cursor/cursor_cell_tests.h"
+#include "notation/render/layout_check.h"
+#include "notation/shell/score_page_painting.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/model/pitch.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
+#include "notation/shell/sxw_view.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/message_box.h"
+#include "shell_test_support.h"
+#include "story_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A strand's music bar by bar: "|" closes a bar, a note is its scale step,
+// octave and value ("3.4/3"), a rest "r/7", a hidden (ghost) rest "-".
+std::string StaveBars(const Score& score, int strand)
+{
+    std::ostringstream out;
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (CellHasStartOfPart(&cell) || CellHasEndOfPart(&cell))
+            continue;
+        if (CellHasMainBarline(&cell)) {
+            out << "|";
+            continue;
+        }
+        if (!CellHasNoteOrRest(&cell))
+            continue;
+        const NOTE w = CellMainItemWord(&cell);
+        if (CellHasGhostRest(&cell))
+            out << "-";
+        else if (ItemIsRest(&w))
+            out << " r/" << ItemValue(&w);
+        else
+            out << " " << ItemScaleStep(&w) << "." << ItemOctave(&w) << "/" << ItemValue(&w);
+    }
+    return out.str();
+}
+
+class ClipboardStoryTests : public StoryFixture {
+protected:
+    ClipboardStoryTests()
+        : StoryFixture("clipboard_story")
+    {
+    }
+    int AnswerDialog(QDialog& dialog) override
+    {
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
+            return AcceptNewScore(dialog, QString::number(staves));
+        if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && insertCount > 0) {
+            if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
+                edit->setText(QString::number(insertCount));
+            auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
+            if (numerator != nullptr && insertBeats > 0)
+                numerator->SetValue(insertBeats);
+            insert->accept();
+            return insert->result();
+        }
+        if (ChooseSavePath(dialog))
+            return static_cast<int>(QDialog::Accepted);
+        if (answer) {
+            const std::function<int(QDialog&)> once = std::move(answer);
+            answer = {};
+            return once(dialog);
+        }
+        return StoryFixture::AnswerDialog(dialog);
+    }
+    int AnswerMessage(MessageBoxRequest& request) override
+    {
+        const int answer = StoryFixture::AnswerMessage(request);
+        return answerYes ? AnswerYesOrOk(request) : answer;
+    }
+
+    // File > New with `n` staves.
+    CSxwView* NewScore(int n)
+    {
+        staves = n;
+        acceptNewScore = true;
+        Trigger(cmd::FileNew);
+        acceptNewScore = false;
+        view = ActiveView();
+        if (view != nullptr) {
+            view->parentWidget()->resize(1000, 600);
+            view->setFocus();
+            PumpPosted();
+        }
+        return view;
+    }
+    // The device point of a cell of `strand` (its stave's middle line).
+    QPoint Point(int strand, int cell, int into = 0)
+    {
+        STATE at(view->GetScore(), strand);
+        at.MoveToCell(cell, 0);
+        CPoint p = view->Drawer().PositionToPoint(strand, at.TimePosition() + into, 0);
+        POINT device { p.x, p.y };
+        view->Drawer().LogicalToDevice(&device, 1);
+        return QPoint(device.x, device.y);
+    }
+    // The cell of the k-th note or rest (ghost rests included) of a strand.
+    int Timed(int strand, int k) const
+    {
+        const Strand& s = view->GetScore()->StrandAt(strand);
+        for (int i = 0; i < s.Count(); ++i)
+            if (CellHasNoteOrRest(&s.CellAt(i)) && k-- == 0)
+                return i;
+        return -1;
+    }
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        PumpPosted();
+    }
+    void Click(QPoint at)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        PumpPosted();
+    }
+    // Crotchets typed from the caret: `n` of them, each on the step the arrow
+    // keys reach from the last (`steps` up, negative down).
+    void Crotchets(int n, int steps = 0)
+    {
+        Key(Qt::Key_3);
+        for (int k = 0; k < n; ++k) {
+            for (int s = 0; s < std::abs(steps); ++s)
+                Key(steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+            Key(Qt::Key_Space);
+        }
+    }
+
+    // The bars of a strand as StaveBars shows them, one string a bar.
+    std::vector<std::string> BarList(int strand) const
+    {
+        std::vector<std::string> bars;
+        std::string bar;
+        for (char c : StaveBars(*view->GetScore(), strand) + "|") {
+            if (c == '|') {
+                bars.push_back(bar);
+                bar.clear();
+            } else {
+                bar += c;
+            }
+        }
+        if (!bars.empty() && bars.back().empty())
+            bars.pop_back();
+        return bars;
+    }
+    // The first cell of bar `bar` (from 0) of a strand that holds a note or
+    // rest, or -1.
+    int BarCell(int strand, int bar) const
+    {
+        const Strand& s = view->GetScore()->StrandAt(strand);
+        int seen = 0;
+        for (int i = 0; i < s.Count(); ++i) {
+            if (CellHasMainBarline(&s.CellAt(i)))
+                ++seen;
+            else if (seen == bar && CellHasNoteOrRest(&s.CellAt(i)))
+                return i;
+        }
+        return -1;
+    }
+    // Eight crotchets typed into every stave of a new score of `n` staves
+    // (a stave's first hidden rest clicked first), then `empty` empty bars
+    // put at the end with Insert bars.
+    void TwoBarsInEveryStave(int n, int empty)
+    {
+        ASSERT_NE(NewScore(n), nullptr);
+        Crotchets(8, 1);
+        for (int s = 1; s < n; ++s) {
+            Click(Point(s, BarCell(s, 0)));
+            ASSERT_EQ(view->Caret().CurrentStrand(), s);
+            Crotchets(8, -1);
+        }
+        if (empty > 0) {
+            Key(Qt::Key_End, Qt::ControlModifier);
+            insertCount = empty;
+            Trigger(cmd::EditBarsInsert);
+        }
+        for (int s = 0; s < n; ++s)
+            ASSERT_EQ(BarList(s).size(), 2u + static_cast<std::size_t>(empty)) << "stave " << s;
+    }
+    // A block dragged from the start of bar `from` to the end of bar `to`
+    // (notes `firstNote`.. of bar `from` when given) in stave `strand`, on
+    // every stave or on that stave only (F9 switches).
+    void SelectBars(int strand, int from, int to, bool allStaves, int firstNote = 0)
+    {
+        int start = BarCell(strand, from);
+        for (int k = 0; k < firstNote; ++k)
+            ++start;
+        int end = BarCell(strand, to + 1);
+        if (end < 0)
+            end = view->GetScore()->StrandAt(strand).Count() - 1;
+        Drag(Point(strand, start), Point(strand, end - 1, 2));
+        ASSERT_TRUE(view->IsBlockSelected());
+        const bool all = (view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) == 0;
+        if (all != allStaves)
+            Key(Qt::Key_F9);
+        ASSERT_EQ((view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) == 0, allStaves);
+    }
+
+    // A melody typed from the caret: each note a duration key ('1' semibreve
+    // .. '4' quaver, 0 to keep the last) and the steps from the last pitch.
+    struct Typed {
+        int duration;
+        int steps;
+    };
+    void Melody(const std::vector<Typed>& notes)
+    {
+        for (const Typed& n : notes) {
+            if (n.duration > 0)
+                Key(static_cast<Qt::Key>(Qt::Key_0 + n.duration));
+            for (int k = 0; k < std::abs(n.steps); ++k)
+                Key(n.steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+            Key(Qt::Key_Space);
+        }
+    }
+    // The caret on the first note or rest of bar `bar` of a stave, by a click.
+    void ClickBar(int strand, int bar)
+    {
+        Click(Point(strand, BarCell(strand, bar)));
+        ASSERT_EQ(view->Caret().CurrentStrand(), strand);
+    }
+    // Score > Clef... at the start of a stave: the clef button `button` of the
+    // dialog (0 treble, 1 bass, 2 alto).
+    void StartClef(int strand, int button)
+    {
+        ClickBar(strand, 0);
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        answer = [button](QDialog& d) {
+            auto* clef = dynamic_cast<CClefDlg*>(&d);
+            EXPECT_NE(clef, nullptr);
+            if (clef != nullptr)
+                clef->ClefButton(button)->click();
+            d.accept();
+            return d.result();
+        };
+        Trigger(cmd::ScoreClef);
+    }
+    // Saved, reopened (the bars of every stave the same), printed to PDF
+    // and measured by the layout self-check.
+    void SaveReopenPrint(const std::string& name)
+    {
+        const int n = view->GetScore()->PartCount();
+        std::vector<std::vector<std::string>> bars;
+        for (int s = 0; s < n; ++s)
+            bars.push_back(BarList(s));
+        view = SaveAndReopen(view, name + ".sx");
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetScore()->PartCount(), n);
+        for (int s = 0; s < n; ++s)
+            EXPECT_EQ(BarList(s), bars[static_cast<std::size_t>(s)]) << "reopened, stave " << s;
+        const std::filesystem::path pdf = root / (name + ".pdf");
+        savePath = pdf.string();
+        Trigger(cmd::FilePrint);
+        savePath.clear();
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+        const std::vector<LayoutFault> faults = CheckScoreLayout(*view->GetScore());
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+        // SX_KEEP_PIECES=FOLDER keeps a copy of the printed pages to look at
+        // and to measure with the page checker.
+        if (const char* keep = std::getenv("SX_KEEP_PIECES"))
+            std::filesystem::copy_file(pdf, std::filesystem::path(keep) / pdf.filename(),
+                std::filesystem::copy_options::overwrite_existing);
+    }
+    // How many cells of a strand pass the test.
+    int CountCells(int strand, int (*test)(const LNK*)) const
+    {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(strand))
+            n += test(&cell) != 0 ? 1 : 0;
+        return n;
+    }
+
+    int staves = 1;
+    int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
+    int insertCount = 0;
+    std::function<int(QDialog&)> answer; // the next other dialog's answer (once)
+    bool answerYes = false;
+};
+
+
+// The bars a case expects: `bars` with bar `at` on replaced by `pasted`.
+std::vector<std::string> Pasted(std::vector<std::string> bars, std::size_t at, const std::vector<std::string>& pasted)
+{
+    for (std::size_t k = 0; k < pasted.size(); ++k) {
+        if (at + k < bars.size())
+            bars[at + k] = pasted[k];
+        else
+            bars.push_back(pasted[k]);
+    }
+    return bars;
+}
+
+TEST_F(ClipboardStoryTests, BarsCopiedWithTheMouseArePastedIntoEmptyBarsAndUndone)
+{
+    const struct Case {
+        const char* name;
+        int staves;
+        int fromStave;
+        int fromBar;
+        int toBar;
+        bool allStaves;
+        int firstNote; // a block from inside the bar: part of a stave
+        int targetStave;
+        int targetBar;
+    } cases[] = {
+        { "one bar within a stave", 1, 0, 0, 0, false, 0, 0, 3 },
+        { "two bars within a stave", 1, 0, 0, 1, false, 0, 0, 3 },
+        { "part of a bar", 1, 0, 0, 0, false, 1, 0, 2 },
+        { "two bars of the upper stave into the lower", 2, 0, 0, 1, false, 0, 1, 2 },
+        { "one bar of the lower stave into the upper", 2, 1, 1, 1, false, 0, 0, 4 },
+        { "a whole system of two staves", 2, 0, 0, 1, true, 0, 0, 2 },
+        { "a whole system of four staves", 4, 0, 1, 1, true, 0, 0, 3 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoBarsInEveryStave(c.staves, 3);
+        std::vector<std::vector<std::string>> before;
+        for (int s = 0; s < c.staves; ++s)
+            before.push_back(BarList(s));
+        SelectBars(c.fromStave, c.fromBar, c.toBar, c.allStaves, c.firstNote);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Click(Point(c.targetStave, BarCell(c.targetStave, c.targetBar), 5));
+        ASSERT_FALSE(view->IsBlockSelected());
+        ASSERT_EQ(view->Caret().CurrentStrand(), c.targetStave);
+        messages.clear();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(UndoText(view), "&Undo paste\tCtrl+Z");
+
+        std::vector<std::vector<std::string>> after = before;
+        for (int s = 0; s < c.staves; ++s) {
+            if (c.allStaves) {
+                const auto& src = before[static_cast<std::size_t>(s)];
+                after[static_cast<std::size_t>(s)] = Pasted(src, static_cast<std::size_t>(c.targetBar),
+                    std::vector<std::string>(src.begin() + c.fromBar, src.begin() + c.toBar + 1));
+            }
+        }
+        if (!c.allStaves) {
+            const auto& src = before[static_cast<std::size_t>(c.fromStave)];
+            std::vector<std::string> bars(src.begin() + c.fromBar, src.begin() + c.toBar + 1);
+            auto& target = after[static_cast<std::size_t>(c.targetStave)];
+            target = Pasted(target, static_cast<std::size_t>(c.targetBar), bars);
+        }
+        for (int s = 0; s < c.staves; ++s)
+            EXPECT_EQ(BarList(s), after[static_cast<std::size_t>(s)]) << "stave " << s;
+
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        for (int s = 0; s < c.staves; ++s)
+            EXPECT_EQ(BarList(s), before[static_cast<std::size_t>(s)]) << "undone, stave " << s;
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        view = SaveAndReopen(view, "paste" + std::to_string(n++) + ".sx");
+        ASSERT_NE(view, nullptr);
+        for (int s = 0; s < c.staves; ++s)
+            EXPECT_EQ(BarList(s), after[static_cast<std::size_t>(s)]) << "reopened, stave " << s;
+        view->parentWidget()->close();
+        PumpPosted();
+    }
+}
+
+TEST_F(ClipboardStoryTests, APasteGoesIntoAnotherScoreAndOneWithoutRoomSaysWhy)
+{
+    TwoBarsInEveryStave(2, 0);
+    CSxwView* source = view;
+    const std::vector<std::string> upper = BarList(0);
+    const std::vector<std::string> lower = BarList(1);
+    SelectBars(0, 0, 1, true);
+    Key(Qt::Key_C, Qt::ControlModifier);
+
+    // Over music: refused with the reason, nothing changes, no undo step.
+    Click(Point(0, BarCell(0, 1), 5));
+    const std::string undo = UndoText(view);
+    messages.clear();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "There is insufficient room to paste 2 bars (from the clipboard containing 2 parts).");
+    EXPECT_EQ(BarList(0), upper);
+    EXPECT_EQ(BarList(1), lower);
+    EXPECT_EQ(UndoText(view), undo);
+
+    // Into a new score of two staves: the bars are appended in both.
+    ASSERT_NE(NewScore(2), nullptr);
+    ASSERT_NE(view, source);
+    messages.clear();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(BarList(0), upper);
+    EXPECT_EQ(BarList(1), lower);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(StaveBars(*view->GetScore(), 0).find('/') == std::string::npos) << "undone";
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    view = SaveAndReopen(view, "other.sx");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(BarList(0), upper);
+    EXPECT_EQ(BarList(1), lower);
+}
+
+TEST_F(ClipboardStoryTests, InsertAndDeleteBarsActOnEveryStave)
+{
+    for (int n : { 2, 4 }) {
+        SCOPED_TRACE(n);
+        TwoBarsInEveryStave(n, 0);
+        std::vector<std::vector<std::string>> before;
+        for (int s = 0; s < n; ++s)
+            before.push_back(BarList(s));
+
+        // The caret on the first note of bar 2 of the lowest stave: two
+        // empty bars before that bar in every stave.
+        Click(Point(n - 1, BarCell(n - 1, 1)));
+        insertCount = 2;
+        Trigger(cmd::EditBarsInsert);
+        EXPECT_EQ(UndoText(view), "&Undo insert\tCtrl+Z");
+        for (int s = 0; s < n; ++s) {
+            const auto& b = before[static_cast<std::size_t>(s)];
+            EXPECT_EQ(BarList(s), (std::vector<std::string> { b[0], "-", "-", b[1] })) << "stave " << s;
+        }
+
+        // Delete bars on a block over the two new bars of every stave.
+        SelectBars(0, 1, 2, true);
+        answerYes = true;
+        Trigger(32855);
+        answerYes = false;
+        for (int s = 0; s < n; ++s)
+            EXPECT_EQ(BarList(s), before[static_cast<std::size_t>(s)]) << "stave " << s;
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        for (int s = 0; s < n; ++s)
+            EXPECT_EQ(BarList(s).size(), 4u) << "undone, stave " << s;
+        view->parentWidget()->close();
+        PumpPosted();
+    }
+}
+
+// The sounding pitches of a strand's notes, bar by bar (the key read from
+// the start and from each key change on).
+std::vector<std::vector<int>> SoundingBars(const Score& score, int strand)
+{
+    std::vector<std::vector<int>> bars(1);
+    KEY key = score.TuneSettings().Key();
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (CellHasEndOfPart(&cell))
+            break;
+        if (const ITM* change = CellKeyChangeItem(&cell))
+            key = static_cast<KEY>(key + ItemKeyChangeAmount(&change->word));
+        if (CellHasMainBarline(&cell))
+            bars.emplace_back();
+        else if (CellHasNote(&cell))
+            bars.back().push_back(ItemMidiKeyInKey(&cell.item.word, key));
+    }
+    if (bars.back().empty())
+        bars.pop_back();
+    return bars;
+}
+
+TEST_F(ClipboardStoryTests, AKeyChangeAtABarLineChangesAndTransposesEveryStave)
+{
+    TwoBarsInEveryStave(2, 0);
+    const std::vector<std::vector<int>> upper = SoundingBars(*view->GetScore(), 0);
+    const std::vector<std::vector<int>> lower = SoundingBars(*view->GetScore(), 1);
+    ASSERT_EQ(upper.size(), 2u);
+    const Strand& strand = view->GetScore()->StrandAt(0);
+    int bar = 0;
+    while (!CellHasMainBarline(&strand.CellAt(bar)))
+        ++bar;
+    CaretAt(bar);
+    answer = [](QDialog& d) {
+        EXPECT_NE(dynamic_cast<CKeySelectorDlg*>(&d), nullptr);
+        dynamic_cast<SpinButton*>(FindControl(&d, CKeySelectorDlg::kSpin))->Step(1);
+        d.accept();
+        return d.result();
+    };
+    answerYes = true; // more room around the staves for the moved notes
+    Trigger(cmd::ScoreKeySignature);
+    answerYes = false;
+    EXPECT_EQ(UndoText(view), "&Undo key signature\tCtrl+Z");
+    for (CSxwView* v : { view, static_cast<CSxwView*>(nullptr) }) {
+        if (v == nullptr) {
+            view = SaveAndReopen(view, "key.sx");
+            ASSERT_NE(view, nullptr);
+        }
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s);
+            const Strand& t = view->GetScore()->StrandAt(s);
+            int changes = 0;
+            for (int i = 0; i < t.Count(); ++i)
+                if (CellHasKeyChange(&t.CellAt(i))) {
+                    ++changes;
+                    EXPECT_TRUE(CellHasMainBarline(&t.CellAt(i))) << "at the bar line";
+                }
+            EXPECT_EQ(changes, 1);
+            // C to G by the nearest way: down a fourth from the bar line on.
+            const auto& typed = s == 0 ? upper : lower;
+            std::vector<int> down = typed[1];
+            for (int& k : down)
+                k -= 5;
+            const std::vector<std::vector<int>> now = SoundingBars(*view->GetScore(), s);
+            ASSERT_EQ(now.size(), 2u);
+            EXPECT_EQ(now[0], typed[0]) << "the bar before the change keeps its pitches";
+            EXPECT_EQ(now[1], down);
+        }
+    }
+}
+
+// A string quartet passage: the theme of the slow movement of Haydn's
+// "Emperor" quartet (Op. 76 No. 3, in C here) in the first violin, echoed
+// by the second violin with copy and paste, viola (alto clef) and cello
+// (bass clef) holding the harmony, and a closing bar in 3/4.
+TEST_F(ClipboardStoryTests, AStringQuartetPassageWithATimeChangeAndBarsPastedBetweenStaves)
+{
+    ASSERT_NE(NewScore(4), nullptr);
+    // Violin I from the middle line (B): C D E D | F E D B | C A G F | E D E C
+    Melody({ { 3, 1 }, { 0, 1 }, { 0, 1 }, { 0, -1 }, { 0, 2 }, { 0, -1 }, { 0, -1 }, { 0, -2 }, { 0, 1 },
+        { 0, 5 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, 1 }, { 0, -2 } });
+    ASSERT_EQ(BarList(0).size(), 4u);
+    StartClef(2, 2);
+    StartClef(3, 1);
+    // Violin II: E and D held in bars 1 and 2.
+    ClickBar(1, 0);
+    Melody({ { 1, -4 }, { 0, -1 } });
+    // Viola: G A G G; cello: C F C G.
+    ClickBar(2, 0);
+    Melody({ { 1, -3 }, { 0, 1 }, { 0, -1 }, { 0, 0 } });
+    ClickBar(3, 0);
+    Melody({ { 1, -1 }, { 0, -4 }, { 0, 4 }, { 0, 4 } });
+    for (int s = 0; s < 4; ++s)
+        ASSERT_EQ(BarList(s).size(), 4u) << "stave " << s;
+    EXPECT_EQ(CountCells(2, CellHasClef), 1);
+
+    // The second violin echoes the first two bars of the first in bars 3-4.
+    SelectBars(0, 0, 1, false);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ClickBar(1, 2);
+    messages.clear();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::vector<std::string> first = BarList(0);
+    std::vector<std::string> second = BarList(1);
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[2], first[0]);
+    EXPECT_EQ(second[3], first[1]);
+
+    // A closing bar in 3/4 at the end: the change to 3/4 before it and the
+    // change back to the metre that was in force after it stand in every
+    // stave.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    insertCount = 1;
+    insertBeats = 3;
+    Trigger(cmd::EditBarsInsert);
+    insertBeats = 0;
+    for (int s = 0; s < 4; ++s) {
+        ASSERT_EQ(BarList(s).size(), 5u) << "stave " << s;
+        EXPECT_EQ(CountCells(s, CellHasTimeNumeratorChange), 2) << "stave " << s;
+    }
+    // Violin I ends on a dotted minim... as three crotchets: D B C.
+    ClickBar(0, 4);
+    Melody({ { 3, 0 }, { 0, -2 }, { 0, 1 } });
+    const std::string closing = BarList(0)[4];
+    EXPECT_EQ(std::count(closing.begin(), closing.end(), '/'), 3) << closing;
+    SaveReopenPrint("quartet");
+}
+
+// A song with a piano introduction: the folk tune "Ah vous dirai-je, maman"
+// in the voice after two bars of piano alone; a bar is added to the
+// introduction in every stave and taken out again; the voice's silent bars
+// cannot be joined into a multi-bar rest on a score of several staves.
+TEST_F(ClipboardStoryTests, ASongWithAnIntroductionGetsAndLosesABarInEveryStave)
+{
+    ASSERT_NE(NewScore(3), nullptr);
+    // The voice rests through the introduction, then sings bar 3 and 4:
+    // C C G G | A A G(minim).
+    Key(Qt::Key_1);
+    Key(Qt::Key_Space, Qt::ShiftModifier);
+    Key(Qt::Key_Space, Qt::ShiftModifier);
+    Melody({ { 3, 1 }, { 0, 0 }, { 0, 4 }, { 0, 0 }, { 0, 1 }, { 0, 0 }, { 2, -1 } });
+    // The piano's right hand (stave 2) plays the introduction and goes on:
+    // C E G E | F D B G | C E G E | F A G E.
+    ClickBar(1, 0);
+    Melody({ { 3, -6 }, { 0, 2 }, { 0, 2 }, { 0, -2 }, { 0, 1 }, { 0, -2 }, { 0, -2 }, { 0, -2 }, { 0, 3 }, { 0, 2 },
+        { 0, 2 }, { 0, -2 }, { 0, 1 }, { 0, 2 }, { 0, -1 }, { 0, -2 } });
+    ASSERT_EQ(BarList(1).size(), 4u) << StaveBars(*view->GetScore(), 1);
+    StartClef(2, 1);
+    ClickBar(2, 0);
+    Melody({ { 1, -1 }, { 0, -3 }, { 0, 3 }, { 0, -3 } });
+    std::vector<std::vector<std::string>> song;
+    for (int s = 0; s < 3; ++s) {
+        song.push_back(BarList(s));
+        ASSERT_EQ(song.back().size(), 4u) << "stave " << s;
+    }
+    EXPECT_EQ(song[0][0], " r/1");
+    EXPECT_EQ(song[0][1], " r/1");
+
+    // One more bar of introduction, before the voice's entry, in every stave.
+    ClickBar(0, 2);
+    insertCount = 1;
+    Trigger(cmd::EditBarsInsert);
+    for (int s = 0; s < 3; ++s) {
+        std::vector<std::string> longer = song[static_cast<std::size_t>(s)];
+        longer.insert(longer.begin() + 2, "-");
+        EXPECT_EQ(BarList(s), longer) << "stave " << s;
+    }
+    // And it goes again: Delete bars on that bar over every stave.
+    // The block from the keyboard: the caret walked onto the new bar's rest
+    // (Ctrl+Home, Right), then Shift+Right, over every stave.
+    CaretOn(BarCell(0, 2));
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    if ((view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) != 0)
+        Key(Qt::Key_F9);
+    ASSERT_EQ(view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave), 0u);
+    answerYes = true;
+    messages.clear();
+    Trigger(cmd::EditBarsDelete);
+    answerYes = false;
+    EXPECT_EQ(messages.size(), 1u) << "the question";
+    EXPECT_EQ(UndoText(view), "&Undo delete\tCtrl+Z");
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(BarList(s), song[static_cast<std::size_t>(s)]) << "stave " << s;
+
+    // The voice's two silent bars: n bars rest joins bars of a single-part
+    // score only; here it beeps and changes nothing.
+    SelectBars(0, 0, 1, false);
+    const int beepsBefore = beeps;
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    EXPECT_EQ(CountCells(0, CellHasBarsRestMarker), 0);
+    view->Caret().EndBlock();
+    SaveReopenPrint("song");
+}
+
+} // namespace
