@@ -884,16 +884,35 @@ TEST_F(MidiStoryTests, PlayMenuSoundsChordSymbolsThroughTheSynthesizer)
 
 namespace {
 
-// Runs the event loop for `ms` milliseconds (the wizard is modal: its test
-// runs inside the modal hook, where this keeps the messages flowing).
-void PlayInWait(int ms)
+// The clock of play-in in the window tests: it only moves when the test moves
+// it, and lives as long as the process (a metronome worker that is ending may
+// still read it after its frame is gone).
+ManualClock& PlayInClock()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        PumpPosted();
+    static ManualClock clock(1000);
+    return clock;
+}
+
+// Moves the play-in clock on by `ticks` periods of the metronome, one period
+// at a time, and after each runs the event loop (the wizard is modal: its
+// test runs inside the modal hook) until the pendulum has received that tick;
+// the clicks of a tick come before its pendulum message. The time limit only
+// stops a hang.
+bool PlayInTicks(const PendulumControl& pendulum, const CMetronome& metronome, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        const int before = pendulum.Beats();
+        PlayInClock().AdvanceMs(metronome.Period());
+        QElapsedTimer hang;
+        hang.start();
+        while (pendulum.Beats() == before) {
+            if (hang.elapsed() > 30000)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            PumpPosted();
+        }
     }
+    return true;
 }
 
 void PlayInClick(QWidget* root, int id)
@@ -924,9 +943,13 @@ int MetronomeClicks(const MidiCaptureDevice& capture)
 // recording again.
 TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
 {
-    auto keyboard = std::make_shared<MidiInjectDevice>();
+    // The metronome, the keyboard's time stamps and the recording all run on
+    // a clock the test moves: every note starts and ends on a metronome tick.
+    ManualClock& clock = PlayInClock();
+    ASSERT_TRUE(frame->PlayIn().UseClock(clock));
+    auto keyboard = std::make_shared<MidiInjectDevice>(clock);
     MidiInDevices::SetOverride({ keyboard });
-    auto capture = std::make_shared<MidiCaptureDevice>();
+    auto capture = std::make_shared<MidiCaptureDevice>(clock);
     const auto previous = MidiOutDevices::SetMapperOverride(capture);
     AppSettings& settings = app->Settings();
     const std::uint32_t options = settings.ShowOptions();
@@ -957,16 +980,19 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
         PlayInClick(wizard, 1419); // Play
         EXPECT_TRUE(wizard->Session().Recording());
         EXPECT_FALSE(FindControlAs<QPushButton>(wizard, 2)->isEnabled()) << "no Cancel while recording";
-        // Two clicks of the metronome before playing in (crotchet = 120).
-        QElapsedTimer clock;
-        clock.start();
-        while (MetronomeClicks(*capture) < 2 && clock.elapsed() < 5000)
-            PlayInWait(20);
+        const PendulumControl& pendulum = *wizard->Pendulum();
+        const CMetronome& metronome = frame->PlayIn().Metronome();
+        // Crotchet = 120 in 4/4: six ticks of 83 ms to the beat.
+        EXPECT_EQ(metronome.Period(), 83);
+        // Two clicks of the metronome before playing in, then a crotchet for
+        // each key: held for five ticks, let go for one.
+        EXPECT_TRUE(PlayInTicks(pendulum, metronome, 12));
+        EXPECT_EQ(MetronomeClicks(*capture), 2);
         for (const int key : played) {
             keyboard->Inject(0x90u | (static_cast<DWORD>(key) << 8) | (100u << 16));
-            PlayInWait(400);
+            EXPECT_TRUE(PlayInTicks(pendulum, metronome, 5));
             keyboard->Inject(0x80u | (static_cast<DWORD>(key) << 8));
-            PlayInWait(100);
+            EXPECT_TRUE(PlayInTicks(pendulum, metronome, 1));
         }
         clicksWhileRecording = MetronomeClicks(*capture);
         beats = wizard->Pendulum()->Beats();
@@ -983,10 +1009,21 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
     ASSERT_TRUE(WaitForImports());
     PumpPosted();
     EXPECT_EQ(wizards, 1);
-    EXPECT_GE(clicksWhileRecording, 4) << "the metronome clicked";
-    EXPECT_GT(beats, 10) << "the pendulum swung";
+    EXPECT_EQ(clicksWhileRecording, 7) << "a click on every beat";
+    EXPECT_EQ(beats, 43) << "the pendulum swung on every tick (and once at the start)";
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1) << "the played-in piece";
-    EXPECT_EQ(MusicOfStrand(*ActiveView()->GetScore(), 0).keys, played);
+    // The keys played, in order, the first four as crotchets. (The last
+    // note, with no onset after it, keeps the length it was held, 5/6 of a
+    // beat, written as short notes of its key: only its key is checked.)
+    const auto expectPlayedIn = [&] {
+        StrandMusic music = MusicOfStrand(*ActiveView()->GetScore(), 0);
+        ASSERT_GE(music.values.size(), played.size());
+        EXPECT_EQ(std::vector<int>(music.values.begin(), music.values.begin() + 4), std::vector<int>(4, 3))
+            << "crotchets";
+        music.keys.erase(std::unique(music.keys.begin(), music.keys.end()), music.keys.end());
+        EXPECT_EQ(music.keys, played);
+    };
+    expectPlayedIn();
 
     // Re-import: straight to the metronome page, the recording still there.
     SetModalHook([&](QDialog& dialog) {
@@ -1011,12 +1048,13 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
     PumpPosted();
     EXPECT_EQ(wizards, 2);
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 2);
-    EXPECT_EQ(MusicOfStrand(*ActiveView()->GetScore(), 0).keys, played);
+    expectPlayedIn();
 
     SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
     settings.SetShowOptions(options);
     MidiOutDevices::SetMapperOverride(previous);
     MidiInDevices::SetOverride({});
+    frame->PlayIn().UseClock(SystemClock());
 }
 
 // Options > MIDI devices...: the output devices (the built-in synthesizer
