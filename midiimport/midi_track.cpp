@@ -88,7 +88,7 @@ bool CMidiTrack::ReadChunk(ByteReader& in)
 void CMidiTrack::SignaturesFirstAtEachTick()
 {
     const auto isSignature = [](const CAnalysisEvent& e) {
-        return e.IsStandardTimeSignature() || e.IsStandardKeySignature() || e.IsStandardTempo();
+        return e.IsStandardTimeSignature() || e.IsStandardKeySignature() || e.IsStandardTempo() || e.IsTrackName();
     };
     const std::size_t n = events_.size();
     std::vector<CAnalysisEvent> rest;

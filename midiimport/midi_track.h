@@ -155,9 +155,9 @@ public:
         const std::function<bool(std::size_t)>& select = {});
     // Refills the four onset classes of the swing statistics.
     void SwingStatisticsCompute();
-    // Key and time signatures and tempi written at a tick after notes of
-    // that tick are put before them (a sequencer may write a note-on before
-    // its tick-0 signatures); the order is kept otherwise.
+    // Key and time signatures, tempi and track names written at a tick
+    // after notes of that tick are put before them (a sequencer may write a
+    // note-on before its tick-0 signatures); the order is kept otherwise.
     void SignaturesFirstAtEachTick();
     const std::array<OnsetClass, 4>& OnsetStatistics() const { return onsets_; }
 

@@ -1359,7 +1359,7 @@ TEST_F(MidiStoryTests, CorpusFilesComeInAsAMusicianLaysThemOut)
         { "written/empty_tracks.mid", { "Piano RH", "Piano LH" }, { 0 }, 2, 88, 64 },
         { "written/piano_pair_left_first.mid", { "Right hand", "Left hand" }, { 0 }, 2, 64, 64 },
         { "written/piano_pair_right_first.mid", { "Right hand", "Left hand" }, { 0 }, 2, 64, 64 },
-        { "pianobooster/01-StartWithMiddleC.mid", { "Solo-Right", "Solo-Left" }, { 0 }, -1, -1, 0 },
+        { "pianobooster/04-FrereJacques.mid", { "Solo-Right", "Solo-Left" }, { 0 }, -1, -1, 0 },
         { "written/band_12_tracks.mid", { "Lead", "Strings", "Bass", "Guitar", "Piano RH", "Piano LH", "Trumpet" }, { 4 },
             -1, -1, 64 },
         { "written/meta_after_first_note.mid", { "Late signature" }, {}, 1, 8, 24 },
