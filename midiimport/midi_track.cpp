@@ -98,20 +98,26 @@ void CMidiTrack::SignaturesFirstAtEachTick()
         while (j < n && events_[j].Delta() == 0) {
             ++j;
         }
+        // The first note-on of the tick; a signature after it moves to just
+        // before it (note-offs and the rest keep their places).
+        std::size_t first = j;
         bool late = false;
-        bool other = false;
         for (std::size_t k = i; k < j && !late; ++k) {
-            const bool signature = isSignature(events_[k]);
-            late = signature && other;
-            other = other || !signature;
+            if (first == j && events_[k].IsStandardNoteOn()) {
+                first = k;
+            }
+            late = first < k && isSignature(events_[k]);
         }
         if (late) {
             const std::int32_t delta = events_[i].Delta();
             rest.clear();
-            std::size_t out = i;
-            for (std::size_t k = i; k < j; ++k) {
+            std::size_t out = first;
+            for (std::size_t k = first; k < j; ++k) {
                 if (isSignature(events_[k])) {
-                    events_[out++] = std::move(events_[k]);
+                    if (out != k) {
+                        events_[out] = std::move(events_[k]);
+                    }
+                    ++out;
                 } else {
                     rest.push_back(std::move(events_[k]));
                 }

@@ -156,8 +156,9 @@ public:
     // Refills the four onset classes of the swing statistics.
     void SwingStatisticsCompute();
     // Key and time signatures, tempi and track names written at a tick
-    // after notes of that tick are put before them (a sequencer may write a
-    // note-on before its tick-0 signatures); the order is kept otherwise.
+    // after a note-on of that tick are put just before it (a sequencer may
+    // write a note-on before its tick-0 signatures); the order is kept
+    // otherwise, so a note-off at a signature's tick still ends before it.
     void SignaturesFirstAtEachTick();
     const std::array<OnsetClass, 4>& OnsetStatistics() const { return onsets_; }
 
