@@ -4,12 +4,14 @@
 // print switch given a MIDI file.
 #include "midiimport/testing/track_bytes.h"
 #include "notation/document/score.h"
+#include "notation/document/stave_entry.h"
 #include "notation/model/app_settings.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/chord_word.h"
+#include "notation/model/clef.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
@@ -1528,4 +1530,75 @@ TEST(MetronomeSoundTests, ClicksPlayTheDataFolderSoundsAndTheBeep)
 TEST_F(MidiStoryTests, PlayInMetronomeClicksThroughTheWaveOutput)
 {
     EXPECT_EQ(frame->PlayIn().Metronome().Sounds(), &frame->PlayIn().Sounds());
+}
+
+// Files of the corpus laid out as a musician lays them out: tracks without
+// notes make no staves, a piano's two hands stand treble above bass with a
+// brace whatever the order of their tracks (two tracks on one channel, or
+// two channels both playing a piano), other neighbours are not braced; a
+// file that writes its first note-on before its tick-0 signatures keeps
+// every note in bars of that signature.
+TEST_F(MidiStoryTests, CorpusFilesComeInAsAMusicianLaysThemOut)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> staves; // the names of the first staves, in order
+        std::vector<int> braced; // the staves that open a braced pair
+        int staveCount; // -1: not checked
+        int onsets; // over all strands, -1: not checked
+        int barLength; // 64ths of every bar but the first entry, 0: not checked
+    };
+    const std::vector<Case> cases {
+        { "written/empty_tracks.mid", { "Piano RH", "Piano LH" }, { 0 }, 2, 88, 64 },
+        { "written/piano_pair_left_first.mid", { "Right hand", "Left hand" }, { 0 }, 2, 64, 64 },
+        { "written/piano_pair_right_first.mid", { "Right hand", "Left hand" }, { 0 }, 2, 64, 64 },
+        { "pianobooster/04-FrereJacques.mid", { "Solo-Right", "Solo-Left" }, { 0 }, -1, -1, 0 },
+        { "written/band_12_tracks.mid", { "Lead", "Strings", "Bass", "Guitar", "Piano RH", "Piano LH", "Trumpet" }, { 4 },
+            -1, -1, 64 },
+        { "written/meta_after_first_note.mid", { "Late signature" }, {}, 1, 8, 24 },
+    };
+    const std::filesystem::path corpus = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(frame->Imports().ImportNow((corpus / c.file).string()));
+        const Score& score = *ActiveView()->GetScore();
+        const ScoreStructure& structure = score.Structure();
+        if (c.staveCount >= 0)
+            EXPECT_EQ(structure.StaveCount(), c.staveCount);
+        ASSERT_GE(structure.StaveCount(), static_cast<int>(c.staves.size()));
+        std::vector<std::string> names;
+        std::vector<int> braced;
+        for (int s = 0; s < structure.StaveCount(); ++s) {
+            if (s < static_cast<int>(c.staves.size()))
+                names.push_back(structure.StaveEntryAt(s)->Name());
+            const std::uint32_t flags = structure.StaveEntryAt(s)->Flags();
+            if ((flags & kStaveBrace) != 0 && (flags & kStaveJoinsNext) != 0) {
+                braced.push_back(s);
+                ASSERT_LT(s + 1, structure.StaveCount());
+                EXPECT_NE(structure.StaveEntryAt(s + 1)->Flags() & kStaveBrace, 0u) << "the brace ends on stave " << s + 1;
+            }
+        }
+        EXPECT_EQ(names, c.staves);
+        EXPECT_EQ(braced, c.braced);
+        int onsets = 0;
+        for (int p = 0; p < score.PartCount(); ++p) {
+            const StrandBars bars = BarsOfStrand(score, p);
+            EXPECT_FALSE(bars.onsetsByKey.empty()) << "part " << p << " holds notes";
+            onsets += bars.onsets;
+            for (const int b : braced) {
+                if (structure.StaveOfPart(p) == b)
+                    EXPECT_EQ(bars.leadingClefs, std::vector<int> { kClefTreble }) << "the upper hand, part " << p;
+                if (structure.StaveOfPart(p) == b + 1)
+                    EXPECT_EQ(bars.leadingClefs, std::vector<int> { kClefBass }) << "the lower hand, part " << p;
+            }
+            if (c.barLength == 0)
+                continue;
+            for (std::size_t i = 1; i < bars.bars.size(); ++i)
+                EXPECT_EQ(bars.bars[i], std::make_pair(3 * c.barLength, 3 * c.barLength)) << "part " << p << ", bar " << i;
+        }
+        if (c.onsets >= 0)
+            EXPECT_EQ(onsets, c.onsets);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
 }
