@@ -62,7 +62,8 @@ public:
     // when the group was confirmed (its notes then carry the group code).
     bool Analyse(std::size_t start, bool twoOnsets);
     int GroupCode() const { return code_; }
-    // Ticks since the bar marker at which a confirmed group ends.
+    // Ticks since the bar marker at which a confirmed group starts and ends.
+    std::int64_t GroupStart() const { return groupStart_; }
     std::int64_t GroupEnd() const { return groupEnd_; }
 
     std::size_t EndIndex() const;
@@ -88,6 +89,7 @@ private:
     std::vector<Onset> onsets_;
     int count_ = 0;
     int code_ = 128;
+    std::int64_t groupStart_ = 0;
     std::int64_t groupEnd_ = 0;
 };
 
@@ -261,6 +263,7 @@ bool TripletGroup::Test(bool twoOnsets)
                 return false;
             }
             code_ = CodeOfTicks(3 * a, d_);
+            groupStart_ = o[0].pos;
             groupEnd_ = o[0].pos + 3 * a;
             return code_ != 128;
         }
@@ -287,6 +290,7 @@ bool TripletGroup::Test(bool twoOnsets)
             return false;
         }
         code_ = CodeOfTicks(u, d_);
+        groupStart_ = start;
         groupEnd_ = end;
         return code_ != 128;
     }
@@ -308,6 +312,7 @@ bool TripletGroup::Test(bool twoOnsets)
             return false;
         }
         code_ = CodeOfTicks(a0 + a1, d_);
+        groupStart_ = o[0].pos;
         groupEnd_ = o[0].pos + a0 + a1;
         return code_ != 128;
     }
@@ -352,6 +357,7 @@ bool TripletGroup::Test(bool twoOnsets)
         return false;
     }
     code_ = CodeOfTicks(3 * q, d_);
+    groupStart_ = start;
     groupEnd_ = end;
     return code_ != 128;
 }
@@ -450,12 +456,14 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
             const bool confirmed = group.Analyse(start, twoOnsets);
             end = group.EndIndex();
             if (confirmed) {
-                // The notes inside the group carry its code; what starts at
-                // or after its end (the tied rest of a note split there, a
-                // rest placeholder up to the next plain note) is duple time
-                // again, else the bar's last beats would be written in
-                // triplet values outside any group.
+                // The notes inside the group carry its code. A note on the
+                // duple grid before its start (the head of a note split at
+                // the start) or from its end on (the tied rest of a note split
+                // there, a rest placeholder up to the next plain note) is
+                // duple time, else the bar would be written in triplet values
+                // outside any group and come out short.
                 const std::uint16_t bits = static_cast<std::uint16_t>(group.GroupCode() | FLAG_TRIPLET);
+                const std::int64_t groupStart = barTime + group.GroupStart();
                 const std::int64_t groupEnd = barTime + group.GroupEnd();
                 std::int64_t at = group.TimeOf(start);
                 for (std::size_t k = start; k < end; ++k) {
@@ -465,10 +473,11 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
                     if (!strandOn(k)) {
                         continue;
                     }
-                    if (at < groupEnd) {
-                        ev[k].ReplaceTupletBits(bits);
-                    } else {
+                    const bool outside = at < groupStart || at >= groupEnd;
+                    if (outside && IsExact(at - barTime, track->Division())) {
                         ev[k].ClearFlags(0x2F);
+                    } else {
+                        ev[k].ReplaceTupletBits(bits);
                     }
                 }
             } else {
