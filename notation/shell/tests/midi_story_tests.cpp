@@ -1319,9 +1319,10 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     for (const auto& file : files) {
         const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
         SCOPED_TRACE(name);
-        // Two band pieces still leave bars short where a triplet group ends
-        // early (its missing part is filled with empty cells): an open
-        // fault, counted here so that it cannot grow unseen.
+        // Two band pieces still leave a few bars short where a triplet group
+        // is followed by plain values tied on from its last note (the
+        // editor's import writes them inside a second group): an open fault,
+        // counted here so that it cannot grow unseen.
         const bool openBars = name == "openmsx/keep_on_rolling.mid" || name == "planetblupi/music006.mid";
         const FileNotes notes = CountNoteOns(file);
         const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
@@ -1375,7 +1376,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         PumpPosted();
     }
     ASSERT_GT(fileNotes, 0);
-    EXPECT_LE(barFaults, 441) << "short bars in the two pieces with broken triplet groups (today's count)";
+    EXPECT_LE(barFaults, 64) << "short bars in the two pieces with broken triplet groups (today's count)";
     // The aim is 99.7 % of the note-ons; the notes still lost are those of
     // triplet groups that end early in a few band pieces (an open fault):
     // kept at no less than today's 99.4 %.
