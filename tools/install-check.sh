@@ -65,10 +65,12 @@ fi
 # The programs, started from the prefix with a home of their own.
 home="$work/home"
 mkdir -p "$home/.config" "$home/Documents"
+# A returning user: vantrim shows its manual at the first start only.
+printf '[Vantrim]\n' >"$home/.config/vantrim.ini"
 run() {
     env -u LD_LIBRARY_PATH -u SX_DATA_DIR -u SX_PLUGIN_DIR HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen SX_WAVE_OUT=null SX_WAVE_IN=null \
-        ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout 120 "$@"
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout 60 "$@"
 }
 cp "$prefix/share/scorix32/demo/Demo.sx" "$work/Demo.sx"
 if run "$prefix/bin/scorix32" /p "$work/Demo.sx" >"$work/scorix32.log" 2>&1 && [ -s "$work/Demo.pdf" ]; then

@@ -324,9 +324,12 @@ TEST_F(EditorTests, SavingRefusesTheSourceAndASplitCountsTheFilesWritten)
     const auto part1 = ta::ReadBytes(dir + "/take01.mp3");
     const auto part2 = ta::ReadBytes(dir + "/take02.mp3");
     const auto whole = ta::ReadBytes(source);
-    EXPECT_EQ(
-        part1.size() + part2.size(), whole.size() - static_cast<size_t>(editor->Document().FirstFrame()));
-    EXPECT_TRUE(std::equal(part2.begin(), part2.end(), whole.begin() + FrameOffset(50)));
+    // The second part starts with a copy of the source's information frame.
+    const auto info = static_cast<size_t>(FrameOffset(1) - FrameOffset(0));
+    EXPECT_EQ(part1.size() + part2.size(),
+        whole.size() - static_cast<size_t>(editor->Document().FirstFrame()) + info);
+    ASSERT_GT(part2.size(), info);
+    EXPECT_TRUE(std::equal(part2.begin() + static_cast<std::ptrdiff_t>(info), part2.end(), whole.begin() + FrameOffset(50)));
 }
 
 TEST_F(EditorTests, ProjectsKeepTheRegionsAndSettingsKeepTheRecentFile)
