@@ -230,7 +230,7 @@ int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
     // keeps to the page: a name wider than the margin wraps at its blanks,
     // then takes a smaller font, and is never drawn across the clef.
     const int x = metrics_.UnitX();
-    const int right = metrics_.LineLeft(systemLine_) - x / 3 - (x + x / 3);
+    const int right = metrics_.LineLeft(systemLine_) - metrics_.NameGap();
     // The name margin the page metrics reserve; without one (names not
     // measured) the page's left margin.
     const int room = metrics_.LineIndent(systemLine_) > 0 ? right - metrics_.LeftMargin() : right - x / 2;

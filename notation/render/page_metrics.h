@@ -136,6 +136,9 @@ public:
     int LineIndent(int n) const;
     // The x where the staves of line n start.
     int LineLeft(int n) const { return leftMargin_ + LineIndent(n); }
+    // The gap between a stave name's right end and the stave start: room
+    // for a brace (the widest mark before the staves) and a little air.
+    int NameGap() const { return xFactor_ / 3 + 2 * (xFactor_ + xFactor_ / 3); }
     void SetPageSize(int width, int depth)
     {
         pageWidth_ = width;

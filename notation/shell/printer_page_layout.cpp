@@ -302,7 +302,7 @@ std::pair<int, int> PrinterPageLayout::MeasureNameMargins() const
     // A name's margin: its width, half a note width before it and the gap
     // the drawer leaves before the brace or bracket, in note widths. A name
     // wider than a fifth of the stave is wrapped or shrunk by the drawer.
-    const int gap = x / 2 + x / 3 + (x + x / 3);
+    const int gap = x / 2 + device.NameGap();
     const int widest = std::max(metrics_.StaveWidth() / 5, 0);
     const auto margin = [&](int width) { return width > 0 ? std::min((width + gap + x - 1) / x, widest) : 0; };
     return { margin(full), margin(brief) };
