@@ -638,6 +638,10 @@ TEST_F(ClipboardStoryTests, ASongWithAnIntroductionGetsAndLosesABarInEveryStave)
         longer.insert(longer.begin() + 2, "-");
         EXPECT_EQ(BarList(s), longer) << "stave " << s;
     }
+    // The piano plays it: the right hand repeats bar 2.
+    ClickBar(1, 2);
+    Melody({ { 3, -3 }, { 0, -2 }, { 0, -2 }, { 0, -2 } });
+    ASSERT_EQ(BarList(1)[2], BarList(1)[1]);
     // And it goes again: Delete bars on that bar over every stave.
     // The block from the keyboard: the caret walked onto the new bar's rest
     // (Ctrl+Home, Right), then Shift+Right, over every stave.

@@ -382,6 +382,11 @@ QImage StoryFixture::GrabView(CSxwView* target)
 
 void StoryFixture::CaretOn(CSxwView* target, int index)
 {
+    // The index is one of strand 0's cells: the caret goes up to the top
+    // strand first (Ctrl+Up), as Ctrl+Home stays in the caret's strand.
+    for (int guard = 0; guard < 16 && target->Caret().CurrentStrand() > 0; ++guard)
+        Key(target, Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(target->Caret().CurrentStrand(), 0);
     Key(target, Qt::Key_Home, Qt::ControlModifier);
     for (int guard = 0; guard < 64; ++guard) {
         if (target->Caret().CellIndex() == index && target->Caret().CellOffset() == 0)

@@ -143,8 +143,9 @@ protected:
     QImage Drawn();
     // What the view's viewport shows, grabbed with the caret hidden.
     static QImage GrabView(CSxwView* target);
-    // The caret walked with Ctrl+Home and the Right key onto the start of a
-    // cell of `target` (`view` without one); a failure when it never gets there.
+    // The caret taken up to strand 0 (Ctrl+Up) and walked with Ctrl+Home and
+    // the Right key onto the start of that strand's cell `index` of `target`
+    // (`view` without one); a failure when it never gets there.
     void CaretOn(CSxwView* target, int index);
     void CaretOn(int index);
     // The index of the k-th cell of strand 0 holding a note, or -1.
