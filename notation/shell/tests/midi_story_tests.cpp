@@ -218,23 +218,7 @@ protected:
         : StoryFixture("midi-story")
     {
     }
-    CMainFrame* StartApplication() override
-    {
-        app = std::make_unique<TestApplication>(root);
-        // The real MIDI importer of the build's plug-in folder.
-        ImportModuleList found;
-        PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
-        for (std::size_t i = 0; i < found.Size(); ++i)
-            app->Env().modules.push_back(found.At(i));
-        if (!app->InitInstance({})) {
-            ADD_FAILURE() << "the program starts";
-            return nullptr;
-        }
-        CMainFrame* main = app->MainFrame();
-        main->show();
-        PumpPosted();
-        return main;
-    }
+    CMainFrame* StartApplication() override { return StartWithBuildImporters(); }
 
     QAction* MenuItem(UINT id)
     {
