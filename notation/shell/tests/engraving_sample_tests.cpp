@@ -134,27 +134,7 @@ protected:
     // A4 raster page.
     QImage Printed(CSxwView* view, int pageIndex = 0)
     {
-        QImage image(static_cast<int>(std::lround(210 / 25.4 * kSampleDpi)),
-            static_cast<int>(std::lround(297 / 25.4 * kSampleDpi)), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        std::unique_ptr<CDC> dc = CreateRasterDC(&image, kSampleDpi);
-        DeviceMetrics m;
-        m.rasterCaps = dc->GetDeviceCaps(RASTERCAPS);
-        m.horzRes = image.width();
-        m.vertRes = image.height();
-        m.horzSize = 210;
-        m.vertSize = 297;
-        m.logPixelsX = kSampleDpi;
-        m.logPixelsY = kSampleDpi;
-        m.aspectX = kSampleDpi;
-        m.aspectY = kSampleDpi;
-        CDeviceCaps caps;
-        caps.Measure(&m, true);
-        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
-        layout->UseDevice(caps);
-        layout->Drawer().BeginPrint(view, dc.get());
-        DrawScorePage(layout->Drawer(), pageIndex);
-        layout->Drawer().EndPrint();
+        QImage image = PrintScorePage(view, kSampleDpi, pageIndex);
         // SX_ENGRAVING_PNG_DIR keeps the pages, for looking at.
         if (const char* dir = std::getenv("SX_ENGRAVING_PNG_DIR"))
             image.save(QString::fromUtf8(dir) + "/" + QString::fromStdString(current) + ".png");

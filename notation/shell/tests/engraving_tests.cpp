@@ -120,31 +120,7 @@ protected:
 
     // Page `page` of the score drawn by its layout drawer on an A4 raster
     // page at `dpi`.
-    QImage PrintedPage(int dpi, int page = 0)
-    {
-        QImage image(static_cast<int>(std::lround(210 / 25.4 * dpi)), static_cast<int>(std::lround(297 / 25.4 * dpi)),
-            QImage::Format_RGB32);
-        image.fill(Qt::white);
-        std::unique_ptr<CDC> dc = CreateRasterDC(&image, dpi);
-        DeviceMetrics m;
-        m.rasterCaps = dc->GetDeviceCaps(RASTERCAPS);
-        m.horzRes = image.width();
-        m.vertRes = image.height();
-        m.horzSize = 210;
-        m.vertSize = 297;
-        m.logPixelsX = dpi;
-        m.logPixelsY = dpi;
-        m.aspectX = dpi;
-        m.aspectY = dpi;
-        CDeviceCaps caps;
-        caps.Measure(&m, true);
-        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
-        layout->UseDevice(caps);
-        layout->Drawer().BeginPrint(view, dc.get());
-        DrawScorePage(layout->Drawer(), page);
-        layout->Drawer().EndPrint();
-        return image;
-    }
+    QImage PrintedPage(int dpi, int page = 0) { return PrintScorePage(view, dpi, page); }
 
     std::filesystem::path root;
     std::string demo;

@@ -142,34 +142,7 @@ protected:
 
     // The first printed page, drawn by the score's layout drawer on a 300 dpi
     // A4 raster page (laid out for that device, as printing does).
-    QImage PrintedFirstPage()
-    {
-        constexpr int dpi = 300;
-        QImage image(static_cast<int>(std::lround(210 / 25.4 * dpi)),
-            static_cast<int>(std::lround(297 / 25.4 * dpi)), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        std::unique_ptr<CDC> dc = CreateRasterDC(&image, dpi);
-        DeviceMetrics m;
-        m.rasterCaps = dc->GetDeviceCaps(RASTERCAPS);
-        m.horzRes = image.width();
-        m.vertRes = image.height();
-        m.horzSize = 210;
-        m.vertSize = 297;
-        m.logPixelsX = dpi;
-        m.logPixelsY = dpi;
-        m.aspectX = dpi;
-        m.aspectY = dpi;
-        CDeviceCaps caps;
-        caps.Measure(&m, true);
-        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
-        if (layout == nullptr)
-            return image;
-        layout->UseDevice(caps);
-        layout->Drawer().BeginPrint(view, dc.get());
-        DrawScorePage(layout->Drawer(), 0);
-        layout->Drawer().EndPrint();
-        return image;
-    }
+    QImage PrintedFirstPage() { return PrintScorePage(view, 300); }
 
     // Where the bar lines and the end of every strand stand (for messages).
     std::string Positions() const

@@ -4,7 +4,13 @@
 #include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
 #include "notation/commands/command_table.h"
+#include "notation/render/device_caps.h"
+#include "notation/render/device_metrics.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
+#include "notation/shell/score_page_painting.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/raster/raster_dc.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/shell/view_dialog_commands.h"
 #include "platform/ui/message_box.h"
@@ -15,7 +21,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QDialog>
+#include <QImage>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -278,4 +286,32 @@ void CloseShownApplication(std::unique_ptr<TestApplication>& app, CMainFrame* fr
     SetModalHook({});
     SetMessageBoxHook({});
     SetBeepHook({});
+}
+
+QImage PrintScorePage(CSxwView* view, int dpi, int page)
+{
+    QImage image(static_cast<int>(std::lround(210 / 25.4 * dpi)), static_cast<int>(std::lround(297 / 25.4 * dpi)),
+        QImage::Format_RGB32);
+    image.fill(Qt::white);
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    if (layout == nullptr)
+        return image;
+    std::unique_ptr<CDC> dc = CreateRasterDC(&image, dpi);
+    DeviceMetrics m;
+    m.rasterCaps = dc->GetDeviceCaps(RASTERCAPS);
+    m.horzRes = image.width();
+    m.vertRes = image.height();
+    m.horzSize = 210;
+    m.vertSize = 297;
+    m.logPixelsX = dpi;
+    m.logPixelsY = dpi;
+    m.aspectX = dpi;
+    m.aspectY = dpi;
+    CDeviceCaps caps;
+    caps.Measure(&m, true);
+    layout->UseDevice(caps);
+    layout->Drawer().BeginPrint(view, dc.get());
+    DrawScorePage(layout->Drawer(), page);
+    layout->Drawer().EndPrint();
+    return image;
 }

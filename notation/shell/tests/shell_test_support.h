@@ -19,6 +19,8 @@
 #include <vector>
 
 class CMainFrame;
+class CSxwView;
+class QImage;
 class QAction;
 class QApplication;
 template <typename T>
@@ -38,6 +40,9 @@ std::filesystem::path ProgramHome(const std::string& name, bool tipAtStart = fal
 // The environment of such a process: the system's, offscreen, with the
 // config, run and data folders of `home`.
 QProcessEnvironment ProgramEnvironment(const std::filesystem::path& home);
+// Page `page` of the score in `view` drawn by its layout drawer on an A4
+// raster page at `dpi`, laid out for that device as printing does.
+QImage PrintScorePage(CSxwView* view, int dpi, int page = 0);
 // Deletes the program's profile file and makes a fresh default profile.
 void ResetProfile();
 // Answers message boxes and modal dialogs in place of the user and counts them.
