@@ -123,7 +123,7 @@ namespace {
 // Text is measured with the recording device's synthetic metrics: music
 // symbols give their own boxes through the drawer, so only plain texts
 // (names, titles, lyrics) are measured here.
-class ProbeBackend final : public DcBackend {
+class ProbeBackend final : public SyntheticTextBackend {
 public:
     ProbeBackend(LayoutProbe& probe, int width, int height, int dpi)
         : probe_(probe)
@@ -215,29 +215,6 @@ public:
         }
         return Box(s, r);
     }
-    bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override
-    {
-        size->cx = static_cast<LONG>(text.size()) * Advance(s.font);
-        size->cy = Cell(s.font);
-        return true;
-    }
-    bool TextMetrics(const DcState& s, TEXTMETRIC* tm) const override
-    {
-        *tm = TEXTMETRIC {};
-        const int h = Cell(s.font);
-        tm->tmHeight = h;
-        tm->tmAscent = h - h / 5;
-        tm->tmDescent = h / 5;
-        tm->tmAveCharWidth = Advance(s.font);
-        tm->tmMaxCharWidth = Advance(s.font);
-        tm->tmWeight = s.font.lfWeight == 0 ? FW_NORMAL : s.font.lfWeight;
-        tm->tmFirstChar = 0x20;
-        tm->tmLastChar = 0xFF;
-        tm->tmDefaultChar = '?';
-        tm->tmBreakChar = ' ';
-        tm->tmCharSet = s.font.lfCharSet;
-        return true;
-    }
     int StartDoc(std::string_view) override { return 1; }
     int StartPage() override { return 1; }
     int EndPage() override { return 1; }
@@ -245,14 +222,6 @@ public:
     int AbortDoc() override { return 1; }
 
 private:
-    static int Cell(const LOGFONT& f)
-    {
-        if (f.lfHeight < 0)
-            return -f.lfHeight;
-        return f.lfHeight > 0 ? f.lfHeight : 12;
-    }
-    static int Advance(const LOGFONT& f) { return f.lfWidth > 0 ? f.lfWidth : (Cell(f) + 1) / 2; }
-
     bool Points(const DcState& s, std::span<const POINT> pts, bool stroke)
     {
         if (pts.empty())

@@ -91,3 +91,16 @@ public:
     virtual int EndDoc() { return -1; }
     virtual int AbortDoc() { return -1; }
 };
+
+// A back end without fonts (recording, measuring probes) measures text with
+// synthetic metrics: a character cell of the font's height (12 when it has
+// none) and advances of half that, or the font's width when set.
+class SyntheticTextBackend : public DcBackend {
+public:
+    bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override;
+    bool TextMetrics(const DcState& s, TEXTMETRIC* metrics) const override;
+
+protected:
+    static int Cell(const LOGFONT& f);
+    static int Advance(const LOGFONT& f);
+};

@@ -46,8 +46,48 @@ void CallLog::Clear()
     calls_.clear();
 }
 
+bool SyntheticTextBackend::MeasureText(const DcState& s, std::string_view text, SIZE* size) const
+{
+    size->cx = static_cast<LONG>(text.size()) * Advance(s.font);
+    size->cy = Cell(s.font);
+    return true;
+}
+
+bool SyntheticTextBackend::TextMetrics(const DcState& s, TEXTMETRIC* tm) const
+{
+    *tm = TEXTMETRIC {};
+    const int h = Cell(s.font);
+    tm->tmHeight = h;
+    tm->tmAscent = h - h / 5;
+    tm->tmDescent = h / 5;
+    tm->tmAveCharWidth = Advance(s.font);
+    tm->tmMaxCharWidth = Advance(s.font);
+    tm->tmWeight = s.font.lfWeight == 0 ? FW_NORMAL : s.font.lfWeight;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = 0xFF;
+    tm->tmDefaultChar = '?';
+    tm->tmBreakChar = ' ';
+    tm->tmItalic = s.font.lfItalic;
+    tm->tmUnderlined = s.font.lfUnderline;
+    tm->tmStruckOut = s.font.lfStrikeOut;
+    tm->tmCharSet = s.font.lfCharSet;
+    return true;
+}
+
+int SyntheticTextBackend::Cell(const LOGFONT& f)
+{
+    if (f.lfHeight < 0)
+        return -f.lfHeight;
+    return f.lfHeight > 0 ? f.lfHeight : 12;
+}
+
+int SyntheticTextBackend::Advance(const LOGFONT& f)
+{
+    return f.lfWidth > 0 ? f.lfWidth : (Cell(f) + 1) / 2;
+}
+
 namespace {
-class RecordingBackend final : public DcBackend {
+class RecordingBackend final : public SyntheticTextBackend {
 public:
     RecordingBackend(const RecordingOptions& options, std::shared_ptr<CallLog> log)
         : options_(options)
@@ -116,33 +156,6 @@ public:
     COLORREF GetPixel(const DcState&, POINT) const override { return CLR_INVALID; }
     bool TextOut(const DcState&, POINT, std::string_view, UINT, const RECT*) override { return true; }
 
-    bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override
-    {
-        size->cx = static_cast<LONG>(text.size()) * Advance(s.font);
-        size->cy = Cell(s.font);
-        return true;
-    }
-    bool TextMetrics(const DcState& s, TEXTMETRIC* tm) const override
-    {
-        *tm = TEXTMETRIC {};
-        const int h = Cell(s.font);
-        tm->tmHeight = h;
-        tm->tmAscent = h - h / 5;
-        tm->tmDescent = h / 5;
-        tm->tmAveCharWidth = Advance(s.font);
-        tm->tmMaxCharWidth = Advance(s.font);
-        tm->tmWeight = s.font.lfWeight == 0 ? FW_NORMAL : s.font.lfWeight;
-        tm->tmFirstChar = 0x20;
-        tm->tmLastChar = 0xFF;
-        tm->tmDefaultChar = '?';
-        tm->tmBreakChar = ' ';
-        tm->tmItalic = s.font.lfItalic;
-        tm->tmUnderlined = s.font.lfUnderline;
-        tm->tmStruckOut = s.font.lfStrikeOut;
-        tm->tmCharSet = s.font.lfCharSet;
-        return true;
-    }
-
     int StartDoc(std::string_view) override { return options_.printing ? 1 : -1; }
     int StartPage() override { return options_.printing ? 1 : -1; }
     int EndPage() override { return options_.printing ? 1 : -1; }
@@ -150,14 +163,6 @@ public:
     int AbortDoc() override { return options_.printing ? 1 : -1; }
 
 private:
-    static int Cell(const LOGFONT& f)
-    {
-        if (f.lfHeight < 0)
-            return -f.lfHeight;
-        return f.lfHeight > 0 ? f.lfHeight : 12;
-    }
-    static int Advance(const LOGFONT& f) { return f.lfWidth > 0 ? f.lfWidth : (Cell(f) + 1) / 2; }
-
     RecordingOptions options_;
     std::shared_ptr<CallLog> log_;
 };
