@@ -54,7 +54,9 @@ void CMidiTrack::SettleLastNote(std::size_t on, std::size_t off, std::int64_t du
     // one lasts to the grid point its note-off would be quantised to as a
     // note-on is (the metrically stronger of the two around it), at least one
     // grid step from its start. A note held a little short of a beat thus
-    // ends on the beat, one held a little past it is cut back to it.
+    // ends on the beat, one held a little past it is cut back to it. The part
+    // of a held note resumed after a bar line that would be cut back to the
+    // bar line keeps its few ticks (written as nothing: the note ends there).
     std::int64_t span = duration;
     std::int64_t kept = duration;
     if (endGrid_ != nullptr && endGrid_->IsBuilt() && off < events_.size()) {
@@ -67,7 +69,7 @@ void CMidiTrack::SettleLastNote(std::size_t on, std::size_t off, std::int64_t du
         }
         span = duration + endGrid_->GridMove(sinceBar);
         if (span <= 0) {
-            span = std::max<std::int64_t>(endGrid_->GridStep(), duration);
+            span = events_[on].IsMarkerNoteOn() ? duration : std::max<std::int64_t>(endGrid_->GridStep(), duration);
         }
         kept = std::min(duration, span);
     }

@@ -217,6 +217,30 @@ TEST(QuantiseTests, TheLastNoteLastsToWhereItsNoteOffIsQuantised)
         EXPECT_EQ(track.At(last).Span(), c.span) << c.what << " (paired alone)";
         EXPECT_EQ(track.At(last).Duration(), c.duration) << c.what << " (paired alone)";
     }
+
+    // A last note held from the fourth beat a little past the second beat of
+    // the next bar: split at the bar line, its resumed part is the last note
+    // and ends on that beat.
+    TrackBytes t;
+    t.Note(288, 0, 60, 200).End();
+    CMidiSong song;
+    ASSERT_TRUE(LoadSong(Smf(0, 96, { t }), song));
+    song.BarlinesInsert(false);
+    CQuantTable table;
+    table.Build(96, 5, 1, 0);
+    song.QuantiseFirstStep(table);
+    ASSERT_TRUE(song.DurationsAssess(""));
+    song.ProprietaryOnOffsInsert();
+    const CMidiTrack& track = song.Tracks()[0];
+    int resumed = 0;
+    for (std::size_t i = 0; i < track.Size(); ++i) {
+        if (track.At(i).IsMarkerNoteOn()) {
+            ++resumed;
+            EXPECT_EQ(track.At(i).Span(), 96);
+            EXPECT_EQ(track.At(i).Duration(), 96);
+        }
+    }
+    EXPECT_EQ(resumed, 1) << Dump(track, true);
 }
 
 } // namespace
