@@ -20,6 +20,8 @@
 
 namespace midiimport {
 
+class CQuantTable;
+
 // The longest track the reader accepts, in ticks. Every time the passes work
 // out, and every delta they merge, then stays well inside 32 bits.
 constexpr std::int64_t kMaxTrackTicks = (std::int64_t(1) << 30) - 1;
@@ -153,6 +155,11 @@ public:
     // for which it is true are paired.
     bool PairRange(std::size_t start, std::size_t stop, const std::function<bool(std::size_t)>& step = {},
         const std::function<bool(std::size_t)>& select = {});
+    // The grid a note's end is quantised on when no onset follows it (the
+    // last note of a track, or of a strand after the last bar marker): set
+    // by the first quantisation, null before it (such a note then keeps the
+    // length it was held). The table belongs to the song's document.
+    void SetEndGrid(const CQuantTable* table) { endGrid_ = table; }
     // Refills the four onset classes of the swing statistics.
     void SwingStatisticsCompute();
     // Key and time signatures, tempi and track names written at a tick
@@ -170,6 +177,11 @@ private:
     std::uint32_t flagWord_ = 0;
     std::uint16_t channelMask_ = 0;
     std::array<OnsetClass, 4> onsets_ {};
+    const CQuantTable* endGrid_ = nullptr;
+
+    // Stores duration and span on a note (note-on `on`, note-off `off`) that
+    // no onset follows: it lasts to where its note-off is quantised.
+    void SettleLastNote(std::size_t on, std::size_t off, std::int64_t duration);
 };
 
 } // namespace midiimport

@@ -344,6 +344,7 @@ bool CMidiSong::QuantiseFirstStep(const CQuantTable& table)
             break;
         }
         CMidiTrack& track = tracks_[i];
+        track.SetEndGrid(&table);
         bool cancelled = false;
         progress.SetLine2Count(static_cast<int>(track.Size()));
         moved = SnapEvents(track, table, &cancelled) || moved;

@@ -2,6 +2,8 @@
 // onset statistics of the swing analysis.
 #include "midiimport/midi_track.h"
 
+#include "midiimport/quant_table.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -31,20 +33,48 @@ void CMidiTrack::PairEvent(std::size_t pos)
         if (off >= events_.size()) {
             return;
         }
-        std::int64_t gap = 0;
         std::int64_t run = 0;
         for (std::size_t k = off + 1; k < events_.size(); ++k) {
             run += events_[k].Delta();
             if (events_[k].IsNextOnsetFor(c, e.Strand())) {
-                gap = run;
-                break;
+                e.SetDurations(duration + run, duration);
+                events_[off].SetDurations(duration + run, duration);
+                return;
             }
         }
-        e.SetDurations(duration + gap, duration);
-        events_[off].SetDurations(duration + gap, duration);
+        SettleLastNote(pos, off, duration);
     } else if (e.IsBarMarker()) {
         e.SetDurations(0, 0);
     }
+}
+
+void CMidiTrack::SettleLastNote(std::size_t on, std::size_t off, std::int64_t duration)
+{
+    // Every other note lasts to its next onset, which stands on the grid; this
+    // one lasts to the grid point its note-off would be quantised to as a
+    // note-on is (the metrically stronger of the two around it), at least one
+    // grid step from its start. A note held a little short of a beat thus
+    // ends on the beat, one held a little past it is cut back to it. The part
+    // of a held note resumed after a bar line that would be cut back to the
+    // bar line keeps its few ticks (written as nothing: the note ends there).
+    std::int64_t span = duration;
+    std::int64_t kept = duration;
+    if (endGrid_ != nullptr && endGrid_->IsBuilt() && off < events_.size()) {
+        std::int64_t sinceBar = 0;
+        for (std::size_t k = off + 1; k-- > 0;) {
+            if (events_[k].IsBarMarker()) {
+                break;
+            }
+            sinceBar += events_[k].Delta();
+        }
+        span = duration + endGrid_->GridMove(sinceBar);
+        if (span <= 0) {
+            span = events_[on].IsMarkerNoteOn() ? duration : std::max<std::int64_t>(endGrid_->GridStep(), duration);
+        }
+        kept = std::min(duration, span);
+    }
+    events_[on].SetDurations(span, kept);
+    events_[off].SetDurations(span, kept);
 }
 
 void CMidiTrack::RepairBar(std::size_t pos, bool stepBack)
@@ -184,7 +214,7 @@ bool CMidiTrack::PairRange(std::size_t start, std::size_t stop, const std::funct
     for (auto& channel : waiters) {
         for (auto& [strand, list] : channel) {
             for (const Waiter& w : list) {
-                settle(w, 0);
+                SettleLastNote(w.on, w.off, w.offTime - w.onTime);
             }
         }
     }

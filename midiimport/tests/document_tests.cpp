@@ -116,11 +116,12 @@ TEST(MidiDocumentTests, TheLastChordOfATrackStaysOneChord)
     t.TimeSig(0, 4, 2).Note(0, 0, 60, 96).On(0, 0, 64).On(0, 0, 67).On(0, 0, 71).Off(92, 0, 71).Off(2, 0, 64);
     t.Off(0, 0, 67).End(2);
     auto doc = Open({ t }, "last-chord.mid");
-    // do / check: one strand holding the chord
+    // do / check: one strand holding the chord, which lasts to the beat its
+    // notes end near (no onset follows it: its end is quantised)
     ASSERT_EQ(doc->Initialise(), 1);
     doc->GetFirstStrand();
     const std::string list = ListText(*doc);
-    EXPECT_NE(list.find("Quaver 40, +Quaver 43, +Quaver 47"), std::string::npos) << list;
+    EXPECT_NE(list.find("Crotchet 3c, Crotchet 40, +Crotchet 43, +Crotchet 47"), std::string::npos) << list;
 }
 
 TEST(MidiDocumentTests, ChannelsGiveStrandsInOrder)

@@ -336,11 +336,12 @@ TEST_F(PluginTests, PlayedInMusicIsBuiltAndAnalysed)
     const std::vector<std::string> lists = Lists(doc);
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists[0], "start: Key signature: -1, Time signature: 3/4, Crotchet = 100, item 10 0 0");
-    // The last note of a recording has no onset after it: it is written as
-    // played, rounded to the finest step.
+    // The last note of a recording has no onset after it: it lasts to where
+    // its note-off is quantised, as the others last to their next onset
+    // (held 190 ticks from the second beat, it ends on the bar line).
     EXPECT_EQ(lists[2],
         "strand [item 9 0 255]: item 8 1 0, Crotchet = 100, Time signature: 3/4, Key signature: -1, "
-        "Barline, Crotchet 3c, Crotchet 3e, Quaver 3e~, Semiquaver 3e~, Dotted Demisemiquaver 3e~");
+        "Barline, Crotchet 3c, Minim 3e");
     Close(doc);
     EXPECT_EQ(Fn<SxMidiImportNewFn>("sxMidiImportNew")(nullptr, 0x8001, 0, 1), nullptr); // no division
 }

@@ -169,5 +169,79 @@ TEST(QuantiseTests, LegatoOverlapsAreTrimmedAndNullNotesRemoved)
     }
 }
 
+// The last note of a take has no onset after it to last to: it lasts to
+// where its note-off is quantised (the grid of a played-in take, semiquavers
+// at 96 ticks a crotchet), through the duration pass and a single re-pairing
+// alike; before the first quantisation it keeps the length it was held.
+TEST(QuantiseTests, TheLastNoteLastsToWhereItsNoteOffIsQuantised)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t held;
+        bool quantised;
+        std::int32_t span;
+        std::int32_t duration;
+    } cases[] = {
+        { "held 5/6 of a beat: to the beat", 80, true, 96, 80 },
+        { "held a little past the beat: cut back to it", 100, true, 96, 96 },
+        { "held a semiquaver and a bit: to the stronger quaver", 30, true, 48, 30 },
+        { "a touch: one grid step", 5, true, 24, 5 },
+        { "not quantised: as held", 80, false, 80, 80 },
+    };
+    for (const Case& c : cases) {
+        TrackBytes t;
+        t.Note(0, 0, 60, 96).Note(0, 0, 62, c.held).End();
+        CMidiSong song;
+        ASSERT_TRUE(LoadSong(Smf(0, 96, { t }), song));
+        song.BarlinesInsert(false);
+        CQuantTable table;
+        table.Build(96, 5, 1, 0);
+        if (c.quantised) {
+            song.QuantiseFirstStep(table);
+        }
+        ASSERT_TRUE(song.DurationsAssess(""));
+        CMidiTrack& track = song.Tracks()[0];
+        std::size_t first = track.Size();
+        std::size_t last = track.Size();
+        for (std::size_t i = 0; i < track.Size(); ++i) {
+            if (track.At(i).IsNoteOn()) {
+                (first == track.Size() ? first : last) = i;
+            }
+        }
+        ASSERT_LT(last, track.Size()) << c.what;
+        EXPECT_EQ(track.At(first).Span(), 96) << c.what << ": the first note lasts to the next onset";
+        EXPECT_EQ(track.At(last).Span(), c.span) << c.what;
+        EXPECT_EQ(track.At(last).Duration(), c.duration) << c.what;
+        track.At(last).SetDurations(0, 0);
+        track.PairEvent(last);
+        EXPECT_EQ(track.At(last).Span(), c.span) << c.what << " (paired alone)";
+        EXPECT_EQ(track.At(last).Duration(), c.duration) << c.what << " (paired alone)";
+    }
+
+    // A last note held from the fourth beat a little past the second beat of
+    // the next bar: split at the bar line, its resumed part is the last note
+    // and ends on that beat.
+    TrackBytes t;
+    t.Note(288, 0, 60, 200).End();
+    CMidiSong song;
+    ASSERT_TRUE(LoadSong(Smf(0, 96, { t }), song));
+    song.BarlinesInsert(false);
+    CQuantTable table;
+    table.Build(96, 5, 1, 0);
+    song.QuantiseFirstStep(table);
+    ASSERT_TRUE(song.DurationsAssess(""));
+    song.ProprietaryOnOffsInsert();
+    const CMidiTrack& track = song.Tracks()[0];
+    int resumed = 0;
+    for (std::size_t i = 0; i < track.Size(); ++i) {
+        if (track.At(i).IsMarkerNoteOn()) {
+            ++resumed;
+            EXPECT_EQ(track.At(i).Span(), 96);
+            EXPECT_EQ(track.At(i).Duration(), 96);
+        }
+    }
+    EXPECT_EQ(resumed, 1) << Dump(track, true);
+}
+
 } // namespace
 } // namespace midiimport

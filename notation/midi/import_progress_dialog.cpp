@@ -175,6 +175,11 @@ bool CImportProgressDlg::ImportEnded()
     return true;
 }
 
+void CImportProgressDlg::Dismiss()
+{
+    CloseAndDelete();
+}
+
 void CImportProgressDlg::CloseAndDelete()
 {
     closing_ = true;
@@ -199,8 +204,11 @@ void CImportProgressDlg::reject()
 
 void ImportProgressRouter::Create(const std::string& formatName, QWidget* frame)
 {
+    // At most one dialog: the list of the last import's uncertainties, still
+    // open with its Close button, gives way to the new import's dialog (left
+    // open it would stay on screen, and in memory, with nobody owning it).
     if (dialog_ != nullptr)
-        dialog_->ImportEnded();
+        dialog_->Dismiss();
     dialog_ = new CImportProgressDlg(formatName, frame);
     dialog_->show();
 }

@@ -50,6 +50,8 @@ public:
     // The import has ended: with uncertainties the dialog stays with a Close
     // button and returns false; otherwise it closes and returns true.
     bool ImportEnded();
+    // Closed at once, without asking, and deleted.
+    void Dismiss();
 
     bool CancelRequested() const { return cancel_; }
     bool Finished() const { return finished_; }

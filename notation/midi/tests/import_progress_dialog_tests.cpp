@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -118,6 +119,28 @@ TEST_F(ImportProgressDialogTests, ImportWithoutUncertaintiesClosesTheDialog)
     router_.Create("MIDI", nullptr);
     router_.ImportDone(new CImportModule(nullptr, nullptr));
     EXPECT_EQ(router_.Dialog(), nullptr);
+}
+
+// The frame owns at most one dialog: a finished import's list of
+// uncertainties, left open, is closed and deleted when the next import starts.
+TEST_F(ImportProgressDialogTests, TheNextImportClosesTheLastImportsListOfUncertainties)
+{
+    router_.Create("MIDI", nullptr);
+    QPointer<CImportProgressDlg> first = router_.Dialog();
+    auto* module = new CImportModule(nullptr, nullptr);
+    module->uncertainStrands = { 1 };
+    module->uncertainBars = { 3 };
+    router_.Uncertainties(module);
+    router_.ImportDone(module);
+    ASSERT_TRUE(first->isVisible()) << "kept with its Close button";
+
+    router_.Create("MIDI", nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "deleted";
+    ASSERT_NE(router_.Dialog(), nullptr);
+    EXPECT_TRUE(router_.Dialog()->isVisible());
+    EXPECT_FALSE(router_.Dialog()->Finished());
+    EXPECT_TRUE(questions_.empty()) << "nothing asked";
 }
 
 } // namespace

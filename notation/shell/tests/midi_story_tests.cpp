@@ -998,16 +998,13 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
     EXPECT_EQ(clicksWhileRecording, 7) << "a click on every beat";
     EXPECT_EQ(beats, 43) << "the pendulum swung on every tick (and once at the start)";
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1) << "the played-in piece";
-    // The keys played, in order, the first four as crotchets. (The last
-    // note, with no onset after it, keeps the length it was held, 5/6 of a
-    // beat, written as short notes of its key: only its key is checked.)
+    // The keys played, in order, each a crotchet: the last one too, though
+    // no onset follows it (held 5/6 of a beat like the others, it lasts to
+    // where its note-off is quantised, the next beat).
     const auto expectPlayedIn = [&] {
-        StrandMusic music = MusicOfStrand(*ActiveView()->GetScore(), 0);
-        ASSERT_GE(music.values.size(), played.size());
-        EXPECT_EQ(std::vector<int>(music.values.begin(), music.values.begin() + 4), std::vector<int>(4, 3))
-            << "crotchets";
-        music.keys.erase(std::unique(music.keys.begin(), music.keys.end()), music.keys.end());
+        const StrandMusic music = MusicOfStrand(*ActiveView()->GetScore(), 0);
         EXPECT_EQ(music.keys, played);
+        EXPECT_EQ(music.values, std::vector<int>(played.size(), 3)) << "crotchets";
     };
     expectPlayedIn();
 
