@@ -250,3 +250,14 @@ TEST(LineFormattingTests, TheStaveWidthGrowsToTheWidestBar)
     EXPECT_EQ(layout.fontsApplied.back(), std::make_pair(7, 2)) << "tiny sizes take the default font at 2";
     EXPECT_TRUE(layout.shortLabels) << "the page is narrower than ten label widths";
 }
+
+TEST(LineFormattingTests, TheFirstLineLeavesRoomForTheFullStaveNames)
+{
+    // given: three bars of 64 fit a line; the first line's names take 70
+    auto score = BarsScore(12, 200);
+    Layout(*score).firstLineIndent = 70;
+    FormatLines(*score, nullptr, false, nullptr, false);
+    // check: two bars on the first line, three on the later full ones (the
+    // last two share their five bars)
+    EXPECT_EQ(BreakBars(*score), (std::vector<int> { 2, 5, 8, 10 }));
+}
