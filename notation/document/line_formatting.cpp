@@ -312,6 +312,38 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
     return changed >= 0;
 }
 
+int FirstOverfullLine(const Score& score)
+{
+    const ScorePageLayout* layout = score.PageLayout();
+    if (layout == nullptr)
+        return -1;
+    const LineTable& lines = score.Lines();
+    for (int n = 0; n < lines.LineCount(); ++n) {
+        // A line of one bar keeps it whatever its width: a new break cannot
+        // mend it.
+        if (lines.FirstBar(n + 1) - lines.FirstBar(n) < 2)
+            continue;
+        // The test of the line filling: the line's closing bar line (with
+        // the room of the next line's key and time changes) at most at the
+        // last position the line's capacity reaches.
+        const std::int64_t last = static_cast<std::int64_t>(lines.StartTime(n))
+            + PageLineSpace(layout, n).LineTimeCapacity(lines.Margin(n)) - 1;
+        const std::int64_t end = static_cast<std::int64_t>(lines.StartTime(n + 1))
+            + NoteWidthsToTenths(std::max(lines.NextChangeRoom(n), 0));
+        if (end > last)
+            return n;
+    }
+    return -1;
+}
+
+bool RebreakOverfullLines(Score& score)
+{
+    if (FirstOverfullLine(score) < 0)
+        return false;
+    FormatLines(score, nullptr, false, nullptr, false);
+    return true;
+}
+
 bool FormatFrom(Score& score, STATE* from)
 {
     return FormatLines(score, from, false, nullptr, false);

@@ -424,6 +424,11 @@ std::uint16_t ScoreLayout::LoadFromBytes(std::span<const std::uint8_t> bytes, co
         RebuildLineTable();
     }
     RebuildChordObjectIndex();
+    // The stored line breaks were made for the writer's page and names: a
+    // line they overfill here is broken again (the reader's own layout,
+    // which leaves the document unmodified).
+    if (AsScore() != nullptr)
+        CurrentScoreServices().RebreakOverfullLines(*AsScore());
     return version;
 }
 

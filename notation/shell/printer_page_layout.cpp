@@ -182,9 +182,13 @@ int PrinterPageLayout::LineTimeCapacity(int signatureWidth, int line) const
 {
     // Page widths and signature widths count in note widths, positions in
     // tenths of a note width. The line's stave names stand in its indent.
+    // The drawer sets the closing bar line one note width right of the
+    // line's last position: the last position that fits lies a note width
+    // short of the stave end, so that bar line ends the stave.
     const long long room
-        = static_cast<long long>(metrics_.StaveWidth() - metrics_.LineIndent(line) - signatureWidth)
-        * NoteWidthTenths;
+        = static_cast<long long>(metrics_.StaveWidth() - metrics_.LineIndent(line) - signatureWidth - 1)
+            * NoteWidthTenths
+        + 1;
     return static_cast<int>(std::clamp<long long>(room, 1, kUnboundedLine));
 }
 
