@@ -142,6 +142,8 @@ bool Score::BuildFromTemplate(const NewScoreSettings& settings)
     RebuildBarIndex(0);
     RebuildLineTable();
     CurrentScoreServices().FinishTemplateScore(*this, showTempo);
+    // The template's line breaks were made for its own names and page.
+    CurrentScoreServices().RebreakOverfullLines(*this);
     ResetEntryState();
     return true;
 }
