@@ -225,8 +225,11 @@ TEST_F(StaveNameIndentStoryTests, RenamingAStaveToALongNameBreaksTheLinesAgain)
 // then stand at the page's left margin: only the first system is indented.
 TEST_F(StaveNameIndentStoryTests, LaterSystemsWithoutShortNamesAreNotIndented)
 {
-    std::unique_ptr<Score> score = Duet(40, { "Melodic line", "Ground line" });
+    std::unique_ptr<Score> score = Duet(40, { "", "" });
     ASSERT_NE(score, nullptr);
+    Rename(*score, { "Melodic line", "Ground line" });
+    score->FitStaveLabels();
+    ASSERT_TRUE(score->Structure().ShowsStaveLabels());
     const std::string path = (root / "unnamed.sx").string();
     ASSERT_TRUE(score->SaveToFile(path));
     OpenScoreFile(path, 1000, 600, false);
