@@ -287,7 +287,7 @@ TEST(LineFormattingTests, LinesThatNoLongerFitAreBrokenAgain)
     // given: bars wider than a whole line, each on a line of its own
     auto wide = BarsScore(4, 50);
     FormatLines(*wide, nullptr, false, nullptr, false);
-    ASSERT_EQ(BreakBars(*wide), (std::vector<int> { 1, 2, 3 }));
+    ASSERT_EQ(BreakBars(*wide), (std::vector<int> { 1, 2, 3, 4 }));
     // check: nothing a new break could mend
     EXPECT_EQ(FirstOverfullLine(*wide), -1);
 
