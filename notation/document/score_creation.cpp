@@ -33,6 +33,8 @@ std::unique_ptr<Score> CreateScore(ScoreCreationRequest& request)
         }
         if (services.FitScoreToPage(*score, false))
             score->ResetEntryState();
+        // The clipboard's line breaks were made for the page it was cut from.
+        services.RebreakOverfullLines(*score);
         return score;
     }
     case kCreateCopy:
