@@ -56,7 +56,8 @@ public:
     // The room for music on line `line` when its start-of-line signatures
     // are `signatureWidth` symbols wide, in the strands' position units (at
     // most kUnboundedLine): the stave width less the line's name margin (the
-    // first line's full stave names, the later lines' short ones).
+    // first line's full stave names, the later lines' short ones) and less
+    // the note width the closing bar line takes right of the last position.
     virtual int LineTimeCapacity(int /*signatureWidth*/, int /*line*/) const { return kUnboundedLine; }
     // The page (0-based) that line n lies on.
     virtual int PageOfLine(int /*line*/) const { return 0; }
