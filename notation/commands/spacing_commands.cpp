@@ -145,7 +145,7 @@ int LineCapacityAt(const STATE& cursor)
     const Score* score = cursor.GetScore();
     if (score == nullptr || score->PageLayout() == nullptr)
         return ScorePageLayout::kUnboundedLine;
-    return score->PageLayout()->LineTimeCapacity(cursor.MaxSignatureWidth());
+    return score->PageLayout()->LineTimeCapacity(cursor.MaxSignatureWidth(), cursor.LineCounter());
 }
 
 EditResult InsertSpaceInRange(EditView& view, BLOC& range, bool redraw, int& before, int& after)

@@ -19,22 +19,25 @@
 
 namespace {
 
-// The page layout's room per line (unbounded without a page layout).
+// The page layout's room on one line (unbounded without a page layout):
+// the first line's stave names leave it less than the later lines.
 class PageLineSpace : public LineSpace {
 public:
-    explicit PageLineSpace(const ScorePageLayout* layout)
+    PageLineSpace(const ScorePageLayout* layout, int line)
         : layout_(layout)
+        , line_(line)
     {
     }
     int LineTimeCapacity(int signatureWidth) const override
     {
-        const int capacity = layout_ != nullptr ? layout_->LineTimeCapacity(signatureWidth)
+        const int capacity = layout_ != nullptr ? layout_->LineTimeCapacity(signatureWidth, line_)
                                                 : ScorePageLayout::kUnboundedLine;
         return std::min(capacity, ScorePageLayout::kUnboundedLine);
     }
 
 private:
     const ScorePageLayout* layout_;
+    int line_;
 };
 
 // The page's room, at most `room`: a line of the balanced last lines.
@@ -106,12 +109,13 @@ std::vector<int> EvenLineEnds(const std::vector<std::int64_t>& times, int lines,
 // with the page's room bounded by rooms[k] (the page's room past the
 // rooms given); the line starts are recorded in `table`. The first bars of
 // the lines after each line, in `nextBars`.
-void FillBoundedLines(STATE& start, const LineSpace& page, const std::vector<int>& rooms, LineTable& table,
-    int line, std::vector<int>& nextBars)
+void FillBoundedLines(STATE& start, const ScorePageLayout* layout, const std::vector<int>& rooms,
+    LineTable& table, int line, std::vector<int>& nextBars)
 {
     nextBars.clear();
     while (!start.AtEndOfPart()) {
         const std::size_t k = nextBars.size();
+        const PageLineSpace page(layout, line + static_cast<int>(k));
         const BoundedLineSpace space(page, k < rooms.size() ? rooms[k] : ScorePageLayout::kUnboundedLine);
         table.SetLine(line + static_cast<int>(k), start.LineEntryHere());
         const int index = start.CellIndex();
@@ -128,11 +132,11 @@ void FillBoundedLines(STATE& start, const LineSpace& page, const std::vector<int
 // evenly as the room of the lines allows, without needing more lines than
 // the full lines did. `cursor` ends at the end of the part and `line` is the
 // index of the end entry. True when a line start moved.
-bool BalanceLastLines(Score& score, const std::deque<STATE>& starts, int firstLine, const LineSpace& page,
-    std::unique_ptr<STATE>& cursor, int& line)
+bool BalanceLastLines(Score& score, const std::deque<STATE>& starts, int firstLine,
+    const ScorePageLayout* layout, std::unique_ptr<STATE>& cursor, int& line)
 {
     const int lines = static_cast<int>(starts.size());
-    if (lines < 2 || page.LineTimeCapacity(0) >= ScorePageLayout::kUnboundedLine)
+    if (lines < 2 || PageLineSpace(layout, firstLine).LineTimeCapacity(0) >= ScorePageLayout::kUnboundedLine)
         return false;
     const LineTable& table = score.Lines();
     const int first = table.FirstBar(firstLine);
@@ -168,14 +172,14 @@ bool BalanceLastLines(Score& score, const std::deque<STATE>& starts, int firstLi
         greedy.push_back(table.Entry(firstLine + i));
     std::vector<int> nextBars;
     *cursor = starts.front();
-    FillBoundedLines(*cursor, page, rooms, score.Lines(), firstLine, nextBars);
+    FillBoundedLines(*cursor, layout, rooms, score.Lines(), firstLine, nextBars);
     bool planned = nextBars.size() == static_cast<std::size_t>(lines);
     for (std::size_t k = 0; planned && k < nextBars.size(); ++k)
         planned = nextBars[k] - first == ends[k] || k + 1 == nextBars.size();
     if (!planned) {
         // The lines did not fall as measured: the full lines stand.
         *cursor = starts.front();
-        FillBoundedLines(*cursor, page, {}, score.Lines(), firstLine, nextBars);
+        FillBoundedLines(*cursor, layout, {}, score.Lines(), firstLine, nextBars);
     }
     line = firstLine + static_cast<int>(nextBars.size());
     score.Lines().SetLine(line, cursor->LineEntryHere());
@@ -224,6 +228,10 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
         *cursor = *from;
     else
         cursor->MoveToStart(0);
+    // The whole score is laid out for the name margins of its present stave
+    // names (the first line's room is the stave width less the full names).
+    if (from == nullptr)
+        score.FitStaveLabels();
     const int staves = score.Structure().StaveCount();
     if (showProgress)
         ProgressMarkStep(kFormattingChecklistItem, 2);
@@ -234,7 +242,6 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
     }
     int line = cursor->LineIndex(MoveForward);
     int changed = -1;
-    const PageLineSpace space(score.PageLayout());
     const int lastCell = std::max(score.StrandAt(0).Count() - 1, 1);
     // The old line starts from the first line laid out here: the balanced
     // last lines count as changed when they differ from these.
@@ -258,7 +265,7 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
         if (lastStarts.size() > kBalancedLines)
             lastStarts.pop_front();
         const int index = cursor->CellIndex();
-        const int side = cursor->FillLine(space);
+        const int side = cursor->FillLine(PageLineSpace(score.PageLayout(), line));
         if (side != 0)
             changedLines.push_back(line);
         if (from != nullptr && line < from->LineIndex(MoveForward))
@@ -270,7 +277,7 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
     }
     score.Lines().SetLine(line, cursor->LineEntryHere());
     const int tailLine = line - static_cast<int>(lastStarts.size());
-    if (BalanceLastLines(score, lastStarts, tailLine, space, cursor, line)) {
+    if (BalanceLastLines(score, lastStarts, tailLine, score.PageLayout(), cursor, line)) {
         // A balanced line changed when its end (the next line's start) is
         // not where it was before this layout, whatever the full-room pass
         // did to it.
@@ -303,6 +310,38 @@ bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChang
     if (showProgress)
         ProgressMarkStep(kFormattingChecklistItem, 1);
     return changed >= 0;
+}
+
+int FirstOverfullLine(const Score& score)
+{
+    const ScorePageLayout* layout = score.PageLayout();
+    if (layout == nullptr)
+        return -1;
+    const LineTable& lines = score.Lines();
+    for (int n = 0; n < lines.LineCount(); ++n) {
+        // A line of one bar keeps it whatever its width: a new break cannot
+        // mend it.
+        if (lines.FirstBar(n + 1) - lines.FirstBar(n) < 2)
+            continue;
+        // The test of the line filling: the line's closing bar line (with
+        // the room of the next line's key and time changes) at most at the
+        // last position the line's capacity reaches.
+        const std::int64_t last = static_cast<std::int64_t>(lines.StartTime(n))
+            + PageLineSpace(layout, n).LineTimeCapacity(lines.Margin(n)) - 1;
+        const std::int64_t end = static_cast<std::int64_t>(lines.StartTime(n + 1))
+            + NoteWidthsToTenths(std::max(lines.NextChangeRoom(n), 0));
+        if (end > last)
+            return n;
+    }
+    return -1;
+}
+
+bool RebreakOverfullLines(Score& score)
+{
+    if (FirstOverfullLine(score) < 0)
+        return false;
+    FormatLines(score, nullptr, false, nullptr, false);
+    return true;
 }
 
 bool FormatFrom(Score& score, STATE* from)

@@ -29,6 +29,17 @@ inline constexpr int kFormattingChecklistItem = 1377;
 bool FormatLines(Score& score, STATE* from, bool oneLineEarlier, int* firstChanged, bool showProgress);
 // FormatLines(score, from, false, null, false).
 bool FormatFrom(Score& score, STATE* from);
+// The first line that holds more than one bar and needs more room than the
+// page layout now gives it (its cells up to the next line's start, with the
+// closing bar line's note width and the next line's change room, wider than
+// the stave less the line's name margin and start-of-line signatures); -1
+// when every line fits or the score has no page layout. Stored line breaks
+// overflow so when the room shrank after they were made: a file laid out
+// under other margins, stave names added or lengthened, a stave added.
+int FirstOverfullLine(const Score& score);
+// Lays every line out again (FormatLines from the start) when some line
+// overflows (FirstOverfullLine); true when it did.
+bool RebreakOverfullLines(Score& score);
 // Removes every line break, runs the score check (through the score
 // services), lays out every line and fits the stave labels; the check's result.
 std::uint32_t CheckAndFormat(Score& score, const char* title, std::uint32_t options, bool showProgress);

@@ -33,6 +33,8 @@ std::unique_ptr<Score> CreateScore(ScoreCreationRequest& request)
         }
         if (services.FitScoreToPage(*score, false))
             score->ResetEntryState();
+        // The clipboard's line breaks were made for the page it was cut from.
+        services.RebreakOverfullLines(*score);
         return score;
     }
     case kCreateCopy:
@@ -142,6 +144,8 @@ bool Score::BuildFromTemplate(const NewScoreSettings& settings)
     RebuildBarIndex(0);
     RebuildLineTable();
     CurrentScoreServices().FinishTemplateScore(*this, showTempo);
+    // The template's line breaks were made for its own names and page.
+    CurrentScoreServices().RebreakOverfullLines(*this);
     ResetEntryState();
     return true;
 }

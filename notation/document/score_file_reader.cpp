@@ -455,6 +455,11 @@ std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path)
     const std::uint16_t version = LoadFromBytes(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
         path);
+    // The stored line breaks were made for the writer's page and names: a
+    // line they overfill here is broken again (the reader's own layout,
+    // which leaves the document unmodified).
+    if (version != 0 && AsScore() != nullptr)
+        services.RebreakOverfullLines(*AsScore());
     services.ShowStatusText(" ");
     return version;
 }

@@ -1,5 +1,6 @@
 #include "notation/document/score_operation_services.h"
 
+#include "notation/document/line_formatting.h"
 #include "notation/document/old_score_conversions.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
@@ -13,6 +14,11 @@ void ScoreOperationServices::ConvertOldMusic(Score& score, int version) const
 void ScoreOperationServices::ConvertOldScore(Score& score, int version) const
 {
     ::ConvertOldScore(score, version);
+}
+
+bool ScoreOperationServices::RebreakOverfullLines(Score& score) const
+{
+    return ::RebreakOverfullLines(score);
 }
 
 bool ScoreOperationServices::RebuildLineTable(ScoreMusic& music) const

@@ -17,6 +17,9 @@ public:
     void ConvertOldMusic(Score& score, int version) const override;
     // The passes of a file older than version 23, after its load.
     void ConvertOldScore(Score& score, int version) const override;
+    // The line formatting driver over the whole score when a stored line
+    // no longer fits its room.
+    bool RebreakOverfullLines(Score& score) const override;
     // A copy of a score (plain layouts: the bar index and line table
     // rebuilt alone) tidied before it is written as a template.
     void TidyForTemplate(ScoreLayout& copy) const override;

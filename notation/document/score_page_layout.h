@@ -53,10 +53,12 @@ public:
     virtual void ApplyFileSettings(const PageSettings& /*settings*/) { }
 
     // --- Lines and pages ---------------------------------------------------------
-    // The room for music on one line when its start-of-line signatures are
-    // `signatureWidth` symbols wide, in the strands' position units (at
-    // most kUnboundedLine).
-    virtual int LineTimeCapacity(int /*signatureWidth*/) const { return kUnboundedLine; }
+    // The room for music on line `line` when its start-of-line signatures
+    // are `signatureWidth` symbols wide, in the strands' position units (at
+    // most kUnboundedLine): the stave width less the line's name margin (the
+    // first line's full stave names, the later lines' short ones) and less
+    // the note width the closing bar line takes right of the last position.
+    virtual int LineTimeCapacity(int /*signatureWidth*/, int /*line*/) const { return kUnboundedLine; }
     // The page (0-based) that line n lies on.
     virtual int PageOfLine(int /*line*/) const { return 0; }
     // Store the counts in the drawer and the page metrics.

@@ -116,6 +116,12 @@ public:
     // printer: the whole-score passes that rearrange the music into the
     // current model and lay out its lines again. Built in: nothing (as above).
     virtual void ConvertOldScore(Score& /*score*/, int /*version*/) const { }
+    // After a score was read: its stored line breaks were made for the page
+    // of the program that wrote it; when a line now needs more room than
+    // the page gives (other margins, stave names, page set-up), the lines
+    // are laid out again with the score cursor's line filling. True when
+    // they were. Built in: nothing (as above).
+    virtual bool RebreakOverfullLines(Score& /*score*/) const { return false; }
 
     // --- The formatting passes and editing commands the score-wide operations
     // run (built in: nothing, until those layers install theirs) --------------------

@@ -166,8 +166,11 @@ int CScoreDrawer::DrawSystemStaves(int firstStave, int lastStave, int systemTop,
             break;
         DrawStaveLines(i, top, lineEnd);
     }
-    DrawSystemStartLine(metrics_.LeftMargin(), systemTop);
-    DrawSystemBrackets(metrics_.LeftMargin(), systemTop);
+    // The first system stands indented by the name margin of the full
+    // names, the later ones by that of their short names.
+    const int left = metrics_.LineLeft(systemLine_);
+    DrawSystemStartLine(left, systemTop);
+    DrawSystemBrackets(left, systemTop);
     SelectBrush(oldBrush);
     SelectPen(oldPen);
     return 1;
@@ -179,7 +182,7 @@ int CScoreDrawer::DrawStaveLines(int stave, int top, int lineEnd)
     if (score == nullptr)
         return 0;
     const int lines = std::max(StaveKindLineCount(score->StaveKind(stave)), 0);
-    const int left = metrics_.LeftMargin();
+    const int left = metrics_.LineLeft(systemLine_);
     const int right = lineEnd <= 0 ? metrics_.RightEdge() : left + lineEnd;
     const int gap = metrics_.StaveLineGap();
     const int thickness = LineThickness();
@@ -227,8 +230,10 @@ int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
     // keeps to the page: a name wider than the margin wraps at its blanks,
     // then takes a smaller font, and is never drawn across the clef.
     const int x = metrics_.UnitX();
-    const int right = metrics_.LeftMargin() - x / 3 - (x + x / 3);
-    const int room = right - x / 2;
+    const int right = metrics_.LineLeft(systemLine_) - metrics_.NameGap();
+    // The name margin the page metrics reserve; without one (names not
+    // measured) the page's left margin.
+    const int room = metrics_.LineIndent(systemLine_) > 0 ? right - metrics_.LeftMargin() : right - x / 2;
     if (room < x)
         return 0;
     int drawn = 0;

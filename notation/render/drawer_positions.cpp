@@ -31,12 +31,12 @@ int CScoreDrawer::StaveOfStrand(int strand) const
 CPoint CScoreDrawer::StaveCentrePoint(int line, int stave) const
 {
     return CPoint(
-        metrics_.KeptWidth() + metrics_.LeftMargin(), metrics_.StaveCentreY(line, stave, area_.page));
+        metrics_.KeptWidth() + metrics_.LineLeft(line), metrics_.StaveCentreY(line, stave, area_.page));
 }
 
 CPoint CScoreDrawer::LineStartPoint(int line) const
 {
-    return CPoint(metrics_.KeptWidth() + metrics_.LeftMargin(), metrics_.LineY(line, area_.page));
+    return CPoint(metrics_.KeptWidth() + metrics_.LineLeft(line), metrics_.LineY(line, area_.page));
 }
 
 CPoint CScoreDrawer::StaveCentreFrom(int stave, int x, int y) const
@@ -86,7 +86,7 @@ DrawPosition CScoreDrawer::MovePositions(DrawPosition p, int positions) const
 
 int CScoreDrawer::PositionXInLine(int line, int position) const
 {
-    return metrics_.LeftMargin() + metrics_.LineMarginWidth(line)
+    return metrics_.LineLeft(line) + metrics_.LineMarginWidth(line)
         + metrics_.PositionsToX(position - metrics_.FirstPositionOfLine(line));
 }
 

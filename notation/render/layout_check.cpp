@@ -513,14 +513,13 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
     return faults;
 }
 
-std::vector<LayoutFault> CheckLayout(
-    CScoreDrawer& layoutDrawer, int pageCount, const LayoutCheckOptions& options)
+LayoutProbe ProbeLayout(CScoreDrawer& layoutDrawer, int pageCount, int dpi)
 {
     LayoutProbe probe;
     const PageMetrics& metrics = layoutDrawer.Metrics();
     const int width = std::max(metrics.PageWidth(), 1);
     const int height = std::max(metrics.PageDepth(), 1);
-    CDC dc(std::make_unique<ProbeBackend>(probe, width, height, std::max(options.dpi, 1)));
+    CDC dc(std::make_unique<ProbeBackend>(probe, width, height, std::max(dpi, 1)));
     const DrawArea area = layoutDrawer.Area();
     layoutDrawer.SetLayoutProbe(&probe);
     layoutDrawer.BeginPrint(nullptr, &dc);
@@ -535,7 +534,13 @@ std::vector<LayoutFault> CheckLayout(
     layoutDrawer.EndPrint();
     layoutDrawer.SetLayoutProbe(nullptr);
     layoutDrawer.Area() = area;
-    return FindLayoutFaults(probe, options);
+    return probe;
+}
+
+std::vector<LayoutFault> CheckLayout(
+    CScoreDrawer& layoutDrawer, int pageCount, const LayoutCheckOptions& options)
+{
+    return FindLayoutFaults(ProbeLayout(layoutDrawer, pageCount, options.dpi), options);
 }
 
 std::vector<LayoutFault> FaultsOfKind(

@@ -56,6 +56,11 @@ struct LayoutCheckOptions {
 std::vector<LayoutFault> CheckLayout(
     CScoreDrawer& layoutDrawer, int pageCount, const LayoutCheckOptions& options = {});
 
+// What CheckLayout draws: the marks of pages [0, pageCount) drawn with
+// `layoutDrawer` on a measuring device of `dpi` pixels per inch (tests read
+// where the stave names and staves stand).
+LayoutProbe ProbeLayout(CScoreDrawer& layoutDrawer, int pageCount, int dpi);
+
 // The faults of one probe's marks (what CheckLayout reads after drawing).
 std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const LayoutCheckOptions& options);
 

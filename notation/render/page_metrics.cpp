@@ -47,7 +47,7 @@ void PageMetrics::Clear()
     }
     xFactor_ = staveWidth_ = leftMargin_ = rightEdge_ = rightMargin_ = keptWidth_ = 0;
     staveWidthUnits_ = pageWidth_ = pageDepth_ = pageCount_ = lineCount_ = 0;
-    nameWidth_ = nameDepth_ = 0;
+    nameWidth_ = nameDepth_ = shortNameWidth_ = 0;
 }
 
 void PageMetrics::DefaultPlan(int width, int depth, int xDivisor, int yDivisor)
@@ -65,7 +65,7 @@ void PageMetrics::DefaultPlan(int width, int depth, int xDivisor, int yDivisor)
     UpdateMargins();
     pageCount_ = (systemsPerPage_[0] > 0 && systemsPerPage_[1] > 0) ? ComputePageCount() : 0;
     lineCount_ = ScoreLineCount();
-    nameWidth_ = nameDepth_ = 0;
+    nameWidth_ = nameDepth_ = shortNameWidth_ = 0;
 }
 
 void PageMetrics::DefaultCompactPlan(int width, int depth, int xDivisor, int yDivisor)
@@ -147,6 +147,7 @@ bool PageMetrics::ScaledCopy(const PageMetrics& source, int fx, int fy)
     }
     nameWidth_ = source.nameWidth_ * fx;
     nameDepth_ = source.nameDepth_ * fy;
+    shortNameWidth_ = source.shortNameWidth_ * fx;
     ComputePagePlan();
     UpdateMargins();
     return ok;

@@ -125,6 +125,20 @@ public:
     }
     CSize NameColumn() const { return CSize(nameWidth_, nameDepth_); }
     int NameWidth() const { return nameWidth_; }
+    // The name margin of the later systems (their short names with the gap
+    // before the brace; 0 when they name no stave). The name width is that
+    // of the first system, whose full names it holds.
+    void SetShortNameWidth(int width) { shortNameWidth_ = width; }
+    int ShortNameWidth() const { return shortNameWidth_; }
+    // How far the staves of line n stand right of the left margin: the name
+    // margin of the first system for line 0, of the later systems for the
+    // others; 0 when the score shows no stave names.
+    int LineIndent(int n) const;
+    // The x where the staves of line n start.
+    int LineLeft(int n) const { return leftMargin_ + LineIndent(n); }
+    // The gap between a stave name's right end and the stave start: room
+    // for a brace (the widest mark before the staves) and a little air.
+    int NameGap() const { return xFactor_ / 3 + 2 * (xFactor_ + xFactor_ / 3); }
     void SetPageSize(int width, int depth)
     {
         pageWidth_ = width;
@@ -245,7 +259,7 @@ public:
         const int count = LinePositionCount(n);
         return count > 0 ? PositionsToX(count - 1 + NoteWidthTenths) : 0;
     }
-    int LineAvailableWidth(int n) const { return staveWidth_ - LineMargin(n) * xFactor_; }
+    int LineAvailableWidth(int n) const { return staveWidth_ - LineIndent(n) - LineMargin(n) * xFactor_; }
     int LineSlack(int n) const { return LineAvailableWidth(n) - LineNaturalWidth(n); }
     // (device x of the first position, that plus the available width).
     std::pair<int, int> LineXRange(int n) const;
@@ -312,4 +326,5 @@ private:
     std::int32_t lineCount_ = 0;
     std::int32_t nameWidth_ = 0;
     std::int32_t nameDepth_ = 0;
+    std::int32_t shortNameWidth_ = 0;
 };

@@ -161,6 +161,13 @@ int PageMetrics::FirstPartOfStave(int s) const
     return -1;
 }
 
+int PageMetrics::LineIndent(int n) const
+{
+    if (score_ == nullptr || !score_->Structure().ShowsStaveLabels())
+        return 0;
+    return std::max(0, n <= 0 ? nameWidth_ : shortNameWidth_);
+}
+
 LOGFONT PageMetrics::StaveNameLogFont() const
 {
     LOGFONT font = DefaultStaveNameLogFont();

@@ -147,7 +147,7 @@ bool CScoreDrawer::PointToPosition(int x, int y, int page, PointTarget& out)
     if (out.line != 0 && first == 0)
         return false;
     const CPoint natural = NaturalPointInLine(x, at.y, out.line, j);
-    out.position = std::max(1, m.XToPositions(natural.x - m.LeftMargin() - m.LineMarginWidth(out.line))) + first;
+    out.position = std::max(1, m.XToPositions(natural.x - m.LineLeft(out.line) - m.LineMarginWidth(out.line))) + first;
     return true;
 }
 
@@ -214,7 +214,7 @@ CPoint CScoreDrawer::PositionToPoint(int stave, int position, int step)
     const int line = m.LineOfPosition(position);
     if (line < 0 || line >= std::max(m.LineTableCount(), 1))
         return CPoint(0, 0);
-    CPoint point(m.KeptWidth() + m.LeftMargin(), m.StaveCentreY(line, stave, area_.page));
+    CPoint point(m.KeptWidth() + m.LineLeft(line), m.StaveCentreY(line, stave, area_.page));
     point.y -= step * m.UnitY();
     point.x += m.LineMarginWidth(line) + m.PositionsToX(position - m.FirstPositionOfLine(line));
     SetLineContext(line, stave);

@@ -26,8 +26,8 @@ void CScoreDrawer::SetLineContextAt(int line, int stave, int centreY)
     }
     const int x = metrics_.UnitX();
     const int margin = metrics_.LineMargin(line) * x;
-    const int origin = metrics_.KeptWidth() + metrics_.LeftMargin() + margin;
-    const int available = metrics_.StaveWidth() - margin;
+    const int origin = metrics_.KeptWidth() + metrics_.LineLeft(line) + margin;
+    const int available = metrics_.StaveWidth() - metrics_.LineIndent(line) - margin;
     int natural = metrics_.LineNaturalWidth(line);
     const int nextRoom = metrics_.LineEndWord(line + 1);
     // The next line's key and time changes stand at this line's end as

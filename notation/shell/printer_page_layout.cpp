@@ -6,10 +6,14 @@
 #include "notation/render/score_drawer.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/paged_dc.h"
+#include "platform/gdi/raster/raster_dc.h"
 #include "platform/ui/print_setup.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+
+#include <QImage>
 
 namespace {
 // The application's printer when one was measured; otherwise the PDF
@@ -63,6 +67,7 @@ PrinterPageLayout::PrinterPageLayout(const PrinterPageLayout& other, ScoreLayout
     , printer_(other.printer_)
     , musicSize_(other.musicSize_)
     , planChanged_(other.planChanged_)
+    , labelEstimate_(other.labelEstimate_)
 {
     metrics_.CopyFor(other.metrics_, &score);
     if (other.fileSettings_)
@@ -127,6 +132,10 @@ void PrinterPageLayout::RederiveDrawer()
     const std::uint32_t modes = drawer_ ? drawer_->ModeWord() : 0u;
     const bool hadDrawer = drawer_ != nullptr;
     drawer_ = std::make_unique<CScoreDrawer>(nullptr, metrics_, printer_, musicSize_);
+    // The name margins follow the names and the drawer's font: measured
+    // with the new drawer, and the drawer made again when they moved.
+    if (FitNameMargins())
+        drawer_ = std::make_unique<CScoreDrawer>(nullptr, metrics_, printer_, musicSize_);
     if (hadDrawer)
         KeepDrawerModes(modes);
     const int pages = PageCount();
@@ -169,12 +178,17 @@ void PrinterPageLayout::ApplyFileSettings(const PageSettings& s)
     RederiveDrawer();
 }
 
-int PrinterPageLayout::LineTimeCapacity(int signatureWidth) const
+int PrinterPageLayout::LineTimeCapacity(int signatureWidth, int line) const
 {
     // Page widths and signature widths count in note widths, positions in
-    // tenths of a note width.
+    // tenths of a note width. The line's stave names stand in its indent.
+    // The drawer sets the closing bar line one note width right of the
+    // line's last position: the last position that fits lies a note width
+    // short of the stave end, so that bar line ends the stave.
     const long long room
-        = static_cast<long long>(metrics_.StaveWidth() - metrics_.NameWidth() - signatureWidth) * NoteWidthTenths;
+        = static_cast<long long>(metrics_.StaveWidth() - metrics_.LineIndent(line) - signatureWidth - 1)
+            * NoteWidthTenths
+        + 1;
     return static_cast<int>(std::clamp<long long>(room, 1, kUnboundedLine));
 }
 
@@ -217,7 +231,10 @@ PageFigures PrinterPageLayout::Figures() const
     f.pageWidth = metrics_.PageWidth();
     f.pageDepth = metrics_.PageDepth();
     f.leftMargin = metrics_.LeftMargin();
-    f.labelWidth = metrics_.NameWidth();
+    // The label column as the structure estimates it (the import's and the
+    // fitting's rules are made for that measure); the name margins the plan
+    // reserves are measured from the drawn names.
+    f.labelWidth = labelEstimate_;
     f.staveWidth = metrics_.StaveWidth();
     f.scoreDepth = metrics_.ScoreDepth();
     f.spacingGap = metrics_.Spacing().HalfScoreGap();
@@ -262,6 +279,70 @@ void PrinterPageLayout::ApplyMusicFont(int /*fontId*/, int size)
     metrics_.ComputePagePlan();
     planChanged_ = true;
     RederiveDrawer();
+}
+
+std::pair<int, int> PrinterPageLayout::MeasureNameMargins() const
+{
+    if (!drawer_)
+        return { -1, -1 };
+    const ScoreStructure& structure = score_->Structure();
+    const PageMetrics& device = drawer_->Metrics();
+    const int x = device.UnitX();
+    if (x <= 0)
+        return { -1, -1 };
+    LOGFONT lf = device.StaveNameLogFont();
+    if (drawer_->FontIsSystem())
+        lf.lfHeight = lf.lfHeight * 6 / 5;
+    QImage image(8, 8, QImage::Format_RGB32);
+    const std::unique_ptr<CDC> dc = CreateRasterDC(&image, std::max(printer_.logPixelsY, 1));
+    CFont font;
+    if (dc == nullptr || !font.CreateFontIndirect(&lf))
+        return { -1, -1 };
+    CFont* oldFont = dc->SelectObject(&font);
+    int full = 0;
+    int brief = 0;
+    for (int i = 0; i < structure.StaveCount(); ++i) {
+        const std::string name = structure.StaveName(i);
+        if (name.find_first_not_of(" \t\r\n") == std::string::npos)
+            continue;
+        full = std::max(full, static_cast<int>(dc->GetTextExtent(name).cx));
+        const std::string shortName = ShortStaveName(name);
+        if (!shortName.empty())
+            brief = std::max(brief, static_cast<int>(dc->GetTextExtent(shortName).cx));
+    }
+    dc->SelectObject(oldFont);
+    // A name's margin: its width, half a note width before it and the gap
+    // the drawer leaves before the brace or bracket, in note widths. A name
+    // wider than a fifth of the stave is wrapped or shrunk by the drawer.
+    const int gap = x / 2 + device.NameGap();
+    const int widest = std::max(metrics_.StaveWidth() / 5, 0);
+    const auto margin = [&](int width) { return width > 0 ? std::min((width + gap + x - 1) / x, widest) : 0; };
+    return { margin(full), margin(brief) };
+}
+
+void PrinterPageLayout::SetLabelColumnSize(int width, int height)
+{
+    labelEstimate_ = std::max(width, 0);
+    auto [full, brief] = MeasureNameMargins();
+    if (full < 0) {
+        full = std::max(width, 0);
+        brief = 0;
+    }
+    if (full == metrics_.NameWidth() && brief == metrics_.ShortNameWidth() && height == metrics_.NameColumn().cy)
+        return;
+    metrics_.SetNameColumn(full, height);
+    metrics_.SetShortNameWidth(brief);
+    RederiveDrawer();
+}
+
+bool PrinterPageLayout::FitNameMargins()
+{
+    const auto [full, brief] = MeasureNameMargins();
+    if (full < 0 || (full == metrics_.NameWidth() && brief == metrics_.ShortNameWidth()))
+        return false;
+    metrics_.SetNameColumn(full, metrics_.NameColumn().cy);
+    metrics_.SetShortNameWidth(brief);
+    return true;
 }
 
 void PrinterPageLayout::SetTitleDepth(int units)

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class CScoreDrawer;
 struct PageSettings;
@@ -36,13 +37,20 @@ public:
     std::unique_ptr<ScorePageLayout> CloneFor(ScoreLayout& score) const override;
     void DeleteMusicFont() override;
     void ApplyFileSettings(const PageSettings& settings) override;
-    int LineTimeCapacity(int signatureWidth) const override;
+    int LineTimeCapacity(int signatureWidth, int line) const override;
     int PageOfLine(int line) const override;
     void SetPageCount(int pages) override;
     void SetLineCount(int lines) override;
     PageFigures Figures() const override;
     void SetStaveWidth(int width) override;
     void SetTitleDepth(int units) override;
+    // Reserves the name margins: the first system's for the widest full
+    // stave name, the later systems' for the widest short name, each with
+    // the gap before the brace and measured with the layout drawer's
+    // stave-name font (`width` is the structure's estimate, used when the
+    // names cannot be measured). The drawer is derived again when they
+    // change.
+    void SetLabelColumnSize(int width, int height) override;
     int LargestFittingMusicSize() const override;
     // Lays the score out at the music size whose cell is `size` printer
     // pixels high (the font id follows the printer's).
@@ -80,6 +88,12 @@ private:
     // Gives the layout drawer the justification and empty-stave bits of a
     // mode word.
     void KeepDrawerModes(std::uint32_t modeWord);
+    // The name margins (layout units) of the first and of the later
+    // systems for the score's present stave names; {-1, -1} when they
+    // cannot be measured.
+    std::pair<int, int> MeasureNameMargins() const;
+    // Takes the measured name margins into the plan; true when they changed.
+    bool FitNameMargins();
 
     ScoreLayout* score_;
     CDeviceCaps printer_;
@@ -88,6 +102,7 @@ private:
     int musicSize_ = kMusicSize; // points
     std::unique_ptr<PageSettings> fileSettings_;
     bool planChanged_ = false;
+    int labelEstimate_ = 0; // the structure's label column width
 };
 
 // The record of the PDF device a print goes to when there is no printer

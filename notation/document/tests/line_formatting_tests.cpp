@@ -250,3 +250,49 @@ TEST(LineFormattingTests, TheStaveWidthGrowsToTheWidestBar)
     EXPECT_EQ(layout.fontsApplied.back(), std::make_pair(7, 2)) << "tiny sizes take the default font at 2";
     EXPECT_TRUE(layout.shortLabels) << "the page is narrower than ten label widths";
 }
+
+TEST(LineFormattingTests, TheFirstLineLeavesRoomForTheFullStaveNames)
+{
+    // given: three bars of 64 fit a line; the first line's names take 70
+    auto score = BarsScore(12, 200);
+    Layout(*score).firstLineIndent = 70;
+    FormatLines(*score, nullptr, false, nullptr, false);
+    // check: two bars on the first line, three on the later full ones (the
+    // last two share their five bars)
+    EXPECT_EQ(BreakBars(*score), (std::vector<int> { 2, 5, 8, 10 }));
+}
+
+// Line breaks made for a wider room (a file laid out under other margins,
+// stave names added) overfill the lines once the first line is indented
+// for the names: the overfull line is found and the lines are broken again
+// by the line filling; a line of one bar wider than the room is left alone.
+TEST(LineFormattingTests, LinesThatNoLongerFitAreBrokenAgain)
+{
+    // given: three bars of 64 on each line, laid out without names
+    auto score = BarsScore(12, 200);
+    FormatLines(*score, nullptr, false, nullptr, false);
+    ASSERT_EQ(BreakBars(*score), (std::vector<int> { 3, 6, 9 }));
+    EXPECT_EQ(FirstOverfullLine(*score), -1);
+    EXPECT_FALSE(RebreakOverfullLines(*score)) << "lines that fit stay as they are";
+
+    // do: the first line's names take 70
+    Layout(*score).firstLineIndent = 70;
+    // check: the first line is overfull, and is broken again
+    EXPECT_EQ(FirstOverfullLine(*score), 0);
+    EXPECT_TRUE(RebreakOverfullLines(*score));
+    EXPECT_EQ(BreakBars(*score), (std::vector<int> { 2, 5, 8, 10 }));
+    EXPECT_EQ(FirstOverfullLine(*score), -1);
+    EXPECT_FALSE(RebreakOverfullLines(*score));
+
+    // given: bars wider than a whole line, each on a line of its own
+    auto wide = BarsScore(4, 50);
+    FormatLines(*wide, nullptr, false, nullptr, false);
+    ASSERT_EQ(BreakBars(*wide), (std::vector<int> { 1, 2, 3, 4 }));
+    // check: nothing a new break could mend
+    EXPECT_EQ(FirstOverfullLine(*wide), -1);
+
+    // check: without a page layout no line is overfull
+    Score plain;
+    StrandBuilder(plain.StrandAt(0)).Bars(3).End();
+    EXPECT_EQ(FirstOverfullLine(plain), -1);
+}

@@ -92,9 +92,9 @@ public:
     {
         return std::make_unique<FakePageLayout>(*this);
     }
-    int LineTimeCapacity(int signatureWidth) const override
+    int LineTimeCapacity(int signatureWidth, int line) const override
     {
-        return capacity - signatureWidth * symbolWidth;
+        return capacity - signatureWidth * symbolWidth - (line <= 0 ? firstLineIndent : 0);
     }
     int PageOfLine(int line) const override { return linesPerPage > 0 ? line / linesPerPage : 0; }
     void SetPageCount(int n) override { pages = n; }
@@ -117,6 +117,7 @@ public:
 
     int capacity = 1000;
     int symbolWidth = 0;
+    int firstLineIndent = 0; // the room the first line's stave names take
     int linesPerPage = 0;
     int pages = -1;
     int lines = -1;

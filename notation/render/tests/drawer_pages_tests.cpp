@@ -300,3 +300,46 @@ TEST_F(PageDrawingTests, NamesEndBeforeTheStaveStart)
         EXPECT_GE(left, 0) << call;
     }
 }
+
+TEST_F(PageDrawingTests, FirstSystemIsIndentedForFullNamesAndLaterOnesForShortNames)
+{
+    // given: a name margin of 12 note widths for the full names and of 4
+    // for the short ones
+    score->Structure().AssignStavesAndParts(ScoreStructure(2));
+    score->Structure().SetStaveName(0, "Violin I");
+    score->Structure().SetStaveName(1, "Violoncello");
+    Bind();
+    PageMetrics& m = drawer->Metrics();
+    const int x = m.UnitX();
+    m.SetNameColumn(12 * x, 0);
+    m.SetShortNameWidth(4 * x);
+
+    // check: the staves of the first line start 12 units in, those of the
+    // later lines 4, with that much less room; music follows the indent
+    EXPECT_EQ(m.LineLeft(0), m.LeftMargin() + 12 * x);
+    EXPECT_EQ(m.LineLeft(1), m.LeftMargin() + 4 * x);
+    EXPECT_EQ(m.LineAvailableWidth(0) + 12 * x, m.StaveWidth() - m.LineMarginWidth(0));
+    EXPECT_EQ(drawer->PositionXInLine(0, m.FirstPositionOfLine(0)),
+        m.LineLeft(0) + m.LineMarginWidth(0));
+
+    // do: draw the first system
+    drawer->DrawSystemStaves(0, 1, m.LineY(0, 0), 0);
+    // check: both full names drawn in the name margin, clear of the brace
+    // or bracket before the staves
+    const auto names = Calls("DrawText(");
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& call : names) {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        ASSERT_EQ(std::sscanf(call.c_str(), "DrawText(%d,%d,%d,%d,", &left, &top, &right, &bottom), 4) << call;
+        EXPECT_LE(right, m.LineLeft(0) - m.NameGap()) << call;
+        EXPECT_GE(left, m.LeftMargin()) << call;
+    }
+
+    // check: without names shown no line is indented
+    score->Structure().SetHideStaveLabels(true);
+    EXPECT_EQ(m.LineLeft(0), m.LeftMargin());
+    EXPECT_EQ(m.LineLeft(1), m.LeftMargin());
+}
