@@ -7,6 +7,7 @@
 // each family shows how the time grows (O(N) with a small RMS means doubling
 // the file doubles the time).
 #include "midiimport/midi_document.h"
+#include "midiimport/item_list_builder.h"
 #include "midiimport/midi_file_reader.h"
 #include "midiimport/quant_table.h"
 #include "midiimport/testing/track_bytes.h"
@@ -193,6 +194,59 @@ void BM_OneTrackVoices(benchmark::State& state)
 {
     RunPipeline(state, GenerateOneTrackFile(static_cast<int>(state.range(0))));
 }
+// The chord confirmation and the strand lists alone on the one-track file:
+// the passes before them run untimed (in the document's order, with its
+// default settings: triplets and swing on, finest grid), then
+// CMidiSong::ChordsConfirm and every strand's item list are timed.
+void BM_OneTrackChordsAndLists(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> file = GenerateOneTrackFile(static_cast<int>(state.range(0)));
+    ImportSettings settings;
+    settings.triplets = 1;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CMidiSong song;
+        CMidiFileHeader header;
+        if (!ReadMidiData(file, header, song)) {
+            state.SkipWithError("the generated file was refused");
+            break;
+        }
+        song.ChannelMasksCompute();
+        CQuantTable table;
+        table.Build(song.Division(), settings.quantisationBeat, 0, settings.TupletMask(), &settings);
+        const std::uint8_t swing = song.SwingDetect();
+        song.SetSwingOffset(swing);
+        table.SetSwingOffset(swing);
+        song.EndAtLastNote();
+        song.KillBaddies();
+        song.QuantiseFixDelay();
+        song.TrackLengthsEqualise();
+        song.DuplicateTracksRemove();
+        song.FiducialEventsInsert();
+        song.BarlinesInsert(false);
+        song.QuantiseFirstStep(table);
+        std::vector<CStrandEntry> strands;
+        if (song.DurationsAssess("")) {
+            song.StrandsAssign(strands, "");
+        }
+        song.ProprietaryOnOffsInsert();
+        song.TripletsAnalyse(strands, table);
+        song.SwingAnalyse(strands, table);
+        state.ResumeTiming();
+        song.ChordsConfirm(strands);
+        items = 0;
+        for (const CStrandEntry& entry : strands) {
+            if (auto list = CItemListBuilder::StrandList(song, entry)) {
+                items += list->Size();
+            }
+        }
+        benchmark::DoNotOptimize(items);
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["items"] = static_cast<double>(items);
+}
+
 // 100,000 to 800,000 events, timed in milliseconds, with the O(N) fit.
 void EventCounts(benchmark::internal::Benchmark* b)
 {
@@ -210,6 +264,14 @@ BENCHMARK(BM_OneTrackVoices)
     ->Arg(20000)
     ->Arg(40000)
     ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_OneTrackChordsAndLists)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Arg(160000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_CleanAndQuantise)->Apply(EventCounts);

@@ -7,10 +7,12 @@
 //
 // An input that runs longer than the limit ends the run with its name on
 // stderr and exit status 3; a crash or a sanitizer report ends it as the
-// sanitizer does. --times prints each input's time (for measuring by hand).
+// sanitizer does. --times prints each input's wall and processor time (for
+// measuring by hand).
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,12 +85,16 @@ int main(int argc, char** argv)
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::snprintf(g_current, sizeof g_current, "%s", path.string().c_str());
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         ::alarm(timeout);
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         ::alarm(0);
         if (times) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            std::printf("%10.1f ms  %s\n", ms, path.string().c_str());
+            // The processor time beside the wall time: on a busy machine
+            // the wall time says more about the machine than the input.
+            const double cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+            std::printf("%10.1f ms  %10.1f ms cpu  %s\n", ms, cpu, path.string().c_str());
         }
     }
     std::printf("fuzz replay: %zu inputs ran\n", inputs.size());

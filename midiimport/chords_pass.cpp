@@ -187,27 +187,22 @@ public:
         }
     }
 
-    // After the event at `from` went to `to` at `time`, the events between
-    // moving one place towards `from`.
-    void Relocated(std::size_t from, std::size_t to, std::int64_t time)
+    // The first place whose time is `time` or later.
+    std::size_t FirstAtOrAfter(std::int64_t time) const
     {
-        if (from == to) {
-            times_[to] = time;
-            return;
+        return static_cast<std::size_t>(std::lower_bound(times_.begin(), times_.end(), time) - times_.begin());
+    }
+
+    // After the events from `lo` to `hi` were put in a new order: the event
+    // that stood at lo + k stands at to[k] now, and the event now at lo + k
+    // has the time times[k]. Each list holding an event of the range is
+    // renumbered once.
+    void Permuted(std::size_t lo, std::size_t hi, const std::vector<std::size_t>& to,
+        const std::vector<std::int64_t>& times)
+    {
+        for (std::size_t k = 0; k < times.size(); ++k) {
+            times_[lo + k] = times[k];
         }
-        const std::size_t lo = std::min(from, to);
-        const std::size_t hi = std::max(from, to);
-        if (from < to) {
-            std::rotate(times_.begin() + static_cast<std::ptrdiff_t>(from),
-                times_.begin() + static_cast<std::ptrdiff_t>(from) + 1,
-                times_.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-        } else {
-            std::rotate(times_.begin() + static_cast<std::ptrdiff_t>(to),
-                times_.begin() + static_cast<std::ptrdiff_t>(from),
-                times_.begin() + static_cast<std::ptrdiff_t>(from) + 1);
-        }
-        times_[to] = time;
-        // The lists holding an event of the range, each renumbered once.
         touched_.clear();
         ++stamp_;
         bool bars = false;
@@ -223,10 +218,10 @@ public:
             }
         }
         for (List* list : touched_) {
-            Renumber(list->at, from, to);
+            Renumber(list->at, lo, hi, to);
         }
         if (bars) {
-            Renumber(bars_, from, to);
+            Renumber(bars_, lo, hi, to);
         }
     }
 
@@ -274,34 +269,17 @@ private:
         }
     }
 
-    // The entries of `list` between `from` and `to` follow the move of the
-    // event at `from` to `to`; the list stays in order.
-    static void Renumber(std::vector<std::size_t>& list, std::size_t from, std::size_t to)
+    // The entries of `list` from `lo` to `hi` follow the new order of that
+    // range; the list stays in order.
+    static void Renumber(
+        std::vector<std::size_t>& list, std::size_t lo, std::size_t hi, const std::vector<std::size_t>& to)
     {
-        const std::size_t lo = std::min(from, to);
-        const std::size_t hi = std::max(from, to);
         const auto b = std::lower_bound(list.begin(), list.end(), lo);
         const auto e = std::upper_bound(b, list.end(), hi);
-        if (b == e) {
-            return;
-        }
-        const bool hasMoved = from < to ? *b == from : *(e - 1) == from;
         for (auto it = b; it != e; ++it) {
-            if (*it == from) {
-                *it = to;
-            } else if (from < to) {
-                --*it;
-            } else {
-                ++*it;
-            }
+            *it = to[*it - lo];
         }
-        if (hasMoved) {
-            if (from < to) {
-                std::rotate(b, b + 1, e);
-            } else {
-                std::rotate(b, e - 1, e);
-            }
-        }
+        std::sort(b, e);
     }
 
     const EventList& ev_;
@@ -318,42 +296,207 @@ private:
     std::uint64_t stamp_ = 0;
 };
 
-// CMidiTrack::Move on the note at `pos` with its note-off and length taken
-// from the index, which follows the events that move.
-void MoveChordNote(CMidiTrack& track, ChordPassIndex& index, std::size_t pos, std::int64_t delta)
+// The events from `lo` to `hi` put in the order `order` (old places, each
+// once) with the new times `times` (one for each place of the new order);
+// the deltas are written again from the times, and the index follows.
+void Reorder(CMidiTrack& track, ChordPassIndex& index, std::size_t lo, const std::vector<std::size_t>& order,
+    const std::vector<std::int64_t>& times)
 {
     EventList& ev = track.Events();
-    if (pos >= ev.size() || delta == 0) {
+    if (order.empty()) {
         return;
     }
-    if (index.Walks()) {
-        track.Move(pos, delta);
-        return;
+    const std::size_t hi = lo + order.size() - 1;
+    std::vector<CAnalysisEvent> events;
+    events.reserve(order.size());
+    std::vector<std::size_t> to(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        events.push_back(std::move(ev[order[k]]));
+        to[order[k] - lo] = lo + k;
     }
-    const bool noteOn = ev[pos].IsNoteOn();
-    const std::size_t off = noteOn ? index.NoteOffAfter(pos, ev[pos].Channel(), ev[pos].Key()) : ev.size();
-    if (delta < 0) {
-        const std::int64_t time = std::max<std::int64_t>(0, index.TimeAt(pos) + delta);
-        track.MoveEarlier(pos, delta);
-        index.MovedEarlier(pos, time);
-        if (off < ev.size() && ev[off].IsStandardNoteOff()) {
-            const std::int64_t offTime = std::max<std::int64_t>(0, index.TimeAt(off) + delta);
-            std::size_t to = off;
-            track.MoveLaterKnown(off, delta, ev.size(), 0, &to);
-            index.Relocated(off, to, offTime);
+    std::int64_t prev = lo > 0 ? index.TimeAt(lo - 1) : 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        events[k].SetDelta(static_cast<std::int32_t>(times[k] - prev));
+        prev = times[k];
+        ev[lo + k] = std::move(events[k]);
+    }
+    if (hi + 1 < ev.size()) {
+        ev[hi + 1].SetDelta(static_cast<std::int32_t>(index.TimeAt(hi + 1) - prev));
+    }
+    index.Permuted(lo, hi, to, times);
+}
+
+// The chord's notes after the reference `r` go earlier to its time `tr`.
+// Moving the last of them draws every event between `tr` and it to `tr`
+// (the others with it); then each moved note's standard note-off goes
+// earlier by as much as its note-on, so every note keeps its length, and
+// stands after the events already at its new time. The note-offs are taken
+// out and put back in one merge over the stretch they cross.
+bool DrawLaterNotes(CMidiTrack& track, ChordPassIndex& index, const std::vector<ChordNote>& chord, std::size_t r,
+    std::int64_t tr)
+{
+    EventList& ev = track.Events();
+    const std::size_t last = chord.back().index;
+    const std::int64_t lastTime = chord.back().time;
+    if (lastTime <= tr) {
+        return false;
+    }
+    struct OffMove {
+        std::size_t at;
+        std::int64_t time; // the new time
+        std::size_t order; // the order in which the notes are taken, last first
+    };
+    std::vector<OffMove> offs;
+    for (std::size_t i = chord.size(); i-- > r + 1 && chord[i].time > tr;) {
+        const CAnalysisEvent& on = ev[chord[i].index];
+        const std::size_t off = index.NoteOffAfter(chord[i].index, on.Channel(), on.Key());
+        if (off < ev.size() && off > last && ev[off].IsStandardNoteOff()) {
+            offs.push_back({ off, index.TimeAt(off) - (chord[i].time - tr), offs.size() });
         }
-            return;
     }
-    const std::int64_t length = off < ev.size() ? index.TimeAt(off) - index.TimeAt(pos) : 0;
-    if (noteOn && (off >= ev.size() || length <= delta)) {
-        index.Removing(pos, off);
-        track.MoveLaterKnown(pos, delta, off, length);
-            return;
+    track.MoveEarlier(last, tr - lastTime);
+    index.MovedEarlier(last, tr);
+    if (offs.empty()) {
+        return true;
     }
-    const std::int64_t time = index.TimeAt(pos) + delta;
-    std::size_t to = pos;
-    track.MoveLaterKnown(pos, delta, off, length, &to);
-    index.Relocated(pos, to, time);
+    // A note-off two notes of one key share moves once, with the first of them.
+    std::sort(offs.begin(), offs.end(), [](const OffMove& a, const OffMove& b) {
+        return a.at != b.at ? a.at < b.at : a.order < b.order;
+    });
+    offs.erase(std::unique(offs.begin(), offs.end(), [](const OffMove& a, const OffMove& b) { return a.at == b.at; }),
+        offs.end());
+    const std::size_t lo = last + 1;
+    const std::size_t hi = offs.back().at;
+    std::vector<std::size_t> moving(hi - lo + 1, 0);
+    for (const OffMove& m : offs) {
+        moving[m.at - lo] = 1;
+    }
+    std::stable_sort(offs.begin(), offs.end(),
+        [](const OffMove& a, const OffMove& b) { return a.time != b.time ? a.time < b.time : a.order < b.order; });
+    std::vector<std::size_t> order;
+    std::vector<std::int64_t> times;
+    order.reserve(moving.size());
+    times.reserve(moving.size());
+    std::size_t m = 0;
+    for (std::size_t j = lo; j <= hi; ++j) {
+        if (moving[j - lo]) {
+            continue;
+        }
+        const std::int64_t t = index.TimeAt(j);
+        for (; m < offs.size() && offs[m].time < t; ++m) {
+            order.push_back(offs[m].at);
+            times.push_back(offs[m].time);
+        }
+        order.push_back(j);
+        times.push_back(t);
+    }
+    for (; m < offs.size(); ++m) {
+        order.push_back(offs[m].at);
+        times.push_back(offs[m].time);
+    }
+    Reorder(track, index, lo, order, times);
+    return true;
+}
+
+// The chord's notes before the reference `r` go later to its time `tr`,
+// each ending before the events already at `tr`, in their order; their
+// note-offs stay. A note that would pass its own end is removed.
+bool PullEarlierNotes(CMidiTrack& track, ChordPassIndex& index, const std::vector<ChordNote>& chord, std::size_t r,
+    std::int64_t tr)
+{
+    EventList& ev = track.Events();
+    std::vector<std::size_t> kept; // in their order
+    bool moved = false;
+    for (std::size_t i = r; i-- > 0;) {
+        if (chord[i].time >= tr) {
+            continue;
+        }
+        moved = true;
+        const std::size_t pos = chord[i].index;
+        const std::size_t off = index.NoteOffAfter(pos, ev[pos].Channel(), ev[pos].Key());
+        const std::int64_t delta = tr - chord[i].time;
+        if (off >= ev.size() || index.TimeAt(off) - chord[i].time <= delta) {
+            index.Removing(pos, off);
+            track.RemoveNote(pos, off);
+            continue;
+        }
+        kept.push_back(pos);
+    }
+    if (kept.empty()) {
+        return moved;
+    }
+    std::reverse(kept.begin(), kept.end());
+    const std::size_t lo = kept.front();
+    const std::size_t q = index.FirstAtOrAfter(tr); // the first event at `tr`
+    std::vector<std::size_t> order;
+    std::vector<std::int64_t> times;
+    order.reserve(q - lo);
+    times.reserve(q - lo);
+    std::size_t k = 0;
+    for (std::size_t j = lo; j < q; ++j) {
+        if (k < kept.size() && kept[k] == j) {
+            ++k;
+            continue;
+        }
+        order.push_back(j);
+        times.push_back(index.TimeAt(j));
+    }
+    for (const std::size_t pos : kept) {
+        order.push_back(pos);
+        times.push_back(tr);
+    }
+    Reorder(track, index, lo, order, times);
+    return true;
+}
+
+// The same moves one note at a time, with the track's own edits (a track
+// whose times go back, where the index cannot order the events).
+bool MoveChordByWalk(CMidiTrack& track, const std::vector<ChordNote>& chord, std::size_t r, std::int64_t tr)
+{
+    EventList& ev = track.Events();
+    bool moved = false;
+    const std::size_t last = chord.back().index;
+    const std::int64_t lastTime = chord.back().time;
+    if (r + 1 < chord.size() && lastTime > tr) {
+        moved = true;
+        // The note-offs are found first (the notes' places stay put), the
+        // last note draws the others with it, then each note-off goes.
+        std::vector<std::pair<std::size_t, std::int64_t>> offs;
+        for (std::size_t i = chord.size(); i-- > r + 1;) {
+            if (chord[i].time <= tr) {
+                continue;
+            }
+            const std::size_t off = track.FindNoteOff(chord[i].index);
+            const bool taken = std::any_of(offs.begin(), offs.end(), [off](const auto& o) { return o.first == off; });
+            if (off < ev.size() && off > last && ev[off].IsStandardNoteOff() && !taken) {
+                offs.emplace_back(off, tr - chord[i].time);
+            }
+        }
+        track.MoveEarlier(last, tr - lastTime);
+        for (std::size_t k = 0; k < offs.size(); ++k) {
+            std::size_t to = offs[k].first;
+            track.MoveLaterKnown(offs[k].first, offs[k].second, ev.size(), 0, &to);
+            for (std::size_t l = k + 1; l < offs.size(); ++l) {
+                if (offs[l].first >= to && offs[l].first < offs[k].first) {
+                    ++offs[l].first;
+                }
+            }
+        }
+    }
+    // Notes whose times went back before the reference's.
+    for (std::size_t i = chord.size(); i-- > r + 1;) {
+        if (chord[i].time < tr) {
+            track.Move(chord[i].index, tr - chord[i].time);
+            moved = true;
+        }
+    }
+    for (std::size_t i = r; i-- > 0;) {
+        if (chord[i].time != tr) {
+            track.Move(chord[i].index, tr - chord[i].time);
+            moved = true;
+        }
+    }
+    return moved;
 }
 
 // Aligns the chord starting at the note-on `first` of the strand. `t0` is
@@ -389,25 +532,19 @@ bool AlignChord(
     }
     const std::int64_t tr = chord[r].time;
     const std::uint16_t bits = ev[chord[r].index].Flags() & FLAG_TUPLET_BITS;
-    bool moved = false;
-    // Notes after the reference go earlier to its time (last first, so the
-    // places of the others stay put) ...
-    for (std::size_t i = chord.size(); i-- > r + 1;) {
-        ev[chord[i].index].ReplaceTupletBits(bits);
-        if (chord[i].time != tr) {
-            MoveChordNote(track, index, chord[i].index, tr - chord[i].time);
-            moved = true;
+    for (std::size_t i = 0; i < chord.size(); ++i) {
+        if (i != r) {
+            ev[chord[i].index].ReplaceTupletBits(bits);
         }
     }
-    // ... and notes before it later (nearest first).
-    for (std::size_t i = r; i-- > 0;) {
-        ev[chord[i].index].ReplaceTupletBits(bits);
-        if (chord[i].time != tr) {
-            MoveChordNote(track, index, chord[i].index, tr - chord[i].time);
-            moved = true;
-        }
+    if (index.Walks()) {
+        return MoveChordByWalk(track, chord, r, tr);
     }
-    return moved;
+    // The notes after the reference first (the places of the notes before
+    // it stay put), then the notes before it.
+    const bool later = r + 1 < chord.size() && DrawLaterNotes(track, index, chord, r, tr);
+    const bool earlier = PullEarlierNotes(track, index, chord, r, tr);
+    return later || earlier;
 }
 
 // Stores again the duration of the note-on at `pos` (and on its note-off),

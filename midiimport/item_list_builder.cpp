@@ -285,9 +285,11 @@ private:
 } // namespace
 
 std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(
-    CMidiSong& song, const CStrandEntry& entry, std::size_t maxItems)
+    CMidiSong& song, const CStrandEntry& entry, std::size_t maxItems, std::size_t expected)
 {
     auto list = std::make_unique<CImportItemList>(song.Division());
+    // The clef goes in front at the end.
+    list->Items().reserve(expected > 0 ? expected + 1 : 0);
     CMidiTrack* track = song.TrackAt(static_cast<std::size_t>(entry.track));
     if (!track || entry.track < 0) {
         return list;

@@ -24,8 +24,9 @@ public:
     // The items of one strand: clef, notes with their chords and ties, rests,
     // signatures, program changes and name texts. Null as soon as the list
     // would hold more than `maxItems` items.
+    // `expected` is room made at once (the size a count found before).
     static std::unique_ptr<CImportItemList> StrandList(
-        CMidiSong& song, const CStrandEntry& strand, std::size_t maxItems = SIZE_MAX);
+        CMidiSong& song, const CStrandEntry& strand, std::size_t maxItems = SIZE_MAX, std::size_t expected = 0);
 };
 
 } // namespace midiimport

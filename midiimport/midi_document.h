@@ -167,6 +167,9 @@ private:
     ImportSettings settings_;
     CQuantTable table_;
     std::vector<CStrandEntry> strands_;
+    // The size of each strand's list as the count after the analysis found
+    // it: the lists handed out later are made that large at once.
+    std::vector<std::size_t> strandSizes_;
     std::unique_ptr<CImportItemList> list_;
     std::size_t itemCursor_ = 0;
     int strandCursor_ = -1;

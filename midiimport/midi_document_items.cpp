@@ -35,7 +35,8 @@ bool CMidiDocument::BuildStrandList()
     if (strandCursor_ < 0 || strandCursor_ >= static_cast<int>(strands_.size())) {
         return false;
     }
-    list_ = CItemListBuilder::StrandList(song_, strands_[static_cast<std::size_t>(strandCursor_)]);
+    const auto i = static_cast<std::size_t>(strandCursor_);
+    list_ = CItemListBuilder::StrandList(song_, strands_[i], SIZE_MAX, i < strandSizes_.size() ? strandSizes_[i] : 0);
     return list_ != nullptr;
 }
 
@@ -50,12 +51,14 @@ bool CMidiDocument::ItemsWithinLimit()
     for (CMidiTrack& t : song_.Tracks()) {
         t.ClearEmitted();
     }
+    strandSizes_.assign(strands_.size(), 0);
     for (std::size_t i = 0; within && i < strands_.size(); ++i) {
         auto list = CItemListBuilder::StrandList(song_, strands_[i], limit - used);
         if (!list) {
             within = false;
         } else {
             used += list->Size();
+            strandSizes_[i] = list->Size();
         }
     }
     for (CMidiTrack& t : song_.Tracks()) {

@@ -89,6 +89,10 @@ public:
     bool Shift(std::size_t pos, std::int64_t delta);
     void SwapWithNext(std::size_t pos);
     void SwapWithPrevious(std::size_t pos);
+    // SwapWithPrevious from `from` down to `to` + 1 in one move: the event at
+    // `from` goes to place `to` at the time of the event standing there, and
+    // the events between move up one place keeping their times.
+    void MoveBackTo(std::size_t from, std::size_t to);
     // Moves the event at `pos` later by delta > 0 (a note-on whose note-off
     // lies within delta, or that has none, is removed instead), or, with
     // delta < 0, earlier past the events at its new time. Returns the places

@@ -134,6 +134,34 @@ void CMidiTrack::SwapWithPrevious(std::size_t pos)
     Exchange(events_, pos - 1);
 }
 
+void CMidiTrack::MoveBackTo(std::size_t from, std::size_t to)
+{
+    if (from >= events_.size() || to >= from) {
+        return;
+    }
+    for (std::size_t j = to; j <= from; ++j) {
+        if (events_[j].Delta() < 0) {
+            // Times that go back: the swaps keep their own rules.
+            for (std::size_t k = from; k > to; --k) {
+                SwapWithPrevious(k);
+            }
+            return;
+        }
+    }
+    const std::int32_t movedDelta = events_[from].Delta();
+    const std::int32_t toDelta = events_[to].Delta();
+    CAnalysisEvent moved = std::move(events_[from]);
+    for (std::size_t j = from; j > to; --j) {
+        events_[j] = std::move(events_[j - 1]);
+    }
+    moved.SetDelta(toDelta);
+    events_[to] = std::move(moved);
+    events_[to + 1].SetDelta(0);
+    if (from + 1 < events_.size()) {
+        events_[from + 1].SetDelta(events_[from + 1].Delta() + movedDelta);
+    }
+}
+
 int CMidiTrack::MoveLater(std::size_t pos, std::int64_t delta, std::size_t* newPos)
 {
     if (newPos) {

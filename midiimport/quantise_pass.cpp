@@ -312,9 +312,7 @@ void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool
                 // (its note-off moves before it); a shorter one is swallowed.
                 if (t - timeA >= g) {
                     offs.MoveBack(b, k);
-                    for (std::size_t j = b; j > k; --j) {
-                        track.SwapWithPrevious(j);
-                    }
+                    track.MoveBackTo(b, k);
                     b = k;
                     endB = t;
                     rescan = true;

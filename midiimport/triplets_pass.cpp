@@ -8,6 +8,7 @@
 #include "midiimport/quant_table.h"
 #include "midiimport/rhythm.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
         , d_(track.Division())
         , barIndex_(barIndex)
         , barTime_(barTime)
+        , start_(barIndex)
+        , knownIndex_(barIndex)
+        , knownTime_(barTime)
     {
     }
 
@@ -68,6 +72,14 @@ public:
 
     std::size_t EndIndex() const;
     std::int64_t TimeOf(std::size_t index) const;
+    // A place whose time is known (the walk's place): times are counted from
+    // the nearer of it and the bar marker. Edits of the track forget it.
+    void KnowTime(std::size_t index, std::int64_t time)
+    {
+        knownIndex_ = index;
+        knownTime_ = time;
+    }
+    void ForgetTime() { KnowTime(barIndex_, barTime_); }
 
 private:
     bool IsStrandNoteOn(const CAnalysisEvent& e) const { return e.IsNoteOn() && e.Strand() == s_; }
@@ -91,20 +103,34 @@ private:
     int code_ = 128;
     std::int64_t groupStart_ = 0;
     std::int64_t groupEnd_ = 0;
+    std::size_t start_ = 0; // the group's first place (the end lies after it)
+    std::size_t knownIndex_ = 0;
+    std::int64_t knownTime_ = 0;
 };
 
 std::int64_t TripletGroup::TimeOf(std::size_t index) const
 {
-    std::int64_t t = barTime_;
-    for (std::size_t k = barIndex_ + 1; k <= index && k < ev_.size(); ++k) {
+    if (index < knownIndex_ && index >= barIndex_ && knownIndex_ < ev_.size()
+        && knownIndex_ - index < index - barIndex_) {
+        std::int64_t t = knownTime_;
+        for (std::size_t k = knownIndex_; k > index; --k) {
+            t -= ev_[k].Delta();
+        }
+        return t;
+    }
+    const bool fromKnown = index >= knownIndex_;
+    std::int64_t t = fromKnown ? knownTime_ : barTime_;
+    for (std::size_t k = (fromKnown ? knownIndex_ : barIndex_) + 1; k <= index && k < ev_.size(); ++k) {
         t += ev_[k].Delta();
     }
     return t;
 }
 
+// The event marked as the group's end: it lies after the group's first
+// place (inserting events before it only pushes it further on).
 std::size_t TripletGroup::EndIndex() const
 {
-    for (std::size_t k = barIndex_; k < ev_.size(); ++k) {
+    for (std::size_t k = start_; k < ev_.size(); ++k) {
         if (ev_[k].HasFlags(kGroupEnd)) {
             return k;
         }
@@ -128,6 +154,7 @@ void TripletGroup::Record(std::size_t start)
 {
     onsets_.clear();
     count_ = 0;
+    start_ = std::max(start, barIndex_);
     const std::size_t end = EndIndex();
     std::int64_t t = TimeOf(start);
     std::int64_t last = -1;
@@ -181,6 +208,7 @@ bool TripletGroup::InsertRest(std::int64_t pos, std::int64_t length)
     if (!track_.InsertBefore(onAt, static_cast<std::int32_t>(TimeOf(onAt) - start), std::move(on))) {
         return false;
     }
+    ForgetTime();
     const std::size_t offAt = FirstAtOrAfter(end, false);
     if (offAt >= ev_.size() || offAt <= onAt) {
         return false; // the track ends first: the placeholder keeps no end
@@ -191,6 +219,7 @@ bool TripletGroup::InsertRest(std::int64_t pos, std::int64_t length)
     if (!track_.InsertBefore(offAt, static_cast<std::int32_t>(TimeOf(offAt) - end), std::move(off))) {
         return false;
     }
+    ForgetTime();
     track_.PairEvent(onAt);
     return true;
 }
@@ -213,8 +242,10 @@ bool TripletGroup::Split(std::int64_t pos)
     for (CAnalysisEvent& e : ons) {
         group.push_back(std::move(e));
     }
-    return track_.InsertGroup(anchor, static_cast<std::int32_t>(TimeOf(anchor) - at), std::move(group), true)
-        > 0;
+    const bool inserted
+        = track_.InsertGroup(anchor, static_cast<std::int32_t>(TimeOf(anchor) - at), std::move(group), true) > 0;
+    ForgetTime();
+    return inserted;
 }
 
 bool TripletGroup::FitStart(std::int64_t g, std::int64_t q)
@@ -453,6 +484,7 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
                 ev[end].SetFlag(kGroupEnd, true);
             }
             TripletGroup group(*track, s, c, barIndex, barTime);
+            group.KnowTime(i, time);
             const bool confirmed = group.Analyse(start, twoOnsets);
             end = group.EndIndex();
             if (confirmed) {
@@ -483,10 +515,12 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
             } else {
                 // Undone: the triplet notes go back to the stronger duple point.
                 std::vector<StrandNote> notes;
+                std::int64_t at = group.TimeOf(start);
                 for (std::size_t k = start + 1; k < end; ++k) {
+                    at += ev[k].Delta();
                     if (strandOn(k) && ev[k].HasFlags(FLAG_TRIPLET)) {
                         ev[k].ClearFlags(0x2F);
-                        notes.push_back({ k, group.TimeOf(k) });
+                        notes.push_back({ k, at });
                     }
                 }
                 bool moved = false;
@@ -507,6 +541,7 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
                         }
                     }
                 }
+                group.ForgetTime();
                 end = group.EndIndex();
                 if (moved) {
                     track->PairRange(start, end);

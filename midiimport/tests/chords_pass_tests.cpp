@@ -82,10 +82,12 @@ TrackBytes SpreadChords()
 TEST(ChordsPassTests, NotesOfAChordAmongOtherVoicesStandTogether)
 {
     // check: each chord stands at its first note's time (the events of the
-    // other voices it passed with it); members are flagged
+    // other voices it passed with it), every moved note keeps its length
+    // (64 ends 10 ticks earlier, 86 and 65 6 and 12 ticks earlier); members
+    // are flagged
     EXPECT_EQ(Confirm(SpreadChords()),
-        "3 strands: 0:| 0:+60 0:+48 0:+84 0:+64 12:-84 20:+67 184:-64 190:-60 194:-67 194:+62 194:+86 "
-        "194:+65 209:-86 350:-65 365:-62 384:| 388:-48 60:s2 48:s0 84:s1 64:s2:c 67:s1 62:s1 86:s1:c "
+        "3 strands: 0:| 0:+60 0:+48 0:+84 0:+64 12:-84 20:+67 185:-64 190:-60 200:-67 200:+62 200:+86 "
+        "200:+65 209:-86 356:-65 365:-62 384:| 388:-48 60:s2 48:s0 84:s1 64:s2:c 67:s1 62:s1 86:s1:c "
         "65:s1:c");
 }
 
@@ -128,8 +130,8 @@ TEST(ChordsPassTests, ATrackWhoseTimesGoBackIsConfirmedAsBefore)
         }
     });
     EXPECT_EQ(out,
-        "3 strands: 0:| 0:+60 0:+48 0:+84 0:+64 7:-84 18:+67 182:-64 188:-60 192:-67 192:+62 192:+86 "
-        "192:+65 207:-86 348:-65 363:-62 382:| 386:-48 60:s2 48:s0 84:s1 64:s2:c 67:s1 62:s1 86:s1:c "
+        "3 strands: 0:| 0:+60 0:+48 0:+84 0:+64 7:-84 18:+67 183:-64 188:-60 198:-67 198:+62 198:+86 "
+        "198:+65 207:-86 354:-65 363:-62 382:| 386:-48 60:s2 48:s0 84:s1 64:s2:c 67:s1 62:s1 86:s1:c "
         "65:s1:c");
 }
 

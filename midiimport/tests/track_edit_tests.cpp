@@ -144,6 +144,28 @@ TEST(TrackEditTests, SwapsKeepTimes)
     EXPECT_EQ(Dump(t), "10:| 10:-60 10:+60");
 }
 
+TEST(TrackEditTests, MovingBackInOneStepEqualsTheSwaps)
+{
+    // given: a note-off moved back over events of several times, as the
+    // overlap trimming ends a note where a later one starts
+    const auto make = [] {
+        return Track({ On(0, 60), On(10, 64), Bar(6), On(0, 67), Off(4, 64), Off(20, 60), On(3, 72), Off(0, 72) });
+    };
+    for (std::size_t from = 1; from < 8; ++from) {
+        for (std::size_t to = 0; to < from; ++to) {
+            CMidiTrack swapped = make();
+            for (std::size_t j = from; j > to; --j) {
+                swapped.SwapWithPrevious(j);
+            }
+            CMidiTrack moved = make();
+            // do
+            moved.MoveBackTo(from, to);
+            // check: the same events at the same times in the same order
+            EXPECT_EQ(Dump(moved), Dump(swapped)) << from << " to " << to;
+        }
+    }
+}
+
 TEST(TrackCursorTests, BarTimeFollowsTheCursorBothWays)
 {
     // given
