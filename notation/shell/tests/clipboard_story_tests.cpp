@@ -11,8 +11,6 @@
 #include "notation/dialogs/spin_button.h"
 #include "notation/dialogs/spin_displays.h"
 #include "notation/cursor/cursor_cell_tests.h"
-#include "notation/render/layout_check.h"
-#include "notation/shell/score_page_painting.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_queries.h"
@@ -276,8 +274,9 @@ protected:
         Trigger(cmd::ScoreClef);
     }
     // Saved, reopened (the bars of every stave the same), printed to PDF
-    // and measured by the layout self-check.
-    void SaveReopenPrint(const std::string& name)
+    // through File > Print, and the printed pages measured by the layout
+    // self-check and the page checker (the findings `allowed` let through).
+    void SaveReopenPrint(const std::string& name, const std::vector<AllowedFinding>& allowed = {})
     {
         const int n = view->GetScore()->PartCount();
         std::vector<std::vector<std::string>> bars;
@@ -294,13 +293,8 @@ protected:
         savePath.clear();
         ASSERT_TRUE(std::filesystem::exists(pdf));
         EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
-        const std::vector<LayoutFault> faults = CheckScoreLayout(*view->GetScore());
-        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
-        // SX_KEEP_PIECES=FOLDER keeps a copy of the printed pages to look at
-        // and to measure with the page checker.
-        if (const char* keep = std::getenv("SX_KEEP_PIECES"))
-            std::filesystem::copy_file(pdf, std::filesystem::path(keep) / pdf.filename(),
-                std::filesystem::copy_options::overwrite_existing);
+        const PrintedPages printed = MeasurePrintedPages(*view->GetScore(), pdf);
+        EXPECT_EQ(printed.Report(allowed), "");
     }
     // How many cells of a strand pass the test.
     int CountCells(int strand, int (*test)(const LNK*)) const
@@ -596,7 +590,14 @@ TEST_F(ClipboardStoryTests, AStringQuartetPassageWithATimeChangeAndBarsPastedBet
     Melody({ { 3, 0 }, { 0, -2 }, { 0, 1 } });
     const std::string closing = BarList(0)[4];
     EXPECT_EQ(std::count(closing.begin(), closing.end(), '/'), 3) << closing;
-    SaveReopenPrint("quartet");
+    // The page checker reads the alto clef's two thick strokes at the start
+    // of the viola stave (stave 3 of each system on the page) as a bar line
+    // that the other three staves lack: let exactly that through, on the
+    // other staves and only within the clef's width at the system start.
+    std::vector<AllowedFinding> altoClef;
+    for (const int stave : { 1, 2, 4, 5, 6, 8 })
+        altoClef.push_back({ 1, "misaligned", stave, "the alto clef read as a bar line", 120, 160 });
+    SaveReopenPrint("quartet", altoClef);
 }
 
 // A song with a piano introduction: the folk tune "Ah vous dirai-je, maman"

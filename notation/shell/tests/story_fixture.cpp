@@ -10,7 +10,9 @@
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/import_modules.h"
+#include "notation/render/layout_check.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/score_page_painting.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/control_id.h"
@@ -19,6 +21,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,8 +33,13 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
 
 StoryFixture::StoryFixture(std::string folder)
     : folder_(std::move(folder))
@@ -342,6 +354,178 @@ CSxwView* StoryFixture::SaveAndReopen(CSxwView* target, const std::string& name)
     }
     PumpPosted();
     return ActiveView();
+}
+
+namespace {
+
+// The page checker beside the project, and the Python that runs it: the
+// system's own, which has numpy (a python3 first on PATH may not).
+const std::filesystem::path kPageChecker = "/work/shared/tools/page_check.py";
+
+QString CheckerPython()
+{
+    return std::filesystem::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+// pdftoppm's page number from an image name "STEM-N.png" (N may be padded).
+int ImagePageNumber(const std::filesystem::path& image)
+{
+    const std::string stem = image.stem().string();
+    const std::size_t dash = stem.rfind('-');
+    return dash == std::string::npos ? 0 : std::atoi(stem.c_str() + dash + 1);
+}
+
+} // namespace
+
+std::vector<PageFinding> PrintedPages::Unexpected(const std::vector<AllowedFinding>& allowed) const
+{
+    static const std::map<LayoutFault::Kind, std::string> kLayoutKinds {
+        { LayoutFault::Kind::kBarlinesApart, "layout barlines apart" },
+        { LayoutFault::Kind::kMissingBarlines, "layout missing barlines" },
+        { LayoutFault::Kind::kStaveEndsApart, "layout stave ends apart" },
+        { LayoutFault::Kind::kStavePastFinalBar, "layout stave past final bar" },
+        { LayoutFault::Kind::kPastStaveEnd, "layout past stave end" },
+        { LayoutFault::Kind::kOverlap, "layout overlap" },
+    };
+    std::vector<PageFinding> all;
+    for (const LayoutFault& fault : layoutFaults) {
+        PageFinding f;
+        f.page = fault.page + 1;
+        f.kind = kLayoutKinds.at(fault.kind);
+        f.stave = fault.stave + 1;
+        f.x = -1;
+        f.detail = fault.description;
+        all.push_back(std::move(f));
+    }
+    all.insert(all.end(), findings.begin(), findings.end());
+    std::vector<PageFinding> out;
+    for (const PageFinding& f : all) {
+        const bool let = std::any_of(allowed.begin(), allowed.end(), [&f](const AllowedFinding& a) {
+            return a.page == f.page && a.kind == f.kind && a.stave == f.stave
+                && (f.x < 0 || (f.x >= a.xFrom && f.x <= a.xTo));
+        });
+        if (!let)
+            out.push_back(f);
+    }
+    return out;
+}
+
+std::string PrintedPages::Report(const std::vector<AllowedFinding>& allowed) const
+{
+    std::ostringstream out;
+    if (!problem.empty())
+        out << problem << "\n";
+    for (const PageFinding& f : Unexpected(allowed)) {
+        out << "page " << f.page << ": " << f.kind << ", stave " << f.stave;
+        if (f.x >= 0)
+            out << " at (" << f.x << "," << f.y << ")";
+        out << ": " << f.detail << "\n";
+    }
+    return out.str();
+}
+
+PrintedPages StoryFixture::MeasurePrintedPages(Score& score, const std::filesystem::path& pdf)
+{
+    namespace fs = std::filesystem;
+    PrintedPages pages;
+    pages.layoutFaults = CheckScoreLayout(score);
+    if (!fs::is_regular_file(pdf) || fs::file_size(pdf) == 0) {
+        pages.problem = "the score did not print to " + pdf.string();
+        return pages;
+    }
+    const char* keep = std::getenv("SX_KEEP_PIECES");
+    if (keep != nullptr)
+        fs::copy_file(pdf, fs::path(keep) / pdf.filename(), fs::copy_options::overwrite_existing);
+
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty() || !fs::is_regular_file(kPageChecker)) {
+        const std::string note = pdftoppm.isEmpty() ? "no pdftoppm on this machine" : "no page checker at " + kPageChecker.string();
+        std::cerr << "[ note ] the printed pages were not read: " << note << "\n";
+        RecordProperty("page_check", "not run: " + note);
+        return pages;
+    }
+    // Every page as STEM-N.png in a folder of its own.
+    const fs::path folder = root / (pdf.stem().string() + "-pages");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    QProcess raster;
+    raster.start(pdftoppm, { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                               QString::fromStdString(pdf.string()), QString::fromStdString((folder / "page").string()) });
+    if (!raster.waitForFinished(120000) || raster.exitStatus() != QProcess::NormalExit || raster.exitCode() != 0) {
+        pages.problem = "pdftoppm failed on " + pdf.string() + ": " + raster.readAllStandardError().toStdString();
+        return pages;
+    }
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".png")
+            pages.images.push_back(entry.path());
+    std::sort(pages.images.begin(), pages.images.end(),
+        [](const fs::path& a, const fs::path& b) { return ImagePageNumber(a) < ImagePageNumber(b); });
+    if (pages.images.empty()) {
+        pages.problem = "pdftoppm made no page image of " + pdf.string();
+        return pages;
+    }
+    for (const fs::path& image : pages.images) {
+        const int page = ImagePageNumber(image);
+        if (keep != nullptr)
+            fs::copy_file(image, fs::path(keep) / (pdf.stem().string() + "-" + std::to_string(page) + ".png"),
+                fs::copy_options::overwrite_existing);
+        QProcess check;
+        check.start(CheckerPython(), { QString::fromStdString(kPageChecker.string()), QString::fromStdString(image.string()) });
+        if (!check.waitForFinished(120000)) {
+            pages.problem = "the page checker did not finish on page " + std::to_string(page);
+            return pages;
+        }
+        // Exit 0: no finding, 1: findings; either way one JSON line.
+        const QByteArray out = check.readAllStandardOutput();
+        const QByteArray err = check.readAllStandardError();
+        const QJsonObject result = QJsonDocument::fromJson(out).object();
+        if (result.isEmpty() || !result.value(QStringLiteral("faults")).isObject()) {
+            if (err.contains("No module named")) {
+                std::cerr << "[ note ] the printed pages were not read: the page checker lacks a module: "
+                          << err.toStdString() << "\n";
+                RecordProperty("page_check", "not run: the checker lacks a Python module");
+                pages.findings.clear();
+                return pages;
+            }
+            pages.problem = "the page checker failed on page " + std::to_string(page) + " (exit "
+                + std::to_string(check.exitCode()) + "): " + err.toStdString();
+            return pages;
+        }
+        const QJsonObject faults = result.value(QStringLiteral("faults")).toObject();
+        for (auto kind = faults.begin(); kind != faults.end(); ++kind)
+            for (const QJsonValue& v : kind.value().toArray()) {
+                const QJsonObject o = v.toObject();
+                PageFinding f;
+                f.page = page;
+                f.kind = kind.key().toStdString();
+                f.stave = o.value(QStringLiteral("stave")).toInt(0);
+                f.x = o.value(QStringLiteral("x")).toInt();
+                f.y = o.value(QStringLiteral("y")).toInt();
+                f.detail = QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+                pages.findings.push_back(std::move(f));
+            }
+        if (check.exitCode() != 0 && pages.findings.empty())
+            pages.problem = "the page checker failed page " + std::to_string(page) + " without naming a finding";
+    }
+    pages.pagesChecked = true;
+    return pages;
+}
+
+PrintedPages StoryFixture::PrintAndMeasure(CSxwView* target, const std::string& name)
+{
+    const std::filesystem::path pdf = root / (name + ".pdf");
+    std::filesystem::remove(pdf);
+    if (!target->PrintToPdf(pdf.string())) {
+        PrintedPages pages;
+        pages.problem = "the score did not print";
+        return pages;
+    }
+    return MeasurePrintedPages(*target->GetScore(), pdf);
+}
+
+PrintedPages StoryFixture::PrintAndMeasure(const std::string& name)
+{
+    return PrintAndMeasure(view, name);
 }
 
 void StoryFixture::Bar(testmusic::StrandBuilder& b)

@@ -6,6 +6,7 @@
 
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/render/layout_check.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
 
@@ -25,6 +26,52 @@ class Score;
 class QAction;
 class QDialog;
 class QWidget;
+
+// One finding of the page checker (/work/shared/tools/page_check.py) on a
+// printed page.
+struct PageFinding {
+    int page = 0; // from 1
+    std::string kind; // the checker's name: clef_zone, misaligned, overflow, collision...
+    int stave = 0; // from 1 (top of the page); 0 when the finding names none
+    int x = 0; // pixels of the 150-dpi page image
+    int y = 0;
+    std::string detail; // the finding as the checker wrote it
+};
+
+// A kind of finding let through on one page and stave, where the checker
+// misreads what is drawn there or where the fault is a known one of the
+// drawing, waiting to be mended: `why` says which. `kind` is the page
+// checker's name of the finding, or for the layout self-check's faults
+// one of "layout barlines apart", "layout missing barlines", "layout stave
+// ends apart", "layout stave past final bar", "layout past stave end",
+// "layout overlap" (its `stave` counted from 1 over the score's staves).
+// Page checker findings let through must also stand between `xFrom` and
+// `xTo` (pixels of the 150-dpi page image).
+struct AllowedFinding {
+    int page = 0; // from 1
+    std::string kind;
+    int stave = 0;
+    std::string why;
+    int xFrom = 0;
+    int xTo = 1 << 30;
+};
+
+// What the printed pages of a score show: the layout self-check's faults
+// and the page checker's findings on every page image.
+struct PrintedPages {
+    std::vector<std::filesystem::path> images; // the 150-dpi page images, in page order
+    std::vector<LayoutFault> layoutFaults;
+    std::vector<PageFinding> findings;
+    bool pagesChecked = false; // false: the page checker or pdftoppm is missing here (noted in the log)
+    std::string problem; // set when printing, rasterising or the checker failed
+
+    // The page checker's findings and the layout faults (as findings of
+    // their "layout ..." kind, at no x) that `allowed` does not let through.
+    std::vector<PageFinding> Unexpected(const std::vector<AllowedFinding>& allowed = {}) const;
+    // A readable report of the problem and of the findings and layout faults
+    // `allowed` does not let through: empty when the pages pass.
+    std::string Report(const std::vector<AllowedFinding>& allowed = {}) const;
+};
 
 class StoryFixture : public ::testing::Test {
 protected:
@@ -133,6 +180,18 @@ protected:
     // window closed and the file opened again: the new view; null, after a
     // failure, when the file was not written or did not open.
     CSxwView* SaveAndReopen(CSxwView* target, const std::string& name);
+    // The printed pages of `pdf` (already printed from `score`) measured:
+    // the layout self-check on the score, then every page rasterised at
+    // 150 dpi with pdftoppm into the test's folder and read by the page
+    // checker. Without the checker, a Python with numpy or pdftoppm on this
+    // machine the pages are not read (`pagesChecked` false, a note in the
+    // log and the test's properties); any other failure is a `problem`.
+    // SX_KEEP_PIECES=FOLDER keeps copies of the PDF and page images there.
+    PrintedPages MeasurePrintedPages(Score& score, const std::filesystem::path& pdf);
+    // The score of `target` (`view` without one) printed to `name`.pdf in
+    // the test's folder, then measured as MeasurePrintedPages does.
+    PrintedPages PrintAndMeasure(CSxwView* target, const std::string& name);
+    PrintedPages PrintAndMeasure(const std::string& name);
     // A treble 4/4 bar line.
     static void Bar(testmusic::StrandBuilder& b);
     // A bar holding only a hidden whole-bar rest, and its bar line.
