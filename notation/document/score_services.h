@@ -116,6 +116,12 @@ public:
     // printer: the whole-score passes that rearrange the music into the
     // current model and lay out its lines again. Built in: nothing (as above).
     virtual void ConvertOldScore(Score& /*score*/, int /*version*/) const { }
+    // After any score file was read (and converted): the cells of every
+    // strand that stand at one moment of the music are given one position,
+    // so a file whose strands disagree (written before the strands were
+    // kept aligned, or by another writer) opens with a time at one x in
+    // every stave. Does not mark the score modified. Built in: nothing.
+    virtual void AlignReadScore(Score& /*score*/) const { }
 
     // --- The formatting passes and editing commands the score-wide operations
     // run (built in: nothing, until those layers install theirs) --------------------

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -236,4 +237,100 @@ TEST_F(LayoutAlignmentStoryTests, TwoBarsTypedIntoTheTopStaveThenChordsIntoTheLo
         Undo();
         ExpectAligned("the typing undone", true);
     }
+}
+
+namespace {
+
+// The stored positions of the main bar lines of a strand.
+std::vector<long long> BarlinePositions(const Strand& strand)
+{
+    std::vector<long long> at;
+    long long position = 0;
+    for (int k = 1; k < strand.Count(); ++k) {
+        position += CellStoredDuration(&strand.CellAt(k));
+        if (LNK::FindMainBarline(&strand.CellAt(k)) != 0)
+            at.push_back(position);
+    }
+    return at;
+}
+
+} // namespace
+
+// A file whose strands disagree (written before the strands were kept
+// aligned, or by another writer): the lower stave's first bar line placed
+// right of the upper one's and its later cells closer. Opened in the window, its
+// bar lines stand at one x in every stave, on screen and in print, and the
+// document is not marked changed.
+TEST_F(LayoutAlignmentStoryTests, AFileWithItsStrandsApartOpensAligned)
+{
+    NewScore(2);
+    Type("3   "); // three crotchets
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().SavedPosition().strand, 1);
+    Type("4                "); // quavers: two bars
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Type("3     "); // crotchets after the lower stave's two bars
+    ExpectAligned("typed");
+    Score apart(*view->GetScore());
+    view->Document().SetModifiedFlag(false);
+    view->parentWidget()->close();
+    PumpPosted();
+    view = nullptr;
+
+    Strand& lower = apart.StrandAt(1);
+    bool firstBar = true;
+    for (int k = 1; k < lower.Count(); ++k) {
+        LNK& cell = lower.CellAt(k);
+        const int step = CellStoredDuration(&cell);
+        const bool barline = LNK::FindMainBarline(&cell) != 0;
+        if (firstBar && barline)
+            cell.SetDuration(step + 12);
+        else if (!firstBar)
+            cell.SetDuration(std::max(1, step / 2));
+        if (barline)
+            firstBar = false;
+    }
+    apart.RebuildBarIndex(0);
+    const std::vector<long long> upperBars = BarlinePositions(apart.StrandAt(0));
+    const std::vector<long long> lowerBars = BarlinePositions(lower);
+    ASSERT_GE(upperBars.size(), 2U);
+    ASSERT_EQ(lowerBars.size(), upperBars.size());
+    ASSERT_GT(lowerBars[0], upperBars[0]) << "the file's lower first bar line stands right of the upper one";
+    ASSERT_LT(lowerBars[1], upperBars[1]) << "the file's lower second bar line stands left of the upper one";
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(apart.WriteScoreFile(bytes));
+    const std::string path = (root / "apart.sx").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    OpenScoreFile(path, 1000, 600, true);
+    EXPECT_FALSE(view->Document().IsModified()) << "reading the file changes nothing the user made";
+    EXPECT_EQ(BarlinePositions(view->GetScore()->StrandAt(1)), BarlinePositions(view->GetScore()->StrandAt(0)));
+    ExpectAligned("the file opened");
+    // On screen too: the bar lines of the two staves at one x.
+    // The view draws its stave and bar lines grey on a white page beside a
+    // grey backdrop: the page alone, every mark on it made dark.
+    QImage screen = Drawn().convertToFormat(QImage::Format_RGB32);
+    int pageRight = 0;
+    while (pageRight < screen.width()) {
+        bool white = false;
+        for (int y = 0; y < screen.height() && !white; ++y)
+            white = qGray(screen.pixel(pageRight, y)) > 250;
+        if (!white)
+            break;
+        ++pageRight;
+    }
+    screen = screen.copy(0, 0, pageRight, screen.height());
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (qGray(screen.pixel(x, y)) < 200)
+                screen.setPixel(x, y, qRgb(0, 0, 0));
+    const std::vector<std::vector<int>> drawn = BarlineColumns(screen);
+    ASSERT_GE(drawn.size(), 2U);
+    ASSERT_FALSE(drawn[0].empty());
+    ASSERT_EQ(drawn[1].size(), drawn[0].size()) << "the lower stave's bar lines on screen";
+
+    for (std::size_t i = 0; i < drawn[0].size(); ++i)
+        EXPECT_NEAR(drawn[1][i], drawn[0][i], 1) << "bar line " << i + 1 << " on screen";
 }
