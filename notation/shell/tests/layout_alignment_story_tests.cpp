@@ -56,11 +56,26 @@ std::vector<LayoutFault> AlignmentFaults(Score& score)
 // one; the strokes of a double or final bar line make one).
 std::vector<std::vector<int>> BarlineColumns(const QImage& image)
 {
-    const std::vector<InkLine> lines = LongHorizontalLines(image, image.width() / 8);
+    // Staves: five evenly spaced lines of one extent (a beam or a stroke of
+    // text is none); an empty score's staves are short.
+    const std::vector<InkLine> lines = LongHorizontalLines(image, image.width() / 20);
+    const auto isStave = [&lines](std::size_t i) {
+        const int gap = lines[i + 1].y - lines[i].y;
+        for (std::size_t k = i; k < i + 5; ++k) {
+            if (std::abs(lines[k].left - lines[i].left) > 2 || std::abs(lines[k].right - lines[i].right) > 2)
+                return false;
+            if (k > i && std::abs(lines[k].y - lines[k - 1].y - gap) > 1)
+                return false;
+        }
+        return gap > 2;
+    };
     std::vector<std::vector<int>> staves;
-    for (std::size_t i = 0; i + 4 < lines.size(); i += 5) {
+    for (std::size_t i = 0; i + 4 < lines.size(); ++i) {
+        if (!isStave(i))
+            continue;
         const InkLine& top = lines[i];
         const InkLine& bottom = lines[i + 4];
+        i += 4;
         std::vector<int> xs;
         for (int x = std::max(top.left, bottom.left) + 1; x <= std::min(top.right, bottom.right); ++x) {
             bool full = true;
@@ -122,17 +137,11 @@ protected:
 
     // The check reads nothing at fault in the printed layout, and the
     // printed page's bar lines stand at one x in every stave.
-    void ExpectAligned(const std::string& step, bool emptyScore = false)
+    void ExpectAligned(const std::string& step)
     {
         SCOPED_TRACE(step);
-        auto faults = AlignmentFaults(*view->GetScore());
-        if (emptyScore)
-            faults = FaultsOfKind(faults,
-                { LayoutFault::Kind::kBarlinesApart, LayoutFault::Kind::kMissingBarlines,
-                    LayoutFault::Kind::kStaveEndsApart, LayoutFault::Kind::kStavePastFinalBar });
+        const auto faults = AlignmentFaults(*view->GetScore());
         EXPECT_TRUE(faults.empty()) << DescribeFaults(faults) << Positions();
-        if (emptyScore)
-            return; // its staves are too short to measure
         const QImage printed = PrintedFirstPage();
         const std::vector<std::vector<int>> bars = BarlineColumns(printed);
         ASSERT_GE(bars.size(), static_cast<std::size_t>(newStaves)) << "the staves of the first system";
@@ -231,11 +240,10 @@ TEST_F(LayoutAlignmentStoryTests, TwoBarsTypedIntoTheTopStaveThenChordsIntoTheLo
         ExpectAligned("a bar inserted");
         Undo();
         ExpectAligned("the inserted bar undone");
-        // The typing is one undo step: the score is empty again. (An empty
-        // score's stave is still drawn shorter than its time signature: the
-        // check reports it; not looked at here.)
+        // The typing is one undo step: the score is empty again, its staves
+        // as long as their clef and signatures.
         Undo();
-        ExpectAligned("the typing undone", true);
+        ExpectAligned("the typing undone");
     }
 }
 
