@@ -32,12 +32,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -130,6 +132,8 @@ protected:
         for (const char k : keys) {
             if (k == ' ')
                 Key(Qt::Key_Space);
+            else if (k == '.')
+                Key(Qt::Key_Period);
             else if (k >= '0' && k <= '9')
                 Key(static_cast<Qt::Key>(Qt::Key_0 + (k - '0')));
         }
@@ -152,7 +156,7 @@ protected:
 
     // The first printed page, drawn by the score's layout drawer on a 300 dpi
     // A4 raster page (laid out for that device, as printing does).
-    QImage PrintedFirstPage()
+    QImage PrintedFirstPage(LayoutProbe* probe = nullptr)
     {
         constexpr int dpi = 300;
         QImage image(static_cast<int>(std::lround(210 / 25.4 * dpi)),
@@ -176,7 +180,10 @@ protected:
             return image;
         layout->UseDevice(caps);
         layout->Drawer().BeginPrint(view, dc.get());
+        LayoutProbe* const before = layout->Drawer().Probe();
+        layout->Drawer().SetLayoutProbe(probe);
         DrawScorePage(layout->Drawer(), 0);
+        layout->Drawer().SetLayoutProbe(before);
         layout->Drawer().EndPrint();
         return image;
     }
@@ -208,6 +215,64 @@ protected:
             out << " " << score->Lines().StartTime(i);
         out << "\n";
         return out.str();
+    }
+
+    // Every time in a bar at which notes of more than one stave begin: their
+    // heads drawn at one x (the left edge of each note as printed at 300 dpi,
+    // within one pixel), and the bar lines as ExpectAligned reads them. The
+    // number of such shared times.
+    int ExpectOnsetsAligned(const std::string& step)
+    {
+        ExpectAligned(step);
+        SCOPED_TRACE(step);
+        LayoutProbe probe;
+        PrintedFirstPage(&probe);
+        Score* score = view->GetScore();
+        // The notes drawn, by time (line, bar, time in bar) and stave; only
+        // the first cell of a stave at a time counts (the notes of a
+        // multiplet after its first share its bar time).
+        struct Head {
+            int cell;
+            int left;
+        };
+        std::map<std::tuple<int, int, int>, std::map<int, std::vector<Head>>> heads;
+        for (const DrawnMark& mark : probe.Marks()) {
+            if (mark.kind != DrawnKind::kNote || mark.strand < 0 || mark.cell < 0 || mark.page != 0)
+                continue;
+            STATE at(score, mark.strand);
+            at.MoveToCell(mark.cell, 0);
+            heads[{ mark.line, at.BarCounter(), at.TimeInBar() }][mark.stave].push_back({ mark.cell, mark.box.left });
+        }
+        std::map<std::tuple<int, int, int>, std::map<int, std::pair<int, int>>> onsets; // x range
+        for (const auto& [time, byStave] : heads)
+            for (const auto& [stave, list] : byStave) {
+                int first = INT_MAX;
+                for (const Head& h : list)
+                    first = std::min(first, h.cell);
+                std::pair<int, int> range { INT_MAX, INT_MIN };
+                for (const Head& h : list)
+                    if (h.cell == first)
+                        range = { std::min(range.first, h.left), std::max(range.second, h.left) };
+                onsets[time][stave] = range;
+            }
+        int shared = 0;
+        for (const auto& [time, staves] : onsets) {
+            if (staves.size() < 2)
+                continue;
+            ++shared;
+            int low = INT_MAX;
+            int high = INT_MIN;
+            std::ostringstream xs;
+            for (const auto& [stave, range] : staves) {
+                low = std::min(low, range.first);
+                high = std::max(high, range.second);
+                xs << " stave " << stave + 1 << " at " << range.first;
+            }
+            EXPECT_LE(high - low, 1) << "line " << std::get<0>(time) + 1 << ", bar " << std::get<1>(time)
+                                     << ", time " << std::get<2>(time) << ":" << xs.str() << "\n"
+                                     << Positions();
+        }
+        return shared;
     }
 
     int newStaves = 2;
@@ -341,4 +406,51 @@ TEST_F(LayoutAlignmentStoryTests, AFileWithItsStrandsApartOpensAligned)
 
     for (std::size_t i = 0; i < drawn[0].size(); ++i)
         EXPECT_NEAR(drawn[1][i], drawn[0][i], 1) << "bar line " << i + 1 << " on screen";
+}
+
+// Notes that sound together stand at one x in every stave: a melody of
+// crotchets (a chord among them) in the top stave and quavers, a dotted
+// crotchet, a minim and a triplet in the next (and quavers in the fourth),
+// typed one stave after the other; then a bar inserted and undone. After
+// each step the heads of every shared time (at least three) and the bar
+// lines of every stave meet on the printed page.
+TEST_F(LayoutAlignmentStoryTests, NotesThatSoundTogetherStandAtOneXInEveryStave)
+{
+    for (const int staves : { 2, 4 }) {
+        SCOPED_TRACE(std::to_string(staves) + " staves");
+        NewScore(staves);
+        Type("3   "); // three crotchets, the bar left open
+        Key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().SavedPosition().strand, 1);
+        Type("4  3 .4 3 "); // quavers, a dotted crotchet and a quaver, a crotchet
+        Type("2 3 "); // a minim and a crotchet
+        Key(Qt::Key_Left);
+        Key(Qt::Key_3, Qt::ControlModifier); // the crotchet made a triplet of quavers
+        if (staves == 4) {
+            Key(Qt::Key_Down, Qt::ControlModifier);
+            Key(Qt::Key_Down, Qt::ControlModifier);
+            ASSERT_EQ(view->Caret().SavedPosition().strand, 3);
+            Type("4        ");
+        }
+        Key(Qt::Key_Up, Qt::ControlModifier);
+        while (view->Caret().SavedPosition().strand > 0)
+            Key(Qt::Key_Up, Qt::ControlModifier);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        // A chord of a third, then crotchets.
+        Key(Qt::Key_Space, Qt::ControlModifier);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Type("3   ");
+        EXPECT_GE(ExpectOnsetsAligned("typed into one stave, then another"), 3);
+
+        const int dialogs = insertDialogs;
+        Trigger(cmd::EditBarsInsert);
+        EXPECT_EQ(insertDialogs, dialogs + 1);
+        EXPECT_GE(ExpectOnsetsAligned("a bar inserted"), 3);
+        Undo();
+        EXPECT_GE(ExpectOnsetsAligned("the inserted bar undone"), 3);
+        view->Document().SetModifiedFlag(false);
+    }
 }
