@@ -132,8 +132,8 @@ protected:
         for (const char k : keys) {
             if (k == ' ')
                 Key(Qt::Key_Space);
-            else if (k == '.')
-                Key(Qt::Key_Period);
+            else if (k == '\'')
+                Char(view, '\''); // a dot on the note before the caret
             else if (k >= '0' && k <= '9')
                 Key(static_cast<Qt::Key>(Qt::Key_0 + (k - '0')));
         }
@@ -422,7 +422,7 @@ TEST_F(LayoutAlignmentStoryTests, NotesThatSoundTogetherStandAtOneXInEveryStave)
         Type("3   "); // three crotchets, the bar left open
         Key(Qt::Key_Down, Qt::ControlModifier);
         ASSERT_EQ(view->Caret().SavedPosition().strand, 1);
-        Type("4  3 .4 3 "); // quavers, a dotted crotchet and a quaver, a crotchet
+        Type("4  3 '4 3 "); // quavers, a dotted crotchet and a quaver, a crotchet
         Type("2 3 "); // a minim and a crotchet
         Key(Qt::Key_Left);
         Key(Qt::Key_3, Qt::ControlModifier); // the crotchet made a triplet of quavers
@@ -443,6 +443,7 @@ TEST_F(LayoutAlignmentStoryTests, NotesThatSoundTogetherStandAtOneXInEveryStave)
         Key(Qt::Key_Space);
         Key(Qt::Key_End, Qt::ControlModifier);
         Type("3   ");
+        EXPECT_EQ(beeps, 0) << Positions();
         EXPECT_GE(ExpectOnsetsAligned("typed into one stave, then another"), 3);
 
         const int dialogs = insertDialogs;
