@@ -423,6 +423,10 @@ std::uint16_t ScoreLayout::LoadFromBytes(std::span<const std::uint8_t> bytes, co
         RebuildBarIndex(0);
         RebuildLineTable();
     }
+    // Files written before the strands were kept aligned, or by another
+    // writer, may hold the cells of one moment at different positions.
+    if (AsScore() != nullptr)
+        CurrentScoreServices().AlignReadScore(*AsScore());
     RebuildChordObjectIndex();
     return version;
 }

@@ -122,6 +122,12 @@ public:
     // are laid out again with the score cursor's line filling. True when
     // they were. Built in: nothing (as above).
     virtual bool RebreakOverfullLines(Score& /*score*/) const { return false; }
+    // After any score file was read (and converted): the cells of every
+    // strand that stand at one moment of the music are given one position,
+    // so a file whose strands disagree (written before the strands were
+    // kept aligned, or by another writer) opens with a time at one x in
+    // every stave. Does not mark the score modified. Built in: nothing.
+    virtual void AlignReadScore(Score& /*score*/) const { }
 
     // --- The formatting passes and editing commands the score-wide operations
     // run (built in: nothing, until those layers install theirs) --------------------

@@ -1,5 +1,6 @@
 #include "notation/formatting/strand_wholes.h"
 
+#include "notation/cursor/cell_spacing.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/document/lyric_line_map.h"
 #include "notation/document/strand_start.h"
@@ -45,8 +46,11 @@ bool StrandBuildStart(Strand& strand, const StrandStartContext& context)
         if (ITM* tempo = CellFindItem(&start, ItemIsTempoMarking))
             PlacedInfoMake(&tempo->info, 0, 16);
     }
+    // The part's end stands clear of the clef and signatures of its start,
+    // as far from them as the spacing of a five-line stave asks: an empty
+    // part's stave is as long as its start needs.
     LNK end = MakeEndOfPartCell(context.clef, context.key, context.time);
-    end.SetDuration(4);
+    end.SetDuration(CellGapPositions(&start, &end, TextContext { nullptr, context.key, '5' }));
     strand.AppendCell(std::move(start));
     strand.AppendCell(std::move(end));
     return strand.Count() == 2;

@@ -10,6 +10,7 @@
 #include "notation/document/score.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/formatting/score_passes.h"
+#include "notation/formatting/strand_alignment.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
@@ -105,4 +106,9 @@ void ShellScoreServices::FinishTemplateScore(Score& score, bool showTempo) const
                 CellRemoveZombies(&cell);
         }
     }
+}
+
+void ShellScoreServices::AlignReadScore(Score& score) const
+{
+    AlignStrandTimes(score);
 }

@@ -66,6 +66,9 @@ public:
     void LayoutAllLineStarts(Score& score) const override;
     EditResult GatherMultiBarRests(Score& score) const override;
     void FinishTemplateScore(Score& score, bool showTempo) const override;
+    // A score file read: one position for every moment in every strand
+    // (AlignStrandTimes); the document stays unmodified.
+    void AlignReadScore(Score& score) const override;
 
 private:
     std::function<CSxwView*()> activeView_;

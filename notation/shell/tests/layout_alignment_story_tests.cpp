@@ -32,11 +32,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -55,11 +58,26 @@ std::vector<LayoutFault> AlignmentFaults(Score& score)
 // one; the strokes of a double or final bar line make one).
 std::vector<std::vector<int>> BarlineColumns(const QImage& image)
 {
-    const std::vector<InkLine> lines = LongHorizontalLines(image, image.width() / 8);
+    // Staves: five evenly spaced lines of one extent (a beam or a stroke of
+    // text is none); an empty score's staves are short.
+    const std::vector<InkLine> lines = LongHorizontalLines(image, image.width() / 20);
+    const auto isStave = [&lines](std::size_t i) {
+        const int gap = lines[i + 1].y - lines[i].y;
+        for (std::size_t k = i; k < i + 5; ++k) {
+            if (std::abs(lines[k].left - lines[i].left) > 2 || std::abs(lines[k].right - lines[i].right) > 2)
+                return false;
+            if (k > i && std::abs(lines[k].y - lines[k - 1].y - gap) > 1)
+                return false;
+        }
+        return gap > 2;
+    };
     std::vector<std::vector<int>> staves;
-    for (std::size_t i = 0; i + 4 < lines.size(); i += 5) {
+    for (std::size_t i = 0; i + 4 < lines.size(); ++i) {
+        if (!isStave(i))
+            continue;
         const InkLine& top = lines[i];
         const InkLine& bottom = lines[i + 4];
+        i += 4;
         std::vector<int> xs;
         for (int x = std::max(top.left, bottom.left) + 1; x <= std::min(top.right, bottom.right); ++x) {
             bool full = true;
@@ -114,6 +132,8 @@ protected:
         for (const char k : keys) {
             if (k == ' ')
                 Key(Qt::Key_Space);
+            else if (k == '\'')
+                Char(view, '\''); // a dot on the note before the caret
             else if (k >= '0' && k <= '9')
                 Key(static_cast<Qt::Key>(Qt::Key_0 + (k - '0')));
         }
@@ -121,17 +141,11 @@ protected:
 
     // The check reads nothing at fault in the printed layout, and the
     // printed page's bar lines stand at one x in every stave.
-    void ExpectAligned(const std::string& step, bool emptyScore = false)
+    void ExpectAligned(const std::string& step)
     {
         SCOPED_TRACE(step);
-        auto faults = AlignmentFaults(*view->GetScore());
-        if (emptyScore)
-            faults = FaultsOfKind(faults,
-                { LayoutFault::Kind::kBarlinesApart, LayoutFault::Kind::kMissingBarlines,
-                    LayoutFault::Kind::kStaveEndsApart, LayoutFault::Kind::kStavePastFinalBar });
+        const auto faults = AlignmentFaults(*view->GetScore());
         EXPECT_TRUE(faults.empty()) << DescribeFaults(faults) << Positions();
-        if (emptyScore)
-            return; // its staves are too short to measure
         const QImage printed = PrintedFirstPage();
         const std::vector<std::vector<int>> bars = BarlineColumns(printed);
         ASSERT_GE(bars.size(), static_cast<std::size_t>(newStaves)) << "the staves of the first system";
@@ -142,7 +156,7 @@ protected:
 
     // The first printed page, drawn by the score's layout drawer on a 300 dpi
     // A4 raster page (laid out for that device, as printing does).
-    QImage PrintedFirstPage() { return PrintScorePage(view, 300); }
+    QImage PrintedFirstPage(LayoutProbe* probe = nullptr) { return PrintScorePage(view, 300, 0, probe); }
 
     // Where the bar lines and the end of every strand stand (for messages).
     std::string Positions() const
@@ -171,6 +185,64 @@ protected:
             out << " " << score->Lines().StartTime(i);
         out << "\n";
         return out.str();
+    }
+
+    // Every time in a bar at which notes of more than one stave begin: their
+    // heads drawn at one x (the left edge of each note as printed at 300 dpi,
+    // within one pixel), and the bar lines as ExpectAligned reads them. The
+    // number of such shared times.
+    int ExpectOnsetsAligned(const std::string& step)
+    {
+        ExpectAligned(step);
+        SCOPED_TRACE(step);
+        LayoutProbe probe;
+        PrintedFirstPage(&probe);
+        Score* score = view->GetScore();
+        // The notes drawn, by time (line, bar, time in bar) and stave; only
+        // the first cell of a stave at a time counts (the notes of a
+        // multiplet after its first share its bar time).
+        struct Head {
+            int cell;
+            int left;
+        };
+        std::map<std::tuple<int, int, int>, std::map<int, std::vector<Head>>> heads;
+        for (const DrawnMark& mark : probe.Marks()) {
+            if (mark.kind != DrawnKind::kNote || mark.strand < 0 || mark.cell < 0 || mark.page != 0)
+                continue;
+            STATE at(score, mark.strand);
+            at.MoveToCell(mark.cell, 0);
+            heads[{ mark.line, at.BarCounter(), at.TimeInBar() }][mark.stave].push_back({ mark.cell, mark.box.left });
+        }
+        std::map<std::tuple<int, int, int>, std::map<int, std::pair<int, int>>> onsets; // x range
+        for (const auto& [time, byStave] : heads)
+            for (const auto& [stave, list] : byStave) {
+                int first = INT_MAX;
+                for (const Head& h : list)
+                    first = std::min(first, h.cell);
+                std::pair<int, int> range { INT_MAX, INT_MIN };
+                for (const Head& h : list)
+                    if (h.cell == first)
+                        range = { std::min(range.first, h.left), std::max(range.second, h.left) };
+                onsets[time][stave] = range;
+            }
+        int shared = 0;
+        for (const auto& [time, staves] : onsets) {
+            if (staves.size() < 2)
+                continue;
+            ++shared;
+            int low = INT_MAX;
+            int high = INT_MIN;
+            std::ostringstream xs;
+            for (const auto& [stave, range] : staves) {
+                low = std::min(low, range.first);
+                high = std::max(high, range.second);
+                xs << " stave " << stave + 1 << " at " << range.first;
+            }
+            EXPECT_LE(high - low, 1) << "line " << std::get<0>(time) + 1 << ", bar " << std::get<1>(time)
+                                     << ", time " << std::get<2>(time) << ":" << xs.str() << "\n"
+                                     << Positions();
+        }
+        return shared;
     }
 
     int newStaves = 2;
@@ -203,10 +275,153 @@ TEST_F(LayoutAlignmentStoryTests, TwoBarsTypedIntoTheTopStaveThenChordsIntoTheLo
         ExpectAligned("a bar inserted");
         Undo();
         ExpectAligned("the inserted bar undone");
-        // The typing is one undo step: the score is empty again. (An empty
-        // score's stave is still drawn shorter than its time signature: the
-        // check reports it; not looked at here.)
+        // The typing is one undo step: the score is empty again, its staves
+        // as long as their clef and signatures.
         Undo();
-        ExpectAligned("the typing undone", true);
+        ExpectAligned("the typing undone");
+    }
+}
+
+namespace {
+
+// The stored positions of the main bar lines of a strand.
+std::vector<long long> BarlinePositions(const Strand& strand)
+{
+    std::vector<long long> at;
+    long long position = 0;
+    for (int k = 1; k < strand.Count(); ++k) {
+        position += CellStoredDuration(&strand.CellAt(k));
+        if (LNK::FindMainBarline(&strand.CellAt(k)) != 0)
+            at.push_back(position);
+    }
+    return at;
+}
+
+} // namespace
+
+// A file whose strands disagree (written before the strands were kept
+// aligned, or by another writer): the lower stave's first bar line placed
+// right of the upper one's and its later cells closer. Opened in the window, its
+// bar lines stand at one x in every stave, on screen and in print, and the
+// document is not marked changed.
+TEST_F(LayoutAlignmentStoryTests, AFileWithItsStrandsApartOpensAligned)
+{
+    NewScore(2);
+    Type("3   "); // three crotchets
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().SavedPosition().strand, 1);
+    Type("4                "); // quavers: two bars
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Type("3     "); // crotchets after the lower stave's two bars
+    ExpectAligned("typed");
+    Score apart(*view->GetScore());
+    view->Document().SetModifiedFlag(false);
+    view->parentWidget()->close();
+    PumpPosted();
+    view = nullptr;
+
+    Strand& lower = apart.StrandAt(1);
+    bool firstBar = true;
+    for (int k = 1; k < lower.Count(); ++k) {
+        LNK& cell = lower.CellAt(k);
+        const int step = CellStoredDuration(&cell);
+        const bool barline = LNK::FindMainBarline(&cell) != 0;
+        if (firstBar && barline)
+            cell.SetDuration(step + 12);
+        else if (!firstBar)
+            cell.SetDuration(std::max(1, step / 2));
+        if (barline)
+            firstBar = false;
+    }
+    apart.RebuildBarIndex(0);
+    const std::vector<long long> upperBars = BarlinePositions(apart.StrandAt(0));
+    const std::vector<long long> lowerBars = BarlinePositions(lower);
+    ASSERT_GE(upperBars.size(), 2U);
+    ASSERT_EQ(lowerBars.size(), upperBars.size());
+    ASSERT_GT(lowerBars[0], upperBars[0]) << "the file's lower first bar line stands right of the upper one";
+    ASSERT_LT(lowerBars[1], upperBars[1]) << "the file's lower second bar line stands left of the upper one";
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(apart.WriteScoreFile(bytes));
+    const std::string path = (root / "apart.sx").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    OpenScoreFile(path, 1000, 600, true);
+    EXPECT_FALSE(view->Document().IsModified()) << "reading the file changes nothing the user made";
+    EXPECT_EQ(BarlinePositions(view->GetScore()->StrandAt(1)), BarlinePositions(view->GetScore()->StrandAt(0)));
+    ExpectAligned("the file opened");
+    // On screen too: the bar lines of the two staves at one x.
+    // The view draws its stave and bar lines grey on a white page beside a
+    // grey backdrop: the page alone, every mark on it made dark.
+    QImage screen = Drawn().convertToFormat(QImage::Format_RGB32);
+    int pageRight = 0;
+    while (pageRight < screen.width()) {
+        bool white = false;
+        for (int y = 0; y < screen.height() && !white; ++y)
+            white = qGray(screen.pixel(pageRight, y)) > 250;
+        if (!white)
+            break;
+        ++pageRight;
+    }
+    screen = screen.copy(0, 0, pageRight, screen.height());
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (qGray(screen.pixel(x, y)) < 200)
+                screen.setPixel(x, y, qRgb(0, 0, 0));
+    const std::vector<std::vector<int>> drawn = BarlineColumns(screen);
+    ASSERT_GE(drawn.size(), 2U);
+    ASSERT_FALSE(drawn[0].empty());
+    ASSERT_EQ(drawn[1].size(), drawn[0].size()) << "the lower stave's bar lines on screen";
+
+    for (std::size_t i = 0; i < drawn[0].size(); ++i)
+        EXPECT_NEAR(drawn[1][i], drawn[0][i], 1) << "bar line " << i + 1 << " on screen";
+}
+
+// Notes that sound together stand at one x in every stave: a melody of
+// crotchets (a chord among them) in the top stave and quavers, a dotted
+// crotchet, a minim and a triplet in the next (and quavers in the fourth),
+// typed one stave after the other; then a bar inserted and undone. After
+// each step the heads of every shared time (at least three) and the bar
+// lines of every stave meet on the printed page.
+TEST_F(LayoutAlignmentStoryTests, NotesThatSoundTogetherStandAtOneXInEveryStave)
+{
+    for (const int staves : { 2, 4 }) {
+        SCOPED_TRACE(std::to_string(staves) + " staves");
+        NewScore(staves);
+        Type("3   "); // three crotchets, the bar left open
+        Key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().SavedPosition().strand, 1);
+        Type("4  3 '4 3 "); // quavers, a dotted crotchet and a quaver, a crotchet
+        Type("2 3 "); // a minim and a crotchet
+        Key(Qt::Key_Left);
+        Key(Qt::Key_3, Qt::ControlModifier); // the crotchet made a triplet of quavers
+        if (staves == 4) {
+            Key(Qt::Key_Down, Qt::ControlModifier);
+            Key(Qt::Key_Down, Qt::ControlModifier);
+            ASSERT_EQ(view->Caret().SavedPosition().strand, 3);
+            Type("4        ");
+        }
+        Key(Qt::Key_Up, Qt::ControlModifier);
+        while (view->Caret().SavedPosition().strand > 0)
+            Key(Qt::Key_Up, Qt::ControlModifier);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        // A chord of a third, then crotchets.
+        Key(Qt::Key_Space, Qt::ControlModifier);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Type("3   ");
+        EXPECT_EQ(beeps, 0) << Positions();
+        EXPECT_GE(ExpectOnsetsAligned("typed into one stave, then another"), 3);
+
+        const int dialogs = insertDialogs;
+        Trigger(cmd::EditBarsInsert);
+        EXPECT_EQ(insertDialogs, dialogs + 1);
+        EXPECT_GE(ExpectOnsetsAligned("a bar inserted"), 3);
+        Undo();
+        EXPECT_GE(ExpectOnsetsAligned("the inserted bar undone"), 3);
+        view->Document().SetModifiedFlag(false);
     }
 }

@@ -288,7 +288,7 @@ void CloseShownApplication(std::unique_ptr<TestApplication>& app, CMainFrame* fr
     SetBeepHook({});
 }
 
-QImage PrintScorePage(CSxwView* view, int dpi, int page)
+QImage PrintScorePage(CSxwView* view, int dpi, int page, LayoutProbe* probe)
 {
     QImage image(static_cast<int>(std::lround(210 / 25.4 * dpi)), static_cast<int>(std::lround(297 / 25.4 * dpi)),
         QImage::Format_RGB32);
@@ -311,7 +311,10 @@ QImage PrintScorePage(CSxwView* view, int dpi, int page)
     caps.Measure(&m, true);
     layout->UseDevice(caps);
     layout->Drawer().BeginPrint(view, dc.get());
+    LayoutProbe* const before = layout->Drawer().Probe();
+    layout->Drawer().SetLayoutProbe(probe);
     DrawScorePage(layout->Drawer(), page);
+    layout->Drawer().SetLayoutProbe(before);
     layout->Drawer().EndPrint();
     return image;
 }

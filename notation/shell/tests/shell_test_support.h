@@ -20,6 +20,7 @@
 
 class CMainFrame;
 class CSxwView;
+class LayoutProbe;
 class QImage;
 class QAction;
 class QApplication;
@@ -41,8 +42,9 @@ std::filesystem::path ProgramHome(const std::string& name, bool tipAtStart = fal
 // config, run and data folders of `home`.
 QProcessEnvironment ProgramEnvironment(const std::filesystem::path& home);
 // Page `page` of the score in `view` drawn by its layout drawer on an A4
-// raster page at `dpi`, laid out for that device as printing does.
-QImage PrintScorePage(CSxwView* view, int dpi, int page = 0);
+// raster page at `dpi`, laid out for that device as printing does; a probe,
+// when given, is told what the drawer draws.
+QImage PrintScorePage(CSxwView* view, int dpi, int page = 0, LayoutProbe* probe = nullptr);
 // Deletes the program's profile file and makes a fresh default profile.
 void ResetProfile();
 // Answers message boxes and modal dialogs in place of the user and counts them.
