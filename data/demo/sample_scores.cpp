@@ -359,6 +359,17 @@ constexpr int A5 = 21;
 constexpr int Bb3 = -2;
 constexpr int Eb4 = 3;
 constexpr int Ab4 = 8;
+constexpr int Gs5 = 20;
+constexpr int Ab5 = 20;
+constexpr int Db5 = 13;
+constexpr int Eb5 = 15;
+constexpr int Ab2 = -16;
+constexpr int Bb2 = -14;
+constexpr int Cs3 = -11;
+constexpr int Db3 = -11;
+constexpr int Ds3 = -9;
+constexpr int Eb3 = -9;
+constexpr int Gs3 = -4;
 
 // A piano piece on a grand stave: brace, bass clef, chords with seconds and
 // accidentals side by side, semibreves, dynamics and hairpins between the
@@ -402,6 +413,33 @@ std::unique_ptr<Score> SamplePianoPiece()
     AddHairpin(*score, 0, 12, 15, 1);
     AddTempo(*score, 0, kCrotchetValue, 100);
     return score;
+}
+
+// Chords with accidentals on thirds and seconds, on a grand stave: the
+// signs stand in columns apart from each other, from the heads and from
+// the note and bar line before them, also among semiquavers.
+std::unique_ptr<Score> SampleChordAccidentals()
+{
+    ImportedMusic music = SampleMusic("Chord accidentals", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    DemoStrand rh(ClefFromCode(kClefTreble), 0, time);
+    rh.Note({ Cs5, F5, Gs5 }, kCrotchetValue).Note({ Bb4, Db5, F5, Ab5 }, kCrotchetValue);
+    rh.Note({ Fs4, Gs4 }, kCrotchetValue).Note({ Eb4, F4, Ab4 }, kCrotchetValue).Bar();
+    for (const int pitch : std::initializer_list<int> { C5, Cs5, D5, Ds5, E5, Fs5, G5, Gs5 })
+        rh.Note({ pitch }, kSemiquaverValue);
+    rh.Note({ Fs4, Gs4, B4 }, kMinimValue).Bar();
+    rh.Note({ Db5, Eb5 }, kMinimValue).Note({ Cs5, Ds5, Fs5 }, kMinimValue).Bar();
+    rh.Note({ C5, E5, G5 }, 1).Bar();
+    DemoStrand lh(ClefFromCode(kClefBass), 0, time);
+    lh.Note({ Ab2, Eb3 }, kCrotchetValue).Note({ Bb2, Db3, F3 }, kCrotchetValue);
+    lh.Note({ Fs3, Gs3 }, kCrotchetValue).Note({ Cs3, Ds3 }, kCrotchetValue).Bar();
+    lh.Note({ A2, Db3, E3 }, kMinimValue).Note({ Ds3, Fs3, Gs3 }, kMinimValue).Bar();
+    lh.Note({ Bb2, Db3 }, kMinimValue).Note({ Fs3 - 12, Fs3 }, kMinimValue).Bar();
+    lh.Note({ C3, G3 }, 1).Bar();
+    music.strands.push_back(rh.End());
+    music.strands.push_back(lh.End());
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    return BuildMusic(music, {});
 }
 
 // A lead sheet: a melody with chord names over it and words under it.
@@ -563,6 +601,7 @@ const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>
         { "LeadSheet", SampleLeadSheet },
         { "Choir", SampleChoir },
         { "StringQuartet", SampleStringQuartet },
+        { "ChordAccidentals", SampleChordAccidentals },
     };
     return samples;
 }

@@ -956,3 +956,21 @@ TEST_F(EngravingSampleTests, EverySampleLinesUpInEverySystem)
         PumpPosted();
     }
 }
+
+// Chords with accidentals on thirds and seconds, on a grand stave and among
+// semiquavers: the layout self-check finds no accidental touching another,
+// a bar line or the note before it, and nothing over the music; the sign of
+// column 1 stands clear of its heads.
+TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
+{
+    for (const char* name : { "ChordAccidentals", "PianoPiece" }) {
+        SCOPED_TRACE(name);
+        current = name;
+        CSxwView* view = Open(name);
+        ASSERT_NE(view, nullptr);
+        const auto faults = CheckScoreLayout(*view->GetScore());
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+        view->parentWidget()->close();
+        PumpPosted();
+    }
+}
