@@ -442,6 +442,39 @@ std::unique_ptr<Score> SampleChordAccidentals()
     return BuildMusic(music, {});
 }
 
+// Time changes on a grand stave: 3/8 straight after the C of the first
+// bar, then 2/4, 4/4 and 3/8 again where lines may start: the first note
+// after each signature stands clear of it.
+std::unique_ptr<Score> SampleTimeChanges()
+{
+    ImportedMusic music = SampleMusic("Time changes", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    for (int v = 0; v < 2; ++v) {
+        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+        const int b = v == 0 ? 0 : -24;
+        s.Time(3, 8);
+        for (int bar = 0; bar < 16; ++bar) {
+            const int kind = bar % 4;
+            if (bar > 0 && kind == 0)
+                s.Time(3, 8);
+            if (kind == 1)
+                s.Time(2, 4);
+            if (kind == 2)
+                s.Time(4, 4);
+            if (kind == 0)
+                s.Note({ b + C5 }, kQuaverValue).Note({ b + D5 }, kQuaverValue).Note({ b + E5 }, kQuaverValue);
+            else if (kind == 1)
+                s.Note({ b + F5 }, kCrotchetValue).Note({ b + E5 }, kCrotchetValue);
+            else
+                s.Note({ b + D5 }, kMinimValue).Note({ b + C5 }, kMinimValue);
+            s.Bar();
+        }
+        music.strands.push_back(s.End());
+        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
+    }
+    return BuildMusic(music, {});
+}
+
 // A lead sheet: a melody with chord names over it and words under it.
 std::unique_ptr<Score> SampleLeadSheet()
 {
@@ -602,6 +635,7 @@ const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>
         { "Choir", SampleChoir },
         { "StringQuartet", SampleStringQuartet },
         { "ChordAccidentals", SampleChordAccidentals },
+        { "TimeChanges", SampleTimeChanges },
     };
     return samples;
 }

@@ -493,7 +493,12 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                 for (const BarStroke& b : s.strokes)
                     last = std::max(last, b.x + b.width);
                 const int over = s.box.right - last;
-                if (over > tol && over < s.box.Width() / 20)
+                // A cautionary signature after the closing bar line keeps
+                // the stave lines under it, as engraved music does.
+                bool cautionary = false;
+                for (const DrawnMark* m : marksOfLine[key])
+                    cautionary |= m->kind == DrawnKind::kSignature && m->stave == stave && m->box.left >= last - tol;
+                if (over > tol && over < s.box.Width() / 20 && !cautionary)
                     add(LayoutFault::Kind::kStavePastFinalBar, page, line, stave, DrawnKind::kStave,
                         DrawnKind::kBarline,
                         "stave lines run " + std::to_string(over) + " px past the closing bar line at x "

@@ -963,7 +963,7 @@ TEST_F(EngravingSampleTests, EverySampleLinesUpInEverySystem)
 // column 1 stands clear of its heads.
 TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
 {
-    for (const char* name : { "ChordAccidentals", "PianoPiece" }) {
+    for (const char* name : { "ChordAccidentals", "PianoPiece", "TimeChanges" }) {
         SCOPED_TRACE(name);
         current = name;
         CSxwView* view = Open(name);
