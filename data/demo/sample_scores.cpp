@@ -281,7 +281,9 @@ std::unique_ptr<Score> SampleSignatureChanges()
     return BuildMusic(music, {});
 }
 
-// A crotchet before the first bar line, then full bars of 3/4.
+// A crotchet before the first bar line, then full bars of 3/4, on a grand
+// stave: the upbeat bar is only as wide as its crotchet needs, in both
+// staves alike.
 std::unique_ptr<Score> SampleUpbeat()
 {
     ImportedMusic music = SampleMusic("Upbeat", 3, 4);
@@ -290,6 +292,12 @@ std::unique_ptr<Score> SampleUpbeat()
     for (int bar = 0; bar < 3; ++bar)
         s.Note({ G4 }, kMinimValue).Note({ B4 }, kCrotchetValue).Bar();
     music.strands.push_back(s.End());
+    DemoStrand bass(ClefFromCode(kClefBass), 0, SampleTime(3, 4));
+    bass.Note({ D3 }, kCrotchetValue).Bar();
+    for (int bar = 0; bar < 3; ++bar)
+        bass.Note({ G2, D3 }, kMinimValue).Note({ G3 }, kCrotchetValue).Bar();
+    music.strands.push_back(bass.End());
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
     return BuildMusic(music, {});
 }
 

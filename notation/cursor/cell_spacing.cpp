@@ -37,11 +37,13 @@ int AccidentalColumn(const ITM* item)
 }
 
 // Items that never make a cell spaced: texts, lyrics, start and end of part,
-// placed symbols and zombies.
+// placed symbols and zombies, and the null items that fill a bar's empty
+// places (after an upbeat): they show nothing and take no time, so an
+// upbeat bar is only as wide as its notes need.
 int IsUnspacedItem(const NOTE* w)
 {
     return ItemIsText(w) || ItemIsLyric(w) || ItemIsStartOfPart(w) || ItemIsEndOfPart(w)
-        || ItemIsPlacedSymbol(w) || ItemIsZombie(w);
+        || ItemIsPlacedSymbol(w) || ItemIsZombie(w) || ItemIsNullItem(w);
 }
 
 bool IsSpaced(const LNK* cell)
