@@ -3,7 +3,7 @@
 #   tools/engraving-gallery.sh [build-dir] [out-dir] [score.sx ...]
 # Without scores it prints the demo score of the build and the sample scores
 # (triplets, grace notes, lyrics, ties across lines, four staves, signature
-# changes, an upbeat, chord names, and the stories: a piano piece, a lead
+# changes, an upbeat, chord names, chords with accidentals, time changes, and the stories: a piano piece, a lead
 # sheet, a choir and a string quartet) that sx_make_demo_score writes. Each
 # score goes through `scorix32 /p` (a PDF beside a copy of the score, no
 # printer used) and pdftoppm, at 100 dpi (the whole page) and 300 dpi (the

@@ -281,7 +281,9 @@ std::unique_ptr<Score> SampleSignatureChanges()
     return BuildMusic(music, {});
 }
 
-// A crotchet before the first bar line, then full bars of 3/4.
+// A crotchet before the first bar line, then full bars of 3/4, on a grand
+// stave: the upbeat bar is only as wide as its crotchet needs, in both
+// staves alike.
 std::unique_ptr<Score> SampleUpbeat()
 {
     ImportedMusic music = SampleMusic("Upbeat", 3, 4);
@@ -290,6 +292,12 @@ std::unique_ptr<Score> SampleUpbeat()
     for (int bar = 0; bar < 3; ++bar)
         s.Note({ G4 }, kMinimValue).Note({ B4 }, kCrotchetValue).Bar();
     music.strands.push_back(s.End());
+    DemoStrand bass(ClefFromCode(kClefBass), 0, SampleTime(3, 4));
+    bass.Note({ D3 }, kCrotchetValue).Bar();
+    for (int bar = 0; bar < 3; ++bar)
+        bass.Note({ G2, D3 }, kMinimValue).Note({ G3 }, kCrotchetValue).Bar();
+    music.strands.push_back(bass.End());
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
     return BuildMusic(music, {});
 }
 
@@ -359,6 +367,17 @@ constexpr int A5 = 21;
 constexpr int Bb3 = -2;
 constexpr int Eb4 = 3;
 constexpr int Ab4 = 8;
+constexpr int Gs5 = 20;
+constexpr int Ab5 = 20;
+constexpr int Db5 = 13;
+constexpr int Eb5 = 15;
+constexpr int Ab2 = -16;
+constexpr int Bb2 = -14;
+constexpr int Cs3 = -11;
+constexpr int Db3 = -11;
+constexpr int Ds3 = -9;
+constexpr int Eb3 = -9;
+constexpr int Gs3 = -4;
 
 // A piano piece on a grand stave: brace, bass clef, chords with seconds and
 // accidentals side by side, semibreves, dynamics and hairpins between the
@@ -402,6 +421,66 @@ std::unique_ptr<Score> SamplePianoPiece()
     AddHairpin(*score, 0, 12, 15, 1);
     AddTempo(*score, 0, kCrotchetValue, 100);
     return score;
+}
+
+// Chords with accidentals on thirds and seconds, on a grand stave: the
+// signs stand in columns apart from each other, from the heads and from
+// the note and bar line before them, also among semiquavers.
+std::unique_ptr<Score> SampleChordAccidentals()
+{
+    ImportedMusic music = SampleMusic("Chord accidentals", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    DemoStrand rh(ClefFromCode(kClefTreble), 0, time);
+    rh.Note({ Cs5, F5, Gs5 }, kCrotchetValue).Note({ Bb4, Db5, F5, Ab5 }, kCrotchetValue);
+    rh.Note({ Fs4, Gs4 }, kCrotchetValue).Note({ Eb4, F4, Ab4 }, kCrotchetValue).Bar();
+    for (const int pitch : std::initializer_list<int> { C5, Cs5, D5, Ds5, E5, Fs5, G5, Gs5 })
+        rh.Note({ pitch }, kSemiquaverValue);
+    rh.Note({ Fs4, Gs4, B4 }, kMinimValue).Bar();
+    rh.Note({ Db5, Eb5 }, kMinimValue).Note({ Cs5, Ds5, Fs5 }, kMinimValue).Bar();
+    rh.Note({ C5, E5, G5 }, 1).Bar();
+    DemoStrand lh(ClefFromCode(kClefBass), 0, time);
+    lh.Note({ Ab2, Eb3 }, kCrotchetValue).Note({ Bb2, Db3, F3 }, kCrotchetValue);
+    lh.Note({ Fs3, Gs3 }, kCrotchetValue).Note({ Cs3, Ds3 }, kCrotchetValue).Bar();
+    lh.Note({ A2, Db3, E3 }, kMinimValue).Note({ Ds3, Fs3, Gs3 }, kMinimValue).Bar();
+    lh.Note({ Bb2, Db3 }, kMinimValue).Note({ Fs3 - 12, Fs3 }, kMinimValue).Bar();
+    lh.Note({ C3, G3 }, 1).Bar();
+    music.strands.push_back(rh.End());
+    music.strands.push_back(lh.End());
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    return BuildMusic(music, {});
+}
+
+// Time changes on a grand stave: 3/8 straight after the C of the first
+// bar, then 2/4, 4/4 and 3/8 again where lines may start: the first note
+// after each signature stands clear of it.
+std::unique_ptr<Score> SampleTimeChanges()
+{
+    ImportedMusic music = SampleMusic("Time changes", 4, 4);
+    const TIMESIG time = SampleTime(4, 4);
+    for (int v = 0; v < 2; ++v) {
+        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+        const int b = v == 0 ? 0 : -24;
+        s.Time(3, 8);
+        for (int bar = 0; bar < 16; ++bar) {
+            const int kind = bar % 4;
+            if (bar > 0 && kind == 0)
+                s.Time(3, 8);
+            if (kind == 1)
+                s.Time(2, 4);
+            if (kind == 2)
+                s.Time(4, 4);
+            if (kind == 0)
+                s.Note({ b + C5 }, kQuaverValue).Note({ b + D5 }, kQuaverValue).Note({ b + E5 }, kQuaverValue);
+            else if (kind == 1)
+                s.Note({ b + F5 }, kCrotchetValue).Note({ b + E5 }, kCrotchetValue);
+            else
+                s.Note({ b + D5 }, kMinimValue).Note({ b + C5 }, kMinimValue);
+            s.Bar();
+        }
+        music.strands.push_back(s.End());
+        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
+    }
+    return BuildMusic(music, {});
 }
 
 // A lead sheet: a melody with chord names over it and words under it.
@@ -563,6 +642,8 @@ const std::vector<std::pair<std::string, std::function<std::unique_ptr<Score>()>
         { "LeadSheet", SampleLeadSheet },
         { "Choir", SampleChoir },
         { "StringQuartet", SampleStringQuartet },
+        { "ChordAccidentals", SampleChordAccidentals },
+        { "TimeChanges", SampleTimeChanges },
     };
     return samples;
 }

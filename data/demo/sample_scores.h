@@ -27,7 +27,8 @@ std::unique_ptr<Score> BuildMusic(
 
 // The names of the sample scores ("Triplets", "GraceNotes", "Lyrics",
 // "TiesAcrossLines", "PhrasesAcrossLines", "FourStaves", "SignatureChanges", "Upbeat",
-// "HighNotes", "ChordNames").
+// "HighNotes", "ChordNames", "PianoPiece", "LeadSheet", "Choir", "StringQuartet",
+// "ChordAccidentals", "TimeChanges").
 std::vector<std::string> SampleScoreNames();
 // Builds the sample of that name; null for an unknown name.
 std::unique_ptr<Score> BuildSampleScore(const std::string& name);

@@ -37,11 +37,13 @@ int AccidentalColumn(const ITM* item)
 }
 
 // Items that never make a cell spaced: texts, lyrics, start and end of part,
-// placed symbols and zombies.
+// placed symbols and zombies, and the null items that fill a bar's empty
+// places (after an upbeat): they show nothing and take no time, so an
+// upbeat bar is only as wide as its notes need.
 int IsUnspacedItem(const NOTE* w)
 {
     return ItemIsText(w) || ItemIsLyric(w) || ItemIsStartOfPart(w) || ItemIsEndOfPart(w)
-        || ItemIsPlacedSymbol(w) || ItemIsZombie(w);
+        || ItemIsPlacedSymbol(w) || ItemIsZombie(w) || ItemIsNullItem(w);
 }
 
 bool IsSpaced(const LNK* cell)
@@ -296,13 +298,38 @@ int CellGap(const LNK* left, const LNK* right, const TextContext& context)
     return result.Max();
 }
 
+int CellAccidentalReachTenths(const LNK* cell, const TextContext& context)
+{
+    if (context.staveKind != kStandardStave)
+        return 0;
+    int columns = 0;
+    for (const CPT* node = cell; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if (ItemIsNote(&item->word) || ItemIsGrace(&item->word))
+            columns = std::max(columns, AccidentalColumn(item));
+    }
+    if (columns == 0)
+        return 0;
+    return kAccidentalGapTenths + (columns - 1) * kAccidentalPairTenths / 2 + kAccidentalSignTenths;
+}
+
 int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context)
 {
     const int gap = CellGap(left, right, context);
     if (gap <= 0)
         return 0;
     const int extra = left != nullptr && CellHasNoteOrRest(left) ? DurationRoomTenths(CellDuration(left)) : 0;
-    return gap * NoteWidthTenths + extra;
+    int positions = gap * NoteWidthTenths + extra;
+    // Accidentals keep clear of what stands before them (a note, its dots, a
+    // bar line, a signature), by more than the whole note widths give.
+    if (left != nullptr && right != nullptr && CellHasNote(right)) {
+        const int reach = CellAccidentalReachTenths(right, context);
+        if (reach > 0) {
+            const int before = std::max(0, CellRightNeed(left, context).Main()) * NoteWidthTenths;
+            positions = std::max(positions, before + reach + kAccidentalClearTenths);
+        }
+    }
+    return positions;
 }
 
 int DurationRoomTenths(int length)

@@ -68,8 +68,24 @@ int CellRightNeedDifference(const LNK* cell, const TextContext& context);
 int CellGap(const LNK* left, const LNK* right, const TextContext& context);
 // CellGap in positions (tenths of a note width), with the room a note's
 // length adds after it (DurationRoomTenths). So longer notes stand further
-// apart than shorter ones, as published music sets them.
+// apart than shorter ones, as published music sets them. The accidentals of
+// the right cell get their whole reach (CellAccidentalReachTenths) clear of
+// the left cell's right need, with a gap of kAccidentalClearTenths.
 int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context);
+constexpr int kAccidentalClearTenths = 3;
+// Where a chord's accidentals stand, in tenths of a note width (one head):
+// the sign of column 1 ends kAccidentalGapTenths left of the heads, each
+// further column half of kAccidentalPairTenths further left (columns 1 and
+// 3, the usual neighbours, a little more than a head apart), and no sign is
+// wider than kAccidentalSignTenths, so that neighbouring columns keep a
+// gap. The drawing places the signs by these; the spacing reserves their
+// room.
+constexpr int kAccidentalGapTenths = 2;
+constexpr int kAccidentalPairTenths = 11;
+constexpr int kAccidentalSignTenths = 9;
+// How far the accidentals of a cell's notes reach left of its heads, in
+// tenths (0 for a cell without accidentals or on a stave that shows none).
+int CellAccidentalReachTenths(const LNK* cell, const TextContext& context);
 // The room a note or rest of `length` sixty-fourths adds after it, in
 // tenths: none up to a semiquaver, then 8 per doubling (quaver 8, crotchet
 // 16, minim 24, semibreve 32; dotted lengths between).

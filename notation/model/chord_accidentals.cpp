@@ -90,7 +90,11 @@ bool Clash(const Layout& layout, const Entry& first, const Entry& second)
     const Entry& high = second.step >= first.step ? second : first;
     const Entry& low = &high == &second ? first : second;
     const int d = high.step - low.step;
-    if (d < Clearance(high, low))
+    // Signs one column apart stand diagonally, half a head apart: where
+    // their reaches only meet they would touch, so such a pair needs a step
+    // of air between them.
+    const int diagonal = (low.column - high.column == 1 || high.column - low.column == 1) ? 1 : 0;
+    if (d < Clearance(high, low) + diagonal)
         return true;
     if (layout.stemDown) {
         if (high.column < 3 && low.flipped && d < Below(high, 0) + 1)

@@ -3,6 +3,7 @@
 // symbols and their rhythm slashes, dynamics and other placed symbols, the
 // mute marks, multi-bar rests and tempo marks.
 #include "notation/render/score_drawer.h"
+#include "notation/render/layout_probe.h"
 
 #include "fontlib/msfont.h"
 #include "fontlib/music_font_records.h"
@@ -121,6 +122,7 @@ void CScoreDrawer::DrawGraceExtras(const ItemHandle& item, DrawPosition p)
     if (columns != 0 && accidental != 0 && (mask & kMaskAccidentals) != 0) {
         DrawPosition a = p;
         a.offset -= AccidentalColumnsWidth(columns, accidental, 2, 0);
+        const ProbeScope probed(probe_, DrawnKind::kAccidental);
         DrawAccidental(accidental, 2, 0, a);
     }
     const int ledgers = item.LedgerLines();

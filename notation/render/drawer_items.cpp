@@ -206,7 +206,13 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
         return 1;
     }
     if (code == kTimeSignatureItem) {
-        if ((a & 0x200000u) != 0)
+        // A time change in the same cell (a new signature set at the very
+        // start) supersedes it: only the change is shown, not both over
+        // each other.
+        const LNK* cell = cursor.Cell();
+        const bool superseded = cell != nullptr
+            && (CellHasTimeNumeratorChange(cell) || CellHasTimeDenominatorChange(cell));
+        if ((a & 0x200000u) != 0 && !superseded)
             DrawTimeSignature(cursor.TimeSignature(), p, ItemInfoSty1(ItemInfoOf(w)) != 0);
         return 1;
     }

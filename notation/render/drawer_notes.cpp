@@ -3,6 +3,8 @@
 // whole-bar rest, repeat-bar sign and ghost rest forms. Each part has its
 // own DrawMask bit, so a partial redraw can leave parts out.
 #include "notation/render/score_drawer.h"
+#include "notation/render/layout_probe.h"
+#include "notation/cursor/cell_spacing.h"
 
 #include "notation/render/drawer_shared.h"
 
@@ -48,7 +50,22 @@ int CScoreDrawer::AccidentalColumnsWidth(int columns, int accidental, unsigned s
         const int natural = SymbolWidth(97, set);
         return natural * factor / 2 + SymbolWidth(MSFONT::mfAccidentalSymbol(accidental, 0), set) - natural;
     }
-    return SymbolWidth(4, set) * factor / 2;
+    if (factor == 0)
+        return 0;
+    // The sign's right edge stands a small gap left of the heads, and each
+    // further column half a head further left (tenths of a head as the
+    // spacing counts them, so the room the spacing gives is the room used).
+    const CRect headBox = musicFont_ != nullptr ? musicFont_->mfSymbolRect(4, set) : CRect(0, 0, SymbolWidth(4, set), 0);
+    const int head = headBox.Width();
+    const int headLeft = headBox.left;
+    const unsigned code = MSFONT::mfAccidentalSymbol(accidental, 0);
+    const int signRight = musicFont_ != nullptr ? musicFont_->mfSymbolRect(code, set).right : SymbolWidth(code, set);
+    // Two columns apart (the usual neighbours) the signs keep a gap even in
+    // a font whose sharp is nearly as wide as a head.
+    const CRect sharp = musicFont_ != nullptr ? musicFont_->mfSymbolRect(MSFONT::mfAccidentalSymbol(1, 0), set) : CRect();
+    const int pair = std::max(head * kAccidentalPairTenths / NoteWidthTenths, sharp.Width() + head / NoteWidthTenths);
+    const int right = head * kAccidentalGapTenths / NoteWidthTenths + (columns - 1) * pair / 2;
+    return right + signRight - headLeft;
 }
 
 int CScoreDrawer::DrawNoteOrRest(const ItemHandle& item, DrawPosition p)
@@ -142,6 +159,7 @@ int CScoreDrawer::DrawNoteHead(const ItemHandle& item, DrawPosition p)
             shift += metrics_.UnitX() / 2;
         DrawPosition a = at;
         a.offset = a.offset < 0 ? a.offset - shift : -shift;
+        const ProbeScope probed(probe_, DrawnKind::kAccidental);
         DrawAccidental(accidental, set, 0, a);
     }
     return 1;

@@ -28,6 +28,8 @@ const char* DrawnKindName(DrawnKind kind)
         return "bar line";
     case DrawnKind::kNote:
         return "note";
+    case DrawnKind::kAccidental:
+        return "accidental";
     case DrawnKind::kRest:
         return "rest";
     case DrawnKind::kSignature:
@@ -64,6 +66,16 @@ void LayoutProbe::Open(DrawnKind kind, int stave, int strand, int cell)
     mark.strand = strand;
     mark.cell = cell;
     open_.push_back(mark);
+}
+
+void LayoutProbe::OpenWithin(DrawnKind kind)
+{
+    if (open_.empty()) {
+        Open(kind, -1);
+        return;
+    }
+    const DrawnMark outer = open_.back();
+    Open(kind, outer.stave, outer.strand, outer.cell);
 }
 
 void LayoutProbe::Close()
@@ -284,7 +296,16 @@ std::string BoxText(const CRect& r)
 // What a note, rest or signature may not be covered by.
 bool IsProtected(DrawnKind k)
 {
-    return k == DrawnKind::kNote || k == DrawnKind::kRest || k == DrawnKind::kSignature;
+    return k == DrawnKind::kNote || k == DrawnKind::kRest || k == DrawnKind::kSignature
+        || k == DrawnKind::kAccidental;
+}
+
+// What an accidental may not even touch: another accidental, a bar line, a
+// note or rest of another cell (and it may not overlap its own chord).
+bool AccidentalKeepsClearOf(DrawnKind k)
+{
+    return k == DrawnKind::kAccidental || k == DrawnKind::kBarline || k == DrawnKind::kNote
+        || k == DrawnKind::kRest;
 }
 
 // What is checked against the protected items: everything that stands on
@@ -441,7 +462,12 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                 for (const BarStroke& b : s.strokes)
                     last = std::max(last, b.x + b.width);
                 const int over = s.box.right - last;
-                if (over > tol && over < s.box.Width() / 20)
+                // A cautionary signature after the closing bar line keeps
+                // the stave lines under it, as engraved music does.
+                bool cautionary = false;
+                for (const DrawnMark* m : marksOfLine[key])
+                    cautionary |= m->kind == DrawnKind::kSignature && m->stave == stave && m->box.left >= last - tol;
+                if (over > tol && over < s.box.Width() / 20 && !cautionary)
                     add(LayoutFault::Kind::kStavePastFinalBar, page, line, stave, DrawnKind::kStave,
                         DrawnKind::kBarline,
                         "stave lines run " + std::to_string(over) + " px past the closing bar line at x "
@@ -484,6 +510,9 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                     const bool bOverA = IsCandidate(b->kind) && IsProtected(a->kind);
                     if (!aOverB && !bOverA)
                         continue;
+                    if ((a->kind == DrawnKind::kAccidental && AccidentalKeepsClearOf(b->kind))
+                        || (b->kind == DrawnKind::kAccidental && AccidentalKeepsClearOf(a->kind)))
+                        continue; // the accidentals' own pass below
                     if (SameCell(*a, *b) && IsProtected(a->kind) && IsProtected(b->kind))
                         continue;
                     if (SameSignature(*a, *b))
@@ -503,6 +532,36 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                             + DrawnKindName(under->kind) + " " + BoxText(under->box)
                             + (under->stave != item->stave ? " of stave " + std::to_string(under->stave + 1)
                                                            : ""));
+                }
+            }
+        }
+        if (options.overlaps) {
+            // Accidentals stand apart: from each other (in a chord too), from
+            // bar lines and from the notes and rests of other cells by at
+            // least the tolerance; over the notes of their own chord not at all.
+            for (const DrawnMark* a : marks) {
+                if (a->kind != DrawnKind::kAccidental)
+                    continue;
+                for (const DrawnMark* b : marks) {
+                    if (b == a || !AccidentalKeepsClearOf(b->kind) || b->stave != a->stave)
+                        continue;
+                    if (b->kind == DrawnKind::kAccidental && b < a)
+                        continue; // each pair once
+                    const bool ownChord = SameCell(*a, *b) && b->kind == DrawnKind::kNote;
+                    CRect ab = a->box;
+                    CRect bb = b->box;
+                    if (ownChord) {
+                        ab.DeflateRect(tol, tol);
+                        bb.DeflateRect(tol, tol);
+                    } else {
+                        ab.InflateRect(tol, 0);
+                    }
+                    CRect cut;
+                    if (ab.IsRectEmpty() || bb.IsRectEmpty() || !cut.IntersectRect(ab, bb))
+                        continue;
+                    add(LayoutFault::Kind::kAccidentalTouches, page, line, a->stave, a->kind, b->kind,
+                        std::string("accidental ") + BoxText(a->box) + (ownChord ? " over " : " touches ")
+                            + DrawnKindName(b->kind) + " " + BoxText(b->box));
                 }
             }
         }

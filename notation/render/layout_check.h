@@ -6,8 +6,10 @@
 //   - staves of one system that end at different x, and stave lines that run
 //     on past the bar line closing the system;
 //   - anything of a stave drawn past its right end;
-//   - a drawn thing whose box overlaps a note (head, stem, accidental), a
-//     rest or a signature of another item.
+//   - a drawn thing whose box overlaps a note (head, stem), an accidental, a
+//     rest or a signature of another item;
+//   - an accidental that touches another accidental (of its chord too), a
+//     bar line or the note or rest of another cell, or overlaps its chord.
 // Tests run it over every score they build; it reports nothing for a page a
 // musician would accept.
 #pragma once
@@ -27,6 +29,7 @@ struct LayoutFault {
         kStavePastFinalBar, // stave lines running on past the bar line that closes the system
         kPastStaveEnd, // something drawn right of its stave's end
         kOverlap, // a drawn thing over a note, rest or signature of another item
+        kAccidentalTouches, // an accidental touching another, a bar line or another cell's note
     };
     Kind kind = Kind::kOverlap;
     int page = 0; // 0-based

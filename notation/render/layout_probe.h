@@ -19,7 +19,8 @@ enum class DrawnKind : std::uint8_t {
     kStave, // a stave's lines
     kStaveName,
     kBarline, // a bar-line item (strokes, dots, number, markings)
-    kNote, // a note or chord note with its head, stem, flags, accidental, dots, ledger lines
+    kNote, // a note or chord note with its head, stem, flags, dots, ledger lines
+    kAccidental, // a note's accidental (a mark of its own inside the note's)
     kRest,
     kSignature, // clef, key or time signature (line start or change)
     kTie,
@@ -65,6 +66,9 @@ public:
     // Opens a mark (the innermost from now on) and closes it; a closed mark
     // with an empty box is dropped.
     void Open(DrawnKind kind, int stave, int strand = -1, int cell = -1);
+    // Opens a mark of the given kind for the stave, strand and cell of the
+    // innermost open mark (a part drawn inside an item, kept apart).
+    void OpenWithin(DrawnKind kind);
     void Close();
     // Widens the innermost open mark (or a loose mark of its own) by a box;
     // nothing while primitives are held.
@@ -95,6 +99,13 @@ public:
     {
         if (probe_ != nullptr)
             probe_->Open(kind, stave, strand, cell);
+    }
+    // A mark within the innermost open one (same stave, strand and cell).
+    ProbeScope(LayoutProbe* probe, DrawnKind kind)
+        : probe_(probe)
+    {
+        if (probe_ != nullptr)
+            probe_->OpenWithin(kind);
     }
     ~ProbeScope()
     {

@@ -63,6 +63,30 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndNothingInACleanSystem)
         { "a tie past the stave's end",
             [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1130, 100), 0, 9); }, 1,
             LayoutFault::Kind::kPastStaveEnd },
+        { "two accidentals of a chord touching",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kAccidental, 0, CRect(180, 95, 195, 125), 0, 3);
+                Mark(p, DrawnKind::kAccidental, 0, CRect(166, 100, 180, 130), 0, 3);
+            },
+            1, LayoutFault::Kind::kAccidentalTouches },
+        { "two accidentals of a chord a gap apart, clear of their heads",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kAccidental, 0, CRect(182, 95, 196, 125), 0, 3);
+                Mark(p, DrawnKind::kAccidental, 0, CRect(165, 100, 179, 130), 0, 3);
+            },
+            0, LayoutFault::Kind::kAccidentalTouches },
+        { "an accidental over its own head",
+            [](LayoutProbe& p) { Mark(p, DrawnKind::kAccidental, 0, CRect(190, 95, 206, 125), 0, 3); }, 1,
+            LayoutFault::Kind::kAccidentalTouches },
+        { "an accidental touching the bar line before it",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kBarline, 0, CRect(398, 100, 400, 140));
+                Mark(p, DrawnKind::kAccidental, 0, CRect(400, 95, 412, 125), 0, 5);
+            },
+            1, LayoutFault::Kind::kAccidentalTouches },
+        { "an accidental touching the note of the cell before",
+            [](LayoutProbe& p) { Mark(p, DrawnKind::kAccidental, 0, CRect(215, 95, 228, 125), 0, 4); }, 1,
+            LayoutFault::Kind::kAccidentalTouches },
         { "a tie that stops at the end",
             [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1100, 100), 0, 9); }, 0,
             LayoutFault::Kind::kPastStaveEnd },

@@ -936,3 +936,52 @@ TEST_F(EngravingSampleTests, EverySampleLinesUpInEverySystem)
         PumpPosted();
     }
 }
+
+// Chords with accidentals on thirds and seconds, on a grand stave and among
+// semiquavers: the layout self-check finds no accidental touching another,
+// a bar line or the note before it, and nothing over the music; the sign of
+// column 1 stands clear of its heads.
+TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
+{
+    for (const char* name : { "ChordAccidentals", "PianoPiece", "TimeChanges" }) {
+        SCOPED_TRACE(name);
+        current = name;
+        CSxwView* view = Open(name);
+        ASSERT_NE(view, nullptr);
+        const auto faults = CheckScoreLayout(*view->GetScore());
+        EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+        view->parentWidget()->close();
+        PumpPosted();
+    }
+}
+// An upbeat bar on a grand stave: the empty places after its crotchet take
+// no room, so the bar is narrower than a full bar, in both staves alike
+// (one x for each bar line).
+TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
+{
+    current = "Upbeat";
+    CSxwView* view = Open("Upbeat");
+    ASSERT_NE(view, nullptr);
+    Score* score = view->GetScore();
+    for (int strand = 0; strand < 2; ++strand) {
+        SCOPED_TRACE(strand);
+        // The positions of the time signature and of the first three bar lines.
+        std::vector<int> marks;
+        int position = 0;
+        for (const LNK& cell : score->StrandAt(strand)) {
+            position += CellStoredDuration(&cell);
+            if (CellFindItem(&cell, ItemIsTimeSignature) != nullptr || CellHasMainBarline(&cell))
+                marks.push_back(position);
+            if (marks.size() == 4)
+                break;
+        }
+        ASSERT_EQ(marks.size(), 4u);
+        const int upbeat = marks[1] - marks[0];
+        const int full = marks[2] - marks[1];
+        EXPECT_LT(upbeat, full) << "upbeat bar " << upbeat << ", full bar " << full;
+    }
+    LayoutCheckOptions options;
+    options.overlaps = false;
+    const auto faults = CheckScoreLayout(*score, options);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
