@@ -5,7 +5,10 @@
 // and print separately), the total, the notes and pages, and the peak memory
 // of the process.
 //
-//   midi_to_pdf_bench <folder of MIDI files> <output folder> [plug-in path]
+//   midi_to_pdf_bench [--worker] <folder of MIDI files> <output folder> [plug-in path]
+//
+// With --worker each import runs on a worker thread while the main thread
+// handles its messages, as the window's File > Import does.
 //
 // The plug-in defaults to the build's lib/scorix32/plugins/sxmidiin.so beside
 // this program's bin folder. Nothing asks a question: a file that cannot be
@@ -35,6 +38,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -106,8 +111,14 @@ double Seconds(std::chrono::steady_clock::duration d)
 
 int main(int argc, char** argv)
 {
+    // --worker: each import runs on a worker thread, as in the window.
+    const bool worker = argc > 1 && std::string(argv[1]) == "--worker";
+    if (worker) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder of MIDI files> <output folder> [plug-in]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--worker] <folder of MIDI files> <output folder> [plug-in]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path input = argv[1];
@@ -148,8 +159,22 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "cannot load the import plug-in %s\n", plugin.c_str());
                 return 1;
             }
-            if (module.OpenFile(file.string(), false))
-                ImportScoresBuild(module);
+            if (module.OpenFile(file.string(), false)) {
+                if (worker) {
+                    // As in the window: the import on a thread of its own,
+                    // every report a round trip to this (the interface) thread.
+                    std::atomic<bool> done { false };
+                    std::thread thread([&] {
+                        ImportScoresBuild(module);
+                        done = true;
+                    });
+                    while (!done)
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                    thread.join();
+                } else {
+                    ImportScoresBuild(module);
+                }
+            }
         }
         const auto t1 = std::chrono::steady_clock::now();
         int notes = 0;

@@ -78,10 +78,59 @@ bool CMidiTrack::ReadChunk(ByteReader& in)
     }
     in.SetLimit(outerLimit);
     in.Seek(end);
+    SignaturesFirstAtEachTick();
     if (ok) {
         SwingStatisticsCompute();
     }
     return ok;
+}
+
+void CMidiTrack::SignaturesFirstAtEachTick()
+{
+    const auto isSignature = [](const CAnalysisEvent& e) {
+        return e.IsStandardTimeSignature() || e.IsStandardKeySignature() || e.IsStandardTempo() || e.IsTrackName();
+    };
+    const std::size_t n = events_.size();
+    std::vector<CAnalysisEvent> rest;
+    for (std::size_t i = 0; i < n;) {
+        // [i, j): the events of one tick.
+        std::size_t j = i + 1;
+        while (j < n && events_[j].Delta() == 0) {
+            ++j;
+        }
+        // The first note-on of the tick; a signature after it moves to just
+        // before it (note-offs and the rest keep their places).
+        std::size_t first = j;
+        bool late = false;
+        for (std::size_t k = i; k < j && !late; ++k) {
+            if (first == j && events_[k].IsStandardNoteOn()) {
+                first = k;
+            }
+            late = first < k && isSignature(events_[k]);
+        }
+        if (late) {
+            const std::int32_t delta = events_[i].Delta();
+            rest.clear();
+            std::size_t out = first;
+            for (std::size_t k = first; k < j; ++k) {
+                if (isSignature(events_[k])) {
+                    if (out != k) {
+                        events_[out] = std::move(events_[k]);
+                    }
+                    ++out;
+                } else {
+                    rest.push_back(std::move(events_[k]));
+                }
+            }
+            for (CAnalysisEvent& e : rest) {
+                events_[out++] = std::move(e);
+            }
+            for (std::size_t k = i; k < j; ++k) {
+                events_[k].SetDelta(k == i ? delta : 0);
+            }
+        }
+        i = j;
+    }
 }
 
 void CMidiTrack::ChannelMaskCompute()

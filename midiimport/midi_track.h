@@ -155,6 +155,11 @@ public:
         const std::function<bool(std::size_t)>& select = {});
     // Refills the four onset classes of the swing statistics.
     void SwingStatisticsCompute();
+    // Key and time signatures, tempi and track names written at a tick
+    // after a note-on of that tick are put just before it (a sequencer may
+    // write a note-on before its tick-0 signatures); the order is kept
+    // otherwise, so a note-off at a signature's tick still ends before it.
+    void SignaturesFirstAtEachTick();
     const std::array<OnsetClass, 4>& OnsetStatistics() const { return onsets_; }
 
 private:

@@ -1,6 +1,9 @@
 #include "midiimport/progress_notifier.h"
 
+#include "platform/core/message_dispatcher.h"
+
 #include <algorithm>
+#include <chrono>
 
 namespace midiimport {
 
@@ -63,6 +66,16 @@ LRESULT CProgressNotifier::Send(int level, int percent, const char* text)
     if (!window_) {
         return reply_;
     }
+    // From the host's import worker every report waits for the host's
+    // user-interface thread, which costs more than the analysis between two
+    // bar moves: a bar alone moves at most every 40 ms there.
+    const auto now = std::chrono::steady_clock::now();
+    const MessageDispatcher* dispatcher = GetMessageDispatcher();
+    if (text == nullptr && reply_ == 0 && dispatcher != nullptr && !dispatcher->IsDispatchThread()
+        && now - lastSent_ < std::chrono::milliseconds(40)) {
+        return reply_;
+    }
+    lastSent_ = now;
     IMPORTPROGRESS record { -1, 0, level, percent, text };
     reply_ = SendMessage(window_, message_, 0, reinterpret_cast<LPARAM>(&record));
     if (level == 1) {

@@ -13,6 +13,7 @@
 
 #include "midiimport/sxmidiin.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,7 @@ private:
     std::string text2_;
     int sent1_ = -1; // last percent sent on each line
     int sent2_ = -1;
+    std::chrono::steady_clock::time_point lastSent_ {}; // when the last report went
 };
 
 // The module's one notifier.

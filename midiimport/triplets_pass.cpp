@@ -62,6 +62,9 @@ public:
     // when the group was confirmed (its notes then carry the group code).
     bool Analyse(std::size_t start, bool twoOnsets);
     int GroupCode() const { return code_; }
+    // Ticks since the bar marker at which a confirmed group starts and ends.
+    std::int64_t GroupStart() const { return groupStart_; }
+    std::int64_t GroupEnd() const { return groupEnd_; }
 
     std::size_t EndIndex() const;
     std::int64_t TimeOf(std::size_t index) const;
@@ -86,6 +89,8 @@ private:
     std::vector<Onset> onsets_;
     int count_ = 0;
     int code_ = 128;
+    std::int64_t groupStart_ = 0;
+    std::int64_t groupEnd_ = 0;
 };
 
 std::int64_t TripletGroup::TimeOf(std::size_t index) const
@@ -258,6 +263,8 @@ bool TripletGroup::Test(bool twoOnsets)
                 return false;
             }
             code_ = CodeOfTicks(3 * a, d_);
+            groupStart_ = o[0].pos;
+            groupEnd_ = o[0].pos + 3 * a;
             return code_ != 128;
         }
         std::int64_t u;
@@ -283,6 +290,8 @@ bool TripletGroup::Test(bool twoOnsets)
             return false;
         }
         code_ = CodeOfTicks(u, d_);
+        groupStart_ = start;
+        groupEnd_ = end;
         return code_ != 128;
     }
     // Two onsets.
@@ -303,6 +312,8 @@ bool TripletGroup::Test(bool twoOnsets)
             return false;
         }
         code_ = CodeOfTicks(a0 + a1, d_);
+        groupStart_ = o[0].pos;
+        groupEnd_ = o[0].pos + a0 + a1;
         return code_ != 128;
     }
     const std::int64_t total = std::min(a0 + a1, 3 * std::min(a0, a1));
@@ -346,6 +357,8 @@ bool TripletGroup::Test(bool twoOnsets)
         return false;
     }
     code_ = CodeOfTicks(3 * q, d_);
+    groupStart_ = start;
+    groupEnd_ = end;
     return code_ != 128;
 }
 
@@ -443,9 +456,27 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
             const bool confirmed = group.Analyse(start, twoOnsets);
             end = group.EndIndex();
             if (confirmed) {
+                // The notes inside the group carry its code. A note on the
+                // duple grid before its start (the head of a note split at
+                // the start) or from its end on (the tied rest of a note split
+                // there, a rest placeholder up to the next plain note) is
+                // duple time, else the bar would be written in triplet values
+                // outside any group and come out short.
                 const std::uint16_t bits = static_cast<std::uint16_t>(group.GroupCode() | FLAG_TRIPLET);
+                const std::int64_t groupStart = barTime + group.GroupStart();
+                const std::int64_t groupEnd = barTime + group.GroupEnd();
+                std::int64_t at = group.TimeOf(start);
                 for (std::size_t k = start; k < end; ++k) {
-                    if (strandOn(k)) {
+                    if (k > start) {
+                        at += ev[k].Delta();
+                    }
+                    if (!strandOn(k)) {
+                        continue;
+                    }
+                    const bool outside = at < groupStart || at >= groupEnd;
+                    if (outside && IsExact(at - barTime, track->Division())) {
+                        ev[k].ClearFlags(0x2F);
+                    } else {
                         ev[k].ReplaceTupletBits(bits);
                     }
                 }

@@ -84,12 +84,17 @@ protected:
 TEST(LumidiaStartTests, StartsWithTheMainFormShownAndTheSplashGone)
 {
     TestApp();
+    // The program reads the system's date: the month it opens on is the one
+    // before or after the start (they differ only across a month's end).
+    const int monthBefore = QDate::currentDate().month();
     auto form = StartLumidia();
+    const int monthAfter = QDate::currentDate().month();
 
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Zezoruv Ozudede"));
     EXPECT_EQ(form->CalendarYear(), 2001);
-    EXPECT_EQ(form->CalendarMonth(), QDate::currentDate().month());
+    EXPECT_TRUE(form->CalendarMonth() == monthBefore || form->CalendarMonth() == monthAfter)
+        << form->CalendarMonth() << " " << monthBefore;
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TForm4*>(w), nullptr) << "the splash is freed";
 
@@ -310,10 +315,19 @@ TEST_F(CalendarFormsTests, ThePictureDialogsFileListIsPortugueseOnAnEnglishDeskt
     std::unique_ptr<QFileDialog> dialog(form_->MakePictureDialog());
     auto* files = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(files, nullptr);
+    // The dialog may still be loading the folder it opened on: wait for the
+    // test's own folder (the time limit only stops a hang).
     QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
     dialog->setDirectory(dir.path());
     dialog->show();
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+    const auto folderLoaded = [&] {
+        for (const QList<QVariant>& signal : loaded)
+            if (QDir(signal.value(0).toString()) == QDir(dir.path()))
+                return true;
+        return false;
+    };
+    while (!folderLoaded())
+        ASSERT_TRUE(loaded.wait(30000)) << "the folder was never loaded";
     auto* list = dialog->findChild<QTreeView*>("treeView");
     ASSERT_NE(list, nullptr);
     const QAbstractItemModel* shown = list->model();

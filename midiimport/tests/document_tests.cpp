@@ -576,5 +576,45 @@ TEST(MidiDocumentGrowthTests, PairingInOneWalkMatchesPairingEachEvent)
     }
 }
 
+// A triplet group inside a beat of a played band part: what sounds on past
+// the group's end (the tied rest of its last note) and a note split at its
+// start are written in plain values, so that the bar adds up to 4/4.
+TEST(MidiDocumentTests, NotesAroundATripletGroupAreWrittenInPlainValues)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> notes; // start, length (D = 480)
+        const char* bar; // the strand's first bar
+    };
+    const Case cases[] = {
+        { "the group's last note sounds past its end",
+            { { 0, 127 }, { 240, 127 }, { 480, 127 }, { 880, 207 }, { 1920, 480 } },
+            "strand 0 (track 0, channel 0): Treble clef, Time signature: 4/4, Barline, Quaver 3c, Quaver 3e, "
+            "Quaver 40, Semiquaver rest/34, Semiquaver rest/34, Semiquaver 42/34, Quaver 42~, Dotted Crotchet rest, "
+            "Barline, Minim 44, Minim rest, Barline" },
+        { "a note sounds into the group's start",
+            { { 0, 240 }, { 240, 240 }, { 480, 300 }, { 880, 80 }, { 960, 240 }, { 1920, 480 } },
+            "strand 0 (track 0, channel 0): Treble clef, Time signature: 4/4, Barline, Quaver 3c, Quaver 3e, "
+            "Quaver 40, Semiquaver 40~/34, Semiquaver rest/34, Semiquaver 42/34, Crotchet 44, Crotchet rest, "
+            "Barline, Minim 46, Minim rest, Barline" },
+    };
+    for (const Case& c : cases) {
+        TrackBytes t;
+        t.TimeSig(0, 4, 2);
+        std::uint32_t at = 0;
+        int key = 60;
+        for (const auto& [start, length] : c.notes) {
+            t.On(start - at, 0, key).Off(length, 0, key);
+            at = start + length;
+            key += 2;
+        }
+        t.End(1920 * 2 - at);
+        auto doc = Open({ t }, "triplet-group-end.mid", 480);
+        ASSERT_GE(doc->Initialise(), 1) << c.what;
+        const std::vector<std::string> lists = AllLists(*doc);
+        EXPECT_EQ(lists[2], c.bar) << c.what;
+    }
+}
+
 } // namespace
 } // namespace midiimport

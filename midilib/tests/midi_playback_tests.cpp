@@ -67,18 +67,15 @@ protected:
     }
 
     // Moves the clock to `endMs` after the start (the end marker's time), then on in 10 ms steps
-    // until the player has closed the device; then handles the posted messages until the end
-    // message has arrived.
+    // until the player has closed the device (the short waits only pace the steps; the last
+    // wait decides); then handles the posted messages until the end message has arrived.
     void RunToEnd(std::int64_t endMs = -1)
     {
         if (endMs >= 0)
             clock_.SetMs(kStart + endMs);
-        bool closed = false;
-        for (int i = 0; i < 20 && !closed; ++i) {
+        for (int i = 0; i < 20 && !capture_->WaitUntil(Closed, 100); ++i)
             clock_.AdvanceMs(10);
-            closed = capture_->WaitUntil(Closed, 100);
-        }
-        ASSERT_TRUE(closed);
+        ASSERT_TRUE(capture_->WaitUntil(Closed));
         dispatcher_.DispatchUntil([this] { return !owner_.messages.empty(); });
         EXPECT_EQ(owner_.messages, std::vector<UINT> { sxw320::kPlayDoneMessage });
     }

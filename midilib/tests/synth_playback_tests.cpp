@@ -129,12 +129,11 @@ TEST(SynthPlaybackTests, OneBarBufferSoundsWhereTheNoteIsAndIsSilentAfterIt)
     clock.SetMs(3000 + 464);
     ASSERT_TRUE(device->WaitFor(3));
     clock.SetMs(3000 + 2000);
-    bool closed = false;
-    for (int i = 0; i < 10 && !closed; ++i) {
+    // The clock moves on in small steps until the player has closed the
+    // port; the short waits only pace the steps, the last wait decides.
+    for (int i = 0; i < 10 && !device->WaitFor(3, true, 200); ++i)
         clock.AdvanceMs(10);
-        closed = device->WaitFor(3, true, 200);
-    }
-    ASSERT_TRUE(closed);
+    ASSERT_TRUE(device->WaitFor(3, true));
     MidiBufferDelete(&buffer);
     MidiOutDevices::SetMapperOverride(previous);
 

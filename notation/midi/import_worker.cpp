@@ -1,10 +1,13 @@
 #include "notation/midi/import_worker.h"
 
 #include "notation/document/score.h"
+#include "notation/document/stave_entry.h"
 #include "notation/midi/import_module.h"
 #include "notation/midi/import_score_builder.h"
 #include "notation/midi/host_messages.h"
+#include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/clef.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
@@ -481,13 +484,122 @@ int ReadStrand(CImportModule& m, ImportedMusic& music, Strand& target)
     if (m.GetStartVoicing(&voicing) && voicing.type == SXI_PROGCHANGE && voicing.p1 <= 15 && m.strandIndex >= 0
         && m.strandIndex < static_cast<int>(music.partChannels.size())) {
         music.partChannels[static_cast<std::size_t>(m.strandIndex)] = voicing.p1;
-        if (voicing.p2 < 128)
+        if (voicing.p2 < 128) {
             music.tune.Channels().SetPatch(voicing.p1, voicing.p2);
+            if (m.strandIndex < static_cast<int>(music.programs.size()))
+                music.programs[static_cast<std::size_t>(m.strandIndex)] = voicing.p2;
+        }
     }
     return StrandReader(m, music, target).Read();
 }
 
+bool StrandHasNote(const Strand& strand)
+{
+    for (const LNK& cell : strand)
+        for (const CPT* n = &cell; n != nullptr; n = n->next)
+            if (ItemIsNote(&n->item.word) != 0)
+                return true;
+    return false;
+}
+
+// The clef code the strand starts in (before its first note), 0 for none.
+int StartClefOf(const Strand& strand)
+{
+    int clef = 0;
+    for (const LNK& cell : strand) {
+        if (CellHasNoteOrRest(&cell) != 0)
+            break;
+        if (CellHasClefOrClefChange(&cell) != 0)
+            clef = CellClef(&cell).code;
+    }
+    return clef;
+}
+
+constexpr int kPercussionChannel = 9;
+
+bool IsPianoProgram(int program)
+{
+    return program >= 0 && program <= 7;
+}
+
+// Reorders (or shortens) every per-strand list of `music` to `order`.
+template <typename T>
+void Permute(std::vector<T>& list, const std::vector<std::size_t>& order)
+{
+    if (list.empty())
+        return;
+    std::vector<T> out;
+    out.reserve(order.size());
+    for (const std::size_t i : order)
+        out.push_back(i < list.size() ? std::move(list[i]) : T {});
+    list = std::move(out);
+}
+
 } // namespace
+
+int ArrangeImportedStaves(ImportedMusic& music)
+{
+    const std::size_t n = music.strands.size();
+    std::vector<std::size_t> order;
+    order.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (StrandHasNote(music.strands[i]))
+            order.push_back(i);
+    if (order.empty()) {
+        for (std::size_t i = 0; i < n; ++i)
+            order.push_back(i);
+    }
+    const auto at = [](const auto& list, std::size_t i, auto none) { return i < list.size() ? list[i] : none; };
+    std::vector<std::uint32_t> flags(order.size(), 0);
+    bool braced = false;
+    for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+        const std::size_t a = order[k];
+        const std::size_t b = order[k + 1];
+        const int channelA = at(music.partChannels, a, 0);
+        const int channelB = at(music.partChannels, b, 0);
+        const int programA = at(music.programs, a, -1);
+        const int programB = at(music.programs, b, -1);
+        const bool special = (at(music.staveKinds, a, char { 0 }) != 0 && at(music.staveKinds, a, char { 0 }) != '5')
+            || (at(music.staveKinds, b, char { 0 }) != 0 && at(music.staveKinds, b, char { 0 }) != '5');
+        if (special || channelA == kPercussionChannel || channelB == kPercussionChannel)
+            continue;
+        // One instrument: the two hands on one channel (two tracks, or one
+        // track split by the import) with a piano or no program, or two
+        // channels that both play a piano.
+        const bool oneChannel = channelA == channelB && (programA < 0 || IsPianoProgram(programA))
+            && (programB < 0 || IsPianoProgram(programB));
+        if (!oneChannel && !(IsPianoProgram(programA) && IsPianoProgram(programB)))
+            continue;
+        const int clefA = StartClefOf(music.strands[a]);
+        const int clefB = StartClefOf(music.strands[b]);
+        const bool pair = (clefA == kClefTreble && clefB == kClefBass) || (clefA == kClefBass && clefB == kClefTreble);
+        // A third voice of that channel on either side: not a simple pair.
+        const bool longer = (k > 0 && at(music.partChannels, order[k - 1], -1) == channelA && oneChannel)
+            || (k + 2 < order.size() && at(music.partChannels, order[k + 2], -1) == channelB && oneChannel);
+        if (!pair || longer)
+            continue;
+        if (clefA == kClefBass)
+            std::swap(order[k], order[k + 1]);
+        flags[k] = kStaveJoinsNext | kStaveBrace | kStaveGroupContinues;
+        flags[k + 1] = kStaveBrace;
+        braced = true;
+        ++k;
+    }
+    Permute(music.strands, order);
+    Permute(music.partChannels, order);
+    Permute(music.staveNames, order);
+    Permute(music.staveKinds, order);
+    Permute(music.programs, order);
+    Permute(music.staveFlags, order);
+    if (braced) {
+        if (music.staveFlags.empty())
+            music.staveFlags.assign(order.size(), 0);
+        for (std::size_t k = 0; k < order.size(); ++k)
+            if (flags[k] != 0)
+                music.staveFlags[k] = (music.staveFlags[k] & ~0xFu) | flags[k];
+    }
+    return static_cast<int>(order.size());
+}
 
 ImportScoreFactory* InstallImportScoreFactory(ImportScoreFactory* factory)
 {
@@ -523,6 +635,7 @@ int ImportReadAll(CImportModule& m, ImportedMusic& music)
         ReadStartItems(m, music);
     music.partChannels.assign(static_cast<std::size_t>(count), 0);
     music.staveNames.assign(static_cast<std::size_t>(count), std::string());
+    music.programs.assign(static_cast<std::size_t>(count), -1);
     if (m.GetGuideStrand()) {
         music.hasGuide = ReadStrand(m, music, music.guide) > 0;
     }
@@ -552,9 +665,11 @@ int ImportReadAll(CImportModule& m, ImportedMusic& music)
 void ImportScoresBuild(CImportModule& module)
 {
     ImportedMusic music;
-    const int n = ImportReadAll(module, music);
+    int n = ImportReadAll(module, music);
     if (n > 0 && !module.uncertainStrands.empty())
         SendMessage(module.Owner(), WM_SX_UNCERTAINTIES, 0, reinterpret_cast<LPARAM>(&module));
+    if (n > 0)
+        n = ArrangeImportedStaves(music);
     const auto pieces = ImportPieces(n);
     ImportScoreFactory* factory = g_factory.load();
     if (factory == nullptr)

@@ -34,6 +34,7 @@ struct ImportedMusic {
     // Each strand's stave kind ('5', 'P', 'C', ...; 0 or missing: a standard
     // stave); a 'C' stave with the flag 0x200 in staveFlags shows rhythm.
     std::vector<char> staveKinds;
+    std::vector<int> programs; // each strand's start program (0-127), -1 or missing: none given
     Strand guide;
     bool hasGuide = false;
     TuneSettings tune { 0, 4, 4, 4, 120 };
@@ -70,6 +71,15 @@ void ImportScoresBuild(CImportModule& module);
 // Reads the module's start items, guide strand and strands into `music`;
 // the number of strands read, 0 on failure or cancel.
 int ImportReadAll(CImportModule& module, ImportedMusic& music);
+
+// Lays the strands out as staves the way a musician would, before the
+// scores are built: a strand without a note (a track that only holds rests,
+// names or program changes) makes no stave, unless no strand has a note;
+// a keyboard pair (two neighbouring strands of one piano, one in the treble
+// clef and one in the bass clef: on the same channel, or both with a piano
+// program) stands treble above bass and is braced. Keeps every per-strand
+// list of `music` in step; the strands kept.
+int ArrangeImportedStaves(ImportedMusic& music);
 
 // Pieces of at most 64 strands: (first, count) of each, sizes as even as
 // possible (65 strands: 33 and 32).

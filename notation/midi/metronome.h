@@ -82,6 +82,8 @@ public:
     bool WorkerEnded() const;
 
     std::int64_t FirstDownbeat() const;
+    // The clock the metronome runs on (the play-in recording reads it too).
+    Clock& TimeSource() const { return clock_; }
     int ClicksPerBar() const { return config_.clicksPerBar; }
     int Period() const { return config_.period; }
     int SubTicks() const { return config_.subTicks; }

@@ -62,14 +62,22 @@ EditResult CMidiInOut::Open(bool inputs, bool output)
     return result.IsOk() ? out : result;
 }
 
+void CMidiInOut::NewCapture()
+{
+    SimpleMidiDelete(&capture_);
+    capture_ = SimpleMidiCreate();
+    // The recording's mark (its first note) and the metronome's first downbeat
+    // must be read on the same clock for the synchronisation to hold.
+    SimpleMidiSetClock(capture_, &metronome_.TimeSource());
+}
+
 EditResult CMidiInOut::OpenInputs()
 {
     MidiInCallback callback;
     if (mode_ == kMidiModeStepEntry) {
         callback = [this](DWORD message, DWORD) { StepEntryInput(message); };
     } else if (mode_ == kMidiModePlayIn) {
-        SimpleMidiDelete(&capture_);
-        capture_ = SimpleMidiCreate();
+        NewCapture();
         callback = [this](DWORD message, DWORD ms) { PlayInInput(message, ms); };
     } else {
         return EditResult(false);
@@ -293,8 +301,7 @@ EditResult CMidiInOut::StartPlayIn(TargetHandle metronomeWindow, KEY key, const 
     EditResult result = SetMode(window_, kMidiModePlayIn);
     if (!inputsOpen_) {
         // No input reopened: still start from an empty recording.
-        SimpleMidiDelete(&capture_);
-        capture_ = SimpleMidiCreate();
+        NewCapture();
     }
     SimpleMidiDivisionSet(capture_, 96);
     SimpleMidiTempoSet(capture_, static_cast<int>(60000000LL * 16 / (static_cast<long long>(tempoBeat) * bpm)));

@@ -98,6 +98,8 @@ public:
     void SetSleeper(std::function<void(int)> sleeper) { sleep_ = std::move(sleeper); }
 
 private:
+    // Replaces the capture buffer with an empty one on the metronome's clock.
+    void NewCapture();
     EditResult OpenInputs();
     void CloseInputs();
     EditResult OpenOutput();

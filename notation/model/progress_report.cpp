@@ -1,16 +1,37 @@
 #include "notation/model/progress_report.h"
 
 #include "notation/model/app_services.h"
+#include "platform/core/message_dispatcher.h"
 #include "platform/core/message_target.h"
 
+#include <chrono>
 #include <cstdio>
+
+namespace {
+
+// A worker's report waits for the user-interface thread to handle it, which
+// costs far more than the work between two reports of a formatting pass: a
+// worker's lines and bars are shown at most this often (the dialog cannot
+// show them faster); check marks always go.
+constexpr auto kWorkerReportInterval = std::chrono::milliseconds(40);
+
+} // namespace
 
 long ProgressSend(const ProgressRecord& record)
 {
     auto* window = static_cast<MessageTarget*>(ProgressWindow());
     if (window == nullptr)
         return 0;
-    return static_cast<long>(SendMessage(window, kProgressMessage, 0, reinterpret_cast<LPARAM>(&record)));
+    thread_local std::chrono::steady_clock::time_point lastSent {};
+    thread_local long lastReply = 0;
+    const MessageDispatcher* dispatcher = GetMessageDispatcher();
+    const bool worker = dispatcher != nullptr && !dispatcher->IsDispatchThread();
+    const auto now = std::chrono::steady_clock::now();
+    if (worker && record.checkItem < 0 && lastReply == 0 && now - lastSent < kWorkerReportInterval)
+        return lastReply;
+    lastReply = static_cast<long>(SendMessage(window, kProgressMessage, 0, reinterpret_cast<LPARAM>(&record)));
+    lastSent = now;
+    return lastReply;
 }
 
 long ProgressShowText(int level, int percent, const char* text)

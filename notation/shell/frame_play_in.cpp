@@ -14,16 +14,37 @@
 FramePlayIn::FramePlayIn(CSxwApp& app, CMainFrame& frame)
     : app_(app)
     , frame_(frame)
-    , metronome_(SystemClock(), &sounds_)
-    , io_(metronome_, app.Settings().HasShowOption(AppSettings::kMidiThruOff))
 {
-    metronome_.SetFrameWindow(static_cast<MessageTarget&>(frame).Handle());
+    Build(SystemClock());
 }
 
 FramePlayIn::~FramePlayIn()
 {
-    metronome_.Stop();
-    io_.SetMode(TargetHandle(), 0);
+    TearDown();
+}
+
+void FramePlayIn::Build(Clock& clock)
+{
+    metronome_ = std::make_unique<CMetronome>(clock, &sounds_);
+    io_ = std::make_unique<CMidiInOut>(*metronome_, app_.Settings().HasShowOption(AppSettings::kMidiThruOff));
+    metronome_->SetFrameWindow(static_cast<MessageTarget&>(frame_).Handle());
+}
+
+void FramePlayIn::TearDown()
+{
+    metronome_->Stop();
+    io_->SetMode(TargetHandle(), 0);
+    io_.reset();
+    metronome_.reset();
+}
+
+bool FramePlayIn::UseClock(Clock& clock)
+{
+    if (Active())
+        return false;
+    TearDown();
+    Build(clock);
+    return true;
 }
 
 void FramePlayIn::BindCommands(CommandTable& table)
@@ -51,23 +72,23 @@ bool FramePlayIn::Run(bool reimport)
     };
     // Play-in takes the devices from the frame's own connection.
     frame_.Midi().Connect(false, false);
-    io_.SetMode(static_cast<MessageTarget&>(frame_).Handle(), kMidiModeStepEntry);
-    const EditResult opened = io_.Open(true, !app_.Settings().HasShowOption(AppSettings::kMidiOutputOff));
+    io_->SetMode(static_cast<MessageTarget&>(frame_).Handle(), kMidiModeStepEntry);
+    const EditResult opened = io_->Open(true, !app_.Settings().HasShowOption(AppSettings::kMidiOutputOff));
     if (!opened.IsOk())
         opened.Report();
-    PlayInWizard wizard(io_, app_.Settings(), reimport, importer.empty() ? std::function<void(QWidget*)>() : configure, &frame_);
+    PlayInWizard wizard(*io_, app_.Settings(), reimport, importer.empty() ? std::function<void(QWidget*)>() : configure, &frame_);
     wizard_ = &wizard;
     const int answer = RunModal(wizard);
     wizard_ = nullptr;
-    io_.Open(false, false);
+    io_->Open(false, false);
     frame_.ConnectMidiAsAllowed(true);
     if (answer != QDialog::Accepted)
         return false;
     return frame_.Imports().StartPlayIn([this](CImportModule& module) -> void* {
-        if (!io_.CaptureExists())
+        if (!io_->CaptureExists())
             return nullptr;
-        io_.Synchronise();
-        return io_.SendForAnalysis(module.LibraryHandle(), &frame_);
+        io_->Synchronise();
+        return io_->SendForAnalysis(module.LibraryHandle(), &frame_);
     });
 }
 
@@ -75,6 +96,6 @@ bool FramePlayIn::HandleMidiShort(std::uint32_t message)
 {
     if (!Active())
         return false;
-    io_.HandleMidiShort(message);
+    io_->HandleMidiShort(message);
     return true;
 }

@@ -8,6 +8,9 @@
 // While the wizard is open the frame's own MIDI connection is closed, so
 // that play-in has the devices; it is connected again afterwards.
 //
+// The metronome and the recording's time stamps run on one clock: the
+// system's, or one a test moves by hand (UseClock).
+//
 // User-interface thread only.
 #pragma once
 
@@ -41,15 +44,23 @@ public:
 
     bool Active() const { return wizard_ != nullptr; }
     PlayInWizard* Wizard() const { return wizard_; }
-    CMidiInOut& InOut() { return io_; }
-    CMetronome& Metronome() { return metronome_; }
+    CMidiInOut& InOut() { return *io_; }
+    CMetronome& Metronome() { return *metronome_; }
     WaveMetronomeSounds& Sounds() { return sounds_; }
+    // Runs the metronome and the recording on `clock` from now on (tests give
+    // a ManualClock, which must then outlive this object or be replaced).
+    // Drops an earlier recording. False, changing nothing, while the wizard
+    // is open.
+    bool UseClock(Clock& clock);
 
 private:
+    void Build(Clock& clock);
+    void TearDown();
+
     CSxwApp& app_;
     CMainFrame& frame_;
     WaveMetronomeSounds sounds_; // before the metronome, which clicks through it
-    CMetronome metronome_;
-    CMidiInOut io_;
+    std::unique_ptr<CMetronome> metronome_;
+    std::unique_ptr<CMidiInOut> io_;
     PlayInWizard* wizard_ = nullptr;
 };

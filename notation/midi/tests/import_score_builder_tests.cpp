@@ -5,7 +5,9 @@
 #include "notation/document/score.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"
+#include "notation/document/stave_entry.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/pitch.h"
 #include "notation/model/text_block.h"
 #include "platform/core/queue_message_dispatcher.h"
 
@@ -249,3 +251,69 @@ TEST_F(ImportScoreBuilderTests, ARangeWithoutStrandsFails)
 }
 
 } // namespace
+
+// Strands laid out as staves: a strand without a note makes none; a
+// keyboard pair (treble and bass clef, one channel with a piano or no
+// program, or two channels both playing a piano) stands treble above bass
+// with a brace; guitars, drums, two unnamed instruments and runs of three
+// voices stay as they came.
+TEST_F(ImportScoreBuilderTests, StrandsBecomeStavesAsAMusicianLaysThemOut)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> clefs; // 1 treble, 2 bass, 0 a strand of rests only
+        std::vector<int> channels;
+        std::vector<int> programs;
+        std::vector<int> order; // the strands kept, top stave first
+        std::vector<int> braced; // staves that open a brace
+    };
+    const std::vector<Case> cases {
+        { "the bass hand first, one channel", { 2, 1 }, { 0, 0 }, { -1, -1 }, { 1, 0 }, { 0 } },
+        { "two channels both playing a piano", { 1, 2 }, { 2, 3 }, { 0, 0 }, { 0, 1 }, { 0 } },
+        { "two channels without programs", { 1, 2 }, { 0, 1 }, { -1, -1 }, { 0, 1 }, {} },
+        { "a guitar", { 1, 2 }, { 0, 0 }, { 24, 24 }, { 0, 1 }, {} },
+        { "drums", { 2, 1 }, { 9, 9 }, { -1, -1 }, { 0, 1 }, {} },
+        { "three voices of one channel", { 1, 1, 2 }, { 0, 0, 0 }, { -1, -1, -1 }, { 0, 1, 2 }, {} },
+        { "rests only between the hands", { 1, 0, 2 }, { 0, 0, 0 }, { -1, -1, -1 }, { 0, 2 }, { 0 } },
+        { "rests only everywhere", { 0, 0 }, { 0, 1 }, { -1, -1 }, { 0, 1 }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<IMPORTITEM>> strands;
+        for (std::size_t i = 0; i < c.clefs.size(); ++i) {
+            if (c.clefs[i] == 0)
+                strands.push_back({ ScriptItem(SXI_REST, 0, 1), ScriptItem(SXI_BARLINE) });
+            else
+                strands.push_back({ ScriptItem(SXI_CLEF, c.clefs[i]), Note(50 + static_cast<int>(i), 1), ScriptItem(SXI_BARLINE) });
+        }
+        Script({}, strands);
+        CImportModule module(kModule.string().c_str(), &frame_);
+        ImportedMusic music;
+        ASSERT_TRUE(module.Open());
+        ASSERT_EQ(ImportReadAll(module, music), static_cast<int>(c.clefs.size()));
+        music.partChannels = c.channels;
+        music.programs = c.programs;
+
+        ASSERT_EQ(ArrangeImportedStaves(music), static_cast<int>(c.order.size()));
+
+        ASSERT_EQ(music.strands.size(), c.order.size());
+        ASSERT_EQ(music.partChannels.size(), c.order.size());
+        std::vector<int> order;
+        std::vector<int> braced;
+        for (std::size_t s = 0; s < music.strands.size(); ++s) {
+            int key = -1;
+            for (const LNK& cell : music.strands[s])
+                if (key < 0 && ItemIsNote(&cell.item.word) != 0)
+                    key = ItemMidiKeyInKey(&cell.item.word, 0);
+            order.push_back(key < 0 ? static_cast<int>(s) : key - 50);
+            EXPECT_EQ(music.partChannels[s], c.channels[static_cast<std::size_t>(order.back())]) << "stave " << s;
+            if (s < music.staveFlags.size() && (music.staveFlags[s] & kStaveBrace) != 0
+                && (music.staveFlags[s] & kStaveJoinsNext) != 0) {
+                braced.push_back(static_cast<int>(s));
+                EXPECT_NE(music.staveFlags[s + 1] & kStaveBrace, 0u);
+            }
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(braced, c.braced);
+    }
+}

@@ -6,6 +6,7 @@
 #include "notation/model/text_ref.h"
 
 #include <ctime>
+#include <string>
 
 namespace {
 using namespace rendertest;
@@ -72,14 +73,18 @@ TEST_F(TextCodeTests, PrintedTitleAndFooterShowPageNumberAndDate)
 
     // Today's date when none is fixed.
     drawer->SetPrintDate(0);
-    char today[16];
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    const auto year = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        return std::to_string(local.tm_year + 1900);
+    };
+    // The year before or after the expansion (they differ only at New Year).
+    const std::string yearBefore = year();
     const std::string expanded = drawer->ExpandHeaderCodes("&d", 0);
+    const std::string yearAfter = year();
     EXPECT_EQ(expanded.size(), 10u);
-    EXPECT_EQ(expanded.substr(0, 4), std::string(today).substr(0, 4));
+    EXPECT_TRUE(expanded.substr(0, 4) == yearBefore || expanded.substr(0, 4) == yearAfter) << expanded;
 }
 
 TEST_F(TextCodeTests, PlaceholdersForEmptySources)

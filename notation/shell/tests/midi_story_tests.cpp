@@ -4,12 +4,14 @@
 // print switch given a MIDI file.
 #include "midiimport/testing/track_bytes.h"
 #include "notation/document/score.h"
+#include "notation/document/stave_entry.h"
 #include "notation/model/app_settings.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/chord_word.h"
+#include "notation/model/clef.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
@@ -216,23 +218,7 @@ protected:
         : StoryFixture("midi-story")
     {
     }
-    CMainFrame* StartApplication() override
-    {
-        app = std::make_unique<TestApplication>(root);
-        // The real MIDI importer of the build's plug-in folder.
-        ImportModuleList found;
-        PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
-        for (std::size_t i = 0; i < found.Size(); ++i)
-            app->Env().modules.push_back(found.At(i));
-        if (!app->InitInstance({})) {
-            ADD_FAILURE() << "the program starts";
-            return nullptr;
-        }
-        CMainFrame* main = app->MainFrame();
-        main->show();
-        PumpPosted();
-        return main;
-    }
+    CMainFrame* StartApplication() override { return StartWithBuildImporters(); }
 
     QAction* MenuItem(UINT id)
     {
@@ -884,16 +870,35 @@ TEST_F(MidiStoryTests, PlayMenuSoundsChordSymbolsThroughTheSynthesizer)
 
 namespace {
 
-// Runs the event loop for `ms` milliseconds (the wizard is modal: its test
-// runs inside the modal hook, where this keeps the messages flowing).
-void PlayInWait(int ms)
+// The clock of play-in in the window tests: it only moves when the test moves
+// it, and lives as long as the process (a metronome worker that is ending may
+// still read it after its frame is gone).
+ManualClock& PlayInClock()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        PumpPosted();
+    static ManualClock clock(1000);
+    return clock;
+}
+
+// Moves the play-in clock on by `ticks` periods of the metronome, one period
+// at a time, and after each runs the event loop (the wizard is modal: its
+// test runs inside the modal hook) until the pendulum has received that tick;
+// the clicks of a tick come before its pendulum message. The time limit only
+// stops a hang.
+bool PlayInTicks(const PendulumControl& pendulum, const CMetronome& metronome, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        const int before = pendulum.Beats();
+        PlayInClock().AdvanceMs(metronome.Period());
+        QElapsedTimer hang;
+        hang.start();
+        while (pendulum.Beats() == before) {
+            if (hang.elapsed() > 30000)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            PumpPosted();
+        }
     }
+    return true;
 }
 
 void PlayInClick(QWidget* root, int id)
@@ -924,9 +929,13 @@ int MetronomeClicks(const MidiCaptureDevice& capture)
 // recording again.
 TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
 {
-    auto keyboard = std::make_shared<MidiInjectDevice>();
+    // The metronome, the keyboard's time stamps and the recording all run on
+    // a clock the test moves: every note starts and ends on a metronome tick.
+    ManualClock& clock = PlayInClock();
+    ASSERT_TRUE(frame->PlayIn().UseClock(clock));
+    auto keyboard = std::make_shared<MidiInjectDevice>(clock);
     MidiInDevices::SetOverride({ keyboard });
-    auto capture = std::make_shared<MidiCaptureDevice>();
+    auto capture = std::make_shared<MidiCaptureDevice>(clock);
     const auto previous = MidiOutDevices::SetMapperOverride(capture);
     AppSettings& settings = app->Settings();
     const std::uint32_t options = settings.ShowOptions();
@@ -957,16 +966,19 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
         PlayInClick(wizard, 1419); // Play
         EXPECT_TRUE(wizard->Session().Recording());
         EXPECT_FALSE(FindControlAs<QPushButton>(wizard, 2)->isEnabled()) << "no Cancel while recording";
-        // Two clicks of the metronome before playing in (crotchet = 120).
-        QElapsedTimer clock;
-        clock.start();
-        while (MetronomeClicks(*capture) < 2 && clock.elapsed() < 5000)
-            PlayInWait(20);
+        const PendulumControl& pendulum = *wizard->Pendulum();
+        const CMetronome& metronome = frame->PlayIn().Metronome();
+        // Crotchet = 120 in 4/4: six ticks of 83 ms to the beat.
+        EXPECT_EQ(metronome.Period(), 83);
+        // Two clicks of the metronome before playing in, then a crotchet for
+        // each key: held for five ticks, let go for one.
+        EXPECT_TRUE(PlayInTicks(pendulum, metronome, 12));
+        EXPECT_EQ(MetronomeClicks(*capture), 2);
         for (const int key : played) {
             keyboard->Inject(0x90u | (static_cast<DWORD>(key) << 8) | (100u << 16));
-            PlayInWait(400);
+            EXPECT_TRUE(PlayInTicks(pendulum, metronome, 5));
             keyboard->Inject(0x80u | (static_cast<DWORD>(key) << 8));
-            PlayInWait(100);
+            EXPECT_TRUE(PlayInTicks(pendulum, metronome, 1));
         }
         clicksWhileRecording = MetronomeClicks(*capture);
         beats = wizard->Pendulum()->Beats();
@@ -983,10 +995,21 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
     ASSERT_TRUE(WaitForImports());
     PumpPosted();
     EXPECT_EQ(wizards, 1);
-    EXPECT_GE(clicksWhileRecording, 4) << "the metronome clicked";
-    EXPECT_GT(beats, 10) << "the pendulum swung";
+    EXPECT_EQ(clicksWhileRecording, 7) << "a click on every beat";
+    EXPECT_EQ(beats, 43) << "the pendulum swung on every tick (and once at the start)";
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1) << "the played-in piece";
-    EXPECT_EQ(MusicOfStrand(*ActiveView()->GetScore(), 0).keys, played);
+    // The keys played, in order, the first four as crotchets. (The last
+    // note, with no onset after it, keeps the length it was held, 5/6 of a
+    // beat, written as short notes of its key: only its key is checked.)
+    const auto expectPlayedIn = [&] {
+        StrandMusic music = MusicOfStrand(*ActiveView()->GetScore(), 0);
+        ASSERT_GE(music.values.size(), played.size());
+        EXPECT_EQ(std::vector<int>(music.values.begin(), music.values.begin() + 4), std::vector<int>(4, 3))
+            << "crotchets";
+        music.keys.erase(std::unique(music.keys.begin(), music.keys.end()), music.keys.end());
+        EXPECT_EQ(music.keys, played);
+    };
+    expectPlayedIn();
 
     // Re-import: straight to the metronome page, the recording still there.
     SetModalHook([&](QDialog& dialog) {
@@ -1011,12 +1034,13 @@ TEST_F(MidiStoryTests, PlayInWizardRecordsWithTheMetronomeAndImportsIt)
     PumpPosted();
     EXPECT_EQ(wizards, 2);
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 2);
-    EXPECT_EQ(MusicOfStrand(*ActiveView()->GetScore(), 0).keys, played);
+    expectPlayedIn();
 
     SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
     settings.SetShowOptions(options);
     MidiOutDevices::SetMapperOverride(previous);
     MidiInDevices::SetOverride({});
+    frame->PlayIn().UseClock(SystemClock());
 }
 
 // Options > MIDI devices...: the output devices (the built-in synthesizer
@@ -1279,9 +1303,10 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     for (const auto& file : files) {
         const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
         SCOPED_TRACE(name);
-        // Two band pieces still leave bars short where a triplet group ends
-        // early (its missing part is filled with empty cells): an open
-        // fault, counted here so that it cannot grow unseen.
+        // Two band pieces still leave a few bars short where a triplet group
+        // is followed by plain values tied on from its last note (the
+        // editor's import writes them inside a second group): an open fault,
+        // counted here so that it cannot grow unseen.
         const bool openBars = name == "openmsx/keep_on_rolling.mid" || name == "planetblupi/music006.mid";
         const FileNotes notes = CountNoteOns(file);
         const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
@@ -1335,7 +1360,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         PumpPosted();
     }
     ASSERT_GT(fileNotes, 0);
-    EXPECT_LE(barFaults, 441) << "short bars in the two pieces with broken triplet groups (today's count)";
+    EXPECT_LE(barFaults, 64) << "short bars in the two pieces with broken triplet groups (today's count)";
     // The aim is 99.7 % of the note-ons; the notes still lost are those of
     // triplet groups that end early in a few band pieces (an open fault):
     // kept at no less than today's 99.4 %.
@@ -1490,4 +1515,75 @@ TEST(MetronomeSoundTests, ClicksPlayTheDataFolderSoundsAndTheBeep)
 TEST_F(MidiStoryTests, PlayInMetronomeClicksThroughTheWaveOutput)
 {
     EXPECT_EQ(frame->PlayIn().Metronome().Sounds(), &frame->PlayIn().Sounds());
+}
+
+// Files of the corpus laid out as a musician lays them out: tracks without
+// notes make no staves, a piano's two hands stand treble above bass with a
+// brace whatever the order of their tracks (two tracks on one channel, or
+// two channels both playing a piano), other neighbours are not braced; a
+// file that writes its first note-on before its tick-0 signatures keeps
+// every note in bars of that signature.
+TEST_F(MidiStoryTests, CorpusFilesComeInAsAMusicianLaysThemOut)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> staves; // the names of the first staves, in order
+        std::vector<int> braced; // the staves that open a braced pair
+        int staveCount; // -1: not checked
+        int onsets; // over all strands, -1: not checked
+        int barLength; // 64ths of every bar but the first entry, 0: not checked
+    };
+    const std::vector<Case> cases {
+        { "written/empty_tracks.mid", { "Piano RH", "Piano LH" }, { 0 }, 2, 88, 64 },
+        { "written/piano_pair_left_first.mid", { "Right hand", "Left hand" }, { 0 }, 2, 64, 64 },
+        { "written/piano_pair_right_first.mid", { "Right hand", "Left hand" }, { 0 }, 2, 64, 64 },
+        { "pianobooster/04-FrereJacques.mid", { "Solo-Right", "Solo-Left" }, { 0 }, -1, -1, 0 },
+        { "written/band_12_tracks.mid", { "Lead", "Strings", "Bass", "Guitar", "Piano RH", "Piano LH", "Trumpet" }, { 4 },
+            -1, -1, 64 },
+        { "written/meta_after_first_note.mid", { "Late signature" }, {}, 1, 8, 24 },
+    };
+    const std::filesystem::path corpus = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(frame->Imports().ImportNow((corpus / c.file).string()));
+        const Score& score = *ActiveView()->GetScore();
+        const ScoreStructure& structure = score.Structure();
+        if (c.staveCount >= 0)
+            EXPECT_EQ(structure.StaveCount(), c.staveCount);
+        ASSERT_GE(structure.StaveCount(), static_cast<int>(c.staves.size()));
+        std::vector<std::string> names;
+        std::vector<int> braced;
+        for (int s = 0; s < structure.StaveCount(); ++s) {
+            if (s < static_cast<int>(c.staves.size()))
+                names.push_back(structure.StaveEntryAt(s)->Name());
+            const std::uint32_t flags = structure.StaveEntryAt(s)->Flags();
+            if ((flags & kStaveBrace) != 0 && (flags & kStaveJoinsNext) != 0) {
+                braced.push_back(s);
+                ASSERT_LT(s + 1, structure.StaveCount());
+                EXPECT_NE(structure.StaveEntryAt(s + 1)->Flags() & kStaveBrace, 0u) << "the brace ends on stave " << s + 1;
+            }
+        }
+        EXPECT_EQ(names, c.staves);
+        EXPECT_EQ(braced, c.braced);
+        int onsets = 0;
+        for (int p = 0; p < score.PartCount(); ++p) {
+            const StrandBars bars = BarsOfStrand(score, p);
+            EXPECT_FALSE(bars.onsetsByKey.empty()) << "part " << p << " holds notes";
+            onsets += bars.onsets;
+            for (const int b : braced) {
+                if (structure.StaveOfPart(p) == b)
+                    EXPECT_EQ(bars.leadingClefs, std::vector<int> { kClefTreble }) << "the upper hand, part " << p;
+                if (structure.StaveOfPart(p) == b + 1)
+                    EXPECT_EQ(bars.leadingClefs, std::vector<int> { kClefBass }) << "the lower hand, part " << p;
+            }
+            if (c.barLength == 0)
+                continue;
+            for (std::size_t i = 1; i < bars.bars.size(); ++i)
+                EXPECT_EQ(bars.bars[i], std::make_pair(3 * c.barLength, 3 * c.barLength)) << "part " << p << ", bar " << i;
+        }
+        if (c.onsets >= 0)
+            EXPECT_EQ(onsets, c.onsets);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
 }

@@ -81,22 +81,7 @@ protected:
         : StoryFixture("monkey")
     {
     }
-    CMainFrame* StartApplication() override
-    {
-        app = std::make_unique<TestApplication>(root);
-        ImportModuleList found;
-        PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
-        for (std::size_t i = 0; i < found.Size(); ++i)
-            app->Env().modules.push_back(found.At(i));
-        if (!app->InitInstance({})) {
-            ADD_FAILURE() << "the program starts";
-            return nullptr;
-        }
-        CMainFrame* main = app->MainFrame();
-        main->show();
-        PumpPosted();
-        return main;
-    }
+    CMainFrame* StartApplication() override { return StartWithBuildImporters(); }
     int AnswerDialog(QDialog& dialog) override
     {
         return monkey_ ? monkey_->AnswerDialog(dialog) : StoryFixture::AnswerDialog(dialog);

@@ -62,22 +62,7 @@ protected:
     {
     }
     // The program with the build's real MIDI importer.
-    CMainFrame* StartApplication() override
-    {
-        app = std::make_unique<TestApplication>(root);
-        ImportModuleList found;
-        PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
-        for (std::size_t i = 0; i < found.Size(); ++i)
-            app->Env().modules.push_back(found.At(i));
-        if (!app->InitInstance({})) {
-            ADD_FAILURE() << "the program starts";
-            return nullptr;
-        }
-        CMainFrame* main = app->MainFrame();
-        main->show();
-        PumpPosted();
-        return main;
-    }
+    CMainFrame* StartApplication() override { return StartWithBuildImporters(); }
     bool WaitForImports()
     {
         QElapsedTimer clock;

@@ -9,6 +9,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/import_modules.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
@@ -54,6 +55,23 @@ void StoryFixture::SetUp()
 CMainFrame* StoryFixture::StartApplication()
 {
     return StartShownApplication(app, root);
+}
+
+CMainFrame* StoryFixture::StartWithBuildImporters()
+{
+    app = std::make_unique<TestApplication>(root);
+    ImportModuleList found;
+    PluginScan(found, std::filesystem::path(SX_BINARY_DIR) / "lib/scorix32/plugins");
+    for (std::size_t i = 0; i < found.Size(); ++i)
+        app->Env().modules.push_back(found.At(i));
+    if (!app->InitInstance({})) {
+        ADD_FAILURE() << "the program starts";
+        return nullptr;
+    }
+    CMainFrame* main = app->MainFrame();
+    main->show();
+    PumpPosted();
+    return main;
 }
 
 void StoryFixture::TearDown()

@@ -43,6 +43,9 @@ protected:
     // its main window: the frame, null when it did not start. By default
     // through StartShownApplication.
     virtual CMainFrame* StartApplication();
+    // Starts the program as StartApplication does, with the import modules
+    // of the build's plug-in folder (the real MIDI importer) found at start.
+    CMainFrame* StartWithBuildImporters();
     // The answer to a modal dialog (already counted in `modalDialogs`). By
     // default the New Score dialog is accepted as offered while
     // `acceptNewScore` holds and a file dialog takes `savePath` while it is

@@ -137,11 +137,19 @@ TEST_F(TitlesStoryTests, TitleTypedInTheTextEditorIsStoredUndoneAndPrintedWithIt
     // footer show the page number and today's date.
     const std::filesystem::path pdf = root / "titled.pdf";
     savePath = pdf.string();
+    // The date printed is the day before or after the print (they differ
+    // only across midnight).
+    const std::string dayBefore = TitlesTodayText();
     Trigger(cmd::FilePrint);
+    const std::string dayAfter = TitlesTodayText();
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string printed = TitlesPdfText(pdf);
-    EXPECT_NE(printed.find("Sonata \xC3\xA0 1, " + TitlesTodayText()), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Page 1, " + TitlesTodayText()), std::string::npos) << printed;
+    const auto printedOnEither = [&](const std::string& before) {
+        return printed.find(before + dayBefore) != std::string::npos
+            || printed.find(before + dayAfter) != std::string::npos;
+    };
+    EXPECT_TRUE(printedOnEither("Sonata \xC3\xA0 1, ")) << printed;
+    EXPECT_TRUE(printedOnEither("Page 1, ")) << printed;
 
     // Undo takes both back: one step for the run.
     Trigger(cmd::EditUndo);

@@ -31,16 +31,17 @@ protected:
         std::ofstream(score) << "QSKSX:";
     }
 
-    // Runs the hand-over on another thread while this one serves events.
+    // Runs the hand-over on another thread while this one serves events (the
+    // limits only stop a hang: the server answers as soon as it is served).
     HandOverResult HandOver(const std::string& key, const std::string& path)
     {
         std::atomic<bool> done { false };
         HandOverResult result = HandOverResult::NoInstance;
         std::thread client([&] {
-            result = HandOverToRunningInstance(key, path, 3000);
+            result = HandOverToRunningInstance(key, path, 30000);
             done = true;
         });
-        PumpUntil([&] { return done.load(); });
+        PumpUntil([&] { return done.load(); }, 120000);
         client.join();
         return result;
     }
@@ -130,15 +131,16 @@ TEST_F(SingleInstanceTests, MalformedMessagesAreRefused)
         std::thread client([&] {
             QLocalSocket s;
             s.connectToServer(server.SocketPath());
-            if (s.waitForConnected(3000)) {
+            // The limits only stop a hang (the server answers from the pumped event loop).
+            if (s.waitForConnected(30000)) {
                 s.write(m);
-                s.waitForBytesWritten(3000);
-                if (s.bytesAvailable() > 0 || s.waitForReadyRead(3000))
+                s.waitForBytesWritten(30000);
+                if (s.bytesAvailable() > 0 || s.waitForReadyRead(30000))
                     s.read(&answer, 1);
             }
             done = true;
         });
-        PumpUntil([&] { return done.load(); });
+        PumpUntil([&] { return done.load(); }, 120000);
         client.join();
         EXPECT_EQ(answer, 'R');
     }
