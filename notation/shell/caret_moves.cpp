@@ -594,6 +594,18 @@ int CR::MoveToPoint(int x, int y, bool scroll, int* outItem)
             SelectStrand(strand);
         ownerView_->CaretInvalidate(nullptr);
     }
+    // A point right of a bar line, before the bar's first note or rest, lies
+    // in that bar: the caret goes onto the note or rest instead of stopping
+    // in the bar line's own room, where it still counts to the bar before.
+    // (The hit's time is rounded down, so a click on the first note of a bar
+    // lands there, whichever strand the caret came from.)
+    if (CellOffset() > 0 && CellHasBarline(Cell()) && !AtEndOfPart() && !CurrentTimeCursor().AtEnd()) {
+        STATE next = *this;
+        const int index = next.CellIndex();
+        next.StepForward(MoveCurrentStrandOnly);
+        if (next.CellIndex() != index && CellHasNoteOrRest(next.Cell()))
+            MoveByTimeStopEarly(TimeToNextCell(), 0);
+    }
     SetStep(hit.step);
     if (HighlightsItems())
         Recompute(true);

@@ -122,12 +122,14 @@ protected:
         }
         return view;
     }
-    // The device point of a cell of `strand` (its stave's middle line).
+    // The device point of a cell of `strand` (its stave's middle line), where
+    // the view draws it: justified lines stretch the natural positions.
     QPoint Point(int strand, int cell, int into = 0)
     {
         STATE at(view->GetScore(), strand);
         at.MoveToCell(cell, 0);
-        CPoint p = view->Drawer().PositionToPoint(strand, at.TimePosition() + into, 0);
+        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition() + into, 0);
+        const CPoint p = view->Drawer().JustifyPoint(natural.x, natural.y);
         POINT device { p.x, p.y };
         view->Drawer().LogicalToDevice(&device, 1);
         return QPoint(device.x, device.y);
@@ -643,11 +645,12 @@ TEST_F(ClipboardStoryTests, ASongWithAnIntroductionGetsAndLosesABarInEveryStave)
     Melody({ { 3, -3 }, { 0, -2 }, { 0, -2 }, { 0, -2 } });
     ASSERT_EQ(BarList(1)[2], BarList(1)[1]);
     // A click on the voice's rest in the new bar, from the piano, puts the
-    // caret in that bar, and Shift+Right starts the block there. (Known
-    // fault: the click walks the caret back to the new bar's time and it
-    // stops on the bar line before it, still in bar 2.)
+    // caret on that rest (not in the bar line's room before it), and
+    // Shift+Right starts the block there.
     ClickBar(0, 2);
     EXPECT_EQ(view->Caret().BarCounter(), 2);
+    EXPECT_EQ(view->Caret().CellIndex(), BarCell(0, 2));
+    EXPECT_EQ(view->Caret().CellOffset(), 0);
     Key(Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_TRUE(view->IsBlockSelected());
     EXPECT_EQ(view->Selection().Start().BarCounter(), 2);
