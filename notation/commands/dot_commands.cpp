@@ -161,8 +161,10 @@ EditResult ToggleDotsAtCaret(EditView& view, bool doubleDots)
     if (view.EditDocument() == nullptr || caret.GetScore() == nullptr)
         return EditResult(false);
     const bool ghostRoad = caret.GhostRestAround();
+    // Only the note just entered takes dots: anywhere else in the music the
+    // command refuses with a beep, so that the key is never silently lost.
     if (!ghostRoad && !((caret.CellOffset() != 0 || caret.AtEndOfPart()) && AtEndOfMusic(caret)))
-        return EditResult(false);
+        return EditResult(false).SetBeep(true);
     const EditSnapshot snapshot = BeginEdit(view);
     EditResult result(false);
     if (!view.IsBlockSelected()) {

@@ -19,7 +19,8 @@ inline constexpr int kMessageNoRoomInMultiplet = 10014;
 
 // The command: the ghost-rest road when ghost rests stand at the caret, the
 // end-of-music road when the caret is in a gap or on the end of the part with
-// no music after it; anywhere else, or with a block, a silent failure.
+// no music after it; anywhere else a beep (nothing changes); with a block a
+// silent failure.
 EditResult ToggleDotsAtCaret(EditView& view, bool doubleDots);
 
 // The end-of-music road on a range: the last musical cell before the range's

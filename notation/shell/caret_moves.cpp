@@ -581,6 +581,9 @@ int CR::MoveToPoint(int x, int y, bool scroll, int* outItem)
     if (!drawer->PointToPosition(x, y, hit))
         return 0;
     Hide();
+    // From the start of the strand: the hit's time is a layout position of
+    // the score as it is now, which an edit may have moved under the caret.
+    Rewind();
     MoveToTime(hit.position, 0);
     while (LineCounter() > hit.line) {
         const int line = LineCounter();
@@ -593,6 +596,19 @@ int CR::MoveToPoint(int x, int y, bool scroll, int* outItem)
         if (strand >= 0)
             SelectStrand(strand);
         ownerView_->CaretInvalidate(nullptr);
+    }
+    // A point in the room of a cell without time (a bar line, a clef, a
+    // signature) lies before the note or rest that follows it: the caret goes
+    // onto that note or rest instead of stopping in the room, where after a
+    // bar line it still counts to the bar before. (The hit's time is rounded
+    // down, so a click on the first note of a bar lands there, whichever
+    // strand the caret came from.)
+    if (CellOffset() > 0 && !CellHasTimedItem(Cell()) && !AtEndOfPart() && !CurrentTimeCursor().AtEnd()) {
+        STATE next = *this;
+        const int index = next.CellIndex();
+        next.StepForward(MoveCurrentStrandOnly);
+        if (next.CellIndex() != index && CellHasNoteOrRest(next.Cell()))
+            MoveByTimeStopEarly(TimeToNextCell(), 0);
     }
     SetStep(hit.step);
     if (HighlightsItems())

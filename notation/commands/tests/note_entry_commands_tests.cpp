@@ -374,6 +374,30 @@ TEST(DotCommands, AtTheEndOfTheMusicADotTogglesAndAFullBarCloses)
     EXPECT_TRUE(shortest.Beeps());
 }
 
+TEST(DotCommands, InTheMiddleOfTheMusicADotBeepsAndChangesNothing)
+{
+    EntryView view;
+    view.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(view, 0);
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    ASSERT_TRUE(EnterValue(view, kMinim).IsOk());
+    ASSERT_TRUE(EnterValue(view, kQuaver).IsOk());
+    const auto before = ValuesAndDots(strand);
+    // On the minim and in the gap after it: music follows, so no dot.
+    view.CaretCursor().MoveToStart(0);
+    view.CaretCursor().SeekNoteOrRest(MoveForward | MoveInclusive | MoveCurrentStrandOnly);
+    for (const int into : { 0, 8 }) {
+        view.CaretCursor().MoveByTime(into, 0);
+        for (const bool twoDots : { false, true }) {
+            const EditResult r = ToggleDotsAtCaret(view, twoDots);
+            EXPECT_FALSE(r.IsOk()) << into;
+            EXPECT_TRUE(r.Beeps()) << into;
+            EXPECT_EQ(r.MessageId(), 0) << into;
+        }
+    }
+    EXPECT_EQ(ValuesAndDots(strand), before);
+}
+
 TEST(DotCommands, OverGhostRestsTheDotTakesTheirTime)
 {
     EntryView view;

@@ -120,12 +120,14 @@ protected:
         }
         return view;
     }
-    // The device point of a cell of `strand` (its stave's middle line).
+    // The device point of a cell of `strand` (its stave's middle line), where
+    // the view draws it: justified lines stretch the natural positions.
     QPoint Point(int strand, int cell, int into = 0)
     {
         STATE at(view->GetScore(), strand);
         at.MoveToCell(cell, 0);
-        CPoint p = view->Drawer().PositionToPoint(strand, at.TimePosition() + into, 0);
+        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition() + into, 0);
+        const CPoint p = view->Drawer().JustifyPoint(natural.x, natural.y);
         POINT device { p.x, p.y };
         view->Drawer().LogicalToDevice(&device, 1);
         return QPoint(device.x, device.y);
@@ -643,6 +645,17 @@ TEST_F(ClipboardStoryTests, ASongWithAnIntroductionGetsAndLosesABarInEveryStave)
     ClickBar(1, 2);
     Melody({ { 3, -3 }, { 0, -2 }, { 0, -2 }, { 0, -2 } });
     ASSERT_EQ(BarList(1)[2], BarList(1)[1]);
+    // A click on the voice's rest in the new bar, from the piano, puts the
+    // caret on that rest (not in the bar line's room before it), and
+    // Shift+Right starts the block there.
+    ClickBar(0, 2);
+    EXPECT_EQ(view->Caret().BarCounter(), 2);
+    EXPECT_EQ(view->Caret().CellIndex(), BarCell(0, 2));
+    EXPECT_EQ(view->Caret().CellOffset(), 0);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    EXPECT_EQ(view->Selection().Start().BarCounter(), 2);
+    ClickBar(1, 2);
     // And it goes again: Delete bars on that bar over every stave.
     // The block from the keyboard: the caret walked onto the new bar's rest
     // (Ctrl+Home, Right), then Shift+Right, over every stave.

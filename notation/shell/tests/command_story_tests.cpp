@@ -586,20 +586,10 @@ TEST_F(CommandStoryTests, EveryCommandWorksOrIsDisabledOrSaysWhyOnAFourStaveScor
             silent.push_back(std::to_string(id) + " (" + situationNames[situation] + ")");
         }
     }
-    // Dot and Double dot away from the end of the music fail without a word
-    // as their rules say (only the note just entered takes dots); they are
-    // listed here so that any other silent command fails this test, and so
-    // that this list is revisited when they learn to say why.
-    std::vector<std::string> known;
-    for (int situation = 0; situation < 4; ++situation)
-        for (const char* id : { "32793", "32794" })
-            known.push_back(std::string(id) + " (" + situationNames[situation] + ")");
-    std::sort(silent.begin(), silent.end());
-    std::sort(known.begin(), known.end());
     std::string list;
     for (const std::string& s : silent)
         list += s + "\n";
-    EXPECT_EQ(silent, known) << "enabled, ran, changed nothing and said nothing:\n" << list;
+    EXPECT_TRUE(silent.empty()) << "enabled, ran, changed nothing and said nothing:\n" << list;
     EXPECT_GT(worked, 0);
     EXPECT_GT(disabled, 0);
     EXPECT_GT(told, 0);

@@ -3,6 +3,11 @@
 // and endings; saved, reopened and printed, and the printed page checked.
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
+#include "notation/cursor/bloc.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/document/stave_entry.h"
+#include "notation/model/clef.h"
+#include "notation/render/score_drawer.h"
 #include "notation/dialogs/template_combo_box.h"
 #include "notation/document/score.h"
 #include "notation/document/score_structure.h"
@@ -17,17 +22,26 @@
 #include "notation/shell/sxw_view.h"
 #include "notation/document/caret_position.h"
 #include "notation/model/item_fields.h"
+#include "notation/dialogs/clef_key_selectors.h"
+#include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/spin_button.h"
+#include "notation/render/layout_check.h"
+#include <QRadioButton>
 #include "platform/ui/control_id.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +63,8 @@ protected:
                 box->setCurrentIndex(box->findText(QString::fromStdString(templateName + ".sxt")));
             return Accept(dialog);
         }
+        if (answerDialog)
+            return answerDialog(dialog);
         if (dialog.windowTitle() == QStringLiteral("Add lyric line"))
             return Accept(dialog); // the side offered: below the stave
         return StoryFixture::AnswerDialog(dialog);
@@ -111,6 +127,7 @@ protected:
     }
 
     std::string templateName;
+    std::function<int(QDialog&)> answerDialog; // the answer to other dialogs while set
 };
 
 // "Old Hundredth" (Genevan Psalter, 1551), its first line in C for four
@@ -296,6 +313,274 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     const PrintedPages printed = PrintAndMeasure("lead-sheet");
     EXPECT_EQ(printed.Report({ { 1, "layout past stave end", 2, "end repeat's thick line past the stave end" } }), "");
     EXPECT_TRUE(messages.empty());
+    view->Document().SetModifiedFlag(false);
+}
+
+// The note cells of a strand bar by bar (main bar lines split them): each
+// note as its diatonic place (octave * 7 + scale step).
+std::vector<std::vector<int>> DiatonicBars(const Score& score, int strand)
+{
+    std::vector<std::vector<int>> bars(1);
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (CellHasMainBarline(&cell) != 0) {
+            bars.emplace_back();
+            continue;
+        }
+        if (CellHasNote(&cell) == 0)
+            continue;
+        const NOTE w = CellMainItemWord(&cell);
+        bars.back().push_back(ItemOctave(&w) * 7 + ItemScaleStep(&w));
+    }
+    while (!bars.empty() && bars.back().empty())
+        bars.pop_back();
+    return bars;
+}
+
+// The Minuet in G major from the Notebook for Anna Magdalena Bach (1725),
+// its first eight bars on the shipped piano score: 3/4 and G major set at
+// the start, both hands typed with the keys (a chord, dotted minims, a tie
+// over the last bar), slurs, dynamics and hairpins put on with the mouse and
+// the menus, then D major from bar 6 with a key change in both hands; saved, reopened and printed, and the page measured.
+TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
+{
+    ASSERT_NE(NewFromTemplate("Piano"), nullptr);
+    const ScoreStructure& structure = view->GetScore()->Structure();
+    ASSERT_EQ(structure.StaveCount(), 2);
+    EXPECT_NE(structure.StaveFlags(0) & kStaveBrace, 0u) << "a brace over the grand stave";
+    {
+        STATE lower(view->GetScore(), 1);
+        lower.MoveToCell(view->GetScore()->StrandAt(1).Count() - 1, MoveCurrentStrandOnly);
+        EXPECT_EQ(ClefCode(lower.ClefAt(MoveBackward)), kClefBass);
+    }
+
+    // Score > Key... and Score > Time signature... at the start: one sharp, 3/4.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    answerDialog = [](QDialog& d) {
+        EXPECT_NE(dynamic_cast<CKeySelectorDlg*>(&d), nullptr);
+        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CKeySelectorDlg::kSpin)))
+            spin->Step(1);
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreKeySignature);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    answerDialog = [](QDialog& d) {
+        EXPECT_NE(dynamic_cast<CTimeSignatureDlg*>(&d), nullptr);
+        if (auto* upper = FindControlAs<QRadioButton>(&d, CResetTimeSignatureDlg::kUpper))
+            upper->click();
+        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CTimeSignatureDlg::kNumeratorSpin)))
+            spin->Step(-1);
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreTimeSignature);
+    answerDialog = {};
+    EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 3);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+
+    // The right hand (steps from the treble stave's middle line B):
+    // D G A B C | D G G | E C D E F# | G G G | C D C B A | B C B A G |
+    // F# G A B G | A (a minim tied to a crotchet).
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    Key(Qt::Key_End);
+    Notes(Qt::Key_3, { 2 });
+    Notes(Qt::Key_4, { -2, -1, 0, 1 });
+    Notes(Qt::Key_3, { 2, -2, -2, 3 });
+    Notes(Qt::Key_4, { 1, 2, 3, 4 });
+    Notes(Qt::Key_3, { 5, -2, -2, 1 });
+    Notes(Qt::Key_4, { 2, 1, 0, -1 });
+    Notes(Qt::Key_3, { 0 });
+    Notes(Qt::Key_4, { 1, 0, -1, -2 });
+    Notes(Qt::Key_3, { -3 });
+    Notes(Qt::Key_4, { -2, -1, 0, -2 });
+    Notes(Qt::Key_2, { -1 });
+    Notes(Qt::Key_3, { -1 });
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    ASSERT_EQ(NotesOf(0).size(), 33u);
+
+    // The mouse on the notes, where the view draws them.
+    const auto noteCell = [this](int strand, int k, int (*test)(const LNK*) = CellHasNote) {
+        const Strand& cells = view->GetScore()->StrandAt(strand);
+        for (int i = 0; i < cells.Count(); ++i)
+            if (test(&cells.CellAt(i)) != 0 && k-- == 0)
+                return i;
+        return -1;
+    };
+    const auto pointOf = [this](int strand, int cell) {
+        STATE at(view->GetScore(), strand);
+        at.MoveToCell(cell, 0);
+        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition(), 0);
+        const CPoint p = view->Drawer().JustifyPoint(natural.x, natural.y);
+        POINT device { p.x, p.y };
+        view->Drawer().LogicalToDevice(&device, 1);
+        return QPoint(device.x, device.y);
+    };
+    const auto drag = [this](QPoint from, QPoint to) {
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        PumpPosted();
+    };
+    // The left hand (bass clef, steps from D): a click on the lower stave's
+    // first (hidden) rest, then a G major chord and A | B. | C. | B. | A. |
+    // G. (dotted minims) | D B G | D D C.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(1, noteCell(1, 0, CellHasGhostRest)));
+    PumpPosted();
+    ASSERT_EQ(view->Caret().StaveIndex(), 1);
+    ASSERT_TRUE(CellHasGhostRest(view->Caret().Cell()));
+    Notes(Qt::Key_2, { 3 });
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell())) << "back on the G";
+    NoteAt(5); // B and D on the G: the chord
+    NoteAt(7);
+    for (int guard = 0; guard < 8 && CellHasGhostRest(view->Caret().Cell()) == 0; ++guard)
+        Key(Qt::Key_Right);
+    ASSERT_TRUE(CellHasGhostRest(view->Caret().Cell())) << "on to the rest of the bar";
+    Notes(Qt::Key_3, { 4 });
+    for (const int step : { 5, 6, 5, 4, 3 }) {
+        Notes(Qt::Key_2, { step });
+        Key(Qt::Key_Apostrophe); // the dot
+    }
+    Notes(Qt::Key_3, { 7, 5, 3, 7, 0, 6 });
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    ASSERT_EQ(NotesOf(1).size(), 13u);
+    std::vector<std::vector<int>> bars[2] = { DiatonicBars(*view->GetScore(), 0), DiatonicBars(*view->GetScore(), 1) };
+    for (int hand = 0; hand < 2; ++hand)
+        ASSERT_EQ(bars[hand].size(), 8u) << "hand " << hand;
+    int heads = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(1))
+        heads = std::max(heads, CellHasNote(&cell) != 0 ? CellPitchedCount(&cell) : 0);
+    EXPECT_EQ(heads, 3) << "the chord of bar 1";
+
+    // A block over right-hand notes `first` to `last` (a drag from a step
+    // above the first to a step below the last).
+    const auto selectNotes = [&](int first, int last) {
+        const QPoint a = pointOf(0, noteCell(0, first));
+        const QPoint b = pointOf(0, noteCell(0, last));
+        drag(a - QPoint(2, 6), b + QPoint(4, 6));
+        ASSERT_TRUE(view->IsBlockSelected());
+        ASSERT_NE(view->Selection().Flags() & BLOC::kScopeStrand, 0u) << "a drag on one stave selects that stave";
+    };
+
+    // Slurs over the quavers of bars 1 and 3 (L).
+    for (const int first : { 1, 9 }) {
+        selectNotes(first, first + 3);
+        Key(Qt::Key_L);
+        EXPECT_EQ(UndoLabel(), "&Undo phrase mark\tCtrl+Z");
+        Key(Qt::Key_Escape);
+    }
+    // p on the first note (its key), mf at bar 5 (Dynamics menu), a
+    // crescendo over bar 3 and a diminuendo over bar 7 (Dynamics menu).
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(0, noteCell(0, 0)));
+    PumpPosted();
+    ASSERT_EQ(view->Caret().CellIndex(), noteCell(0, 0));
+    Key(Qt::Key_P);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(0, noteCell(0, 16)));
+    PumpPosted();
+    ASSERT_EQ(view->Caret().CellIndex(), noteCell(0, 16));
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::DynamicMf);
+    selectNotes(8, 12);
+    Trigger(cmd::HairpinCrescendo);
+    Key(Qt::Key_Escape);
+    selectNotes(26, 30);
+    Trigger(cmd::HairpinDiminuendo);
+    Key(Qt::Key_Escape);
+    triggerCheck = TriggerCheck::kNone;
+
+    // The tie in the last bar: a click between the minim A and the crotchet
+    // A (inside the minim's time), then T.
+    {
+        const QPoint a = pointOf(0, noteCell(0, 31));
+        const QPoint b = pointOf(0, noteCell(0, 32));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint((a.x() + b.x()) / 2, a.y()));
+        PumpPosted();
+    }
+    ASSERT_EQ(view->Caret().CellIndex(), noteCell(0, 31));
+    ASSERT_GT(view->Caret().CellOffset(), 0);
+    Key(Qt::Key_T);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+
+    // From bar 6 in D major: the caret on the bar line before bar 6 (Ctrl+Right
+    // five times), Score > Key... one step up. Both hands change and move
+    // alike (the notes keep their places in the scale).
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (int k = 0; k < 5; ++k)
+        Key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(CellHasMainBarline(view->Caret().Cell()));
+    answerDialog = [](QDialog& d) {
+        EXPECT_NE(dynamic_cast<CKeySelectorDlg*>(&d), nullptr);
+        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CKeySelectorDlg::kSpin)))
+            spin->Step(1);
+        d.accept();
+        return d.result();
+    };
+    boxAnswer = kAnswerYes; // room around the staves for the moved notes
+    Trigger(cmd::ScoreKeySignature);
+    boxAnswer = kAnswerNo;
+    answerDialog = {};
+    EXPECT_EQ(UndoLabel(), "&Undo key signature\tCtrl+Z");
+    const std::vector<std::vector<int>> typed[2] = { bars[0], bars[1] };
+    int shift = 0;
+    for (int hand = 0; hand < 2; ++hand) {
+        SCOPED_TRACE(hand);
+        const std::vector<std::vector<int>> now = DiatonicBars(*view->GetScore(), hand);
+        ASSERT_EQ(now.size(), 8u);
+        for (int b = 0; b < 5; ++b)
+            EXPECT_EQ(now[b], typed[hand][b]) << "bar " << b + 1 << " keeps its notes";
+        for (int b = 5; b < 8; ++b) {
+            ASSERT_EQ(now[b].size(), typed[hand][b].size());
+            for (std::size_t k = 0; k < now[b].size(); ++k) {
+                if (shift == 0)
+                    shift = now[b][k] - typed[hand][b][k];
+                EXPECT_EQ(now[b][k] - typed[hand][b][k], shift) << "bar " << b + 1;
+            }
+        }
+        bars[hand] = now;
+    }
+
+    // What the score holds, entered and after reopening.
+    const auto checkScore = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Score& score = *view->GetScore();
+        for (int hand = 0; hand < 2; ++hand) {
+            EXPECT_EQ(DiatonicBars(score, hand), bars[hand]) << "hand " << hand;
+            int keys = 0;
+            for (const LNK& cell : score.StrandAt(hand))
+                keys += CellHasKeyChange(&cell) != 0 ? 1 : 0;
+            EXPECT_EQ(keys, 1) << "the key change in hand " << hand;
+        }
+        int slurEnds = 0;
+        int tied = 0;
+        int dynamics = 0;
+        int hairpins = 0;
+        for (const LNK& cell : score.StrandAt(0)) {
+            slurEnds += CellPhraseRole(&cell) == 2 ? 1 : 0;
+            if (CellHasNote(&cell) != 0 && field::tie.Get(cell.item.word.w) != 0)
+                ++tied;
+            for (const CPT* node = &cell; node != nullptr; node = node->next) {
+                dynamics += ItemIsDynamic(&node->item.word) != 0 ? 1 : 0;
+                hairpins += ItemIsHairpin(&node->item.word) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(slurEnds, 2) << "two slurs";
+        EXPECT_EQ(tied, 1) << "the tie";
+        EXPECT_EQ(dynamics, 2) << "p and mf";
+        EXPECT_EQ(hairpins, 4) << "two hairpins, start and end each";
+        EXPECT_EQ(score.TuneSettings().TimeSig().numerator, 3);
+    };
+    checkScore("entered");
+    CSxwView* reopened = SaveAndReopen(view, "minuet.sx");
+    ASSERT_NE(reopened, nullptr);
+    view = reopened;
+    checkScore("reopened");
+
+    const PrintedPages printed = PrintAndMeasure("minuet");
+    EXPECT_EQ(printed.Report(), "");
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     view->Document().SetModifiedFlag(false);
 }
 
