@@ -189,8 +189,9 @@ public:
     // The clipboard of the application's private music format, or null when
     // there is none (copy and paste then fail and change nothing).
     virtual ClipboardPort* EditClipboard() const { return nullptr; }
-    // Offers the commands in a popup menu at the mouse; a chosen entry runs
-    // later as its own command. False when no popup could be shown.
+    // Offers the commands in a popup menu at the mouse (an id of 0 is a
+    // separator); a chosen entry runs later as its own command. False when
+    // no popup could be shown.
     virtual bool ShowCommandPopup(const std::vector<int>& /*ids*/) { return false; }
     // --- the page texts' dialogs ---
     // The titles chooser, starting on (kind, page): true with the block to

@@ -375,25 +375,19 @@ EditResult SelectTieStyle(EditView& view)
         return ApplyTieStyle(view, options.front());
     if (options.empty())
         return EditResult(false);
-    // The popup's entries (33720..33727) run as commands of their own.
+    // The popup's entries (33720..33727) run as commands of their own: one
+    // picture entry per fitting style, a separator (0), Untie and Invert tie.
+    constexpr std::pair<int, int> kPopupStyles[] = {
+        { 0x02, 33720 }, { 0x01, 33721 }, { 0x20, 33722 }, { 0x10, 33723 },
+        { 0x80, 33724 }, { 0x40, 33725 }, { 0x04, 33726 },
+    };
     std::vector<int> ids;
-    for (const int code : options) {
-        switch (code) {
-        case 240:
-            for (const int id : { 33722, 33723, 33724, 33725, 33726 })
-                ids.push_back(id);
-            break;
-        case 1:
-            ids.push_back(33721);
-            break;
-        case 2:
-            ids.push_back(33720);
-            break;
-        default:
-            ids.push_back(33727);
-            break;
-        }
-    }
+    for (const auto& [bit, id] : kPopupStyles)
+        if ((fitting & bit) != 0)
+            ids.push_back(id);
+    if (!ids.empty())
+        ids.push_back(0);
+    ids.push_back(33727);
     ids.push_back(32960);
     view.ShowCommandPopup(ids);
     return EditResult(false);

@@ -29,7 +29,7 @@ int ShowOptionalWarning(AppSettings& settings, std::uint32_t bit, const char* te
     if (shown.empty())
         return 0;
     bool doNotShow = false;
-    const int answer = OptionalWarningBox(parent, "Please note: " + shown, false, doNotShow);
+    const int answer = OptionalWarningBox(parent, shown, false, doNotShow);
     if (answer == kAnswerOk)
         Apply(settings, bit, doNotShow);
     return doNotShow ? 1 : 0;

@@ -19,6 +19,10 @@ bool CSxwView::ShowCommandPopup(const std::vector<int>& ids)
     commandPopup_ = new QMenu(this);
     commandPopup_->setAttribute(Qt::WA_DeleteOnClose, false);
     for (const int id : ids) {
+        if (id == 0) {
+            commandPopup_->addSeparator();
+            continue;
+        }
         const EditCommandEntry* entry = FindEditCommand(id);
         const char* text = entry != nullptr && entry->statusText[0] != '\0' ? entry->statusText : "";
         QAction* action = commandPopup_->addAction(QString::fromUtf8(text));

@@ -105,6 +105,11 @@ public:
         caret->GoTo(CursorPosition { p.strand, p.cell, p.offset });
     }
     SignaturePrompts* Prompts() override { return &prompts; }
+    bool AskYesNoText(int messageId, const std::string& insert) override
+    {
+        questions.push_back(std::to_string(messageId) + " " + insert);
+        return yes;
+    }
 
     // A new score; the caret and selection at the start of strand 0.
     void Use(std::unique_ptr<Score> score)
@@ -124,6 +129,8 @@ public:
     Score& S() { return *doc.GetScore(); }
 
     FixedPrompts prompts;
+    bool yes = true; // the answer to yes/no questions
+    std::vector<std::string> questions;
 };
 
 // Answers every question with yes and counts them.
@@ -459,6 +466,100 @@ TEST_F(SignatureCommands, TempoItemsArePlacedForEachStavesLines)
                 change = found;
         ASSERT_NE(change, nullptr) << cases[s].kind;
         EXPECT_EQ(InfoHighHalf(&change->info), cases[s].place) << cases[s].kind;
+    }
+}
+
+// A tempo change with the caret inside a note of its own stave (in the space
+// after the note's start) stands at that note's time point in the bar, at one
+// point in every strand: no question where every strand has a boundary
+// there; where the other stave's minim sounds across it the user is asked
+// first (16010), Yes splitting the minim into tied pieces and No changing
+// nothing; where the other stave's bar lines do not meet the caret's bar the
+// change cannot stand at one point (10003), nothing asked or changed.
+TEST_F(SignatureCommands, ATempoChangeWithTheCaretInsideItsNoteStandsAtOnePointInEveryStrand)
+{
+    enum class Lower { kSame, kMinimAcross, kBarsApart };
+    struct Case {
+        const char* name;
+        Lower lower;
+        bool yes;
+        int message;
+        std::vector<std::string> questions;
+        int lowerCellsAdded; // -1: the command fails
+    };
+    const Case cases[] = {
+        { "boundaries", Lower::kSame, true, 0, {}, 0 },
+        { "minim, yes", Lower::kMinimAcross, true, 0, { "16010 notes" }, 1 },
+        { "minim, no", Lower::kMinimAcross, false, 0, { "16010 notes" }, -1 },
+        { "bars apart", Lower::kBarsApart, true, 10003, {}, -1 },
+    };
+    for (const Case& c : cases) {
+        SignatureView view;
+        std::unique_ptr<Score> score = KeyMusic(0, 2);
+        if (c.lower != Lower::kSame) {
+            StrandBuilder b(kTreble, 0, Time(4, 4));
+            b.Clef(kClefTreble);
+            if (c.lower == Lower::kBarsApart) {
+                // The first bar line one crotchet early.
+                b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet);
+                b.Bar(kTreble, 0, Time(4, 4));
+                b.Note(5, kCrotchet).Note(6, kCrotchet).Note(7, kCrotchet).Note(1, kCrotchet).Note(2, kCrotchet);
+            } else {
+                b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+                b.Bar(kTreble, 0, Time(4, 4));
+                b.Note(5, kCrotchet).Note(6, kMinim).Note(7, kCrotchet); // the minim over beats 2-3
+            }
+            b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+            score = MakeScore({ KeyMusic(0, 1)->StrandAt(0), b.Build() }, { 0, 1 });
+        }
+        view.Use(std::move(score));
+        view.yes = c.yes;
+        view.prompts.tempo = TempoFromBeat(4, 140);
+        const Strand& upper = view.S().StrandAt(0);
+        int bar = 0;
+        while (!CellHasMainBarline(&upper.CellAt(bar)))
+            ++bar;
+        const int note = bar + 2; // the second crotchet of the second bar
+        ASSERT_TRUE(CellHasNote(&upper.CellAt(note))) << c.name;
+        const int half = CellStoredDuration(&upper.CellAt(note)) / 2;
+        ASSERT_GT(half, 0);
+        const int counts[2] = { view.S().StrandAt(0).Count(), view.S().StrandAt(1).Count() };
+        view.CaretGoTo(CaretPosition { 0, note, half, 0 });
+        *view.selection = BLOC(*view.caret);
+        ASSERT_EQ(view.caret->CellOffset(), half) << c.name;
+
+        const EditResult result = ApplyTempo(view, view.prompts.tempo, true);
+        EXPECT_EQ(result.IsOk(), c.lowerCellsAdded >= 0) << c.name;
+        EXPECT_EQ(result.MessageId(), c.message) << c.name;
+        EXPECT_EQ(view.questions, c.questions) << c.name;
+        std::vector<int> changes; // the time of each strand's tempo change
+        std::vector<int> changeCells;
+        for (int s = 0; s < 2; ++s) {
+            const Strand& strand = view.S().StrandAt(s);
+            for (int k = 0; k < strand.Count(); ++k)
+                if (CellFindItem(&strand.CellAt(k), ItemIsTempoChange) != nullptr) {
+                    STATE at(&view.S(), s);
+                    at.MoveToCell(k, 0);
+                    changes.push_back(at.TimePosition());
+                    changeCells.push_back(k);
+                }
+        }
+        EXPECT_EQ(view.S().StrandAt(0).Count(), counts[0]) << c.name << ": the caret's note is not cut";
+        if (c.lowerCellsAdded < 0) {
+            EXPECT_TRUE(changes.empty()) << c.name;
+            EXPECT_EQ(view.S().StrandAt(1).Count(), counts[1]) << c.name;
+            continue;
+        }
+        EXPECT_EQ(view.S().StrandAt(1).Count(), counts[1] + c.lowerCellsAdded) << c.name;
+        ASSERT_EQ(changes.size(), 2u) << c.name;
+        EXPECT_EQ(changes[0], changes[1]) << c.name << ": at one point";
+        EXPECT_EQ(changeCells[0], note + 1) << c.name << ": where the caret's note ends";
+        if (c.lower == Lower::kMinimAcross) {
+            const Strand& lower = view.S().StrandAt(1);
+            const LNK& before = lower.CellAt(changeCells[1] - 1);
+            ASSERT_TRUE(CellHasNote(&before)) << c.name;
+            EXPECT_EQ(field::tie.Get(before.item.word.w), 1u) << c.name << ": the minim's pieces are tied";
+        }
     }
 }
 

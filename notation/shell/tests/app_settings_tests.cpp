@@ -153,7 +153,7 @@ TEST_F(AppSettingsTests, OptionalWarningsHonourTheirBits)
     tick = true;
     EXPECT_EQ(ShowOptionalWarning(s, 8, nullptr), 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_NE(dialogs.messages[0].find("insufficient remaining space"), std::string::npos);
+    EXPECT_EQ(dialogs.messages[0].rfind("There is insufficient remaining space", 0), 0u) << "the warning's own text";
     EXPECT_EQ(s.OptionalWarnings() & 8, 0u);
     EXPECT_EQ(GetProfileInt("preferences", "OptionalWarnings", 0) & 8, 0);
 

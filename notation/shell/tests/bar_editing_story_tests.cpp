@@ -1091,3 +1091,93 @@ TEST_F(BarEditingStoryTests, CutBarsPutsWholeBarsOnTheClipboardAndRemovesThemInO
 }
 
 } // namespace
+
+// Compress bar (Ctrl+Del) on a bar that holds more space than its notes
+// need: the space goes in every strand, the window shows the bar as it was
+// before the space was put in, and Edit > Undo puts the space back. On a
+// bar whose notes have less space than they need (a file written so) the
+// command fails silently: no beep, no message, no undo step, nothing
+// changed.
+TEST_F(BarEditingStoryTests, CompressBarTakesOutExcessSpaceAndFailsOnACrampedBar)
+{
+    newStaves = 2;
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->parentWidget()->resize(900, 500);
+    PumpPosted();
+    for (int i = 0; i < 12; ++i)
+        Key(Qt::Key_Space);
+    ASSERT_EQ(MainBarlines().size(), 3u);
+    ASSERT_GE(view->Caret().StrandCount(), 2) << "a score of several staves";
+    const auto timeOf = [&](int cell) {
+        int t = 0;
+        for (int k = 0; k <= cell; ++k)
+            t += CellStoredDuration(&Cells().CellAt(k));
+        return t;
+    };
+    const auto barTimes = [&] {
+        std::vector<int> t;
+        for (int k : MainBarlines())
+            t.push_back(timeOf(k));
+        return t;
+    };
+    const std::vector<int> spaced = barTimes();
+    const auto lowerBars = [this] {
+        std::vector<int> t;
+        int time = 0;
+        for (const LNK& cell : Cells(1)) {
+            time += CellStoredDuration(&cell);
+            if (CellHasMainBarline(&cell))
+                t.push_back(time);
+        }
+        return t;
+    };
+    const std::vector<int> lowerSpaced = lowerBars();
+    ASSERT_FALSE(lowerSpaced.empty());
+    const QImage plain = GrabView(view);
+
+    // Space put in before a note of the second bar, in every strand.
+    CaretTo(Notes()[6]);
+    for (int i = 0; i < 4; ++i)
+        Trigger(32785);
+    const std::vector<int> widened = barTimes();
+    ASSERT_EQ(widened[1], spaced[1] + 4);
+    ASSERT_NE(GrabView(view), plain);
+    const int beepsBefore = beeps;
+
+    // The caret taken to another bar by the user and back: a new undo step.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    CaretTo(Notes()[6]);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(beeps, beepsBefore);
+    EXPECT_EQ(barTimes(), spaced) << "the bar's excess space taken out";
+    EXPECT_EQ(lowerBars(), lowerSpaced) << "in the other stave too";
+    EXPECT_EQ(GrabView(view), plain) << "the window repainted what moved";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(barTimes(), widened) << "undone";
+
+    // A cramped bar: each note stands one unit after the one before.
+    const std::string path = WriteStrandScore("cramped.sx", [](testmusic::StrandBuilder& b) {
+        b.Note(1, 3, 1).Note(2, 3, 1).Note(3, 3, 1).Note(4, 3, 1);
+        Bar(b);
+        b.Note(5, 1);
+        Bar(b);
+    });
+    OpenScoreFile(path, 900, 500, true);
+    ASSERT_EQ(Notes().size(), 5u);
+    ASSERT_EQ(CellStoredDuration(&Cells().CellAt(Notes()[1])), 1);
+    const std::vector<int> cramped = barTimes();
+    const std::string cleanUndo = UndoLabel();
+    const int beepsCramped = beeps;
+    messages.clear();
+    CaretTo(Notes()[2]);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(beeps, beepsCramped) << "a silent failure";
+    EXPECT_TRUE(messages.empty()) << "without a message";
+    EXPECT_EQ(barTimes(), cramped) << "nothing changed";
+    EXPECT_EQ(UndoLabel(), cleanUndo) << "no undo step";
+    EXPECT_FALSE(view->Document().IsModified());
+}

@@ -1259,3 +1259,110 @@ TEST_F(DialogCommandTests, ItemPropertiesOfALyricShowTheItemProperties)
     EXPECT_TRUE(shown);
     EXPECT_EQ(UndoText(view), undoBefore);
 }
+
+// The hairpin selector's OK path, from Item > Dynamics: a new shape with
+// its markings is written into both items of the hairpin (levels that
+// contradict the shape are refused first with message 10009, the dialog
+// staying open), Edit > Undo gives the old hairpin back, and the show flags
+// accepted become those of the next new hairpin.
+TEST_F(DialogCommandTests, TheHairpinSelectorsOkWritesTheHairpinAndUndoTakesItBack)
+{
+    struct ShowsGuard {
+        HairpinDefaults saved = HairpinDefaultShows();
+        ~ShowsGuard() { HairpinDefaultShows() = saved; }
+    } guard;
+    HairpinDefaultShows() = HairpinDefaults {};
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Right);
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(view, Qt::Key_Space);
+    PumpPosted();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    PumpPosted();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    Trigger(cmd::HairpinCrescendo);
+    // Each hairpin item: shape, level (bits 4-6) and its show bit.
+    struct Word {
+        unsigned shape, level, show;
+        bool operator==(const Word&) const = default;
+    };
+    const auto hairpin = [view] {
+        std::vector<Word> v;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsHairpin(&node->item.word))
+                    v.push_back({ ItemBits8To9(&node->item.word), ItemBits4To6(&node->item.word),
+                        ItemBit7(&node->item.word) });
+        return v;
+    };
+    const std::vector<Word> crescendo = hairpin();
+    ASSERT_EQ(crescendo.size(), 2u);
+    ASSERT_EQ(crescendo[0].shape, 0u);
+    ASSERT_EQ(crescendo[0].show + crescendo[1].show, 0u) << "no markings shown at first";
+    view->Caret().EndBlock();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    PumpPosted();
+    ASSERT_TRUE(view->Caret().CurrentTimeCursor().InHairpin());
+    const QImage plain = GrabView(view);
+    view->Document().SetModifiedFlag(false);
+    messages.clear();
+    int opened = 0;
+    QString okWhenContradicting;
+    bool openAfterRefusal = false;
+    answer = [&](QDialog& d) {
+        ++opened;
+        auto* dialog = dynamic_cast<CHairpinDlg*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        auto* left = FindControlAs<QComboBox>(dialog, CHairpinDlg::kLeftLevel);
+        auto* right = FindControlAs<QComboBox>(dialog, CHairpinDlg::kRightLevel);
+        auto* showLeft = FindControlAs<QCheckBox>(dialog, CHairpinDlg::kShowLeft);
+        auto* ok = FindControlAs<QPushButton>(dialog, 1);
+        ASSERT_TRUE(left && right && showLeft && ok);
+        // A crescendo from f to p: "OK?", and OK is refused.
+        left->setCurrentIndex(2);  // f
+        right->setCurrentIndex(5); // p
+        okWhenContradicting = ok->text();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        openAfterRefusal = dialog->isVisible();
+        // A diminuendo from f to p, its left marking shown.
+        QTest::mouseClick(FindControlAs<QPushButton>(dialog, CHairpinDlg::kFirstShape + 1), Qt::LeftButton);
+        showLeft->setFocus();
+        QTest::keyClick(showLeft, Qt::Key_Space);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+    Trigger(cmd::HairpinDiminuendo);
+    answer = {};
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(okWhenContradicting, QStringLiteral("OK?"));
+    EXPECT_TRUE(openAfterRefusal) << "the dialog stays open after the refusal";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("inconsistent with the shape of the hairpin"), std::string::npos) << messages[0];
+    EXPECT_EQ(hairpin(), (std::vector<Word> { { 1, 5, 1 }, { 1, 2, 0 } }));
+    EXPECT_TRUE(view->Document().IsModified());
+    EXPECT_NE(GrabView(view), plain) << "the changed hairpin and its marking are drawn";
+
+    Trigger(cmd::EditUndo);
+    EXPECT_EQ(hairpin(), crescendo);
+    EXPECT_EQ(GrabView(view), plain);
+
+    // A new hairpin over the last notes takes the flags accepted last.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(view->IsBlockSelected());
+    const int dialogsBefore = modalDialogs;
+    Trigger(cmd::HairpinCrescendo);
+    EXPECT_EQ(modalDialogs, dialogsBefore) << "a new hairpin, no selector";
+    const std::vector<Word> fresh = hairpin();
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[0].show, 1u) << "show left remembered";
+    EXPECT_EQ(fresh[1].show, 0u) << "show right remembered";
+}

@@ -383,21 +383,22 @@ TEST_F(MusicEditingStoryTests, TheTieKeysAndButtonsTieUntieAndTurnTheBows)
     PumpPosted();
     EXPECT_EQ(TieBows(view)[1], 0);
 
-    // Shift+T on an untied single note offers over and under in a popup; the
-    // entry chosen ties the notes.
+    // Shift+T on an untied single note offers over and under in a popup,
+    // then Untie and Invert tie after a separator; the entry chosen ties the
+    // notes.
     Key(view, Qt::Key_T, Qt::ShiftModifier);
     QMenu* popup = view->LastCommandPopup();
     ASSERT_NE(popup, nullptr);
     std::vector<UINT> offered;
     for (QAction* a : popup->actions())
-        offered.push_back(CommandIdOf(a));
-    EXPECT_EQ(offered, (std::vector<UINT> { 33721, 33720, 32960 }));
+        offered.push_back(a->isSeparator() ? 0u : CommandIdOf(a));
+    EXPECT_EQ(offered, (std::vector<UINT> { 33720, 33721, 0, 33727, 32960 }));
     // The style entries show the "Ties" bar's pictures of their styles.
     const auto pictureOf = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32); };
-    EXPECT_EQ(pictureOf(popup->actions()[0]->icon()), pictureOf(ToolBarIcon(33713)));
-    EXPECT_EQ(pictureOf(popup->actions()[1]->icon()), pictureOf(ToolBarIcon(33712)));
-    EXPECT_TRUE(popup->actions()[2]->icon().isNull()) << "Invert tie is text only";
-    popup->actions()[1]->trigger();
+    EXPECT_EQ(pictureOf(popup->actions()[0]->icon()), pictureOf(ToolBarIcon(33712)));
+    EXPECT_EQ(pictureOf(popup->actions()[1]->icon()), pictureOf(ToolBarIcon(33713)));
+    EXPECT_TRUE(popup->actions()[4]->icon().isNull()) << "Invert tie is text only";
+    popup->actions()[0]->trigger();
     PumpPosted();
     EXPECT_EQ(TieBows(view)[1], 2) << "tie over";
 
