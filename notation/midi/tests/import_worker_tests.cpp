@@ -5,6 +5,7 @@
 #include "notation/midi/import_module.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/pitch.h"
 #include "platform/core/queue_message_dispatcher.h"
 
 #include "scripted_import_test.h"
@@ -277,3 +278,39 @@ TEST_F(ImportWorkerTests, CancelStopsTheReadingAndNoScoreIsOpened)
 }
 
 } // namespace
+
+// The module marks the piece that continues a note (0x40); the score ties the
+// note that goes on into it, chord notes each by their own key. A chord note
+// after the last note of a triplet group joins that note: it opens no second
+// group and the bar adds up.
+TEST_F(ImportWorkerTests, TiesGoOnTheNoteBeforeAndChordNotesEndingAGroupJoinIt)
+{
+    const std::uint8_t group = SXI_TRIPLET | 3; // quavers in a crotchet's time
+    Script({}, { { Note(60, 4, group), Note(62, 4, group), Note(64, 4, group), Note(67, 4, group, SXI_ACTION_CLUSTER),
+                     Note(64, 3, SXI_TIED), Note(67, 3, SXI_TIED, SXI_ACTION_CLUSTER), Note(65, 2),
+                     ScriptItem(SXI_BARLINE) } });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+    EXPECT_TRUE(module->uncertainStrands.empty());
+    int starts = 0;
+    int ends = 0;
+    std::vector<std::vector<std::pair<int, bool>>> notes; // per note cell: (key, tied)
+    for (const LNK& cell : music.strands[0]) {
+        starts += (cell.item.word.w & kCodeMask) == kMultipletStart ? 1 : 0;
+        ends += (cell.item.word.w & kCodeMask) == kMultipletEnd ? 1 : 0;
+        if (ItemIsNote(&cell.item.word) == 0)
+            continue;
+        notes.emplace_back();
+        for (const CPT* n = &cell; n != nullptr; n = n->next)
+            if (ItemIsNote(&n->item.word) != 0)
+                notes.back().emplace_back(ItemMidiKeyInKey(&n->item.word, 0), ItemIsTied(&n->item.word) != 0);
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1);
+    using Cell = std::vector<std::pair<int, bool>>;
+    EXPECT_EQ(notes, (std::vector<Cell> { { { 60, false } }, { { 62, false } }, { { 64, true }, { 67, true } },
+                         { { 64, false }, { 67, false } }, { { 65, false } } }));
+}

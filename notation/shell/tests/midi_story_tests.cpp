@@ -1298,16 +1298,10 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     ASSERT_GE(files.size(), 30u);
     long fileNotes = 0;
     long kept = 0;
-    int barFaults = 0;
     std::string report;
     for (const auto& file : files) {
         const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
         SCOPED_TRACE(name);
-        // Two band pieces still leave a few bars short where a triplet group
-        // is followed by plain values tied on from its last note (the
-        // editor's import writes them inside a second group): an open fault,
-        // counted here so that it cannot grow unseen.
-        const bool openBars = name == "openmsx/keep_on_rolling.mid" || name == "planetblupi/music006.mid";
         const FileNotes notes = CountNoteOns(file);
         const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
         ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
@@ -1333,10 +1327,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
                         first = "bar " + std::to_string(i) + " holds " + std::to_string(length) + "/3 of "
                             + std::to_string(want / 3) + ": " + DescribeBar(score, s, static_cast<int>(i));
                 }
-                if (openBars)
-                    barFaults += bad;
-                else
-                    EXPECT_EQ(bad, 0) << "strand " << s << ": " << first;
+                EXPECT_EQ(bad, 0) << "strand " << s << ": " << first;
             }
             PrinterPageLayout* layout = PrinterLayoutOf(&score);
             ASSERT_NE(layout, nullptr);
@@ -1360,12 +1351,10 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         PumpPosted();
     }
     ASSERT_GT(fileNotes, 0);
-    EXPECT_LE(barFaults, 64) << "short bars in the two pieces with broken triplet groups (today's count)";
-    // The aim is 99.7 % of the note-ons; the notes still lost are those of
-    // triplet groups that end early in a few band pieces (an open fault):
-    // kept at no less than today's 99.4 %.
-    EXPECT_GE(kept * 1000, fileNotes * 994) << report;
-    std::printf("corpus: %ld of %ld notes kept, %d short bars in the open pieces\n%s", kept, fileNotes, barFaults, report.c_str());
+    // At least 99.7 % of the note-ons: the few still lost are notes of
+    // triplet groups whose written values overrun the group.
+    EXPECT_GE(kept * 1000, fileNotes * 997) << report;
+    std::printf("corpus: %ld of %ld notes kept\n%s", kept, fileNotes, report.c_str());
 }
 
 // A string quartet file of four tracks in four rhythms (quavers, dotted
