@@ -357,10 +357,20 @@ private:
             // next bar line.
             const bool changed
                 = m_.tempo.perMinute != m_.writtenTempo.perMinute || m_.tempo.beat.w != m_.writtenTempo.beat.w;
-            if (LNK* bar = changed ? BarCellForChange() : nullptr) {
-                ItemInfo info;
-                TempoChangeInfoMake(&info, 0, 0, m_.tempo);
+            if (!changed)
+                return;
+            ItemInfo info;
+            TempoChangeInfoMake(&info, 0, 0, m_.tempo);
+            if (LNK* bar = BarCellForChange()) {
                 bar->AppendItem(ITM { NOTE(kTempoChange), info });
+                m_.writtenTempo = m_.tempo;
+            } else if (!m_.multipletOpen && m_.afterFirstNote) {
+                // Inside a bar the change stands in a cell of its own, so
+                // that it sounds from the note after it.
+                LNK cell(ITM { NOTE(kTempoChange), info });
+                cell.SetDuration(pendingStep_);
+                pendingStep_ = 0;
+                strand_.AppendCell(std::move(cell));
                 m_.writtenTempo = m_.tempo;
             }
             return;

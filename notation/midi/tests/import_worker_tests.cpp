@@ -5,7 +5,9 @@
 #include "notation/midi/import_module.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/pitch.h"
+#include "notation/model/tempo.h"
 #include "platform/core/queue_message_dispatcher.h"
 
 #include "scripted_import_test.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -183,7 +186,7 @@ TEST_F(ImportWorkerTests, ATripletNoteFillingTheWholeTripletIsAPlainNote)
     EXPECT_EQ(ItemDuration(&first->item.word), 16) << "a plain crotchet";
 }
 
-TEST_F(ImportWorkerTests, TempoMidBarTakesEffectAtTheNextBarLineAndLateTrackNamesAreIgnored)
+TEST_F(ImportWorkerTests, TempoMidBarSoundsFromTheNextNoteAndLateTrackNamesAreIgnored)
 {
     Script({}, { { ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), ScriptItem(SXI_TEMPO, 3, 100, 0),
                      ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), ScriptItem(SXI_BARLINE), Note(64, 1),
@@ -194,18 +197,18 @@ TEST_F(ImportWorkerTests, TempoMidBarTakesEffectAtTheNextBarLineAndLateTrackName
     ASSERT_EQ(ImportReadAll(*module, music), 1);
 
     EXPECT_EQ(music.staveNames[0], "Flute");
-    const std::vector<std::uint32_t> heads = Heads(music.strands[0]);
-    std::size_t bar = 0;
-    std::size_t tempo = 0;
-    for (std::size_t i = 0; i < heads.size(); ++i) {
-        if (heads[i] == kNewBarlineWord && bar == 0)
-            bar = i;
-        if ((heads[i] & kCodeMask) == kTempoChange)
-            tempo = i;
+    // The change stands in a cell of its own just before the second minim
+    // (a tempo change sounds from the cell after the one holding it).
+    std::string cells; // n60: a note, T100: a tempo change, |: a bar line
+    for (const LNK& cell : music.strands[0]) {
+        if (const ITM* t = CellFindItem(&cell, ItemIsTempoChange))
+            cells += "T" + std::to_string(TempoFromInfo(&t->info).perMinute) + " ";
+        if (ItemIsNote(&cell.item.word) != 0)
+            cells += "n" + std::to_string(ItemMidiKeyInKey(&cell.item.word, 0)) + " ";
+        if (cell.item.word.w == kNewBarlineWord)
+            cells += "| ";
     }
-    ASSERT_GT(bar, 0u);
-    EXPECT_EQ(tempo + 1, bar) << "the tempo change is written at the bar line, after the second minim";
-    EXPECT_NE(ItemIsNote(reinterpret_cast<const NOTE*>(&heads[tempo - 1])), 0);
+    EXPECT_EQ(cells, "n60 T100 n62 | n64 | ");
 }
 
 TEST_F(ImportWorkerTests, KeyAndTimeChangesAfterABarLineJoinItsCell)
