@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace midiimport {
+
+namespace {
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+} // namespace
 
 int CMidiSong::KillBaddies()
 {
@@ -26,25 +31,67 @@ int CMidiSong::KillBaddies()
         progress.SetLine2Count(static_cast<int>(ev.size()));
         CNoteStateTable table;
         int killedHere = 0;
+        // Per channel and key: the tick the sounding note started, how many
+        // note-offs the re-strikes of it left over, and the latest of those
+        // note-offs still waiting (the note ends at the last one).
+        std::vector<std::int64_t> started(16 * 128, 0);
+        std::vector<int> owed(16 * 128, 0);
+        std::vector<std::size_t> waiting(16 * 128, kNone);
+        std::int64_t now = 0;
         for (std::size_t j = 0; j < ev.size(); ++j) {
             if (progress.SetLine2Position(static_cast<int>(j))) {
                 break;
             }
+            now += ev[j].Delta();
             CAnalysisEvent& e = ev[j];
+            if (!e.IsNoteOn() && !e.IsNoteOff()) {
+                continue;
+            }
+            const int c = e.Channel();
+            const int k = e.Key();
+            const std::size_t slot = static_cast<std::size_t>(c & 15) * 128 + static_cast<std::size_t>(k & 127);
             if (e.IsNoteOn()) {
-                if (table.IsSounding(e.Channel(), e.Key())) {
+                if (waiting[slot] != kNone) {
+                    // The note-off kept waiting ends the note after all.
+                    table.Set(c, k, false, -1);
+                    waiting[slot] = kNone;
+                    owed[slot] = 0;
+                }
+                if (!table.IsSounding(c, k)) {
+                    table.Set(c, k, true, e.Strand());
+                    started[slot] = now;
+                } else if (started[slot] == now || !e.IsStandardNoteOn()) {
+                    // The same key struck twice at one tick: one note.
                     e.Kill();
                     ++killedHere;
                 } else {
-                    table.Set(e.Channel(), e.Key(), true, e.Strand());
+                    // The key struck again while it sounds: the sounding note
+                    // ends here and the new one starts; one of the note-offs
+                    // still to come is left over.
+                    CAnalysisEvent off(CMidiEvent(e.Delta(), kNoteOff, c, static_cast<std::uint8_t>(k), 0));
+                    ev[j].SetDelta(0);
+                    ev.insert(j, std::move(off));
+                    ++j;
+                    ++owed[slot];
+                    started[slot] = now;
                 }
-            } else if (e.IsNoteOff()) {
-                if (!table.IsSounding(e.Channel(), e.Key())) {
-                    e.Kill();
+            } else if (!table.IsSounding(c, k)) {
+                e.Kill();
+                ++killedHere;
+            } else if (owed[slot] > 0) {
+                if (waiting[slot] != kNone) {
+                    ev[waiting[slot]].Kill();
                     ++killedHere;
-                } else {
-                    table.Set(e.Channel(), e.Key(), false, -1);
+                    --owed[slot];
                 }
+                if (owed[slot] > 0) {
+                    waiting[slot] = j;
+                } else {
+                    waiting[slot] = kNone;
+                    table.Set(c, k, false, -1);
+                }
+            } else {
+                table.Set(c, k, false, -1);
             }
         }
         if (killedHere > 0) {

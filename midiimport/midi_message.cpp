@@ -134,6 +134,17 @@ bool CMidiMessage::IsStandardTimeSignature(TimeSignature* out) const
     return true;
 }
 
+namespace {
+
+// Beats a minute to the nearest whole one (92 beats a minute is written as
+// 652,174 microseconds a crotchet: 91.99...).
+std::uint32_t BeatsPerMinute(std::uint32_t microseconds)
+{
+    return (60000000u + microseconds / 2) / microseconds;
+}
+
+} // namespace
+
 bool CMidiMessage::IsStandardTempo(std::uint32_t* microseconds, std::uint32_t* bpm) const
 {
     if (!IsMetaType(kMetaTempo) || !payload_ || payload_->Length() < 3) {
@@ -148,7 +159,7 @@ bool CMidiMessage::IsStandardTempo(std::uint32_t* microseconds, std::uint32_t* b
         *microseconds = us;
     }
     if (bpm) {
-        *bpm = 60000000u / us;
+        *bpm = BeatsPerMinute(us);
     }
     return true;
 }
@@ -207,7 +218,7 @@ bool CMidiMessage::IsTempo(std::uint32_t* microseconds, std::uint32_t* bpm) cons
         *microseconds = us;
     }
     if (bpm) {
-        *bpm = 60000000u / us;
+        *bpm = BeatsPerMinute(us);
     }
     return true;
 }

@@ -305,8 +305,10 @@ void TrimOverlaps(CMidiTrack& track, const CQuantTable& table, int channel, bool
                 } else if (e.IsBarMarker()) {
                     hit = table.BarOverlapAcceptable(timeA, endB, t);
                 }
-                if (!hit) {
-                    continue; // polyphony
+                if (!hit || (t == timeA && e.IsNoteOn())) {
+                    // Polyphony; or a note struck with A, however short A
+                    // is (a chord of short drum strokes): both stay.
+                    continue;
                 }
                 // A note of a grid step or more ends where the event starts
                 // (its note-off moves before it); a shorter one is swallowed.

@@ -8,18 +8,38 @@ namespace {
 
 using namespace testing;
 
-TEST(CleanPassTests, IllegalNoteEventsAreKilled)
+TEST(CleanPassTests, IllegalNoteEventsAreKilledAndReStrikesKept)
 {
-    // given: a repeated note-on before its note-off, and a second note-off
-    TrackBytes t;
-    t.On(0, 0, 60).On(10, 0, 60).Off(10, 0, 60).Off(10, 0, 60).On(10, 1, 60).Off(10, 1, 60).End();
-    CMidiSong song;
-    ASSERT_TRUE(LoadSong(Smf(0, 96, { t }), song));
-    // do
-    const int killed = song.KillBaddies();
-    // check: times of the rest are kept
-    EXPECT_EQ(killed, 2);
-    EXPECT_EQ(Dump(song.Tracks()[0]), "0:+60 20:-60 40:+60@1 50:-60@1 50:end");
+    struct Case {
+        const char* what;
+        TrackBytes track;
+        int killed;
+        const char* dump;
+    };
+    std::vector<Case> cases;
+    // A note-off with nothing sounding goes; a key struck twice at one tick
+    // is one note.
+    cases.push_back({ "stray note-off, doubled note-on",
+        TrackBytes().On(0, 0, 60).On(0, 0, 60).Off(20, 0, 60).Off(10, 0, 60).On(10, 1, 60).Off(10, 1, 60).End(), 2,
+        "0:+60 20:-60 40:+60@1 50:-60@1 50:end" });
+    // A key struck again while it sounds ends the sounding note there; the
+    // new note lasts to the last of the note-offs that follow.
+    cases.push_back({ "re-strike, two note-offs",
+        TrackBytes().On(0, 0, 60).On(10, 0, 60).Off(10, 0, 60).Off(10, 0, 60).End(), 1,
+        "0:+60 10:-60 10:+60 30:-60 30:end" });
+    cases.push_back({ "re-strike, one note-off",
+        TrackBytes().On(0, 0, 60).On(10, 0, 60).Off(10, 0, 60).On(10, 0, 60).Off(10, 0, 60).End(), 0,
+        "0:+60 10:-60 10:+60 20:-60 30:+60 40:-60 40:end" });
+    cases.push_back({ "two re-strikes",
+        TrackBytes().On(0, 0, 60).On(10, 0, 60).On(10, 0, 60).Off(10, 0, 60).Off(10, 0, 60).Off(10, 0, 60).End(), 2,
+        "0:+60 10:-60 10:+60 20:-60 20:+60 50:-60 50:end" });
+    for (Case& c : cases) {
+        CMidiSong song;
+        ASSERT_TRUE(LoadSong(Smf(0, 96, { c.track }), song)) << c.what;
+        EXPECT_EQ(song.KillBaddies(), c.killed) << c.what;
+        // times of the rest are kept
+        EXPECT_EQ(Dump(song.Tracks()[0]), c.dump) << c.what;
+    }
 }
 
 TEST(CleanPassTests, LeadInDelay)

@@ -135,6 +135,11 @@ TEST(MidiEventTests, SignatureMarkersReadBack)
     ASSERT_TRUE(tempo.IsTempo(&us, &bpm));
     EXPECT_EQ(us, 500000u);
     EXPECT_EQ(bpm, 120u);
+    // 92 beats a minute is stored as 652,174 microseconds: to the nearest beat.
+    CAnalysisEvent ninetyTwo(CMidiEvent::Marker(0, "QKSXMTA 51 09 f3 8e"));
+    ASSERT_TRUE(ninetyTwo.IsTempo(&us, &bpm));
+    EXPECT_EQ(us, 652174u);
+    EXPECT_EQ(bpm, 92u);
 
     // Tags must match: a short or foreign text is no marker of that kind.
     EXPECT_FALSE(CAnalysisEvent(CMidiEvent::Marker(0, "QKSXBA")).IsBarMarker());

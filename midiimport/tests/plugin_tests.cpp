@@ -284,10 +284,10 @@ TEST_F(PluginTests, ItemListsOfSmallFiles)
                 "Quaver 40/33, Quaver 43/33, Quaver 3f/33, Quaver 40/33, Quaver 43/33, Barline" } });
     }
     {
-        // Doubled unisons: a note struck again while it sounds, and a second
+        // Doubled unisons: a note struck twice at one tick, and a second
         // track doubling the first on another channel.
         TrackBytes a, b;
-        a.TimeSig(0, 4, 2).On(0, 0, 60).On(10, 0, 60).Off(86, 0, 60).Off(0, 0, 60).Note(0, 0, 62, 96).End();
+        a.TimeSig(0, 4, 2).On(0, 0, 60).On(0, 0, 60).Off(96, 0, 60).Off(0, 0, 60).Note(0, 0, 62, 96).End();
         b.On(0, 1, 60).Off(96, 1, 60).Note(0, 1, 62, 96).End();
         cases.push_back({ "doubled unisons", { a, b },
             { "start: Key signature: 0, Time signature: 4/4, Crotchet = 120, item 10 0 0",

@@ -151,7 +151,7 @@ TEST(QuantiseTests, LegatoOverlapsAreTrimmedAndNullNotesRemoved)
         const char* what;
         TrackBytes track;
         const char* dump;
-    } cases[3];
+    } cases[4];
     // The first note still sounds 10 ticks into the second: 1000 < 40 x 96.
     cases[0].what = "legato overlap";
     cases[0].track.On(0, 0, 60).On(96, 0, 64).Off(10, 0, 60).Off(86, 0, 64).End(100);
@@ -164,6 +164,11 @@ TEST(QuantiseTests, LegatoOverlapsAreTrimmedAndNullNotesRemoved)
     cases[2].what = "zero length";
     cases[2].track.On(12, 0, 60).Off(0, 0, 60).Note(12, 0, 62, 24).End(100);
     cases[2].dump = "0:| 24:+62 48:-62";
+    // Short strokes struck together (a kick, a snare and a hi-hat of a drum
+    // part) are a chord, not a note replaced by the next: all three stay.
+    cases[3].what = "chord of short strokes";
+    cases[3].track.On(0, 9, 36).On(0, 9, 38).On(0, 9, 42).Off(3, 9, 36).Off(0, 9, 38).Off(2, 9, 42).End(100);
+    cases[3].dump = "0:| 0:+36@9 0:+38@9 0:+42@9 3:-36@9 3:-38@9 5:-42@9";
     for (const Case& c : cases) {
         EXPECT_EQ(Quantise(c.track, false), c.dump) << c.what;
     }

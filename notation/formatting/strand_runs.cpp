@@ -589,58 +589,100 @@ bool RunsSameTempo(const TEMPO& a, const TEMPO& b)
     return a.perMinute == b.perMinute && a.beat.w == b.beat.w;
 }
 
-// The tempo in force in the guide at each of its main bar lines; none until
-// the guide changes tempo.
-std::vector<std::optional<TEMPO>> RunsGuideTempos(const Strand& guide)
+// A tempo change of a guide strand and its place: the main bar lines before
+// it and its time after the last of them, in 64ths x 15 (whole numbers in
+// triplets and quintuplets too).
+struct RunsTempoPlace {
+    std::size_t bar;
+    long at;
+    TEMPO tempo;
+};
+
+bool RunsPlaceNotAfter(const RunsTempoPlace& p, std::size_t bar, long at)
 {
-    std::vector<std::optional<TEMPO>> atBar;
-    std::optional<TEMPO> tempo;
-    bool musicSinceBar = true; // before the first bar line a change waits for it
-    for (const LNK& cell : guide) {
+    return p.bar < bar || (p.bar == bar && p.at <= at);
+}
+
+// Calls visit(cell, bar, at) for every cell of the strand with the place
+// where it stands (a bar-line cell starts its bar).
+template <class StrandT, class Visit>
+void RunsWalkPlaces(StrandT& strand, Visit visit)
+{
+    std::size_t bar = 0;
+    long at = 0;
+    int first = 0;
+    int second = 0;
+    for (auto& cell : strand) {
         if (CellHasMainBarline(&cell)) {
-            atBar.push_back(tempo);
-            musicSinceBar = false;
+            ++bar;
+            at = 0;
         }
-        if (const ITM* change = CellFindItem(&cell, ItemIsTempoChange)) {
-            tempo = TempoFromInfo(&change->info);
-            if (!musicSinceBar && !atBar.empty())
-                atBar.back() = tempo; // at the start of the bar: it belongs to its bar line
+        if (const ITM* start = CellMultipletStartItem(&cell)) {
+            first = MpltFirstNumber(&start->info);
+            second = MpltSecondNumber(&start->info);
         }
-        if (CellHasNoteOrRest(&cell))
-            musicSinceBar = true;
+        visit(cell, bar, at);
+        if (CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0) {
+            const long d = 15L * CellDuration(&cell);
+            at += first > 0 ? d * second / first : d;
+        }
+        if (CellMultipletEndItem(&cell) != nullptr)
+            first = second = 0;
     }
-    return atBar;
 }
 
 } // namespace
 
 bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
 {
-    const std::vector<std::optional<TEMPO>> atBar = RunsGuideTempos(guide);
+    std::vector<RunsTempoPlace> places;
+    RunsWalkPlaces(guide, [&](const LNK& cell, std::size_t bar, long at) {
+        if (const ITM* change = CellFindItem(&cell, ItemIsTempoChange))
+            places.push_back({ bar, at, TempoFromInfo(&change->info) });
+    });
     std::optional<TEMPO> inForce;
-    std::size_t bar = 0;
+    std::size_t next = 0;
     bool added = false;
-    for (LNK& cell : strand) {
+    int index = -1;
+    std::vector<std::pair<int, TEMPO>> before; // tempo cells to insert before these cells
+    RunsWalkPlaces(strand, [&](LNK& cell, std::size_t bar, long at) {
+        ++index;
         ITM* own = CellFindItem(&cell, ItemIsTempoChange);
         if (own != nullptr)
             inForce = TempoFromInfo(&own->info);
-        if (!CellHasMainBarline(&cell))
-            continue;
-        const std::size_t k = bar++;
-        if (k >= atBar.size() || !atBar[k])
-            continue;
-        const TEMPO& wanted = *atBar[k];
-        if (inForce && RunsSameTempo(*inForce, wanted))
-            continue;
+        const bool barLine = CellHasMainBarline(&cell) != 0;
+        if (!barLine && CellHasNoteOrRest(&cell) == 0 && CellHasGhostRest(&cell) == 0)
+            return;
+        std::optional<TEMPO> wanted;
+        while (next < places.size() && RunsPlaceNotAfter(places[next], bar, at))
+            wanted = places[next++].tempo;
+        if (!wanted || (inForce && RunsSameTempo(*inForce, *wanted)))
+            return;
+        inForce = wanted;
+        added = true;
+        if (!barLine) {
+            before.emplace_back(index, *wanted);
+            return;
+        }
         ItemInfo info;
-        TempoChangeInfoMake(&info, kRunsTempoChangeOffset, 0, wanted);
+        TempoChangeInfoMake(&info, kRunsTempoChangeOffset, 0, *wanted);
         const ITM item { NOTE(kTempoChange), info };
         if (own != nullptr)
             *own = item;
         else
             CellAddItem(&cell, item);
-        inForce = wanted;
-        added = true;
+    });
+    // Inside a bar the change stands in a cell of its own just before the
+    // note or rest (a tempo change sounds from the cell after the one that
+    // holds it); the new cell takes the note's step.
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        ItemInfo info;
+        TempoChangeInfoMake(&info, kRunsTempoChangeOffset, 0, it->second);
+        LNK change(ITM { NOTE(kTempoChange), info });
+        LNK& at = strand.CellAt(it->first);
+        change.SetDuration(CellStoredDuration(&at));
+        at.SetDuration(0);
+        strand.InsertAt(it->first, change);
     }
     return added;
 }

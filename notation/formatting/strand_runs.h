@@ -195,14 +195,17 @@ int StrandUnghostRests(Strand& strand);
 // number removed.
 int StrandRemoveMultiBarRestCells(Strand& strand);
 
-// Walks the strand and a guide strand bar by bar (by their main bar lines)
-// and gives the strand the guide's tempo changes: the tempo in force in the
-// guide at each of its main bar lines (a change standing at a bar line, or
-// after it before the bar's first note or rest, counts for that bar line)
-// is written as a tempo-change item into the strand's bar-line cell of the
-// same bar wherever it differs from the tempo the strand already has there
-// (a tempo change in that cell is replaced). Bars the strand does not have
-// are left out. Whether any item was written. Linear in both strands.
+// Gives the strand the tempo changes of a guide strand at their places:
+// each change of the guide (counted by the main bar lines before it and its
+// time after the last of them) is written as a tempo-change item into the
+// strand's first bar-line cell at or after that place, or into a cell of its
+// own just before the strand's first note or rest at or after it (the last
+// of several that fall before one cell), wherever it differs from the tempo
+// the strand already has there (a tempo change in a bar-line cell is
+// replaced). So a change at or just after a bar line goes into the bar-line
+// cell, one inside a bar sounds from the note or rest that starts there. Places the
+// strand does not reach are left out. Whether any item was written. Linear
+// in both strands, plus a cell insertion per change inside a bar.
 bool StrandCopyTempoChanges(Strand& strand, const Strand& guide);
 
 // Music pasted onto a percussion stave: every cell holding a note, a grace

@@ -228,8 +228,10 @@ private:
         const bool append = item.action == SXI_ACTION_APPEND;
         if (IsNoteOrRest(item)) {
             const bool tuplet = (item.p3 & (SXI_TRIPLET | SXI_QUINTUPLET)) != 0;
+            // A chord note joins the note before it, inside or after its
+            // group: it neither opens a group nor takes time.
             if (tuplet && !m_.multipletOpen)
-                return OpenMultiplet(item);
+                return append ? OpenMultiplet(item) : true;
             if (tuplet) {
                 const int d = WrittenLength(item, m_.barLength);
                 const int target = MpltSpan(&m_.multiplet, 0);
@@ -283,8 +285,10 @@ private:
             const int d = WrittenLength(item, m_.barLength);
             w.w = (w.w & ~0x1Fu) | static_cast<std::uint32_t>(item.p2 & 7u)
                 | ((item.p2 & 0x18u) == SXI_DOUBLE_DOTTED ? (2u << 3) : ((item.p2 & 0x18u) == SXI_DOTTED ? (1u << 3) : 0u));
+            // The module marks the note that continues the one before; the
+            // score ties the note that goes on into the next.
             if ((item.p3 & SXI_TIED) != 0)
-                w.w = field::tie.Set(w.w, 1);
+                TieOnto(item.p1, item.action == SXI_ACTION_CLUSTER);
             ItemInfo info;
             ItemInfoInit(&info, 0, 1, 7, 0);
             if (item.action == SXI_ACTION_CLUSTER) {
@@ -353,10 +357,20 @@ private:
             // next bar line.
             const bool changed
                 = m_.tempo.perMinute != m_.writtenTempo.perMinute || m_.tempo.beat.w != m_.writtenTempo.beat.w;
-            if (LNK* bar = changed ? BarCellForChange() : nullptr) {
-                ItemInfo info;
-                TempoChangeInfoMake(&info, 0, 0, m_.tempo);
+            if (!changed)
+                return;
+            ItemInfo info;
+            TempoChangeInfoMake(&info, 0, 0, m_.tempo);
+            if (LNK* bar = BarCellForChange()) {
                 bar->AppendItem(ITM { NOTE(kTempoChange), info });
+                m_.writtenTempo = m_.tempo;
+            } else if (!m_.multipletOpen && m_.afterFirstNote) {
+                // Inside a bar the change stands in a cell of its own, so
+                // that it sounds from the note after it.
+                LNK cell(ITM { NOTE(kTempoChange), info });
+                cell.SetDuration(pendingStep_);
+                pendingStep_ = 0;
+                strand_.AppendCell(std::move(cell));
                 m_.writtenTempo = m_.tempo;
             }
             return;
@@ -385,22 +399,41 @@ private:
         return d * MpltSecondNumber(&m_.multiplet) / std::max(1, MpltFirstNumber(&m_.multiplet));
     }
 
+    // Ties the note of MIDI key `key` in the timed cell before the note
+    // being read (for a chord note: before the chord's cell) into it. A rest
+    // in between, or no such key there, ties nothing.
+    void TieOnto(int key, bool chordNote)
+    {
+        int skip = chordNote ? 1 : 0;
+        for (int i = strand_.Count() - 1; i >= 0; --i) {
+            LNK& cell = strand_.CellAt(i);
+            if (CellHasNoteOrRest(&cell) == 0)
+                continue;
+            if (skip-- > 0)
+                continue;
+            for (CPT* n = &cell; n != nullptr; n = n->next) {
+                NOTE& w = n->item.word;
+                if (ItemIsNote(&w) != 0 && ItemMidiKeyInKey(&w, m_.key) == key) {
+                    w.w = field::tie.Set(w.w, 1u);
+                    return;
+                }
+            }
+            return;
+        }
+    }
+
     void AddToChord(const ITM& note)
     {
         for (int i = strand_.Count() - 1; i >= 0; --i) {
             LNK& cell = strand_.CellAt(i);
             bool pitched = false;
-            bool tied = false;
             for (const CPT* n = &cell; n != nullptr; n = n->next) {
-                if (ItemIsNote(&n->item.word) != 0) {
+                if (ItemIsNote(&n->item.word) != 0)
                     pitched = true;
-                    tied = tied || ItemIsTied(&n->item.word) != 0;
-                }
             }
             if (!pitched)
                 continue;
             ITM copy = note;
-            copy.word.w = field::tie.Set(copy.word.w, tied ? 1u : 0u);
             copy.word.w = (copy.word.w & ~0x1Fu) | (cell.item.word.w & 0x1Fu); // the chord's value
             cell.AppendItem(copy);
             return;

@@ -229,6 +229,19 @@ def long_tail(path):
     f.save(path)
 
 
+def ritardando(path):
+    """A piano piece of 8 bars in 4/4 with 11 tempo changes: at bar lines, on
+    beats inside bars, two in one bar, and tempi that are no whole number of
+    microseconds (92 beats a minute)."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    tempi = [(0, 92), (W, 100), (W + 2 * Q, 96), (2 * W, 88), (3 * W + Q, 84), (3 * W + 3 * Q, 80),
+             (4 * W, 120), (5 * W, 112), (5 * W + 2 * Q, 104), (6 * W + Q, 72), (7 * W, 60)]
+    f.tracks.append(conductor('Ritardando', [(0, 4, 4)], tempi))
+    f.tracks.append(track_of(notes(scale_tune(8, 4, 72, E), 0), 'Piano RH'))
+    f.tracks.append(track_of(notes([([48, 55], H)] * 16, 0), 'Piano LH'))
+    f.save(path)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else 'written'
     os.makedirs(out, exist_ok=True)
@@ -244,6 +257,7 @@ def main():
     copyright_notice(os.path.join(out, 'copyright_hymn.mid'))
     empty_tracks(os.path.join(out, 'empty_tracks.mid'))
     long_tail(os.path.join(out, 'long_tail.mid'))
+    ritardando(os.path.join(out, 'ritardando.mid'))
 
 
 if __name__ == '__main__':

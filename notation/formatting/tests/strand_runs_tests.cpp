@@ -239,6 +239,39 @@ TEST(StrandRunsTests, TempoChangesOfAGuideGoToTheBarLinesOfAPart)
     EXPECT_FALSE(StrandCopyTempoChanges(again, plain.Build()));
 }
 
+// A guide whose tempo changes halfway through its second bar: the change
+// stands in a cell of its own just before the part's crotchet that starts
+// there, and nowhere else; a second copy adds nothing.
+TEST(StrandRunsTests, ATempoChangeInsideABarGoesBeforeTheNoteStartingThere)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder g(treble, 0, t44);
+    g.Rest(kRunsSemibreve).Bar(treble, 0, t44).Rest(2).Cell({ RunsTempoItem(72) }).Rest(2).Bar(treble, 0, t44).End();
+    const Strand guide = g.Build();
+    StrandBuilder p(treble, 0, t44);
+    for (int bar = 0; bar < 2; ++bar) {
+        for (int beat = 0; beat < 4; ++beat)
+            p.Note(1 + beat, 3);
+        p.Bar(treble, 0, t44);
+    }
+    Strand part = p.Build();
+
+    EXPECT_TRUE(StrandCopyTempoChanges(part, guide));
+    std::string cells; // n: a note, |: a bar line, a number: a tempo change of its own
+    for (const LNK& cell : part) {
+        const ITM* t = CellFindItem(&cell, ItemIsTempoChange);
+        if (CellHasNoteOrRest(&cell) != 0)
+            cells += t != nullptr ? "n72?" : "n";
+        else if (CellHasMainBarline(&cell) != 0)
+            cells += "|";
+        else if (t != nullptr)
+            cells += std::to_string(TempoFromInfo(&t->info).perMinute);
+    }
+    EXPECT_EQ(cells, "nnnn|nn72nn|");
+    EXPECT_FALSE(StrandCopyTempoChanges(part, guide));
+}
+
 // Music for a percussion stave: a chord keeps its first note, a grace note
 // too goes to the middle line; rests stay; a strand without notes reports
 // nothing.

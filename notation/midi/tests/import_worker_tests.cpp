@@ -5,6 +5,9 @@
 #include "notation/midi/import_module.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/cell_walks.h"
+#include "notation/model/pitch.h"
+#include "notation/model/tempo.h"
 #include "platform/core/queue_message_dispatcher.h"
 
 #include "scripted_import_test.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -182,7 +186,7 @@ TEST_F(ImportWorkerTests, ATripletNoteFillingTheWholeTripletIsAPlainNote)
     EXPECT_EQ(ItemDuration(&first->item.word), 16) << "a plain crotchet";
 }
 
-TEST_F(ImportWorkerTests, TempoMidBarTakesEffectAtTheNextBarLineAndLateTrackNamesAreIgnored)
+TEST_F(ImportWorkerTests, TempoMidBarSoundsFromTheNextNoteAndLateTrackNamesAreIgnored)
 {
     Script({}, { { ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), ScriptItem(SXI_TEMPO, 3, 100, 0),
                      ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), ScriptItem(SXI_BARLINE), Note(64, 1),
@@ -193,18 +197,18 @@ TEST_F(ImportWorkerTests, TempoMidBarTakesEffectAtTheNextBarLineAndLateTrackName
     ASSERT_EQ(ImportReadAll(*module, music), 1);
 
     EXPECT_EQ(music.staveNames[0], "Flute");
-    const std::vector<std::uint32_t> heads = Heads(music.strands[0]);
-    std::size_t bar = 0;
-    std::size_t tempo = 0;
-    for (std::size_t i = 0; i < heads.size(); ++i) {
-        if (heads[i] == kNewBarlineWord && bar == 0)
-            bar = i;
-        if ((heads[i] & kCodeMask) == kTempoChange)
-            tempo = i;
+    // The change stands in a cell of its own just before the second minim
+    // (a tempo change sounds from the cell after the one holding it).
+    std::string cells; // n60: a note, T100: a tempo change, |: a bar line
+    for (const LNK& cell : music.strands[0]) {
+        if (const ITM* t = CellFindItem(&cell, ItemIsTempoChange))
+            cells += "T" + std::to_string(TempoFromInfo(&t->info).perMinute) + " ";
+        if (ItemIsNote(&cell.item.word) != 0)
+            cells += "n" + std::to_string(ItemMidiKeyInKey(&cell.item.word, 0)) + " ";
+        if (cell.item.word.w == kNewBarlineWord)
+            cells += "| ";
     }
-    ASSERT_GT(bar, 0u);
-    EXPECT_EQ(tempo + 1, bar) << "the tempo change is written at the bar line, after the second minim";
-    EXPECT_NE(ItemIsNote(reinterpret_cast<const NOTE*>(&heads[tempo - 1])), 0);
+    EXPECT_EQ(cells, "n60 T100 n62 | n64 | ");
 }
 
 TEST_F(ImportWorkerTests, KeyAndTimeChangesAfterABarLineJoinItsCell)
@@ -277,3 +281,39 @@ TEST_F(ImportWorkerTests, CancelStopsTheReadingAndNoScoreIsOpened)
 }
 
 } // namespace
+
+// The module marks the piece that continues a note (0x40); the score ties the
+// note that goes on into it, chord notes each by their own key. A chord note
+// after the last note of a triplet group joins that note: it opens no second
+// group and the bar adds up.
+TEST_F(ImportWorkerTests, TiesGoOnTheNoteBeforeAndChordNotesEndingAGroupJoinIt)
+{
+    const std::uint8_t group = SXI_TRIPLET | 3; // quavers in a crotchet's time
+    Script({}, { { Note(60, 4, group), Note(62, 4, group), Note(64, 4, group), Note(67, 4, group, SXI_ACTION_CLUSTER),
+                     Note(64, 3, SXI_TIED), Note(67, 3, SXI_TIED, SXI_ACTION_CLUSTER), Note(65, 2),
+                     ScriptItem(SXI_BARLINE) } });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+    EXPECT_TRUE(module->uncertainStrands.empty());
+    int starts = 0;
+    int ends = 0;
+    std::vector<std::vector<std::pair<int, bool>>> notes; // per note cell: (key, tied)
+    for (const LNK& cell : music.strands[0]) {
+        starts += (cell.item.word.w & kCodeMask) == kMultipletStart ? 1 : 0;
+        ends += (cell.item.word.w & kCodeMask) == kMultipletEnd ? 1 : 0;
+        if (ItemIsNote(&cell.item.word) == 0)
+            continue;
+        notes.emplace_back();
+        for (const CPT* n = &cell; n != nullptr; n = n->next)
+            if (ItemIsNote(&n->item.word) != 0)
+                notes.back().emplace_back(ItemMidiKeyInKey(&n->item.word, 0), ItemIsTied(&n->item.word) != 0);
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1);
+    using Cell = std::vector<std::pair<int, bool>>;
+    EXPECT_EQ(notes, (std::vector<Cell> { { { 60, false } }, { { 62, false } }, { { 64, true }, { 67, true } },
+                         { { 64, false }, { 67, false } }, { { 65, false } } }));
+}

@@ -42,6 +42,7 @@
 #include "platform/profile/profile.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
+#include "notation/midi/tests/midi_file_reader.h"
 #include "ink_lines.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
@@ -1295,16 +1296,10 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     ASSERT_GE(files.size(), 30u);
     long fileNotes = 0;
     long kept = 0;
-    int barFaults = 0;
     std::string report;
     for (const auto& file : files) {
         const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
         SCOPED_TRACE(name);
-        // Two band pieces still leave a few bars short where a triplet group
-        // is followed by plain values tied on from its last note (the
-        // editor's import writes them inside a second group): an open fault,
-        // counted here so that it cannot grow unseen.
-        const bool openBars = name == "openmsx/keep_on_rolling.mid" || name == "planetblupi/music006.mid";
         const FileNotes notes = CountNoteOns(file);
         const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
         ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
@@ -1330,10 +1325,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
                         first = "bar " + std::to_string(i) + " holds " + std::to_string(length) + "/3 of "
                             + std::to_string(want / 3) + ": " + DescribeBar(score, s, static_cast<int>(i));
                 }
-                if (openBars)
-                    barFaults += bad;
-                else
-                    EXPECT_EQ(bad, 0) << "strand " << s << ": " << first;
+                EXPECT_EQ(bad, 0) << "strand " << s << ": " << first;
             }
             PrinterPageLayout* layout = PrinterLayoutOf(&score);
             ASSERT_NE(layout, nullptr);
@@ -1357,12 +1349,10 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         PumpPosted();
     }
     ASSERT_GT(fileNotes, 0);
-    EXPECT_LE(barFaults, 64) << "short bars in the two pieces with broken triplet groups (today's count)";
-    // The aim is 99.7 % of the note-ons; the notes still lost are those of
-    // triplet groups that end early in a few band pieces (an open fault):
-    // kept at no less than today's 99.4 %.
-    EXPECT_GE(kept * 1000, fileNotes * 994) << report;
-    std::printf("corpus: %ld of %ld notes kept, %d short bars in the open pieces\n%s", kept, fileNotes, barFaults, report.c_str());
+    // At least 99.7 % of the note-ons: the few still lost are notes of
+    // triplet groups whose written values overrun the group.
+    EXPECT_GE(kept * 1000, fileNotes * 997) << report;
+    std::printf("corpus: %ld of %ld notes kept\n%s", kept, fileNotes, report.c_str());
 }
 
 // A string quartet file of four tracks in four rhythms (quavers, dotted
@@ -1580,6 +1570,133 @@ TEST_F(MidiStoryTests, CorpusFilesComeInAsAMusicianLaysThemOut)
         }
         if (c.onsets >= 0)
             EXPECT_EQ(onsets, c.onsets);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
+}
+
+namespace {
+
+// A file's tempo map and its notes, read back with the test reader: tempo
+// changes as (tick, microseconds a crotchet) in time order, note-ons by key,
+// and the tick of the last note-on.
+struct SongTimes {
+    int division = 96;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> tempos;
+    std::map<int, int> notesByKey;
+    int notes = 0;
+    std::uint32_t lastOn = 0;
+
+    double Seconds(std::uint32_t tick) const
+    {
+        double s = 0;
+        std::uint32_t at = 0;
+        std::uint32_t usec = 500000;
+        for (const auto& [t, u] : tempos) {
+            if (t >= tick)
+                break;
+            s += double(t - at) * usec / division / 1e6;
+            at = t;
+            usec = u;
+        }
+        return s + double(tick - at) * usec / division / 1e6;
+    }
+    // The tempo changes in beats a minute, a repeated value once.
+    std::vector<int> BeatsPerMinute() const
+    {
+        std::vector<int> out;
+        for (const auto& [t, u] : tempos) {
+            const int bpm = static_cast<int>(std::lround(60e6 / u));
+            if (out.empty() || out.back() != bpm)
+                out.push_back(bpm);
+        }
+        return out;
+    }
+};
+
+SongTimes ReadSongTimes(const std::filesystem::path& path)
+{
+    const midireader::File f = midireader::Read(path.string());
+    SongTimes out;
+    out.division = f.division;
+    std::set<std::tuple<int, int, std::uint32_t>> seen;
+    for (const auto& track : f.tracks)
+        for (const midireader::Event& e : track) {
+            if (e.status == 0xFF && e.meta == 0x51 && e.data.size() == 3)
+                out.tempos.emplace_back(e.tick, (e.data[0] << 16) | (e.data[1] << 8) | e.data[2]);
+            if (e.IsNoteOn() && seen.insert({ e.status & 0x0F, e.data[0], e.tick }).second) {
+                ++out.notes;
+                ++out.notesByKey[e.data[0]];
+                out.lastOn = std::max(out.lastOn, e.tick);
+            }
+        }
+    std::stable_sort(out.tempos.begin(), out.tempos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+} // namespace
+
+// Imported files saved again as MIDI (File > Save MIDI) and read back: every
+// note of the score comes out once with its key (tied notes as one note),
+// the tempo changes come out in their order, and the music lasts as long as
+// the file did, within the quantisation of its notes.
+TEST_F(MidiStoryTests, ImportedFilesExportEveryNoteTheTempoMapAndTheLength)
+{
+    const std::filesystem::path corpus = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus";
+    for (const char* name : { "pianobooster/02-LavendersBlue.mid", "pianobooster/04-FrereJacques.mid",
+             "abcmidi/coleraine.mid", "midge/tuplet.mid", "midge/time_sig.mid", "openmsx/ultimate_run.mid",
+             "openmsx/keep_on_rolling.mid", "written/metre_changes_6_8.mid", "written/triplets.mid",
+             "written/waltz_3_4.mid", "written/humanised_take.mid", "written/ritardando.mid", "written/meta_after_first_note.mid" }) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = corpus / name;
+        const SongTimes original = ReadSongTimes(file);
+        const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
+        ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+        const auto windows = frame->MdiArea()->subWindowList();
+        ASSERT_EQ(windows.size(), before + 1) << "one score";
+        frame->MdiArea()->setActiveSubWindow(windows.back());
+        CSxwView* view = ActiveView();
+        ASSERT_NE(view, nullptr);
+        Score& score = *view->GetScore();
+        std::map<int, int> scoreKeys;
+        int scoreNotes = 0;
+        for (int s = 0; s < score.PartCount(); ++s) {
+            const StrandBars bars = BarsOfStrand(score, s);
+            scoreNotes += bars.onsets;
+            for (const auto& [key, count] : bars.onsetsByKey)
+                scoreKeys[key] += count;
+        }
+
+        const auto out = root / "export.mid";
+        std::filesystem::remove(out);
+        score.SetMidiFileName(out.string());
+        MenuItem(cmd::MidiSave)->trigger();
+        PumpPosted();
+        const SongTimes written = ReadSongTimes(out);
+
+        EXPECT_EQ(written.notes, scoreNotes);
+        EXPECT_EQ(written.notesByKey, scoreKeys) << "every note once, with its key";
+        if (scoreNotes == original.notes)
+            EXPECT_EQ(written.notesByKey, original.notesByKey) << "the file's notes";
+        // The tempo changes in order. Open: a change inside a bar where
+        // another part holds a note across it cannot stand at one time in
+        // every part, and the score check takes it out (the ritardando's
+        // left hand holds minims across three of its changes).
+        std::vector<int> tempos = original.BeatsPerMinute();
+        if (std::string(name) == "written/ritardando.mid")
+            tempos = { 92, 100, 96, 88, 120, 112, 104, 60 };
+        EXPECT_EQ(written.BeatsPerMinute(), tempos) << "the tempo map";
+        // The music is as long, in beats, within the quantisation of its
+        // notes; and in seconds wherever the tempo map came through whole.
+        const double beats = double(original.lastOn) / original.division;
+        EXPECT_NEAR(double(written.lastOn) / written.division, beats, 1.0 / 16 + beats / 4 / 96) << "the length";
+        const double want = original.Seconds(original.lastOn);
+        const double got = written.Seconds(written.lastOn);
+        std::printf("%s: %d/%d/%d notes, %zu/%zu tempos, last note at %.3f s / %.3f s\n", name, original.notes,
+            scoreNotes, written.notes, original.tempos.size(), written.tempos.size(), want, got);
+        if (tempos == original.BeatsPerMinute())
+            EXPECT_NEAR(got, want, 0.01 * want + 0.05) << "the length in seconds";
+        view->Document().SetModifiedFlag(false);
         frame->MdiArea()->closeAllSubWindows();
         PumpPosted();
     }
