@@ -10,6 +10,7 @@
 #include "notation/model/display_rules.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
 #include "notation/render/layout_probe.h"
 #include "platform/gdi/cdc.h"
 
@@ -36,6 +37,19 @@ DrawnKind ProbedKindOf(const NOTE* w)
     if (code == kEndOfPart || code == kStartOfPart || ItemIsSpanMarker(w) || ItemIsMarker(w))
         return DrawnKind::kOther;
     return DrawnKind::kSymbol;
+}
+// A shown rest that is the only note or rest of its strand's bar, from bar
+// line to bar line, and lasts the bar: the silent bar a whole-bar rest would
+// show, set at the bar's centre like one.
+bool RestFillsItsBar(const STATE& cursor, const NOTE* w)
+{
+    if (!ItemIsRest(w) || ItemIsGhostRest(w) || ItemDuration(w) < cursor.BarLength())
+        return false;
+    ItemCursor back = cursor.CurrentItemCursor();
+    ItemCursor ahead = back;
+    back.Seek(CellHasBarlineOrNoteOrRest, MoveBackward | MoveStepFirst);
+    ahead.Seek(CellHasBarlineOrNoteOrRest, MoveForward | MoveStepFirst);
+    return (back.AtBarline() || back.AtStart()) && ahead.AtBarline();
 }
 // The clef a clef-change item sets.
 CLEF ClefOfChange(const NOTE* w)
@@ -110,7 +124,7 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
     const std::uint32_t b = Mask(1);
     const int unitX = metrics_.UnitX();
     // Bar lines take their offset in their own drawing.
-    if (WordKind(w->w) == kKindNote && field::wbr.Get(w->w) != 0) {
+    if ((WordKind(w->w) == kKindNote && field::wbr.Get(w->w) != 0) || RestFillsItsBar(cursor, w)) {
         STATE centre = cursor;
         centre.MoveToBarCentre();
         p = CursorItemPosition(centre, p);

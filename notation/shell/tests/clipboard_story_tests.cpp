@@ -20,6 +20,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/model/pitch.h"
+#include "notation/render/layout_probe.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -297,6 +299,44 @@ protected:
         EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
         const PrintedPages printed = MeasurePrintedPages(*view->GetScore(), pdf);
         EXPECT_EQ(printed.Report(allowed), "");
+    }
+    // Each (strand, bar) named is a silent bar: printed (page 1, 300 dpi)
+    // with a rest sign centred between the bar's two bar lines (or the
+    // signatures that open it and its closing bar line) of that strand's
+    // stave, within a tenth of the bar's width.
+    void ExpectCentredRests(const std::vector<std::pair<int, int>>& silentBars)
+    {
+        LayoutProbe probe;
+        PrintScorePage(view, 300, 0, &probe);
+        for (const auto& [strand, bar] : silentBars) {
+            SCOPED_TRACE("strand " + std::to_string(strand) + ", bar " + std::to_string(bar + 1));
+            const int cell = BarCell(strand, bar);
+            ASSERT_GE(cell, 0);
+            const DrawnMark* rest = nullptr;
+            for (const DrawnMark& m : probe.Marks())
+                if (m.kind == DrawnKind::kRest && m.page == 0 && m.strand == strand && m.cell == cell)
+                    rest = &m;
+            ASSERT_NE(rest, nullptr) << "no rest printed";
+            const int centre = (rest->box.left + rest->box.right) / 2;
+            int left = INT_MIN;
+            int right = INT_MAX;
+            for (const BarStroke& b : probe.BarStrokes()) {
+                if (b.page != 0 || b.line != rest->line || b.stave != rest->stave)
+                    continue;
+                if (b.x + b.width <= rest->box.left)
+                    left = std::max(left, b.x + b.width);
+                else if (b.x >= rest->box.right)
+                    right = std::min(right, b.x);
+            }
+            for (const DrawnMark& m : probe.Marks())
+                if (m.kind == DrawnKind::kSignature && m.page == 0 && m.line == rest->line && m.stave == rest->stave
+                    && m.box.right <= rest->box.left)
+                    left = std::max(left, static_cast<int>(m.box.right));
+            ASSERT_NE(left, INT_MIN);
+            ASSERT_NE(right, INT_MAX);
+            EXPECT_LE(std::abs(2 * centre - left - right) / 2, (right - left) / 10)
+                << "rest " << rest->box.left << ".." << rest->box.right << " in the bar " << left << ".." << right;
+        }
     }
     // How many cells of a strand pass the test.
     int CountCells(int strand, int (*test)(const LNK*)) const
@@ -645,6 +685,9 @@ TEST_F(ClipboardStoryTests, ASongWithAnIntroductionGetsAndLosesABarInEveryStave)
     ClickBar(1, 2);
     Melody({ { 3, -3 }, { 0, -2 }, { 0, -2 }, { 0, -2 } });
     ASSERT_EQ(BarList(1)[2], BarList(1)[1]);
+    // The voice's silent bars of the introduction print their typed
+    // semibreve rests in the middle of the bar.
+    ExpectCentredRests({ { 0, 0 }, { 0, 1 } });
     // A click on the voice's rest in the new bar, from the piano, puts the
     // caret on that rest (not in the bar line's room before it), and
     // Shift+Right starts the block there.
