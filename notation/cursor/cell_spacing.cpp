@@ -229,7 +229,8 @@ SpacingNeed CellRightNeed(const LNK* cell, const TextContext& context)
 {
     SpacingNeed need;
     bool visit = true;
-    if (const ITM* bar = FirstBarline(cell)) {
+    const ITM* bar = FirstBarline(cell);
+    if (bar != nullptr) {
         int r = 2;
         if (CellHasSignatureAndRepeatStart(cell)) {
             r += std::max(0, CellCgap(cell));
@@ -259,6 +260,13 @@ SpacingNeed CellRightNeed(const LNK* cell, const TextContext& context)
     }
     if (marked)
         need.RaiseAllLines(1);
+    // A key or time change after a bar line within a line: its room, which
+    // the signature layout wrote alike into the cell of every strand, and a
+    // note width clear of it, so the first note of the bar stands apart
+    // from the signature and at one x in every stave.
+    if (bar != nullptr && (CellHasKeyChange(cell) || CellHasTimeNumeratorChange(cell)
+                              || CellHasTimeDenominatorChange(cell)))
+        need.RaiseMain(std::max(0, CellCgap(cell)) + 1);
     return need;
 }
 

@@ -72,6 +72,31 @@ TEST(CellSpacingTests, GapsBetweenNeighbours)
     EXPECT_EQ(CellGapAfterItem(N(3, kCrotchet, 1), &plain, kFiveLines), 2);
 }
 
+// A key or time change after a bar line within a line keeps the room the
+// signature layout gave it (its clearance, alike in every strand) and a
+// note width more before the bar's first note, whichever key the strand
+// measures under, so the signature never touches the note and the staves
+// keep one x for it.
+TEST(CellSpacingTests, ASignatureChangeWithinALineKeepsItsRoomBeforeTheNote)
+{
+    const ITM bar { NOTE(kNewBarlineWord), ItemInfo {} };
+    const ITM keyUp { NOTE(kKeyChangeZero + 1), ItemInfo { 10, 0 } }; // one sharp more, a note width right
+    const ITM timeChange { NOTE(kTimeNumeratorZero + 1), ItemInfo { 14, 0 } };
+    const LNK plainBar = MakeCell({ bar });
+    LNK keyBar = MakeCell({ bar, keyUp });
+    CellSetGaps(&keyBar, 4, 2);
+    LNK timeBar = MakeCell({ bar, timeChange });
+    CellSetGaps(&timeBar, 4, 0);
+    const LNK note = MakeCell({ N(2) });
+    for (const KEY key : { KEY(1), KEY(2) }) {
+        SCOPED_TRACE(key);
+        const TextContext context { nullptr, key, '5' };
+        EXPECT_EQ(CellGap(&plainBar, &note, context), 2) << "a plain bar line";
+        EXPECT_EQ(CellGap(&keyBar, &note, context), 5) << "two sharps after the bar line";
+        EXPECT_EQ(CellGap(&timeBar, &note, context), 5) << "a new time signature";
+    }
+}
+
 TEST(CellSpacingTests, CombiningNeeds)
 {
     SpacingNeed a;

@@ -340,7 +340,7 @@ std::vector<std::vector<int>> DiatonicBars(const Score& score, int strand)
 // its first eight bars on the shipped piano score: 3/4 and G major set at
 // the start, both hands typed with the keys (a chord, dotted minims, a tie
 // over the last bar), slurs, dynamics and hairpins put on with the mouse and
-// the menus, then D major from bar 6 with a key change in both hands; saved, reopened and printed, and the page measured.
+// the menus, then D major from bar 5 with a key change in both hands; saved, reopened and printed, and the page measured.
 TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
 {
     ASSERT_NE(NewFromTemplate("Piano"), nullptr);
@@ -504,11 +504,11 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     Key(Qt::Key_T);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
 
-    // From bar 6 in D major: the caret on the bar line before bar 6 (Ctrl+Right
-    // five times), Score > Key... one step up. Both hands change and move
+    // From bar 5 in D major: the caret on the bar line before bar 5 (Ctrl+Right
+    // four times), Score > Key... one step up. Both hands change and move
     // alike (the notes keep their places in the scale).
     Key(Qt::Key_Home, Qt::ControlModifier);
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 4; ++k)
         Key(Qt::Key_Right, Qt::ControlModifier);
     ASSERT_TRUE(CellHasMainBarline(view->Caret().Cell()));
     answerDialog = [](QDialog& d) {
@@ -529,9 +529,9 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
         SCOPED_TRACE(hand);
         const std::vector<std::vector<int>> now = DiatonicBars(*view->GetScore(), hand);
         ASSERT_EQ(now.size(), 8u);
-        for (int b = 0; b < 5; ++b)
+        for (int b = 0; b < 4; ++b)
             EXPECT_EQ(now[b], typed[hand][b]) << "bar " << b + 1 << " keeps its notes";
-        for (int b = 5; b < 8; ++b) {
+        for (int b = 4; b < 8; ++b) {
             ASSERT_EQ(now[b].size(), typed[hand][b].size());
             for (std::size_t k = 0; k < now[b].size(); ++k) {
                 if (shift == 0)
