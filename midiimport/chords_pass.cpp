@@ -6,6 +6,7 @@
 #include "midiimport/progress_notifier.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -400,51 +401,106 @@ bool DrawLaterNotes(CMidiTrack& track, ChordPassIndex& index, const std::vector<
 
 // The chord's notes before the reference `r` go later to its time `tr`,
 // each ending before the events already at `tr`, in their order; their
-// note-offs stay. A note that would pass its own end is removed.
+// note-offs stay. A note so short that it would pass its own end keeps its
+// length: its note-off goes later with it, before the events already at its
+// new time, and no later than the next note-on of its key or the track's
+// last event. Only a note with no note-off, or one that a note of its key at
+// `tr` would swallow, is removed.
 bool PullEarlierNotes(CMidiTrack& track, ChordPassIndex& index, const std::vector<ChordNote>& chord, std::size_t r,
     std::int64_t tr)
 {
     EventList& ev = track.Events();
+    struct OffMove {
+        std::size_t at;
+        std::int64_t time; // the new time
+    };
     std::vector<std::size_t> kept; // in their order
+    std::vector<OffMove> offs;
     bool moved = false;
+    const std::size_t q = index.FirstAtOrAfter(tr); // the first event at `tr`
+    const std::int64_t lastTime = ev.empty() ? 0 : index.TimeAt(ev.size() - 1);
     for (std::size_t i = r; i-- > 0;) {
         if (chord[i].time >= tr) {
             continue;
         }
         moved = true;
         const std::size_t pos = chord[i].index;
-        const std::size_t off = index.NoteOffAfter(pos, ev[pos].Channel(), ev[pos].Key());
+        const int channel = ev[pos].Channel();
+        const int key = ev[pos].Key();
+        const std::size_t off = index.NoteOffAfter(pos, channel, key);
         const std::int64_t delta = tr - chord[i].time;
-        if (off >= ev.size() || index.TimeAt(off) - chord[i].time <= delta) {
-            index.Removing(pos, off);
-            track.RemoveNote(pos, off);
+        if (off < ev.size() && index.TimeAt(off) - chord[i].time > delta) {
+            kept.push_back(pos);
+            continue;
+        }
+        const bool shared
+            = std::any_of(offs.begin(), offs.end(), [off](const OffMove& m) { return m.at == off; });
+        std::int64_t end = -1;
+        if (off < ev.size() && ev[off].IsStandardNoteOff() && !shared) {
+            end = std::min(tr + std::max<std::int64_t>(1, index.TimeAt(off) - chord[i].time), lastTime);
+            for (std::size_t j = q; j < ev.size() && index.TimeAt(j) < end; ++j) {
+                if (ev[j].IsNoteOn() && ev[j].Channel() == channel && ev[j].Key() == key) {
+                    end = index.TimeAt(j);
+                    break;
+                }
+            }
+        }
+        if (end <= tr) {
+            // A note-off another note of the key already took stays for it.
+            const std::size_t gone = shared ? ev.size() : off;
+            index.Removing(pos, gone);
+            track.RemoveNote(pos, gone);
             continue;
         }
         kept.push_back(pos);
+        offs.push_back({ off, end });
     }
     if (kept.empty()) {
         return moved;
     }
     std::reverse(kept.begin(), kept.end());
     const std::size_t lo = kept.front();
-    const std::size_t q = index.FirstAtOrAfter(tr); // the first event at `tr`
+    std::size_t hi = q;
+    for (const OffMove& m : offs) {
+        hi = std::max(hi, index.FirstAtOrAfter(m.time));
+    }
+    --hi; // the last event the moves cross
+    std::vector<char> moving(hi - lo + 1, 0);
+    for (const std::size_t pos : kept) {
+        moving[pos - lo] = 1;
+    }
+    for (const OffMove& m : offs) {
+        moving[m.at - lo] = 1;
+    }
+    std::stable_sort(offs.begin(), offs.end(), [](const OffMove& a, const OffMove& b) { return a.time < b.time; });
     std::vector<std::size_t> order;
     std::vector<std::int64_t> times;
-    order.reserve(q - lo);
-    times.reserve(q - lo);
-    std::size_t k = 0;
-    for (std::size_t j = lo; j < q; ++j) {
-        if (k < kept.size() && kept[k] == j) {
-            ++k;
+    order.reserve(moving.size());
+    times.reserve(moving.size());
+    bool placed = false;
+    std::size_t m = 0;
+    const auto place = [&](std::int64_t before) {
+        if (!placed && before >= tr) {
+            for (const std::size_t pos : kept) {
+                order.push_back(pos);
+                times.push_back(tr);
+            }
+            placed = true;
+        }
+        for (; placed && m < offs.size() && offs[m].time <= before; ++m) {
+            order.push_back(offs[m].at);
+            times.push_back(offs[m].time);
+        }
+    };
+    for (std::size_t j = lo; j <= hi; ++j) {
+        if (moving[j - lo]) {
             continue;
         }
+        place(index.TimeAt(j));
         order.push_back(j);
         times.push_back(index.TimeAt(j));
     }
-    for (const std::size_t pos : kept) {
-        order.push_back(pos);
-        times.push_back(tr);
-    }
+    place(std::numeric_limits<std::int64_t>::max());
     Reorder(track, index, lo, order, times);
     return true;
 }
@@ -491,6 +547,20 @@ bool MoveChordByWalk(CMidiTrack& track, const std::vector<ChordNote>& chord, std
         }
     }
     for (std::size_t i = r; i-- > 0;) {
+        if (chord[i].time < tr) {
+            // A note that would pass its own end takes its note-off with it.
+            const std::size_t pos = chord[i].index;
+            const std::size_t off = track.FindNoteOff(pos);
+            if (off < ev.size() && ev[off].IsStandardNoteOff()) {
+                std::int64_t length = 0;
+                for (std::size_t j = pos + 1; j <= off; ++j) {
+                    length += ev[j].Delta();
+                }
+                if (length <= tr - chord[i].time) {
+                    track.MoveLater(off, tr - chord[i].time + std::max<std::int64_t>(1, length) - length);
+                }
+            }
+        }
         if (chord[i].time != tr) {
             track.Move(chord[i].index, tr - chord[i].time);
             moved = true;

@@ -91,27 +91,39 @@ TEST(ChordsPassTests, NotesOfAChordAmongOtherVoicesStandTogether)
         "65:s1:c");
 }
 
-TEST(ChordsPassTests, AChordAlignsToItsTripletAndDropsANoteItWouldOutlast)
+TEST(ChordsPassTests, AChordAlignsToItsTripletAndKeepsANoteShorterThanTheMove)
 {
     // given: four notes of one strand starting within a long note: the third
-    // is a triplet, and the second is so short that moving it on to the
-    // triplet's time passes its own end
-    TrackBytes t;
-    t.TimeSig(0, 4, 2).On(0, 0, 60).On(4, 0, 72).Off(2, 0, 72).On(6, 0, 64).On(0, 0, 67);
-    t.Off(180, 0, 60).Off(0, 0, 64).Off(0, 0, 67).End(200);
-    const std::string out = Confirm(t, [](CMidiTrack& track) {
-        for (std::size_t i = 0; i < track.Size(); ++i) {
-            CAnalysisEvent& e = track.At(i);
-            if (e.IsNoteOn()) {
-                e.SetStrand(0);
-                e.SetFlag(FLAG_TRIPLET, e.Key() == 64);
+    // is a triplet, and the second (72) is so short that moving it on to the
+    // triplet's time passes its own end. Once on an ordered track, once on
+    // one whose times go back somewhere (where the pass moves note by note)
+    const auto chord = [](bool goesBack) {
+        TrackBytes t;
+        t.TimeSig(0, 4, 2).On(0, 0, 60).On(4, 0, 72).Off(2, 0, 72).On(6, 0, 64).On(0, 0, 67);
+        t.Off(180, 0, 60).Off(0, 0, 64).Off(0, 0, 67).End(200);
+        return Confirm(t, [goesBack](CMidiTrack& track) {
+            for (std::size_t i = 0; i < track.Size(); ++i) {
+                CAnalysisEvent& e = track.At(i);
+                if (e.IsNoteOn()) {
+                    e.SetStrand(0);
+                    e.SetFlag(FLAG_TRIPLET, e.Key() == 64);
+                }
             }
-        }
-    });
-    // check: the chord stands at the triplet's time, the short note is gone
-    EXPECT_EQ(out,
-        "2 strands: 0:| 12:+60 12:+64 12:+67 192:-60 192:-64 192:-67 384:| 60:s0:t 64:s0:c:t "
-        "67:s0:c:t");
+            for (std::size_t i = 1; goesBack && i + 1 < track.Size(); ++i) {
+                if (track.At(i).IsNoteOff() && track.At(i).Key() == 67) {
+                    track.At(i).SetDelta(-5);
+                    track.At(i + 1).SetDelta(track.At(i + 1).Delta() + 5);
+                    break;
+                }
+            }
+        });
+    };
+    // check: the chord stands at the triplet's time and the short note keeps
+    // its 2 ticks, its note-off gone with it; nothing else changed
+    const std::string kept = "0:| 12:+60 12:+72 12:+64 12:+67 14:-72 192:-60 192:-64 ";
+    const std::string strands = " 384:| 60:s0:t 72:s0:c:t 64:s0:c:t 67:s0:c:t";
+    EXPECT_EQ(chord(false), "2 strands: " + kept + "192:-67" + strands);
+    EXPECT_EQ(chord(true), "2 strands: " + kept + "187:-67" + strands);
 }
 
 TEST(ChordsPassTests, ATrackWhoseTimesGoBackIsConfirmedAsBefore)

@@ -633,13 +633,31 @@ void RunsWalkPlaces(StrandT& strand, Visit visit)
 
 } // namespace
 
-bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
+namespace {
+
+std::vector<RunsTempoPlace> RunsTempoPlaces(const Strand& guide)
 {
     std::vector<RunsTempoPlace> places;
     RunsWalkPlaces(guide, [&](const LNK& cell, std::size_t bar, long at) {
         if (const ITM* change = CellFindItem(&cell, ItemIsTempoChange))
             places.push_back({ bar, at, TempoFromInfo(&change->info) });
     });
+    return places;
+}
+
+} // namespace
+
+std::vector<StrandTempoPlace> StrandTempoChangePlaces(const Strand& guide)
+{
+    std::vector<StrandTempoPlace> out;
+    for (const RunsTempoPlace& place : RunsTempoPlaces(guide))
+        out.push_back({ place.bar, place.at });
+    return out;
+}
+
+bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
+{
+    const std::vector<RunsTempoPlace> places = RunsTempoPlaces(guide);
     std::optional<TEMPO> inForce;
     std::size_t next = 0;
     bool added = false;

@@ -195,6 +195,15 @@ int StrandUnghostRests(Strand& strand);
 // number removed.
 int StrandRemoveMultiBarRestCells(Strand& strand);
 
+// The place of each tempo change of a guide strand, in its order: the main
+// bar lines before it and its time after the last of them, in 64ths x 15
+// (whole numbers in triplets and quintuplets too).
+struct StrandTempoPlace {
+    std::size_t bar;
+    long at;
+};
+std::vector<StrandTempoPlace> StrandTempoChangePlaces(const Strand& guide);
+
 // Gives the strand the tempo changes of a guide strand at their places:
 // each change of the guide (counted by the main bar lines before it and its
 // time after the last of them) is written as a tempo-change item into the

@@ -1349,9 +1349,9 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         PumpPosted();
     }
     ASSERT_GT(fileNotes, 0);
-    // At least 99.7 % of the note-ons: the few still lost are notes of
+    // At least 99.75 % of the note-ons: the few still lost are notes of
     // triplet groups whose written values overrun the group.
-    EXPECT_GE(kept * 1000, fileNotes * 997) << report;
+    EXPECT_GE(kept * 400, fileNotes * 399) << report;
     std::printf("corpus: %ld of %ld notes kept\n%s", kept, fileNotes, report.c_str());
 }
 
@@ -1678,24 +1678,19 @@ TEST_F(MidiStoryTests, ImportedFilesExportEveryNoteTheTempoMapAndTheLength)
         EXPECT_EQ(written.notesByKey, scoreKeys) << "every note once, with its key";
         if (scoreNotes == original.notes)
             EXPECT_EQ(written.notesByKey, original.notesByKey) << "the file's notes";
-        // The tempo changes in order. Open: a change inside a bar where
-        // another part holds a note across it cannot stand at one time in
-        // every part, and the score check takes it out (the ritardando's
-        // left hand holds minims across three of its changes).
-        std::vector<int> tempos = original.BeatsPerMinute();
-        if (std::string(name) == "written/ritardando.mid")
-            tempos = { 92, 100, 96, 88, 120, 112, 104, 60 };
-        EXPECT_EQ(written.BeatsPerMinute(), tempos) << "the tempo map";
+        // The tempo changes in order, also where a part holds a note across
+        // a change (the ritardando's left hand holds minims across three of
+        // its changes: the minim is cut there into tied pieces).
+        EXPECT_EQ(written.BeatsPerMinute(), original.BeatsPerMinute()) << "the tempo map";
         // The music is as long, in beats, within the quantisation of its
-        // notes; and in seconds wherever the tempo map came through whole.
+        // notes, and in seconds.
         const double beats = double(original.lastOn) / original.division;
         EXPECT_NEAR(double(written.lastOn) / written.division, beats, 1.0 / 16 + beats / 4 / 96) << "the length";
         const double want = original.Seconds(original.lastOn);
         const double got = written.Seconds(written.lastOn);
         std::printf("%s: %d/%d/%d notes, %zu/%zu tempos, last note at %.3f s / %.3f s\n", name, original.notes,
             scoreNotes, written.notes, original.tempos.size(), written.tempos.size(), want, got);
-        if (tempos == original.BeatsPerMinute())
-            EXPECT_NEAR(got, want, 0.01 * want + 0.05) << "the length in seconds";
+        EXPECT_NEAR(got, want, 0.01 * want + 0.05) << "the length in seconds";
         view->Document().SetModifiedFlag(false);
         frame->MdiArea()->closeAllSubWindows();
         PumpPosted();
