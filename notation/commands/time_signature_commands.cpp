@@ -160,6 +160,24 @@ struct TsContext {
     bool endIsPart = false;
 };
 
+// The range ends at the bar line that closes the music: no note, rest or bar
+// line follows it in its strand, so a way back to the old signature would
+// announce nothing (and print a lone signature after the final bar line).
+bool TsEndClosesMusic(const BLOC& range)
+{
+    const STATE& end = range.End();
+    const Score* score = range.GetScore();
+    if (score == nullptr || !end.AtMainBarline())
+        return false;
+    const Strand& strand = score->StrandAt(end.CurrentStrand());
+    for (int k = end.CellIndex() + 1; k < strand.Count(); ++k) {
+        const LNK* cell = &strand.CellAt(k);
+        if (CellHasNoteOrRest(cell) || CellHasBarline(cell))
+            return false;
+    }
+    return true;
+}
+
 TsContext TsReadContext(const BLOC& range)
 {
     TsContext c;
@@ -168,7 +186,7 @@ TsContext TsReadContext(const BLOC& range)
     c.old = start.TimeSignatureAt(MoveForward);
     c.startIsPart = TsAtPartStart(start);
     c.before = c.startIsPart ? c.old : start.TimeSignatureAt(MoveBackward);
-    c.endIsPart = end.AtEndOfPart();
+    c.endIsPart = end.AtEndOfPart() || TsEndClosesMusic(range);
     // Without a change at the end the music after it stays in the old
     // signature.
     c.after = end.HasTimeChange() ? end.TimeSignatureAt(MoveForward) : c.old;

@@ -431,8 +431,11 @@ int CScoreDrawer::DrawEnding(const STATE& cursor, const ITM& barline)
         if (last && number != 0) {
             int offset = 0;
             int width = 0;
+            // The bar line's last stroke ends just left of its offset (the
+            // stave's end at a line end): the hook stands on the stroke's
+            // last column, not a column past it.
             if (BarStroke(barline.word.w, 0, &offset, &width))
-                to.offset += offset;
+                to.offset += offset - 1;
         }
         if (first && startHook)
             DrawSlantedLineAt(from, far(from), e, 2);

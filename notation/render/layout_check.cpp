@@ -386,6 +386,11 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
         faults.push_back(std::move(f));
     };
 
+    // The last line drawn ends the music (the pages are read whole).
+    int lastLine = -1;
+    for (const auto& [key, lineStaves] : staves)
+        lastLine = std::max(lastLine, key.second);
+
     for (auto& [key, lineStaves] : staves) {
         const auto [page, line] = key;
         if (options.alignment && lineStaves.size() > 1) {
@@ -463,10 +468,21 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                     last = std::max(last, b.x + b.width);
                 const int over = s.box.right - last;
                 // A cautionary signature after the closing bar line keeps
-                // the stave lines under it, as engraved music does.
+                // the stave lines under it, as engraved music does; after
+                // the bar line that ends the music a signature announces
+                // nothing and is a fault of its own.
+                const bool endOfMusic = line == lastLine;
                 bool cautionary = false;
-                for (const DrawnMark* m : marksOfLine[key])
-                    cautionary |= m->kind == DrawnKind::kSignature && m->stave == stave && m->box.left >= last - tol;
+                for (const DrawnMark* m : marksOfLine[key]) {
+                    if (m->kind != DrawnKind::kSignature || m->stave != stave || m->box.left < last - tol)
+                        continue;
+                    cautionary = true;
+                    if (endOfMusic)
+                        add(LayoutFault::Kind::kStavePastFinalBar, page, line, stave, DrawnKind::kSignature,
+                            DrawnKind::kBarline,
+                            "signature " + BoxText(m->box) + " after the final bar line at x "
+                                + std::to_string(last));
+                }
                 if (over > tol && over < s.box.Width() / 20 && !cautionary)
                     add(LayoutFault::Kind::kStavePastFinalBar, page, line, stave, DrawnKind::kStave,
                         DrawnKind::kBarline,

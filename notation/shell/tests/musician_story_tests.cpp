@@ -307,11 +307,10 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     EXPECT_EQ(SungNotes(1, line), 18);
     checkForm("reopened");
 
-    // A known fault of the drawing, to be mended there: the thick line of
-    // the end repeat closing system 1 stands past the melody stave's end,
-    // apart from the thin line. Every other kind stays checked.
+    // The end repeat closing system 1 (with the first ending's bracket and
+    // hook over it) ends exactly at the melody stave's end.
     const PrintedPages printed = PrintAndMeasure("lead-sheet");
-    EXPECT_EQ(printed.Report({ { 1, "layout past stave end", 2, "end repeat's thick line past the stave end" } }), "");
+    EXPECT_EQ(printed.Report(), "");
     EXPECT_TRUE(messages.empty());
     view->Document().SetModifiedFlag(false);
 }
