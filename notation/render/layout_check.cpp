@@ -152,9 +152,13 @@ public:
 
     bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override
     {
-        if (measure_ && measure_(s.font, text, size))
-            return true;
-        return SyntheticTextBackend::MeasureText(s, text, size);
+        // Widths from the printed faces; heights stay synthetic (a music
+        // face's cell would reach far above and below its symbols).
+        SyntheticTextBackend::MeasureText(s, text, size);
+        SIZE real {};
+        if (measure_ && measure_(s.font, text, &real))
+            size->cx = real.cx;
+        return true;
     }
 
     DcKind Kind() const override { return DcKind::Recording; }
@@ -221,9 +225,7 @@ public:
         MeasureText(s, text, &size);
         const int h = size.cy;
         const int w = size.cx;
-        TEXTMETRIC tm {};
-        TextMetrics(s, &tm);
-        const int ascent = tm.tmAscent > 0 && tm.tmAscent <= h ? tm.tmAscent : h - h / 5;
+        const int ascent = h - h / 5;
         CRect r(at.x, at.y, at.x + w, at.y + h);
         const UINT horizontal = s.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER);
         if (horizontal == TA_CENTER)
