@@ -9,6 +9,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/note.h"
 #include "notation/model/item_tests.h"
+#include "notation/render/layout_probe.h"
 #include "notation/render/symbol_layout.h"
 #include "notation/render/text_fonts.h"
 #include "platform/gdi/cdc.h"
@@ -207,6 +208,7 @@ int CScoreDrawer::DrawLyricHyphens(STATE& cursor, const ItemHandle& item, DrawPo
     const int gap = previous.walkedTenths - previousEnd + own;
     if (gap < 0)
         return 1;
+    const ProbeScope probed(probe_, DrawnKind::kLyricLine);
     const int n = HyphenCount(gap);
     const int s = gap / n;
     const int u = metrics_.UnitX();
@@ -238,6 +240,7 @@ int CScoreDrawer::DrawLyricExtender(STATE& cursor, const ItemHandle& item, DrawP
     const int end = p.x + (cursor.AtBarline() ? 0 : u);
     if (start >= end)
         return 0;
+    const ProbeScope probed(probe_, DrawnKind::kLyricLine);
     const CPoint a = JustifyPoint(start, y);
     const CPoint b = JustifyPoint(end, y);
     DrawHLine(y, a.x + p.offset, b.x + p.offset, std::max(LineThickness(), 1));

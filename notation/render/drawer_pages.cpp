@@ -193,7 +193,9 @@ int CScoreDrawer::DrawStaveLines(int stave, int top, int lineEnd)
             DrawHLine(y, left, right, thickness);
     }
     if (score->Structure().ShowsStaveLabels() && left > 0)
-        DrawStaveName(stave, top, lines > 0 ? y - gap : top);
+        // A stave without lines (chord symbols) is named beside the band
+        // its symbols stand in.
+        DrawStaveName(stave, top, lines > 0 ? y - gap : top + metrics_.StaveDepth(stave));
     return lines > 0 ? 1 : 0;
 }
 
@@ -263,8 +265,9 @@ int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
         }
         if (!r.IsRectEmpty() || last) {
             const int height = r.Height();
-            const CRect box(right - std::min(r.Width(), room), middle - (height + 1) / 2, right,
-                middle - (height + 1) / 2 + height);
+            // Never above the page's top edge.
+            const int boxTop = std::max(middle - (height + 1) / 2, 0);
+            const CRect box(right - std::min(r.Width(), room), boxTop, right, boxTop + height);
             CRect at = box;
             dc_->DrawText(name, &at, format);
             drawn = 1;

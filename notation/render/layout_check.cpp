@@ -48,6 +48,8 @@ const char* DrawnKindName(DrawnKind kind)
         return "text";
     case DrawnKind::kLyric:
         return "lyric";
+    case DrawnKind::kLyricLine:
+        return "lyric hyphen or extender";
     case DrawnKind::kPageText:
         return "page text";
     case DrawnKind::kOther:
@@ -132,17 +134,31 @@ void LayoutProbe::Clear()
 
 namespace {
 // Draws nothing; every primitive's box (device units) goes to the probe.
-// Text is measured with the recording device's synthetic metrics: music
-// symbols give their own boxes through the drawer, so only plain texts
-// (names, titles, lyrics) are measured here.
+// Text is measured with the given measure (the faces the page is printed
+// with), else with the recording device's synthetic metrics: music symbols
+// give their own boxes through the drawer, so only plain texts (names,
+// titles, lyrics) are measured here.
 class ProbeBackend final : public SyntheticTextBackend {
 public:
-    ProbeBackend(LayoutProbe& probe, int width, int height, int dpi)
+    using Measure = std::function<bool(const LOGFONT&, std::string_view, SIZE*)>;
+    ProbeBackend(LayoutProbe& probe, int width, int height, int dpi, Measure measure)
         : probe_(probe)
         , width_(width)
         , height_(height)
         , dpi_(dpi)
+        , measure_(std::move(measure))
     {
+    }
+
+    bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override
+    {
+        // Widths from the printed faces; heights stay synthetic (a music
+        // face's cell would reach far above and below its symbols).
+        SyntheticTextBackend::MeasureText(s, text, size);
+        SIZE real {};
+        if (measure_ && measure_(s.font, text, &real))
+            size->cx = real.cx;
+        return true;
     }
 
     DcKind Kind() const override { return DcKind::Recording; }
@@ -205,8 +221,10 @@ public:
     {
         if (text.empty())
             return true;
-        const int h = Cell(s.font);
-        const int w = static_cast<int>(text.size()) * Advance(s.font);
+        SIZE size {};
+        MeasureText(s, text, &size);
+        const int h = size.cy;
+        const int w = size.cx;
         const int ascent = h - h / 5;
         CRect r(at.x, at.y, at.x + w, at.y + h);
         const UINT horizontal = s.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER);
@@ -273,6 +291,7 @@ private:
     int width_;
     int height_;
     int dpi_;
+    Measure measure_;
 };
 
 // ---- Reading the marks ---------------------------------------------------------------
@@ -551,6 +570,28 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                 }
             }
         }
+        if (options.lyrics) {
+            // The syllables of one lyric line (one stave, one baseline) stand
+            // apart, left to right, by at least the tolerance.
+            std::map<std::pair<int, int>, std::vector<const DrawnMark*>> rows; // stave, top
+            for (const DrawnMark* m : marks)
+                if (m->kind == DrawnKind::kLyric)
+                    rows[{ m->stave, m->box.top }].push_back(m);
+            for (auto& [row, syllables] : rows) {
+                std::sort(syllables.begin(), syllables.end(),
+                    [](const DrawnMark* a, const DrawnMark* b) { return a->box.left < b->box.left; });
+                for (std::size_t i = 1; i < syllables.size(); ++i) {
+                    const DrawnMark* a = syllables[i - 1];
+                    const DrawnMark* b = syllables[i];
+                    if (b->box.left - a->box.right >= tol)
+                        continue;
+                    add(LayoutFault::Kind::kLyricsTouch, page, line, b->stave, DrawnKind::kLyric,
+                        DrawnKind::kLyric,
+                        "syllable " + BoxText(b->box) + (b->box.left < a->box.right ? " overlaps" : " touches")
+                            + " syllable " + BoxText(a->box));
+                }
+            }
+        }
         if (options.overlaps) {
             // Accidentals stand apart: from each other (in a chord too), from
             // bar lines and from the notes and rests of other cells by at
@@ -582,19 +623,34 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
             }
         }
     }
+    if (options.insidePage && probe.PageWidth() > 0 && probe.PageHeight() > 0) {
+        // Everything within the page (a name or title above its top edge is
+        // cut off in print).
+        for (const DrawnMark& m : probe.Marks()) {
+            const CRect& b = m.box;
+            if (b.left >= -tol && b.top >= -tol && b.right <= probe.PageWidth() + tol
+                && b.bottom <= probe.PageHeight() + tol)
+                continue;
+            add(LayoutFault::Kind::kOutsidePage, m.page, m.line, m.stave, m.kind, DrawnKind::kOther,
+                std::string(DrawnKindName(m.kind)) + " " + BoxText(b) + " outside the page (0,0)-("
+                    + std::to_string(probe.PageWidth()) + "," + std::to_string(probe.PageHeight()) + ")");
+        }
+    }
     std::stable_sort(faults.begin(), faults.end(), [](const LayoutFault& a, const LayoutFault& b) {
         return std::tie(a.page, a.line) < std::tie(b.page, b.line);
     });
     return faults;
 }
 
-LayoutProbe ProbeLayout(CScoreDrawer& layoutDrawer, int pageCount, int dpi)
+LayoutProbe ProbeLayout(CScoreDrawer& layoutDrawer, int pageCount, int dpi,
+    const std::function<bool(const LOGFONT&, std::string_view, SIZE*)>& measureText)
 {
     LayoutProbe probe;
     const PageMetrics& metrics = layoutDrawer.Metrics();
     const int width = std::max(metrics.PageWidth(), 1);
     const int height = std::max(metrics.PageDepth(), 1);
-    CDC dc(std::make_unique<ProbeBackend>(probe, width, height, std::max(dpi, 1)));
+    probe.SetPageSize(width, height);
+    CDC dc(std::make_unique<ProbeBackend>(probe, width, height, std::max(dpi, 1), measureText));
     const DrawArea area = layoutDrawer.Area();
     layoutDrawer.SetLayoutProbe(&probe);
     layoutDrawer.BeginPrint(nullptr, &dc);
@@ -615,7 +671,7 @@ LayoutProbe ProbeLayout(CScoreDrawer& layoutDrawer, int pageCount, int dpi)
 std::vector<LayoutFault> CheckLayout(
     CScoreDrawer& layoutDrawer, int pageCount, const LayoutCheckOptions& options)
 {
-    return FindLayoutFaults(ProbeLayout(layoutDrawer, pageCount, options.dpi), options);
+    return FindLayoutFaults(ProbeLayout(layoutDrawer, pageCount, options.dpi, options.measureText), options);
 }
 
 std::vector<LayoutFault> FaultsOfKind(

@@ -9,14 +9,20 @@
 //   - a drawn thing whose box overlaps a note (head, stem), an accidental, a
 //     rest or a signature of another item;
 //   - an accidental that touches another accidental (of its chord too), a
-//     bar line or the note or rest of another cell, or overlaps its chord.
+//     bar line or the note or rest of another cell, or overlaps its chord;
+//   - two syllables of one lyric line that touch or overlap;
+//   - anything drawn outside the page (a stave name above the first system).
 // Tests run it over every score they build; it reports nothing for a page a
 // musician would accept.
 #pragma once
 
 #include "notation/render/layout_probe.h"
 
+#include "platform/gdi/gdi_types.h"
+
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CScoreDrawer;
@@ -30,6 +36,8 @@ struct LayoutFault {
         kPastStaveEnd, // something drawn right of its stave's end
         kOverlap, // a drawn thing over a note, rest or signature of another item
         kAccidentalTouches, // an accidental touching another, a bar line or another cell's note
+        kLyricsTouch, // two syllables of one lyric line touching or overlapping
+        kOutsidePage, // something drawn (partly) outside the page
     };
     Kind kind = Kind::kOverlap;
     int page = 0; // 0-based
@@ -51,6 +59,13 @@ struct LayoutCheckOptions {
     bool alignment = true; // bar lines apart, missing, stave ends apart, past the final bar
     bool pastStaveEnd = true;
     bool overlaps = true;
+    bool lyrics = true; // syllables of one lyric line touching
+    bool insidePage = true;
+    // Measures a text in a logical font (device units; false: not
+    // measured). Without it texts are measured with synthetic metrics (half
+    // the cell height a character), which only roughly follow a real face:
+    // the lyric check needs the faces the page is printed with.
+    std::function<bool(const LOGFONT& font, std::string_view text, SIZE* size)> measureText;
 };
 
 // Draws pages [0, pageCount) with `layoutDrawer` (a score's layout drawer,
@@ -62,7 +77,8 @@ std::vector<LayoutFault> CheckLayout(
 // What CheckLayout draws: the marks of pages [0, pageCount) drawn with
 // `layoutDrawer` on a measuring device of `dpi` pixels per inch (tests read
 // where the stave names and staves stand).
-LayoutProbe ProbeLayout(CScoreDrawer& layoutDrawer, int pageCount, int dpi);
+LayoutProbe ProbeLayout(CScoreDrawer& layoutDrawer, int pageCount, int dpi,
+    const std::function<bool(const LOGFONT&, std::string_view, SIZE*)>& measureText = {});
 
 // The faults of one probe's marks (what CheckLayout reads after drawing).
 std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const LayoutCheckOptions& options);

@@ -29,7 +29,8 @@ enum class DrawnKind : std::uint8_t {
     kHairpin,
     kSymbol, // dynamics, chord symbols, ornaments, grace notes, marks, multiplet numbers
     kText, // text items and tempo marks
-    kLyric,
+    kLyric, // a syllable
+    kLyricLine, // a lyric's hyphens or extender line (a mark inside its lyric's)
     kPageText, // titles, headers, footers
     kOther, // drawn outside any mark
 };
@@ -61,6 +62,14 @@ public:
     // The page and line marks opened from now on belong to.
     void SetPage(int page) { page_ = page; }
     void SetLine(int line) { line_ = line; }
+    // The page's size in device units (0: not known).
+    void SetPageSize(int width, int height)
+    {
+        pageWidth_ = width;
+        pageHeight_ = height;
+    }
+    int PageWidth() const { return pageWidth_; }
+    int PageHeight() const { return pageHeight_; }
     int Line() const { return line_; }
 
     // Opens a mark (the innermost from now on) and closes it; a closed mark
@@ -89,6 +98,8 @@ private:
     int page_ = 0;
     int line_ = -1;
     int held_ = 0;
+    int pageWidth_ = 0;
+    int pageHeight_ = 0;
 };
 
 // Opens a mark on a probe for a scope (nothing with a null probe).

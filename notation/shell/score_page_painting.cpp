@@ -5,6 +5,7 @@
 #include "notation/shell/printer_page_layout.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/paged_dc.h"
+#include "platform/gdi/qtfont/qt_fonts.h"
 
 #include <memory>
 
@@ -44,5 +45,18 @@ std::vector<LayoutFault> CheckScoreLayout(Score& score, LayoutCheckOptions optio
     const int dpi = static_cast<int>(layout->Printer().PixelsPerInch().x);
     if (dpi > 0)
         options.dpi = dpi;
+    if (!options.measureText && gdi::FontsAvailable()) {
+        // Texts measured in the faces they are printed in, as the printer's
+        // back end measures them (sizes are in device pixels).
+        auto fonts = std::make_shared<gdi::QtFontCache>();
+        options.measureText = [fonts](const LOGFONT& font, std::string_view text, SIZE* size) {
+            const gdi::QtFontEntry* f = fonts->Get(font);
+            if (f == nullptr)
+                return false;
+            size->cx = fonts->Width(*f, gdi::TextToQt(text, font.lfCharSet));
+            size->cy = f->ascent + f->descent;
+            return true;
+        };
+    }
     return CheckLayout(layout->Drawer(), layout->PageCount(), options);
 }

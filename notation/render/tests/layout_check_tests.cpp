@@ -90,6 +90,28 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndNothingInACleanSystem)
         { "a tie that stops at the end",
             [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1100, 100), 0, 9); }, 0,
             LayoutFault::Kind::kPastStaveEnd },
+        { "two syllables of one lyric line touching (words run together)",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kLyric, 0, CRect(300, 160, 330, 180), 0, 5);
+                Mark(p, DrawnKind::kLyric, 0, CRect(330, 160, 380, 180), 0, 6);
+            },
+            1, LayoutFault::Kind::kLyricsTouch },
+        { "two syllables apart, hyphens between them, another line below",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kLyric, 0, CRect(300, 160, 330, 180), 0, 5);
+                Mark(p, DrawnKind::kLyricLine, 0, CRect(332, 168, 338, 170), 0, 6);
+                Mark(p, DrawnKind::kLyric, 0, CRect(340, 160, 380, 180), 0, 6);
+                Mark(p, DrawnKind::kLyric, 0, CRect(310, 185, 360, 205), 0, 5);
+            },
+            0, LayoutFault::Kind::kLyricsTouch },
+        { "a stave name above the page's top edge",
+            [](LayoutProbe& p) {
+                p.SetPageSize(1240, 1754);
+                Mark(p, DrawnKind::kStaveName, 0, CRect(20, -12, 60, 8));
+            },
+            1, LayoutFault::Kind::kOutsidePage },
+        { "everything inside the page",
+            [](LayoutProbe& p) { p.SetPageSize(1240, 1754); }, 0, LayoutFault::Kind::kOutsidePage },
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

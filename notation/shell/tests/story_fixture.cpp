@@ -386,6 +386,9 @@ std::vector<PageFinding> PrintedPages::Unexpected(const std::vector<AllowedFindi
         { LayoutFault::Kind::kStavePastFinalBar, "layout stave past final bar" },
         { LayoutFault::Kind::kPastStaveEnd, "layout past stave end" },
         { LayoutFault::Kind::kOverlap, "layout overlap" },
+        { LayoutFault::Kind::kAccidentalTouches, "layout accidental touches" },
+        { LayoutFault::Kind::kLyricsTouch, "layout syllables touch" },
+        { LayoutFault::Kind::kOutsidePage, "layout outside the page" },
     };
     std::vector<PageFinding> all;
     for (const LayoutFault& fault : layoutFaults) {
