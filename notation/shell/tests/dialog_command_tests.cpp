@@ -128,6 +128,24 @@ protected:
         return view;
     }
 
+    // A new score of four notes (one, then three more after it), all of
+    // them selected as a block; null when the block could not be made.
+    CSxwView* FourNotesSelected()
+    {
+        CSxwView* view = ScoreWithOneNote();
+        if (view == nullptr)
+            return nullptr;
+        QTest::keyClick(view, Qt::Key_Right);
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(view, Qt::Key_Space);
+        PumpPosted();
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        PumpPosted();
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        PumpPosted();
+        return view->IsBlockSelected() ? view : nullptr;
+    }
+
     std::function<void(QDialog&)> answer;
     ColourTable savedScheme;
 };
@@ -1099,17 +1117,8 @@ TEST_F(DialogCommandTests, HideShowOnABarLineHidesTheBarLinesOfEveryStaveAtThatT
 TEST_F(DialogCommandTests, HideShowOnAHairpinStartHidesItsEndToo)
 {
     HideShowStateGuard guard;
-    CSxwView* view = ScoreWithOneNote();
+    CSxwView* view = FourNotesSelected();
     ASSERT_NE(view, nullptr);
-    QTest::keyClick(view, Qt::Key_Right);
-    for (int k = 0; k < 3; ++k)
-        QTest::keyClick(view, Qt::Key_Space);
-    PumpPosted();
-    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-    PumpPosted();
-    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    PumpPosted();
-    ASSERT_TRUE(view->IsBlockSelected());
     ASSERT_TRUE(app->Router().IsEnabled(cmd::HairpinCrescendo));
     QAction* crescendo = FindAction(frame->Bar(0xE808)->actions(), cmd::HairpinCrescendo);
     ASSERT_NE(crescendo, nullptr);
@@ -1170,17 +1179,8 @@ TEST_F(DialogCommandTests, HideShowOnAHairpinStartHidesItsEndToo)
 // nothing and Remove deletes the hairpin, each choice one undo step.
 TEST_F(DialogCommandTests, AHairpinCommandInsideAHairpinOpensTheSelector)
 {
-    CSxwView* view = ScoreWithOneNote();
+    CSxwView* view = FourNotesSelected();
     ASSERT_NE(view, nullptr);
-    QTest::keyClick(view, Qt::Key_Right);
-    for (int k = 0; k < 3; ++k)
-        QTest::keyClick(view, Qt::Key_Space);
-    PumpPosted();
-    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-    PumpPosted();
-    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    PumpPosted();
-    ASSERT_TRUE(view->IsBlockSelected());
     // The hairpin buttons of the dynamics bar.
     const auto press = [this](UINT id) {
         app->Actions().IdleUpdate();
@@ -1272,17 +1272,8 @@ TEST_F(DialogCommandTests, TheHairpinSelectorsOkWritesTheHairpinAndUndoTakesItBa
         ~ShowsGuard() { HairpinDefaultShows() = saved; }
     } guard;
     HairpinDefaultShows() = HairpinDefaults {};
-    CSxwView* view = ScoreWithOneNote();
+    CSxwView* view = FourNotesSelected();
     ASSERT_NE(view, nullptr);
-    QTest::keyClick(view, Qt::Key_Right);
-    for (int k = 0; k < 3; ++k)
-        QTest::keyClick(view, Qt::Key_Space);
-    PumpPosted();
-    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-    PumpPosted();
-    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    PumpPosted();
-    ASSERT_TRUE(view->IsBlockSelected());
     Trigger(cmd::HairpinCrescendo);
     // Each hairpin item: shape, level (bits 4-6) and its show bit.
     struct Word {
