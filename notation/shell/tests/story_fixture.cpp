@@ -15,6 +15,7 @@
 #include "notation/shell/score_page_painting.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/ui/command_actions.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/testing/qt_test_app.h"
 
@@ -192,6 +193,9 @@ void StoryFixture::Button(int bar, UINT id)
         ADD_FAILURE() << "no tool-bar button for command " << id;
         return;
     }
+    // The buttons' enabled states follow the idle update, which a user's
+    // click always comes after; a busy machine may not have run it yet.
+    app->Actions().IdleUpdate();
     action->trigger();
     PumpPosted();
 }
