@@ -1294,6 +1294,42 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     }
     std::sort(files.begin(), files.end());
     ASSERT_GE(files.size(), 30u);
+    // Drawing faults still known in imported files, by file and kind of
+    // fault; every other fault of the layout self-check fails the test, and
+    // so does a known one that no longer shows (take it off the list).
+    static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
+        { "abcmidi/araber.mid", { "layout accidental touches" } },
+        { "abcmidi/baym_rebin.mid", { "layout accidental touches" } },
+        { "abcmidi/boys.mid", { "layout accidental touches" } },
+        { "abcmidi/coleraine.mid", { "layout accidental touches", "layout overlap" } },
+        { "abcmidi/dergasn.mid", { "layout accidental touches", "layout overlap" } },
+        { "abcmidi/drums.mid", { "layout accidental touches" } },
+        { "midge/12-bar.mid", { "layout accidental touches" } },
+        { "midge/in_the_winter_and_the_night.mid", { "layout accidental touches" } },
+        { "midge/rock.mid", { "layout accidental touches" } },
+        { "midge/tuplet.mid", { "layout accidental touches" } },
+        { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
+        { "openmsx/busy_schedule.mid", { "layout accidental touches" } },
+        { "openmsx/chuggachugga.mid", { "layout accidental touches", "layout barlines apart", "layout overlap" } },
+        { "openmsx/city_blues_redfarn.mid", { "layout accidental touches" } },
+        { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
+        { "openmsx/flying_scotsman.mid", { "layout accidental touches", "layout overlap", "layout past stave end" } },
+        { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
+        { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
+        { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
+        { "openmsx/slow_neasy_redfarn.mid", { "layout accidental touches" } },
+        { "openmsx/train_filled_with_cash.mid", { "layout accidental touches", "layout overlap" } },
+        { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches", "layout past stave end" } },
+        { "openmsx/ultimate_run.mid", { "layout accidental touches" } },
+        { "planetblupi/music003.mid", { "layout accidental touches" } },
+        { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page", "layout overlap", "layout past stave end" } },
+        { "planetblupi/music006.mid", { "layout accidental touches", "layout overlap" } },
+        { "written/band_12_tracks.mid", { "layout accidental touches", "layout overlap" } },
+        { "written/long_tail.mid", { "layout overlap" } },
+        { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
+        { "written/ritardando.mid", { "layout overlap" } },
+    };
+    std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;
     long kept = 0;
     std::string report;
@@ -1333,6 +1369,15 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
             score.UpdatePageCount();
             score.UpdateLineCount();
             EXPECT_TRUE(layout->PrintsMusic()) << "systems per page " << layout->Metrics().SystemsOnPage(0);
+            for (const LayoutFault& fault : CheckScoreLayout(score)) {
+                const std::string kind = LayoutFaultKindName(fault.kind);
+                const auto known = kKnownLayoutFaults.find(name);
+                if (known != kKnownLayoutFaults.end() && known->second.count(kind) != 0) {
+                    knownSeen[name].insert(kind);
+                    continue;
+                }
+                ADD_FAILURE() << kind << ": " << fault.description;
+            }
         }
         // A note kept is a note-on matched by an onset of its key; onsets
         // beyond a key's note-ons are notes split into repeats.
@@ -1348,6 +1393,9 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         frame->MdiArea()->closeAllSubWindows();
         PumpPosted();
     }
+    for (const auto& [file, kinds] : kKnownLayoutFaults)
+        for (const std::string& kind : kinds)
+            EXPECT_EQ(knownSeen[file].count(kind), 1u) << file << " no longer shows \"" << kind << "\"";
     ASSERT_GT(fileNotes, 0);
     // At least 99.75 % of the note-ons: the few still lost are notes of
     // triplet groups whose written values overrun the group.

@@ -381,7 +381,7 @@ int ImagePageNumber(const std::filesystem::path& image)
 
 } // namespace
 
-std::vector<PageFinding> PrintedPages::Unexpected(const std::vector<AllowedFinding>& allowed) const
+const std::string& LayoutFaultKindName(LayoutFault::Kind kind)
 {
     static const std::map<LayoutFault::Kind, std::string> kLayoutKinds {
         { LayoutFault::Kind::kBarlinesApart, "layout barlines apart" },
@@ -394,11 +394,16 @@ std::vector<PageFinding> PrintedPages::Unexpected(const std::vector<AllowedFindi
         { LayoutFault::Kind::kLyricsTouch, "layout syllables touch" },
         { LayoutFault::Kind::kOutsidePage, "layout outside the page" },
     };
+    return kLayoutKinds.at(kind);
+}
+
+std::vector<PageFinding> PrintedPages::Unexpected(const std::vector<AllowedFinding>& allowed) const
+{
     std::vector<PageFinding> all;
     for (const LayoutFault& fault : layoutFaults) {
         PageFinding f;
         f.page = fault.page + 1;
-        f.kind = kLayoutKinds.at(fault.kind);
+        f.kind = LayoutFaultKindName(fault.kind);
         f.stave = fault.stave + 1;
         f.x = -1;
         f.detail = fault.description;

@@ -56,8 +56,12 @@ struct AllowedFinding {
     int xTo = 1 << 30;
 };
 
+// The name a layout fault's kind has in findings ("layout overlap", ...).
+const std::string& LayoutFaultKindName(LayoutFault::Kind kind);
+
 // What the printed pages of a score show: the layout self-check's faults
 // and the page checker's findings on every page image.
+
 struct PrintedPages {
     std::vector<std::filesystem::path> images; // the 150-dpi page images, in page order
     std::vector<LayoutFault> layoutFaults;
