@@ -522,7 +522,8 @@ std::unique_ptr<Score> SampleLeadSheet()
 }
 
 // A choir in four staves, soprano, alto, tenor and bass under one bracket,
-// words under the soprano, dynamics under every voice.
+// words under the soprano, dynamics under every voice; a choir's bar lines
+// stop at each stave, so that they never cross the words.
 std::unique_ptr<Score> SampleChoir()
 {
     ImportedMusic music = SampleMusic("Choir", 4, 4);
@@ -584,7 +585,7 @@ std::unique_ptr<Score> SampleChoir()
         if (v == 0)
             syllables = s.Syllables();
         music.strands.push_back(s.End());
-        music.staveFlags.push_back(v == 3 ? kStaveBracket : (kStaveJoinsNext | kStaveBracket | kStaveGroupContinues));
+        music.staveFlags.push_back(v == 3 ? kStaveBracket : (kStaveBracket | kStaveGroupContinues));
     }
     music.staveNames = { "Soprano", "Alto", "Tenor", "Bass" };
     return BuildMusic(music, { syllables });

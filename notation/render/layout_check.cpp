@@ -371,6 +371,13 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
 {
     std::vector<LayoutFault> faults;
     const int tol = options.tolerance > 0 ? options.tolerance : std::max(1, (options.dpi + 299) / 300);
+    // A mark's box less the tolerance (a bar line keeps its width: its
+    // strokes are thinner than two tolerances).
+    const auto inside = [tol](const DrawnMark& m) {
+        CRect box = m.box;
+        box.DeflateRect(m.kind == DrawnKind::kBarline ? 0 : tol, tol);
+        return box;
+    };
     using LineKey = std::pair<int, int>; // page, line
     std::map<LineKey, std::map<int, StaveOfLine>> staves;
     std::map<LineKey, std::vector<const DrawnMark*>> marksOfLine;
@@ -535,14 +542,17 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
             std::set<std::tuple<const DrawnMark*, const DrawnMark*>> seen;
             for (std::size_t i = 0; i < sorted.size(); ++i) {
                 const DrawnMark* a = sorted[i];
-                CRect ab = a->box;
-                ab.DeflateRect(tol, tol);
+                CRect ab = inside(*a);
                 if (ab.IsRectEmpty())
                     continue;
                 for (std::size_t j = i + 1; j < sorted.size() && sorted[j]->box.left < ab.right; ++j) {
                     const DrawnMark* b = sorted[j];
-                    const bool aOverB = IsCandidate(a->kind) && IsProtected(b->kind);
-                    const bool bOverA = IsCandidate(b->kind) && IsProtected(a->kind);
+                    // A bar line joined down to the next stave must not cross
+                    // the words sung under a stave.
+                    const bool aOverB = (IsCandidate(a->kind) && IsProtected(b->kind))
+                        || (a->kind == DrawnKind::kBarline && b->kind == DrawnKind::kLyric);
+                    const bool bOverA = (IsCandidate(b->kind) && IsProtected(a->kind))
+                        || (b->kind == DrawnKind::kBarline && a->kind == DrawnKind::kLyric);
                     if (!aOverB && !bOverA)
                         continue;
                     if ((a->kind == DrawnKind::kAccidental && AccidentalKeepsClearOf(b->kind))
@@ -552,8 +562,7 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                         continue;
                     if (SameSignature(*a, *b))
                         continue;
-                    CRect bb = b->box;
-                    bb.DeflateRect(tol, tol);
+                    const CRect bb = inside(*b);
                     CRect cut;
                     if (!cut.IntersectRect(ab, bb))
                         continue;

@@ -10,7 +10,8 @@
 //     rest or a signature of another item;
 //   - an accidental that touches another accidental (of its chord too), a
 //     bar line or the note or rest of another cell, or overlaps its chord;
-//   - two syllables of one lyric line that touch or overlap;
+//   - two syllables of one lyric line that touch or overlap, and a bar line
+//     joined to the next stave that crosses a syllable;
 //   - anything drawn outside the page (a stave name above the first system).
 // Tests run it over every score they build; it reports nothing for a page a
 // musician would accept.
