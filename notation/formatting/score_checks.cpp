@@ -12,6 +12,8 @@
 #include "notation/model/item_info.h"
 #include "notation/model/note.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,45 +51,193 @@ private:
     std::string copy_;
 };
 
+// Every strand of the score as the tempo and clef checks' score cursor sees
+// it while its own strand walks forward: each other strand follows by time, so
+// at a time t it stands where a move by t from its start leaves it (the last
+// cell of that moment, or inside the span before the next cell). Kept for
+// times that only grow, so all the walks share one pass over each strand.
+class StrandsAtTime {
+public:
+    explicit StrandsAtTime(const STATE& start)
+    {
+        const int n = start.StrandCount();
+        cursors_.reserve(static_cast<std::size_t>(n));
+        ends_.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            cursors_.push_back(start.StrandCursor(i));
+            TimeCursor end = start.StrandCursor(i);
+            int time = 0;
+            while (!end.AtEnd()) {
+                const int index = end.Index();
+                time += end.StepForward();
+                if (end.Index() == index)
+                    break;
+            }
+            ends_.push_back({ time, end });
+        }
+    }
+
+    int Count() const { return static_cast<int>(cursors_.size()); }
+    // Every strand to `time` (not less than the last time asked for).
+    void MoveTo(int time)
+    {
+        for (std::size_t i = 0; i < cursors_.size(); ++i) {
+            const int end = ends_[i].first;
+            if (time < end) {
+                cursors_[i].MoveByTime(time - time_);
+                continue;
+            }
+            // A strand that has ended stands on its end, past it by the time
+            // gone since (it has no cell at a later time).
+            cursors_[i] = ends_[i].second;
+            if (time > end)
+                cursors_[i].SetCellOffset(std::min(time - end, 0x7FFF));
+        }
+        time_ = time;
+    }
+
+    // Strand i at the current time.
+    const TimeCursor& At(int i) const { return cursors_[static_cast<std::size_t>(i)]; }
+
+private:
+    std::vector<TimeCursor> cursors_;
+    std::vector<std::pair<int, TimeCursor>> ends_;
+    int time_ = 0;
+};
+
+// How many cells of the cursor's moment (the cell and its zero-step
+// neighbours, as TimeCursor::SeekAtSameTime searches them) pass the test.
+int TestCellsAtMoment(const TimeCursor& at, CellTest test)
+{
+    ItemCursor back = at;
+    int count = back.TestCell(test) ? 1 : 0;
+    while (back.CellDuration() == 0 && !back.AtStart() && back.Prev())
+        count += back.TestCell(test) ? 1 : 0;
+    ItemCursor forward = at;
+    while (!forward.AtEnd() && forward.NextCellDuration() == 0 && forward.Next())
+        count += forward.TestCell(test) ? 1 : 0;
+    return count;
+}
+
+// One listed part's walk over its cells that pass the test: a score cursor
+// whose own strand alone moves, the others set from StrandsAtTime when the
+// walk stops at a new time.
+struct ChangeWalk {
+    ChangeWalk(Score& score, int part, CellTest test)
+        : part(part)
+        , cursor(&score, part)
+    {
+        Advance(test);
+    }
+
+    // On to the next cell passing the test; done when there is none.
+    void Advance(CellTest test)
+    {
+        const int index = cursor.CellIndex();
+        cursor.Seek(test, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+        done = cursor.CellIndex() == index || !cursor.TestCell(test);
+    }
+
+    int part;
+    STATE cursor;
+    bool done = false;
+    int othersSetAt = -1; // the time the other strands were last set for
+};
+
 // The walk shared by the tempo and clef checks over the parts in `parts`.
+// Each part's changes are taken in turn: the score cursor aligns all strands
+// there, and the point is consistent when every listed part has a change at
+// a cell boundary there, all at the same time in the bar. An inconsistent
+// point lists its bar and deletes the changes at that time from every strand
+// of the score, counting one for each listed part that had one.
+//
+// The parts' walks run side by side in time order (what one part's check
+// does at a time depends only on the cells at that time), and the bars are
+// listed part by part afterwards, in the order the parts come. A point found
+// consistent where each listed strand has a single change at that moment
+// reads the same from every part, so the others' walks pass it unchecked.
 int CheckAtSameTime(Score& score, const std::vector<int>& parts, CellTest test, ItemTest items, CommaList& list)
 {
+    if (parts.empty())
+        return 0;
+    StrandsAtTime strands(STATE(&score, parts.front()));
+    std::vector<ChangeWalk> walks;
+    walks.reserve(parts.size());
+    for (int part : parts)
+        walks.emplace_back(score, part, test);
+    std::vector<std::pair<std::size_t, int>> bars; // (the part's place in `parts`, bar number)
     int count = 0;
-    for (int part : parts) {
-        STATE cursor(&score, part);
-        for (;;) {
-            const int index = cursor.CellIndex();
-            cursor.Seek(test, MoveForward | MoveStepFirst);
-            if (cursor.CellIndex() == index || !cursor.TestCell(test))
-                break;
-            cursor.AlignStrands();
-            cursor.SeekAtSameTime(test);
-            const int timeInBar = cursor.TimeInBarAt(part, MoveBackward);
-            bool consistent = true;
-            for (int other : parts) {
-                consistent = consistent && cursor.StrandTestCell(test, other)
-                    && cursor.StrandCellOffset(other) == 0
-                    && cursor.TimeInBarAt(other, MoveBackward) == timeInBar;
+    // One look from walk w's current cell; true when the point is consistent.
+    const auto check = [&](std::size_t w, int time) {
+        ChangeWalk& walk = walks[w];
+        STATE& cursor = walk.cursor;
+        if (walk.othersSetAt != time) {
+            for (int i = 0; i < strands.Count(); ++i) {
+                if (i != walk.part)
+                    cursor.StrandCursor(i) = strands.At(i);
             }
-            if (consistent)
-                continue;
-            list.Add(cursor.BarNumberAt(MoveForward) + 1);
-            std::vector<int> holders;
-            for (int other : parts) {
-                if (cursor.StrandTestCell(test, other) && cursor.StrandCellOffset(other) == 0)
-                    holders.push_back(other);
+            walk.othersSetAt = time;
+        }
+        cursor.AlignStrands();
+        cursor.SeekAtSameTime(test);
+        const int timeInBar = cursor.TimeInBarAt(walk.part, MoveBackward);
+        bool consistent = true;
+        for (int other : parts) {
+            consistent = consistent && cursor.StrandTestCell(test, other) && cursor.StrandCellOffset(other) == 0
+                && cursor.TimeInBarAt(other, MoveBackward) == timeInBar;
+        }
+        if (consistent)
+            return true;
+        bars.emplace_back(w, cursor.BarNumberAt(MoveForward) + 1);
+        int holders = 0;
+        for (int other : parts) {
+            if (cursor.StrandTestCell(test, other) && cursor.StrandCellOffset(other) == 0)
+                ++holders;
+        }
+        for (int strand = 0; holders > 0 && strand < PartCount(score); ++strand) {
+            if (cursor.StrandTestCell(test, strand) && cursor.StrandCellOffset(strand) == 0) {
+                ItemCursor c = cursor.StrandItemCursor(strand);
+                c.DeleteItems(items, 4);
             }
-            for (std::size_t h = 0; h < holders.size(); ++h) {
-                for (int strand = 0; strand < PartCount(score); ++strand) {
-                    if (cursor.StrandTestCell(test, strand) && cursor.StrandCellOffset(strand) == 0) {
-                        ItemCursor c = cursor.StrandItemCursor(strand);
-                        c.DeleteItems(items, 4);
-                    }
-                }
-                ++count;
+        }
+        count += holders;
+        return false;
+    };
+    // True when a consistent point reads the same from every part's walk.
+    const auto settled = [&](std::size_t w) {
+        const STATE& cursor = walks[w].cursor;
+        for (int other : parts) {
+            if (TestCellsAtMoment(cursor.StrandCursor(other), test) != 1)
+                return false;
+        }
+        return true;
+    };
+    for (;;) {
+        int time = 0;
+        bool any = false;
+        for (const ChangeWalk& walk : walks) {
+            if (!walk.done && (!any || walk.cursor.TimePosition() < time)) {
+                time = walk.cursor.TimePosition();
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        strands.MoveTo(time);
+        bool passed = false;
+        for (std::size_t w = 0; w < walks.size(); ++w) {
+            ChangeWalk& walk = walks[w];
+            while (!walk.done && walk.cursor.TimePosition() == time) {
+                // A change deleted by an earlier look at this time is passed.
+                if (!passed && walk.cursor.TestCell(test))
+                    passed = check(w, time) && settled(w);
+                walk.Advance(test);
             }
         }
     }
+    std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [part, bar] : bars)
+        list.Add(bar);
     return count;
 }
 

@@ -451,9 +451,9 @@ TEST(ScoreChecksTests, TempoAndClefChecksOverSeveralStrands)
             0, "3,2", { "4444|4444|4.444|", "4444|4.444|4444|" } },
         { "a change in the middle of the other strand's minim", { "4t444|", "244|" }, { 0, 1 }, 1, 0, "1",
             { "4.444|", "244|" } },
-        // The shorter strand's cursor stands on its end at the later change
-        // and is taken as holding its own change made at its end.
-        { "a strand that ended earlier", { "4444|4444|4t444|", "4444|4444|t" }, { 0, 1 }, 2, 0, "3",
+        // The shorter strand has no cell at the later change: each change is
+        // judged at its own time.
+        { "a strand that ended earlier", { "4444|4444|4t444|", "4444|4444|t" }, { 0, 1 }, 2, 0, "3,3",
             { "4444|4444|4.444|", "4444|4444|." } },
         // An inconsistent change goes from every strand at that time, on any stave.
         { "a clef change on one stave's strands, not the other's",
