@@ -123,8 +123,9 @@ int TestCellsAtMoment(const TimeCursor& at, CellTest test)
 // whose own strand alone moves, the others set from StrandsAtTime when the
 // walk stops at a new time.
 struct ChangeWalk {
-    ChangeWalk(Score& score, int part, CellTest test)
-        : part(part)
+    ChangeWalk(Score& score, std::size_t group, int part, CellTest test)
+        : group(group)
+        , part(part)
         , cursor(&score, part)
     {
         Advance(test);
@@ -138,38 +139,45 @@ struct ChangeWalk {
         done = cursor.CellIndex() == index || !cursor.TestCell(test);
     }
 
+    std::size_t group;
     int part;
     STATE cursor;
     bool done = false;
     int othersSetAt = -1; // the time the other strands were last set for
 };
 
-// The walk shared by the tempo and clef checks over the parts in `parts`.
-// Each part's changes are taken in turn: the score cursor aligns all strands
-// there, and the point is consistent when every listed part has a change at
-// a cell boundary there, all at the same time in the bar. An inconsistent
-// point lists its bar and deletes the changes at that time from every strand
-// of the score, counting one for each listed part that had one.
+// The walk shared by the tempo and clef checks, over the groups of parts in
+// `groups` one after the other (the tempo check: all parts; the clef check:
+// the parts of each stave). Each part's changes are taken in turn: the score
+// cursor aligns all strands there, and the point is consistent when every
+// part of the group has a change at a cell boundary there, all at the same
+// time in the bar. An inconsistent point lists its bar and deletes the
+// changes at that time from every strand of the score, counting one for
+// each part of the group that had one.
 //
-// The parts' walks run side by side in time order (what one part's check
-// does at a time depends only on the cells at that time), and the bars are
-// listed part by part afterwards, in the order the parts come. A point found
-// consistent where each listed strand has a single change at that moment
-// reads the same from every part, so the others' walks pass it unchecked.
-int CheckAtSameTime(Score& score, const std::vector<int>& parts, CellTest test, ItemTest items, CommaList& list)
+// All the walks run side by side in time order (what a look at a time does
+// depends only on the cells at that time, and at one time the groups and
+// their parts look in their order), and the bars are listed afterwards group
+// by group and part by part. A point found consistent where each strand of
+// the group has a single change at that moment reads the same from every
+// part, so the group's other walks pass it unchecked.
+int CheckAtSameTime(
+    Score& score, const std::vector<std::vector<int>>& groups, CellTest test, ItemTest items, CommaList& list)
 {
-    if (parts.empty())
-        return 0;
-    StrandsAtTime strands(STATE(&score, parts.front()));
     std::vector<ChangeWalk> walks;
-    walks.reserve(parts.size());
-    for (int part : parts)
-        walks.emplace_back(score, part, test);
-    std::vector<std::pair<std::size_t, int>> bars; // (the part's place in `parts`, bar number)
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (int part : groups[g])
+            walks.emplace_back(score, g, part, test);
+    }
+    if (walks.empty())
+        return 0;
+    StrandsAtTime strands(STATE(&score, walks.front().part));
+    std::vector<std::pair<std::size_t, int>> bars; // (the walk, bar number)
     int count = 0;
     // One look from walk w's current cell; true when the point is consistent.
     const auto check = [&](std::size_t w, int time) {
         ChangeWalk& walk = walks[w];
+        const std::vector<int>& parts = groups[walk.group];
         STATE& cursor = walk.cursor;
         if (walk.othersSetAt != time) {
             for (int i = 0; i < strands.Count(); ++i) {
@@ -206,12 +214,13 @@ int CheckAtSameTime(Score& score, const std::vector<int>& parts, CellTest test, 
     // True when a consistent point reads the same from every part's walk.
     const auto settled = [&](std::size_t w) {
         const STATE& cursor = walks[w].cursor;
-        for (int other : parts) {
+        for (int other : groups[walks[w].group]) {
             if (TestCellsAtMoment(cursor.StrandCursor(other), test) != 1)
                 return false;
         }
         return true;
     };
+    std::vector<bool> passed(groups.size());
     for (;;) {
         int time = 0;
         bool any = false;
@@ -224,19 +233,20 @@ int CheckAtSameTime(Score& score, const std::vector<int>& parts, CellTest test, 
         if (!any)
             break;
         strands.MoveTo(time);
-        bool passed = false;
+        std::fill(passed.begin(), passed.end(), false);
         for (std::size_t w = 0; w < walks.size(); ++w) {
             ChangeWalk& walk = walks[w];
             while (!walk.done && walk.cursor.TimePosition() == time) {
                 // A change deleted by an earlier look at this time is passed.
-                if (!passed && walk.cursor.TestCell(test))
-                    passed = check(w, time) && settled(w);
+                if (!passed[walk.group] && walk.cursor.TestCell(test))
+                    passed[walk.group] = check(w, time) && settled(w);
                 walk.Advance(test);
             }
         }
     }
+    // The walks stand in group order, each group's in the order of its parts.
     std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [part, bar] : bars)
+    for (const auto& [walk, bar] : bars)
         list.Add(bar);
     return count;
 }
@@ -316,7 +326,7 @@ int CheckTempoChanges(Score& score, std::string* text, int room)
     for (int p = 0; p < PartCount(score); ++p)
         parts.push_back(p);
     CommaList list(text, room);
-    const int count = CheckAtSameTime(score, parts, CellHasTempoChange, ItemIsTempoChange, list);
+    const int count = CheckAtSameTime(score, { parts }, CellHasTempoChange, ItemIsTempoChange, list);
     list.CopyBack();
     return count;
 }
@@ -326,17 +336,16 @@ int CheckClefAlignment(Score& score, std::string* text, int room)
     if (PartCount(score) < 2)
         return 0;
     CommaList list(text, room);
-    int count = 0;
+    // The staves that hold more than one part, in order, with their parts.
     const ScoreStructure& structure = score.Structure();
-    for (int stave = 0; stave < structure.StaveCount(); ++stave) {
-        std::vector<int> parts;
-        for (int p = 0; p < PartCount(score); ++p) {
-            if (structure.StaveOfPart(p) == stave)
-                parts.push_back(p);
-        }
-        if (parts.size() > 1)
-            count += CheckAtSameTime(score, parts, CellHasClefChange, ItemIsClefChange, list);
+    std::vector<std::vector<int>> staves(static_cast<std::size_t>(std::max(structure.StaveCount(), 0)));
+    for (int p = 0; p < PartCount(score); ++p) {
+        const int stave = structure.StaveOfPart(p);
+        if (stave >= 0 && stave < structure.StaveCount())
+            staves[static_cast<std::size_t>(stave)].push_back(p);
     }
+    std::erase_if(staves, [](const std::vector<int>& parts) { return parts.size() < 2; });
+    const int count = CheckAtSameTime(score, staves, CellHasClefChange, ItemIsClefChange, list);
     list.CopyBack();
     return count;
 }
