@@ -4,8 +4,16 @@
 // strand once and rebuilds the bar index and line table once, so the time
 // must grow linearly with the score's length: compare 250, 500 and 1,000
 // bars (the complexity fit is O(N)).
+//
+// The tempo and clef alignment checks that the bar correction (and every
+// import) runs: 2 to 32 strands of 250 bars, two strands a stave, a tempo
+// change at every eighth bar line of every strand and a clef change at every
+// sixteenth in both strands of a stave (all consistent, as an import makes
+// them, so nothing is deleted and each iteration checks the same score). The
+// time per strand must stay flat as strands are added (the fit is O(N)).
 #include "notation/commands/bar_commands.h"
 #include "notation/document/score.h"
+#include "notation/formatting/score_checks.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 
@@ -14,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,7 +64,57 @@ void BM_InsertAndDeleteBars(benchmark::State& state)
     SetPerBarCounters(state, bars);
 }
 
+constexpr int kCheckBars = 250;
+
+std::unique_ptr<Score> ChangesScore(int strands)
+{
+    auto score = std::make_unique<Score>();
+    const int staves = (strands + 1) / 2;
+    score->Structure() = ScoreStructure(staves, 0, 0);
+    PartTable& parts = score->Parts();
+    parts.SetCount(0);
+    for (int i = 0; i < strands; ++i)
+        parts.AddPartForStave(score->Structure().StaveId(i / 2));
+    for (int i = 0; i < strands; ++i) {
+        FillBenchStrand(score->StrandAt(i), kCheckBars, i, [i](Strand& s, int bar) {
+            if (bar > 0 && bar % 8 == 0)
+                s.AppendCell(BenchCell(NOTE(kTempoChange), 0));
+            if (bar > 0 && bar % 16 == 0) {
+                NOTE change;
+                ItemMakeClefChange(&change, ClefFromCode(bar % 32 ? kClefBass : kClefTreble));
+                s.AppendCell(BenchCell(change, 0));
+            }
+            for (int n = 0; n < 4; ++n)
+                s.AppendCell(BenchCell(NOTE(1 + (n + i) % 7, 3), n == 0 ? 0 : 16));
+        });
+    }
+    score->RebuildBarIndex(0);
+    score->RebuildLineTable();
+    return score;
+}
+
+void BM_CheckTempoAndClefChanges(benchmark::State& state)
+{
+    const int strands = static_cast<int>(state.range(0));
+    const auto score = ChangesScore(strands);
+    for (auto _ : state) {
+        std::string text;
+        const int removed = CheckTempoChanges(*score, &text, 1000) + CheckClefAlignment(*score, &text, 1000);
+        if (removed != 0 || !text.empty()) {
+            state.SkipWithError("the checks found changes out of line");
+            break;
+        }
+    }
+    SetPerUnitCounters(state, strands, "strands", "time_per_strand");
+}
+
 } // namespace
+
+BENCHMARK(BM_CheckTempoAndClefChanges)
+    ->RangeMultiplier(2)
+    ->Range(2, 32)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK(BM_InsertAndDeleteBars)
     ->Arg(250)

@@ -49,13 +49,19 @@ inline void FillBenchStrandOfCrotchets(Strand& strand, int bars, int i, int valu
     });
 }
 
-// The figures of a benchmark over `bars` bars: the complexity fit's N, the
-// bar count and the time per bar.
+// The figures of a benchmark over `n` units (bars, strands): the complexity
+// fit's N, the count under `name` and the time per unit under `perUnit`.
+inline void SetPerUnitCounters(benchmark::State& state, int n, const char* name, const char* perUnit)
+{
+    state.SetComplexityN(n);
+    state.counters[name] = n;
+    state.counters[perUnit]
+        = benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The same over `bars` bars.
 inline void SetPerBarCounters(benchmark::State& state, int bars)
 {
-    state.SetComplexityN(bars);
-    state.counters["bars"] = bars;
-    state.counters["time_per_bar"]
-        = benchmark::Counter(static_cast<double>(bars) * static_cast<double>(state.iterations()),
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPerUnitCounters(state, bars, "bars", "time_per_bar");
 }

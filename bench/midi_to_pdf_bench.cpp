@@ -33,6 +33,8 @@
 #include "notation/shell/shell_score_services.h"
 #include "platform/core/qt/qt_message_dispatcher.h"
 
+#include "score_collector.h"
+
 #include <QApplication>
 
 #include <sys/resource.h>
@@ -53,21 +55,6 @@ namespace {
 class BenchRenderServices final : public RenderServices {
 public:
     int EmbeddedFontFlag() override { return 1; }
-};
-
-// The import's owner window: keeps the scores the import hands over and
-// answers every progress message with "go on".
-class ScoreCollector final : public MessageTarget {
-public:
-    LRESULT HandleMessage(UINT msg, WPARAM, LPARAM lParam) override
-    {
-        if (msg == WM_SX_OPENSCORE && lParam != 0) {
-            scores.emplace_back(reinterpret_cast<Score*>(lParam));
-            return 1;
-        }
-        return 0;
-    }
-    std::vector<std::unique_ptr<Score>> scores;
 };
 
 bool IsMidiName(const std::filesystem::path& p)

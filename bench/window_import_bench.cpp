@@ -31,6 +31,8 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 
+#include "score_collector.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -122,22 +124,9 @@ QList<QFileDialog*> FileDialogs()
 
 // The heap the score of `file` holds once built (formatted and laid out),
 // without a window: the import module closed, its scores kept.
-class ScoreKeeper final : public MessageTarget {
-public:
-    LRESULT HandleMessage(UINT msg, WPARAM, LPARAM lParam) override
-    {
-        if (msg == WM_SX_OPENSCORE && lParam != 0) {
-            scores.emplace_back(reinterpret_cast<Score*>(lParam));
-            return 1;
-        }
-        return 0;
-    }
-    std::vector<std::unique_ptr<Score>> scores;
-};
-
 double ScoreOwnBytes(const std::string& plugin, const std::string& file)
 {
-    ScoreKeeper keeper;
+    ScoreCollector keeper;
     malloc_trim(0);
     const double before = HeapInUse();
     {

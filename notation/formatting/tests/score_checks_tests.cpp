@@ -358,3 +358,131 @@ TEST(ScoreChecksTests, RepairingTwiceChangesNothingMore)
         }
     }
 }
+
+namespace {
+
+// A strand written as text after its start and treble clef: 4 a crotchet, 2 a
+// minim, | a main bar line, t a cell of its own holding a tempo change (at the
+// time of what follows), c one holding a change to the bass clef, T and C the
+// same items added to the cell written before them.
+Strand Written(const std::string& text)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    const auto append = [&b](NOTE w) { b.Ref().CellAt(b.Ref().Count() - 1).AppendItem(ITM { w, ItemInfo {} }); };
+    for (char ch : text) {
+        switch (ch) {
+        case '4':
+            b.Note(1, kCrotchet);
+            break;
+        case '2':
+            b.Note(1, kMinim);
+            break;
+        case '|':
+            b.Bar(kTreble, 0, Time(4, 4));
+            break;
+        case 't':
+            b.Cell({ StrandBuilder::Item(NOTE(kTempoChange)) });
+            break;
+        case 'c':
+            b.Cell({ StrandBuilder::Item(ClefChangeTo(kClefBass)) });
+            break;
+        case 'T':
+            append(NOTE(kTempoChange));
+            break;
+        case 'C':
+            append(ClefChangeTo(kClefBass));
+            break;
+        default:
+            ADD_FAILURE() << "unknown mark " << ch;
+        }
+    }
+    b.End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+// The strand written back the same way; a cell whose change went shows as ".".
+std::string WrittenBack(const Strand& s)
+{
+    std::string text;
+    for (int i = 2; i + 1 < s.Count(); ++i) {
+        const LNK* cell = &s.CellAt(i);
+        std::string main;
+        if (CellHasNote(cell))
+            main = std::to_string(64 / std::max(1, CellDuration(cell)));
+        else if (CellHasMainBarline(cell))
+            main = "|";
+        std::string changes;
+        if (CellHasTempoChange(cell))
+            changes += main.empty() ? "t" : "T";
+        if (CellHasClefChange(cell))
+            changes += main.empty() ? "c" : "C";
+        text += main.empty() && changes.empty() ? "." : main + changes;
+    }
+    return text;
+}
+
+} // namespace
+
+// The tempo check and then the clef check, as the whole check runs them, on
+// scores of several strands with changes at the same and at different times:
+// what each counts, the bar list (in the order the strands are gone through)
+// and the changes left in every strand.
+TEST(ScoreChecksTests, TempoAndClefChecksOverSeveralStrands)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> strands;
+        std::vector<int> staves;
+        int tempo;
+        int clef;
+        std::string list;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases {
+        { "changes agreed at a bar line and inside a bar",
+            { "4444|T4444|44t44|", "4444|T4444|44t44|", "4444|T4444|44t44|" }, { 0, 1, 2 }, 0, 0, "",
+            { "4444|T4444|44t44|", "4444|T4444|44t44|", "4444|T4444|44t44|" } },
+        { "one strand of three lacks the tempo change", { "4444|T4444|", "4444|4444|", "4444|T4444|" },
+            { 0, 1, 2 }, 2, 0, "2", { "4444|4444|", "4444|4444|", "4444|4444|" } },
+        { "tempo changes at different times of one bar", { "44t44|4444|", "444t4|4444|" }, { 0, 1 }, 2, 0,
+            "1,1", { "44.44|4444|", "444.4|4444|" } },
+        { "the list follows the strands, not the time", { "4444|4444|4t444|", "4444|4t444|4444|" }, { 0, 1 }, 2,
+            0, "3,2", { "4444|4444|4.444|", "4444|4.444|4444|" } },
+        { "a change in the middle of the other strand's minim", { "4t444|", "244|" }, { 0, 1 }, 1, 0, "1",
+            { "4.444|", "244|" } },
+        // The shorter strand has no cell at the later change: each change is
+        // judged at its own time.
+        { "a strand that ended earlier", { "4444|4444|4t444|", "4444|4444|t" }, { 0, 1 }, 2, 0, "3,3",
+            { "4444|4444|4.444|", "4444|4444|." } },
+        // An inconsistent change goes from every strand at that time, on any stave.
+        { "a clef change on one stave's strands, not the other's",
+            { "4444|C4444|", "4444|C4444|", "4444|C4444|", "4444|4444|" }, { 0, 0, 1, 1 }, 0, 1, "2",
+            { "4444|4444|", "4444|4444|", "4444|4444|", "4444|4444|" } },
+        { "tempo agreed, clefs of a shared stave apart",
+            { "4444|T4444|4c444|", "4444|T4444|44c44|", "4444|T4444|4c444|", "4444|TC4444|4444|",
+                "4444|TC4444|4444|" },
+            { 0, 0, 1, 2, 2 }, 0, 2, "3,3",
+            { "4444|T4444|4.444|", "4444|T4444|44.44|", "4444|T4444|4.444|", "4444|TC4444|4444|",
+                "4444|TC4444|4444|" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Strand> strands;
+        for (const std::string& text : c.strands)
+            strands.push_back(Written(text));
+        auto score = MakeScore(strands, c.staves);
+        std::string text;
+
+        const int tempo = CheckTempoChanges(*score, &text, 80);
+        const int clef = CheckClefAlignment(*score, &text, 80);
+
+        EXPECT_EQ(tempo, c.tempo);
+        EXPECT_EQ(clef, c.clef);
+        EXPECT_EQ(text, c.list);
+        std::vector<std::string> after;
+        for (int i = 0; i < static_cast<int>(c.strands.size()); ++i)
+            after.push_back(WrittenBack(score->StrandAt(i)));
+        EXPECT_EQ(after, c.after);
+    }
+}
