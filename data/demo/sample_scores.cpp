@@ -437,12 +437,17 @@ std::unique_ptr<Score> SampleChordAccidentals()
         rh.Note({ pitch }, kSemiquaverValue);
     rh.Note({ Fs4, Gs4, B4 }, kMinimValue).Bar();
     rh.Note({ Db5, Eb5 }, kMinimValue).Note({ Cs5, Ds5, Fs5 }, kMinimValue).Bar();
+    // Signs beside ledger lines (a second on the ledger C, a sixth above the
+    // stave) and a cluster of five in seconds.
+    rh.Note({ 1, 3 }, kCrotchetValue).Note({ A5, 25 }, kCrotchetValue);
+    rh.Note({ C5, D5, E5, Fs5, G5 }, kMinimValue).Bar();
     rh.Note({ C5, E5, G5 }, 1).Bar();
     DemoStrand lh(ClefFromCode(kClefBass), 0, time);
     lh.Note({ Ab2, Eb3 }, kCrotchetValue).Note({ Bb2, Db3, F3 }, kCrotchetValue);
     lh.Note({ Fs3, Gs3 }, kCrotchetValue).Note({ Cs3, Ds3 }, kCrotchetValue).Bar();
     lh.Note({ A2, Db3, E3 }, kMinimValue).Note({ Ds3, Fs3, Gs3 }, kMinimValue).Bar();
     lh.Note({ Bb2, Db3 }, kMinimValue).Note({ Fs3 - 12, Fs3 }, kMinimValue).Bar();
+    lh.Note({ -12, -10, -8, Fs3, -5 }, kMinimValue).Note({ 1, 4 }, kMinimValue).Bar();
     lh.Note({ C3, G3 }, 1).Bar();
     music.strands.push_back(rh.End());
     music.strands.push_back(lh.End());

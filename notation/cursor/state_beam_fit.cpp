@@ -212,8 +212,12 @@ bool STATE::FitBeam(int d, bool apply)
     bool changed = result;
     STATE w = start;
     for (;;) {
-        if (w.HasNoteOrGraceBy(g))
-            changed |= w.FlipHeads(true);
+        // A head moved to the other side moves the chord's accidental
+        // columns with it (stem down, a head on the left pushes them out).
+        if (w.HasNoteOrGraceBy(g) && w.FlipHeads(true)) {
+            w.ArrangeChordAccidentals();
+            changed = true;
+        }
         if (w.AtEndOfPart() || STATE::ComparePosition(w, end) >= 0)
             break;
         const int index = w.CellIndex();

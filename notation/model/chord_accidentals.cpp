@@ -94,6 +94,10 @@ bool Clash(const Layout& layout, const Entry& first, const Entry& second)
     // their reaches only meet they would touch, so such a pair needs a step
     // of air between them.
     const int diagonal = (low.column - high.column == 1 || high.column - low.column == 1) ? 1 : 0;
+    // Signs a seventh or less apart never share a column (only octaves and
+    // wider do): stacked that close, their reaches meet or nearly so.
+    if (high.column == low.column && d < 7)
+        return true;
     if (d < Clearance(high, low) + diagonal)
         return true;
     if (layout.stemDown) {
@@ -132,11 +136,16 @@ void AssignColumns(Layout& layout)
     for (Entry& e : entries)
         e.column = e.previous != 0 ? -1 : 0;
     int column = (layout.stemDown && layout.anyFlipped) ? 3 : 1;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    // The columns go to the signs from the outside in, as engravers set
+    // them: the top one (the chain is highest first), then the bottom one,
+    // the second from the top, the second from the bottom, and so on.
+    const std::size_t n = entries.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (k % 2 == 0) ? k / 2 : n - 1 - k / 2;
         if (entries[i].column != -1)
             continue;
         bool doubleFlat = false;
-        for (std::size_t j = i; j < entries.size(); ++j) {
+        for (std::size_t j = 0; j < n; ++j) {
             if (entries[j].column == -1 && SameClass(entries[j], entries[i])) {
                 entries[j].column = column;
                 doubleFlat |= entries[j].sign == kDoubleFlat;

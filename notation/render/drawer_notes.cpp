@@ -13,6 +13,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/pitch.h"
+#include "notation/document/stave_kind.h"
 #include "platform/gdi/cdc.h"
 
 #include <algorithm>
@@ -38,6 +40,32 @@ unsigned ItemSet(const ItemHandle& item)
 int NoteValue(const NOTE* w)
 {
     return static_cast<int>(field::typ.Get(w->w));
+}
+
+// Whether one of the note's ledger lines, or its head, stands beside an
+// accidental of its chord (a sign reaches about three steps above and below its note, a flat
+// four above). Such lines reach only a little left of the head, so that the
+// sign keeps its gap to them, as engravers shorten them. The chord's own
+// notes are walked once.
+bool LedgersBesideChordAccidental(const ItemHandle& item, int ledgers)
+{
+    const int edge = StaveKindLineCount(item.context.staveType) - 1;
+    if (ledgers == 0 || edge < 0)
+        return false;
+    const int nearest = ledgers > 0 ? edge + 2 : -edge - 2;
+    const int farthest = ledgers > 0 ? edge + 2 * ledgers : -edge + 2 * ledgers;
+    // The lines and the note's own head (what the note's mark covers).
+    const int own = item.StaveStep();
+    const int low = std::min({ nearest, farthest, own - 1 });
+    const int high = std::max({ nearest, farthest, own + 1 });
+    for (const CPT* n = item.ref.HeadNode(); n != nullptr; n = n->next) {
+        if (!ItemIsNote(&n->item.word) || ItemInfoDrAc(&n->item.info) == 0)
+            continue;
+        const int step = ItemStaveStep(&n->item.word, item.context.clef, item.context.key);
+        if (step + 4 >= low && step - 3 <= high)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -146,9 +174,10 @@ int CScoreDrawer::DrawNoteHead(const ItemHandle& item, DrawPosition p)
             DrawLedgerLine(r);
         } else {
             const int direction = ledgers > 0 ? 1 : -1;
-            DrawLedgerLines(direction, ledgers, onLine, at);
+            const int reach = LedgersBesideChordAccidental(item, ledgers) ? headWidth / 10 : -1;
+            DrawLedgerLines(direction, ledgers, onLine, at, reach);
             if (flipped)
-                DrawLedgerLines(direction, ledgers, onLine, p);
+                DrawLedgerLines(direction, ledgers, onLine, p, reach);
         }
     }
     const int columns = ItemInfoDrAc(info);

@@ -141,7 +141,7 @@ bool CScoreDrawer::DrawAccidental(int type, unsigned set, int alternative, DrawP
     return true;
 }
 
-bool CScoreDrawer::DrawLedgerLines(int direction, int count, bool fromTheLine, DrawPosition p)
+bool CScoreDrawer::DrawLedgerLines(int direction, int count, bool fromTheLine, DrawPosition p, int leftReach)
 {
     const int u = metrics_.UnitY();
     if (!fromTheLine)
@@ -149,18 +149,19 @@ bool CScoreDrawer::DrawLedgerLines(int direction, int count, bool fromTheLine, D
     const int n = std::abs(count);
     const int step = direction < 0 ? -2 * u : 2 * u;
     for (int i = 0; i < n; ++i) {
-        DrawLedgerLine(p);
+        DrawLedgerLine(p, leftReach);
         p.y += step;
     }
     return n > 0;
 }
 
-int CScoreDrawer::DrawLedgerLine(DrawPosition p)
+int CScoreDrawer::DrawLedgerLine(DrawPosition p, int leftReach)
 {
     const int x = metrics_.UnitX();
     const int extra = x * 2 / 5;
-    p.offset -= extra;
-    DrawHorizontalRun(p, x + 2 * extra + 1, LineThickness(), 4);
+    const int left = leftReach >= 0 ? std::min(leftReach, extra) : extra;
+    p.offset -= left;
+    DrawHorizontalRun(p, x + left + extra + 1, LineThickness(), 4);
     return 1;
 }
 

@@ -374,8 +374,10 @@ public:
     // Kind 1 one dot, 2 two dots; alignment 1 raises them half a space.
     int DrawDots(int kind, unsigned set, int alignment, DrawPosition p);
     bool DrawAccidental(int type, unsigned set, int alternative, DrawPosition p);
-    bool DrawLedgerLines(int direction, int count, bool fromTheLine, DrawPosition p);
-    int DrawLedgerLine(DrawPosition p);
+    // leftReach: how far the lines reach left of the head (-1: as far as
+    // right of it, the usual; less beside a chord's accidental).
+    bool DrawLedgerLines(int direction, int count, bool fromTheLine, DrawPosition p, int leftReach = -1);
+    int DrawLedgerLine(DrawPosition p, int leftReach = -1);
     // The flags of a lone note at its stem end; 0 for other flag counts.
     int DrawFlags(const NoteContext& note, DrawPosition p);
     // The articulation marks of a note (see NoteContext::marks).

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace passes;
 
 namespace {
@@ -347,4 +349,85 @@ TEST(StemDirectionTests, TheEndCursorsCellIsProcessed)
     EXPECT_TRUE(SetStemDirections(range, 1, true));
 
     EXPECT_EQ(StemsUp(*score, 0, 2, 5), (std::vector<int> { 0, 1, 1, 0 }));
+}
+
+// The heads and accidental columns a chord gets, on a table of chords as
+// published music sets them: of two notes a second apart one head goes to
+// the other side of the stem (stem up the upper one to the right, stem down
+// the lower one to the left; runs of seconds alternate, starting at the
+// stem's end of the chord); the top accidental stands nearest the heads and
+// accidentals a seventh or less apart take different columns, an octave
+// apart they share one.
+TEST(ChordFormattingTests, SecondsGoToBothSidesAndAccidentalsStandInColumns)
+{
+    struct Pitch {
+        int scl;
+        int oct;
+        int acc; // 0 none shown, 1 sharp, 2 flat
+    };
+    const struct {
+        const char* name;
+        bool stemDown;
+        std::vector<Pitch> notes; // in any order
+        std::vector<int> flipped; // highest first
+        std::vector<int> columns; // highest first
+    } cases[] = {
+        { "a second, stem up", false, { { 1, 5, 0 }, { 2, 5, 0 } }, { 1, 0 }, { 0, 0 } },
+        { "a second, stem down", true, { { 2, 5, 0 }, { 1, 5, 0 } }, { 0, 1 }, { 0, 0 } },
+        { "a cluster of three, stem up", false, { { 3, 5, 0 }, { 1, 5, 0 }, { 2, 5, 0 } }, { 0, 1, 0 }, { 0, 0, 0 } },
+        { "a cluster of three, stem down", true, { { 1, 5, 0 }, { 2, 5, 0 }, { 3, 5, 0 } }, { 0, 1, 0 },
+            { 0, 0, 0 } },
+        { "a cluster of four, stem up", false, { { 1, 5, 0 }, { 2, 5, 0 }, { 3, 5, 0 }, { 4, 5, 0 } },
+            { 1, 0, 1, 0 }, { 0, 0, 0, 0 } },
+        { "a cluster of four, stem down", true, { { 1, 5, 0 }, { 2, 5, 0 }, { 3, 5, 0 }, { 4, 5, 0 } },
+            { 0, 1, 0, 1 }, { 0, 0, 0, 0 } },
+        { "a second with a third below, stem up", false, { { 5, 4, 0 }, { 1, 5, 0 }, { 2, 5, 0 } }, { 1, 0, 0 },
+            { 0, 0, 0 } },
+        { "sharps on a second, stem up", false, { { 1, 5, 1 }, { 2, 5, 1 } }, { 1, 0 }, { 1, 3 } },
+        { "flats on a second, stem down", true, { { 3, 5, 2 }, { 2, 5, 2 } }, { 0, 1 }, { 3, 5 } },
+        { "sharps a seventh apart", false, { { 1, 5, 1 }, { 7, 5, 1 } }, { 0, 0 }, { 1, 3 } },
+        { "sharps an octave apart share a column", false, { { 1, 5, 1 }, { 1, 6, 1 } }, { 0, 0 }, { 1, 1 } },
+        { "a triad with three sharps", false, { { 4, 4, 1 }, { 6, 4, 1 }, { 1, 5, 1 } }, { 0, 0, 0 }, { 1, 5, 3 } },
+    };
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (const auto& c : cases) {
+        LNK cell;
+        bool first = true;
+        for (const Pitch& p : c.notes) {
+            NOTE w = NoteWord(p.scl, kCrotchet, p.oct);
+            w.w = field::acc.Set(w.w, static_cast<std::uint32_t>(p.acc));
+            ItemInfo info {};
+            info.w1 = infofield::tDrn.Set(info.w1, c.stemDown ? 1u : 0u);
+            ItemInfoSetDrAc(&info, p.acc != 0 ? 1 : 0);
+            if (first)
+                cell.item = ITM { w, info };
+            else
+                cell.AppendItem(ITM { w, info });
+            first = false;
+        }
+        // A cell's stored duration is the time from the cell before it.
+        cell.SetDuration(&c == &cases[0] ? 0 : ItemDuration(&cell.item.word));
+        b.Ref().AppendCell(std::move(cell));
+    }
+    b.Bar(kTreble, 0, Time(4, 4)).End();
+    auto score = MakeScore({ b.Build() }, { 0 });
+    BLOC range = WholeScore(*score);
+    EXPECT_TRUE(FormatChords(range));
+    int k = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LNK& cell = score->StrandAt(0).CellAt(k++);
+        std::vector<int> flipped;
+        std::vector<int> columns;
+        std::vector<int> keys;
+        for (const CPT* node = &cell; node != nullptr; node = node->next) {
+            flipped.push_back(static_cast<int>(infofield::flip.Get(node->item.info.w1)));
+            columns.push_back(ItemInfoDrAc(&node->item.info));
+            keys.push_back(ItemMidiKey(&node->item.word, kTreble, 0));
+        }
+        EXPECT_TRUE(std::is_sorted(keys.rbegin(), keys.rend())) << "highest note first";
+        EXPECT_EQ(flipped, c.flipped);
+        EXPECT_EQ(columns, c.columns);
+    }
 }
