@@ -307,13 +307,11 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     EXPECT_EQ(SungNotes(1, line), 18);
     checkForm("reopened");
 
-    // The end repeat closing system 1 (with the first ending's bracket and
-    // hook over it) ends exactly at the melody stave's end.
-    // Known fault: the room typing a syllable makes is not kept when the
-    // next ones are typed, so two words of the verse still touch; every
-    // other kind stays checked.
+    // The end repeat (with the first ending's bracket and hook over it) ends
+    // exactly at the melody stave's end, and the words stand apart: the room
+    // each syllable made while it was typed is kept, on a full line too.
     const PrintedPages printed = PrintAndMeasure("lead-sheet");
-    EXPECT_EQ(printed.Report({ { 1, "layout syllables touch", 2, "the words' room is not kept while typing" } }), "");
+    EXPECT_EQ(printed.Report(), "");
     EXPECT_TRUE(messages.empty());
     view->Document().SetModifiedFlag(false);
 }
