@@ -66,30 +66,46 @@ EditResult MakeRoomForLyric(
 
     const int firstLine = cursor.LineCounter();
     EditResult result(true);
+    bool changed = false;
     // Space given back first (after the cell, then before it), so the
     // positions of the cell's own strand stay where the insertion expects them.
+    // Giving back is as much as the other strands allow: when they need the
+    // space, nothing goes, and the room on the other side is made all the same.
     if (after < 0) {
         STATE next = cursor;
         next.StepForward(0);
-        result = RemoveSpaceBeforeCursor(next, -after);
+        changed = RemoveSpaceBeforeCursor(next, -after).IsOk() || changed;
         after = 0;
     }
-    if (result.IsOk() && before < 0) {
+    if (before < 0) {
         STATE here = cursor;
         ReseatCaretAfterLyricRoom(here);
-        result = RemoveSpaceBeforeCursor(here, -before);
+        changed = RemoveSpaceBeforeCursor(here, -before).IsOk() || changed;
         before = 0;
     }
-    if (result.IsOk() && (before > 0 || after > 0)) {
+    // A syllable's room does not wait for room on its line: the bar widens
+    // (as long as it still fits a line of its own) and the lines are filled
+    // again, so a full line hands its last bar on to the next one.
+    if (before > 0 || after > 0) {
         STATE here = cursor;
         ReseatCaretAfterLyricRoom(here);
         BLOC range(here);
-        result = InsertSpaceInRange(view, range, false, before, after);
+        result = InsertSpaceInRange(view, range, false, before, after, SpaceRoom::kInTheBar);
+        changed = changed || result.IsOk();
+    }
+    int firstChanged = -1;
+    if (changed) {
+        STATE here = cursor;
+        ReseatCaretAfterLyricRoom(here);
+        BLOC range(here);
+        ReformatAfterEdit(view, range, &firstChanged);
     }
     ReseatCaretAfterLyricRoom(view.CaretCursor());
-    if (result.IsOk()) {
-        BLOC changed(cursor);
-        InvalidateFromChange(view, changed, true, firstLine);
+    if (changed) {
+        STATE here = cursor;
+        ReseatCaretAfterLyricRoom(here);
+        const BLOC range(here);
+        InvalidateFromChange(view, range, true, firstChanged >= 0 ? std::min(firstChanged, firstLine) : firstLine);
     }
     return result;
 }

@@ -49,7 +49,11 @@ void Reseat(STATE& cursor)
 
 } // namespace
 
-bool RoomForSpace(STATE& cursor, int& before, int& after, int lineCapacity)
+namespace {
+
+// The place's adjustments of a space request (see RoomForSpace); false
+// inside a multi-bar rest.
+bool AdjustSpaceRequest(STATE& cursor, int& before, int& after)
 {
     if (cursor.InMultiBarRest())
         return false;
@@ -67,8 +71,26 @@ bool RoomForSpace(STATE& cursor, int& before, int& after, int lineCapacity)
         cursor.StepBack(0);
         after = 0;
     }
+    return true;
+}
+
+} // namespace
+
+bool RoomForSpace(STATE& cursor, int& before, int& after, int lineCapacity)
+{
+    if (!AdjustSpaceRequest(cursor, before, after))
+        return false;
     // 64-bit sum: the request comes from callers and must not wrap.
     const long long needed = static_cast<long long>(LineUsed(cursor)) + before + after + 1;
+    return lineCapacity >= needed;
+}
+
+bool RoomForSpaceInBar(STATE& cursor, int& before, int& after, int lineCapacity)
+{
+    if (!AdjustSpaceRequest(cursor, before, after))
+        return false;
+    const long long bar = static_cast<long long>(cursor.NextBarStartTime()) - cursor.BarStartTime();
+    const long long needed = std::max(bar, 0LL) + before + after + 1;
     return lineCapacity >= needed;
 }
 
@@ -148,12 +170,15 @@ int LineCapacityAt(const STATE& cursor)
     return score->PageLayout()->LineTimeCapacity(cursor.MaxSignatureWidth(), cursor.LineCounter());
 }
 
-EditResult InsertSpaceInRange(EditView& view, BLOC& range, bool redraw, int& before, int& after)
+EditResult InsertSpaceInRange(EditView& view, BLOC& range, bool redraw, int& before, int& after, SpaceRoom room)
 {
     const RangeSnapshot snapshot(range);
     const int line = range.Start().LineCounter();
     STATE at = range.Start();
-    if (!RoomForSpace(at, before, after, LineCapacityAt(at))) {
+    const int capacity = LineCapacityAt(at);
+    const bool fits = room == SpaceRoom::kOnTheLine ? RoomForSpace(at, before, after, capacity)
+                                                    : RoomForSpaceInBar(at, before, after, capacity);
+    if (!fits) {
         before = 0;
         after = 0;
         return EditResult(false);

@@ -13,6 +13,11 @@
 // back onto the cell before it. False inside a multi-bar rest.
 bool RoomForSpace(STATE& cursor, int& before, int& after, int lineCapacity);
 
+// The same adjustments, but the test is whether the cursor's bar, widened by
+// before + after, still fits on a line of its own: a full line then gives
+// its last bars to the next line when the lines are filled again.
+bool RoomForSpaceInBar(STATE& cursor, int& before, int& after, int lineCapacity);
+
 // The cursor's position, less the start of its line, is below the capacity.
 bool FitsInLine(const STATE& cursor, int lineCapacity);
 
@@ -46,9 +51,15 @@ int LineCapacityAt(const STATE& cursor);
 EditResult InsertSpaceCommand(EditView& view, int& before, int& after);
 // The Insert space command: one unit before the caret; a failure beeps.
 EditResult InsertSpaceCallback(EditView& view);
+// Which room an insertion needs: room left on the cursor's line (Insert
+// space), or only a bar that still fits a line (the caller fills the lines
+// again after it).
+enum class SpaceRoom { kOnTheLine, kInTheBar };
+
 // The room test and the insertion at the range's start, then the repaint
 // from the range's line; the range is put back. No room: silent failure.
-EditResult InsertSpaceInRange(EditView& view, BLOC& range, bool redraw, int& before, int& after);
+EditResult InsertSpaceInRange(
+    EditView& view, BLOC& range, bool redraw, int& before, int& after, SpaceRoom room = SpaceRoom::kOnTheLine);
 
 // Removes up to `units` before the caret in every strand: a block gives a
 // failure, units <= 0 a success with nothing done; the caret keeps its cell.

@@ -214,8 +214,10 @@ int CScoreDrawer::DrawLyricHyphens(STATE& cursor, const ItemHandle& item, DrawPo
     const int u = metrics_.UnitX();
     const int previousX = p.x - previous.walkedTenths * u / 10;
     const int y = p.y + LyricLineOffset(item.context.stave, line);
+    // Each hyphen centred in its share of the gap, by its own width.
+    const int hyphenHalf = TextWidthTenths("-") / 2;
     for (int i = 0; i < n; ++i) {
-        const int tenths = s / 2 + previousEnd - 5 + i * s;
+        const int tenths = s / 2 + previousEnd - hyphenHalf + i * s;
         const CPoint at = JustifiedPosition(DrawPosition { previousX + tenths * u / 10, y, 0 });
         dc_->TextOut(at.x, at.y, "-");
     }

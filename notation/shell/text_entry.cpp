@@ -263,6 +263,15 @@ void TextEntry::MakeRoomWhileTyping()
         CellLyricGetOrAdd(cursor_.Cell(), line_);
     MakeRoomForLyric(view_, cursor_, line_, left, right, true);
     view_.EndUndoStep(true);
+    ReseatCursor(cell);
+}
+
+void TextEntry::ReseatCursor(int cell)
+{
+    // Space went in before the cell and its bar may have moved to the next
+    // line: the cursor's time and line are counted afresh.
+    const int strand = cursor_.CurrentStrand();
+    cursor_.MoveToStart(strand);
     cursor_.MoveToCell(cell, 0);
 }
 
@@ -347,7 +356,7 @@ void TextEntry::RelayoutAtCursor()
     SpacingPass1(range, true);
     SpacingPass2(range, true);
     ReformatAfterEdit(view_, range);
-    c.MoveToCell(cell, 0);
+    ReseatCursor(cell);
 }
 
 bool TextEntry::RefuseUnstorable(const QString& typed, std::string* bytes)

@@ -111,6 +111,8 @@ private:
     // user makes).
     void MakeRoomWhileTyping();
     void RelayoutAtCursor();
+    // The cursor put back on `cell` with its time and line counted afresh.
+    void ReseatCursor(int cell);
     // True (after the message) when the text holds a character the score's
     // encoding cannot store; else the text's bytes.
     bool RefuseUnstorable(const QString& typed, std::string* bytes);

@@ -103,6 +103,36 @@ TEST(RoomForSpace, AdjustsTheRequestToThePlaceAndChecksTheLine)
     EXPECT_TRUE(RoomForSpace(s, before, after, used + 3));
 }
 
+TEST(RoomForSpaceInBar, AFullLineStillHasRoomWhileTheBarFitsALineOfItsOwn)
+{
+    StrandBuilder b(kTreble, 0, Time(2, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Bar(kTreble, 0, Time(2, 4));
+    b.Note(3, kCrotchet).Note(4, kCrotchet).Bar(kTreble, 0, Time(2, 4)).End(kTreble, 0, Time(2, 4));
+    const Strand two = b.Build();
+    auto score = MakeScore({ two, two }, { 0, 1 });
+    const int used = score->Lines().EndTime(0) - score->Lines().StartTime(0);
+    STATE s(score.get(), 0);
+    s.MoveToCell(6, 0); // the second bar's second crotchet
+    const int bar = s.NextBarStartTime() - s.BarStartTime();
+    ASSERT_GT(bar, 0);
+    ASSERT_LT(bar, used);
+
+    int before = 2;
+    int after = 2;
+    EXPECT_FALSE(RoomForSpace(s, before, after, used)) << "the line is full";
+    before = 2;
+    after = 2;
+    EXPECT_TRUE(RoomForSpaceInBar(s, before, after, used)) << "the bar moves on to a line of its own";
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 2);
+    before = 2;
+    after = 2;
+    EXPECT_TRUE(RoomForSpaceInBar(s, before, after, bar + 5));
+    before = 2;
+    after = 2;
+    EXPECT_FALSE(RoomForSpaceInBar(s, before, after, bar + 4)) << "wider than a line";
+}
+
 TEST(InsertSpaceIfRoom, AFullLineIsRefusedAndChangesNothing)
 {
     auto score = TwoStrands();

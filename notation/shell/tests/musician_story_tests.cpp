@@ -1,6 +1,7 @@
 // Pieces a musician writes, start to finish on the real main window: a new
 // score from a shipped template, notes typed with the keys, lyrics, repeats
 // and endings; saved, reopened and printed, and the printed page checked.
+#include "notation/cursor/cell_spacing.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/bloc.h"
@@ -307,14 +308,107 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     EXPECT_EQ(SungNotes(1, line), 18);
     checkForm("reopened");
 
-    // The end repeat closing system 1 (with the first ending's bracket and
-    // hook over it) ends exactly at the melody stave's end.
-    // Known fault: the room typing a syllable makes is not kept when the
-    // next ones are typed, so two words of the verse still touch; every
-    // other kind stays checked.
+    // The end repeat (with the first ending's bracket and hook over it) ends
+    // exactly at the melody stave's end, and the words stand apart: the room
+    // each syllable made while it was typed is kept, on a full line too.
     const PrintedPages printed = PrintAndMeasure("lead-sheet");
-    EXPECT_EQ(printed.Report({ { 1, "layout syllables touch", 2, "the words' room is not kept while typing" } }), "");
+    EXPECT_EQ(printed.Report(), "");
     EXPECT_TRUE(messages.empty());
+    view->Document().SetModifiedFlag(false);
+}
+
+// The opening of the Major-General's patter song (Gilbert and Sullivan,
+// 1879) on the shipped piano score: the tune in quavers in the right hand,
+// crotchets in the left, and the words, long syllables on short notes,
+// typed under the right hand. Every syllable makes its room as it is typed,
+// on a full line too (the line hands bars on to the next), and keeps it when
+// the score is laid out again and read back from its file.
+TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
+{
+    ASSERT_NE(NewFromTemplate("Piano"), nullptr);
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    Key(Qt::Key_End);
+    Notes(Qt::Key_4, { -3, -3, -3, -3, -2, -2, -2, -2, -1, -1, -1, -1, 0, 0, 1, -3 });
+    // The left hand from a click on the lower stave's first (hidden) rest.
+    const Strand& lower = view->GetScore()->StrandAt(1);
+    int ghost = 0;
+    while (ghost < lower.Count() && CellHasGhostRest(&lower.CellAt(ghost)) == 0)
+        ++ghost;
+    ASSERT_LT(ghost, lower.Count());
+    STATE at(view->GetScore(), 1);
+    at.MoveToCell(ghost, 0);
+    const CPoint natural = view->Drawer().PositionToPoint(1, at.TimePosition(), 0);
+    const CPoint justified = view->Drawer().JustifyPoint(natural.x, natural.y);
+    POINT device { justified.x, justified.y };
+    view->Drawer().LogicalToDevice(&device, 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(device.x, device.y));
+    PumpPosted();
+    ASSERT_EQ(view->Caret().StaveIndex(), 1);
+    Notes(Qt::Key_3, { -3, 1, -3, 1, -3, 1, -3, -3 });
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    ASSERT_EQ(NotesOf(0).size(), 16u);
+    ASSERT_EQ(NotesOf(1).size(), 8u);
+    const int linesBefore = view->GetScore()->Lines().LineCount();
+
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    Trigger(cmd::LyricLineAdd);
+    const int line = view->CaretEditorLyricLine();
+    ASSERT_GE(line, 0);
+    view->CloseEditor();
+    view->setFocus();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    TypeText(QApplication::focusWidget(), "I am the ve-ry mo-del of a mod-ern Ma-jor-Gen-er-al, ", true);
+    Key(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(SungNotes(0, line), 16);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    EXPECT_GT(view->GetScore()->Lines().LineCount(), linesBefore) << "the words' room took bars to a new line";
+
+    // Every sung note stands from the next at least as far as the two
+    // syllables need.
+    const auto roomKept = [this, line](const char* when) {
+        SCOPED_TRACE(when);
+        const Score* score = view->GetScore();
+        STATE at(const_cast<Score*>(score), 0);
+        const Strand& cells = score->StrandAt(0);
+        int previous = -1;
+        int previousTime = 0;
+        for (int k = 0; k < cells.Count(); ++k) {
+            if (CellLyric(&cells.CellAt(k), line) == nullptr || CellHasNote(&cells.CellAt(k)) == 0)
+                continue;
+            at.MoveToCell(k, MoveCurrentStrandOnly);
+            if (previous >= 0) {
+                const int need = CellGapPositions(&cells.CellAt(previous), &cells.CellAt(k), at.GetTextContext());
+                EXPECT_GE(at.TimePosition() - previousTime, need) << "cells " << previous << " and " << k;
+            }
+            previous = k;
+            previousTime = at.TimePosition();
+        }
+    };
+    roomKept("typed");
+
+    // Layout > Reformat, then saved and reopened: the room stays.
+    Trigger(cmd::LayoutReformat);
+    roomKept("reformatted");
+    CSxwView* reopened = SaveAndReopen(view, "patter song.sx");
+    ASSERT_NE(reopened, nullptr);
+    view = reopened;
+    EXPECT_EQ(SungNotes(0, line), 16);
+    roomKept("reopened");
+    // Known fault, not of the words: after Layout > Reformat the stave lines
+    // of the last system run a little past its closing bar line.
+    const PrintedPages printed = PrintAndMeasure("patter-song");
+    const std::string pastEnd = "stave lines past the closing bar line after Layout > Reformat";
+    EXPECT_EQ(printed.Report({ { 1, "layout stave past final bar", 1, pastEnd },
+                  { 1, "layout stave past final bar", 2, pastEnd } }),
+        "");
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     view->Document().SetModifiedFlag(false);
 }
 
