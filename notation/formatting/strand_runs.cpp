@@ -339,7 +339,9 @@ bool SpanPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, bool p
 
 bool RestPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, std::vector<int>* sizes)
 {
-    const int beat = TimeSigBeatLength(ts);
+    int beat = TimeSigBeatLength(ts);
+    if (TimeSigIsCompound(ts) && beat > 0 && beat % 3 != 0 && ts.barLength % (3 * beat) == 0)
+        beat *= 3; // a compound bar is counted in dotted beats
     if (beat <= 0 || from < 0 || to <= from || to > ts.barLength)
         return false;
     const int half = ts.barLength / 2;
