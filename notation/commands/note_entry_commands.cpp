@@ -5,6 +5,8 @@
 #include "notation/commands/chord_entry_commands.h"
 #include "notation/commands/chord_stave_entry.h"
 #include "notation/commands/bar_operations.h"
+#include "notation/commands/bars_rest_commands.h"
+#include "notation/commands/whole_bar_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/piano_entry_commands.h"
@@ -21,12 +23,14 @@
 #include "notation/formatting/note_entry.h"
 #include "notation/formatting/opcode.h"
 #include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/strand_runs.h"
 #include "notation/formatting/stem_directions.h"
 #include "notation/formatting/tie_formatting.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_conversions.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
@@ -37,6 +41,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -207,6 +212,215 @@ bool AtEndOfMusic(const STATE& cursor)
     return true;
 }
 
+namespace {
+
+// The caret after a note written over rests: on to the next cell holding a
+// rest (shown or hidden, over bar lines) or the end of the part; at a note
+// it stays on the new cell.
+STATE EntryNextRest(const STATE& from)
+{
+    STATE next = from;
+    for (int guard = 0; guard < 8; ++guard) {
+        const int index = next.CellIndex();
+        next.StepForward(MoveCurrentStrandOnly);
+        if (next.CellIndex() == index)
+            break;
+        if (next.HasGhost() || next.HasVisibleRest() || next.AtEndOfPart())
+            return next;
+        if (next.HasNoteOrRest())
+            break;
+    }
+    return from;
+}
+
+// Every rest item of a cell hidden (a ghost rest) or shown again; the words
+// before the change are kept in `words` when hiding, and given back from
+// there when showing.
+void EntryHideRests(LNK* cell, bool hide, std::vector<NOTE>& words)
+{
+    std::size_t k = 0;
+    for (CPT* node = cell; node != nullptr; node = node->next) {
+        NOTE& w = node->item.word;
+        if (!ItemIsRest(&w))
+            continue;
+        if (hide) {
+            words.push_back(w);
+            ItemSetHide(&w, 7);
+        } else if (k < words.size()) {
+            w = words[k++];
+        }
+    }
+}
+
+// The hidden rests the entry left in [noteEnd, runEnd) of the bar after the
+// note at `noteCell` become shown rests, cut at the beats (RestPieceSizes).
+// The cells after them keep their places. The index of the first of them,
+// or -1 when none was left.
+int ShowRestOfRun(Score& score, int strandIndex, int noteCell, int noteEnd, int runEnd, const TIMESIG& ts)
+{
+    Strand& strand = score.StrandAt(strandIndex);
+    int first = -1;
+    int last = -1;
+    int t = noteEnd;
+    bool other = false; // a cell other than a hidden rest among them
+    for (int k = noteCell + 1; k < strand.Count() && t < runEnd; ++k) {
+        const LNK* cell = &strand.CellAt(k);
+        if (CellHasBarline(cell) || CellHasEndOfPart(cell))
+            break;
+        if (CellHasGhostRest(cell)) {
+            if (first < 0)
+                first = k;
+            last = k;
+            t += CellDuration(cell);
+        } else if (CellHasTimedItem(cell)) {
+            break;
+        } else if (first >= 0) {
+            other = true;
+        }
+    }
+    if (first < 0)
+        return -1;
+    std::vector<int> sizes;
+    int oldSpan = 0;
+    for (int k = first + 1; k <= last + 1 && k < strand.Count(); ++k)
+        oldSpan += CellStoredDuration(&strand.CellAt(k));
+    int lead = 0; // the new cells' steps before the last one
+    const bool recut = !other && last + 1 < strand.Count() && RestPieceSizes(strand.TextStoreLink(), ts, noteEnd, t, &sizes);
+    for (std::size_t i = 0; recut && i + 1 < sizes.size(); ++i)
+        lead += sizes[i];
+    if (!recut || sizes.empty() || oldSpan - lead < sizes.back()) {
+        // As they are, only shown.
+        for (int k = first; k <= last; ++k)
+            for (CPT* node = &strand.CellAt(k); node != nullptr; node = node->next)
+                if (ItemIsRest(&node->item.word))
+                    ItemSetHide(&node->item.word, 0);
+        return first;
+    }
+    Strand run(strand.TextStoreLink(), 6);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        NOTE w;
+        if (!ItemMakeGhostRestOfDuration(&w, sizes[i]))
+            return -1;
+        ItemSetHide(&w, 0);
+        LNK cell(ITM { w, ItemInfo {} });
+        cell.SetDuration(i == 0 ? CellStoredDuration(&strand.CellAt(first)) : sizes[i - 1]);
+        run.AppendCell(std::move(cell));
+    }
+    strand.RemoveAt(first, last - first + 1);
+    strand.InsertCellsFrom(first, run, 0, run.Count());
+    strand.CellAt(first + run.Count()).SetDuration(oldSpan - lead);
+    score.RebuildBarIndex(0);
+    score.RebuildLineTable();
+    return first;
+}
+
+} // namespace
+
+bool SeparateBarsRestAtCaret(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    Score* score = caret.GetScore();
+    const int strandIndex = caret.CurrentStrand();
+    const int cell = caret.CellIndex();
+    if (score == nullptr || !InsideBarsRest(*score, strandIndex, cell))
+        return false;
+    const auto markersBefore = [&] {
+        const Strand& strand = score->StrandAt(strandIndex);
+        int n = 0;
+        for (int k = 0; k < cell && k < strand.Count(); ++k)
+            n += CellHasBarsRestMarker(&strand.CellAt(k)) != 0 ? 1 : 0;
+        return n;
+    };
+    const int before = markersBefore();
+    if (RemoveBarsRests(*score, strandIndex, cell, cell) == 0)
+        return false;
+    CaretPosition place = view.CaretSavedPosition();
+    place.strand = strandIndex;
+    place.cell = cell - (before - markersBefore());
+    RelayoutAfterBarChange(view, *score, strandIndex, place.cell);
+    view.CaretGoTo(place);
+    return true;
+}
+
+EditResult WriteOverShownRests(EditView& view, const NOTE* items, int count, bool advance)
+{
+    STATE& caret = view.CaretCursor();
+    Score* score = caret.GetScore();
+    if (score == nullptr || items == nullptr || count < 1 || caret.CellOffset() != 0 || !caret.HasVisibleRest())
+        return EditResult(false);
+    const int strandIndex = caret.CurrentStrand();
+    Strand& strand = score->StrandAt(strandIndex);
+    const int from = caret.CellIndex();
+    // Hidden rests just before would take the note in their place.
+    for (int k = from - 1; k > 0; --k) {
+        const LNK* cell = &strand.CellAt(k);
+        if (CellHasBarline(cell) || CellHasTimedItem(cell)) {
+            if (CellHasGhostRest(cell))
+                return EditResult(false).SetBeep(true);
+            break;
+        }
+    }
+    const int noteTime = caret.CurrentTimeInBarAt(MoveBackward);
+    const TIMESIG ts = caret.TimeSignature();
+    // The rests from the caret on to the next music or bar line.
+    std::vector<int> shown;
+    int runEnd = noteTime;
+    for (int k = from; k < strand.Count(); ++k) {
+        const LNK* cell = &strand.CellAt(k);
+        if (CellHasBarline(cell) || CellHasEndOfPart(cell))
+            break;
+        if (CellHasVisibleRest(cell))
+            shown.push_back(k);
+        else if (!CellHasGhostRest(cell) && CellHasTimedItem(cell))
+            break;
+        if (CellHasTimedItem(cell))
+            runEnd += CellDuration(cell);
+    }
+    const EditSnapshot snapshot = BeginEdit(view);
+    std::vector<std::vector<NOTE>> kept(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EntryHideRests(&strand.CellAt(shown[i]), true, kept[i]);
+    STATE at(score, strandIndex);
+    at.MoveToCell(from, 0);
+    view.Selection().SetAllCursors(at);
+    EditResult result = InsertRunOnRange(view, view.Selection(), true, items, count, false);
+    if (!result.IsOk()) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EntryHideRests(&strand.CellAt(shown[i]), false, kept[i]);
+        view.CaretGoTo(EntryCaretPlace(view, at));
+        EndEdit(view, snapshot);
+        return result;
+    }
+    const int noteCell = view.CaretCursor().CellIndex();
+    const int noteEnd = noteTime + ItemDuration(&items[0]);
+    const int firstRest = ShowRestOfRun(*score, strandIndex, noteCell, noteEnd, runEnd, ts);
+    BLOC& range = view.Selection();
+    at.MoveToCell(noteCell, 0);
+    const int line = at.LineCounter();
+    EntrySpanBarToEnd(range, at);
+    range.End() = range.Start();
+    range.End().SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
+    range.End().SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
+    FormatEditedBars(range);
+    int changed = -1;
+    const bool relaid = ReformatAfterEdit(view, range, &changed);
+    InvalidateFromChange(view, range, relaid, changed >= 0 ? std::min(changed, line) : line);
+    STATE caretAt(score, strandIndex);
+    caretAt.MoveToCell(noteCell, 0);
+    if (advance) {
+        if (firstRest >= 0)
+            caretAt.MoveToCell(firstRest, 0);
+        else
+            caretAt = EntryNextRest(caretAt);
+    }
+    range.SetAllCursors(caretAt);
+    view.CaretGoTo(EntryCaretPlace(view, caretAt));
+    view.CaretScrollIntoView();
+    view.ResyncOtherViews();
+    EndEdit(view, snapshot);
+    return result;
+}
+
 EditResult EnterFromKeyboard(EditView& view, std::uint32_t flags)
 {
     if ((flags & EntryFlag::kChordStave) != 0)
@@ -227,6 +441,8 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
     if (view.IsBlockSelected()) {
         result.SetBeep(true);
     } else {
+        if (!rest)
+            SeparateBarsRestAtCaret(view);
         if (offset == 0 && !caret.HasNoteOrRest())
             caret.SeekAtSameTime(CellHasNoteOrRest);
         const NOTE item = EntryItemAtCaret(view, rest);
@@ -238,10 +454,13 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
                 result = EntryChangeCaretCell(view, nullptr);
             else
                 result = AddStepToChordsAtCaret(view);
-        } else if (onCell && caret.HasVisibleRest() && !caret.HasWholeBar()) {
-            // A note replaces the rest; a rest on a rest changes nothing.
+        } else if (onCell && caret.HasVisibleRest()) {
+            // A note takes the time of the shown rests from the caret on as
+            // it takes hidden rests' (a shown whole-bar rest included); what
+            // it leaves of them stays shown rests. A rest on a rest changes
+            // nothing.
             if (!rest)
-                result = EntryChangeCaretCell(view, &item);
+                result = WriteOverShownRests(view, &item, 1, advance);
         } else if (caret.GhostRestAround()) {
             const EditSnapshot snapshot = BeginEdit(view);
             result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance);

@@ -51,6 +51,20 @@ bool AtEndOfMusic(const STATE& cursor);
 // the caret stays), 33026 (Ctrl+Shift+Space).
 EditResult EnterFromKeyboard(EditView& view, std::uint32_t flags);
 EditResult EnterAtCaret(EditView& view, std::uint32_t flags);
+// A note or chord (`items`, the first giving the value) typed on the shown
+// rest at the caret: written over the shown rests from there to the next
+// music or bar line as over hidden rests (a shown whole-bar rest included);
+// what it leaves of their time becomes shown rests cut at the beats, the
+// bar's length kept. The caret then moves on to the first of those rests
+// (with `advance`), or to the next rest after a bar line. Hidden rests
+// just before the caret refuse it with a beep; a note longer than the
+// rests, with the message of a note too long; nothing changes then.
+EditResult WriteOverShownRests(EditView& view, const NOTE* items, int count, bool advance);
+// Music typed inside a multi-bar rest: its bars are separated again (the
+// run's markers taken out, the lines laid out again) and the caret kept on
+// its cell, so that the note goes into a bar of its own. Whether there was
+// one to separate.
+bool SeparateBarsRestAtCaret(EditView& view);
 
 // Appends one cell of `count` items (a note, a rest or a chord) at the end of
 // the music of the range's current strand. Refusals: not at the end of the

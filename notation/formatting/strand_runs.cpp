@@ -337,6 +337,43 @@ bool SpanPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, bool p
     return total == to - from;
 }
 
+bool RestPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, std::vector<int>* sizes)
+{
+    int beat = TimeSigBeatLength(ts);
+    if (TimeSigIsCompound(ts) && beat > 0 && beat % 3 != 0 && ts.barLength % (3 * beat) == 0)
+        beat *= 3; // a compound bar is counted in dotted beats
+    if (beat <= 0 || from < 0 || to <= from || to > ts.barLength)
+        return false;
+    const int half = ts.barLength / 2;
+    const bool halves = ts.barLength % beat == 0 && ts.barLength / beat >= 4 && (ts.barLength / beat) % 2 == 0;
+    NOTE probe;
+    for (int t = from; t < to;) {
+        int piece = 0;
+        if (t % beat != 0) {
+            const int upTo = std::min(to, (t / beat + 1) * beat);
+            if (!SpanPieceSizes(link, ts, t, upTo, false, sizes))
+                return false;
+            t = upTo;
+            continue;
+        }
+        if (halves && t % half == 0 && t + half <= to && ItemMakeGhostRestOfDuration(&probe, half))
+            piece = half;
+        else if (t + beat <= to)
+            piece = beat;
+        if (piece == 0) {
+            // Less than a beat is left.
+            if (!SpanPieceSizes(link, ts, t, to, false, sizes))
+                return false;
+            break;
+        }
+        if (!ItemMakeGhostRestOfDuration(&probe, piece))
+            return false;
+        sizes->push_back(piece);
+        t += piece;
+    }
+    return true;
+}
+
 // The notatable pieces that cut [from, to) of a bar at its beats; false
 // when they do not add up to the span.
 bool StrandRebuild::PieceSizes(int from, int to, bool pitched, std::vector<int>* sizes) const

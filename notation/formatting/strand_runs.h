@@ -64,6 +64,13 @@ std::unique_ptr<Strand> StrandOfEmptyCells(TextStore* link, const TIMESIG& ts, i
 // lengths of StrandOfEmptyCells' cells), appended to `sizes`; false when
 // they do not add up to the span.
 bool SpanPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, bool pitched, std::vector<int>* sizes);
+// The rests that write [from, to) of a bar as a musician writes the rest of
+// a bar after a note: a part of a beat filled up to the beat (cut as
+// SpanPieceSizes cuts it), then a rest a beat, two beats joined into one
+// rest where they make the first or the second half of a bar of four, six...
+// beats. Appended to `sizes`; false when they do not add up to the span or
+// a piece has no rest value.
+bool RestPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, std::vector<int>* sizes);
 
 // The cell that stands for the multiplet of cells open..close when it is
 // written as one note: its first note or chord symbol, else its first rest;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace testmusic;
@@ -314,3 +315,39 @@ TEST(StrandRunsTests, NotesAndGraceNotesGoToThePercussionMiddleLine)
 }
 
 } // namespace
+
+// The rests that fill a bar after a note, cut at the beats, two beats joined
+// into a half bar where a bar has four or six of them.
+TEST(StrandRunsTests, RestsAfterANoteAreCutAtTheBeats)
+{
+    const struct Case {
+        int beats;
+        int beatValue;
+        int from;
+        std::vector<int> sizes;
+    } cases[] = {
+        { 4, 4, 16, { 16, 32 } }, // crotchet rest, minim rest
+        { 4, 4, 32, { 32 } },
+        { 4, 4, 8, { 8, 16, 32 } },
+        { 4, 4, 48, { 16 } },
+        { 3, 4, 16, { 16, 16 } },
+        { 3, 4, 32, { 16 } },
+        { 6, 8, 16, { 8, 24 } }, // quaver rest, dotted crotchet rest
+        { 6, 8, 24, { 24 } },
+        { 12, 8, 24, { 24, 48 } },
+        { 2, 2, 16, { 16, 32 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beats) + "/" + std::to_string(c.beatValue) + " from " + std::to_string(c.from));
+        TIMESIG ts;
+        ASSERT_NE(TimeSigInit(ts, c.beats, c.beatValue), 0);
+        std::vector<int> sizes;
+        ASSERT_TRUE(RestPieceSizes(nullptr, ts, c.from, ts.barLength, &sizes));
+        EXPECT_EQ(sizes, c.sizes);
+    }
+    TIMESIG ts;
+    ASSERT_NE(TimeSigInit(ts, 4, 4), 0);
+    std::vector<int> sizes;
+    EXPECT_FALSE(RestPieceSizes(nullptr, ts, 16, 80, &sizes)) << "past the bar";
+    EXPECT_FALSE(RestPieceSizes(nullptr, ts, 32, 32, &sizes)) << "an empty span";
+}

@@ -10,6 +10,7 @@
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/spin_button.h"
 #include "notation/dialogs/spin_displays.h"
+#include "notation/dialogs/spin_encodings.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/document/score.h"
@@ -89,6 +90,12 @@ protected:
             auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
             if (numerator != nullptr && insertBeats > 0)
                 numerator->SetValue(insertBeats);
+            auto* denominator = dynamic_cast<DenominatorDisplay*>(FindControlAs<QLabel>(insert, 1006));
+            if (denominator != nullptr && insertBeatValue > 0)
+                denominator->SetPosition(DenominatorIndex(insertBeatValue));
+            if (auto* fill = FindControlAs<QRadioButton>(
+                    insert, insertShownRests ? CInsertBarsDlg::kRests : CInsertBarsDlg::kHiddenRests))
+                fill->click();
             insert->accept();
             return insert->result();
         }
@@ -303,11 +310,12 @@ protected:
     // Each (strand, bar) named is a silent bar: printed (page 1, 300 dpi)
     // with a rest sign centred between the bar's two bar lines (or the
     // signatures that open it and its closing bar line) of that strand's
-    // stave, within a tenth of the bar's width.
+    // stave, within a tenth of the bar's width: the semibreve rest, hanging
+    // from the fourth line.
     void ExpectCentredRests(const std::vector<std::pair<int, int>>& silentBars)
     {
         LayoutProbe probe;
-        PrintScorePage(view, 300, 0, &probe);
+        const QImage page = PrintScorePage(view, 300, 0, &probe);
         for (const auto& [strand, bar] : silentBars) {
             SCOPED_TRACE("strand " + std::to_string(strand) + ", bar " + std::to_string(bar + 1));
             const int cell = BarCell(strand, bar);
@@ -336,6 +344,29 @@ protected:
             ASSERT_NE(right, INT_MAX);
             EXPECT_LE(std::abs(2 * centre - left - right) / 2, (right - left) / 10)
                 << "rest " << rest->box.left << ".." << rest->box.right << " in the bar " << left << ".." << right;
+            // The semibreve rest sign hangs from the stave's fourth line:
+            // the stave lines read from the page in a column just before it.
+            std::vector<int> lines;
+            const int x = rest->box.left - 4;
+            for (int y = std::max(0, rest->box.top - 120); y < std::min(page.height(), rest->box.bottom + 120); ++y) {
+                const bool dark = qGray(page.pixel(x, y)) < 128;
+                const bool above = y > 0 && qGray(page.pixel(x, y - 1)) < 128;
+                if (dark && !above)
+                    lines.push_back(y);
+            }
+            ASSERT_GE(lines.size(), 5u);
+            std::size_t fourth = 0;
+            for (std::size_t k = 0; k < lines.size(); ++k)
+                if (std::abs(lines[k] - rest->box.top) < std::abs(lines[fourth] - rest->box.top))
+                    fourth = k;
+            ASSERT_TRUE(fourth >= 1 && fourth + 3 < lines.size()) << "rest top " << rest->box.top;
+            const int space = lines[fourth + 1] - lines[fourth];
+            EXPECT_NEAR(lines[fourth] - lines[fourth - 1], space, 2);
+            EXPECT_NEAR(lines[fourth + 3] - lines[fourth], 3 * space, 4) << "three lines below it";
+            EXPECT_LE(std::abs(rest->box.top - lines[fourth]), 3) << "hanging from the line";
+            EXPECT_GT(rest->box.bottom - rest->box.top, space / 3) << "a filled block";
+            EXPECT_LT(rest->box.bottom, lines[fourth] + space) << "above the middle line";
+            EXPECT_LT(rest->box.right - rest->box.left, 2 * space) << "one semibreve rest, whatever the metre";
         }
     }
     // How many cells of a strand pass the test.
@@ -350,6 +381,8 @@ protected:
     int staves = 1;
     int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
     int insertCount = 0;
+    int insertBeatValue = 0; // the denominator chosen there (0: as offered)
+    bool insertShownRests = false; // "...rests." chosen there, else "...hidden rests."
     std::function<int(QDialog&)> answer; // the next other dialog's answer (once)
     bool answerYes = false;
 };
@@ -731,6 +764,212 @@ TEST_F(ClipboardStoryTests, ASongWithAnIntroductionGetsAndLosesABarInEveryStave)
     EXPECT_EQ(CountCells(0, CellHasBarsRestMarker), 0);
     view->Caret().EndBlock();
     SaveReopenPrint("song");
+}
+
+// The rhythm of bar `bar` of a strand: each note "n" and each shown rest
+// "r" with its value digit (1 semibreve .. 5 semiquaver) and "." for a
+// dot, a hidden rest "-" with its value, a whole-bar rest "R" (hidden "-R").
+std::string BarRhythm(const Score& score, int strand, int bar)
+{
+    std::string out;
+    int seen = 0;
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (CellHasMainBarline(&cell))
+            ++seen;
+        if (seen != bar || !CellHasNoteOrRest(&cell))
+            continue;
+        const NOTE w = CellMainItemWord(&cell);
+        if (!out.empty())
+            out += " ";
+        if (ItemIsWholeBar(&w)) {
+            out += CellHasGhostRest(&cell) ? "-R" : "R";
+            continue;
+        }
+        out += CellHasGhostRest(&cell) ? "-" : ItemIsRest(&w) ? "r" : "n";
+        out += std::to_string(ItemValue(&w)) + std::string(static_cast<std::size_t>(ItemDots(&w)), '.');
+    }
+    return out;
+}
+
+// The time every bar of a strand holds (its notes' and rests' durations).
+std::vector<int> BarTimes(const Score& score, int strand)
+{
+    std::vector<int> bars(1, 0);
+    for (const LNK& cell : score.StrandAt(strand)) {
+        if (CellHasEndOfPart(&cell))
+            break;
+        if (CellHasMainBarline(&cell))
+            bars.push_back(0);
+        else if (CellHasNoteOrRest(&cell))
+            bars.back() += CellDuration(&cell);
+    }
+    if (bars.back() == 0)
+        bars.pop_back();
+    return bars;
+}
+
+// Bars inserted with "...rests." hold a shown whole-bar rest in every stave;
+// notes typed into one (the caret put there with the mouse in the top stave
+// and with the arrow keys in the lowest) take its place from the start of
+// the bar and the rest of the bar is written with rests cut at the beats.
+// A bar inserted with "...hidden rests." takes the same notes over its
+// hidden rest. Every bar stays whole; the score is saved, reopened,
+// printed and measured, the rests left standing centred in their bars.
+TEST_F(ClipboardStoryTests, NotesTypedIntoInsertedBarsReplaceTheirWholeBarRestsInEveryMetre)
+{
+    const struct Case {
+        const char* metre;
+        int staves;
+        int beats;
+        int beatValue;
+        std::vector<Typed> clicked; // typed in bar 3 of the top stave
+        const char* clickedBar;
+        std::vector<Typed> walked; // typed in bar 4 of the lowest stave
+        const char* walkedBar;
+        const char* hiddenNotes; // the notes `clicked` leaves in a hidden bar
+    } cases[] = {
+        { "4/4", 2, 4, 4, { { 3, 0 }, { 0, 1 } }, "n3 n3 r2", { { 2, 0 } }, "n2 r2", "n3 n3" },
+        { "3/4", 4, 3, 4, { { 3, 0 } }, "n3 r3 r3", { { 2, 0 } }, "n2 r3", "n3" },
+        { "6/8", 2, 6, 8, { { 4, 0 }, { 0, 1 }, { 0, 1 } }, "n4 n4 n4 r3.", { { 3, 0 } }, "n3 r4 r3.",
+            "n4 n4 n4" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metre);
+        TwoBarsInEveryStave(c.staves, 0);
+        const int bottom = c.staves - 1;
+        // Two bars of the metre at the end, filled with shown rests.
+        Key(Qt::Key_End, Qt::ControlModifier);
+        insertCount = 2;
+        insertBeats = c.beats;
+        insertBeatValue = c.beatValue;
+        insertShownRests = true;
+        Trigger(cmd::EditBarsInsert);
+        for (int s = 0; s < c.staves; ++s) {
+            ASSERT_EQ(BarRhythm(*view->GetScore(), s, 2), "R") << "stave " << s;
+            ASSERT_EQ(BarRhythm(*view->GetScore(), s, 3), "R") << "stave " << s;
+        }
+
+        // A click on the top stave's rest in bar 3, then the notes.
+        ClickBar(0, 2);
+        EXPECT_EQ(view->Caret().CellIndex(), BarCell(0, 2));
+        Melody(c.clicked);
+        EXPECT_EQ(BarRhythm(*view->GetScore(), 0, 2), c.clickedBar);
+        EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
+        // The lowest stave: a click on its first note, then Right until
+        // the caret stands on the rest of bar 4.
+        ClickBar(bottom, 0);
+        const int target = BarCell(bottom, 3);
+        for (int k = 0; k < 40 && !(view->Caret().CellIndex() == target && view->Caret().CellOffset() == 0); ++k)
+            Key(Qt::Key_Right);
+        ASSERT_EQ(view->Caret().CellIndex(), target);
+        ASSERT_EQ(view->Caret().CurrentStrand(), bottom);
+        Melody(c.walked);
+        EXPECT_EQ(BarRhythm(*view->GetScore(), bottom, 3), c.walkedBar);
+        // Undo takes the typing back to the whole-bar rest, redo brings it.
+        const std::string typed = BarRhythm(*view->GetScore(), bottom, 3);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(BarRhythm(*view->GetScore(), bottom, 3), "R");
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(BarRhythm(*view->GetScore(), bottom, 3), typed);
+
+        // One bar more with hidden rests: the same notes go over its hidden
+        // rest and hidden rests fill the rest of it.
+        Key(Qt::Key_End, Qt::ControlModifier);
+        insertCount = 1;
+        insertShownRests = false;
+        Trigger(cmd::EditBarsInsert);
+        ASSERT_EQ(BarRhythm(*view->GetScore(), 0, 4), "-R");
+        ClickBar(0, 4);
+        Melody(c.clicked);
+        const std::string hidden = BarRhythm(*view->GetScore(), 0, 4);
+        ASSERT_EQ(hidden.substr(0, std::string(c.hiddenNotes).size()), c.hiddenNotes) << hidden;
+        EXPECT_EQ(hidden.find(" r"), std::string::npos) << hidden;
+        EXPECT_NE(hidden.find(" -"), std::string::npos) << hidden;
+
+        // Every bar of every stave whole: two of 4/4, three of the metre.
+        const int bar = 64 * c.beats / c.beatValue;
+        for (int s = 0; s < c.staves; ++s)
+            EXPECT_EQ(BarTimes(*view->GetScore(), s), (std::vector<int> { 64, 64, bar, bar, bar })) << "stave " << s;
+        std::vector<std::string> rhythms;
+        for (int s = 0; s < c.staves; ++s)
+            for (int b = 2; b < 5; ++b)
+                rhythms.push_back(BarRhythm(*view->GetScore(), s, b));
+        insertBeats = 0;
+        insertBeatValue = 0;
+        // Known, to be mended in the line layout: the last system keeps a
+        // little room after the inserted closing bar line.
+        std::vector<AllowedFinding> allowed;
+        for (int stave = 1; stave <= c.staves; ++stave)
+            allowed.push_back({ 1, "layout stave past final bar", stave, "room kept after the inserted closing bar" });
+        SaveReopenPrint(std::string("rests") + c.metre[0], allowed);
+        for (int s = 0, i = 0; s < c.staves; ++s)
+            for (int b = 2; b < 5; ++b, ++i)
+                EXPECT_EQ(BarRhythm(*view->GetScore(), s, b), rhythms[static_cast<std::size_t>(i)])
+                    << "reopened, stave " << s << ", bar " << b + 1;
+        // The whole-bar rests left: centred, hanging from the fourth line.
+        ExpectCentredRests({ { 0, 3 }, { bottom, 2 }, { 1, 2 } });
+        view->parentWidget()->close();
+        PumpPosted();
+    }
+}
+
+// The voice's part alone (a score of one stave): three bars of shown rests
+// inserted into its song are joined into one multi-bar rest (n bars rest),
+// which is kept in the file and printed as one rest with its number.
+// Typing into it separates its bars again and the note goes into its own
+// bar, in one undoable step.
+TEST_F(ClipboardStoryTests, InsertedRestBarsOfAVoicePartPrintAsOneMultiBarRestThatTakesTypedNotes)
+{
+    ASSERT_NE(NewScore(1), nullptr);
+    Crotchets(8, 1);
+    ClickBar(0, 1);
+    insertCount = 3;
+    insertShownRests = true;
+    Trigger(cmd::EditBarsInsert);
+    for (int b = 1; b <= 3; ++b)
+        ASSERT_EQ(BarRhythm(*view->GetScore(), 0, b), "R") << "bar " << b + 1;
+    SelectBars(0, 1, 3, true);
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(CountCells(0, CellHasBarsRestMarker), 2);
+    view->Caret().EndBlock();
+    view = SaveAndReopen(view, "voice.sx");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(CountCells(0, CellHasBarsRestMarker), 2) << "kept in the file";
+
+    // Printed: one rest over the three bars, its number above it.
+    const PrintedPages printed = PrintAndMeasure("voice");
+    EXPECT_EQ(printed.Report(), "");
+    LayoutProbe probe;
+    PrintScorePage(view, 300, 0, &probe);
+    std::vector<const DrawnMark*> rests;
+    for (const DrawnMark& m : probe.Marks())
+        if (m.kind == DrawnKind::kRest && m.page == 0)
+            rests.push_back(&m);
+    ASSERT_EQ(rests.size(), 1u) << "one multi-bar rest, no rest of its own in each bar";
+    std::vector<int> bars;
+    for (const BarStroke& b : probe.BarStrokes())
+        if (b.page == 0 && b.line == rests[0]->line)
+            bars.push_back(b.x);
+    std::sort(bars.begin(), bars.end());
+    ASSERT_GE(bars.size(), 2u);
+    EXPECT_GT(rests[0]->box.left, bars[0]) << "after the first bar's closing bar line";
+    EXPECT_LT(rests[0]->box.right, bars[1]) << "one rest, no bar lines inside it";
+    EXPECT_GT(bars[1] - bars[0], 3 * (rests[0]->box.bottom - rests[0]->box.top) / 2);
+
+    // A crotchet typed into the middle bar of the rest: the rest's bars are
+    // separate again, the note and the rests after it fill that bar.
+    ClickBar(0, 2);
+    Melody({ { 3, 0 } });
+    EXPECT_EQ(CountCells(0, CellHasBarsRestMarker), 0);
+    EXPECT_EQ(BarRhythm(*view->GetScore(), 0, 1), "R");
+    EXPECT_EQ(BarRhythm(*view->GetScore(), 0, 2), "n3 r3 r2");
+    EXPECT_EQ(BarRhythm(*view->GetScore(), 0, 3), "R");
+    EXPECT_EQ(BarTimes(*view->GetScore(), 0), (std::vector<int> { 64, 64, 64, 64, 64 }));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CountCells(0, CellHasBarsRestMarker), 2) << "undone in one step";
+    EXPECT_EQ(BarRhythm(*view->GetScore(), 0, 2), "R");
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    SaveReopenPrint("voice-typed");
 }
 
 } // namespace
