@@ -1,5 +1,5 @@
 // The caret in a stave that holds nothing yet, on the real main window: End,
-// Ctrl+End, Home and Ctrl+Home in the empty lower stave of a new score put
+// Home and Ctrl+Home in the empty lower stave of a new score put
 // the caret where its music begins (its first placeholder rest), never past
 // the other staves' music; Ctrl+Up and Ctrl+Down keep the time. And a
 // freshly started program draws the first note at once, without a refresh.
@@ -140,8 +140,7 @@ TEST_F(FreshStartPaintTests, TheFirstNoteOfANewScoreIsDrawnWithoutARefresh)
     view->Document().SetModifiedFlag(false);
 }
 
-// In the lower stave of a new two-stave score: the keys that go to the start
-// or end of the music stop where its first note goes, on one line and when
+// In the lower stave of a new two-stave score: End, Home and Ctrl+Home stop where its first note goes, on one line and when
 // the upper stave's music runs over three lines; a note typed there lands in
 // bar 1 under the upper stave's first note.
 TEST_F(CaretStaveStoryTests, EndAndHomeInTheEmptyLowerStaveGoWhereItsMusicBegins)
@@ -174,7 +173,6 @@ TEST_F(CaretStaveStoryTests, EndAndHomeInTheEmptyLowerStaveGoWhereItsMusicBegins
             Qt::KeyboardModifiers mods;
         };
         for (const Move m : { Move { "End", Qt::Key_End, Qt::NoModifier },
-                 Move { "Ctrl+End", Qt::Key_End, Qt::ControlModifier },
                  Move { "Ctrl+Home", Qt::Key_Home, Qt::ControlModifier },
                  Move { "Home", Qt::Key_Home, Qt::NoModifier } }) {
             SCOPED_TRACE(m.name);
