@@ -221,9 +221,13 @@ private:
     bool SameStepStep(int n);
     int Dispatch(const CaretMove& m);
     int LeftMove(const CaretMove& m);
-    // After End: from the line's end back onto the first of the placeholder
-    // rests that follow the stave's music on this line, when there are any.
+    // After End: back onto the first of the placeholder rests
+    // that follow the stave's music (from any line when they run on to the
+    // end of the part, else on the caret's line), when there are any.
     void SettleOnPlaceholder();
+    // After Home and Ctrl+Home at the start of a part: onto the first
+    // placeholder rest of a stave that begins with them.
+    void EnterFirstPlaceholder();
     int RightMove(const CaretMove& m);
     int VerticalMove(int n);
     int StrandMove(int direction, bool editorFlag);

@@ -134,6 +134,7 @@ int CR::Dispatch(const CaretMove& m)
         if (TestCell(CellHasBarline))
             MoveByTime(1, 0);
         if (m.code == kHome) {
+            EnterFirstPlaceholder();
             CancelBlock(blockBefore, TimePosition() != t);
             refresh();
         } else {
@@ -177,6 +178,7 @@ int CR::Dispatch(const CaretMove& m)
     case kHome + kCtrlShift:
         MoveToStart(CurrentStrand());
         if (m.code == kHome + kCtrl) {
+            EnterFirstPlaceholder();
             CancelBlock(blockBefore, TimePosition() != t);
             refresh();
         } else {
@@ -234,9 +236,13 @@ int CR::Dispatch(const CaretMove& m)
 
 void CR::SettleOnPlaceholder()
 {
-    // A stave whose music ends before the line's does holds placeholder
-    // (hidden whole-bar) rests to the line's end: the caret goes back to the
-    // first of them, where the next note is entered, not past them.
+    // A stave whose music ends before the other staves' holds placeholder
+    // (hidden whole-bar) rests up to the end of the part: the end of its
+    // music is the first of them, where its next note is entered, not past
+    // them. When the placeholders run on to the end of the part the caret
+    // goes there from any later line (the stave has nothing more to show);
+    // a gap of placeholders before later music counts only on the caret's
+    // own line.
     const Score* score = GetScore();
     const int strand = CurrentStrand();
     if (score == nullptr || strand < 0 || strand >= score->PartCount())
@@ -249,11 +255,16 @@ void CR::SettleOnPlaceholder()
             first = i;
             continue;
         }
-        if (CellHasStartOfPart(cell) || (CellHasNoteOrRest(cell) && !CellHasGhostRest(cell)))
+        if (CellHasStartOfPart(cell) || CellHasNoteOrRest(cell))
             break;
     }
     if (first < 0 || first == CellIndex())
         return;
+    bool trailing = true;
+    for (int i = first; i < cells.Count() && trailing; ++i) {
+        const LNK* cell = &cells.CellAt(i);
+        trailing = !CellHasNoteOrRest(cell) || CellHasGhostRest(cell);
+    }
     const int line = LineCounter();
     const CaretPosition end = SavedPosition();
     CaretPosition at = end;
@@ -261,8 +272,32 @@ void CR::SettleOnPlaceholder()
     at.cell = first;
     at.offset = 0;
     GoTo(at);
-    if (LineCounter() != line)
-        GoTo(end); // the placeholders began on an earlier line: this line's end stays
+    if (!trailing && LineCounter() != line)
+        GoTo(end); // the gap began on an earlier line: this line's end stays
+}
+
+void CR::EnterFirstPlaceholder()
+{
+    // The start of a part lies before its clef and signatures, where nothing
+    // is entered: in a stave that holds only placeholders the first of them
+    // is where its music begins.
+    const Score* score = GetScore();
+    const int strand = CurrentStrand();
+    if (score == nullptr || strand < 0 || strand >= score->PartCount() || CellIndex() != 0 || CellOffset() != 0)
+        return;
+    const Strand& cells = score->StrandAt(strand);
+    for (int i = 1; i < cells.Count(); ++i) {
+        const LNK* cell = &cells.CellAt(i);
+        if (CellHasGhostRest(cell)) {
+            CaretPosition at = SavedPosition();
+            at.cell = i;
+            at.offset = 0;
+            GoTo(at);
+            return;
+        }
+        if (CellHasNoteOrRest(cell) || CellHasEndOfPart(cell))
+            return;
+    }
 }
 
 int CR::LeftMove(const CaretMove& m)

@@ -127,6 +127,30 @@ protected:
         return out;
     }
 
+    // The bar of each chord symbol of the chord stave (strand 0), where a
+    // chord symbol stands at the time a bar of the melody (strand 1)
+    // begins; -1 for one that stands anywhere else (over no bar of the
+    // melody, or inside a bar).
+    std::vector<int> ChordBars() const
+    {
+        Score* score = view->GetScore();
+        std::vector<int> barStarts { -1 };
+        for (STATE melody(score, 1); !melody.AtEndOfPart(); melody.StepForward(MoveCurrentStrandOnly)) {
+            if (barStarts.back() < 0 && CellHasNoteOrRest(melody.Cell()))
+                barStarts.back() = melody.TimePosition();
+            if (CellHasMainBarline(melody.Cell()) != 0)
+                barStarts.push_back(-1);
+        }
+        std::vector<int> bars;
+        for (STATE chords(score, 0); !chords.AtEndOfPart(); chords.StepForward(MoveCurrentStrandOnly)) {
+            if (!CellHasChordSymbol(chords.Cell()))
+                continue;
+            const auto at = std::find(barStarts.begin(), barStarts.end(), chords.TimePosition());
+            bars.push_back(at == barStarts.end() ? -1 : static_cast<int>(at - barStarts.begin()));
+        }
+        return bars;
+    }
+
     std::string templateName;
     std::function<int(QDialog&)> answerDialog; // the answer to other dialogs while set
 };
@@ -232,7 +256,7 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     // A chord symbol a bar on the chord stave: C G C G C.
     Key(Qt::Key_Up, Qt::ControlModifier);
     ASSERT_EQ(view->Caret().StaveIndex(), 0);
-    Key(Qt::Key_End);
+    Key(Qt::Key_End); // the end of the chord stave's music: its first empty bar
     Key(Qt::Key_1);
     for (const int step : { 1, 5, 1, 5, 1 })
         NoteAt(step);
@@ -240,6 +264,7 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     for (const LNK& cell : view->GetScore()->StrandAt(0))
         chords += CellHasChordSymbol(&cell) ? 1 : 0;
     EXPECT_EQ(chords, 5);
+    EXPECT_EQ(ChordBars(), (std::vector<int> { 0, 1, 2, 3, 4 })) << "one chord under each bar of the melody";
     EXPECT_TRUE(messages.empty());
 
     // The words under the melody.
@@ -305,6 +330,7 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     for (const LNK& cell : view->GetScore()->StrandAt(0))
         chords += CellHasChordSymbol(&cell) ? 1 : 0;
     EXPECT_EQ(chords, 5);
+    EXPECT_EQ(ChordBars(), (std::vector<int> { 0, 1, 2, 3, 4 }));
     EXPECT_EQ(SungNotes(1, line), 18);
     checkForm("reopened");
 
