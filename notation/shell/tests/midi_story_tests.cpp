@@ -1310,12 +1310,12 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "midge/tuplet.mid", { "layout accidental touches" } },
         { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/busy_schedule.mid", { "layout accidental touches" } },
-        { "openmsx/chuggachugga.mid", { "layout accidental touches", "layout barlines apart", "layout overlap" } },
+        { "openmsx/chuggachugga.mid", { "layout accidental touches", "layout barlines apart" } },
         { "openmsx/city_blues_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
         { "openmsx/flying_scotsman.mid", { "layout accidental touches", "layout overlap", "layout past stave end" } },
         { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
-        { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
+        { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/slow_neasy_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/train_filled_with_cash.mid", { "layout accidental touches", "layout overlap" } },
@@ -1324,10 +1324,9 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "planetblupi/music003.mid", { "layout accidental touches" } },
         { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page", "layout overlap", "layout past stave end" } },
         { "planetblupi/music006.mid", { "layout accidental touches", "layout overlap" } },
-        { "written/band_12_tracks.mid", { "layout accidental touches", "layout overlap" } },
+        { "written/band_12_tracks.mid", { "layout accidental touches" } },
         { "written/long_tail.mid", { "layout overlap" } },
         { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
-        { "written/ritardando.mid", { "layout overlap" } },
     };
     std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;
