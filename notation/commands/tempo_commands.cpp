@@ -30,10 +30,8 @@ namespace {
 
 // "This item must go at the same point in all parallel strands ..."
 constexpr int kMsgTempoNotAligned = 10003;
-constexpr int kTempoHidShown = 6;
-constexpr int kTempoHidHidden = 7;
-// Height of a new tempo item: steps above the stave's middle line.
-constexpr int kTempoDefaultHeight = 12;
+// Height of a new tempo item: half steps above the stave's middle line.
+constexpr int kTempoDefaultHeight = kTempoMarkHeight;
 
 bool TempoSame(const TEMPO& a, const TEMPO& b)
 {
@@ -42,11 +40,7 @@ bool TempoSame(const TEMPO& a, const TEMPO& b)
 
 ITM TempoItem(std::uint32_t code, const TEMPO& tempo, bool show, int height)
 {
-    ITM item {};
-    item.word = NOTE(code);
-    ItemSetHide(&item.word, show ? kTempoHidShown : kTempoHidHidden);
-    TempoChangeInfoMake(&item.info, 0, height, tempo);
-    return item;
+    return TempoMarkItem(code, tempo, show, height);
 }
 
 // The cells of every strand at the cursor's moment; false when some strand

@@ -139,8 +139,14 @@ bool ItemHandle::IsHidden() const
     bool hidden = false;
     if (h == 3 || h == 7)
         hidden = true;
-    else if (h != 0)
-        hidden = DisplayHidesItem(context.partStaveFlags, h, StaveStep());
+    else if (h != 0) {
+        // Which side of the stave an item stands on: a placed item (a tempo
+        // mark, a dynamic) by its placed height, as it is drawn; a note by
+        // its stave step.
+        const int step = ItemHasYpitch(w) ? ItmStaveStepAny(&ref.Node()->item, context.clef, context.key)
+                                          : StaveStep();
+        hidden = DisplayHidesItem(context.partStaveFlags, h, step);
+    }
     if (hidden)
         return true;
     if ((context.partStaveFlags & 0x100u) && (ItemIsBarline(w) || IsTimeSignatureItem(w)))

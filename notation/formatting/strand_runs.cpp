@@ -633,7 +633,18 @@ struct RunsTempoPlace {
     std::size_t bar;
     long at;
     TEMPO tempo;
+    NOTE word; // the guide's item word (its showing) ...
+    int height = 0; // ... and height
 };
+
+// The copy of a guide's tempo change: shown or hidden and placed as the
+// guide's own, the copy's offset past the bar line.
+ITM RunsTempoItem(const RunsTempoPlace& place)
+{
+    ItemInfo info;
+    TempoChangeInfoMake(&info, kRunsTempoChangeOffset, place.height, place.tempo);
+    return ITM { place.word, info };
+}
 
 bool RunsPlaceNotAfter(const RunsTempoPlace& p, std::size_t bar, long at)
 {
@@ -677,7 +688,8 @@ std::vector<RunsTempoPlace> RunsTempoPlaces(const Strand& guide)
     std::vector<RunsTempoPlace> places;
     RunsWalkPlaces(guide, [&](const LNK& cell, std::size_t bar, long at) {
         if (const ITM* change = CellFindItem(&cell, ItemIsTempoChange))
-            places.push_back({ bar, at, TempoFromInfo(&change->info) });
+            places.push_back({ bar, at, TempoFromInfo(&change->info), change->word,
+                static_cast<std::int16_t>(InfoHighHalf(&change->info)) });
     });
     return places;
 }
@@ -699,7 +711,7 @@ bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
     std::size_t next = 0;
     bool added = false;
     int index = -1;
-    std::vector<std::pair<int, TEMPO>> before; // tempo cells to insert before these cells
+    std::vector<std::pair<int, RunsTempoPlace>> before; // tempo cells to insert before these cells
     RunsWalkPlaces(strand, [&](LNK& cell, std::size_t bar, long at) {
         ++index;
         ITM* own = CellFindItem(&cell, ItemIsTempoChange);
@@ -708,20 +720,18 @@ bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
         const bool barLine = CellHasMainBarline(&cell) != 0;
         if (!barLine && CellHasNoteOrRest(&cell) == 0 && CellHasGhostRest(&cell) == 0)
             return;
-        std::optional<TEMPO> wanted;
+        std::optional<RunsTempoPlace> wanted;
         while (next < places.size() && RunsPlaceNotAfter(places[next], bar, at))
-            wanted = places[next++].tempo;
-        if (!wanted || (inForce && RunsSameTempo(*inForce, *wanted)))
+            wanted = places[next++];
+        if (!wanted || (inForce && RunsSameTempo(*inForce, wanted->tempo)))
             return;
-        inForce = wanted;
+        inForce = wanted->tempo;
         added = true;
         if (!barLine) {
             before.emplace_back(index, *wanted);
             return;
         }
-        ItemInfo info;
-        TempoChangeInfoMake(&info, kRunsTempoChangeOffset, 0, *wanted);
-        const ITM item { NOTE(kTempoChange), info };
+        const ITM item = RunsTempoItem(*wanted);
         if (own != nullptr)
             *own = item;
         else
@@ -731,9 +741,7 @@ bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
     // note or rest (a tempo change sounds from the cell after the one that
     // holds it); the new cell takes the note's step.
     for (auto it = before.rbegin(); it != before.rend(); ++it) {
-        ItemInfo info;
-        TempoChangeInfoMake(&info, kRunsTempoChangeOffset, 0, it->second);
-        LNK change(ITM { NOTE(kTempoChange), info });
+        LNK change(RunsTempoItem(it->second));
         LNK& at = strand.CellAt(it->first);
         change.SetDuration(CellStoredDuration(&at));
         at.SetDuration(0);

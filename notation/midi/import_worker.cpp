@@ -266,9 +266,7 @@ private:
                 m_.timeInBar = m_.barLength;
             }
             if (m_.tempo.perMinute != m_.writtenTempo.perMinute || m_.tempo.beat.w != m_.writtenTempo.beat.w) {
-                ItemInfo info;
-                TempoChangeInfoMake(&info, 0, 0, m_.tempo);
-                Append(ITM { NOTE(kTempoChange), info });
+                Append(TempoMarkItem(kTempoChange, m_.tempo, true, kTempoMarkHeight));
                 m_.writtenTempo = m_.tempo;
             }
         }
@@ -359,15 +357,15 @@ private:
                 = m_.tempo.perMinute != m_.writtenTempo.perMinute || m_.tempo.beat.w != m_.writtenTempo.beat.w;
             if (!changed)
                 return;
-            ItemInfo info;
-            TempoChangeInfoMake(&info, 0, 0, m_.tempo);
+            // Shown as a mark over the system, as the tempo command writes it.
+            const ITM mark = TempoMarkItem(kTempoChange, m_.tempo, true, kTempoMarkHeight);
             if (LNK* bar = BarCellForChange()) {
-                bar->AppendItem(ITM { NOTE(kTempoChange), info });
+                bar->AppendItem(mark);
                 m_.writtenTempo = m_.tempo;
             } else if (!m_.multipletOpen && m_.afterFirstNote) {
                 // Inside a bar the change stands in a cell of its own, so
                 // that it sounds from the note after it.
-                LNK cell(ITM { NOTE(kTempoChange), info });
+                LNK cell(mark);
                 cell.SetDuration(pendingStep_);
                 pendingStep_ = 0;
                 strand_.AppendCell(std::move(cell));

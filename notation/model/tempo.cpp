@@ -62,6 +62,15 @@ ItemInfo* TempoChangeInfoMake(ItemInfo* info, int offset, int height, const TEMP
     return info;
 }
 
+ITM TempoMarkItem(std::uint32_t code, const TEMPO& tempo, bool show, int height)
+{
+    ITM item {};
+    item.word = NOTE(code);
+    item.word.w = field::hid.Set(item.word.w, show ? kTempoHidShown : kTempoHidHidden);
+    TempoChangeInfoMake(&item.info, 0, height, tempo);
+    return item;
+}
+
 int TempoInfoBeatValue(const ItemInfo* info)
 {
     return static_cast<int>(infofield::tempoTyp.Get(info->w2));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "notation/model/item_info.h"
+#include "notation/model/itm.h"
 #include "notation/model/note.h"
 
 #include <array>
@@ -42,6 +43,16 @@ std::uint32_t TempoMillisecondsPerBeat(const TEMPO& tempo);
 std::uint32_t TempoMicrosecondsPerCrotchet(const TEMPO& tempo);
 // Builds the tempo-change record: `nOffset`, `Ypitch`, word 2 from the tempo.
 ItemInfo* TempoChangeInfoMake(ItemInfo* info, int offset, int height, const TEMPO& tempo);
+// A shown tempo mark stands a space above the top line of a five-line stave
+// (its `Ypitch`, in half steps above the middle line) unless placed by hand;
+// its `hid` level shows it over the top stave of a system only (the hiding
+// rule of the display word), hidden ones are kept for playback.
+constexpr int kTempoMarkHeight = 12;
+constexpr int kTempoHidShown = 6;
+constexpr int kTempoHidHidden = 7;
+// The tempo item `code` (a tempo marking or change) of a tempo, shown or
+// hidden, at `height`.
+ITM TempoMarkItem(std::uint32_t code, const TEMPO& tempo, bool show, int height);
 int TempoInfoBeatValue(const ItemInfo* info);
 int TempoInfoDots(const ItemInfo* info);
 int TempoInfoPerMinute(const ItemInfo* info);

@@ -58,6 +58,7 @@ int CScoreDrawer::DrawClip()
 
 int CScoreDrawer::DrawPage(int page)
 {
+    PlaceSystemsOfPage(page);
     const auto [first, last] = VisibleLinesOfPage(page);
     DrawPageTexts(page);
     DrawPageSystems(page, first, last);

@@ -12,8 +12,12 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
+#include "fontlib/sxw_font_api.h"
+#include "platform/gdi/cdc.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 
 ::Score* CScoreDrawer::DrawnScore() const
@@ -259,9 +263,11 @@ std::pair<int, int> CScoreDrawer::NoteStepExtent(const STATE& from, int endTime)
             timed = true;
             handle.ref = ItemRef(node);
             const int s = handle.StaveStep();
-            // Heads reach a step either side, rest signs two.
-            int hi = s + (note ? 1 : 2);
-            int lo = s - (note ? 1 : 2);
+            // Heads reach a step either side, rest signs two, an
+            // accidental (left of its head) three.
+            const bool accidental = note && infofield::drAc.Get(node->item.info.w1) != 0;
+            int hi = s + (accidental ? 3 : (note ? 1 : 2));
+            int lo = s - (accidental ? 3 : (note ? 1 : 2));
             if (note && ItemHasStem(w)) {
                 // Beams and flags lie a step beyond the stored stem tip.
                 const int length = ItemInfoTLen(&node->item.info) + 1;
@@ -375,14 +381,106 @@ DrawPosition CScoreDrawer::ClearOfNotes(const STATE& cursor, const ItemHandle& i
         reach(SymbolRectAt(123, set, at), origin, &up, &down);
         above = true;
     } else if (ItemIsTempo(w)) {
-        // The beat note's stem and the figures stand over the anchor.
-        up = 8;
-        down = 1;
-        above = true;
+        p.y = line_.staveCentreY - TempoMarkStep(cursor, item) * u;
+        return p;
     } else {
         return p;
     }
     const int step = ClearMarkStep(cursor, cursor.TimePosition(), stored, up, down, above);
     p.y = line_.staveCentreY - step * u;
     return p;
+}
+
+int CScoreDrawer::TempoMarkWidth(const ItemHandle& item) const
+{
+    const ItemInfo* info = item.ref.Info();
+    const int u = metrics_.UnitX();
+    int text = 4 * u; // " = 120" without a device to measure on
+    if (dc_ != nullptr && info != nullptr) {
+        // The figures in the tempo font, as the music font draws them
+        // after the beat note.
+        LOGFONT lf = LogFontDefaultTempoFont();
+        lf.lfHeight = metrics_.UnitY() * lf.lfHeight / 2;
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc_->SelectObject(&font);
+        const std::string figures = " = " + std::to_string(infofield::permin.Get(info->w2));
+        text = dc_->GetTextExtent(figures).cx;
+        if (old != nullptr)
+            dc_->SelectObject(old);
+    }
+    return u + text;
+}
+
+namespace {
+// The tempo item of the cursor's cell (null when none).
+CPT* TempoNodeOf(const STATE& at)
+{
+    for (CPT* node = at.Cell(); node != nullptr; node = node->next)
+        if (ItemIsTempo(&node->item.word))
+            return node;
+    return nullptr;
+}
+} // namespace
+
+int CScoreDrawer::TempoMarkStep(const STATE& cursor, const ItemHandle& item) const
+{
+    // Every tempo mark of the strand's line from its start up to this one is
+    // placed in turn, left to right: each at its stored height, raised over
+    // the notes, stems, beams and accidentals under its whole width, and
+    // over an earlier mark it would meet. The marks before it are found
+    // again on every call, so a mark stands where it stands whatever part of
+    // the line is drawn.
+    constexpr int kReachUp = 8; // the beat note's stem and the figures over the anchor
+    constexpr int kReachDown = 1;
+    constexpr int kGap = 1; // a step between two stacked marks
+    const int line = cursor.LineIndex(MoveForward);
+    std::vector<STATE> marks { cursor };
+    STATE back(cursor);
+    for (int guard = 0; guard < 4096; ++guard) {
+        const int index = back.CellIndex();
+        back.StepBack(MoveCurrentStrandOnly);
+        if (back.CellIndex() == index || back.LineIndex(MoveForward) != line)
+            break;
+        if (TempoNodeOf(back) != nullptr)
+            marks.push_back(back);
+    }
+    std::reverse(marks.begin(), marks.end());
+    struct Placed {
+        int left, right, low, high; // natural x, steps
+    };
+    std::vector<Placed> placed;
+    int step = 0;
+    for (const STATE& at : marks) {
+        const bool own = &at == &marks.back();
+        CPT* node = own ? item.ref.Node() : TempoNodeOf(at);
+        if (node == nullptr)
+            continue;
+        const ITM* mark = &node->item;
+        ItemHandle handle = at.MakeState();
+        handle.ref = ItemRef(node);
+        const ItemHandle& h = own ? item : handle;
+        if (h.IsHidden())
+            continue;
+        const int width = TempoMarkWidth(h);
+        const int left = PositionXInLine(line, at.TimePosition()) + OffsetToDevice(ItemInfoOffset(&mark->info));
+        // The music under the mark: the cells up to its right end, and the
+        // accidental of a note just after it.
+        const int endTime
+            = at.TimePosition() + metrics_.XToPositions(width + 2 * metrics_.UnitX());
+        step = ClearMarkStep(at, endTime, InfoHighHalf(&mark->info) / 2, kReachUp, kReachDown, true);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Placed& other : placed) {
+                if (left >= other.right || left + width <= other.left)
+                    continue;
+                if (step - kReachDown > other.high || step + kReachUp < other.low)
+                    continue;
+                step = other.high + kGap + kReachDown;
+                moved = true;
+            }
+        }
+        placed.push_back({ left, left + width, step - kReachDown, step + kReachUp });
+    }
+    return step;
 }

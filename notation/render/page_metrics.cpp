@@ -327,6 +327,7 @@ int PageMetrics::NameColumnX() const
 
 void PageMetrics::ComputePagePlan()
 {
+    lineShifts_.clear();
     scoreGap_ = LineSpace(2);
     scoreDepth_ = StructureDepth();
     const int pitch = scoreGap_ + scoreDepth_;

@@ -25,6 +25,8 @@
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
 
+#include <map>
+#include <vector>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -273,8 +275,18 @@ public:
     // (first line of p, first line + systems on p - 1).
     std::pair<int, int> LinesOfPage(int p) const;
     int IndexOnPage(int n) const { return n - FirstLineOfPage(PageOfLine(n)); }
-    // y of the top of the first stave of line n, seen from page p.
+    // y of the top of the first stave of line n, seen from page p (its plan
+    // place, moved down by the line's shift when its page has shifts).
     int LineY(int n, int p) const;
+    // Systems moved down from their plan places so that the music reaching
+    // above a system's top stave or below its bottom one stays on the page
+    // and clear of the system before it: per line of page p, from its first,
+    // the distance moved (this plan's units). The drawer sets them for a
+    // page before it draws it; the page plan clears them.
+    void SetLineShifts(int p, std::vector<int> shifts);
+    bool HasLineShifts(int p) const { return lineShifts_.count(p) != 0; }
+    void ClearLineShifts() { lineShifts_.clear(); }
+    int LineShift(int n) const;
     // Offset of stave s's top from the line's y: 0 for s <= 0 or past the staves.
     int StaveOffset(int s) const;
     int StaveBottom(int s) const { return StaveOffset(s) + StaveDepth(s); }
@@ -327,4 +339,5 @@ private:
     std::int32_t nameWidth_ = 0;
     std::int32_t nameDepth_ = 0;
     std::int32_t shortNameWidth_ = 0;
+    std::map<int, std::vector<int>> lineShifts_; // page -> shift of each of its lines
 };

@@ -3,6 +3,8 @@
 // operation is constant time (the page walks are closed forms).
 #include "notation/render/page_metrics.h"
 
+#include <utility>
+
 int PageMetrics::FirstLineOfPage(int p) const
 {
     if (p <= 0)
@@ -36,7 +38,24 @@ int PageMetrics::LineY(int n, int p) const
     const int page = PageOfLine(n);
     const int kind = Kind(page);
     return LineSpace(1) + topArea_[kind] + (n - FirstLineOfPage(page)) * (scoreDepth_ + scoreGap_)
-        - (p - page) * pageDepth_;
+        - (p - page) * pageDepth_ + LineShift(n);
+}
+
+void PageMetrics::SetLineShifts(int p, std::vector<int> shifts)
+{
+    lineShifts_[p] = std::move(shifts);
+}
+
+int PageMetrics::LineShift(int n) const
+{
+    if (lineShifts_.empty())
+        return 0;
+    const int page = PageOfLine(n);
+    const auto it = lineShifts_.find(page);
+    if (it == lineShifts_.end())
+        return 0;
+    const int index = n - FirstLineOfPage(page);
+    return index >= 0 && index < static_cast<int>(it->second.size()) ? it->second[index] : 0;
 }
 
 int PageMetrics::StaveOffset(int s) const

@@ -421,6 +421,18 @@ public:
     // A dynamic, a chord name over a stave of notes or a tempo mark moved
     // clear of the stave and the notes of its cell (p at its stored height).
     DrawPosition ClearOfNotes(const STATE& cursor, const ItemHandle& item, DrawPosition p) const;
+    // The step of a shown tempo mark's anchor: its stored height, raised
+    // over the music under its width and over the earlier marks of its line
+    // that it would meet.
+    int TempoMarkStep(const STATE& cursor, const ItemHandle& item) const;
+    // The device width of a tempo mark: its beat note and its figures.
+    int TempoMarkWidth(const ItemHandle& item) const;
+    // The highest (above) or lowest stave step that the music of a stave
+    // reaches on a line: notes, stems, accidentals and, above, tempo marks.
+    int LineMusicReach(int line, int stave, bool above) const;
+    // Moves the systems of a page down from their plan places as far as the
+    // music above their top staves needs (the page's line shifts), once.
+    void PlaceSystemsOfPage(int page);
     DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition StepPosition(DrawPosition p, int step) const;
     DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;

@@ -87,6 +87,9 @@ void CScoreDrawer::SelectModeColours(std::uint32_t mode, bool keepSaved)
 int CScoreDrawer::BeginDraw(const RECT* update, std::uint32_t flags, std::uint32_t maskA, std::uint32_t maskB)
 {
     drawFlags_ = flags;
+    // The music may have changed since the last pass: each page drawn places
+    // its systems again.
+    metrics_.ClearLineShifts();
     if (dc_ == nullptr)
         return 0;
     dc_->SetMapMode(MM_TEXT);
@@ -129,6 +132,7 @@ void CScoreDrawer::SetDrawMode(std::uint32_t flags)
 
 void CScoreDrawer::BeginPrint(DrawerView* view, CDC* printerDC)
 {
+    metrics_.ClearLineShifts();
     // The layout drawer is scaled to the device it prints on, so its page is
     // that device's page; the application's printer record only stands in
     // for a drawer without a page.

@@ -1302,12 +1302,12 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "abcmidi/dergasn.mid", { "layout accidental touches", "layout overlap" } },
         { "midge/rock.mid", { "layout accidental touches" } },
         { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
-        { "openmsx/chuggachugga.mid", { "layout barlines apart", "layout overlap" } },
+        { "openmsx/chuggachugga.mid", { "layout barlines apart" } },
         { "openmsx/city_blues_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
         { "openmsx/flying_scotsman.mid", { "layout overlap", "layout past stave end" } },
         { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
-        { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
+        { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/slow_neasy_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/train_filled_with_cash.mid", { "layout overlap" } },
@@ -1315,10 +1315,8 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "planetblupi/music003.mid", { "layout accidental touches" } },
         { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page", "layout overlap", "layout past stave end" } },
         { "planetblupi/music006.mid", { "layout accidental touches", "layout overlap" } },
-        { "written/band_12_tracks.mid", { "layout overlap" } },
         { "written/long_tail.mid", { "layout overlap" } },
         { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
-        { "written/ritardando.mid", { "layout overlap" } },
     };
     std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;

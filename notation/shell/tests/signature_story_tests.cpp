@@ -25,7 +25,9 @@
 #include "notation/model/lnk.h"
 #include "notation/model/pitch.h"
 #include "notation/res/command_ids.h"
+#include "notation/render/layout_check.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/control_id.h"
@@ -968,4 +970,78 @@ TEST_F(SignatureStoryTests, ClefAtConcertPitchFitsTheMusicByTheConcertOctave)
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(startClef(), kClefTreble);
     EXPECT_EQ(view->GetScore()->Parts().Part2Value(0), 0);
+}
+
+// A melody climbing to high ledger-line notes on the upper stave of a
+// two-stave score, with a tempo change on one high note and another on the
+// note after it: printed, each mark stands once, over the upper stave only,
+// clear of the notes, stems and accidentals under its whole width and of the
+// other mark, and nothing of the music leaves the page.
+TEST_F(SignatureStoryTests, TempoMarksStandOverTheHighNotesAndApartFromEachOther)
+{
+    const NewScoreMemory remembered = RememberedNewScore();
+    CSxwView* view = NewScore(2);
+    RememberedNewScore() = remembered;
+    ASSERT_NE(view, nullptr);
+    Key(view, Qt::Key_3);
+    for (int i = 0; i < 8; ++i) {
+        for (int up = 0; up < (i < 4 ? 3 : 0); ++up)
+            Key(view, Qt::Key_Up);
+        Key(view, Qt::Key_Space);
+    }
+    const auto crotchets = [view] {
+        std::vector<int> out;
+        const Strand& s = view->GetScore()->StrandAt(0);
+        for (int k = 0; k < s.Count(); ++k)
+            if (CellHasNote(&s.CellAt(k)))
+                out.push_back(k);
+        return out;
+    };
+    ASSERT_GE(crotchets().size(), 8u);
+    for (const int which : { 4, 5 }) {
+        view->CaretGoTo(CaretPosition { 0, crotchets()[which], 0 });
+        PumpPosted();
+        boxAnswer = kAnswerYes; // the lower stave's rest may be split
+        answer = [which](QDialog& d) {
+            SpinAt(&d, CTempoDlg::kTempoSpin)->Step(which == 4 ? -20 : -30);
+            d.accept();
+            return d.result();
+        };
+        Trigger(cmd::ScoreTempo);
+    }
+    boxAnswer = kAnswerNo;
+    int changes = 0;
+    for (int strand = 0; strand < 2; ++strand)
+        for (const LNK& cell : view->GetScore()->StrandAt(strand))
+            if (const ITM* change = CellFindItem(&cell, ItemIsTempoChange)) {
+                ++changes;
+                EXPECT_EQ(field::hid.Get(change->word.w), 6u) << "shown over the system";
+            }
+    ASSERT_EQ(changes, 4) << "two tempo changes in both strands";
+
+    const PrintedPages printed = PrintAndMeasure(view, "tempo-marks");
+    EXPECT_EQ(printed.Report(), "");
+    // What was drawn: two marks, both over the upper stave, apart, above the
+    // top line and on the page.
+    Score& score = *view->GetScore();
+    PrinterPageLayout* layout = PrinterLayoutOf(&score);
+    ASSERT_NE(layout, nullptr);
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), 300);
+    std::vector<CRect> marks;
+    CRect stave;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.kind == DrawnKind::kText)
+            marks.push_back(m.box);
+        if (m.kind == DrawnKind::kText)
+            EXPECT_EQ(m.stave, 0) << "a tempo mark over the upper stave only";
+        if (m.kind == DrawnKind::kStave && m.stave == 0 && stave.IsRectEmpty())
+            stave = m.box;
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    CRect cut;
+    EXPECT_FALSE(cut.IntersectRect(marks[0], marks[1])) << "the two marks overlap";
+    for (const CRect& m : marks) {
+        EXPECT_LT(m.bottom, stave.top) << "a mark over the top line";
+        EXPECT_GE(m.top, 0) << "a mark above the page top";
+    }
 }
