@@ -386,6 +386,27 @@ int CloseMusic(BLOC& range, int paddingKind)
     end.SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
     range.RewindWorking();
     SpacingPass1(range, true);
+    // The music ends at its closing bar line: the end of the part stands on
+    // it (room the walk left there would draw stave lines past it).
+    if (Score* score = range.GetScore(); score != nullptr) {
+        bool moved = false;
+        for (int s = 0; s < std::min(score->PartCount(), ScoreMusic::kStrandCount); ++s) {
+            Strand& strand = score->StrandAt(s);
+            const int last = strand.Count() - 1;
+            if (last < 1 || !CellHasEndOfPart(&strand.CellAt(last)) || CellStoredDuration(&strand.CellAt(last)) == 0)
+                continue;
+            const LNK* bar = &strand.CellAt(last - 1);
+            if (LNK::FindMainBarline(bar) == 0 || CellHasSignatureChange(bar))
+                continue;
+            strand.CellAt(last).SetDuration(0);
+            moved = true;
+        }
+        if (moved) {
+            score->RebuildBarIndex(0);
+            score->RebuildLineTable();
+            range.End().MoveToEnd(0);
+        }
+    }
     return 1;
 }
 
