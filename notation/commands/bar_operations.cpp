@@ -1,5 +1,6 @@
 #include "notation/commands/bar_operations.h"
 
+#include "notation/cursor/cursor_position.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/document/score.h"
@@ -120,6 +121,26 @@ std::unique_ptr<Strand> RestFill(const Strand& strand, const TIMESIG& ts, int fr
     return run;
 }
 
+// Puts the cells of `run` before the strand's end of part (cell `end`) with
+// the steps of written music: each new cell, and then the end, steps by the
+// time of the cell before it. The end's own step is not passed on: the
+// alignment of the strands gives it the room of the music that other
+// strands hold after this one's end, and a first new cell standing there
+// would move that moment of every strand as far right. The spacing gives
+// the new cells their room. False when nothing went in.
+bool InsertBeforeEnd(Strand& strand, int end, Strand& run)
+{
+    if (run.Count() == 0 || end <= 0 || end >= strand.Count() || !CellHasEndOfPart(&strand.CellAt(end)))
+        return false;
+    int step = CellDuration(&strand.CellAt(end - 1));
+    for (LNK& cell : run) {
+        cell.SetDuration(step);
+        step = CellDuration(&cell);
+    }
+    strand.CellAt(end).SetDuration(step);
+    return strand.InsertCellsFrom(end, run, 0, -1) > 0;
+}
+
 struct PendingFill {
     int strand;
     int endIndex;
@@ -137,21 +158,108 @@ int InsertRestFills(Score& score, const std::vector<PendingFill>& fills, int upT
     for (const PendingFill& f : fills) {
         Strand& strand = score.StrandAt(f.strand);
         std::unique_ptr<Strand> run = RestFill(strand, f.ts, f.timeInBar, upTo, ghost);
-        if (!run || f.endIndex <= 0 || f.endIndex >= strand.Count())
-            continue;
-        LNK& endCell = strand.CellAt(f.endIndex);
-        run->CellAt(0).SetDuration(CellStoredDuration(&endCell));
-        int last = upTo - f.timeInBar;
-        for (int k = 1; k < run->Count(); ++k)
-            last -= CellStoredDuration(&run->CellAt(k));
-        endCell.SetDuration(last);
-        if (strand.InsertCellsFrom(f.endIndex, *run, 0, -1) > 0)
+        if (run && InsertBeforeEnd(strand, f.endIndex, *run))
             ++count;
     }
     return count;
 }
 
 } // namespace
+
+namespace {
+
+int MainBarlineCount(const Strand& strand)
+{
+    int n = 0;
+    for (const LNK& cell : strand)
+        if (LNK::FindMainBarline(&cell) != 0)
+            ++n;
+    return n;
+}
+
+// The cells that even out one strand's end, in order, each with the stored
+// step of written music (the time of the timed cell before it).
+class EndRun {
+public:
+    explicit EndRun(TextStore* link)
+        : run_(link, 8)
+    {
+    }
+    void Add(const ITM& item)
+    {
+        LNK cell(item);
+        cell.SetDuration(0);
+        run_.AppendCell(std::move(cell));
+    }
+    bool AddRests(const TIMESIG& ts, int from, int to)
+    {
+        const std::unique_ptr<Strand> rests = RestFill(run_, ts, from, to, false);
+        if (!rests)
+            return false;
+        for (const LNK& cell : *rests)
+            run_.AppendCell(cell);
+        return true;
+    }
+    bool InsertInto(Strand& strand) { return InsertBeforeEnd(strand, strand.Count() - 1, run_); }
+
+private:
+    Strand run_;
+};
+
+} // namespace
+
+bool EvenStrandEnds(Score& score)
+{
+    const int n = std::min(score.PartCount(), ScoreMusic::kStrandCount);
+    if (n < 2)
+        return false;
+    STATE cursor(&score, 0);
+    cursor.MoveToEnd(0);
+    struct End {
+        int bars;
+        int time;
+    };
+    std::vector<End> ends;
+    End longest { 0, 0 };
+    for (int s = 0; s < n; ++s) {
+        const End e { MainBarlineCount(score.StrandAt(s)), cursor.TimeInBarAt(s, MoveForward) };
+        ends.push_back(e);
+        if (e.bars > longest.bars || (e.bars == longest.bars && e.time > longest.time))
+            longest = e;
+    }
+    bool changed = false;
+    for (int s = 0; s < n; ++s) {
+        End e = ends[static_cast<std::size_t>(s)];
+        // A strand that ends inside the longest one's last bar is filled
+        // with that bar (the completion of the last bar).
+        if (e.bars == longest.bars && (e.time > 0 || longest.time == 0))
+            continue;
+        const TIMESIG ts = cursor.StrandCursor(s).TimeSignatureAt(MoveBackward);
+        ItemInfo barInfo;
+        BarInfoSetContext(&barInfo, cursor.StrandClefAt(MoveBackward, s), cursor.StrandKeyFor(MoveBackward, s), ts);
+        const ITM bar { NOTE(kNewBarlineWord), barInfo };
+        Strand& strand = score.StrandAt(s);
+        EndRun run(strand.TextStoreLink());
+        if (e.bars < longest.bars && e.time > 0) {
+            if (e.time < ts.barLength && !run.AddRests(ts, e.time, ts.barLength))
+                continue;
+            run.Add(bar);
+            ++e.bars;
+        }
+        for (; e.bars < longest.bars; ++e.bars) {
+            run.Add(ITM { ItemMakeWholeBarRest(ts, true), ItemInfo {} });
+            run.Add(bar);
+        }
+        if (longest.time > 0)
+            run.Add(ITM { ItemMakeWholeBarRest(ts, true), ItemInfo {} });
+        changed = run.InsertInto(strand) || changed;
+    }
+    if (changed) {
+        score.RebuildBarIndex(0);
+        score.RebuildLineTable();
+    }
+    return changed;
+}
 
 int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost)
 {
@@ -235,6 +343,11 @@ int CloseMusic(BLOC& range, int paddingKind)
 {
     STATE& start = range.Start();
     STATE& end = range.End();
+    if (Score* score = start.GetScore(); score != nullptr && EvenStrandEnds(*score)) {
+        const CursorPosition at = start.Position();
+        start.MoveToStart(at.strand);
+        start.GoTo(at);
+    }
     start.SeekClass(MoveBackward | MoveStepFirst | MoveBarlineClasses);
     end.MoveToEnd(0);
     PadLastBars(end, end.TimeSignature().barLength, 0, paddingKind == 0);
@@ -264,10 +377,36 @@ int CloseMusic(BLOC& range, int paddingKind)
     working.MoveToEnd(0);
     start = working;
     end = working;
+    // The spacing covers the last bar: from the end the first main bar line
+    // back is the closing one, so the start goes on to the bar line before
+    // it (a range from the closing bar line spans no time, and the padding
+    // rests kept the steps of their ticks, standing on the bar line).
+    start.SeekClass(MoveBackward | MoveInclusive | MoveStopMainBarline);
     start.SeekClass(MoveBackward | MoveStepFirst | MoveStopMainBarline);
     end.SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
     range.RewindWorking();
     SpacingPass1(range, true);
+    // The music ends at its closing bar line: the end of the part stands on
+    // it (room the walk left there would draw stave lines past it).
+    if (Score* score = range.GetScore(); score != nullptr) {
+        bool moved = false;
+        for (int s = 0; s < std::min(score->PartCount(), ScoreMusic::kStrandCount); ++s) {
+            Strand& strand = score->StrandAt(s);
+            const int last = strand.Count() - 1;
+            if (last < 1 || !CellHasEndOfPart(&strand.CellAt(last)) || CellStoredDuration(&strand.CellAt(last)) == 0)
+                continue;
+            const LNK* bar = &strand.CellAt(last - 1);
+            if (LNK::FindMainBarline(bar) == 0 || CellHasSignatureChange(bar))
+                continue;
+            strand.CellAt(last).SetDuration(0);
+            moved = true;
+        }
+        if (moved) {
+            score->RebuildBarIndex(0);
+            score->RebuildLineTable();
+            range.End().MoveToEnd(0);
+        }
+    }
     return 1;
 }
 

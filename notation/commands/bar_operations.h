@@ -6,6 +6,8 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
 
+class Score;
+
 // Removes the free space that every strand has after its last item, less
 // an allowance (a negative allowance counts as 0), just before the end of
 // the music; 1 when space was removed, else 0. The range's cursors and its
@@ -33,7 +35,17 @@ int AppendClosingBarline(STATE& cursor);
 // strands padded.
 int PadLastBars(STATE& cursor, int barLength, int filterFlags, bool ghost);
 
-// Closes the music at its end: the last bar of every strand is padded to the
+// Brings every strand to the end of the longest (an imported track whose
+// last note runs on past the closing bar line of the others): a shorter
+// strand gets rests to the end of its bar and a bar line, then a whole-bar
+// rest and a bar line for each bar it lacks, and a whole-bar rest in the
+// longest strand's last bar when that one ends inside it. The cells go in
+// before each end of part; the bar index and line table follow. True when
+// any strand grew.
+bool EvenStrandEnds(Score& score);
+
+// Closes the music at its end: every strand is first brought to the end of
+// the longest (EvenStrandEnds); then the last bar of every strand is padded to the
 // bar length of its time signature (hidden ghost rests for paddingKind 0,
 // ordinary rests for 1) and a closing bar line goes after it unless the music
 // already ends on one; bar numbers, beams, stems, ties and spacing are redone

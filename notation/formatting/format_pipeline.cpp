@@ -9,6 +9,7 @@
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/tie_formatting.h"
+#include "notation/model/lnk.h"
 
 #include <string>
 
@@ -52,6 +53,18 @@ bool FormatScore(Score& score)
         services.FormatAccidentals(range, 0, -1, 2, 1);
     if (go())
         FormatTies(range, 0);
+    // The last bar is completed (rests where a strand ends inside it) and
+    // the music closed before the spacing, so that the passes give those
+    // rests and the final bar line their room as to any other cells: done
+    // after them, the padding rests kept the steps of their ticks and stood
+    // on the final bar line, past the stave's end.
+    if (!AllStrandsEndOnBarBoundary(score) || !AllStrandsHaveOneBarCount(score)) {
+        range.End().MoveToEnd(0);
+        services.CompleteLastBar(range, 1);
+    }
+    services.MakeFinalBarline(range);
+    range.SpanWholePart(0);
+    range.ScopeAllStrands();
     // Spacing always runs (unless cancelled): the passes before it may have
     // changed the room the cells need even when they report nothing.
     if (go())
@@ -62,12 +75,6 @@ bool FormatScore(Score& score)
         SendProgress(StrandProgressLine(range), 0, "Formatting the score layout");
         services.LayoutScoreLines(score, 1);
     }
-
-    if (!AllStrandsEndOnBarBoundary(score)) {
-        range.End().MoveToEnd(0);
-        services.CompleteLastBar(range, 1);
-    }
-    services.MakeFinalBarline(range);
     range.SetProgressLines(0, 0);
     return range.IsAborted();
 }
@@ -80,6 +87,21 @@ bool AllStrandsEndOnBarBoundary(Score& score)
     for (int i = 0; i < n; ++i) {
         if (cursor.TimeInBarAt(i, MoveForward) != 0)
             return false;
+    }
+    return true;
+}
+
+bool AllStrandsHaveOneBarCount(const Score& score)
+{
+    int first = -1;
+    for (int s = 0; s < score.PartCount() && s < ScoreMusic::kStrandCount; ++s) {
+        int bars = 0;
+        for (const LNK& cell : score.StrandAt(s))
+            if (LNK::FindMainBarline(&cell) != 0)
+                ++bars;
+        if (first >= 0 && bars != first)
+            return false;
+        first = bars;
     }
     return true;
 }

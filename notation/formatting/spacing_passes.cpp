@@ -27,6 +27,12 @@ bool AtEndCell(const STATE& w, const STATE& end)
     return w.CurrentStrand() == end.CurrentStrand() && w.CellIndex() >= end.CellIndex();
 }
 
+// At the end of the part on the last strand: no cell of any strand is left.
+bool AtLastEnd(const STATE& w)
+{
+    return w.AtEndOfPart() && w.CurrentStrand() == w.StrandCount() - 1;
+}
+
 // One step to the next time point; false when the cursor did not move.
 bool NextTimePoint(STATE& w)
 {
@@ -109,9 +115,12 @@ int SpacingPass1(BLOC& range, bool apply)
             first = w.Position();
         if (apply)
             bound += d;
-        if (w.TimePosition() > bound || AtEndCell(w, range.End()) || w.AtEndOfPart())
-            break;
-        if (!NextTimePoint(w))
+        // The walk ends after the range's last moment in every strand: the
+        // end's strand reaches its end cell (at the end of the part, its
+        // end-of-part cell) before the later strands reach their cells of
+        // that moment (their closing bar lines), whose room before them is
+        // still to be measured.
+        if (AtLastEnd(w) || !NextTimePoint(w) || w.TimePosition() > bound)
             break;
     }
     w.AlignStrands();

@@ -25,6 +25,7 @@
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 #include <cstdint>
@@ -255,12 +256,19 @@ public:
     int LineEndWord(int n) const;
     int LinePositionCount(int n) const;
     // The line's positions and one note width of room for its closing bar
-    // line (the line table counts that room as one position).
+    // line (the line table counts that room as one position). The last line
+    // ends at the bar line that closes the music: room stored after it (the
+    // end of the part's own step) is not music and draws no stave.
     int LineNaturalWidth(int n) const
     {
-        const int count = LinePositionCount(n);
+        int count = LinePositionCount(n);
+        if (count > 0 && n == LineTableCount() - 1)
+            count = std::max(1, count - PositionsAfterClosingBarline());
         return count > 0 ? PositionsToX(count - 1 + NoteWidthTenths) : 0;
     }
+    // The positions from the bar line that closes the music to the end of
+    // the part; 0 when timed cells run on to the end (no closing bar line).
+    int PositionsAfterClosingBarline() const;
     int LineAvailableWidth(int n) const { return staveWidth_ - LineIndent(n) - LineMargin(n) * xFactor_; }
     int LineSlack(int n) const { return LineAvailableWidth(n) - LineNaturalWidth(n); }
     // (device x of the first position, that plus the available width).

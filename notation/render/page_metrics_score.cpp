@@ -3,6 +3,7 @@
 #include "notation/render/page_metrics.h"
 
 #include "notation/document/score.h"
+#include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
 #include "notation/render/text_fonts.h"
 
@@ -225,6 +226,24 @@ int PageMetrics::LineEndWord(int n) const
 int PageMetrics::LinePositionCount(int n) const
 {
     return score_ != nullptr ? score_->Lines().TimeSpan(n) : 0;
+}
+
+int PageMetrics::PositionsAfterClosingBarline() const
+{
+    if (score_ == nullptr || score_->PartCount() <= 0)
+        return 0;
+    // Every strand has its bar lines at the positions strand 0 has.
+    const Strand& strand = score_->StrandAt(0);
+    int after = 0;
+    for (int k = strand.Count() - 1; k > 0; --k) {
+        const LNK* cell = &strand.CellAt(k);
+        if (LNK::FindMainBarline(cell) != 0)
+            return after;
+        if (CellDuration(cell) > 0)
+            return 0;
+        after += CellStoredDuration(cell);
+    }
+    return 0;
 }
 
 std::pair<int, int> PageMetrics::LineXRange(int n) const

@@ -218,9 +218,11 @@ TEST(CloseMusic, PadsEveryStrandAndAppendsOneClosingBarline)
             EXPECT_TRUE(ItemIsMainBarline(&cells.CellAt(cells.Count() - 2).item.word)) << strand;
             const LastBar closed = LastBarOf(cells);
             EXPECT_EQ(closed.length, 0) << "the bar line closes the music";
-            // The padded bar ends at the bar length after the previous bar line.
+            // The closed bar is spaced: it takes at least its time, and its
+            // last cell stands clear of the closing bar line.
             const std::vector<int> p = CellPositions(cells);
-            EXPECT_EQ(p[cells.Count() - 2] - p[3], bar) << strand;
+            EXPECT_GE(p[cells.Count() - 2] - p[3], bar) << strand;
+            EXPECT_GE(p[cells.Count() - 2] - p[cells.Count() - 3], NoteWidthTenths) << strand;
             int ghosts = 0;
             for (int k = 0; k < cells.Count(); ++k)
                 ghosts += ItemIsGhostRest(&cells.CellAt(k).item.word) ? 1 : 0;
@@ -261,8 +263,10 @@ TEST(CloseMusicAndAppendBars, CountsTheClosedBarAndAddsEmptyBarsInEveryStrand)
                 if (!ItemIsMainBarline(&cells.CellAt(k).item.word))
                     continue;
                 ++barlines;
+                // Every bar takes at least its time (the closed bar is
+                // spaced, so it may take more).
                 if (barlines > 1) {
-                    EXPECT_EQ(p[static_cast<std::size_t>(k)] - lastBar, bar) << "n " << c.n << " strand " << strand;
+                    EXPECT_GE(p[static_cast<std::size_t>(k)] - lastBar, bar) << "n " << c.n << " strand " << strand;
                 }
                 lastBar = p[static_cast<std::size_t>(k)];
             }

@@ -75,7 +75,7 @@ TEST(FormatPipelineTests, AllPassesRunInOrderAndTheLastBarIsLeftWhenComplete)
 
     EXPECT_EQ(services.steps,
         (std::vector<std::string> {
-            "key and time", "enharmonics", "accidentals", "layout", "final bar line" }));
+            "key and time", "enharmonics", "accidentals", "final bar line", "layout" }));
     const std::vector<std::pair<int, int>> marks { { 1370, 2 }, { 1370, 1 }, { 1372, 2 }, { 1372, 1 },
         { 1373, 2 }, { 1373, 1 }, { 1375, 2 }, { 1375, 1 }, { 1376, 2 }, { 1376, 1 }, { 1376, 2 },
         { 1376, 1 } };
@@ -95,10 +95,13 @@ TEST(FormatPipelineTests, AStrandEndingInsideABarGetsItsLastBarCompleted)
 
     FormatScore(*score);
 
-    ASSERT_GE(services.steps.size(), 2u);
-    EXPECT_EQ(services.steps[services.steps.size() - 2], "last bar");
+    // The music is closed before the spacing and the layout, which give the
+    // padding rests and the final bar line their room.
+    ASSERT_GE(services.steps.size(), 3u);
+    EXPECT_EQ(services.steps[services.steps.size() - 3], "last bar");
     EXPECT_TRUE(services.endAtEnd) << "the end cursor stands at the end of the strands";
-    EXPECT_EQ(services.steps.back(), "final bar line");
+    EXPECT_EQ(services.steps[services.steps.size() - 2], "final bar line");
+    EXPECT_EQ(services.steps.back(), "layout");
 }
 
 TEST(FormatPipelineTests, CancellingWhileBeamingSkipsTheLaterPassesButClosesTheMusic)

@@ -672,11 +672,6 @@ TEST_F(ClipboardStoryTests, AStringQuartetPassageWithATimeChangeAndBarsPastedBet
     std::vector<AllowedFinding> allowed;
     for (const int stave : { 1, 2, 4, 5, 6, 8 })
         allowed.push_back({ 1, "misaligned", stave, "the alto clef read as a bar line", 120, 160 });
-    // Known, to be mended in the line layout: the last system keeps a little
-    // room after the inserted closing bar line, and its stave lines run on
-    // past it.
-    for (const int stave : { 1, 2, 3, 4 })
-        allowed.push_back({ 1, "layout stave past final bar", stave, "room kept after the inserted closing bar" });
     SaveReopenPrint("quartet", allowed);
 }
 

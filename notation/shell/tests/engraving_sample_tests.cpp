@@ -7,12 +7,14 @@
 #include "data/demo/sample_scores.h"
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/note_style_commands.h"
+#include "notation/cursor/cell_spacing.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/document/line_formatting.h"
 #include "notation/document/score.h"
 #include "notation/document/stave_entry.h"
 #include "notation/midi/import_worker.h"
+#include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_edits.h"
@@ -980,6 +982,72 @@ TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
         const int full = marks[2] - marks[1];
         EXPECT_LT(upbeat, full) << "upbeat bar " << upbeat << ", full bar " << full;
     }
+    LayoutCheckOptions options;
+    options.overlaps = false;
+    const auto faults = CheckScoreLayout(*score, options);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+// A piano's two hands whose last bar ends apart, as a file's tracks often
+// do: the left hand writes the whole bar, the right hand only its first
+// note and no closing bar line. Closing the music fills the right hand's
+// bar with rests and ends both staves on one final bar line, with the
+// rests and the last notes their room before it: a rest's full note width
+// and no more than the notes of a bar elsewhere take.
+TEST_F(EngravingSampleTests, StavesThatEndApartCloseOnOneFinalBarline)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
+    music.title = "Ends apart";
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    for (int v = 0; v < 2; ++v) {
+        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+        for (int bar = 0; bar < 2; ++bar) {
+            const int pitch = v == 0 ? C5 : C3;
+            s.Note({ pitch }, kCrotchetValue).Note({ pitch }, kCrotchetValue).Note({ pitch }, kCrotchetValue);
+            if (v == 0 && bar == 1) {
+                s.Note({ pitch }, kSemiquaverValue);
+                continue;
+            }
+            for (int q = 0; q < 4; ++q)
+                s.Note({ pitch }, kSemiquaverValue);
+            if (bar == 0)
+                s.Bar();
+        }
+        music.strands.push_back(s.End());
+        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
+    }
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    // Per strand: the position of each main bar line, and of the last timed
+    // cell before the final one.
+    std::vector<std::vector<int>> bars(2);
+    std::vector<int> lastTimed(2, -1);
+    std::vector<int> steps[2];
+    for (int s = 0; s < 2; ++s) {
+        int position = 0;
+        for (const LNK& cell : score->StrandAt(s)) {
+            position += CellStoredDuration(&cell);
+            if (CellHasMainBarline(&cell))
+                bars[static_cast<std::size_t>(s)].push_back(position);
+            else if (CellDuration(&cell) > 0) {
+                lastTimed[static_cast<std::size_t>(s)] = position;
+                steps[s].push_back(CellStoredDuration(&cell));
+            }
+        }
+    }
+    ASSERT_EQ(bars[0].size(), 2u) << "the right hand is closed by a bar line of its own";
+    EXPECT_EQ(bars[0], bars[1]) << "both hands end on one bar line";
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const int room = bars[static_cast<std::size_t>(s)].back() - lastTimed[static_cast<std::size_t>(s)];
+        EXPECT_GE(room, NoteWidthTenths) << "the last note or rest clear of the final bar line";
+        for (const int step : steps[s])
+            EXPECT_LE(step, 3 * NoteWidthTenths + DurationRoomTenths(64)) << "no gap wider than a semibreve's";
+    }
+    // Printed, nothing runs past the system's end and its stave lines stop
+    // at the final bar line.
     LayoutCheckOptions options;
     options.overlaps = false;
     const auto faults = CheckScoreLayout(*score, options);

@@ -1313,7 +1313,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "openmsx/train_filled_with_cash.mid", { "layout overlap" } },
         { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches", "layout past stave end" } },
         { "planetblupi/music003.mid", { "layout accidental touches" } },
-        { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page", "layout overlap", "layout past stave end" } },
+        { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
         { "planetblupi/music006.mid", { "layout accidental touches", "layout overlap" } },
         { "written/long_tail.mid", { "layout overlap" } },
         { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
