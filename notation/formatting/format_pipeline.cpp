@@ -63,16 +63,11 @@ bool FormatScore(Score& score)
         services.LayoutScoreLines(score, 1);
     }
 
-    bool completed = false;
     if (!AllStrandsEndOnBarBoundary(score)) {
         range.End().MoveToEnd(0);
-        completed = services.CompleteLastBar(range, 1);
+        services.CompleteLastBar(range, 1);
     }
     services.MakeFinalBarline(range);
-    // The completed bar was spaced anew after the lines were laid out: its
-    // line is laid out again, so that the stave ends at its closing bar line.
-    if (completed && go())
-        services.LayoutScoreLines(score, 1);
     range.SetProgressLines(0, 0);
     return range.IsAborted();
 }

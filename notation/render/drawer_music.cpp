@@ -103,6 +103,7 @@ int CScoreDrawer::DrawLineStrands(
             ? &(*walks)[static_cast<std::size_t>(i)]
             : nullptr;
     };
+    GatherVoiceSpans(line, walks);
     int putOff = -1;
     int drawn = 0;
     for (int i = 0; i < score->PartCount(); ++i) {
