@@ -119,6 +119,8 @@ int CScoreDrawer::DrawLineStrands(
     }
     if (putOff >= 0)
         drawn += DrawStrandLine(line, putOff, origin.x, origin.y, withSignatures, walkOf(putOff));
+    // The line's music may change before it is drawn again.
+    voiceSpansLine_ = -1;
     return drawn;
 }
 

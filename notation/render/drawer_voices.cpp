@@ -91,15 +91,17 @@ void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
     }
 }
 
-int CScoreDrawer::VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step) const
+int CScoreDrawer::VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step)
 {
     const NOTE* w = item.ref.Word();
     const ScoreLayout* layout = metrics_.Score();
     const int stave = item.context.stave;
     const int strand = item.context.strand;
-    if (w == nullptr || layout == nullptr || stave < 0 || layout->Structure().StaveStrandCount(stave) < 2
-        || line_.line != voiceSpansLine_)
+    if (w == nullptr || layout == nullptr || stave < 0 || layout->Structure().StaveStrandCount(stave) < 2)
         return 0;
+    // An item drawn by itself (outside a line's drawing) gathers its line.
+    if (line_.line != voiceSpansLine_)
+        GatherVoiceSpans(line_.line, nullptr);
     const bool upper = layout->Structure().FirstPartOfStave(stave) == strand;
     // The time the rest lasts on the position axis: to the next note, rest
     // or bar line of its strand.

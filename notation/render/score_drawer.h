@@ -427,7 +427,7 @@ public:
     // of the others' music (0 where it already is, or on a stave of one
     // strand).
     void GatherVoiceSpans(int line, std::vector<STATE>* walks);
-    int VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step) const;
+    int VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step);
     DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition StepPosition(DrawPosition p, int step) const;
     DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;
