@@ -271,6 +271,22 @@ int CloseMusic(BLOC& range, int paddingKind)
     end.SeekClass(MoveForward | MoveStepFirst | MoveStopMainBarline);
     range.RewindWorking();
     SpacingPass1(range, true);
+    // The music ends on its closing bar line: the spacing gives the bar
+    // line's room to the end-of-part cell, which has nothing to show.
+    if (Score* score = range.GetScore()) {
+        bool moved = false;
+        for (int i = 0; i < score->PartCount(); ++i) {
+            Strand& strand = score->StrandAt(i);
+            const int last = strand.Count() - 1;
+            if (last >= 1 && CellHasEndOfPart(&strand.CellAt(last)) && CellHasBarline(&strand.CellAt(last - 1))
+                && cellfield::nSpce.Get(strand.CellAt(last).word) != 0) {
+                strand.CellAt(last).SetDuration(0);
+                moved = true;
+            }
+        }
+        if (moved)
+            score->RebuildBarIndex(0);
+    }
     return 1;
 }
 

@@ -218,9 +218,12 @@ TEST(CloseMusic, PadsEveryStrandAndAppendsOneClosingBarline)
             EXPECT_TRUE(ItemIsMainBarline(&cells.CellAt(cells.Count() - 2).item.word)) << strand;
             const LastBar closed = LastBarOf(cells);
             EXPECT_EQ(closed.length, 0) << "the bar line closes the music";
-            // The padded bar ends at the bar length after the previous bar line.
+            // The padded bar is spaced: it ends at least the bar length after
+            // the previous bar line, and no two of its cells share a place.
             const std::vector<int> p = CellPositions(cells);
-            EXPECT_EQ(p[cells.Count() - 2] - p[3], bar) << strand;
+            EXPECT_GE(p[cells.Count() - 2] - p[3], bar) << strand;
+            for (int k = 4; k < cells.Count() - 1; ++k)
+                EXPECT_GT(p[static_cast<std::size_t>(k)], p[static_cast<std::size_t>(k - 1)]) << strand << " cell " << k;
             int ghosts = 0;
             for (int k = 0; k < cells.Count(); ++k)
                 ghosts += ItemIsGhostRest(&cells.CellAt(k).item.word) ? 1 : 0;
@@ -261,7 +264,11 @@ TEST(CloseMusicAndAppendBars, CountsTheClosedBarAndAddsEmptyBarsInEveryStrand)
                 if (!ItemIsMainBarline(&cells.CellAt(k).item.word))
                     continue;
                 ++barlines;
-                if (barlines > 1) {
+                // The closed bar is spaced (at least its length); the empty
+                // bars after it are one bar long each.
+                if (barlines == 2) {
+                    EXPECT_GE(p[static_cast<std::size_t>(k)] - lastBar, bar) << "n " << c.n << " strand " << strand;
+                } else if (barlines > 2) {
                     EXPECT_EQ(p[static_cast<std::size_t>(k)] - lastBar, bar) << "n " << c.n << " strand " << strand;
                 }
                 lastBar = p[static_cast<std::size_t>(k)];
