@@ -375,6 +375,9 @@ int CloseMusic(BLOC& range, int paddingKind)
     STATE& working = range.Working();
     working = start;
     working.MoveToEnd(0);
+    // From the closing bar line, so that the bar just filled is spaced with
+    // it (its padding rests were inserted without room of their own).
+    working.SeekClass(MoveBackward | MoveInclusive | MoveBarlineClasses);
     start = working;
     end = working;
     // The spacing covers the last bar: from the end the first main bar line

@@ -3,6 +3,7 @@
 // display and the search for the previous chord word, clef recomputation.
 #include "notation/cursor/cursor_services.h"
 #include "notation/cursor/state.h"
+#include "notation/cursor/voice_stems.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/barline_edits.h"
@@ -94,7 +95,12 @@ int STATE::PartStemRule(int stepSum) const
 {
     if (HasGrace())
         return 1;
-    return StemRuleDirection(stepSum, static_cast<int>(CurrentPartWord()));
+    const int rule = static_cast<int>(CurrentPartWord());
+    if ((rule & 0x7F) != 0 && (rule & 0x7F) != 1) {
+        if (const int voice = VoiceStemDirection(*this); voice >= 0)
+            return voice;
+    }
+    return StemRuleDirection(stepSum, rule);
 }
 
 int STATE::StemRuleForItems(const NOTE* items, int count) const

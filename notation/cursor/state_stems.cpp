@@ -2,6 +2,7 @@
 // chosen by a rule and written to every note of the group, and the note
 // that stands in for a rest in the beam fitting.
 #include "notation/cursor/state.h"
+#include "notation/cursor/voice_stems.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
@@ -75,6 +76,27 @@ int STATE::GroupStepRuleDown(int fallback) const
     return StepRule(*this, 1, fallback);
 }
 
+int VoiceStemDirection(const STATE& cursor)
+{
+    const int strand = cursor.CurrentStrand();
+    const int stave = cursor.StaveOfStrand(strand);
+    if (stave < 0)
+        return -1;
+    int first = -1;
+    int count = 0;
+    const int n = cursor.StrandCount();
+    for (int i = 0; i < n; ++i) {
+        if (cursor.StaveOfStrand(i) != stave)
+            continue;
+        if (first < 0)
+            first = i;
+        ++count;
+    }
+    if (count < 2)
+        return -1;
+    return strand == first ? 1 : 0;
+}
+
 int STATE::PartGroupRule() const
 {
     const std::uint32_t word = CurrentPartWord();
@@ -83,6 +105,12 @@ int STATE::PartGroupRule() const
     case 0:
     case 1:
         return static_cast<int>(word & 0x7Fu);
+    default:
+        break;
+    }
+    if (const int voice = VoiceStemDirection(*this); voice >= 0)
+        return voice;
+    switch (word & 0x7Fu) {
     case 3:
         return GroupStepRuleUp(fallback);
     case 4:

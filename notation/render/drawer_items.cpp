@@ -134,16 +134,12 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
     p = ItemPosition(item, p);
     if (ItemIsDynamic(w) || ItemIsChordWord(w) || ItemIsTempo(w))
         p = ClearOfNotes(cursor, item, p);
-    if (ItemIsRest(w) && !ItemIsGhostRest(w) && RestVertical(w) == 0) {
-        // Two strands on one stave: the first strand's rests stand two spaces
-        // higher, the others' two spaces lower, so that neither is drawn over
-        // the other's music (a rest moved by hand stays where it was put).
-        const ScoreLayout* score = metrics_.Score();
-        const int stave = item.context.stave;
-        if (score != nullptr && stave >= 0 && score->Structure().StaveStrandCount(stave) > 1) {
-            const bool upper = score->Structure().FirstPartOfStave(stave) == item.context.strand;
-            p.y += (upper ? -4 : 4) * metrics_.UnitY();
-        }
+    if (ItemIsRest(w) && !ItemIsGhostRest(w) && RestVertical(w) == 0 && metrics_.UnitY() > 0) {
+        // Two strands on one stave: a rest moves clear of the other voices'
+        // music, the first strand's up and the others' down (a rest moved by
+        // hand stays where it was put).
+        const int u = metrics_.UnitY();
+        p.y -= VoiceRestShift(cursor, item, (line_.staveCentreY - p.y) / u) * u;
     }
     const bool previousLine = CellBelongsToPreviousLine(cursor);
     const bool screen = IsScreenDrawer();

@@ -6,6 +6,10 @@
 #include "notation/cursor/state.h"
 #include "notation/render/beam_geometry.h"
 #include "notation/cursor/multiplet_geometry.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/render/layout_probe.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -51,8 +55,31 @@ bool CScoreDrawer::DrawMultipletBracket(const STATE& cursor, DrawPosition p)
     const int v = metrics_.UnitY();
     const bool rhythm = cursor.OnChordStave();
     const ItemHandle item = cursor.MakeState();
+    // The number is a mark of the multiplet, not of its last note.
+    const ProbeScope probed(probe_, DrawnKind::kSymbol);
     DrawPosition numberPoint = rhythm ? RhythmStavePosition(item, g.middle) : g.middle;
     numberPoint = RaisePosition(numberPoint, -1);
+    if (!rhythm) {
+        // The number (with its bracket) stands clear of the multiplet's
+        // heads, stems and rests on its side, a step away.
+        STATE first(cursor);
+        if (!first.AtMultipletStart())
+            first.StepToMultipletStart(MoveCurrentStrandOnly);
+        const std::pair<int, int> notes = NoteStepExtent(first, cursor.TimePosition());
+        const int v1 = metrics_.UnitY();
+        const CRect box = SymbolRectAt(47u + static_cast<unsigned>(g.number % 10), 0, POINT { 0, 0 });
+        int shift = 0;
+        if (notes.first >= notes.second && !box.IsRectEmpty()) {
+            if (g.side == 1)
+                shift = std::min(0, line_.staveCentreY - (notes.first + 1) * v1 - (numberPoint.y + box.bottom));
+            else
+                shift = std::max(0, line_.staveCentreY - (notes.second - 1) * v1 - (numberPoint.y + box.top));
+        }
+        numberPoint.y += shift;
+        g.start.y += shift;
+        g.end.y += shift;
+        g.middle.y += shift;
+    }
     int w = 0;
     DrawNumber(g.number, 1, u, numberPoint, &w);
     const bool above = g.side == 1;

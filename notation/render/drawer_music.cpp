@@ -103,6 +103,7 @@ int CScoreDrawer::DrawLineStrands(
             ? &(*walks)[static_cast<std::size_t>(i)]
             : nullptr;
     };
+    GatherVoiceSpans(line, walks);
     int putOff = -1;
     int drawn = 0;
     for (int i = 0; i < score->PartCount(); ++i) {
@@ -118,6 +119,8 @@ int CScoreDrawer::DrawLineStrands(
     }
     if (putOff >= 0)
         drawn += DrawStrandLine(line, putOff, origin.x, origin.y, withSignatures, walkOf(putOff));
+    // The line's music may change before it is drawn again.
+    voiceSpansLine_ = -1;
     return drawn;
 }
 

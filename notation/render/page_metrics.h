@@ -26,11 +26,11 @@
 #include "platform/gdi/gdi_types.h"
 
 #include <algorithm>
-#include <map>
-#include <vector>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CDeviceCaps;
 class ScoreLayout;

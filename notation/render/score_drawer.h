@@ -34,6 +34,7 @@
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -433,6 +434,14 @@ public:
     // Moves the systems of a page down from their plan places as far as the
     // music above their top staves needs (the page's line shifts), once.
     void PlaceSystemsOfPage(int page);
+    // Strands sharing a stave: the notes and rests of every such strand on
+    // `line` (walks: the strands' kept walks, which stay where they are),
+    // gathered before the line's strands are drawn; and the steps (up
+    // positive, even) by which a rest at `step` of one of them moves clear
+    // of the others' music (0 where it already is, or on a stave of one
+    // strand).
+    void GatherVoiceSpans(int line, std::vector<STATE>* walks);
+    int VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step);
     DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition StepPosition(DrawPosition p, int step) const;
     DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;
@@ -809,4 +818,17 @@ private:
     ClipPainter painter_;
     std::int64_t printDate_ = 0;
     LayoutProbe* probe_ = nullptr;
+    // One timed cell of a strand on a stave it shares: its time on the
+    // position axis, to the next timed cell or bar line, and the steps its
+    // notes (heads and stems) or rests cover.
+    struct VoiceSpan {
+        int start = 0;
+        int end = INT_MAX;
+        int top = INT_MIN / 2;
+        int bottom = INT_MAX / 2;
+        bool notes = false;
+        bool rests = false;
+    };
+    std::vector<std::vector<VoiceSpan>> voiceSpans_; // by strand
+    int voiceSpansLine_ = -1;
 };

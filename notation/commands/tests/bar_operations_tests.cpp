@@ -223,6 +223,8 @@ TEST(CloseMusic, PadsEveryStrandAndAppendsOneClosingBarline)
             const std::vector<int> p = CellPositions(cells);
             EXPECT_GE(p[cells.Count() - 2] - p[3], bar) << strand;
             EXPECT_GE(p[cells.Count() - 2] - p[cells.Count() - 3], NoteWidthTenths) << strand;
+            for (int k = 4; k < cells.Count() - 1; ++k)
+                EXPECT_GT(p[static_cast<std::size_t>(k)], p[static_cast<std::size_t>(k - 1)]) << strand << " cell " << k;
             int ghosts = 0;
             for (int k = 0; k < cells.Count(); ++k)
                 ghosts += ItemIsGhostRest(&cells.CellAt(k).item.word) ? 1 : 0;

@@ -488,6 +488,64 @@ TEST_F(CommandStoryTests, CombineStrandsIsEnabledOnlyWhereAStaveCanJoinTheCarets
     v->Document().SetModifiedFlag(false);
 }
 
+// A hymn's soprano and alto typed on two staves and combined on one stave:
+// the alto rests while the soprano sings, both rest at one time, and the
+// soprano rests over the alto's notes. Printed, no rest is drawn over a note
+// or over the other voice's rest.
+TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirRestsClearOfEachOther)
+{
+    CSxwView* v = NewScore(2);
+    ASSERT_NE(v, nullptr);
+    Key(Qt::Key_3);
+    // Soprano: a line climbing from the middle line, a rest in bar 2, both
+    // voices resting on the last beat of bar 3.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 12; ++i) {
+        if (i == 5 || i == 11)
+            Key(Qt::Key_Space, Qt::ShiftModifier);
+        else
+            Key(Qt::Key_Space);
+        if (i % 3 == 2)
+            Key(Qt::Key_Up);
+    }
+    // Alto, typed on the lower stave a sixth lower, resting on beats 2 and 4.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 12; ++i)
+        Key(Qt::Key_Space, i % 2 == 1 ? Qt::ShiftModifier : Qt::NoModifier);
+    // Combined with the upper stave, as the Combine command's own story does.
+    while (v->Caret().SavedPosition().stepOffset >= 0 && v->Caret().SavedPosition().stepOffset < 20)
+        Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    for (int i = 0; i < 20 && v->Caret().SavedPosition().stepOffset <= 0; ++i)
+        Key(Qt::Key_Up);
+    ASSERT_TRUE(Enabled(cmd::ScoreCombine));
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::ScoreCombine);
+    ASSERT_EQ(v->GetScore()->Structure().StaveCount(), 1);
+    ASSERT_EQ(v->GetScore()->PartCount(), 2);
+    int rests = 0;
+    for (int s = 0; s < 2; ++s)
+        for (const LNK& cell : v->GetScore()->StrandAt(s))
+            rests += CellHasVisibleRest(&cell) != 0 ? 1 : 0;
+    ASSERT_GE(rests, 8) << "both voices hold their rests";
+
+    const PrintedPages printed = PrintAndMeasure(v, "two-voices");
+    EXPECT_TRUE(printed.problem.empty()) << printed.problem;
+    ASSERT_FALSE(printed.images.empty());
+    int overlaps = 0;
+    for (const LayoutFault& fault : printed.layoutFaults) {
+        const bool restOrNote = fault.what == DrawnKind::kRest || fault.what == DrawnKind::kNote;
+        if (fault.kind == LayoutFault::Kind::kOverlap && restOrNote) {
+            ++overlaps;
+            ADD_FAILURE() << fault.description;
+        }
+    }
+    EXPECT_EQ(overlaps, 0);
+    v->Document().SetModifiedFlag(false);
+}
+
 // ---- The command table -----------------------------------------------------------------------------
 
 // Every editing command of the table tried on a four-stave score with the

@@ -1,0 +1,155 @@
+// CScoreDrawer: two or more strands (voices) on one stave. A rest of one
+// voice stands clear of the other voices' notes, as engraved music sets it:
+// the first strand's rests move up, the others' down, by whole spaces, until
+// they clear the notes (heads and stems) that sound with them; two rests at
+// one time stand apart. The other voices' music of a line is gathered once
+// per line, before its strands are drawn.
+#include "notation/render/score_drawer.h"
+
+#include "notation/cursor/item_handle.h"
+#include "notation/cursor/state.h"
+#include "notation/document/score.h"
+#include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Cells of a strand on one line, bounded (a line holds far fewer).
+constexpr int kLineCellBound = 1 << 16;
+
+} // namespace
+
+void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
+{
+    voiceSpans_.clear();
+    voiceSpansLine_ = line;
+    ::Score* score = DrawnScore();
+    const ScoreLayout* layout = metrics_.Score();
+    if (score == nullptr || layout == nullptr)
+        return;
+    const int n = score->PartCount();
+    voiceSpans_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int stave = StaveOfStrand(i);
+        if (stave < 0 || layout->Structure().StaveStrandCount(stave) < 2)
+            continue;
+        // From where the strand's kept walk stands (the previous line's end),
+        // as the strand's own drawing moves it to this line.
+        STATE c = (walks != nullptr && i < static_cast<int>(walks->size()))
+            ? (*walks)[static_cast<std::size_t>(i)]
+            : STATE(score, i);
+        if (line > 0)
+            c.MoveToLine(line, MoveCurrentStrandOnly);
+        else if (c.CellIndex() != 0)
+            c.MoveToStart(i);
+        std::vector<VoiceSpan>& spans = voiceSpans_[static_cast<std::size_t>(i)];
+        const int first = c.CellIndex();
+        for (int guard = 0; guard < kLineCellBound; ++guard) {
+            const LNK* cell = c.Cell();
+            if (cell == nullptr)
+                break;
+            const bool bar = CellHasBarline(cell);
+            VoiceSpan span;
+            span.start = c.TimePosition();
+            ItemHandle handle = c.MakeState();
+            for (CPT* node = c.Cell(); node != nullptr; node = node->next) {
+                const NOTE* w = &node->item.word;
+                const bool note = ItemIsNote(w);
+                if (!note && !ItemIsVisibleRest(w))
+                    continue;
+                handle.ref = ItemRef(node);
+                const int s = handle.StaveStep();
+                int hi = s + (note ? 1 : 2);
+                int lo = s - (note ? 1 : 2);
+                if (note && ItemHasStem(w)) {
+                    const int length = ItemInfoTLen(&node->item.info) + 1;
+                    if (handle.ref.StemUp() == 1)
+                        hi = std::max(hi, s + length);
+                    else
+                        lo = std::min(lo, s - length);
+                }
+                span.top = std::max(span.top, hi);
+                span.bottom = std::min(span.bottom, lo);
+                (note ? span.notes : span.rests) = true;
+            }
+            if ((bar || span.notes || span.rests) && !spans.empty() && spans.back().end == INT_MAX)
+                spans.back().end = span.start;
+            if (span.notes || span.rests)
+                spans.push_back(span);
+            if (c.AtEndOfPart() || (c.CellIndex() != first && c.AtLineBreak()))
+                break;
+            const int index = c.CellIndex();
+            c.StepForward(MoveCurrentStrandOnly);
+            if (c.CellIndex() == index)
+                break;
+        }
+    }
+}
+
+int CScoreDrawer::VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step)
+{
+    const NOTE* w = item.ref.Word();
+    const ScoreLayout* layout = metrics_.Score();
+    const int stave = item.context.stave;
+    const int strand = item.context.strand;
+    if (w == nullptr || layout == nullptr || stave < 0 || layout->Structure().StaveStrandCount(stave) < 2)
+        return 0;
+    // An item drawn by itself (outside a line's drawing) gathers its line.
+    if (line_.line != voiceSpansLine_)
+        GatherVoiceSpans(line_.line, nullptr);
+    const bool upper = layout->Structure().FirstPartOfStave(stave) == strand;
+    // The time the rest lasts on the position axis: to the next note, rest
+    // or bar line of its strand.
+    const int start = cursor.TimePosition();
+    STATE next(cursor);
+    next.Seek(CellHasBarlineOrNoteOrRest, MoveCurrentStrandOnly | MoveForward | MoveStepFirst);
+    const int end = next.TimePosition() > start ? next.TimePosition() : start + 1;
+    // What the other voices hold in that time.
+    constexpr int kNone = INT_MAX / 2;
+    int top = -kNone;
+    int bottom = kNone;
+    bool rests = false;
+    for (int i = 0; i < static_cast<int>(voiceSpans_.size()); ++i) {
+        if (i == strand || StaveOfStrand(i) != stave)
+            continue;
+        for (const VoiceSpan& s : voiceSpans_[static_cast<std::size_t>(i)]) {
+            if (s.start >= end || s.end <= start)
+                continue;
+            if (s.notes) {
+                top = std::max(top, s.top);
+                bottom = std::min(bottom, s.bottom);
+            } else {
+                rests = true;
+            }
+        }
+    }
+    // The rest sign's reach around its anchor, in steps.
+    const int u = metrics_.UnitY();
+    const bool wholeBar = field::wbr.Get(w->w) != 0;
+    const unsigned code = 17u + (wholeBar ? 1u : static_cast<unsigned>(field::typ.Get(w->w)));
+    const POINT origin { 0, 0 };
+    const CRect box = SymbolRectAt(code, 0, origin);
+    const int reachUp = u > 0 && !box.IsRectEmpty() ? std::max(0, (-box.top + u - 1) / u) : 2;
+    const int reachDown = u > 0 && !box.IsRectEmpty() ? std::max(0, (box.bottom + u - 1) / u) : 2;
+    // Whole spaces (two steps) at a time until a step of room is left.
+    int shift = 0;
+    if (upper) {
+        if (top > -kNone)
+            while (step + shift - reachDown <= top)
+                shift += 2;
+        if (rests)
+            shift = std::max(shift, 4);
+    } else {
+        if (bottom < kNone)
+            while (step + shift + reachUp >= bottom)
+                shift -= 2;
+        if (rests)
+            shift = std::min(shift, -4);
+    }
+    return shift;
+}
