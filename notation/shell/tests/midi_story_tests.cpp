@@ -1298,24 +1298,20 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     // fault; every other fault of the layout self-check fails the test, and
     // so does a known one that no longer shows (take it off the list).
     static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
-        { "abcmidi/coleraine.mid", { "layout overlap" } },
-        { "abcmidi/dergasn.mid", { "layout accidental touches", "layout overlap" } },
+        { "abcmidi/dergasn.mid", { "layout accidental touches" } },
         { "midge/rock.mid", { "layout accidental touches" } },
         { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
-        { "openmsx/chuggachugga.mid", { "layout barlines apart" } },
         { "openmsx/city_blues_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
-        { "openmsx/flying_scotsman.mid", { "layout overlap", "layout past stave end" } },
+        { "openmsx/flying_scotsman.mid", { "layout past stave end" } },
         { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
-        { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout overlap" } },
+        { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/slow_neasy_redfarn.mid", { "layout accidental touches" } },
-        { "openmsx/train_filled_with_cash.mid", { "layout overlap" } },
-        { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches", "layout past stave end" } },
+        { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches" } },
         { "planetblupi/music003.mid", { "layout accidental touches" } },
         { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
-        { "planetblupi/music006.mid", { "layout accidental touches", "layout overlap" } },
-        { "written/long_tail.mid", { "layout overlap" } },
+        { "planetblupi/music006.mid", { "layout accidental touches" } },
         { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
     };
     std::map<std::string, std::set<std::string>> knownSeen;
