@@ -6,6 +6,8 @@
 // them.
 #include "notation/render/score_drawer.h"
 
+#include "notation/render/drawer_shared.h"
+
 #include "fontlib/msfont.h"
 #include "notation/cursor/beam_line.h"
 #include "notation/cursor/mplt_info.h"
@@ -49,13 +51,6 @@ const NOTE* BeamedItem(const STATE& c, bool grace)
     if (ref.StepTo(ItemIsNote) || ref.StepTo(ItemIsChordSymbol))
         return ref.Word();
     return nullptr;
-}
-
-bool StepOn(STATE& c)
-{
-    const int index = c.CellIndex();
-    c.StepForward(MoveCurrentStrandOnly);
-    return c.CellIndex() != index;
 }
 
 bool StepBackOne(STATE& c)
@@ -111,7 +106,7 @@ bool FindBeamRunStart(int level, STATE& run, const STATE& from, const STATE& las
             run = c;
             return true;
         }
-        if (c.CellIndex() >= last.CellIndex() || !StepOn(c))
+        if (c.CellIndex() >= last.CellIndex() || !drawer::StepOn(c))
             return false;
     }
 }
@@ -122,7 +117,7 @@ bool FindBeamRunEnd(int level, STATE& runEnd, const STATE& runStart, const STATE
     STATE end(runStart);
     while (c.CellIndex() < last.CellIndex()) {
         STATE next(c);
-        if (!StepOn(next))
+        if (!drawer::StepOn(next))
             break;
         if (next.CellIndex() < last.CellIndex() || next.CellIndex() == last.CellIndex()) {
             const NOTE* w = BeamedItem(next, grace);
@@ -245,7 +240,7 @@ void CScoreDrawer::DrawInnerStems(
     const std::uint32_t mask = Mask(0);
     const bool grace = line.graceBeam != 0;
     STATE c(first);
-    if (!StepOn(c))
+    if (!drawer::StepOn(c))
         return;
     while (c.CellIndex() < last.CellIndex()) {
         if (BeamedItem(c, grace) != nullptr) {
@@ -261,7 +256,7 @@ void CScoreDrawer::DrawInnerStems(
             if ((mask & 0x20u) != 0 && ctx.MarkCount() > 0)
                 DrawMarks(ctx, p, c.StaveIndex(), line_.staveCentreY);
         }
-        if (!StepOn(c))
+        if (!drawer::StepOn(c))
             break;
     }
 }
@@ -320,7 +315,7 @@ void CScoreDrawer::DrawSecondaryBeams(
             if (runEnd.CellIndex() >= last.CellIndex())
                 break;
             scan = runEnd;
-            if (!StepOn(scan))
+            if (!drawer::StepOn(scan))
                 break;
         }
         if (!found)

@@ -262,31 +262,14 @@ std::pair<int, int> CScoreDrawer::NoteStepExtent(const STATE& from, int endTime)
                 continue;
             timed = true;
             handle.ref = ItemRef(node);
-            const int s = handle.StaveStep();
-            // Heads reach a step either side, rest signs two, an
-            // accidental (left of its head) three.
-            const bool accidental = note && infofield::drAc.Get(node->item.info.w1) != 0;
-            int hi = s + (accidental ? 3 : (note ? 1 : 2));
-            int lo = s - (accidental ? 3 : (note ? 1 : 2));
-            if (note && ItemHasStem(w)) {
-                // Beams and flags lie a step beyond the stored stem tip.
-                const int length = ItemInfoTLen(&node->item.info) + 1;
-                if (handle.ref.StemUp() == 1)
-                    hi = std::max(hi, s + length);
-                else
-                    lo = std::min(lo, s - length);
-            }
+            const auto [hi, lo] = drawer::ItemStepReach(handle, node, note, true);
             top = std::max(top, hi);
             bottom = std::min(bottom, lo);
         }
         // A mark of one time covers the cells up to its first note or rest.
         if (timed && endTime == startTime)
             break;
-        if (c.AtEndOfPart())
-            break;
-        const int index = c.CellIndex();
-        c.StepForward(MoveCurrentStrandOnly);
-        if (c.CellIndex() == index)
+        if (c.AtEndOfPart() || !drawer::StepOn(c))
             break;
     }
     if (top == -kNone)

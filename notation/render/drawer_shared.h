@@ -2,8 +2,14 @@
 #pragma once
 
 #include "notation/cursor/item_handle.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
+#include "notation/model/item_fields.h"
+#include "notation/model/item_tests.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace drawer {
 
@@ -23,6 +29,37 @@ inline constexpr std::uint32_t kRhythmChordFlag = 0x200;
 inline bool IsRhythmChordStave(const ItemHandle& item)
 {
     return item.context.staveType == 'C' && (item.context.staveFlags & kRhythmChordFlag) != 0;
+}
+
+// One cell on in the cursor's own strand; false when it could not move (the
+// strand's last cell).
+inline bool StepOn(STATE& c)
+{
+    const int index = c.CellIndex();
+    c.StepForward(MoveCurrentStrandOnly);
+    return c.CellIndex() != index;
+}
+
+// The stave steps (top, bottom) that a note or rest of `item` (its ref set
+// to the node) reaches: a head a step either side, a rest sign two, an
+// accidental left of its head three (when counted); a stem's beam or flag a
+// step beyond the stored stem tip.
+inline std::pair<int, int> ItemStepReach(const ItemHandle& item, const CPT* node, bool note, bool countAccidental)
+{
+    const NOTE* w = &node->item.word;
+    const int s = item.StaveStep();
+    const bool accidental = countAccidental && note && infofield::drAc.Get(node->item.info.w1) != 0;
+    const int reach = accidental ? 3 : (note ? 1 : 2);
+    int hi = s + reach;
+    int lo = s - reach;
+    if (note && ItemHasStem(w)) {
+        const int length = ItemInfoTLen(&node->item.info) + 1;
+        if (item.ref.StemUp() == 1)
+            hi = std::max(hi, s + length);
+        else
+            lo = std::min(lo, s - length);
+    }
+    return { hi, lo };
 }
 
 } // namespace drawer

@@ -5,6 +5,8 @@
 // the room comes from the page's free depth under its last system.
 #include "notation/render/score_drawer.h"
 
+#include "notation/render/drawer_shared.h"
+
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
@@ -47,11 +49,7 @@ int CScoreDrawer::LineMusicReach(int line, int stave, bool above) const
                     best = std::max(best, TempoMarkStep(c, handle) + kTempoReachUp);
                 break;
             }
-            if (c.AtEndOfPart())
-                break;
-            const int index = c.CellIndex();
-            c.StepForward(MoveCurrentStrandOnly);
-            if (c.CellIndex() == index)
+            if (c.AtEndOfPart() || !drawer::StepOn(c))
                 break;
         }
     }

@@ -6,6 +6,8 @@
 // per line, before its strands are drawn.
 #include "notation/render/score_drawer.h"
 
+#include "notation/render/drawer_shared.h"
+
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
@@ -63,16 +65,7 @@ void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
                 if (!note && !ItemIsVisibleRest(w))
                     continue;
                 handle.ref = ItemRef(node);
-                const int s = handle.StaveStep();
-                int hi = s + (note ? 1 : 2);
-                int lo = s - (note ? 1 : 2);
-                if (note && ItemHasStem(w)) {
-                    const int length = ItemInfoTLen(&node->item.info) + 1;
-                    if (handle.ref.StemUp() == 1)
-                        hi = std::max(hi, s + length);
-                    else
-                        lo = std::min(lo, s - length);
-                }
+                const auto [hi, lo] = drawer::ItemStepReach(handle, node, note, false);
                 span.top = std::max(span.top, hi);
                 span.bottom = std::min(span.bottom, lo);
                 (note ? span.notes : span.rests) = true;
@@ -81,11 +74,7 @@ void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
                 spans.back().end = span.start;
             if (span.notes || span.rests)
                 spans.push_back(span);
-            if (c.AtEndOfPart() || (c.CellIndex() != first && c.AtLineBreak()))
-                break;
-            const int index = c.CellIndex();
-            c.StepForward(MoveCurrentStrandOnly);
-            if (c.CellIndex() == index)
+            if (c.AtEndOfPart() || (c.CellIndex() != first && c.AtLineBreak()) || !drawer::StepOn(c))
                 break;
         }
     }
