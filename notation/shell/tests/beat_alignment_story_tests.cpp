@@ -96,7 +96,6 @@ protected:
         return beats;
     }
 
-    int newStaves = 2;
 };
 
 // Keys typed on the second stave after three crotchets on the first; each

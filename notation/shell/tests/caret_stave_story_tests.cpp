@@ -38,24 +38,6 @@ protected:
         : StoryFixture("caret-stave")
     {
     }
-    int AnswerDialog(QDialog& dialog) override
-    {
-        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
-            return AcceptNewScore(dialog, QString::number(newStaves));
-        return StoryFixture::AnswerDialog(dialog);
-    }
-
-    void NewScore(int staves)
-    {
-        newStaves = staves;
-        acceptNewScore = true;
-        Trigger(cmd::FileNew);
-        view = ActiveView();
-        ASSERT_NE(view, nullptr);
-        FocusView(view, 1000, 600);
-        ASSERT_EQ(STATE(view->GetScore(), 0).StrandCount(), staves);
-    }
-
     // `n` crotchets typed at the caret.
     void Crotchets(int n)
     {
@@ -84,7 +66,6 @@ protected:
         return out.str();
     }
 
-    int newStaves = 2;
 };
 
 // A program started as on a fresh install: the tip of the day shown first.

@@ -115,17 +115,6 @@ protected:
         return StoryFixture::AnswerDialog(dialog);
     }
 
-    void NewScore(int staves)
-    {
-        newStaves = staves;
-        acceptNewScore = true;
-        Trigger(cmd::FileNew);
-        view = ActiveView();
-        ASSERT_NE(view, nullptr);
-        FocusView(view, 1000, 600);
-        ASSERT_EQ(STATE(view->GetScore(), 0).StrandCount(), staves);
-    }
-
     // Keys typed at the caret: a digit picks a duration, space enters a note.
     void Type(const std::string& keys)
     {
@@ -245,7 +234,6 @@ protected:
         return shared;
     }
 
-    int newStaves = 2;
     int insertDialogs = 0;
 };
 

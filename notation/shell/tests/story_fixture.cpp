@@ -100,10 +100,21 @@ void StoryFixture::TearDown()
 int StoryFixture::AnswerDialog(QDialog& dialog)
 {
     if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
-        return Accept(dialog);
+        return newStaves > 0 ? AcceptNewScore(dialog, QString::number(newStaves)) : Accept(dialog);
     if (ChooseSavePath(dialog))
         return static_cast<int>(QDialog::Accepted);
     return static_cast<int>(QDialog::Rejected);
+}
+
+void StoryFixture::NewScore(int staves)
+{
+    newStaves = staves;
+    acceptNewScore = true;
+    Trigger(cmd::FileNew);
+    view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    FocusView(view, 1000, 600);
+    ASSERT_EQ(STATE(view->GetScore(), 0).StrandCount(), staves);
 }
 
 bool StoryFixture::ChooseSavePath(QDialog& dialog)

@@ -151,6 +151,9 @@ protected:
     // FileNew, its window then sized `width` x `height` and the view given
     // the focus when `focus`.
     CSxwView* SizedNewScore(int width, int height, bool focus);
+    // File > New with `staves` typed into the New Score dialog: `view` is the
+    // new score's view, focused at 1000 x 600.
+    void NewScore(int staves);
     // The window of `target` sized `width` x `height`, the main window made
     // the active one and the view given the keyboard.
     void FocusView(CSxwView* target, int width, int height);
@@ -223,6 +226,7 @@ protected:
     CMainFrame* frame = nullptr;
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
+    int newStaves = 0; // typed into an accepted New Score dialog (0: left as offered)
     TriggerCheck triggerCheck = TriggerCheck::kNone;
     std::string savePath; // the file a file dialog picks (none when empty)
     int boxAnswer = kAnswerNo; // the answer to message boxes
