@@ -321,6 +321,56 @@ TEST_F(CommandStoryTests, DynamicsHairpinsAndSymbolsAreInTheMenus)
     v->Document().SetModifiedFlag(false);
 }
 
+// Symbol > Tempo from the menu with the caret in a lower stave of a
+// four-stave score: the marking goes into every stave at the caret's time;
+// Ctrl+Z takes it out of every stave (the notes stay), Ctrl+Y brings it back
+// in every stave, and a second marking where one stands changes nothing and
+// beeps.
+TEST_F(CommandStoryTests, ATempoMarkingGoesIntoEveryStaveAndIsUndoneInEvery)
+{
+    CSxwView* v = NewScore(4);
+    ASSERT_NE(v, nullptr);
+    TypeOnEveryStave(4, 4);
+    const auto count = [v](int (*test)(const NOTE*)) {
+        std::vector<int> n;
+        for (int s = 0; s < 4; ++s)
+            n.push_back(CountItems(*v->GetScore(), s, test));
+        return n;
+    };
+    const std::vector<int> none(4, 0);
+    const std::vector<int> one(4, 1);
+    const std::vector<int> notes = count(ItemIsNote);
+    ASSERT_EQ(notes, std::vector<int>(4, 4));
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    for (const int stave : { 2, 0, 3 }) {
+        SCOPED_TRACE(stave);
+        // The caret on the stave's third note.
+        CaretPosition at;
+        at.strand = stave;
+        const Strand& cells = v->GetScore()->StrandAt(stave);
+        for (int k = 0, n = 0; k < cells.Count(); ++k)
+            if (CellHasNote(&cells.CellAt(k)) && n++ == 2)
+                at.cell = k;
+        v->CaretGoTo(at);
+        Trigger(cmd::SymbolTempo);
+        EXPECT_EQ(count(ItemIsTempoMarking), one) << "the marking in every stave";
+        EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+        const int beepsBefore = beeps;
+        Trigger(cmd::SymbolTempo);
+        EXPECT_EQ(count(ItemIsTempoMarking), one);
+        EXPECT_EQ(beeps, beepsBefore + 1) << "a second marking at one place beeps";
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(count(ItemIsTempoMarking), none) << "undone in every stave";
+        EXPECT_EQ(count(ItemIsNote), notes);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(count(ItemIsTempoMarking), one) << "redone in every stave";
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(count(ItemIsTempoMarking), none);
+    }
+    EXPECT_TRUE(messages.empty());
+    v->Document().SetModifiedFlag(false);
+}
+
 // ---- Ties ------------------------------------------------------------------------------------------
 
 TEST_F(CommandStoryTests, TieAfterTheLastNoteTiesTheNextNoteEnteredAndOnANoteItBeeps)
@@ -622,6 +672,9 @@ TEST_F(CommandStoryTests, EveryCommandWorksOrIsDisabledOrSaysWhyOnAFourStaveScor
             const int beepsBefore = beeps;
             const int dialogsBefore = modalDialogs;
             const std::string undoBefore = UndoText(v);
+            const UndoStore& undo = v->Document().Undo();
+            const int undoIndexBefore = undo.CurrentIndex();
+            const Score* newestStepBefore = undo.EntryAt(0).score.get();
             app->Router().Dispatch(id);
             PumpPosted();
             bool popup = false;
@@ -634,10 +687,14 @@ TEST_F(CommandStoryTests, EveryCommandWorksOrIsDisabledOrSaysWhyOnAFourStaveScor
                 ADD_FAILURE() << id << " left the score's window";
                 return;
             }
-            const bool changed = fingerprint() != before || UndoText(v) != undoBefore;
+            // A new undo step (also one with the label of the step before
+            // it) is taken back, so that every command meets the same score.
+            const bool stepTaken = UndoText(v) != undoBefore || undo.CurrentIndex() != undoIndexBefore
+                || undo.EntryAt(0).score.get() != newestStepBefore;
+            const bool changed = fingerprint() != before || stepTaken;
             if (changed) {
                 ++worked;
-                if (UndoText(v) != undoBefore)
+                if (stepTaken)
                     Undo(v);
                 continue;
             }
