@@ -440,7 +440,8 @@ void EntrySettleCaret(EditView& view, bool rest, int offset)
 // over shown rests (a shown whole-bar rest included) a note or chord takes
 // their time and what it leaves stays shown rests, a rest changes nothing;
 // over hidden rests the items go in as a run; after the end of the music
-// they are appended. Elsewhere a failed result without beep.
+// they are appended. Elsewhere (between notes, or before the first note)
+// nothing is squeezed in, and the user is told where entries go.
 EditResult EntryOverRestsOrAtEnd(EditView& view, const NOTE* items, int count, bool rest, bool advance)
 {
     STATE& caret = view.CaretCursor();
@@ -457,6 +458,8 @@ EditResult EntryOverRestsOrAtEnd(EditView& view, const NOTE* items, int count, b
         const EditSnapshot snapshot = BeginEdit(view);
         result = EnterNoteOrChordOnRange(view, view.Selection(), true, items, count, advance);
         EndEdit(view, snapshot);
+    } else {
+        result.SetMessage(kMessageNoPlaceForEntry);
     }
     return result;
 }

@@ -574,7 +574,7 @@ TEST_F(RhythmStoryTests, ChordsPlayedOnTheMidiKeyboardAreEnteredThroughTheMidiIn
     ASSERT_TRUE(view->Caret().HasWholeBarVisibleRest()) << Music();
     const int beepsBefore = beeps;
     play({ 60, 64, 67 });
-    EXPECT_EQ(Music().substr(0, 40), "n1/3 r/3 n5/2 | n5/3+n3/3+n1/3 r/3 r/2 | ") << Music();
+    EXPECT_EQ(Music(), "n1/3 r/3 n5/2 | n5/3+n3/3+n1/3 r/3 r/2 | ");
     EXPECT_EQ(beeps, beepsBefore);
     EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
     Undo();
