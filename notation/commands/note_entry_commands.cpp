@@ -424,14 +424,29 @@ EditResult WriteOverShownRests(EditView& view, const NOTE* items, int count, boo
 namespace {
 
 // Before an entry at the caret (no block): a note splits a multi-bar rest
-// at the caret into its bars, and a caret on a cell with no note or rest
-// goes to the note or rest at the same time. `offset` is the caret's offset
-// in its cell when the entry began.
+// at the caret into its bars; at the start of a strand that holds nothing
+// timed yet (a new score's stave holds only its clef and signatures) the
+// caret goes to the end of the part, where its music begins; and a caret on
+// a cell with no note or rest goes to the note or rest at the same time.
+// `offset` is the caret's offset in its cell when the entry began.
 void EntrySettleCaret(EditView& view, bool rest, int offset)
 {
     STATE& caret = view.CaretCursor();
     if (!rest)
         SeparateBarsRestAtCaret(view);
+    if (offset == 0 && caret.CellIndex() == 0 && !caret.AtEndOfPart() && caret.GetScore() != nullptr) {
+        const Strand& strand = caret.GetScore()->StrandAt(caret.CurrentStrand());
+        const int end = EntryEndOfPartIndex(strand);
+        bool timed = end < 0;
+        for (int k = caret.CellIndex(); k < end && !timed; ++k)
+            timed = CellHasTimedItem(&strand.CellAt(k)) != 0;
+        if (!timed) {
+            STATE at = caret;
+            at.MoveToCell(end, 0);
+            view.CaretGoTo(EntryCaretPlace(view, at));
+            return;
+        }
+    }
     if (offset == 0 && !caret.HasNoteOrRest())
         caret.SeekAtSameTime(CellHasNoteOrRest);
 }

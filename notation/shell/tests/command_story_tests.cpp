@@ -766,12 +766,17 @@ TEST_F(CommandStoryTests, FileNewOffersTheShippedStaveSetsAndThePianoHasABraceAn
         if (std::string(c.name) == "Piano") {
             EXPECT_NE(structure.StaveFlags(0) & kStaveBrace, 0u) << "a brace over the grand stave";
             EXPECT_NE(structure.StaveFlags(1) & kStaveBrace, 0u);
-            // The user writes into the new piano score at once, in both hands.
+            // The user writes into the new piano score at once, in both
+            // hands: Space where the caret stands first (before the clef and
+            // signatures, the stave empty), then in the lower stave after
+            // Ctrl+End.
             Key(Qt::Key_Space);
             Key(Qt::Key_Down, Qt::ControlModifier);
             Key(Qt::Key_End, Qt::ControlModifier);
             Key(Qt::Key_Space);
             EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(CountItems(score, 0, ItemIsNote), 1) << "the right hand's note";
+            EXPECT_EQ(CountItems(score, 1, ItemIsNote), 1) << "the left hand's note";
         }
         v->Document().SetModifiedFlag(false);
     }
