@@ -150,8 +150,11 @@ int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSi
     if (probe_ != nullptr)
         probe_->SetLine(line);
     if (withSignatures) {
-        DrawLineStartSignatures(
-            cursor.CurrentClef(MoveForward), cursor.WrittenKeyFor(MoveForward), x, centre);
+        // A part written an octave from where it sounds shows the octave by
+        // its clef where the score asks for it.
+        CLEF clef = cursor.CurrentClef(MoveForward);
+        clef.extra = static_cast<std::int16_t>(cursor.WrittenOctaveShift(strand));
+        DrawLineStartSignatures(clef, cursor.WrittenKeyFor(MoveForward), x, centre);
         const int octave = score->Parts().At(strand).part2Value;
         if (!score->ShowsWrittenPitch() && octave != 0) {
             const int u = metrics_.UnitY();
