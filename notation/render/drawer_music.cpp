@@ -446,7 +446,7 @@ int CScoreDrawer::DrawNoteMarks(const ItemHandle& item, DrawPosition p)
     int result = 0;
     const int marks = item.CellMarks(false);
     DrawPosition at = chordStave ? RhythmStavePosition(item, ItemPosition(item, p)) : ItemPosition(item, p);
-    at.offset += OffsetToDevice(ItemInfoOffset(item.ref.Info()));
+    at.offset += OffsetToDevice(ItemInfoOffset(item.ref.Info())) + VoiceHeadShift(item);
     if (marks != 0 && (Mask(0) & 0x20u) != 0 && !ItemIsRepeatBar(w)) {
         NoteContext note = StemContext(item);
         AccentLayout::Offsets offsets {};

@@ -167,7 +167,7 @@ DrawPosition CScoreDrawer::CellItemPosition(const ItemHandle& item, DrawPosition
                        ? metrics_.Score()->Structure().StaveLineCount(item.context.stave) - 1
                        : 0)
             * metrics_.UnitY();
-    p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w)));
+    p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w))) + VoiceHeadShift(item);
     return p;
 }
 

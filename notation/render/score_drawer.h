@@ -467,6 +467,13 @@ public:
     // strand).
     void GatherVoiceSpans(int line, std::vector<STATE>* walks);
     int VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step);
+    // The device x by which the notes of a lower voice's cell stand right of
+    // their time's x: a head's width (two beside an upper voice's head set
+    // right of its stem) where its heads meet the heads an earlier strand
+    // of the stave sounds at the same time at a unison or a second, or cross
+    // them; 0 elsewhere. Read from the line's gathered voices (0 when they
+    // are not gathered for the line being drawn).
+    int VoiceHeadShift(const ItemHandle& item) const;
     DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition StepPosition(DrawPosition p, int step) const;
     DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;
@@ -854,8 +861,12 @@ private:
         int end = INT_MAX;
         int top = INT_MIN / 2;
         int bottom = INT_MAX / 2;
+        int headTop = INT_MIN / 2; // the highest and lowest head of its notes
+        int headBottom = INT_MAX / 2;
         bool notes = false;
         bool rests = false;
+        bool headRightOfUpStem = false; // a head of a second set right of an up stem
+        bool headLeftOfDownStem = false;
     };
     std::vector<std::vector<VoiceSpan>> voiceSpans_; // by strand
     int voiceSpansLine_ = -1;

@@ -44,7 +44,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -540,9 +542,12 @@ TEST_F(CommandStoryTests, CombineStrandsIsEnabledOnlyWhereAStaveCanJoinTheCarets
 
 // A hymn's soprano and alto typed on two staves and combined on one stave:
 // the alto rests while the soprano sings, both rest at one time, and the
-// soprano rests over the alto's notes. Printed, no rest is drawn over a note
-// or over the other voice's rest.
-TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirRestsClearOfEachOther)
+// soprano rests over the alto's notes; where both sing, the alto meets the
+// soprano a second below, at a unison, and further down. Combined, the
+// soprano's stems point up and the alto's down, whatever their pitch.
+// Printed, nothing is drawn over a note or a rest of the other voice: the
+// alto's head at a second or a unison stands right of the soprano's.
+TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirNotesAndRestsClearOfEachOther)
 {
     CSxwView* v = NewScore(2);
     ASSERT_NE(v, nullptr);
@@ -559,11 +564,23 @@ TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirRestsClearOfEachOt
             Key(Qt::Key_Up);
     }
     // The second voice, typed on the lower stave from its first bar, resting
-    // on beats 2 and 4.
+    // on beats 2 and 4: a step below the soprano's first note, then up to
+    // meet it, then down a fourth.
     Key(Qt::Key_Down, Qt::ControlModifier);
     Key(Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < 12; ++i)
+    const int startStep = v->Caret().SavedPosition().stepOffset;
+    for (int i = 0; i < startStep + 1; ++i)
+        Key(Qt::Key_Down);
+    for (int i = 0; i < 12; ++i) {
+        if (i == 4) {
+            Key(Qt::Key_Up);
+            Key(Qt::Key_Up);
+        } else if (i == 8) {
+            for (int k = 0; k < 3; ++k)
+                Key(Qt::Key_Down);
+        }
         Key(Qt::Key_Space, i % 2 == 1 ? Qt::ShiftModifier : Qt::NoModifier);
+    }
     // Combined with the upper stave, as the Combine command's own story does.
     while (v->Caret().SavedPosition().stepOffset >= 0 && v->Caret().SavedPosition().stepOffset < 20)
         Key(Qt::Key_Down);
@@ -582,21 +599,30 @@ TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirRestsClearOfEachOt
             rests += CellHasVisibleRest(&cell) != 0 ? 1 : 0;
     ASSERT_GE(rests, 8) << "both voices hold their rests";
 
-    const PrintedPages printed = PrintAndMeasure(v, "two-voices");
-    EXPECT_TRUE(printed.problem.empty()) << printed.problem;
-    ASSERT_FALSE(printed.images.empty());
-    // Only the rests are looked at: where the two voices' notes meet at one
-    // time (a unison or a second) their heads still overlap, and the stems
-    // keep the directions they had before the strands were combined.
-    int overlaps = 0;
-    for (const LayoutFault& fault : printed.layoutFaults) {
-        const bool rest = fault.what == DrawnKind::kRest || fault.other == DrawnKind::kRest;
-        if (fault.kind == LayoutFault::Kind::kOverlap && rest) {
-            ++overlaps;
-            ADD_FAILURE() << fault.description;
+    // The stems of each voice, and the times where the voices' heads meet.
+    std::map<int, int> sopranoSteps; // time -> step
+    int meet = 0;
+    for (int s = 0; s < 2; ++s) {
+        STATE c(v->GetScore(), s);
+        c.MoveToStart(s);
+        for (int k = 0; k < v->GetScore()->StrandAt(s).Count(); ++k) {
+            c.MoveToCell(k, MoveCurrentStrandOnly);
+            if (!c.HasPitchedNote())
+                continue;
+            EXPECT_EQ(c.StemUp(), s == 0 ? 1 : 0) << "strand " << s << ", cell " << k;
+            const int step = c.CellStaveStepSum();
+            if (s == 0) {
+                sopranoSteps[c.TimePosition()] = step;
+            } else if (const auto found = sopranoSteps.find(c.TimePosition()); found != sopranoSteps.end()) {
+                meet += std::abs(found->second - step) <= 1 ? 1 : 0;
+            }
         }
     }
-    EXPECT_EQ(overlaps, 0);
+    ASSERT_GE(meet, 3) << "the alto meets the soprano at seconds and a unison";
+
+    const PrintedPages printed = PrintAndMeasure(v, "two-voices");
+    ASSERT_FALSE(printed.images.empty()) << printed.problem;
+    EXPECT_EQ(printed.Report(), "");
     v->Document().SetModifiedFlag(false);
 }
 
