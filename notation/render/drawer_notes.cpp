@@ -119,6 +119,7 @@ int CScoreDrawer::DrawAloneNote(const ItemHandle& item, DrawPosition p)
     DrawHeadParts(item, p);
     if (drawer::IsRhythmChordStave(item))
         return 1;
+    const ProbeScope probed(probe_, DrawnKind::kStem);
     DrawStemParts(item, p);
     return 1;
 }
@@ -126,6 +127,7 @@ int CScoreDrawer::DrawAloneNote(const ItemHandle& item, DrawPosition p)
 int CScoreDrawer::DrawGroupedNote(const ItemHandle& item, DrawPosition p)
 {
     DrawHeadParts(item, p);
+    const ProbeScope probed(probe_, DrawnKind::kStem);
     DrawTremoloStemParts(item, p);
     return 1;
 }
@@ -167,6 +169,7 @@ int CScoreDrawer::DrawNoteHead(const ItemHandle& item, DrawPosition p)
         DrawDots(dots, set, onLine ? 1 : 0, d);
     }
     if ((mask & kMaskLedgers) != 0 && ledgers != 0) {
+        const ProbeScope probed(probe_, DrawnKind::kLedger);
         if (ItemIsRest(w)) {
             DrawPosition r = p;
             if (NoteValue(w) == 1)
@@ -190,6 +193,8 @@ int CScoreDrawer::DrawNoteHead(const ItemHandle& item, DrawPosition p)
         a.offset = a.offset < 0 ? a.offset - shift : -shift;
         const ProbeScope probed(probe_, DrawnKind::kAccidental);
         DrawAccidental(accidental, set, 0, a);
+        if (probe_ != nullptr)
+            probe_->ShapeAsFlat(drawer::FlatStems(accidental));
     }
     return 1;
 }
