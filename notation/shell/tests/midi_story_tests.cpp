@@ -1308,7 +1308,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches" } },
         { "planetblupi/music003.mid", { "layout accidental touches" } },
-        { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page" } },
+        { "planetblupi/music004.mid", { "layout accidental touches" } },
         { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
     };
     std::map<std::string, std::set<std::string>> knownSeen;
