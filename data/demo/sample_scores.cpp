@@ -377,6 +377,7 @@ constexpr int Db3 = -11;
 constexpr int Ds3 = -9;
 constexpr int Eb3 = -9;
 constexpr int Gs3 = -4;
+constexpr int Bb5 = 22;
 
 // A piano piece on a grand stave: brace, bass clef, chords with seconds and
 // accidentals side by side, semibreves, dynamics and hairpins between the
@@ -440,6 +441,10 @@ std::unique_ptr<Score> SampleChordAccidentals()
     // stave) and a cluster of five in seconds.
     rh.Note({ 1, 3 }, kCrotchetValue).Note({ A5, 25 }, kCrotchetValue);
     rh.Note({ C5, D5, E5, Fs5, G5 }, kMinimValue).Bar();
+    // Flats a fourth, a fifth and a sixth apart, the lower one's stem under
+    // the upper one's bowl; a chord of quavers with its stem down.
+    rh.Note({ Bb4, Eb5 }, kCrotchetValue).Note({ Eb4, Bb4 }, kCrotchetValue);
+    rh.Note({ Db5, F5, Bb5 }, kQuaverValue).Rest(kQuaverValue).Note({ F4, Bb4, Eb5 }, kCrotchetValue).Bar();
     rh.Note({ C5, E5, G5 }, 1).Bar();
     DemoStrand lh(ClefFromCode(kClefBass), 0, time);
     lh.Note({ Ab2, Eb3 }, kCrotchetValue).Note({ Bb2, Db3, F3 }, kCrotchetValue);
@@ -447,6 +452,11 @@ std::unique_ptr<Score> SampleChordAccidentals()
     lh.Note({ A2, Db3, E3 }, kMinimValue).Note({ Ds3, Fs3, Gs3 }, kMinimValue).Bar();
     lh.Note({ Bb2, Db3 }, kMinimValue).Note({ Fs3 - 12, Fs3 }, kMinimValue).Bar();
     lh.Note({ -12, -10, -8, Fs3, -5 }, kMinimValue).Note({ 1, 4 }, kMinimValue).Bar();
+    // A flat on a second in the stave over notes on ledger lines below it,
+    // their stem running up past the sign (quavers: one flag, at its tip);
+    // flats a fourth and a fifth apart.
+    lh.Note({ C2, E2, Eb3, F3 }, kQuaverValue).Rest(kQuaverValue).Note({ Bb2, Eb3 }, kCrotchetValue);
+    lh.Note({ Ab2, Db3 }, kCrotchetValue).Note({ Eb3, Bb3 }, kCrotchetValue).Bar();
     lh.Note({ C3, G3 }, 1).Bar();
     music.strands.push_back(rh.End());
     music.strands.push_back(lh.End());

@@ -12,6 +12,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
+#include "notation/render/drawer_shared.h"
 #include "notation/render/symbol_layout.h"
 #include "platform/gdi/cdc.h"
 
@@ -124,6 +125,8 @@ void CScoreDrawer::DrawGraceExtras(const ItemHandle& item, DrawPosition p)
         a.offset -= AccidentalColumnsWidth(columns, accidental, 2, 0);
         const ProbeScope probed(probe_, DrawnKind::kAccidental);
         DrawAccidental(accidental, 2, 0, a);
+        if (probe_ != nullptr)
+            probe_->ShapeAsFlat(drawer::FlatStems(accidental));
     }
     const int ledgers = item.LedgerLines();
     if (ledgers != 0 && (mask & kMaskLedgers) != 0)

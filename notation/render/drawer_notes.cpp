@@ -67,6 +67,15 @@ bool LedgersBesideChordAccidental(const ItemHandle& item, int ledgers)
     }
     return false;
 }
+// A chord's stem is drawn in pieces: its main note's reaches the tip, every
+// other note's runs from its head to the main note. Flags and tremolo
+// strokes belong to the tip alone (drawn at every piece's end, a chord of
+// quavers showed a flag at each of its notes).
+bool HoldsStemTip(const ItemHandle& item)
+{
+    ItemRef main = item.ref;
+    return !main.ToMainItem() || main == item.ref;
+}
 } // namespace
 
 int CScoreDrawer::AccidentalColumnsWidth(int columns, int accidental, unsigned set, int exact) const
@@ -119,6 +128,7 @@ int CScoreDrawer::DrawAloneNote(const ItemHandle& item, DrawPosition p)
     DrawHeadParts(item, p);
     if (drawer::IsRhythmChordStave(item))
         return 1;
+    const ProbeScope probed(probe_, DrawnKind::kStem);
     DrawStemParts(item, p);
     return 1;
 }
@@ -126,6 +136,7 @@ int CScoreDrawer::DrawAloneNote(const ItemHandle& item, DrawPosition p)
 int CScoreDrawer::DrawGroupedNote(const ItemHandle& item, DrawPosition p)
 {
     DrawHeadParts(item, p);
+    const ProbeScope probed(probe_, DrawnKind::kStem);
     DrawTremoloStemParts(item, p);
     return 1;
 }
@@ -167,6 +178,7 @@ int CScoreDrawer::DrawNoteHead(const ItemHandle& item, DrawPosition p)
         DrawDots(dots, set, onLine ? 1 : 0, d);
     }
     if ((mask & kMaskLedgers) != 0 && ledgers != 0) {
+        const ProbeScope probed(probe_, DrawnKind::kLedger);
         if (ItemIsRest(w)) {
             DrawPosition r = p;
             if (NoteValue(w) == 1)
@@ -190,6 +202,8 @@ int CScoreDrawer::DrawNoteHead(const ItemHandle& item, DrawPosition p)
         a.offset = a.offset < 0 ? a.offset - shift : -shift;
         const ProbeScope probed(probe_, DrawnKind::kAccidental);
         DrawAccidental(accidental, set, 0, a);
+        if (probe_ != nullptr)
+            probe_->ShapeAsFlat(drawer::FlatStems(accidental));
     }
     return 1;
 }
@@ -226,15 +240,16 @@ int CScoreDrawer::DrawStemAndFlags(const ItemHandle& item, DrawPosition p)
     // tremolo commands write). tLen is the stem length the stem pass writes
     // on every note, a semibreve included: read as strokes it hung a ladder
     // of seven strokes under every semibreve and breve.
-    const int strokes = TremoloStrokes(item);
+    const bool tip = HoldsStemTip(item);
+    const int strokes = tip ? TremoloStrokes(item) : 0;
     if (!hasStem && strokes == 0)
         return 0;
     const NoteContext note = StemContext(item);
     const std::uint32_t mask = Mask(0);
     if (hasStem) {
-        if ((mask & kMaskStem) != 0)
+        if ((mask & kMaskStem) != 0 && note.stemLength > 0)
             DrawStem(note, p);
-        if ((mask & kMaskFlags) != 0 && note.beams > 0)
+        if ((mask & kMaskFlags) != 0 && note.beams > 0 && tip)
             DrawFlags(note, p);
     }
     if (strokes > 0)
@@ -251,7 +266,7 @@ int CScoreDrawer::DrawTremoloStemParts(const ItemHandle& item, DrawPosition p)
         return 0;
     if (!ItemHasStem(w))
         return DrawStemAndFlags(item, p);
-    const int strokes = TremoloStrokes(item);
+    const int strokes = HoldsStemTip(item) ? TremoloStrokes(item) : 0;
     return strokes > 0 ? DrawTremolo(strokes, StemContext(item), p) : 0;
 }
 

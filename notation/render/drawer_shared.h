@@ -31,6 +31,13 @@ inline bool IsRhythmChordStave(const ItemHandle& item)
     return item.context.staveType == 'C' && (item.context.staveFlags & kRhythmChordFlag) != 0;
 }
 
+// The stems of an accidental's sign when it is a flat (1) or a double flat
+// (2), else 0 (the spelling classes of ItemSpellingClass).
+inline int FlatStems(int accidental)
+{
+    return accidental == 2 ? 1 : accidental == 5 ? 2 : 0;
+}
+
 // One cell on in the cursor's own strand; false when it could not move (the
 // strand's last cell).
 inline bool StepOn(STATE& c)

@@ -30,6 +30,10 @@ const char* DrawnKindName(DrawnKind kind)
         return "note";
     case DrawnKind::kAccidental:
         return "accidental";
+    case DrawnKind::kStem:
+        return "stem";
+    case DrawnKind::kLedger:
+        return "ledger line";
     case DrawnKind::kRest:
         return "rest";
     case DrawnKind::kSignature:
@@ -113,6 +117,36 @@ void LayoutProbe::Add(const RECT& box)
         b.right = std::max(b.right, r.right);
         b.bottom = std::max(b.bottom, r.bottom);
     }
+}
+
+void LayoutProbe::ShapeAsFlat(int stems)
+{
+    if (open_.empty() || stems < 1)
+        return;
+    DrawnMark& m = open_.back();
+    const CRect& b = m.box;
+    if (b.IsRectEmpty())
+        return;
+    // A flat's stem takes less than a third of the glyph's width (a double
+    // flat's two stems less than two thirds); its bowl, less than the lower
+    // half of its height.
+    const int stemsRight = b.left + (stems == 1 ? b.Width() * 3 / 10 : b.Width() * 13 / 20);
+    const int bowlTop = b.bottom - b.Height() * 11 / 20;
+    m.ink[0] = CRect(b.left, b.top, std::max(stemsRight, b.left + 1), b.bottom);
+    m.ink[1] = CRect(b.left, bowlTop, b.right, b.bottom);
+    m.inkParts = 2;
+}
+
+int InkBoxes(const DrawnMark& mark, CRect out[2])
+{
+    if (mark.inkParts <= 0) {
+        out[0] = mark.box;
+        return 1;
+    }
+    const int n = std::min(mark.inkParts, 2);
+    for (int i = 0; i < n; ++i)
+        out[i] = mark.ink[i];
+    return n;
 }
 
 void LayoutProbe::AddBarStroke(int stave, int x, int width)
@@ -312,19 +346,24 @@ std::string BoxText(const CRect& r)
     return s.str();
 }
 
+// What a note draws besides its accidental: head and dots, stem and flags,
+// ledger lines.
+bool IsNotePart(DrawnKind k)
+{
+    return k == DrawnKind::kNote || k == DrawnKind::kStem || k == DrawnKind::kLedger;
+}
+
 // What a note, rest or signature may not be covered by.
 bool IsProtected(DrawnKind k)
 {
-    return k == DrawnKind::kNote || k == DrawnKind::kRest || k == DrawnKind::kSignature
-        || k == DrawnKind::kAccidental;
+    return IsNotePart(k) || k == DrawnKind::kRest || k == DrawnKind::kSignature || k == DrawnKind::kAccidental;
 }
 
 // What an accidental may not even touch: another accidental, a bar line, a
 // note or rest of another cell (and it may not overlap its own chord).
 bool AccidentalKeepsClearOf(DrawnKind k)
 {
-    return k == DrawnKind::kAccidental || k == DrawnKind::kBarline || k == DrawnKind::kNote
-        || k == DrawnKind::kRest;
+    return k == DrawnKind::kAccidental || k == DrawnKind::kBarline || IsNotePart(k) || k == DrawnKind::kRest;
 }
 
 // What is checked against the protected items: everything that stands on
@@ -343,6 +382,15 @@ bool IsCandidate(DrawnKind k)
     default:
         return true;
     }
+}
+
+// A box less the tolerance on every side, but never thinner than a pixel (a
+// thin stroke keeps its core).
+void DeflateKeepingCore(CRect& box, int tol)
+{
+    const int dx = std::min(tol, (box.Width() - 1) / 2);
+    const int dy = std::min(tol, (box.Height() - 1) / 2);
+    box.DeflateRect(std::max(dx, 0), std::max(dy, 0));
 }
 
 // Whether the items are parts of one chord or one cell of a strand (the
@@ -372,10 +420,14 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
     std::vector<LayoutFault> faults;
     const int tol = options.tolerance > 0 ? options.tolerance : std::max(1, (options.dpi + 299) / 300);
     // A mark's box less the tolerance (a bar line keeps its width: its
-    // strokes are thinner than two tolerances).
+    // strokes are thinner than two tolerances); a stem or a ledger line
+    // keeps a pixel of its thickness.
     const auto inside = [tol](const DrawnMark& m) {
         CRect box = m.box;
-        box.DeflateRect(m.kind == DrawnKind::kBarline ? 0 : tol, tol);
+        if (m.kind == DrawnKind::kStem || m.kind == DrawnKind::kLedger)
+            DeflateKeepingCore(box, tol);
+        else
+            box.DeflateRect(m.kind == DrawnKind::kBarline ? 0 : tol, tol);
         return box;
     };
     using LineKey = std::pair<int, int>; // page, line
@@ -613,17 +665,31 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                         continue;
                     if (b->kind == DrawnKind::kAccidental && b < a)
                         continue; // each pair once
-                    const bool ownChord = SameCell(*a, *b) && b->kind == DrawnKind::kNote;
-                    CRect ab = a->box;
-                    CRect bb = b->box;
-                    if (ownChord) {
-                        ab.DeflateRect(tol, tol);
-                        bb.DeflateRect(tol, tol);
-                    } else {
-                        ab.InflateRect(tol, 0);
+                    const bool ownChord = SameCell(*a, *b) && IsNotePart(b->kind);
+                    // Ink against ink: a flat's box holds no ink above its
+                    // bowl right of its stem.
+                    CRect aInk[2];
+                    CRect bInk[2];
+                    const int an = InkBoxes(*a, aInk);
+                    const int bn = InkBoxes(*b, bInk);
+                    bool meets = false;
+                    for (int i = 0; i < an && !meets; ++i) {
+                        for (int j = 0; j < bn && !meets; ++j) {
+                            CRect ab = aInk[i];
+                            CRect bb = bInk[j];
+                            if (ownChord) {
+                                // Over its own chord's ink, not beside it (a
+                                // stem and a ledger line keep their thickness).
+                                ab.DeflateRect(tol, tol);
+                                DeflateKeepingCore(bb, tol);
+                            } else {
+                                ab.InflateRect(tol, 0);
+                            }
+                            CRect cut;
+                            meets = !ab.IsRectEmpty() && !bb.IsRectEmpty() && cut.IntersectRect(ab, bb);
+                        }
                     }
-                    CRect cut;
-                    if (ab.IsRectEmpty() || bb.IsRectEmpty() || !cut.IntersectRect(ab, bb))
+                    if (!meets)
                         continue;
                     add(LayoutFault::Kind::kAccidentalTouches, page, line, a->stave, a->kind, b->kind,
                         std::string("accidental ") + BoxText(a->box) + (ownChord ? " over " : " touches ")

@@ -19,8 +19,10 @@ enum class DrawnKind : std::uint8_t {
     kStave, // a stave's lines
     kStaveName,
     kBarline, // a bar-line item (strokes, dots, number, markings)
-    kNote, // a note or chord note with its head, stem, flags, dots, ledger lines
+    kNote, // a note or chord note: its head and dots
     kAccidental, // a note's accidental (a mark of its own inside the note's)
+    kStem, // a note's stem with its flags and tremolo strokes (inside the note's)
+    kLedger, // a note's ledger lines (inside the note's)
     kRest,
     kSignature, // clef, key or time signature (line start or change)
     kTie,
@@ -46,7 +48,15 @@ struct DrawnMark {
     int strand = -1;
     int cell = -1; // the cell index in its strand, -1 when not a cell's
     CRect box; // device units of the page
+    // Where the box is not all ink: the boxes inside it that hold the ink
+    // (a flat: its stem, and the bowl at the stem's foot); none when the
+    // box is the ink.
+    CRect ink[2];
+    int inkParts = 0;
 };
+
+// The boxes that hold a mark's ink (its ink parts, or its box); the count.
+int InkBoxes(const DrawnMark& mark, CRect out[2]);
 
 // One stroke of a bar line: its x (left edge) and width.
 struct BarStroke {
@@ -86,6 +96,11 @@ public:
     void HoldPrimitives(bool hold) { held_ += hold ? 1 : -1; }
     bool PrimitivesHeld() const { return held_ > 0; }
     void AddBarStroke(int stave, int x, int width);
+    // The innermost open mark is a flat (stems 1) or a double flat (stems
+    // 2) drawn as one symbol: its ink is the stems, left in its box, and
+    // the bowls at their foot, the lower half of the box. Call it after the
+    // symbol is drawn, before the mark is closed.
+    void ShapeAsFlat(int stems);
 
     const std::vector<DrawnMark>& Marks() const { return marks_; }
     const std::vector<BarStroke>& BarStrokes() const { return strokes_; }

@@ -38,6 +38,15 @@ void Mark(LayoutProbe& probe, DrawnKind kind, int stave, CRect box, int strand =
     probe.Close();
 }
 
+// A flat drawn as one symbol in a box: its ink is its stem and its bowl.
+void Flat(LayoutProbe& probe, int stave, CRect box, int strand, int cell)
+{
+    probe.Open(DrawnKind::kAccidental, stave, strand, cell);
+    probe.Add(box);
+    probe.ShapeAsFlat(1);
+    probe.Close();
+}
+
 struct FaultCase {
     const char* name;
     std::function<void(LayoutProbe&)> spoil; // nothing: a clean system
@@ -78,6 +87,43 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndNothingInACleanSystem)
         { "an accidental over its own head",
             [](LayoutProbe& p) { Mark(p, DrawnKind::kAccidental, 0, CRect(190, 95, 206, 125), 0, 3); }, 1,
             LayoutFault::Kind::kAccidentalTouches },
+        { "two flats of a chord a fourth apart: boxes meet, the lower stem under the upper bowl is clear",
+            [](LayoutProbe& p) {
+                Flat(p, 0, CRect(176, 80, 188, 105), 0, 3);
+                Flat(p, 0, CRect(170, 95, 182, 120), 0, 3);
+            },
+            0, LayoutFault::Kind::kAccidentalTouches },
+        { "two signs with the same boxes that are not flats touch",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kAccidental, 0, CRect(176, 80, 188, 105), 0, 3);
+                Mark(p, DrawnKind::kAccidental, 0, CRect(170, 95, 182, 120), 0, 3);
+            },
+            1, LayoutFault::Kind::kAccidentalTouches },
+        { "a flat's bowl on the stem of the flat below",
+            [](LayoutProbe& p) {
+                Flat(p, 0, CRect(170, 80, 182, 105), 0, 3);
+                Flat(p, 0, CRect(176, 95, 188, 120), 0, 3);
+            },
+            1, LayoutFault::Kind::kAccidentalTouches },
+        { "an accidental over a ledger line of its own chord",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kLedger, 0, CRect(190, 118, 218, 120), 0, 3);
+                Mark(p, DrawnKind::kAccidental, 0, CRect(180, 110, 195, 125), 0, 3);
+            },
+            1, LayoutFault::Kind::kAccidentalTouches },
+        { "an accidental beside its chord's stem, the ledger lines of a lower note below it",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kStem, 0, CRect(214, 60, 216, 150), 0, 3);
+                Mark(p, DrawnKind::kLedger, 0, CRect(196, 150, 219, 152), 0, 3);
+                Mark(p, DrawnKind::kAccidental, 0, CRect(185, 95, 197, 120), 0, 3);
+            },
+            0, LayoutFault::Kind::kAccidentalTouches },
+        { "a dynamic over another note's stem",
+            [](LayoutProbe& p) {
+                Mark(p, DrawnKind::kStem, 0, CRect(500, 60, 502, 120), 0, 6);
+                Mark(p, DrawnKind::kSymbol, 0, CRect(490, 100, 520, 112), 0, 7);
+            },
+            1, LayoutFault::Kind::kOverlap },
         { "an accidental touching the bar line before it",
             [](LayoutProbe& p) {
                 Mark(p, DrawnKind::kBarline, 0, CRect(398, 100, 400, 140));
@@ -173,6 +219,22 @@ TEST(LayoutCheck, TheToleranceIsOnePixelAt300DpiOnTheDevice)
     LayoutCheckOptions at600;
     at600.dpi = 600; // 2 px at 600 dpi are one at 300
     EXPECT_TRUE(FindLayoutFaults(probe, at600).empty()) << DescribeFaults(FindLayoutFaults(probe, at600));
+}
+
+TEST(LayoutCheck, AFlatsInkIsItsStemAndTheBowlAtItsFoot)
+{
+    LayoutProbe probe;
+    probe.SetLine(0);
+    Flat(probe, 0, CRect(100, 0, 120, 40), 0, 1);
+    Mark(probe, DrawnKind::kAccidental, 0, CRect(130, 0, 150, 40), 0, 2);
+    ASSERT_EQ(probe.Marks().size(), 2u);
+    CRect ink[2];
+    ASSERT_EQ(InkBoxes(probe.Marks()[0], ink), 2);
+    EXPECT_EQ(probe.Marks()[0].box, CRect(100, 0, 120, 40));
+    EXPECT_EQ(ink[0], CRect(100, 0, 106, 40)) << "the stem, the height of the sign";
+    EXPECT_EQ(ink[1], CRect(100, 18, 120, 40)) << "the bowl, the width of the sign";
+    ASSERT_EQ(InkBoxes(probe.Marks()[1], ink), 1);
+    EXPECT_EQ(ink[0], CRect(130, 0, 150, 40)) << "any other sign is its box";
 }
 
 TEST(LayoutCheck, ProbeMarksTakeTheBoxOfWhatWasDrawnInsideThem)

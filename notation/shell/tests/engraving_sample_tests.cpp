@@ -26,6 +26,7 @@
 #include "notation/model/pitch.h"
 #include "notation/model/value_pair.h"
 #include "notation/render/device_caps.h"
+#include "notation/render/layout_probe.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -956,6 +958,26 @@ TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
         PumpPosted();
     }
 }
+// A chord of quavers, stem up and stem down, has one flag, at its stem's
+// tip: the pieces of the stem its other notes draw carry none.
+TEST_F(EngravingSampleTests, AChordOfQuaversHasOneFlag)
+{
+    current = "ChordAccidentals";
+    CSxwView* view = Open("ChordAccidentals");
+    ASSERT_NE(view, nullptr);
+    LayoutProbe probe;
+    PrintScorePage(view, kSampleDpi, 0, &probe);
+    // A stem's mark wider than half a millimetre holds a flag.
+    const int stemWidth = kSampleDpi / 50;
+    std::map<std::pair<int, int>, int> flags; // strand, cell
+    for (const DrawnMark& m : probe.Marks())
+        if (m.kind == DrawnKind::kStem && m.box.Width() > stemWidth)
+            ++flags[{ m.strand, m.cell }];
+    for (const auto& [cell, count] : flags)
+        EXPECT_EQ(count, 1) << "strand " << cell.first << ", cell " << cell.second;
+    EXPECT_EQ(flags.size(), 2u) << "the quaver chords of both hands, nothing else unbeamed";
+}
+
 // An upbeat bar on a grand stave: the empty places after its crotchet take
 // no room, so the bar is narrower than a full bar, in both staves alike
 // (one x for each bar line).
