@@ -95,7 +95,8 @@ bool CScoreDrawer::MarkShape(const ItemHandle& item, MarkFamily* family, int* up
     return false;
 }
 
-int CScoreDrawer::HairpinOwnStep(const STATE& from, int endTime, const ItemHandle& start, bool* above) const
+int CScoreDrawer::HairpinOwnStep(
+    const STATE& from, int endTime, const ItemHandle& start, bool* above, int* floor) const
 {
     const int v = metrics_.UnitY();
     const DrawPosition at { 0, line_.staveCentreY, 0 };
@@ -103,15 +104,18 @@ int CScoreDrawer::HairpinOwnStep(const STATE& from, int endTime, const ItemHandl
     *above = MarkAbove(stored, kHairpinReachUp, kHairpinReachDown, StaveHalf(start.context.staveType),
         WordsBelowStave(metrics_.Score(), start.context.stave));
     return ClearMarkStep(
-        from, std::max(endTime, from.TimePosition()), stored, kHairpinReachUp, kHairpinReachDown, *above);
+        from, std::max(endTime, from.TimePosition()), stored, kHairpinReachUp, kHairpinReachDown, *above, floor);
 }
 
 int CScoreDrawer::HairpinStep(const STATE& from, int endTime, const ItemHandle& start) const
 {
     bool above = false;
-    const int own = HairpinOwnStep(from, endTime, start, &above);
+    int floor = 0;
+    const int own = HairpinOwnStep(from, endTime, start, &above, &floor);
     const int line = line_.line >= 0 ? line_.line : from.LineIndex(MoveForward);
-    return SharedMarkStep(line, start.context.stave, MarkFamily::kDynamics, above, own);
+    const int shared = SharedMarkStep(line, start.context.stave, MarkFamily::kDynamics, above, own);
+    // Under the stave no lower than the music of the stave below lets it.
+    return above ? shared : std::max(shared, std::min(own, floor));
 }
 
 int CScoreDrawer::SharedMarkStep(int line, int stave, MarkFamily family, bool above, int fallback) const

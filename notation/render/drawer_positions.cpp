@@ -278,8 +278,10 @@ std::pair<int, int> CScoreDrawer::NoteStepExtent(const STATE& from, int endTime)
 }
 
 int CScoreDrawer::ClearMarkStep(
-    const STATE& from, int endTime, int stored, int reachUp, int reachDown, bool above) const
+    const STATE& from, int endTime, int stored, int reachUp, int reachDown, bool above, int* floor) const
 {
+    if (floor != nullptr)
+        *floor = -(1 << 20);
     const ItemHandle context = from.MakeState();
     const int lines = StaveLineCountOf(context.context.staveType);
     const int half = lines > 0 ? lines - 1 : 1;
@@ -317,6 +319,8 @@ int CScoreDrawer::ClearMarkStep(
     const int nextLines = StaveLineCountOf(nextContext.context.staveType);
     const int nextHalf = nextLines > 0 ? nextLines - 1 : 1;
     const int nextTop = std::max(nextHalf, NoteStepExtent(other, endTime).first) - distance;
+    if (floor != nullptr)
+        *floor = nextTop + 1 + reachDown;
     if (below - reachDown > nextTop + 1)
         return below;
     return std::max(below, (music - reachUp + nextTop + reachDown) / 2);
@@ -342,10 +346,14 @@ DrawPosition CScoreDrawer::ClearOfNotes(const STATE& cursor, const ItemHandle& i
     above = MarkAbove(stored, up, down, StaveHalf(item.context.staveType), above);
     // The mark's own place, and the line its stave's marks of the family
     // share on this system (which that place is part of).
-    int step = ClearMarkStep(cursor, cursor.TimePosition(), stored, up, down, above);
+    // A mark under the stave goes down to the shared line only as far as the
+    // music of the stave below lets it.
+    int floor = 0;
+    const int own = ClearMarkStep(cursor, cursor.TimePosition(), stored, up, down, above, &floor);
     const int lift = family == MarkFamily::kDynamics ? 1 : 0;
     const int line = line_.line >= 0 ? line_.line : cursor.LineIndex(MoveForward);
-    step = SharedMarkStep(line, item.context.stave, family, above, step + lift) - lift;
+    const int shared = SharedMarkStep(line, item.context.stave, family, above, own + lift) - lift;
+    const int step = above ? shared : std::max(shared, std::min(own, floor));
     p.y = line_.staveCentreY - step * u;
     return p;
 }

@@ -420,7 +420,11 @@ public:
     // `from` to endTime: below the stave unless its stored step puts it
     // wholly above (or `above` asks for it there); a stored step further out
     // is kept. reachUp / reachDown: the mark's extent around its anchor.
-    int ClearMarkStep(const STATE& from, int endTime, int stored, int reachUp, int reachDown, bool above) const;
+    // `floor` (when given): the lowest step the anchor of a mark under the
+    // stave may take without meeting the music of the stave below over the
+    // same stretch (very low when there is none).
+    int ClearMarkStep(const STATE& from, int endTime, int stored, int reachUp, int reachDown, bool above,
+        int* floor = nullptr) const;
     // A dynamic, a chord name over a stave of notes or a tempo mark moved
     // clear of the stave and the notes of its cell (p at its stored height).
     DrawPosition ClearOfNotes(const STATE& cursor, const ItemHandle& item, DrawPosition p) const;
@@ -445,7 +449,8 @@ public:
     // of the notes from `from` to endTime (`start` on its start item), and
     // the side it stands on; HairpinStep: the line of its stave's dynamics
     // that it takes.
-    int HairpinOwnStep(const STATE& from, int endTime, const ItemHandle& start, bool* above) const;
+    int HairpinOwnStep(
+        const STATE& from, int endTime, const ItemHandle& start, bool* above, int* floor = nullptr) const;
     int HairpinStep(const STATE& from, int endTime, const ItemHandle& start) const;
     // The step of a shown tempo mark's anchor: its stored height, raised
     // over the music under its width and over the earlier marks of its line
