@@ -200,6 +200,7 @@ int CScoreDrawer::DrawNoteHead(const ItemHandle& item, DrawPosition p)
             shift += metrics_.UnitX() / 2;
         DrawPosition a = at;
         a.offset = a.offset < 0 ? a.offset - shift : -shift;
+        a.offset -= VoiceAccidentalLead(item);
         const ProbeScope probed(probe_, DrawnKind::kAccidental);
         DrawAccidental(accidental, set, 0, a);
         if (probe_ != nullptr)

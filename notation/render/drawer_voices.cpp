@@ -73,6 +73,8 @@ void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
                     const int head = handle.StaveStep();
                     span.headTop = std::max(span.headTop, head);
                     span.headBottom = std::min(span.headBottom, head);
+                    span.accidentalColumns
+                        = std::max(span.accidentalColumns, static_cast<int>(ItemInfoDrAc(&node->item.info)));
                     if (infofield::flip.Get(node->item.info.w1) != 0)
                         (handle.ref.StemUp() == 1 ? span.headRightOfUpStem : span.headLeftOfDownStem) = true;
                 }
@@ -87,7 +89,7 @@ void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
     }
 }
 
-int CScoreDrawer::VoiceHeadShift(const ItemHandle& item) const
+template<class Visit> bool CScoreDrawer::ForEachMeetingVoice(const ItemHandle& item, Visit visit) const
 {
     const NOTE* w = item.ref.Word();
     const ScoreLayout* layout = metrics_.Score();
@@ -96,11 +98,11 @@ int CScoreDrawer::VoiceHeadShift(const ItemHandle& item) const
     if (w == nullptr || !ItemIsNote(w) || layout == nullptr || line_.line != voiceSpansLine_ || strand < 0
         || strand >= static_cast<int>(voiceSpans_.size()) || stave < 0
         || layout->Structure().StaveStrandCount(stave) < 2 || layout->Structure().FirstPartOfStave(stave) == strand)
-        return 0;
+        return false;
     const int time = item.context.timePosition;
     const auto at = [time](const std::vector<VoiceSpan>& spans) -> const VoiceSpan* {
-        const auto found = std::lower_bound(spans.begin(), spans.end(), time,
-            [](const VoiceSpan& s, int t) { return s.start < t; });
+        const auto found = std::lower_bound(
+            spans.begin(), spans.end(), time, [](const VoiceSpan& s, int t) { return s.start < t; });
         for (auto it = found; it != spans.end() && it->start == time; ++it)
             if (it->notes)
                 return &*it;
@@ -108,23 +110,45 @@ int CScoreDrawer::VoiceHeadShift(const ItemHandle& item) const
     };
     const VoiceSpan* own = at(voiceSpans_[static_cast<std::size_t>(strand)]);
     if (own == nullptr)
-        return 0;
+        return false;
     // Heads that meet: a unison, a second, or this voice's heads at or
     // above the earlier voice's lowest (the voices cross).
-    int heads = 0;
+    bool met = false;
     for (int i = 0; i < strand; ++i) {
         if (StaveOfStrand(i) != stave)
             continue;
         const VoiceSpan* other = at(voiceSpans_[static_cast<std::size_t>(i)]);
         if (other == nullptr || own->headTop < other->headBottom - 1)
             continue;
-        heads = std::max(heads, other->headRightOfUpStem ? 2 : 1);
+        visit(*own, *other);
+        met = true;
     }
+    return met;
+}
+
+int CScoreDrawer::VoiceHeadShift(const ItemHandle& item) const
+{
+    int heads = 0;
+    bool leftOfStem = false;
+    ForEachMeetingVoice(item, [&](const VoiceSpan& own, const VoiceSpan& other) {
+        heads = std::max(heads, other.headRightOfUpStem ? 2 : 1);
+        leftOfStem = own.headLeftOfDownStem;
+    });
     // A head of this voice set left of its down stem would land on the
     // earlier voice's column: one head further.
-    if (heads > 0 && own->headLeftOfDownStem)
+    if (heads > 0 && leftOfStem)
         ++heads;
     return heads * SymbolWidth(4, 0);
+}
+
+int CScoreDrawer::VoiceAccidentalLead(const ItemHandle& item) const
+{
+    int columns = 0;
+    ForEachMeetingVoice(
+        item, [&](const VoiceSpan&, const VoiceSpan& other) { columns = std::max(columns, other.accidentalColumns); });
+    // The earlier voice's signs reach this far left of the heads; a sharp
+    // is the widest sign a column holds.
+    return columns > 0 ? AccidentalColumnsWidth(columns, 1, 0, 0) : 0;
 }
 
 int CScoreDrawer::VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step)

@@ -479,6 +479,10 @@ public:
     // them; 0 elsewhere. Read from the line's gathered voices (0 when they
     // are not gathered for the line being drawn).
     int VoiceHeadShift(const ItemHandle& item) const;
+    // How much further left than its own columns a lower voice's accidental
+    // stands where VoiceHeadShift moved its heads and an earlier voice's
+    // heads there carry accidentals: past those voices' signs (device x).
+    int VoiceAccidentalLead(const ItemHandle& item) const;
     DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition StepPosition(DrawPosition p, int step) const;
     DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;
@@ -870,10 +874,15 @@ private:
         int headBottom = INT_MAX / 2;
         bool notes = false;
         bool rests = false;
+        int accidentalColumns = 0; // the most columns of its notes' accidentals
         bool headRightOfUpStem = false; // a head of a second set right of an up stem
         bool headLeftOfDownStem = false;
     };
     std::vector<std::vector<VoiceSpan>> voiceSpans_; // by strand
+    // Hands (own, other) to `visit` for every earlier strand of the item's
+    // stave whose heads meet the item's cell's heads at its time; whether
+    // any did.
+    template<class Visit> bool ForEachMeetingVoice(const ItemHandle& item, Visit visit) const;
     int voiceSpansLine_ = -1;
     // The shared mark lines found while a pass draws ({line, stave, family,
     // side} to step); kept only between the start and the end of a pass.

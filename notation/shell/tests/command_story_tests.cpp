@@ -16,6 +16,7 @@
 #include "notation/document/score_structure.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
@@ -619,6 +620,19 @@ TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirNotesAndRestsClear
         }
     }
     ASSERT_GE(meet, 3) << "the alto meets the soprano at seconds and a unison";
+    // Both voices flattened where they first meet: B flat over A flat, the
+    // alto's sign left of the soprano's.
+    for (int s = 0; s < 2; ++s) {
+        int first = -1;
+        for (int k = 0; k < v->GetScore()->StrandAt(s).Count() && first < 0; ++k)
+            if (CellHasNote(&v->GetScore()->StrandAt(s).CellAt(k)))
+                first = k;
+        ASSERT_GE(first, 0);
+        v->CaretGoTo(CaretPosition { s, first, 0, 0 });
+        Char(v, '-');
+        EXPECT_NE(ItemInfoDrAc(&CellItemAt(&v->GetScore()->StrandAt(s).CellAt(first), 0)->info), 0)
+            << "strand " << s << " shows its flat";
+    }
 
     const PrintedPages printed = PrintAndMeasure(v, "two-voices");
     ASSERT_FALSE(printed.images.empty()) << printed.problem;
