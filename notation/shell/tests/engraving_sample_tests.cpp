@@ -957,31 +957,45 @@ TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
     }
 }
 // An upbeat bar on a grand stave: the empty places after its crotchet take
-// no room, so the bar is narrower than a full bar, in both staves alike
-// (one x for each bar line).
+// no room, so the bar is only as wide as its crotchet needs: the crotchet
+// stands as far from the first bar line as the crotchet that ends a full
+// bar stands from its bar line, in both staves alike (one x for each bar
+// line).
 TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
 {
     current = "Upbeat";
     CSxwView* view = Open("Upbeat");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
+    std::vector<int> barlines[2];
     for (int strand = 0; strand < 2; ++strand) {
         SCOPED_TRACE(strand);
-        // The positions of the time signature and of the first three bar lines.
+        // The positions of the time signature and of the first three bar
+        // lines, and of the note before each bar line.
         std::vector<int> marks;
+        std::vector<int> lastNotes;
         int position = 0;
+        int note = -1;
         for (const LNK& cell : score->StrandAt(strand)) {
             position += CellStoredDuration(&cell);
-            if (CellFindItem(&cell, ItemIsTimeSignature) != nullptr || CellHasMainBarline(&cell))
+            if (CellHasNote(&cell))
+                note = position;
+            if (CellFindItem(&cell, ItemIsTimeSignature) != nullptr || CellHasMainBarline(&cell)) {
                 marks.push_back(position);
+                lastNotes.push_back(note);
+            }
             if (marks.size() == 4)
                 break;
         }
         ASSERT_EQ(marks.size(), 4u);
         const int upbeat = marks[1] - marks[0];
         const int full = marks[2] - marks[1];
-        EXPECT_LT(upbeat, full) << "upbeat bar " << upbeat << ", full bar " << full;
+        EXPECT_LT(upbeat * 3, full * 2) << "upbeat bar " << upbeat << ", full bar " << full;
+        EXPECT_EQ(marks[1] - lastNotes[1], marks[2] - lastNotes[2])
+            << "the upbeat's crotchet keeps a crotchet's room before the bar line, no more";
+        barlines[strand] = { marks.begin() + 1, marks.end() };
     }
+    EXPECT_EQ(barlines[0], barlines[1]);
     LayoutCheckOptions options;
     options.overlaps = false;
     const auto faults = CheckScoreLayout(*score, options);
