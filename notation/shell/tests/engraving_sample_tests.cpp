@@ -1001,6 +1001,65 @@ TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
     const auto faults = CheckScoreLayout(*score, options);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
 }
+// Bars too wide for a line even alone (40 demisemiquavers in 5/4, over a
+// semibreve and a crotchet in the bass): each stands
+// on a line by itself and is squeezed onto the stave, the last line too, so
+// its closing bar line ends the stave and nothing runs past it.
+TEST_F(EngravingSampleTests, ABarWiderThanTheLineIsSqueezedOntoIt)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 5, 4, kCrotchetValue, 96);
+    music.title = "Overfull bars";
+    TIMESIG time;
+    TimeSigInit(time, 5, 4);
+    constexpr int kDemisemiquaverValue = 6;
+    const int kRun[] = { C4, D4, E4, F4, G4, A4, B4, C5, D5, E5, F5, G5, C5 + 9, C5 + 11 };
+    DemoStrand treble(ClefFromCode(kClefTreble), 0, time);
+    DemoStrand bass(ClefFromCode(kClefBass), 0, time);
+    const auto overfull = [&] {
+        for (int i = 0; i < 40; ++i)
+            treble.Note({ kRun[i % 14] }, kDemisemiquaverValue);
+        bass.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
+    };
+    overfull();
+    treble.Bar();
+    bass.Bar();
+    for (int q = 0; q < 5; ++q)
+        treble.Note({ C5 }, kCrotchetValue);
+    bass.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
+    treble.Bar();
+    bass.Bar();
+    overfull();
+    treble.Bar();
+    bass.Bar();
+    music.strands.push_back(treble.End());
+    music.strands.push_back(bass.End());
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    PrinterPageLayout* layout = PrinterLayoutOf(score.get());
+    ASSERT_NE(layout, nullptr);
+    layout->UseDevice(PdfDeviceCaps());
+    score->UpdatePageCount();
+    score->UpdateLineCount();
+    const PageMetrics& metrics = layout->Metrics();
+    const int last = metrics.LineTableCount() - 1;
+    EXPECT_EQ(last, 2) << "each overfull bar on a line of its own, and no line of no music after the last";
+    for (const int line : { 0, 2 }) {
+        SCOPED_TRACE(line);
+        EXPECT_GT(metrics.LineNaturalWidth(line), metrics.LineAvailableWidth(line)) << "the bar does not fit";
+    }
+    const auto faults = CheckScoreLayout(*score);
+    for (const LayoutFault& fault : faults)
+        EXPECT_NE(fault.kind, LayoutFault::Kind::kPastStaveEnd) << fault.description;
+    for (const LayoutFault& fault : faults)
+        EXPECT_NE(fault.kind, LayoutFault::Kind::kStaveEndsApart) << fault.description;
+    for (const LayoutFault& fault : faults)
+        EXPECT_NE(fault.kind, LayoutFault::Kind::kStavePastFinalBar) << fault.description;
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+
 // A piano's two hands whose last bar ends apart, as a file's tracks often
 // do: the left hand writes the whole bar, the right hand only its first
 // note and no closing bar line. Closing the music fills the right hand's

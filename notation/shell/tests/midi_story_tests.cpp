@@ -1303,7 +1303,6 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/city_blues_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
-        { "openmsx/flying_scotsman.mid", { "layout past stave end" } },
         { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
         { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
