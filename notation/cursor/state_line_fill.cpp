@@ -118,7 +118,25 @@ int STATE::FillLine(const LineSpace& space)
     int last = -1;
     int side = 0;
     int bars = 0;
+    // Set when the line's only bar, too wide for it, is the last one: the
+    // end of the part after its closing bar line stays on this line (a
+    // break there would leave a line of no music).
+    bool lastBarOverfull = false;
     const auto atEnd = [this] { return AtEndOfPart() || CurrentTimeCursor().AtEnd(); };
+    const auto onlyEndAhead = [this] {
+        STATE ahead = *this;
+        for (int guard = 0; guard < 64; ++guard) {
+            if (ahead.AtEndOfPart() || ahead.CurrentTimeCursor().AtEnd())
+                return true;
+            const int index = ahead.CellIndex();
+            ahead.StepForward(0);
+            if (ahead.CellIndex() == index)
+                return true;
+            if (!ahead.AtEndOfPart() && ahead.HasMusicItem())
+                return false;
+        }
+        return false;
+    };
     if (CellOffset() == 0 && CurrentTimeCursor().AtStart())
         score_->Bars().Set(0, 0);
     while (!atEnd()) {
@@ -130,15 +148,23 @@ int STATE::FillLine(const LineSpace& space)
         if (complete)
             score_->Bars().Set(barCounter_ + 1, timePosition_);
         const int t = timePosition_ + (AnyStrandAtSignatureChange() ? NoteWidthsToTenths(BarlineClearance()) : 0);
-        if (t > m) {
+        if (t > m && !lastBarOverfull) {
             if (bars >= 1) {
                 SeekClass(kBackToMainBarline);
                 if (AnyStrandAtSignatureChange() && timePosition_ + NoteWidthsToTenths(BarlineClearance()) > m
                     && bars > 1)
                     SeekClass(kBackToMainBarline);
-            } else if (!AtMainBarline()) {
+            } else {
                 // The overfull bar stays on the line by itself.
-                SeekClass(kAheadToMainBarline);
+                if (!AtMainBarline())
+                    SeekClass(kAheadToMainBarline);
+                if (onlyEndAhead()) {
+                    // A line feed an earlier layout left there goes.
+                    if (AtPlainLineBreak())
+                        side = ContinueLineHere();
+                    lastBarOverfull = true;
+                    continue;
+                }
             }
             side = BreakLineHere();
             if (side != 0 && CellIndex() == last)

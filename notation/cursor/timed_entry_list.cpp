@@ -300,9 +300,13 @@ bool TimedEntryList::FromBar(const TimeCursor& cursor, char staveType, KEY key, 
                 }
                 if (w.AtBarline() || w.AtEnd())
                     break;
-                previous = w.Cell();
-                previousTime = time;
-                previousKind = kind;
+                // An empty place (a bar's unused time) takes no room: the
+                // music after it keeps its distance from the music before.
+                if (!CellIsEmptyPlace(w.Cell())) {
+                    previous = w.Cell();
+                    previousTime = time;
+                    previousKind = kind;
+                }
                 if (!StepOn(w, q))
                     break;
             }

@@ -99,12 +99,12 @@ int RemovalRank(const LNK* cell, int excess)
 }
 
 // The time of the bar from `from` to its bar line `to` when it is fitted to
-// `length`. Empty cells have no item to carry their time, so theirs is
-// measured by the stored steps, which once the score has been laid out hold
-// room besides the music (or leave an empty cell at its note's time). The
-// empty time is therefore counted only up to what the music leaves of the
-// bar: empty time never makes a bar long, so a repaired bar measures full
-// again and no note goes for room. -1 when `to` cannot be reached.
+// `length`. Empty cells have no item to carry their time, and their stored
+// steps are room on the layout axis (none, for the empty places that fill a
+// short bar), not time: the empty places of a bar stand for whatever its
+// music leaves of it. Empty time never makes a bar long, so a repaired bar
+// measures full again, no note goes for room and no bar is filled twice.
+// -1 when `to` cannot be reached.
 int FittedBarTime(const ItemCursor& from, const ItemCursor& to, int length)
 {
     const Strand* strand = from.GetStrand();
@@ -112,15 +112,18 @@ int FittedBarTime(const ItemCursor& from, const ItemCursor& to, int length)
         || to.Index() >= strand->Count())
         return -1;
     int music = 0;
-    int empty = 0;
+    bool empty = false;
     bool inMultiplet = false;
     for (int k = from.Index(); k < to.Index(); ++k) {
         const LNK* cell = &strand->CellAt(k);
-        const bool isEmpty = !inMultiplet && cell->next == nullptr && ItemIsNullItem(&cell->item.word);
+        const bool isEmpty = !inMultiplet && CellIsEmptyPlace(cell);
         const int passed = PassedMusicalLength(*strand, k, inMultiplet);
-        (isEmpty ? empty : music) += passed;
+        if (isEmpty)
+            empty = true;
+        else
+            music += passed;
     }
-    return music + std::min(empty, std::max(0, length - music));
+    return empty ? std::max(music, length) : music;
 }
 
 int MainBarlinesUpTo(const ItemCursor& c)
@@ -161,17 +164,17 @@ bool FitBarLength(const ItemCursor& cursor, int length)
     const int excess = barTime - length;
     if (excess == 0 || barTime < 0)
         return false;
-    LNK& barline = strand->CellAt(end.Index());
-
     if (excess < 0) {
         std::unique_ptr<Strand> fill
             = StrandOfEmptyCells(strand->TextStoreLink(), TimeSignatureAt(cursor), barTime, length);
         if (!fill)
             return false;
-        const int last = length - barTime - StrandDurationBetween(*fill, 0, -1);
-        fill->CellAt(0).SetDuration(CellStoredDuration(&barline));
+        // The empty places stand at the last music's place and take no
+        // room: the bar (an upbeat, say) is as wide as its music needs,
+        // and the bar line keeps its distance from that music.
+        for (int k = 0; k < fill->Count(); ++k)
+            fill->CellAt(k).SetDuration(0);
         strand->InsertCellsFrom(end.Index(), *fill, 0, -1);
-        strand->CellAt(end.Index() + fill->Count()).SetDuration(last);
         return true;
     }
 

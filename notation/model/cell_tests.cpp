@@ -227,3 +227,7 @@ int CellAllItemsAllowed(const LNK* cell, int flags)
     }
     return r;
 }
+int CellIsEmptyPlace(const LNK* cell)
+{
+    return cell != nullptr && cell->next == nullptr && ItemIsNullItem(&cell->item.word) ? 1 : 0;
+}

@@ -62,3 +62,6 @@ int CellHasBarlineOfClass(const LNK* cell, int flags);
 int CellHasSignatureAndRepeatStart(const LNK* cell);
 // Every item passes ItemIsInClasses with the flags.
 int CellAllItemsAllowed(const LNK* cell, int flags);
+// An empty place: a cell holding only the bare null item, as the empty time
+// that fills a bar's unused beats (after an upbeat) is stored.
+int CellIsEmptyPlace(const LNK* cell);

@@ -17,10 +17,7 @@ void CScoreDrawer::SetLineContext(int line, int stave)
 void CScoreDrawer::SetLineContextAt(int line, int stave, int centreY)
 {
     const int first = metrics_.FirstPositionOfLine(line);
-    // Every line but the last of the line table is stretched to the stave
-    // width when the drawer justifies.
-    const bool justified = IsJustified() && line >= 0 && line < metrics_.LineTableCount() - 1;
-    if (!justified) {
+    if (line < 0) {
         line_.Set(line, stave, first, centreY, 0, 1, 1, false);
         return;
     }
@@ -35,7 +32,16 @@ void CScoreDrawer::SetLineContextAt(int line, int stave, int centreY)
     // width the natural width keeps for the closing bar line.
     if (nextRoom > 0)
         natural += nextRoom * x;
-    natural = std::min(natural, available);
+    // Every line but the last of the line table is stretched to the stave
+    // width when the drawer justifies. A line wider than the stave (a bar
+    // that does not fit a line even alone) is squeezed onto it, justified
+    // or not, last line or not: nothing runs past the stave's end.
+    const bool overfull = natural > available && available > 0;
+    const bool justified = (IsJustified() && line < metrics_.LineTableCount() - 1) || overfull;
+    if (!justified) {
+        line_.Set(line, stave, first, centreY, 0, 1, 1, false);
+        return;
+    }
     // What stands right of the closing bar line's cell is drawn at device
     // offsets that are not stretched: the bar line one note width right of
     // its cell, the courtesy signatures after it. Only the positions up to
@@ -187,7 +193,8 @@ int CScoreDrawer::LastLineWidth(int n) const
         return 0;
     if (n != metrics_.LineTableCount() - 1 || n != metrics_.LineCount() - 1)
         return 0;
-    return metrics_.LineMarginWidth(n) + metrics_.LineNaturalWidth(n);
+    // An overfull last line is squeezed onto the stave (SetLineContextAt).
+    return metrics_.LineMarginWidth(n) + std::min(metrics_.LineNaturalWidth(n), metrics_.LineAvailableWidth(n));
 }
 
 int CScoreDrawer::OverhangReach() const

@@ -284,10 +284,13 @@ TEST(LineFormattingTests, LinesThatNoLongerFitAreBrokenAgain)
     EXPECT_EQ(FirstOverfullLine(*score), -1);
     EXPECT_FALSE(RebreakOverfullLines(*score));
 
-    // given: bars wider than a whole line, each on a line of its own
+    // given: bars wider than a whole line, each on a line of its own; the
+    // last keeps the end of the part on its line (no line of no music
+    // after it)
     auto wide = BarsScore(4, 50);
     FormatLines(*wide, nullptr, false, nullptr, false);
-    ASSERT_EQ(BreakBars(*wide), (std::vector<int> { 1, 2, 3, 4 }));
+    ASSERT_EQ(BreakBars(*wide), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(wide->LineCount(), 4);
     // check: nothing a new break could mend
     EXPECT_EQ(FirstOverfullLine(*wide), -1);
 

@@ -89,10 +89,15 @@ TEST(StrandCursorSetTests, BarTooShortGetsEmptyTimeBeforeItsBarLine)
 
     EXPECT_TRUE(FitBarLength(ItemCursor(&score->StrandAt(0), 0), 64));
 
-    EXPECT_EQ(BarlineTimes(s), (std::vector<int> { 64, 128 }));
+    // The empty place stands for the missing crotchet without taking room on
+    // the layout axis: the bar line keeps its distance from the last note.
+    EXPECT_EQ(BarlineTimes(s), (std::vector<int> { 48, 112 }));
     EXPECT_TRUE(ItemIsNullItem(&s.CellAt(5).item.word)) << "an empty cell after the third crotchet";
+    EXPECT_EQ(CellStoredDuration(&s.CellAt(5)), 0);
     EXPECT_TRUE(CellHasMainBarline(&s.CellAt(6)));
+    const int cells = s.Count();
     EXPECT_FALSE(FitBarLength(ItemCursor(&score->StrandAt(0), 0), 64)) << "a fitting bar is left alone";
+    EXPECT_EQ(s.Count(), cells) << "the bar is not filled twice";
 }
 
 TEST(StrandCursorSetTests, SpacingRoomInTheStepsDoesNotMakeABarLong)
@@ -138,12 +143,17 @@ TEST(StrandCursorSetTests, BeatsCheckListsCorrectedBarsAndLeavesTheLastBar)
     EXPECT_TRUE(set.CheckBeatsInBars(&text, 40));
 
     EXPECT_EQ(text, "1, 3");
-    EXPECT_EQ(BarlineTimes(score->StrandAt(0)), (std::vector<int> { 64, 128, 192 }));
-    EXPECT_EQ(CellPositions(score->StrandAt(0)).back(), 208) << "the open last bar keeps its crotchet";
+    // Bar 3's missing half is empty time, which takes no room.
+    EXPECT_EQ(BarlineTimes(score->StrandAt(0)), (std::vector<int> { 64, 128, 160 }));
+    EXPECT_EQ(CellPositions(score->StrandAt(0)).back(), 176) << "the open last bar keeps its crotchet";
+    std::string none;
+    StrandCursorSet again(*score);
+    EXPECT_FALSE(again.CheckBeatsInBars(&none, 40)) << "a second check finds every bar full";
+    EXPECT_EQ(none, "");
 
     std::string small;
-    auto again = MakeScore({ Bars({ { c, c, c }, { c } }) }, { 0 });
-    StrandCursorSet second(*again);
+    auto other = MakeScore({ Bars({ { c, c, c }, { c } }) }, { 0 });
+    StrandCursorSet second(*other);
     EXPECT_TRUE(second.CheckBeatsInBars(&small, 12));
     EXPECT_EQ(small, "") << "no list with a room of 12 or less";
 }

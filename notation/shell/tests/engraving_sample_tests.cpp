@@ -979,36 +979,109 @@ TEST_F(EngravingSampleTests, AChordOfQuaversHasOneFlag)
 }
 
 // An upbeat bar on a grand stave: the empty places after its crotchet take
-// no room, so the bar is narrower than a full bar, in both staves alike
-// (one x for each bar line).
+// no room, so the bar is only as wide as its crotchet needs: the crotchet
+// stands as far from the first bar line as the crotchet that ends a full
+// bar stands from its bar line, in both staves alike (one x for each bar
+// line).
 TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
 {
     current = "Upbeat";
     CSxwView* view = Open("Upbeat");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
+    std::vector<int> barlines[2];
     for (int strand = 0; strand < 2; ++strand) {
         SCOPED_TRACE(strand);
-        // The positions of the time signature and of the first three bar lines.
+        // The positions of the time signature and of the first three bar
+        // lines, and of the note before each bar line.
         std::vector<int> marks;
+        std::vector<int> lastNotes;
         int position = 0;
+        int note = -1;
         for (const LNK& cell : score->StrandAt(strand)) {
             position += CellStoredDuration(&cell);
-            if (CellFindItem(&cell, ItemIsTimeSignature) != nullptr || CellHasMainBarline(&cell))
+            if (CellHasNote(&cell))
+                note = position;
+            if (CellFindItem(&cell, ItemIsTimeSignature) != nullptr || CellHasMainBarline(&cell)) {
                 marks.push_back(position);
+                lastNotes.push_back(note);
+            }
             if (marks.size() == 4)
                 break;
         }
         ASSERT_EQ(marks.size(), 4u);
         const int upbeat = marks[1] - marks[0];
         const int full = marks[2] - marks[1];
-        EXPECT_LT(upbeat, full) << "upbeat bar " << upbeat << ", full bar " << full;
+        EXPECT_LT(upbeat * 3, full * 2) << "upbeat bar " << upbeat << ", full bar " << full;
+        EXPECT_EQ(marks[1] - lastNotes[1], marks[2] - lastNotes[2])
+            << "the upbeat's crotchet keeps a crotchet's room before the bar line, no more";
+        barlines[strand] = { marks.begin() + 1, marks.end() };
     }
+    EXPECT_EQ(barlines[0], barlines[1]);
     LayoutCheckOptions options;
     options.overlaps = false;
     const auto faults = CheckScoreLayout(*score, options);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
 }
+// Bars too wide for a line even alone (40 demisemiquavers in 5/4, over a
+// semibreve and a crotchet in the bass): each stands
+// on a line by itself and is squeezed onto the stave, the last line too, so
+// its closing bar line ends the stave and nothing runs past it.
+TEST_F(EngravingSampleTests, ABarWiderThanTheLineIsSqueezedOntoIt)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 5, 4, kCrotchetValue, 96);
+    music.title = "Overfull bars";
+    TIMESIG time;
+    TimeSigInit(time, 5, 4);
+    constexpr int kDemisemiquaverValue = 6;
+    const int kRun[] = { C4, D4, E4, F4, G4, A4, B4, C5, D5, E5, F5, G5, C5 + 9, C5 + 11 };
+    DemoStrand treble(ClefFromCode(kClefTreble), 0, time);
+    DemoStrand bass(ClefFromCode(kClefBass), 0, time);
+    const auto overfull = [&] {
+        for (int i = 0; i < 40; ++i)
+            treble.Note({ kRun[i % 14] }, kDemisemiquaverValue);
+        bass.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
+    };
+    overfull();
+    treble.Bar();
+    bass.Bar();
+    for (int q = 0; q < 5; ++q)
+        treble.Note({ C5 }, kCrotchetValue);
+    bass.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
+    treble.Bar();
+    bass.Bar();
+    overfull();
+    treble.Bar();
+    bass.Bar();
+    music.strands.push_back(treble.End());
+    music.strands.push_back(bass.End());
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    PrinterPageLayout* layout = PrinterLayoutOf(score.get());
+    ASSERT_NE(layout, nullptr);
+    layout->UseDevice(PdfDeviceCaps());
+    score->UpdatePageCount();
+    score->UpdateLineCount();
+    const PageMetrics& metrics = layout->Metrics();
+    const int last = metrics.LineTableCount() - 1;
+    EXPECT_EQ(last, 2) << "each overfull bar on a line of its own, and no line of no music after the last";
+    for (const int line : { 0, 2 }) {
+        SCOPED_TRACE(line);
+        EXPECT_GT(metrics.LineNaturalWidth(line), metrics.LineAvailableWidth(line)) << "the bar does not fit";
+    }
+    const auto faults = CheckScoreLayout(*score);
+    for (const LayoutFault& fault : faults)
+        EXPECT_NE(fault.kind, LayoutFault::Kind::kPastStaveEnd) << fault.description;
+    for (const LayoutFault& fault : faults)
+        EXPECT_NE(fault.kind, LayoutFault::Kind::kStaveEndsApart) << fault.description;
+    for (const LayoutFault& fault : faults)
+        EXPECT_NE(fault.kind, LayoutFault::Kind::kStavePastFinalBar) << fault.description;
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+
 // A piano's two hands whose last bar ends apart, as a file's tracks often
 // do: the left hand writes the whole bar, the right hand only its first
 // note and no closing bar line. Closing the music fills the right hand's

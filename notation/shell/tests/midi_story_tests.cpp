@@ -1302,7 +1302,6 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "midge/rock.mid", { "layout accidental touches" } },
         { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
-        { "openmsx/flying_scotsman.mid", { "layout past stave end" } },
         { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
         { "openmsx/keep_on_rolling.mid", { "layout outside the page", "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
