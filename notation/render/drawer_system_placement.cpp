@@ -54,8 +54,8 @@ std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int firs
     const int systemLine = systemLine_;
     dc_ = &measuring;
     probe_ = &probe;
-    const int top = PageTop(area_.page);
-    area_.rect = CRect(-width, top - depth, 2 * width, top + 2 * depth);
+    area_.rect = CRect(-width, metrics_.LineY(first, area_.page) - depth, 2 * width,
+        metrics_.LineY(last, area_.page) + 2 * depth);
     SelectSchemePen(kColourMusic);
     SelectSchemeBrush(kColourMusic);
     DrawLines(first, last, true);

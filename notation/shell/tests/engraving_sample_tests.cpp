@@ -532,20 +532,29 @@ TEST_F(EngravingSampleTests, PhraseMarksAndHairpinsRunOnToTheNextLine)
 namespace {
 
 // The box of the pixels inked in `after` but not in `before` (empty when
-// none), with their count.
+// none), with their count, in the rows of `before`: a mark over the top
+// stave may move its system down, so the pages are compared with their
+// first stave lines over each other (and as they stand, for the page's
+// texts, which stay).
 struct SampleInkBox {
     QRect box;
     int count = 0;
 };
 SampleInkBox SampleNewInk(const QImage& before, const QImage& after)
 {
+    const std::vector<SampleLine> was = SampleStaveLines(before);
+    const std::vector<SampleLine> is = SampleStaveLines(after);
+    const int dy = was.empty() || is.empty() ? 0 : is[0].y - was[0].y;
     SampleInkBox r;
     for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (IsInk(after, x, y) && !IsInk(before, x, y)) {
-                r.box |= QRect(x, y, 1, 1);
+        for (int x = 0; x < after.width(); ++x) {
+            const int y0 = y - dy;
+            const bool was0 = y0 >= 0 && y0 < before.height() && IsInk(before, x, y0);
+            if (IsInk(after, x, y) && !was0 && !(y < before.height() && IsInk(before, x, y))) {
+                r.box |= QRect(x, y0, 1, 1);
                 ++r.count;
             }
+        }
     return r;
 }
 
