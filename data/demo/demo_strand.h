@@ -56,11 +56,11 @@ struct DemoNote {
 // letter is about nine tenths of a note width), which the spacing reads from
 // the syllable's length so that neighbouring syllables never touch.
 inline constexpr int kLetterTenths = 8;
-// Dynamics stand under the stave: their height counts in quarter spaces
-// above the stave's middle line (the glyph hangs above its point), just
-// under the stave; the drawer moves them further down where stems reach
-// lower.
-inline constexpr int kDynamicHeight = -12;
+// Dynamics are stored at the stave's middle line, where the dynamics
+// commands leave them: the drawer sets them under the stave (over it for a
+// sung part), clear of the notes, on the line the stave's dynamics and
+// hairpins share in the system.
+inline constexpr int kDynamicHeight = 0;
 
 // Writes a strand as the import writes one: start of part with its context,
 // the clef, the time signature, then timed cells (each cell's step is the

@@ -169,12 +169,11 @@ STATE SampleNthNote(Score& score, int n, int strand = 0)
 }
 
 // A hairpin (shape 0 opening, 1 closing) from the n-th to the m-th note of
-// a strand, as the dynamics commands place one: under the stave, level with
-// the middle of a dynamic (whose glyph hangs above its point).
+// a strand, stored where the dynamics are: the drawer sets it on their line.
 void AddHairpin(Score& score, int strand, int from, int to, int shape)
 {
     ItemInfo info;
-    InfoSetHighHalf(&info, kDynamicHeight + 3);
+    InfoSetHighHalf(&info, kDynamicHeight);
     const STATE a = SampleNthNote(score, from, strand);
     const STATE b = SampleNthNote(score, to, strand);
     score.StrandAt(strand).CellAt(a.CellIndex()).AppendItem(ITM { ItemMakeHairpin(shape, 0), info });

@@ -17,6 +17,9 @@ struct TemplateStave {
     const char* name;
     std::uint32_t flags; // group and bar-line joins
     char kind = kStaveKindStandard;
+    // Octaves the stave's music sounds higher than written (-1: the tenor's
+    // treble clef, with its 8 under it).
+    int octaves = 0;
 };
 
 struct TemplateLayout {
@@ -42,7 +45,7 @@ const std::vector<TemplateLayout>& Layouts()
             { { kClefTreble, "Voice", 0 }, { kClefTreble, "Piano", kBraceTop }, { kClefBass, "", kBraceBottom } } },
         { "SATB choir",
             { { kClefTreble, "Soprano", BracketInner(false) }, { kClefTreble, "Alto", BracketInner(false) },
-                { kClefTreble, "Tenor", BracketInner(false) }, { kClefBass, "Bass", kBracketLast } } },
+                { kClefTreble, "Tenor", BracketInner(false), kStaveKindStandard, -1 }, { kClefBass, "Bass", kBracketLast } } },
         { "String quartet",
             { { kClefTreble, "Violin I", BracketInner(true) }, { kClefTreble, "Violin II", BracketInner(true) },
                 { kClefAlto, "Viola", BracketInner(true) }, { kClefBass, "Cello", kBracketLast } } },
@@ -87,7 +90,18 @@ std::unique_ptr<Score> BuildTemplateScore(const std::string& name)
         music.staveFlags.push_back(stave.flags);
         music.staveKinds.push_back(stave.kind);
     }
-    return demo::BuildMusic(music, {});
+    std::unique_ptr<Score> score = demo::BuildMusic(music, {});
+    if (score == nullptr)
+        return nullptr;
+    // A part written an octave from where it sounds, as the instrument list
+    // has the tenor voice, shows that octave by its clef.
+    for (std::size_t i = 0; i < layout->staves.size(); ++i) {
+        if (layout->staves[i].octaves == 0)
+            continue;
+        score->Parts().SetTranspositionWordOnStave(static_cast<int>(i), layout->staves[i].octaves);
+        score->SetTuneFlags(static_cast<std::uint16_t>(score->TuneFlags() | ScoreMusic::kTuneClefOctaveMark));
+    }
+    return score;
 }
 
 bool WriteTemplateScores(const std::string& folder)

@@ -421,6 +421,66 @@ EditResult WriteOverShownRests(EditView& view, const NOTE* items, int count, boo
     return result;
 }
 
+namespace {
+
+// Before an entry at the caret (no block): a note splits a multi-bar rest
+// at the caret into its bars; at the start of a strand that holds nothing
+// timed yet (a new score's stave holds only its clef and signatures) the
+// caret goes to the end of the part, where its music begins; and a caret on
+// a cell with no note or rest goes to the note or rest at the same time.
+// `offset` is the caret's offset in its cell when the entry began.
+void EntrySettleCaret(EditView& view, bool rest, int offset)
+{
+    STATE& caret = view.CaretCursor();
+    if (!rest)
+        SeparateBarsRestAtCaret(view);
+    if (offset == 0 && caret.CellIndex() == 0 && !caret.AtEndOfPart() && caret.GetScore() != nullptr) {
+        const Strand& strand = caret.GetScore()->StrandAt(caret.CurrentStrand());
+        const int end = EntryEndOfPartIndex(strand);
+        bool timed = end < 0;
+        for (int k = caret.CellIndex(); k < end && !timed; ++k)
+            timed = CellHasTimedItem(&strand.CellAt(k)) != 0;
+        if (!timed) {
+            STATE at = caret;
+            at.MoveToCell(end, 0);
+            view.CaretGoTo(EntryCaretPlace(view, at));
+            return;
+        }
+    }
+    if (offset == 0 && !caret.HasNoteOrRest())
+        caret.SeekAtSameTime(CellHasNoteOrRest);
+}
+
+// The entry of a note, rest or chord where the caret stands on no note:
+// over shown rests (a shown whole-bar rest included) a note or chord takes
+// their time and what it leaves stays shown rests, a rest changes nothing;
+// over hidden rests the items go in as a run; after the end of the music
+// they are appended. Elsewhere (between notes, or before the first note)
+// nothing is squeezed in, and the user is told where entries go.
+EditResult EntryOverRestsOrAtEnd(EditView& view, const NOTE* items, int count, bool rest, bool advance)
+{
+    STATE& caret = view.CaretCursor();
+    const bool onCell = caret.CellOffset() == 0;
+    EditResult result(false);
+    if (onCell && caret.HasVisibleRest()) {
+        if (!rest)
+            result = WriteOverShownRests(view, items, count, advance);
+    } else if (caret.GhostRestAround()) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = InsertRunOnRange(view, view.Selection(), true, items, count, advance);
+        EndEdit(view, snapshot);
+    } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = EnterNoteOrChordOnRange(view, view.Selection(), true, items, count, advance);
+        EndEdit(view, snapshot);
+    } else {
+        result.SetMessage(kMessageNoPlaceForEntry);
+    }
+    return result;
+}
+
+} // namespace
+
 EditResult EnterFromKeyboard(EditView& view, std::uint32_t flags)
 {
     if ((flags & EntryFlag::kChordStave) != 0)
@@ -441,10 +501,7 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
     if (view.IsBlockSelected()) {
         result.SetBeep(true);
     } else {
-        if (!rest)
-            SeparateBarsRestAtCaret(view);
-        if (offset == 0 && !caret.HasNoteOrRest())
-            caret.SeekAtSameTime(CellHasNoteOrRest);
+        EntrySettleCaret(view, rest, offset);
         const NOTE item = EntryItemAtCaret(view, rest);
         const bool onCell = caret.CellOffset() == 0;
         if (onCell && caret.HasPitchedNote()) {
@@ -454,21 +511,8 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
                 result = EntryChangeCaretCell(view, nullptr);
             else
                 result = AddStepToChordsAtCaret(view);
-        } else if (onCell && caret.HasVisibleRest()) {
-            // A note takes the time of the shown rests from the caret on as
-            // it takes hidden rests' (a shown whole-bar rest included); what
-            // it leaves of them stays shown rests. A rest on a rest changes
-            // nothing.
-            if (!rest)
-                result = WriteOverShownRests(view, &item, 1, advance);
-        } else if (caret.GhostRestAround()) {
-            const EditSnapshot snapshot = BeginEdit(view);
-            result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance);
-            EndEdit(view, snapshot);
-        } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
-            const EditSnapshot snapshot = BeginEdit(view);
-            result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance);
-            EndEdit(view, snapshot);
+        } else {
+            result = EntryOverRestsOrAtEnd(view, &item, 1, rest, advance);
         }
         if (result.IsOk() && !rest)
             TieWaitingNote(view);
@@ -511,7 +555,6 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
     }
     EditResult result = EditResult(false).SetBeep(true);
     view.HideCaret();
-    const bool onCell = caret.CellOffset() == 0;
     if (view.IsBlockSelected()) {
         // Over a block a rest turns its notes into rests and keys join the
         // chords of its notes.
@@ -519,10 +562,10 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
         result = rest ? ConvertToRestsOnRange(view, view.Selection(), true, false, true)
                       : AddPitchesToChordsOnRange(view, view.Selection(), true, words, count);
         EndEdit(view, snapshot);
-    } else if (onCell && (caret.TestCell(CellHasNote) || caret.HasVisibleRest()) && !caret.HasWholeBar()) {
-        // On a note the keys join its chord (a rest turns it into a rest); on
-        // a shown rest the chord replaces it (a rest changes nothing).
-        if (caret.TestCell(CellHasNote)) {
+    } else {
+        EntrySettleCaret(view, rest, caret.CellOffset());
+        if (caret.CellOffset() == 0 && caret.TestCell(CellHasNote)) {
+            // On a note the keys join its chord (a rest turns it into a rest).
             if (rest) {
                 const EditSnapshot snapshot = BeginEdit(view);
                 result = ConvertToRestsOnRange(view, view.Selection(), true, false, true);
@@ -538,22 +581,15 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
                             || added;
                     return added;
                 });
-                if (!result.IsOk())
-                    result.SetBeep(true);
             }
-        } else if (!rest) {
-            const EditSnapshot snapshot = BeginEdit(view);
-            result = ConvertRestsToNotesOnRange(view, view.Selection(), true, words, count, false, true);
-            EndEdit(view, snapshot);
+        } else {
+            // Elsewhere the chord goes where a typed note would: over shown
+            // rests (a whole-bar rest included), over hidden rests, or after
+            // the end of the music.
+            result = EntryOverRestsOrAtEnd(view, words, count, rest, true);
         }
-    } else if (caret.GhostRestAround()) {
-        const EditSnapshot snapshot = BeginEdit(view);
-        result = InsertRunOnRange(view, view.Selection(), true, words, count, true);
-        EndEdit(view, snapshot);
-    } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
-        const EditSnapshot snapshot = BeginEdit(view);
-        result = EnterNoteOrChordOnRange(view, view.Selection(), true, words, count, true);
-        EndEdit(view, snapshot);
+        if (!result.IsOk())
+            result.SetBeep(true);
     }
     view.ShowCaret();
     if (outside > 0) {

@@ -34,6 +34,9 @@ inline constexpr std::uint32_t kNoEcho = 0x2000; // no echo on the MIDI output
 
 // The optional warning of a note that does not fit in its bar.
 inline constexpr int kMessageNoRoomInBar = 10002;
+// Space (or a played chord) where nothing can go: between notes, or before
+// the first note of the music.
+inline constexpr int kMessageNoPlaceForEntry = 15120;
 
 // The note at a stave step (0 the middle line, up positive) under the clef
 // before the cursor's cell and the key in force there; no alteration.

@@ -12,12 +12,15 @@
 #include "notation/document/score_structure.h"
 #include "notation/document/score_wide_operations.h"
 #include "notation/formatting/spacing_passes.h"
+#include "notation/formatting/stem_directions.h"
+#include "notation/formatting/tie_formatting.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/model/clef.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,38 @@ void LayoutReformatAll(Score& score)
     SpacingPass1(range, true);
 }
 
+// A part's place among the strands of its stave: -1 alone on it, 1 its
+// first strand (the upper voice), 0 another (a lower voice).
+int LayoutVoiceRole(const ScoreStructure& s, int part)
+{
+    const int stave = s.StaveOfPart(part);
+    if (stave < 0 || s.StaveStrandCount(stave) < 2)
+        return -1;
+    return s.FirstPartOfStave(stave) == part ? 1 : 0;
+}
+
+// Stems and ties of the parts whose voice role the new structure changed
+// take their default directions again: strands put together on one stave
+// point the upper voice's stems up and the others' down, and a strand
+// separated onto a stave of its own goes back to the stems its pitches
+// give. Parts whose role stayed keep every direction set by hand.
+void LayoutRedirectVoices(Score& score, const std::vector<int>& rolesBefore)
+{
+    const ScoreStructure& s = score.Structure();
+    for (int p = 0; p < score.PartCount(); ++p) {
+        const int index = p < static_cast<int>(rolesBefore.size()) ? p : -1;
+        const int before = index >= 0 ? rolesBefore[static_cast<std::size_t>(index)] : -2;
+        if (before == LayoutVoiceRole(s, p) || score.StrandAt(p).Count() == 0)
+            continue;
+        BLOC range { STATE(&score, p) };
+        range.SpanWholePart(p);
+        range.ScopeCurrentStrandOnly();
+        SetStemDirections(range, kStemRuleDefault, true);
+        range.RewindWorking();
+        FormatTies(range, 0);
+    }
+}
+
 } // namespace
 
 bool StructureMovesParts(const ScoreStructure& before, const ScoreStructure& after)
@@ -142,6 +177,13 @@ EditResult ApplyScoreStructureInView(EditView& view, const ScoreStructure& struc
         std::array<bool, ScoreMusic::kStrandCount> kept {};
         for (int p = 0; p < next.PartCount() && p < ScoreMusic::kStrandCount; ++p)
             kept[static_cast<std::size_t>(p)] = score->Parts().IndexOfId(next.Parts().Id(p)) >= 0;
+        // Each kept part's voice role before the change, by its new index.
+        std::vector<int> rolesBefore(static_cast<std::size_t>(next.PartCount()), -2);
+        for (int p = 0; p < next.PartCount(); ++p) {
+            const int old = score->Parts().IndexOfId(next.Parts().Id(p));
+            if (old >= 0)
+                rolesBefore[static_cast<std::size_t>(p)] = LayoutVoiceRole(score->Structure(), old);
+        }
         const EditResult applied = ApplyStructure(*score, next);
         if (!applied.IsOk()) {
             view.EndWaitCursor();
@@ -173,6 +215,7 @@ EditResult ApplyScoreStructureInView(EditView& view, const ScoreStructure& struc
             }
         }
         score->RebuildBarIndex(0);
+        LayoutRedirectVoices(*score, rolesBefore);
     } else {
         score->Structure().AssignStavesAndParts(structure);
     }

@@ -100,6 +100,19 @@ void TempoPutItem(const std::vector<LNK*>& cells, const std::vector<int>& lines,
     }
 }
 
+// True when every cell already holds the very item TempoPutItem would put.
+bool TempoAlreadyThere(const std::vector<LNK*>& cells, const std::vector<int>& lines, std::uint32_t code,
+    const TEMPO& tempo, bool show, int height, ItemTest test)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const ITM* existing = CellFindItem(cells[i], test);
+        if (existing == nullptr
+            || !(*existing == TempoItem(code, tempo, show, TempoPlacedHeight(height, i < lines.size() ? lines[i] : 5))))
+            return false;
+    }
+    return true;
+}
+
 // Writes the tempo at the cursor against the tempo in force before it: the
 // score's start tempo (and its marking) at the start of the music, else a
 // tempo change in every strand, removed when it would change nothing.
@@ -338,12 +351,16 @@ EditResult InsertTempoMarking(EditView& view)
     std::vector<LNK*> cells;
     std::vector<int> lines;
     EditResult result;
-    if (!TempoCellsAt(at, cells, &lines)) {
+    const bool aligned = TempoCellsAt(at, cells, &lines);
+    const TEMPO tempo = at.TempoAt(MoveForward);
+    if (!aligned) {
         result = TempoNotAligned();
+    } else if (TempoAlreadyThere(cells, lines, kTempoMarking, tempo, true, kTempoDefaultHeight, ItemIsTempoMarking)) {
+        // The same marking stands here in every stave: nothing to add.
+        result = EditResult(false).SetBeep(true);
     } else {
         const CaretPosition caretAt = view.CaretSavedPosition();
         view.HideCaret();
-        const TEMPO tempo = at.TempoAt(MoveForward);
         TempoPutItem(cells, lines, kTempoMarking, tempo, true, kTempoDefaultHeight, ItemIsTempoMarking);
         BLOC work(at);
         int firstChanged = -1;

@@ -16,6 +16,7 @@
 #include "notation/formatting/range_clearing.h"
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/score_checks.h"
+#include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/midi/host_messages.h"
@@ -174,12 +175,25 @@ void SetLabelStyle(Score& score)
 }
 
 // The part's default stem direction for every note, chord and beam group.
-void SetDefaultStems(Score& score)
+// Whether some stem changed.
+bool SetDefaultStems(Score& score)
 {
     BLOC range = MakeScoreRange(score, 0);
     range.SpanWholePart(0);
     range.ScopeAllStrands();
-    SetStemDirections(range, kStemRuleDefault, true);
+    return SetStemDirections(range, kStemRuleDefault, true);
+}
+
+// The cells' room measured again after stems changed sides: the heads of a
+// second stand on the side of the stem away from its direction, so a group
+// whose stems turned from down to up now needs room on the right of its
+// chords, not on the left.
+void RespaceAfterStems(Score& score)
+{
+    BLOC range = MakeScoreRange(score, 0);
+    range.SpanWholePart(0);
+    range.ScopeAllStrands();
+    SpacingPass1(range, true);
 }
 
 } // namespace
@@ -282,7 +296,8 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
     SetDefaultStems(*score);
     if (FormatScore(*score))
         return cancelled();
-    SetDefaultStems(*score);
+    if (SetDefaultStems(*score))
+        RespaceAfterStems(*score);
     if (Send(module, -1, 0, 1, "Assessing the stave spacing"))
         return cancelled();
     WidenStaveSpacing(*score);

@@ -93,17 +93,13 @@ bool CScoreDrawer::DrawHairpinAtEnd(const STATE& startCursor, const STATE& endCu
     handle.ref.StepTo(ItemIsHairpin);
     // The wedge stands at the height its start item is placed at, moved
     // clear of the stave and of the notes it runs under (the wedge reaches a
-    // step either side, its dynamics hang above it).
+    // step either side, its dynamics hang above it), on the line its stave's
+    // dynamics share on this system.
     const int v = metrics_.UnitY();
     int raise = ItemPosition(handle, endPos).y - line_.staveCentreY;
     if (v > 0) {
-        const int stored = -raise / v;
         const STATE& from = startItem != nullptr && startTime >= 0 ? startCursor : endCursor;
-        const ScoreLayout* score = metrics_.Score();
-        const int stave = handle.context.stave;
-        const bool words = score != nullptr && stave >= 0 && score->Structure().StaveLyricCount(stave, 0) > 0;
-        const int cleared = ClearMarkStep(from, std::max(endTime, from.TimePosition()), stored, 3, 2, words);
-        raise = -cleared * v;
+        raise = -HairpinStep(from, endTime, handle) * v;
     }
     start.y += raise;
     endPos.y += raise;

@@ -131,6 +131,15 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
     } else if (!ItemIsBarline(w)) {
         p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w)));
     }
+    if (ItemIsNote(w)) {
+        // A lower voice's heads beside the upper voice's (an item drawn by
+        // itself gathers its line's voices first).
+        const ScoreLayout* layout = metrics_.Score();
+        if (line_.line != voiceSpansLine_ && layout != nullptr && item.context.stave >= 0
+            && layout->Structure().StaveStrandCount(item.context.stave) > 1)
+            GatherVoiceSpans(line_.line, nullptr);
+        p.offset += VoiceHeadShift(item);
+    }
     p = ItemPosition(item, p);
     if (ItemIsDynamic(w) || ItemIsChordWord(w) || ItemIsTempo(w))
         p = ClearOfNotes(cursor, item, p);

@@ -150,8 +150,11 @@ int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSi
     if (probe_ != nullptr)
         probe_->SetLine(line);
     if (withSignatures) {
-        DrawLineStartSignatures(
-            cursor.CurrentClef(MoveForward), cursor.WrittenKeyFor(MoveForward), x, centre);
+        // A part written an octave from where it sounds shows the octave by
+        // its clef where the score asks for it.
+        CLEF clef = cursor.CurrentClef(MoveForward);
+        clef.extra = static_cast<std::int16_t>(cursor.WrittenOctaveShift(strand));
+        DrawLineStartSignatures(clef, cursor.WrittenKeyFor(MoveForward), x, centre);
         const int octave = score->Parts().At(strand).part2Value;
         if (!score->ShowsWrittenPitch() && octave != 0) {
             const int u = metrics_.UnitY();
@@ -443,7 +446,7 @@ int CScoreDrawer::DrawNoteMarks(const ItemHandle& item, DrawPosition p)
     int result = 0;
     const int marks = item.CellMarks(false);
     DrawPosition at = chordStave ? RhythmStavePosition(item, ItemPosition(item, p)) : ItemPosition(item, p);
-    at.offset += OffsetToDevice(ItemInfoOffset(item.ref.Info()));
+    at.offset += OffsetToDevice(ItemInfoOffset(item.ref.Info())) + VoiceHeadShift(item);
     if (marks != 0 && (Mask(0) & 0x20u) != 0 && !ItemIsRepeatBar(w)) {
         NoteContext note = StemContext(item);
         AccentLayout::Offsets offsets {};

@@ -167,7 +167,7 @@ DrawPosition CScoreDrawer::CellItemPosition(const ItemHandle& item, DrawPosition
                        ? metrics_.Score()->Structure().StaveLineCount(item.context.stave) - 1
                        : 0)
             * metrics_.UnitY();
-    p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w)));
+    p.offset += OffsetToDevice(ItemInfoOffset(ItemInfoOf(w))) + VoiceHeadShift(item);
     return p;
 }
 
@@ -283,19 +283,20 @@ int CScoreDrawer::ClearMarkStep(
     const ItemHandle context = from.MakeState();
     const int lines = StaveLineCountOf(context.context.staveType);
     const int half = lines > 0 ? lines - 1 : 1;
-    // A stored place wholly above the top line keeps the mark above.
-    if (stored - reachDown > half)
-        above = true;
-    // ... and one wholly below the bottom line below (a chord name so moved).
-    else if (stored + reachUp < -half)
-        above = false;
+    above = MarkAbove(stored, reachUp, reachDown, half, above);
     const std::pair<int, int> notes = NoteStepExtent(from, endTime);
     constexpr int kGap = 2; // a space between the mark and the stave or notes
     if (above) {
         const int limit = std::max(half, notes.first) + kGap;
         return std::max(stored, limit + reachDown);
     }
-    const int limit = std::min(-half, notes.second) - kGap;
+    // Under the stave a mark stands a space clear of the bottom line and
+    // half a space clear of the heads and stems that reach lower (their reach
+    // counts a step beyond a stem's tip already), so that it stays near its
+    // own stave rather than the next one.
+    constexpr int kNoteGap = 1;
+    const int music = std::min(-half, notes.second);
+    const int limit = std::min(-half - kGap, notes.second - kNoteGap);
     const int below = std::min(stored, limit - reachUp);
     // Between two staves of a system the mark keeps clear of the music of
     // the stave below as well: where both cannot be a space away it stands
@@ -318,19 +319,8 @@ int CScoreDrawer::ClearMarkStep(
     const int nextTop = std::max(nextHalf, NoteStepExtent(other, endTime).first) - distance;
     if (below - reachDown > nextTop + 1)
         return below;
-    return std::max(below, (limit + kGap - reachUp + nextTop + reachDown) / 2);
+    return std::max(below, (music - reachUp + nextTop + reachDown) / 2);
 }
-
-namespace {
-
-// A sung part has its words under the stave: its dynamics and hairpins go
-// over it.
-bool WordsBelowStave(const ScoreLayout* score, int stave)
-{
-    return score != nullptr && stave >= 0 && score->Structure().StaveLyricCount(stave, 0) > 0;
-}
-
-} // namespace
 
 DrawPosition CScoreDrawer::ClearOfNotes(const STATE& cursor, const ItemHandle& item, DrawPosition p) const
 {
@@ -338,38 +328,24 @@ DrawPosition CScoreDrawer::ClearOfNotes(const STATE& cursor, const ItemHandle& i
     const int u = metrics_.UnitY();
     if (w == nullptr || u <= 0)
         return p;
-    const int stored = (line_.staveCentreY - p.y) / u;
-    auto reach = [&](const CRect& r, POINT at, int* up, int* down) {
-        *up = std::max(0, (at.y - r.top + u - 1) / u);
-        *down = std::max(0, (r.bottom - at.y + u - 1) / u);
-    };
+    if (ItemIsTempo(w)) {
+        p.y = line_.staveCentreY - TempoMarkStep(cursor, item) * u;
+        return p;
+    }
+    MarkFamily family = MarkFamily::kDynamics;
     int up = 0;
     int down = 0;
     bool above = false;
-    const POINT origin { 0, 0 };
-    if (ItemIsDynamic(w)) {
-        const int code = SymbolGlyph(w);
-        if (code == 0)
-            return p;
-        reach(SymbolRectAt(static_cast<unsigned>(code), 0, origin), origin, &up, &down);
-        // The glyph's cell holds a step of room over the letters.
-        up = std::max(0, up - 1);
-        above = WordsBelowStave(metrics_.Score(), item.context.stave);
-    } else if (ItemIsChordWord(w)) {
-        // Chord names over a stave of notes; a chord-symbol stave sets its own.
-        if (item.context.staveType == 'C')
-            return p;
-        const unsigned set = ItemInfoOf(w) != nullptr && infofield::sStyle1.Get(ItemInfoOf(w)->w2) != 0 ? 2u : 0u;
-        const POINT at { 0, SymbolSize(123, set).cy / 2 };
-        reach(SymbolRectAt(123, set, at), origin, &up, &down);
-        above = true;
-    } else if (ItemIsTempo(w)) {
-        p.y = line_.staveCentreY - TempoMarkStep(cursor, item) * u;
+    if (!MarkShape(item, &family, &up, &down, &above))
         return p;
-    } else {
-        return p;
-    }
-    const int step = ClearMarkStep(cursor, cursor.TimePosition(), stored, up, down, above);
+    const int stored = (line_.staveCentreY - p.y) / u;
+    above = MarkAbove(stored, up, down, StaveHalf(item.context.staveType), above);
+    // The mark's own place, and the line its stave's marks of the family
+    // share on this system (which that place is part of).
+    int step = ClearMarkStep(cursor, cursor.TimePosition(), stored, up, down, above);
+    const int lift = family == MarkFamily::kDynamics ? 1 : 0;
+    const int line = line_.line >= 0 ? line_.line : cursor.LineIndex(MoveForward);
+    step = SharedMarkStep(line, item.context.stave, family, above, step + lift) - lift;
     p.y = line_.staveCentreY - step * u;
     return p;
 }

@@ -164,7 +164,7 @@ bool CScoreDrawer::DrawTiesPart(STATE& cursor, DrawPosition p, bool earlierLineO
             const CPoint centre = StaveCentrePoint(earlier.LineCounter(), earlier.StaveIndex());
             DrawPosition from = CursorItemPosition(earlier, DrawPosition { centre.x, centre.y, 0 });
             from = chordStave ? RhythmStavePosition(startNote, from) : ItemPosition(startNote, from);
-            from.offset += OffsetToDevice(InfoOffset(startNote.ref));
+            from.offset += OffsetToDevice(InfoOffset(startNote.ref)) + VoiceHeadShift(startNote);
             DrawPosition to = from;
             to.x += metrics_.PositionsToX(report.stepped);
             if (!chordStave)
@@ -184,8 +184,8 @@ bool CScoreDrawer::DrawTiesPart(STATE& cursor, DrawPosition p, bool earlierLineO
         start.x -= metrics_.PositionsToX(report.distance);
         if (!chordStave)
             start.y -= (startNote.StaveStep() - endNote.StaveStep()) * v;
-        end.offset += OffsetToDevice(InfoOffset(endNote.ref));
-        start.offset += OffsetToDevice(InfoOffset(startNote.ref));
+        end.offset += OffsetToDevice(InfoOffset(endNote.ref)) + VoiceHeadShift(endNote);
+        start.offset += OffsetToDevice(InfoOffset(startNote.ref)) + VoiceHeadShift(startNote);
         if (IsFlipped(endNote.ref))
             end.offset += endNote.ref.StemUpAt() ? u : -u;
         if (IsFlipped(startNote.ref))

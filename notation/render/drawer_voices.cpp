@@ -69,6 +69,13 @@ void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
                 span.top = std::max(span.top, hi);
                 span.bottom = std::min(span.bottom, lo);
                 (note ? span.notes : span.rests) = true;
+                if (note) {
+                    const int head = handle.StaveStep();
+                    span.headTop = std::max(span.headTop, head);
+                    span.headBottom = std::min(span.headBottom, head);
+                    if (infofield::flip.Get(node->item.info.w1) != 0)
+                        (handle.ref.StemUp() == 1 ? span.headRightOfUpStem : span.headLeftOfDownStem) = true;
+                }
             }
             if ((bar || span.notes || span.rests) && !spans.empty() && spans.back().end == INT_MAX)
                 spans.back().end = span.start;
@@ -78,6 +85,46 @@ void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
                 break;
         }
     }
+}
+
+int CScoreDrawer::VoiceHeadShift(const ItemHandle& item) const
+{
+    const NOTE* w = item.ref.Word();
+    const ScoreLayout* layout = metrics_.Score();
+    const int strand = item.context.strand;
+    const int stave = item.context.stave;
+    if (w == nullptr || !ItemIsNote(w) || layout == nullptr || line_.line != voiceSpansLine_ || strand < 0
+        || strand >= static_cast<int>(voiceSpans_.size()) || stave < 0
+        || layout->Structure().StaveStrandCount(stave) < 2 || layout->Structure().FirstPartOfStave(stave) == strand)
+        return 0;
+    const int time = item.context.timePosition;
+    const auto at = [time](const std::vector<VoiceSpan>& spans) -> const VoiceSpan* {
+        const auto found = std::lower_bound(spans.begin(), spans.end(), time,
+            [](const VoiceSpan& s, int t) { return s.start < t; });
+        for (auto it = found; it != spans.end() && it->start == time; ++it)
+            if (it->notes)
+                return &*it;
+        return nullptr;
+    };
+    const VoiceSpan* own = at(voiceSpans_[static_cast<std::size_t>(strand)]);
+    if (own == nullptr)
+        return 0;
+    // Heads that meet: a unison, a second, or this voice's heads at or
+    // above the earlier voice's lowest (the voices cross).
+    int heads = 0;
+    for (int i = 0; i < strand; ++i) {
+        if (StaveOfStrand(i) != stave)
+            continue;
+        const VoiceSpan* other = at(voiceSpans_[static_cast<std::size_t>(i)]);
+        if (other == nullptr || own->headTop < other->headBottom - 1)
+            continue;
+        heads = std::max(heads, other->headRightOfUpStem ? 2 : 1);
+    }
+    // A head of this voice set left of its down stem would land on the
+    // earlier voice's column: one head further.
+    if (heads > 0 && own->headLeftOfDownStem)
+        ++heads;
+    return heads * SymbolWidth(4, 0);
 }
 
 int CScoreDrawer::VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step)

@@ -34,9 +34,11 @@
 #include "platform/core/geometry.h"
 #include "platform/gdi/gdi_types.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -422,6 +424,29 @@ public:
     // A dynamic, a chord name over a stave of notes or a tempo mark moved
     // clear of the stave and the notes of its cell (p at its stored height).
     DrawPosition ClearOfNotes(const STATE& cursor, const ItemHandle& item, DrawPosition p) const;
+    // Marks that stand on one line across a system, on each side of a stave:
+    // dynamics with hairpins (the line in a hairpin's middle steps; a
+    // dynamic's anchor stands a step lower, where a hairpin draws its own)
+    // and chord names over a stave of notes.
+    enum class MarkFamily : int { kDynamics = 0, kChordNames = 1 };
+    // The family of a dynamic or a chord name over a stave of notes, its
+    // extent in steps around its anchor and the side it takes unless its
+    // stored step says otherwise; false for any other item.
+    bool MarkShape(const ItemHandle& item, MarkFamily* family, int* up, int* down, bool* above) const;
+    // True when a mark with a stored step stands over the stave: a stored
+    // place wholly above the top line puts it there, one wholly below the
+    // bottom line under it; otherwise `above`.
+    static bool MarkAbove(int stored, int reachUp, int reachDown, int half, bool above);
+    // The step of the line that the marks of a family on one side of a stave
+    // share on a score line: the lowest (under the stave) or highest (over
+    // it) that any of them needs to stand clear; `fallback` when none.
+    int SharedMarkStep(int line, int stave, MarkFamily family, bool above, int fallback) const;
+    // The step a hairpin's middle needs on its own, clear of the stave and
+    // of the notes from `from` to endTime (`start` on its start item), and
+    // the side it stands on; HairpinStep: the line of its stave's dynamics
+    // that it takes.
+    int HairpinOwnStep(const STATE& from, int endTime, const ItemHandle& start, bool* above) const;
+    int HairpinStep(const STATE& from, int endTime, const ItemHandle& start) const;
     // The step of a shown tempo mark's anchor: its stored height, raised
     // over the music under its width and over the earlier marks of its line
     // that it would meet.
@@ -451,6 +476,13 @@ public:
     // strand).
     void GatherVoiceSpans(int line, std::vector<STATE>* walks);
     int VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step);
+    // The device x by which the notes of a lower voice's cell stand right of
+    // their time's x: a head's width (two beside an upper voice's head set
+    // right of its stem) where its heads meet the heads an earlier strand
+    // of the stave sounds at the same time at a unison or a second, or cross
+    // them; 0 elsewhere. Read from the line's gathered voices (0 when they
+    // are not gathered for the line being drawn).
+    int VoiceHeadShift(const ItemHandle& item) const;
     DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
     DrawPosition StepPosition(DrawPosition p, int step) const;
     DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;
@@ -782,6 +814,9 @@ private:
     void DrawGraceExtras(const ItemHandle& item, DrawPosition p);
     // Lines of a stave kind ('1'-'5' that many, 'P' one, others none).
     static int StaveLineCountOf(char staveType);
+    // The steps from the middle line to the outer lines of a stave (1 for a
+    // stave of one line or none).
+    static int StaveHalf(char staveType);
     // The x shift that centres a symbol on the position, and the symbol's
     // left and right edges after it, relative to the position's device x.
     int DynamicAt(unsigned symbol, DrawPosition at, int* left, int* right);
@@ -835,9 +870,17 @@ private:
         int end = INT_MAX;
         int top = INT_MIN / 2;
         int bottom = INT_MAX / 2;
+        int headTop = INT_MIN / 2; // the highest and lowest head of its notes
+        int headBottom = INT_MAX / 2;
         bool notes = false;
         bool rests = false;
+        bool headRightOfUpStem = false; // a head of a second set right of an up stem
+        bool headLeftOfDownStem = false;
     };
     std::vector<std::vector<VoiceSpan>> voiceSpans_; // by strand
     int voiceSpansLine_ = -1;
+    // The shared mark lines found while a pass draws ({line, stave, family,
+    // side} to step); kept only between the start and the end of a pass.
+    mutable std::map<std::array<int, 4>, int> markLines_;
+    bool keepMarkLines_ = false;
 };

@@ -90,6 +90,8 @@ int CScoreDrawer::BeginDraw(const RECT* update, std::uint32_t flags, std::uint32
     // The music may have changed since the last pass: each page drawn places
     // its systems again.
     metrics_.ClearLineShifts();
+    markLines_.clear();
+    keepMarkLines_ = true;
     if (dc_ == nullptr)
         return 0;
     dc_->SetMapMode(MM_TEXT);
@@ -120,6 +122,8 @@ void CScoreDrawer::EndDraw()
     colours_.SetColoured();
     colours_.SetDrawMask(kAllBits, kAllBits);
     drawFlags_ = 0;
+    markLines_.clear();
+    keepMarkLines_ = false;
 }
 
 void CScoreDrawer::SetDrawMode(std::uint32_t flags)
@@ -133,6 +137,8 @@ void CScoreDrawer::SetDrawMode(std::uint32_t flags)
 void CScoreDrawer::BeginPrint(DrawerView* view, CDC* printerDC)
 {
     metrics_.ClearLineShifts();
+    markLines_.clear();
+    keepMarkLines_ = true;
     // The layout drawer is scaled to the device it prints on, so its page is
     // that device's page; the application's printer record only stands in
     // for a drawer without a page.
@@ -159,6 +165,8 @@ void CScoreDrawer::EndPrint()
     colours_.Release();
     SetDC(nullptr);
     ownerView_ = nullptr;
+    markLines_.clear();
+    keepMarkLines_ = false;
 }
 
 CPen* CScoreDrawer::SelectSchemePen(int i)

@@ -202,6 +202,11 @@ void Fill(StringTable& table)
         { 15104, "Failure to write file:\n      %1\nThe file on disk has not been changed." },
         { 15105, "%1 is too large to be a score file." },
         { 15106, "%1 is damaged: its music lasts longer than a score can hold." },
+        // Entry at the caret
+        { 15120,
+            "Nothing can be entered here.  New notes go at the end of the music, over rests, or into the "
+            "chord of the note at the caret.  To put a note before the notes here, first make room with "
+            "Edit > Insert beat." },
         // Questions
         { 16000, "Delete the clef change?" },
         { 16001, "Delete the key change?  This will transpose the music from this point to the end." },

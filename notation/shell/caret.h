@@ -221,7 +221,7 @@ private:
     bool SameStepStep(int n);
     int Dispatch(const CaretMove& m);
     int LeftMove(const CaretMove& m);
-    // After End: back onto the first of the placeholder rests
+    // After End and Ctrl+End: back onto the first of the placeholder rests
     // that follow the stave's music (from any line when they run on to the
     // end of the part, else on the caret's line), when there are any.
     void SettleOnPlaceholder();

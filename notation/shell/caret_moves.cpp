@@ -189,6 +189,7 @@ int CR::Dispatch(const CaretMove& m)
     case kEnd + kCtrlShift:
         MoveToEnd(0);
         if (m.code == kEnd + kCtrl) {
+            SettleOnPlaceholder();
             CancelBlock(blockBefore, TimePosition() != t);
             refresh();
         } else {

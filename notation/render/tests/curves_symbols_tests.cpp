@@ -987,7 +987,7 @@ TEST_F(CurvesTests, MarksStandClearOfTheStaveAndTheNotes)
         bool above;
         int expected;
     } cases[] = {
-        { 0, false, -7 - 2 - 3 }, // on the middle line: under the low C's head (step -6), a space clear
+        { 0, false, -7 - 1 - 3 }, // on the middle line: under the low C's head (step -6), half a space clear
         { -20, false, -20 }, // far below already: kept
         { 0, true, 4 + 2 + 1 }, // a chord name or tempo: over the top line
         { 12, false, 12 }, // a dynamic placed over the stave stays there
@@ -998,7 +998,7 @@ TEST_F(CurvesTests, MarksStandClearOfTheStaveAndTheNotes)
             << "stored " << c.stored << (c.above ? " above" : " below");
     // a hairpin over the whole bar clears its lowest note too
     STATE last = At(5);
-    EXPECT_LE(drawer->ClearMarkStep(at, last.TimePosition(), 0, 3, 2, false), -7 - 2 - 3);
+    EXPECT_LE(drawer->ClearMarkStep(at, last.TimePosition(), 0, 3, 2, false), -7 - 1 - 3);
 }
 
 TEST(StaveNameTests, LaterSystemsTakeTheUsualShortNames)

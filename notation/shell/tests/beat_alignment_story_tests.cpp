@@ -137,16 +137,24 @@ TEST_F(EditingAlignmentStoryTests, NotesAtOneTimeStandAtOnePositionInEveryStaveA
             EXPECT_EQ(beats.misaligned, "") << "after key " << i + 1 << " on the second stave";
         }
 
-        // Back on the first stave, at the end of its music: the bar is finished
-        // and the next one begins.
+        // Back on the first stave, at the end of its music (after its third
+        // crotchet, not past the second stave's): the bar is finished and
+        // the next one begins.
         Key(Qt::Key_Up, Qt::ControlModifier);
         ASSERT_EQ(view->Caret().SavedPosition().strand, 0);
         Key(Qt::Key_End, Qt::ControlModifier);
-        ASSERT_TRUE(view->Caret().AtEndOfPart());
+        EXPECT_EQ(view->Caret().BarCounter(), 0);
+        EXPECT_EQ(view->Caret().TimeInBar(), 48);
         Key(Qt::Key_3);
         for (int i = 0; i < 3; ++i) {
             Key(Qt::Key_Space);
             EXPECT_EQ(ReadBeats().misaligned, "") << "after note " << i + 1 << " back on the first stave";
+        }
+        const Beats beats = ReadBeats();
+        for (const std::pair<int, int> at : { std::pair { 0, 48 }, std::pair { 1, 0 }, std::pair { 1, 16 } }) {
+            const auto time = beats.positions.find(at);
+            EXPECT_TRUE(time != beats.positions.end() && time->second.count(0) == 1)
+                << "a note of the first stave at bar " << at.first + 1 << " time " << at.second;
         }
         view->Document().SetModifiedFlag(false);
     }

@@ -1,5 +1,5 @@
 // The caret in a stave that holds nothing yet, on the real main window: End,
-// Home and Ctrl+Home in the empty lower stave of a new score put
+// Ctrl+End, Home and Ctrl+Home in the empty lower stave of a new score put
 // the caret where its music begins (its first placeholder rest), never past
 // the other staves' music; Ctrl+Up and Ctrl+Down keep the time. And a
 // freshly started program draws the first note at once, without a refresh.
@@ -121,7 +121,8 @@ TEST_F(FreshStartPaintTests, TheFirstNoteOfANewScoreIsDrawnWithoutARefresh)
     view->Document().SetModifiedFlag(false);
 }
 
-// In the lower stave of a new two-stave score: End, Home and Ctrl+Home stop where its first note goes, on one line and when
+// In the lower stave of a new two-stave score: End, Ctrl+End, Home and
+// Ctrl+Home stop where its first note goes, on one line and when
 // the upper stave's music runs over three lines; a note typed there lands in
 // bar 1 under the upper stave's first note.
 TEST_F(CaretStaveStoryTests, EndAndHomeInTheEmptyLowerStaveGoWhereItsMusicBegins)
@@ -154,6 +155,7 @@ TEST_F(CaretStaveStoryTests, EndAndHomeInTheEmptyLowerStaveGoWhereItsMusicBegins
             Qt::KeyboardModifiers mods;
         };
         for (const Move m : { Move { "End", Qt::Key_End, Qt::NoModifier },
+                 Move { "Ctrl+End", Qt::Key_End, Qt::ControlModifier },
                  Move { "Ctrl+Home", Qt::Key_Home, Qt::ControlModifier },
                  Move { "Home", Qt::Key_Home, Qt::NoModifier } }) {
             SCOPED_TRACE(m.name);
@@ -187,6 +189,38 @@ TEST_F(CaretStaveStoryTests, EndAndHomeInTheEmptyLowerStaveGoWhereItsMusicBegins
     EXPECT_EQ(note.BarCounter(), 0);
     EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(messages.empty());
+    view->Document().SetModifiedFlag(false);
+}
+
+// Ctrl+Home in a stave that holds notes goes to the start of its music,
+// before the first note, where nothing is squeezed in: Space there enters
+// nothing and says why (and where notes go); after Ctrl+End the same key
+// enters the note.
+TEST_F(CaretStaveStoryTests, SpaceBeforeTheFirstNoteSaysWhyNothingIsEntered)
+{
+    NewScore(2);
+    Crotchets(4);
+    const auto notes = [this] {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            n += CellHasNote(&cell) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(notes(), 4);
+    const std::string undo = UndoLabel();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(messages.empty());
+    Key(Qt::Key_Space);
+    EXPECT_EQ(notes(), 4);
+    EXPECT_EQ(UndoLabel(), undo) << "no step";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Nothing can be entered here."), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Insert beat"), std::string::npos) << messages[0];
+
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(notes(), 5);
+    EXPECT_EQ(messages.size(), 1u);
     view->Document().SetModifiedFlag(false);
 }
 

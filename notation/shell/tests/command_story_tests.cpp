@@ -44,7 +44,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -321,6 +323,56 @@ TEST_F(CommandStoryTests, DynamicsHairpinsAndSymbolsAreInTheMenus)
     v->Document().SetModifiedFlag(false);
 }
 
+// Symbol > Tempo from the menu with the caret in a lower stave of a
+// four-stave score: the marking goes into every stave at the caret's time;
+// Ctrl+Z takes it out of every stave (the notes stay), Ctrl+Y brings it back
+// in every stave, and a second marking where one stands changes nothing and
+// beeps.
+TEST_F(CommandStoryTests, ATempoMarkingGoesIntoEveryStaveAndIsUndoneInEvery)
+{
+    CSxwView* v = NewScore(4);
+    ASSERT_NE(v, nullptr);
+    TypeOnEveryStave(4, 4);
+    const auto count = [v](int (*test)(const NOTE*)) {
+        std::vector<int> n;
+        for (int s = 0; s < 4; ++s)
+            n.push_back(CountItems(*v->GetScore(), s, test));
+        return n;
+    };
+    const std::vector<int> none(4, 0);
+    const std::vector<int> one(4, 1);
+    const std::vector<int> notes = count(ItemIsNote);
+    ASSERT_EQ(notes, std::vector<int>(4, 4));
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    for (const int stave : { 2, 0, 3 }) {
+        SCOPED_TRACE(stave);
+        // The caret on the stave's third note.
+        CaretPosition at;
+        at.strand = stave;
+        const Strand& cells = v->GetScore()->StrandAt(stave);
+        for (int k = 0, n = 0; k < cells.Count(); ++k)
+            if (CellHasNote(&cells.CellAt(k)) && n++ == 2)
+                at.cell = k;
+        v->CaretGoTo(at);
+        Trigger(cmd::SymbolTempo);
+        EXPECT_EQ(count(ItemIsTempoMarking), one) << "the marking in every stave";
+        EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+        const int beepsBefore = beeps;
+        Trigger(cmd::SymbolTempo);
+        EXPECT_EQ(count(ItemIsTempoMarking), one);
+        EXPECT_EQ(beeps, beepsBefore + 1) << "a second marking at one place beeps";
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(count(ItemIsTempoMarking), none) << "undone in every stave";
+        EXPECT_EQ(count(ItemIsNote), notes);
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(count(ItemIsTempoMarking), one) << "redone in every stave";
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(count(ItemIsTempoMarking), none);
+    }
+    EXPECT_TRUE(messages.empty());
+    v->Document().SetModifiedFlag(false);
+}
+
 // ---- Ties ------------------------------------------------------------------------------------------
 
 TEST_F(CommandStoryTests, TieAfterTheLastNoteTiesTheNextNoteEnteredAndOnANoteItBeeps)
@@ -490,9 +542,12 @@ TEST_F(CommandStoryTests, CombineStrandsIsEnabledOnlyWhereAStaveCanJoinTheCarets
 
 // A hymn's soprano and alto typed on two staves and combined on one stave:
 // the alto rests while the soprano sings, both rest at one time, and the
-// soprano rests over the alto's notes. Printed, no rest is drawn over a note
-// or over the other voice's rest.
-TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirRestsClearOfEachOther)
+// soprano rests over the alto's notes; where both sing, the alto meets the
+// soprano a second below, at a unison, and further down. Combined, the
+// soprano's stems point up and the alto's down, whatever their pitch.
+// Printed, nothing is drawn over a note or a rest of the other voice: the
+// alto's head at a second or a unison stands right of the soprano's.
+TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirNotesAndRestsClearOfEachOther)
 {
     CSxwView* v = NewScore(2);
     ASSERT_NE(v, nullptr);
@@ -509,11 +564,23 @@ TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirRestsClearOfEachOt
             Key(Qt::Key_Up);
     }
     // The second voice, typed on the lower stave from its first bar, resting
-    // on beats 2 and 4.
+    // on beats 2 and 4: a step below the soprano's first note, then up to
+    // meet it, then down a fourth.
     Key(Qt::Key_Down, Qt::ControlModifier);
     Key(Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < 12; ++i)
+    const int startStep = v->Caret().SavedPosition().stepOffset;
+    for (int i = 0; i < startStep + 1; ++i)
+        Key(Qt::Key_Down);
+    for (int i = 0; i < 12; ++i) {
+        if (i == 4) {
+            Key(Qt::Key_Up);
+            Key(Qt::Key_Up);
+        } else if (i == 8) {
+            for (int k = 0; k < 3; ++k)
+                Key(Qt::Key_Down);
+        }
         Key(Qt::Key_Space, i % 2 == 1 ? Qt::ShiftModifier : Qt::NoModifier);
+    }
     // Combined with the upper stave, as the Combine command's own story does.
     while (v->Caret().SavedPosition().stepOffset >= 0 && v->Caret().SavedPosition().stepOffset < 20)
         Key(Qt::Key_Down);
@@ -532,21 +599,30 @@ TEST_F(CommandStoryTests, TwoVoicesCombinedOnOneStaveKeepTheirRestsClearOfEachOt
             rests += CellHasVisibleRest(&cell) != 0 ? 1 : 0;
     ASSERT_GE(rests, 8) << "both voices hold their rests";
 
-    const PrintedPages printed = PrintAndMeasure(v, "two-voices");
-    EXPECT_TRUE(printed.problem.empty()) << printed.problem;
-    ASSERT_FALSE(printed.images.empty());
-    // Only the rests are looked at: where the two voices' notes meet at one
-    // time (a unison or a second) their heads still overlap, and the stems
-    // keep the directions they had before the strands were combined.
-    int overlaps = 0;
-    for (const LayoutFault& fault : printed.layoutFaults) {
-        const bool rest = fault.what == DrawnKind::kRest || fault.other == DrawnKind::kRest;
-        if (fault.kind == LayoutFault::Kind::kOverlap && rest) {
-            ++overlaps;
-            ADD_FAILURE() << fault.description;
+    // The stems of each voice, and the times where the voices' heads meet.
+    std::map<int, int> sopranoSteps; // time -> step
+    int meet = 0;
+    for (int s = 0; s < 2; ++s) {
+        STATE c(v->GetScore(), s);
+        c.MoveToStart(s);
+        for (int k = 0; k < v->GetScore()->StrandAt(s).Count(); ++k) {
+            c.MoveToCell(k, MoveCurrentStrandOnly);
+            if (!c.HasPitchedNote())
+                continue;
+            EXPECT_EQ(c.StemUp(), s == 0 ? 1 : 0) << "strand " << s << ", cell " << k;
+            const int step = c.CellStaveStepSum();
+            if (s == 0) {
+                sopranoSteps[c.TimePosition()] = step;
+            } else if (const auto found = sopranoSteps.find(c.TimePosition()); found != sopranoSteps.end()) {
+                meet += std::abs(found->second - step) <= 1 ? 1 : 0;
+            }
         }
     }
-    EXPECT_EQ(overlaps, 0);
+    ASSERT_GE(meet, 3) << "the alto meets the soprano at seconds and a unison";
+
+    const PrintedPages printed = PrintAndMeasure(v, "two-voices");
+    ASSERT_FALSE(printed.images.empty()) << printed.problem;
+    EXPECT_EQ(printed.Report(), "");
     v->Document().SetModifiedFlag(false);
 }
 
@@ -622,6 +698,9 @@ TEST_F(CommandStoryTests, EveryCommandWorksOrIsDisabledOrSaysWhyOnAFourStaveScor
             const int beepsBefore = beeps;
             const int dialogsBefore = modalDialogs;
             const std::string undoBefore = UndoText(v);
+            const UndoStore& undo = v->Document().Undo();
+            const int undoIndexBefore = undo.CurrentIndex();
+            const Score* newestStepBefore = undo.EntryAt(0).score.get();
             app->Router().Dispatch(id);
             PumpPosted();
             bool popup = false;
@@ -634,10 +713,14 @@ TEST_F(CommandStoryTests, EveryCommandWorksOrIsDisabledOrSaysWhyOnAFourStaveScor
                 ADD_FAILURE() << id << " left the score's window";
                 return;
             }
-            const bool changed = fingerprint() != before || UndoText(v) != undoBefore;
+            // A new undo step (also one with the label of the step before
+            // it) is taken back, so that every command meets the same score.
+            const bool stepTaken = UndoText(v) != undoBefore || undo.CurrentIndex() != undoIndexBefore
+                || undo.EntryAt(0).score.get() != newestStepBefore;
+            const bool changed = fingerprint() != before || stepTaken;
             if (changed) {
                 ++worked;
-                if (UndoText(v) != undoBefore)
+                if (stepTaken)
                     Undo(v);
                 continue;
             }
@@ -709,12 +792,17 @@ TEST_F(CommandStoryTests, FileNewOffersTheShippedStaveSetsAndThePianoHasABraceAn
         if (std::string(c.name) == "Piano") {
             EXPECT_NE(structure.StaveFlags(0) & kStaveBrace, 0u) << "a brace over the grand stave";
             EXPECT_NE(structure.StaveFlags(1) & kStaveBrace, 0u);
-            // The user writes into the new piano score at once, in both hands.
+            // The user writes into the new piano score at once, in both
+            // hands: Space where the caret stands first (before the clef and
+            // signatures, the stave empty), then in the lower stave after
+            // Ctrl+End.
             Key(Qt::Key_Space);
             Key(Qt::Key_Down, Qt::ControlModifier);
             Key(Qt::Key_End, Qt::ControlModifier);
             Key(Qt::Key_Space);
             EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(CountItems(score, 0, ItemIsNote), 1) << "the right hand's note";
+            EXPECT_EQ(CountItems(score, 1, ItemIsNote), 1) << "the left hand's note";
         }
         v->Document().SetModifiedFlag(false);
     }

@@ -393,13 +393,20 @@ TEST_F(LayoutAlignmentStoryTests, NotesThatSoundTogetherStandAtOneXInEveryStave)
         Key(Qt::Key_Up, Qt::ControlModifier);
         while (view->Caret().SavedPosition().strand > 0)
             Key(Qt::Key_Up, Qt::ControlModifier);
+        // At the end of the top stave's music (its fourth beat, not past the
+        // other staves' music): a crotchet chord of a third, then crotchets
+        // from the next bar on.
         Key(Qt::Key_End, Qt::ControlModifier);
-        // A chord of a third, then crotchets.
+        EXPECT_EQ(view->Caret().BarCounter(), 0);
+        EXPECT_EQ(view->Caret().TimeInBar(), 48);
+        Key(Qt::Key_3);
         Key(Qt::Key_Space, Qt::ControlModifier);
         Key(Qt::Key_Up);
         Key(Qt::Key_Up);
         Key(Qt::Key_Space);
         Key(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(view->Caret().BarCounter(), 1);
+        EXPECT_EQ(view->Caret().TimeInBar(), 0);
         Type("3   ");
         EXPECT_EQ(beeps, 0) << Positions();
         EXPECT_GE(ExpectOnsetsAligned("typed into one stave, then another"), 3);

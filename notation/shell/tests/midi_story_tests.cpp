@@ -1310,7 +1310,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "openmsx/slow_neasy_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches" } },
         { "planetblupi/music003.mid", { "layout accidental touches" } },
-        { "planetblupi/music004.mid", { "layout accidental touches", "layout overlap" } },
+        { "planetblupi/music004.mid", { "layout accidental touches" } },
         { "planetblupi/music006.mid", { "layout accidental touches" } },
         { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
     };

@@ -562,6 +562,23 @@ TEST_F(RhythmStoryTests, ChordsPlayedOnTheMidiKeyboardAreEnteredThroughTheMidiIn
     Undo();
     Undo();
     EXPECT_EQ(Music(), "n1/3 r/3 n5/2 | ");
+
+    // A bar of a shown whole-bar rest (Shift+R at the end of the music): the
+    // chord played on it takes its place as typed notes do, the rest of the
+    // bar shown rests; one "typing" step.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    const std::string wholeBar = Music();
+    ASSERT_NE(wholeBar, "n1/3 r/3 n5/2 | ");
+    CaretAt(TimedCell(3));
+    ASSERT_TRUE(view->Caret().HasWholeBarVisibleRest()) << Music();
+    const int beepsBefore = beeps;
+    play({ 60, 64, 67 });
+    EXPECT_EQ(Music(), "n1/3 r/3 n5/2 | n5/3+n3/3+n1/3 r/3 r/2 | ");
+    EXPECT_EQ(beeps, beepsBefore);
+    EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    Undo();
+    EXPECT_EQ(Music(), wholeBar);
     port.Connect(false, false);
 }
 
@@ -622,13 +639,15 @@ TEST_F(RhythmStoryTests, MidiChordsJoinTheBlocksChordsAndKeysOffTheStaveAreDropp
     EXPECT_EQ(Music(), original);
     EXPECT_FALSE(warned());
 
-    // The lowest A of a piano with the G: the G is entered on the rest, the A
-    // is dropped with the warning, and the entry is one undo step.
+    // The lowest A of a piano with the G: the G is entered on the rest as a
+    // typed note is (a crotchet, the entry value, the rest of the minim a
+    // rest), the A is dropped with the warning, and the entry is one undo
+    // step.
     Key(Qt::Key_Home, Qt::ControlModifier);
     ASSERT_FALSE(view->IsBlockSelected());
     CaretAt(TimedCell(2));
     send(keys({ 21, 67 }));
-    EXPECT_EQ(Music(), "n1/3 n2/3 n5/2 | ") << "the G in place of the rest, the A dropped";
+    EXPECT_EQ(Music(), "n1/3 n2/3 n5/3 r/3 | ") << "the G in place of the rest, the A dropped";
     EXPECT_TRUE(warned());
     EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
     Undo();
