@@ -399,7 +399,9 @@ int CScoreDrawer::TempoMarkStep(const STATE& cursor, const ItemHandle& item) con
     // again on every call, so a mark stands where it stands whatever part of
     // the line is drawn.
     constexpr int kReachUp = 8; // the beat note's stem and the figures over the anchor
-    constexpr int kReachDown = 1;
+    // The beat note's head hangs two steps under the anchor: so the mark's
+    // lowest point stands a space over the music under it.
+    constexpr int kReachDown = 2;
     constexpr int kGap = 1; // a step between two stacked marks
     const int line = cursor.LineIndex(MoveForward);
     std::vector<STATE> marks { cursor };

@@ -458,11 +458,20 @@ public:
     int TempoMarkStep(const STATE& cursor, const ItemHandle& item) const;
     // The device width of a tempo mark: its beat note and its figures.
     int TempoMarkWidth(const ItemHandle& item) const;
-    // The highest (above) or lowest stave step that the music of a stave
-    // reaches on a line: notes, stems, accidentals and, above, tempo marks.
-    int LineMusicReach(int line, int stave, bool above) const;
-    // Moves the systems of a page down from their plan places as far as the
-    // music above their top staves needs (the page's line shifts), once.
+    // How far everything drawn with a system reaches above the top line of
+    // its top stave and below the bottom line of its bottom stave (device
+    // units, 0 when inside).
+    struct SystemReach {
+        int above = 0;
+        int below = 0;
+    };
+    // The reach of lines [first, last] at their present places, measured by
+    // drawing their music on a measuring device (the drawer's own device,
+    // probe and clip are left as they were).
+    std::vector<SystemReach> MeasureSystemReach(int first, int last);
+    // Moves the systems of a page down from their plan places as far as
+    // what is drawn above their top staves, and below the system before,
+    // needs (the page's line shifts), once.
     void PlaceSystemsOfPage(int page);
     // Strands sharing a stave: the notes and rests of every such strand on
     // `line` (walks: the strands' kept walks, which stay where they are),

@@ -108,6 +108,8 @@ bool CScoreDrawer::PointToPosition(int x, int y, int page, PointTarget& out)
     out.page = at.page;
     if ((out.zone & 0x0F0F) != (kMusicBand | kStaveColumn) || at.page < 0 || at.page >= m.PageCount())
         return false;
+    // The systems stand where the page's drawing puts them.
+    PlaceSystemsOfPage(at.page);
 
     // The line whose slot holds the point.
     const int pitch = m.ScoreDepth() + m.ScoreGap();
@@ -214,6 +216,7 @@ CPoint CScoreDrawer::PositionToPoint(int stave, int position, int step)
     const int line = m.LineOfPosition(position);
     if (line < 0 || line >= std::max(m.LineTableCount(), 1))
         return CPoint(0, 0);
+    PlaceSystemsOfPage(m.PageOfLine(line));
     CPoint point(m.KeptWidth() + m.LineLeft(line), m.StaveCentreY(line, stave, area_.page));
     point.y -= step * m.UnitY();
     point.x += m.LineMarginWidth(line) + m.PositionsToX(position - m.FirstPositionOfLine(line));

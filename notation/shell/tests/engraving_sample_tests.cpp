@@ -533,20 +533,29 @@ TEST_F(EngravingSampleTests, PhraseMarksAndHairpinsRunOnToTheNextLine)
 namespace {
 
 // The box of the pixels inked in `after` but not in `before` (empty when
-// none), with their count.
+// none), with their count, in the rows of `before`: a mark over the top
+// stave may move its system down, so the pages are compared with their
+// first stave lines over each other (and as they stand, for the page's
+// texts, which stay).
 struct SampleInkBox {
     QRect box;
     int count = 0;
 };
 SampleInkBox SampleNewInk(const QImage& before, const QImage& after)
 {
+    const std::vector<SampleLine> was = SampleStaveLines(before);
+    const std::vector<SampleLine> is = SampleStaveLines(after);
+    const int dy = was.empty() || is.empty() ? 0 : is[0].y - was[0].y;
     SampleInkBox r;
     for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (IsInk(after, x, y) && !IsInk(before, x, y)) {
-                r.box |= QRect(x, y, 1, 1);
+        for (int x = 0; x < after.width(); ++x) {
+            const int y0 = y - dy;
+            const bool was0 = y0 >= 0 && y0 < before.height() && IsInk(before, x, y0);
+            if (IsInk(after, x, y) && !was0 && !(y < before.height() && IsInk(before, x, y))) {
+                r.box |= QRect(x, y0, 1, 1);
                 ++r.count;
             }
+        }
     return r;
 }
 
@@ -1147,4 +1156,50 @@ TEST_F(EngravingSampleTests, StavesThatEndApartCloseOnOneFinalBarline)
     options.overlaps = false;
     const auto faults = CheckScoreLayout(*score, options);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+
+// Systems keep clear of each other and of the page edges: what is drawn
+// with a system (stems, beams, multiplet numbers, phrase marks, dynamics,
+// chord names, tempo marks, texts) stands on the page, and between two
+// systems of a page a band of at least a space separates the lowest thing
+// of the upper one from the highest thing of the lower one.
+TEST_F(EngravingSampleTests, SystemsStandApartWithEverythingTheyDraw)
+{
+    for (const char* name : { "Demo", "Triplets", "PhrasesAcrossLines", "PianoPiece", "LeadSheet",
+             "Choir", "StringQuartet", "ChordNames" }) {
+        SCOPED_TRACE(name);
+        current = name;
+        CSxwView* view = Open(name);
+        ASSERT_NE(view, nullptr);
+        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+        ASSERT_NE(layout, nullptr);
+        const int space = layout->Drawer().Metrics().StaveLineGap();
+        ASSERT_GT(space, 0);
+        const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), kSampleDpi);
+        // The extent of each system of each page (page texts and stave
+        // names left out).
+        std::map<std::pair<int, int>, CRect> systems;
+        for (const DrawnMark& m : probe.Marks()) {
+            if (m.line < 0 || m.kind == DrawnKind::kPageText || m.box.IsRectEmpty())
+                continue;
+            EXPECT_GE(m.box.top, 0) << DrawnKindName(m.kind) << " above the page, system " << m.line + 1;
+            EXPECT_LE(m.box.bottom, probe.PageHeight()) << DrawnKindName(m.kind) << " below the page";
+            if (m.kind == DrawnKind::kStaveName)
+                continue;
+            CRect& r = systems[{ m.page, m.line }];
+            r = r.IsRectEmpty() ? m.box : CRect(std::min(r.left, m.box.left), std::min(r.top, m.box.top),
+                                                   std::max(r.right, m.box.right), std::max(r.bottom, m.box.bottom));
+        }
+        int pairs = 0;
+        for (auto it = systems.begin(); it != systems.end(); ++it) {
+            const auto next = std::next(it);
+            if (next == systems.end() || next->first.first != it->first.first)
+                continue;
+            ++pairs;
+            EXPECT_GE(next->second.top - it->second.bottom, space)
+                << "page " << it->first.first + 1 << ": system " << it->first.second + 1 << " reaches down to "
+                << it->second.bottom << ", the next one up to " << next->second.top;
+        }
+        EXPECT_GE(pairs, 1) << "two systems on a page";
+    }
 }

@@ -174,19 +174,20 @@ TEST_F(EngravingTests, ThePrintedDemoIsSetAtItsSizeAndFillsTheStaveColumn)
         }
 
         // Clef, time signature and first note stand apart: at the start of
-        // systems 1 and 2 the clef is one group no wider than three spaces,
-        // then (system 1) the time signature. (The demo's change to one sharp
-        // and 3/4 stands inside its last system, so no later system opens
-        // with a key or time signature.)
+        // each system the clef is one group no wider than three spaces, then
+        // (system 1) the time signature.
         const int unitX = m.UnitX();
         const auto first = InkGroups(page, &lines[0], space, columnLeft, 2);
         ASSERT_EQ(first.size(), 2u);
         EXPECT_LE(first[0].second, 3 * space) << "the clef alone";
         EXPECT_LE(first[1].second, 2 * space) << "the time signature alone";
         if (lines.size() >= 15) {
-            const auto second = InkGroups(page, &lines[10], space, columnLeft, 1);
-            ASSERT_EQ(second.size(), 1u);
+            // System 2 opens with its clef alone, then its first chord (the
+            // key and time changes come inside system 3).
+            const auto second = InkGroups(page, &lines[10], space, columnLeft, 2);
+            ASSERT_EQ(second.size(), 2u);
             EXPECT_LE(second[0].second, 3 * space) << "the clef alone";
+            EXPECT_LE(second[1].second, 2 * space) << "the first chord alone";
         }
         // Middle C in the treble stave's first bar stands on a ledger line: a
         // short stroke one space below the bottom line, a little wider than a head.

@@ -1303,7 +1303,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
         { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
-        { "openmsx/keep_on_rolling.mid", { "layout outside the page", "layout overlap" } },
+        { "openmsx/keep_on_rolling.mid", { "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches" } },
         { "planetblupi/music003.mid", { "layout accidental touches" } },

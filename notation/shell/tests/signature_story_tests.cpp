@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -1038,10 +1039,39 @@ TEST_F(SignatureStoryTests, TempoMarksStandOverTheHighNotesAndApartFromEachOther
             stave = m.box;
     }
     ASSERT_EQ(marks.size(), 2u);
+    ASSERT_FALSE(stave.IsRectEmpty());
     CRect cut;
     EXPECT_FALSE(cut.IntersectRect(marks[0], marks[1])) << "the two marks overlap";
     for (const CRect& m : marks) {
         EXPECT_LT(m.bottom, stave.top) << "a mark over the top line";
         EXPECT_GE(m.top, 0) << "a mark above the page top";
+    }
+    // On the printed page each mark stands about a space clear of the music
+    // under it (published music sets it so): under the mark's columns, the
+    // blank rows between its lowest ink and the ink below.
+    ASSERT_FALSE(printed.images.empty());
+    QImage page(QString::fromStdString(printed.images[0].string()));
+    ASSERT_FALSE(page.isNull());
+    const double scale = static_cast<double>(page.width()) / probe.PageWidth();
+    const int space = static_cast<int>(layout->Drawer().Metrics().StaveLineGap() * scale);
+    ASSERT_GT(space, 4);
+    const auto inked = [&page](int y, int left, int right) {
+        for (int x = left; x < right; ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                return true;
+        return false;
+    };
+    for (const CRect& m : marks) {
+        const int left = std::max(0, static_cast<int>(m.left * scale));
+        const int right = std::min(page.width(), static_cast<int>(m.right * scale) + 1);
+        int y = std::max(0, static_cast<int>(m.top * scale));
+        while (y < page.height() && !inked(y, left, right))
+            ++y;
+        while (y < page.height() && inked(y, left, right))
+            ++y;
+        const int blank = y;
+        while (y < page.height() && !inked(y, left, right))
+            ++y;
+        EXPECT_GE(y - blank, space * 9 / 10) << "a mark ends at row " << blank << ", music under it at " << y;
     }
 }
