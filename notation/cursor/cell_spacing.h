@@ -70,9 +70,14 @@ int CellGap(const LNK* left, const LNK* right, const TextContext& context);
 // length adds after it (DurationRoomTenths). So longer notes stand further
 // apart than shorter ones, as published music sets them. The accidentals of
 // the right cell get their whole reach (CellAccidentalReachTenths) clear of
-// the left cell's right need, with a gap of kAccidentalClearTenths.
+// the left cell's right need, with a gap of kAccidentalClearTenths; when
+// the context knows the clef, also clear of the ledger lines of the left
+// cell's notes that stand beside a sign (kLedgerOverhangTenths further).
 int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context);
 constexpr int kAccidentalClearTenths = 3;
+// How far a ledger line reaches out beyond each side of its head, in tenths
+// of a note width (the drawer draws them so).
+constexpr int kLedgerOverhangTenths = 4;
 // Where a chord's accidentals stand, in tenths of a note width (one head):
 // the sign of column 1 ends kAccidentalGapTenths left of the heads, each
 // further column half of kAccidentalPairTenths further left (columns 1 and

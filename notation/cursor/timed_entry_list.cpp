@@ -14,9 +14,10 @@
 
 namespace {
 
-TextContext SpacingContext(TextStore* store, KEY key, char staveType)
+TextContext SpacingContext(TextStore* store, KEY key, char staveType, CLEF clef = {})
 {
     TextContext context;
+    context.clef = clef;
     context.pool = store ? &store->Pool() : nullptr;
     context.key = key;
     context.staveKind = staveType;
@@ -295,7 +296,8 @@ bool TimedEntryList::FromBar(const TimeCursor& cursor, char staveType, KEY key, 
                 const PositionKind kind = w.PositionKind();
                 const MusicTime time = timeOf(w, q);
                 if (kind.IsSet() && !kind.IsEndOfPart()) {
-                    const int need = CellGapPositions(previous, w.Cell(), SpacingContext(store, running, staveType));
+                    const int need = CellGapPositions(
+                        previous, w.Cell(), SpacingContext(store, running, staveType, w.ClefAt(MoveBackward)));
                     EnsureGap(need, previousTime, previousKind, time, kind, false);
                 }
                 if (w.AtBarline() || w.AtEnd())

@@ -1,6 +1,8 @@
 // Cell spacing needs and gaps, and the score cursor's room measures built on them.
 #include "notation/cursor/cell_spacing.h"
 #include "notation/cursor/state.h"
+#include "notation/model/pitch.h"
+#include "notation/model/value_pair.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +167,51 @@ TEST(CellSpacingTests, RoomGrowsWithTheLogarithmOfTheLength)
         / CellGapPositions(&quaver, &next, kFiveLines);
     EXPECT_GE(ratio, 1.25) << "a crotchet takes clearly more room than a quaver";
     EXPECT_LE(ratio, 1.7);
+}
+
+// An accidental keeps clear of the ledger lines of the note before it where
+// they stand beside the sign (they reach out beyond the head), above and
+// below the stave; a note within the stave, a sign far from the ledger
+// lines, or a context without a clef leaves the gap as it was.
+TEST(CellSpacingTests, AnAccidentalKeepsClearOfTheLedgerLinesBeforeIt)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto note = [&](int step, bool sign) {
+        NOTE word = NoteWord(1, 5); // a semiquaver: no room for its length
+        ItemSetStaveStep(&word, step, treble, ValuePair {});
+        EXPECT_EQ(ItemStaveStep(&word, treble, ValuePair {}), step);
+        return MakeCell({ ITM { word, ItemInfo { kDefaultInfoWord1 | (sign ? 1u << 24 : 0u), 0 } } });
+    };
+    TextContext withClef = kFiveLines;
+    withClef.clef = treble;
+    // Right need of a head, the sign's reach and its clearance.
+    const LNK middle = note(0, true);
+    const int reach = CellAccidentalReachTenths(&middle, withClef);
+    ASSERT_GT(reach, 0);
+    const int plain = NoteWidthTenths + reach + kAccidentalClearTenths;
+    struct Case {
+        int leftStep, rightStep;
+        bool clefKnown;
+        int positions;
+        const char* what;
+    };
+    const Case cases[] = {
+        { 8, 7, true, plain + kLedgerOverhangTenths, "two ledger lines above, a sign a step lower" },
+        { 6, 2, true, plain + kLedgerOverhangTenths, "one ledger line, a sign reaching up to it" },
+        { -8, -7, true, plain + kLedgerOverhangTenths, "ledger lines below the stave" },
+        { 8, -6, true, plain, "ledger lines above, the sign below the stave" },
+        { 3, 4, true, plain, "a note within the stave" },
+        { 8, 7, false, plain, "no clef known" },
+    };
+    for (const Case& c : cases) {
+        const LNK left = note(c.leftStep, false);
+        const LNK right = note(c.rightStep, true);
+        EXPECT_EQ(CellGapPositions(&left, &right, c.clefKnown ? withClef : kFiveLines), c.positions) << c.what;
+    }
+    // A breve's sign stands half a note width further from its head.
+    LNK breve = note(0, true);
+    breve.item.word.w = (breve.item.word.w & ~0x7u);
+    EXPECT_EQ(CellAccidentalReachTenths(&breve, withClef), reach + HalfNoteWidthTenths);
 }
 
 TEST(CellSpacingTests, PitchedCellSearchOfTheScoreCursor)

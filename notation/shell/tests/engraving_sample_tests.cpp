@@ -1053,3 +1053,83 @@ TEST_F(EngravingSampleTests, StavesThatEndApartCloseOnOneFinalBarline)
     const auto faults = CheckScoreLayout(*score, options);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
 }
+
+// Accidentals after notes on ledger lines, above the treble stave and below
+// the bass stave, among semiquavers and crotchets: each sign stands clear of
+// the ledger lines of the note before it (they reach out beyond its head),
+// and nothing else of the layout is at fault.
+TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesBeforeThem)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
+    music.title = "Ledger lines";
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    // Each hand: a run down from two ledger lines with signs, a sign after
+    // a ledger note on the beat, and the same among crotchets.
+    for (int v = 0; v < 2; ++v) {
+        const int b = v == 0 ? 0 : -36; // the bass a treble stave lower, by three octaves
+        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+        for (int bar = 0; bar < 2; ++bar) {
+            s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 22 }, kSemiquaverValue);
+            s.Note({ b + 21 }, kSemiquaverValue).Note({ b + 20 }, kSemiquaverValue);
+            s.Note({ b + 26 }, kSemiquaverValue).Note({ b + 25 }, kSemiquaverValue);
+            s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 23 }, kSemiquaverValue);
+            s.Note({ b + 24 }, kCrotchetValue).Note({ b + 22 }, kCrotchetValue).Bar();
+        }
+        if (v == 0)
+            s.Note({ -3 }, kSemiquaverValue).Note({ -2 }, kSemiquaverValue).Note({ 0 }, kSemiquaverValue).Note({ 1 }, kSemiquaverValue);
+        else
+            s.Note({ -27 }, kSemiquaverValue).Note({ -26 }, kSemiquaverValue).Note({ -24 }, kSemiquaverValue).Note({ -23 }, kSemiquaverValue);
+        s.Note({ b + 12 + (v == 0 ? 0 : 24) }, kCrotchetValue).Note({ b + 13 + (v == 0 ? 0 : 24) }, kMinimValue).Bar();
+        music.strands.push_back(s.End());
+        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
+    }
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    // The signs are there to keep clear of something: every bar of both
+    // hands holds some.
+    int signs = 0;
+    for (int s = 0; s < 2; ++s)
+        for (const LNK& cell : score->StrandAt(s))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsNote(&node->item.word) && ItemInfoDrAc(&node->item.info) != 0)
+                    ++signs;
+    EXPECT_GE(signs, 12);
+    const auto faults = CheckScoreLayout(*score);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+
+// A line that starts with a time change: the closing bar line of the line
+// before draws the new signature at the next line's start. What it draws
+// there belongs to that line, so no bar line of the layout reaches across
+// two lines (the self-check took such a mark for a bar line through the
+// music of the whole line and found every accidental in it touching).
+TEST_F(EngravingSampleTests, ABarLineAtALineBreakDrawsTheNextLinesStartAsThatLines)
+{
+    current = "TimeChanges";
+    CSxwView* view = Open("TimeChanges");
+    ASSERT_NE(view, nullptr);
+    Score& score = *view->GetScore();
+    auto* layout = dynamic_cast<PrinterPageLayout*>(score.PageLayout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_GE(layout->Metrics().LineTableCount(), 2) << "the changes need more than one line";
+    const int unit = layout->Drawer().Metrics().UnitX();
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), kSampleDpi);
+    int barlines = 0;
+    int lineStartSignatures = 0;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.kind == DrawnKind::kBarline) {
+            ++barlines;
+            EXPECT_LT(m.box.Width(), 3 * unit) << "bar line of line " << m.line << " stave " << m.stave << ": "
+                                                << m.box.left << ".." << m.box.right;
+        }
+        if (m.kind == DrawnKind::kSignature && m.cell >= 0 && m.line > 0)
+            ++lineStartSignatures;
+    }
+    EXPECT_GT(barlines, 8);
+    EXPECT_GT(lineStartSignatures, 0);
+    const auto faults = CheckScoreLayout(score);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}

@@ -1299,12 +1299,10 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     // so does a known one that no longer shows (take it off the list).
     static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
         { "abcmidi/dergasn.mid", { "layout accidental touches" } },
-        { "midge/rock.mid", { "layout accidental touches" } },
         { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/city_blues_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
         { "openmsx/flying_scotsman.mid", { "layout past stave end" } },
-        { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
         { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/slow_neasy_redfarn.mid", { "layout accidental touches" } },
@@ -1312,7 +1310,6 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         { "planetblupi/music003.mid", { "layout accidental touches" } },
         { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
         { "planetblupi/music006.mid", { "layout accidental touches" } },
-        { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
     };
     std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;
