@@ -308,6 +308,18 @@ int CellGap(const LNK* left, const LNK* right, const TextContext& context)
     return result.Max();
 }
 
+bool CellMayShowFlag(const LNK* cell)
+{
+    constexpr unsigned kQuaver = 4;
+    for (const CPT* node = cell; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if (ItemIsNote(&item->word) && !StemDown(item) && field::typ.Get(item->word.w) >= kQuaver
+            && field::tjn.Get(item->word.w) == 0)
+            return true;
+    }
+    return false;
+}
+
 int CellAccidentalReachTenths(const LNK* cell, const TextContext& context)
 {
     if (context.staveKind != kStandardStave)
@@ -371,9 +383,47 @@ bool LedgerBesideAccidental(const LNK* left, const LNK* right, const TextContext
     return false;
 }
 
+// Whether the flag of an up-stemmed note of `left` (a quaver or shorter
+// standing alone) hangs beside an accidental of a note of `right`: the
+// flag hangs from the stem's end, about seven steps above the highest
+// head, down to about a step above it. False when the clef is not known.
+bool FlagBesideAccidental(const LNK* left, const LNK* right, const TextContext& context)
+{
+    constexpr int kStemSteps = 7;
+    constexpr int kSignReachSteps = 4;
+    constexpr unsigned kQuaver = 4;
+    if (context.staveKind != kStandardStave || context.clef.code == kClefNone || context.clef.code == kClefNull
+        || context.clef.code == kClefPercussion)
+        return false;
+    const ValuePair shift {};
+    bool flagged = false;
+    int highest = 0;
+    for (const CPT* node = left; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if (!ItemIsNote(&item->word))
+            continue;
+        const int step = ItemStaveStep(&item->word, context.clef, shift);
+        if (!flagged || step > highest)
+            highest = step;
+        if (!StemDown(item) && field::typ.Get(item->word.w) >= kQuaver)
+            flagged = true;
+    }
+    if (!flagged)
+        return false;
+    for (const CPT* node = right; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if ((!ItemIsNote(&item->word) && !ItemIsGrace(&item->word)) || AccidentalColumn(item) == 0)
+            continue;
+        const int step = ItemStaveStep(&item->word, context.clef, shift);
+        if (step + kSignReachSteps > highest && step - kSignReachSteps <= highest + kStemSteps)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context)
+int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context, bool leftAlone)
 {
     const int gap = CellGap(left, right, context);
     if (gap <= 0)
@@ -386,8 +436,10 @@ int CellGapPositions(const LNK* left, const LNK* right, const TextContext& conte
         const int reach = CellAccidentalReachTenths(right, context);
         if (reach > 0) {
             int before = std::max(0, CellRightNeed(left, context).Main()) * NoteWidthTenths;
-            if (LedgerBesideAccidental(left, right, context))
-                before += kLedgerOverhangTenths;
+            int beside = LedgerBesideAccidental(left, right, context) ? kLedgerOverhangTenths : 0;
+            if (leftAlone && FlagBesideAccidental(left, right, context))
+                beside = std::max(beside, kFlagReachTenths);
+            before += beside;
             positions = std::max(positions, before + reach + kAccidentalClearTenths);
         }
     }

@@ -32,7 +32,10 @@ int ItemCursor::CellsSpacingNeed(const ItemCursor& a, const ItemCursor& b, const
     if (a.IsOutside() || b.IsOutside())
         return 0;
     // The cells' needs count in note widths, positions in tenths of one.
-    return CellGapPositions(a.Cell(), b.Cell(), context);
+    // A note joined to no beam shows its flag, which the sign of the next
+    // note keeps clear of.
+    const bool alone = CellMayShowFlag(a.Cell()) && a.TailJoinState() == 0;
+    return CellGapPositions(a.Cell(), b.Cell(), context, alone);
 }
 
 int ItemCursor::RoomNeeded(int direction, const TextContext& context) const

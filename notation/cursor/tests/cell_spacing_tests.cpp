@@ -208,6 +208,44 @@ TEST(CellSpacingTests, AnAccidentalKeepsClearOfTheLedgerLinesBeforeIt)
         const LNK right = note(c.rightStep, true);
         EXPECT_EQ(CellGapPositions(&left, &right, c.clefKnown ? withClef : kFiveLines), c.positions) << c.what;
     }
+    // A quaver with its stem up and joined to no beam shows a flag, which
+    // reaches further right than a ledger line beside the signs at its
+    // height; beamed (not alone), stemmed down or with the sign well below
+    // the flag the gap stays.
+    const auto quaver = [&](int step, bool stemDown) {
+        NOTE word = NoteWord(1, kQuaver);
+        ItemSetStaveStep(&word, step, treble, ValuePair {});
+        const std::uint32_t info = stemDown ? kDefaultInfoWord1 : infofield::tDrn.Set(kDefaultInfoWord1, 0u);
+        return MakeCell({ ITM { word, ItemInfo { info, 0 } } });
+    };
+    const LNK up = quaver(-2, false);
+    ASSERT_TRUE(CellMayShowFlag(&up));
+    const LNK down = quaver(-2, true);
+    ASSERT_FALSE(CellMayShowFlag(&down));
+    const LNK plainNote = note(4, false);
+    const int quaverRoom = CellGapPositions(&up, &plainNote, withClef) - 2 * NoteWidthTenths;
+    ASSERT_GT(quaverRoom, 0);
+    struct FlagCase {
+        bool stemDown;
+        bool alone;
+        int rightStep;
+        int extra;
+        const char* what;
+    };
+    const FlagCase flags[] = {
+        { false, true, -1, kFlagReachTenths, "a sign a step above the flagged note" },
+        { false, true, 6, kFlagReachTenths, "a sign at the flag's end" },
+        { false, false, -1, 0, "a beamed note" },
+        { true, true, -1, 0, "a stem down" },
+        { false, true, -8, 0, "a sign well below the flag" },
+    };
+    for (const FlagCase& c : flags) {
+        const LNK left = quaver(-2, c.stemDown);
+        const LNK right = note(c.rightStep, true);
+        const int want = std::max(2 * NoteWidthTenths + quaverRoom, NoteWidthTenths + c.extra + reach + kAccidentalClearTenths);
+        EXPECT_EQ(CellGapPositions(&left, &right, withClef, c.alone), want) << c.what;
+    }
+
     // A breve's sign stands half a note width further from its head.
     LNK breve = note(0, true);
     breve.item.word.w = (breve.item.word.w & ~0x7u);

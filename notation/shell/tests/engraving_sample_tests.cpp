@@ -1055,34 +1055,39 @@ TEST_F(EngravingSampleTests, StavesThatEndApartCloseOnOneFinalBarline)
 }
 
 // Accidentals after notes on ledger lines, above the treble stave and below
-// the bass stave, among semiquavers and crotchets: each sign stands clear of
-// the ledger lines of the note before it (they reach out beyond its head),
-// and nothing else of the layout is at fault.
-TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesBeforeThem)
+// the bass stave, among semiquavers and crotchets, and after a quaver whose
+// flag hangs beside the sign: each sign stands clear of the ledger lines
+// and the flag of the note before it (they reach out beyond its head), and
+// nothing else of the layout is at fault.
+TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBeforeThem)
 {
     using namespace demo;
     ImportedMusic music;
     music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Ledger lines";
+    music.title = "Ledger lines and flags";
     TIMESIG time;
     TimeSigInit(time, 4, 4);
-    // Each hand: a run down from two ledger lines with signs, a sign after
-    // a ledger note on the beat, and the same among crotchets.
     for (int v = 0; v < 2; ++v) {
-        const int b = v == 0 ? 0 : -36; // the bass a treble stave lower, by three octaves
+        // The bass three octaves lower: its runs go below the bass stave.
+        const int b = v == 0 ? 0 : -36;
+        // A quaver with its stem up, alone in its beat, and a sign a step
+        // above it on the next beat (G4 and A flat; B2 and C sharp).
+        const int flagged = v == 0 ? G4 : B2;
         DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
         for (int bar = 0; bar < 2; ++bar) {
-            s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 22 }, kSemiquaverValue);
-            s.Note({ b + 21 }, kSemiquaverValue).Note({ b + 20 }, kSemiquaverValue);
-            s.Note({ b + 26 }, kSemiquaverValue).Note({ b + 25 }, kSemiquaverValue);
-            s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 23 }, kSemiquaverValue);
-            s.Note({ b + 24 }, kCrotchetValue).Note({ b + 22 }, kCrotchetValue).Bar();
+            if (bar == 0) {
+                s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 22 }, kSemiquaverValue);
+                s.Note({ b + 21 }, kSemiquaverValue).Note({ b + 20 }, kSemiquaverValue);
+                s.Note({ b + 26 }, kSemiquaverValue).Note({ b + 25 }, kSemiquaverValue);
+                s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 23 }, kSemiquaverValue);
+            } else {
+                s.Note({ b + 24 }, kCrotchetValue).Note({ b + 22 }, kCrotchetValue);
+            }
+            s.Rest(kQuaverValue).Note({ flagged }, kQuaverValue);
+            s.Note({ flagged + 1 }, kQuaverValue).Rest(kQuaverValue).Bar();
         }
-        if (v == 0)
-            s.Note({ -3 }, kSemiquaverValue).Note({ -2 }, kSemiquaverValue).Note({ 0 }, kSemiquaverValue).Note({ 1 }, kSemiquaverValue);
-        else
-            s.Note({ -27 }, kSemiquaverValue).Note({ -26 }, kSemiquaverValue).Note({ -24 }, kSemiquaverValue).Note({ -23 }, kSemiquaverValue);
-        s.Note({ b + 12 + (v == 0 ? 0 : 24) }, kCrotchetValue).Note({ b + 13 + (v == 0 ? 0 : 24) }, kMinimValue).Bar();
+        s.Note({ b + 12 + 24 * v }, kCrotchetValue).Note({ b + 13 + 24 * v }, kCrotchetValue);
+        s.Note({ b + 12 + 24 * v }, kMinimValue).Bar();
         music.strands.push_back(s.End());
         music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
     }

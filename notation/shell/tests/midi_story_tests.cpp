@@ -1299,16 +1299,14 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     // so does a known one that no longer shows (take it off the list).
     static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
         { "abcmidi/dergasn.mid", { "layout accidental touches" } },
-        { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/city_blues_redfarn.mid", { "layout accidental touches" } },
-        { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
         { "openmsx/flying_scotsman.mid", { "layout past stave end" } },
         { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/slow_neasy_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches" } },
         { "planetblupi/music003.mid", { "layout accidental touches" } },
-        { "planetblupi/music004.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
+        { "planetblupi/music004.mid", { "layout outside the page", "layout overlap" } },
         { "planetblupi/music006.mid", { "layout accidental touches" } },
     };
     std::map<std::string, std::set<std::string>> knownSeen;
