@@ -138,6 +138,34 @@ TEST(CellSpacingTests, RoomAroundTheScoreCursor)
     EXPECT_EQ(ItemCursor::CellsSpacingNeed(c, c, s.GetTextContext()), 36);
 }
 
+// A tempo change between a note and the next one takes no room of its own:
+// the next note's accidental still keeps clear of the note before the
+// change, less the step the change already stands after the note.
+TEST(CellSpacingTests, AnAccidentalKeepsClearOfTheNoteBeforeACellWithoutWidth)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    ITM sharp = StrandBuilder::Item(NoteWord(2, 5));
+    sharp.info.w1 = infofield::drAc.Set(sharp.info.w1, 1u);
+    StrandBuilder b(treble);
+    b.Clef(kClefTreble).Note(1, 5).Special(kTempoChange).Cell({ sharp }).Bar(treble, 0, Time(4, 4)).End(treble);
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(4, 0); // the sharp after the tempo change
+    const TextContext context = s.GetTextContext();
+    const ItemCursor here = s.CurrentItemCursor();
+    ASSERT_NE(CellAccidentalReachTenths(here.Cell(), context), 0);
+    ItemCursor change = here;
+    ASSERT_TRUE(change.Prev());
+    ItemCursor note = change;
+    ASSERT_TRUE(note.Prev());
+    ASSERT_TRUE(CellHasNote(note.Cell()));
+    EXPECT_EQ(ItemCursor::CellsSpacingNeed(change, here, context), 0) << "the change takes no room";
+    const int step = ItemCursor::TimeBetween(note, change);
+    EXPECT_EQ(here.RoomNeeded(MoveBackward, context), ItemCursor::CellsSpacingNeed(note, here, context) - step);
+    EXPECT_GE(here.RoomNeeded(MoveBackward, context) + step,
+        NoteWidthTenths + CellAccidentalReachTenths(here.Cell(), context) + kAccidentalClearTenths);
+}
+
 // Longer notes get more room, growing with the logarithm of the length: a
 // doubling of the length adds the same room, and the room a note needs in
 // front of the next one never shrinks as the note gets longer.

@@ -1298,7 +1298,6 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     // fault; every other fault of the layout self-check fails the test, and
     // so does a known one that no longer shows (take it off the list).
     static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
-        { "abcmidi/dergasn.mid", { "layout accidental touches" } },
         { "openmsx/city_blues_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/flying_scotsman.mid", { "layout past stave end" } },
         { "openmsx/keep_on_rolling.mid", { "layout accidental touches", "layout outside the page", "layout overlap" } },
