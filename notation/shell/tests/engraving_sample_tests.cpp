@@ -1073,6 +1073,7 @@ TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBefore
         // A quaver with its stem up, alone in its beat, and a sign a step
         // above it on the next beat (G4 and A flat; B2 and C sharp).
         const int flagged = v == 0 ? G4 : B2;
+        const int withSign = v == 0 ? G4 + 1 : B2 + 2;
         DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
         for (int bar = 0; bar < 2; ++bar) {
             if (bar == 0) {
@@ -1084,7 +1085,7 @@ TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBefore
                 s.Note({ b + 24 }, kCrotchetValue).Note({ b + 22 }, kCrotchetValue);
             }
             s.Rest(kQuaverValue).Note({ flagged }, kQuaverValue);
-            s.Note({ flagged + 1 }, kQuaverValue).Rest(kQuaverValue).Bar();
+            s.Note({ withSign }, kQuaverValue).Rest(kQuaverValue).Bar();
         }
         s.Note({ b + 12 + 24 * v }, kCrotchetValue).Note({ b + 13 + 24 * v }, kCrotchetValue);
         s.Note({ b + 12 + 24 * v }, kMinimValue).Bar();
@@ -1102,6 +1103,37 @@ TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBefore
                 if (ItemIsNote(&node->item.word) && ItemInfoDrAc(&node->item.info) != 0)
                     ++signs;
     EXPECT_GE(signs, 12);
+    const auto faults = CheckScoreLayout(*score);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+
+// Only the lower stave has signs after ledger-line notes and after a
+// flagged quaver; the upper stave plays plain semiquavers at the same
+// times. The room the signs need moves their cells right on both staves
+// together: no sign touches, and the bar lines still meet.
+TEST_F(EngravingSampleTests, SignsOfOneStaveMoveTheCellsOfEveryStave)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
+    music.title = "Signs below";
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    DemoStrand upper(ClefFromCode(kClefTreble), 0, time);
+    DemoStrand lower(ClefFromCode(kClefBass), 0, time);
+    for (int bar = 0; bar < 3; ++bar) {
+        for (int i = 0; i < 12; ++i)
+            upper.Note({ E5 }, kSemiquaverValue);
+        upper.Note({ D5 }, kQuaverValue).Note({ C5 }, kQuaverValue).Bar();
+        for (const int pitch : { -36, -34, -35, -33, -36, -37, -36, -35, -24, -22, -23, -21 })
+            lower.Note({ pitch }, kSemiquaverValue);
+        lower.Note({ B2 }, kQuaverValue).Note({ B2 + 2 }, kQuaverValue).Bar(); // B and C sharp
+    }
+    music.strands.push_back(upper.End());
+    music.strands.push_back(lower.End());
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
     const auto faults = CheckScoreLayout(*score);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
 }
