@@ -7,6 +7,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/pitch.h"
+#include "notation/model/value_pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,22 +308,122 @@ int CellGap(const LNK* left, const LNK* right, const TextContext& context)
     return result.Max();
 }
 
+bool CellMayShowFlag(const LNK* cell)
+{
+    constexpr unsigned kQuaver = 4;
+    for (const CPT* node = cell; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if (ItemIsNote(&item->word) && !StemDown(item) && field::typ.Get(item->word.w) >= kQuaver
+            && field::tjn.Get(item->word.w) == 0)
+            return true;
+    }
+    return false;
+}
+
 int CellAccidentalReachTenths(const LNK* cell, const TextContext& context)
 {
     if (context.staveKind != kStandardStave)
         return 0;
     int columns = 0;
+    int breve = 0;
     for (const CPT* node = cell; node != nullptr; node = node->next) {
         const ITM* item = &node->item;
-        if (ItemIsNote(&item->word) || ItemIsGrace(&item->word))
-            columns = std::max(columns, AccidentalColumn(item));
+        if (!ItemIsNote(&item->word) && !ItemIsGrace(&item->word))
+            continue;
+        columns = std::max(columns, AccidentalColumn(item));
+        // A breve's signs stand half a note width further left (its head
+        // is wider).
+        if (ItemIsNote(&item->word) && AccidentalColumn(item) != 0 && field::typ.Get(item->word.w) == 0)
+            breve = HalfNoteWidthTenths;
     }
     if (columns == 0)
         return 0;
-    return kAccidentalGapTenths + (columns - 1) * kAccidentalPairTenths / 2 + kAccidentalSignTenths;
+    return kAccidentalGapTenths + (columns - 1) * kAccidentalPairTenths / 2 + kAccidentalSignTenths + breve;
 }
 
-int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context)
+namespace {
+
+// Whether a ledger line of a note of `left` stands beside an accidental of
+// a note of `right` (stave steps from the middle line; a standard stave's
+// ledger lines start at step 6 above and -6 below, and a sign reaches
+// about four steps above and below its note). False when the clef is not
+// known.
+bool LedgerBesideAccidental(const LNK* left, const LNK* right, const TextContext& context)
+{
+    constexpr int kFirstLedgerStep = 6;
+    constexpr int kSignReachSteps = 4;
+    if (context.staveKind != kStandardStave || context.clef.code == kClefNone || context.clef.code == kClefNull
+        || context.clef.code == kClefPercussion)
+        return false;
+    const ValuePair shift {};
+    int highest = 0;
+    int lowest = 0;
+    for (const CPT* node = left; node != nullptr; node = node->next) {
+        const NOTE* w = &node->item.word;
+        if (!ItemIsNote(w) && !ItemIsGrace(w))
+            continue;
+        const int step = ItemStaveStep(w, context.clef, shift);
+        highest = std::max(highest, step);
+        lowest = std::min(lowest, step);
+    }
+    if (highest < kFirstLedgerStep && lowest > -kFirstLedgerStep)
+        return false;
+    for (const CPT* node = right; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if ((!ItemIsNote(&item->word) && !ItemIsGrace(&item->word)) || AccidentalColumn(item) == 0)
+            continue;
+        const int step = ItemStaveStep(&item->word, context.clef, shift);
+        if (highest >= kFirstLedgerStep && step + kSignReachSteps >= kFirstLedgerStep
+            && step - kSignReachSteps <= highest)
+            return true;
+        if (lowest <= -kFirstLedgerStep && step - kSignReachSteps <= -kFirstLedgerStep
+            && step + kSignReachSteps >= lowest)
+            return true;
+    }
+    return false;
+}
+
+// Whether the flag of an up-stemmed note of `left` (a quaver or shorter
+// standing alone) hangs beside an accidental of a note of `right`: the
+// flag hangs from the stem's end, about seven steps above the highest
+// head, down to about a step above it. False when the clef is not known.
+bool FlagBesideAccidental(const LNK* left, const LNK* right, const TextContext& context)
+{
+    constexpr int kStemSteps = 7;
+    constexpr int kSignReachSteps = 4;
+    constexpr unsigned kQuaver = 4;
+    if (context.staveKind != kStandardStave || context.clef.code == kClefNone || context.clef.code == kClefNull
+        || context.clef.code == kClefPercussion)
+        return false;
+    const ValuePair shift {};
+    bool flagged = false;
+    int highest = 0;
+    for (const CPT* node = left; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if (!ItemIsNote(&item->word))
+            continue;
+        const int step = ItemStaveStep(&item->word, context.clef, shift);
+        if (!flagged || step > highest)
+            highest = step;
+        if (!StemDown(item) && field::typ.Get(item->word.w) >= kQuaver)
+            flagged = true;
+    }
+    if (!flagged)
+        return false;
+    for (const CPT* node = right; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if ((!ItemIsNote(&item->word) && !ItemIsGrace(&item->word)) || AccidentalColumn(item) == 0)
+            continue;
+        const int step = ItemStaveStep(&item->word, context.clef, shift);
+        if (step + kSignReachSteps > highest && step - kSignReachSteps <= highest + kStemSteps)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context, bool leftAlone)
 {
     const int gap = CellGap(left, right, context);
     if (gap <= 0)
@@ -333,7 +435,11 @@ int CellGapPositions(const LNK* left, const LNK* right, const TextContext& conte
     if (left != nullptr && right != nullptr && CellHasNote(right)) {
         const int reach = CellAccidentalReachTenths(right, context);
         if (reach > 0) {
-            const int before = std::max(0, CellRightNeed(left, context).Main()) * NoteWidthTenths;
+            int before = std::max(0, CellRightNeed(left, context).Main()) * NoteWidthTenths;
+            int beside = LedgerBesideAccidental(left, right, context) ? kLedgerOverhangTenths : 0;
+            if (leftAlone && FlagBesideAccidental(left, right, context))
+                beside = std::max(beside, kFlagReachTenths);
+            before += beside;
             positions = std::max(positions, before + reach + kAccidentalClearTenths);
         }
     }

@@ -70,9 +70,24 @@ int CellGap(const LNK* left, const LNK* right, const TextContext& context);
 // length adds after it (DurationRoomTenths). So longer notes stand further
 // apart than shorter ones, as published music sets them. The accidentals of
 // the right cell get their whole reach (CellAccidentalReachTenths) clear of
-// the left cell's right need, with a gap of kAccidentalClearTenths.
-int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context);
+// the left cell's right need, with a gap of kAccidentalClearTenths; when
+// the context knows the clef, also clear of the ledger lines of the left
+// cell's notes that stand beside a sign (kLedgerOverhangTenths further) and,
+// when the left cell's notes stand alone (`leftAlone`: joined to no beam,
+// so a quaver or shorter shows its flag), clear of an up stem's flag that
+// hangs beside the sign (kFlagReachTenths further).
+int CellGapPositions(const LNK* left, const LNK* right, const TextContext& context, bool leftAlone = false);
 constexpr int kAccidentalClearTenths = 3;
+// How far a ledger line reaches out beyond each side of its head, in tenths
+// of a note width (the drawer draws them so).
+constexpr int kLedgerOverhangTenths = 4;
+// How far an up stem's flag reaches right of its head, in tenths of a note
+// width.
+constexpr int kFlagReachTenths = 7;
+// Whether the cell holds an up-stemmed note of a quaver or shorter that is
+// not joined on to the next note: it shows a flag unless a beam arrives
+// from the note before (which only a walk can tell).
+bool CellMayShowFlag(const LNK* cell);
 // Where a chord's accidentals stand, in tenths of a note width (one head):
 // the sign of column 1 ends kAccidentalGapTenths left of the heads, each
 // further column half of kAccidentalPairTenths further left (columns 1 and

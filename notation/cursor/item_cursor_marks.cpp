@@ -32,7 +32,10 @@ int ItemCursor::CellsSpacingNeed(const ItemCursor& a, const ItemCursor& b, const
     if (a.IsOutside() || b.IsOutside())
         return 0;
     // The cells' needs count in note widths, positions in tenths of one.
-    return CellGapPositions(a.Cell(), b.Cell(), context);
+    // A note joined to no beam shows its flag, which the sign of the next
+    // note keeps clear of.
+    const bool alone = CellMayShowFlag(a.Cell()) && a.TailJoinState() == 0;
+    return CellGapPositions(a.Cell(), b.Cell(), context, alone);
 }
 
 int ItemCursor::RoomNeeded(int direction, const TextContext& context) const
@@ -58,7 +61,16 @@ int ItemCursor::RoomNeeded(int direction, const TextContext& context) const
     after = std::max(0, TimeBetween(q, s));
     const int near = CellsSpacingNeed(p, q, context);
     const int far = CellsSpacingNeed(r, s, context) - before - after;
-    const int room = std::max(near, far);
+    int room = std::max(near, far);
+    // A note's accidentals keep clear of the note or rest before it also
+    // when cells that take no room of their own (a tempo change, a playback
+    // control) stand between them.
+    if (CellAccidentalReachTenths(q.Cell(), context) > 0) {
+        ItemCursor t = p;
+        t.Seek(CellHasBarlineOrNoteOrRest, MoveBackward | MoveInclusive);
+        if (t.Index() != p.Index() && !t.IsOutside() && t.Cell() != nullptr && CellHasNoteOrRest(t.Cell()))
+            room = std::max(room, CellsSpacingNeed(t, q, context) - std::max(0, TimeBetween(t, p)));
+    }
     return room < 1 ? 0 : room;
 }
 

@@ -310,9 +310,10 @@ namespace {
 
 // The stave part of a text context: its kind, whether it shows pitch, and the
 // score's chord style.
-TextContext StaveTextContext(const Score* score, int stave, const ::StringPool* pool, KEY key)
+TextContext StaveTextContext(const Score* score, int stave, const ::StringPool* pool, KEY key, CLEF clef)
 {
     TextContext context { pool, key, score ? score->StaveKind(stave) : '\0' };
+    context.clef = clef;
     if (score != nullptr) {
         context.showsPitch = StaveKindShowsPitch(context.staveKind);
         context.chordStyle = score->Texts().ChordStyle();
@@ -324,17 +325,18 @@ TextContext StaveTextContext(const Score* score, int stave, const ::StringPool* 
 
 TextContext STATE::GetTextContext() const
 {
-    return StaveTextContext(score_, stave_, StringPool(), Key());
+    return StaveTextContext(score_, stave_, StringPool(), Key(), CurrentClef(MoveForward));
 }
 
 TextContext STATE::TextContextFor(int direction) const
 {
-    return StaveTextContext(score_, stave_, StringPool(), KeyFor(direction));
+    return StaveTextContext(score_, stave_, StringPool(), KeyFor(direction), CurrentClef(direction));
 }
 
 TextContext STATE::StrandTextContextFor(int direction, int strand) const
 {
-    return StaveTextContext(score_, StaveOfStrand(strand), StringPool(), StrandKeyFor(direction, strand));
+    return StaveTextContext(
+        score_, StaveOfStrand(strand), StringPool(), StrandKeyFor(direction, strand), StrandClefAt(direction, strand));
 }
 
 int STATE::StrandRoomNeeded(int direction, int strand) const

@@ -14,9 +14,10 @@
 
 namespace {
 
-TextContext SpacingContext(TextStore* store, KEY key, char staveType)
+TextContext SpacingContext(TextStore* store, KEY key, char staveType, CLEF clef = {})
 {
     TextContext context;
+    context.clef = clef;
     context.pool = store ? &store->Pool() : nullptr;
     context.key = key;
     context.staveKind = staveType;
@@ -287,6 +288,7 @@ bool TimedEntryList::FromBar(const TimeCursor& cursor, char staveType, KEY key, 
         const LNK* previous = w.Cell();
         MusicTime previousTime = atStart ? MusicTime(0) : w.TimePoint();
         PositionKind previousKind = w.PositionKind();
+        bool previousAlone = w.TailJoinState() == 0;
         int q = position - w.CellOffset();
         if (StepOn(w, q)) {
             for (;;) {
@@ -295,7 +297,8 @@ bool TimedEntryList::FromBar(const TimeCursor& cursor, char staveType, KEY key, 
                 const PositionKind kind = w.PositionKind();
                 const MusicTime time = timeOf(w, q);
                 if (kind.IsSet() && !kind.IsEndOfPart()) {
-                    const int need = CellGapPositions(previous, w.Cell(), SpacingContext(store, running, staveType));
+                    const int need = CellGapPositions(previous, w.Cell(),
+                        SpacingContext(store, running, staveType, w.ClefAt(MoveBackward)), previousAlone);
                     EnsureGap(need, previousTime, previousKind, time, kind, false);
                 }
                 if (w.AtBarline() || w.AtEnd())
@@ -306,6 +309,7 @@ bool TimedEntryList::FromBar(const TimeCursor& cursor, char staveType, KEY key, 
                     previous = w.Cell();
                     previousTime = time;
                     previousKind = kind;
+                    previousAlone = w.TailJoinState() == 0;
                 }
                 if (!StepOn(w, q))
                     break;

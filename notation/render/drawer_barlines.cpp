@@ -245,7 +245,16 @@ int CScoreDrawer::DrawBreakBarline(STATE& cursor, const ItemHandle& item, DrawPo
     DrawPosition next { 0, metrics_.StaveCentreY(line + 1, stave, area_.page), 0 };
     next = CursorItemPosition(cursor, next);
     next = ItemPosition(item, next);
-    DrawBreakBarlineStart(cursor, item, next);
+    // The start part stands on the next line: what it draws there is that
+    // line's, not a mark reaching across both lines.
+    if (probe_ != nullptr)
+        probe_->SetLine(line + 1);
+    {
+        const ProbeScope nextLine(probe_, DrawnKind::kBarline);
+        DrawBreakBarlineStart(cursor, item, next);
+    }
+    if (probe_ != nullptr)
+        probe_->SetLine(line);
     SetLineContext(line, stave);
     return 1;
 }
@@ -287,6 +296,7 @@ int CScoreDrawer::DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, D
         DrawPosition q = p;
         q.y += metrics_.StaveDepth(stave) / 2;
         q.offset -= x / 3;
+        const ProbeScope probed(probe_, DrawnKind::kSignature);
         DrawTimeSignatureColoured(ts, q, signAllowed, cursor.CurrentStrand(), visibility);
         p = MoveRight(p, 2);
     }

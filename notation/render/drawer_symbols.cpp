@@ -5,6 +5,7 @@
 #include "notation/render/score_drawer.h"
 
 #include "fontlib/msfont.h"
+#include "notation/cursor/cell_spacing.h"
 #include "notation/model/item_description.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
@@ -158,7 +159,7 @@ bool CScoreDrawer::DrawLedgerLines(int direction, int count, bool fromTheLine, D
 int CScoreDrawer::DrawLedgerLine(DrawPosition p, int leftReach)
 {
     const int x = metrics_.UnitX();
-    const int extra = x * 2 / 5;
+    const int extra = x * kLedgerOverhangTenths / NoteWidthTenths;
     const int left = leftReach >= 0 ? std::min(leftReach, extra) : extra;
     p.offset -= left;
     DrawHorizontalRun(p, x + left + extra + 1, LineThickness(), 4);

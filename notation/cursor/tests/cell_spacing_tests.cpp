@@ -1,6 +1,8 @@
 // Cell spacing needs and gaps, and the score cursor's room measures built on them.
 #include "notation/cursor/cell_spacing.h"
 #include "notation/cursor/state.h"
+#include "notation/model/pitch.h"
+#include "notation/model/value_pair.h"
 #include "score_builder.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,34 @@ TEST(CellSpacingTests, RoomAroundTheScoreCursor)
     EXPECT_EQ(ItemCursor::CellsSpacingNeed(c, c, s.GetTextContext()), 36);
 }
 
+// A tempo change between a note and the next one takes no room of its own:
+// the next note's accidental still keeps clear of the note before the
+// change, less the step the change already stands after the note.
+TEST(CellSpacingTests, AnAccidentalKeepsClearOfTheNoteBeforeACellWithoutWidth)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    ITM sharp = StrandBuilder::Item(NoteWord(2, 5));
+    sharp.info.w1 = infofield::drAc.Set(sharp.info.w1, 1u);
+    StrandBuilder b(treble);
+    b.Clef(kClefTreble).Note(1, 5).Special(kTempoChange).Cell({ sharp }).Bar(treble, 0, Time(4, 4)).End(treble);
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(4, 0); // the sharp after the tempo change
+    const TextContext context = s.GetTextContext();
+    const ItemCursor here = s.CurrentItemCursor();
+    ASSERT_NE(CellAccidentalReachTenths(here.Cell(), context), 0);
+    ItemCursor change = here;
+    ASSERT_TRUE(change.Prev());
+    ItemCursor note = change;
+    ASSERT_TRUE(note.Prev());
+    ASSERT_TRUE(CellHasNote(note.Cell()));
+    EXPECT_EQ(ItemCursor::CellsSpacingNeed(change, here, context), 0) << "the change takes no room";
+    const int step = ItemCursor::TimeBetween(note, change);
+    EXPECT_EQ(here.RoomNeeded(MoveBackward, context), ItemCursor::CellsSpacingNeed(note, here, context) - step);
+    EXPECT_GE(here.RoomNeeded(MoveBackward, context) + step,
+        NoteWidthTenths + CellAccidentalReachTenths(here.Cell(), context) + kAccidentalClearTenths);
+}
+
 // Longer notes get more room, growing with the logarithm of the length: a
 // doubling of the length adds the same room, and the room a note needs in
 // front of the next one never shrinks as the note gets longer.
@@ -165,6 +195,89 @@ TEST(CellSpacingTests, RoomGrowsWithTheLogarithmOfTheLength)
         / CellGapPositions(&quaver, &next, kFiveLines);
     EXPECT_GE(ratio, 1.25) << "a crotchet takes clearly more room than a quaver";
     EXPECT_LE(ratio, 1.7);
+}
+
+// An accidental keeps clear of the ledger lines of the note before it where
+// they stand beside the sign (they reach out beyond the head), above and
+// below the stave; a note within the stave, a sign far from the ledger
+// lines, or a context without a clef leaves the gap as it was.
+TEST(CellSpacingTests, AnAccidentalKeepsClearOfTheLedgerLinesBeforeIt)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto note = [&](int step, bool sign) {
+        NOTE word = NoteWord(1, 5); // a semiquaver: no room for its length
+        ItemSetStaveStep(&word, step, treble, ValuePair {});
+        EXPECT_EQ(ItemStaveStep(&word, treble, ValuePair {}), step);
+        return MakeCell({ ITM { word, ItemInfo { kDefaultInfoWord1 | (sign ? 1u << 24 : 0u), 0 } } });
+    };
+    TextContext withClef = kFiveLines;
+    withClef.clef = treble;
+    // Right need of a head, the sign's reach and its clearance.
+    const LNK middle = note(0, true);
+    const int reach = CellAccidentalReachTenths(&middle, withClef);
+    ASSERT_GT(reach, 0);
+    const int plain = NoteWidthTenths + reach + kAccidentalClearTenths;
+    struct Case {
+        int leftStep, rightStep;
+        bool clefKnown;
+        int positions;
+        const char* what;
+    };
+    const Case cases[] = {
+        { 8, 7, true, plain + kLedgerOverhangTenths, "two ledger lines above, a sign a step lower" },
+        { 6, 2, true, plain + kLedgerOverhangTenths, "one ledger line, a sign reaching up to it" },
+        { -8, -7, true, plain + kLedgerOverhangTenths, "ledger lines below the stave" },
+        { 8, -6, true, plain, "ledger lines above, the sign below the stave" },
+        { 3, 4, true, plain, "a note within the stave" },
+        { 8, 7, false, plain, "no clef known" },
+    };
+    for (const Case& c : cases) {
+        const LNK left = note(c.leftStep, false);
+        const LNK right = note(c.rightStep, true);
+        EXPECT_EQ(CellGapPositions(&left, &right, c.clefKnown ? withClef : kFiveLines), c.positions) << c.what;
+    }
+    // A quaver with its stem up and joined to no beam shows a flag, which
+    // reaches further right than a ledger line beside the signs at its
+    // height; beamed (not alone), stemmed down or with the sign well below
+    // the flag the gap stays.
+    const auto quaver = [&](int step, bool stemDown) {
+        NOTE word = NoteWord(1, kQuaver);
+        ItemSetStaveStep(&word, step, treble, ValuePair {});
+        const std::uint32_t info = stemDown ? kDefaultInfoWord1 : infofield::tDrn.Set(kDefaultInfoWord1, 0u);
+        return MakeCell({ ITM { word, ItemInfo { info, 0 } } });
+    };
+    const LNK up = quaver(-2, false);
+    ASSERT_TRUE(CellMayShowFlag(&up));
+    const LNK down = quaver(-2, true);
+    ASSERT_FALSE(CellMayShowFlag(&down));
+    const LNK plainNote = note(4, false);
+    const int quaverRoom = CellGapPositions(&up, &plainNote, withClef) - 2 * NoteWidthTenths;
+    ASSERT_GT(quaverRoom, 0);
+    struct FlagCase {
+        bool stemDown;
+        bool alone;
+        int rightStep;
+        int extra;
+        const char* what;
+    };
+    const FlagCase flags[] = {
+        { false, true, -1, kFlagReachTenths, "a sign a step above the flagged note" },
+        { false, true, 6, kFlagReachTenths, "a sign at the flag's end" },
+        { false, false, -1, 0, "a beamed note" },
+        { true, true, -1, 0, "a stem down" },
+        { false, true, -8, 0, "a sign well below the flag" },
+    };
+    for (const FlagCase& c : flags) {
+        const LNK left = quaver(-2, c.stemDown);
+        const LNK right = note(c.rightStep, true);
+        const int want = std::max(2 * NoteWidthTenths + quaverRoom, NoteWidthTenths + c.extra + reach + kAccidentalClearTenths);
+        EXPECT_EQ(CellGapPositions(&left, &right, withClef, c.alone), want) << c.what;
+    }
+
+    // A breve's sign stands half a note width further from its head.
+    LNK breve = note(0, true);
+    breve.item.word.w = (breve.item.word.w & ~0x7u);
+    EXPECT_EQ(CellAccidentalReachTenths(&breve, withClef), reach + HalfNoteWidthTenths);
 }
 
 TEST(CellSpacingTests, PitchedCellSearchOfTheScoreCursor)

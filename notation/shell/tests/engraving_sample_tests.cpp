@@ -1203,3 +1203,120 @@ TEST_F(EngravingSampleTests, SystemsStandApartWithEverythingTheyDraw)
         EXPECT_GE(pairs, 1) << "two systems on a page";
     }
 }
+
+// Accidentals after notes on ledger lines, above the treble stave and below
+// the bass stave, among semiquavers and crotchets, and after a quaver whose
+// flag hangs beside the sign: each sign stands clear of the ledger lines
+// and the flag of the note before it (they reach out beyond its head), and
+// nothing else of the layout is at fault.
+TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBeforeThem)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
+    music.title = "Ledger lines and flags";
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    for (int v = 0; v < 2; ++v) {
+        // The bass three octaves lower: its runs go below the bass stave.
+        const int b = v == 0 ? 0 : -36;
+        // A quaver with its stem up, alone in its beat, and a sign a step
+        // above it on the next beat (G4 and A flat; B2 and C sharp).
+        const int flagged = v == 0 ? G4 : B2;
+        const int withSign = v == 0 ? G4 + 1 : B2 + 2;
+        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+        for (int bar = 0; bar < 2; ++bar) {
+            if (bar == 0) {
+                s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 22 }, kSemiquaverValue);
+                s.Note({ b + 21 }, kSemiquaverValue).Note({ b + 20 }, kSemiquaverValue);
+                s.Note({ b + 26 }, kSemiquaverValue).Note({ b + 25 }, kSemiquaverValue);
+                s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 23 }, kSemiquaverValue);
+            } else {
+                s.Note({ b + 24 }, kCrotchetValue).Note({ b + 22 }, kCrotchetValue);
+            }
+            s.Rest(kQuaverValue).Note({ flagged }, kQuaverValue);
+            s.Note({ withSign }, kQuaverValue).Rest(kQuaverValue).Bar();
+        }
+        s.Note({ b + 12 + 24 * v }, kCrotchetValue).Note({ b + 13 + 24 * v }, kCrotchetValue);
+        s.Note({ b + 12 + 24 * v }, kMinimValue).Bar();
+        music.strands.push_back(s.End());
+        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
+    }
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    // The signs are there to keep clear of something: every bar of both
+    // hands holds some.
+    int signs = 0;
+    for (int s = 0; s < 2; ++s)
+        for (const LNK& cell : score->StrandAt(s))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (ItemIsNote(&node->item.word) && ItemInfoDrAc(&node->item.info) != 0)
+                    ++signs;
+    EXPECT_GE(signs, 12);
+    const auto faults = CheckScoreLayout(*score);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+
+// Only the lower stave has signs after ledger-line notes and after a
+// flagged quaver; the upper stave plays plain semiquavers at the same
+// times. The room the signs need moves their cells right on both staves
+// together: no sign touches, and the bar lines still meet.
+TEST_F(EngravingSampleTests, SignsOfOneStaveMoveTheCellsOfEveryStave)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
+    music.title = "Signs below";
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    DemoStrand upper(ClefFromCode(kClefTreble), 0, time);
+    DemoStrand lower(ClefFromCode(kClefBass), 0, time);
+    for (int bar = 0; bar < 3; ++bar) {
+        for (int i = 0; i < 12; ++i)
+            upper.Note({ E5 }, kSemiquaverValue);
+        upper.Note({ D5 }, kQuaverValue).Note({ C5 }, kQuaverValue).Bar();
+        for (const int pitch : { -36, -34, -35, -33, -36, -37, -36, -35, -24, -22, -23, -21 })
+            lower.Note({ pitch }, kSemiquaverValue);
+        lower.Note({ B2 }, kQuaverValue).Note({ B2 + 2 }, kQuaverValue).Bar(); // B and C sharp
+    }
+    music.strands.push_back(upper.End());
+    music.strands.push_back(lower.End());
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    std::unique_ptr<Score> score = BuildMusic(music, {});
+    ASSERT_NE(score, nullptr);
+    const auto faults = CheckScoreLayout(*score);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}
+
+// A line that starts with a time change: the closing bar line of the line
+// before draws the new signature at the next line's start. What it draws
+// there belongs to that line, so no bar line of the layout reaches across
+// two lines (the self-check took such a mark for a bar line through the
+// music of the whole line and found every accidental in it touching).
+TEST_F(EngravingSampleTests, ABarLineAtALineBreakDrawsTheNextLinesStartAsThatLines)
+{
+    current = "TimeChanges";
+    CSxwView* view = Open("TimeChanges");
+    ASSERT_NE(view, nullptr);
+    Score& score = *view->GetScore();
+    auto* layout = dynamic_cast<PrinterPageLayout*>(score.PageLayout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_GE(layout->Metrics().LineTableCount(), 2) << "the changes need more than one line";
+    const int unit = layout->Drawer().Metrics().UnitX();
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), kSampleDpi);
+    int barlines = 0;
+    int lineStartSignatures = 0;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.kind == DrawnKind::kBarline) {
+            ++barlines;
+            EXPECT_LT(m.box.Width(), 3 * unit) << "bar line of line " << m.line << " stave " << m.stave << ": "
+                                                << m.box.left << ".." << m.box.right;
+        }
+        if (m.kind == DrawnKind::kSignature && m.cell >= 0 && m.line > 0)
+            ++lineStartSignatures;
+    }
+    EXPECT_GT(barlines, 8);
+    EXPECT_GT(lineStartSignatures, 0);
+    const auto faults = CheckScoreLayout(score);
+    EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
+}

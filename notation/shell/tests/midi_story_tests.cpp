@@ -1298,17 +1298,10 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     // fault; every other fault of the layout self-check fails the test, and
     // so does a known one that no longer shows (take it off the list).
     static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
-        { "abcmidi/dergasn.mid", { "layout accidental touches" } },
-        { "midge/rock.mid", { "layout accidental touches" } },
-        { "openmsx/5432gone_redfarn.mid", { "layout accidental touches" } },
-        { "openmsx/coconut_run2.mid", { "layout accidental touches" } },
-        { "openmsx/harp_harmony.mid", { "layout accidental touches" } },
         { "openmsx/keep_on_rolling.mid", { "layout overlap" } },
         { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
         { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches" } },
         { "planetblupi/music003.mid", { "layout accidental touches" } },
-        { "planetblupi/music004.mid", { "layout accidental touches" } },
-        { "written/metre_changes_6_8.mid", { "layout accidental touches" } },
     };
     std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;
