@@ -1299,9 +1299,6 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     // so does a known one that no longer shows (take it off the list).
     static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
         { "openmsx/keep_on_rolling.mid", { "layout overlap" } },
-        { "openmsx/moo_redfarn.mid", { "layout accidental touches" } },
-        { "openmsx/ttsong_iii_imuh3.mid", { "layout accidental touches" } },
-        { "planetblupi/music003.mid", { "layout accidental touches" } },
     };
     std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;
