@@ -76,6 +76,32 @@ bool HoldsStemTip(const ItemHandle& item)
     ItemRef main = item.ref;
     return !main.ToMainItem() || main == item.ref;
 }
+
+// The steps a flag hangs below the tip of an up stem, and the gap it keeps
+// over a head: a quaver's flag reaches about three spaces down, each
+// further flag a space more.
+constexpr int kFlagDepthSteps = 6;
+constexpr int kFlagClearSteps = 1;
+
+// The stem length (in steps from the drawn note) that keeps an up stem's
+// flags clear of the chord's heads set right of the stem (the upper note
+// of a second): those heads stand just where the flags hang.
+int StemClearOfSideHeads(const ItemHandle& item, int stemLength, int flags)
+{
+    const NOTE* own = item.ref.Word();
+    if (own == nullptr || flags < 1)
+        return stemLength;
+    const int from = ItemStaveStep(own, item.context.clef, item.context.key);
+    int length = stemLength;
+    for (const CPT* n = item.ref.HeadNode(); n != nullptr; n = n->next) {
+        if (!ItemIsNote(&n->item.word) || infofield::flip.Get(n->item.info.w1) == 0)
+            continue;
+        const int top = ItemStaveStep(&n->item.word, item.context.clef, item.context.key) + 1;
+        const int depth = kFlagDepthSteps + 2 * (flags - 1) + kFlagClearSteps;
+        length = std::max(length, top + depth - from);
+    }
+    return length;
+}
 } // namespace
 
 int CScoreDrawer::AccidentalColumnsWidth(int columns, int accidental, unsigned set, int exact) const
@@ -245,7 +271,9 @@ int CScoreDrawer::DrawStemAndFlags(const ItemHandle& item, DrawPosition p)
     const int strokes = tip ? TremoloStrokes(item) : 0;
     if (!hasStem && strokes == 0)
         return 0;
-    const NoteContext note = StemContext(item);
+    NoteContext note = StemContext(item);
+    if (tip && hasStem && note.beams > 0 && note.StemUp())
+        note.stemLength = StemClearOfSideHeads(item, note.stemLength, note.beams);
     const std::uint32_t mask = Mask(0);
     if (hasStem) {
         if ((mask & kMaskStem) != 0 && note.stemLength > 0)

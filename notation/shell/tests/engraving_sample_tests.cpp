@@ -987,6 +987,50 @@ TEST_F(EngravingSampleTests, AChordOfQuaversHasOneFlag)
     EXPECT_EQ(flags.size(), 2u) << "the quaver chords of both hands, nothing else unbeamed";
 }
 
+// An up-stemmed quaver chord with a second at the top sets the upper head
+// right of the stem, just where the flag hangs: the stem grows so that the
+// flag (about three spaces deep) stands clear above that head.
+TEST_F(EngravingSampleTests, AnUpStemsFlagClearsTheHeadSetRightOfIt)
+{
+    current = "ChordAccidentals";
+    CSxwView* view = Open("ChordAccidentals");
+    ASSERT_NE(view, nullptr);
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    ASSERT_NE(layout, nullptr);
+    const int space = layout->Drawer().Metrics().StaveLineGap();
+    ASSERT_GT(space, 0);
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), kSampleDpi);
+    // A stem's mark wider than a fifth of a space holds a flag.
+    const int stemWidth = space / 5;
+    int sideHeads = 0;
+    for (const DrawnMark& flag : probe.Marks()) {
+        if (flag.kind != DrawnKind::kStem || flag.box.Width() <= stemWidth)
+            continue;
+        const auto ofChord = [&flag](const DrawnMark& m) {
+            return m.kind == DrawnKind::kNote && m.strand == flag.strand && m.cell == flag.cell;
+        };
+        // Up stems only: an up stem ends at its lowest head, a down stem
+        // reaches below it.
+        int lowest = 0;
+        for (const DrawnMark& head : probe.Marks())
+            if (ofChord(head))
+                lowest = std::max(lowest, head.box.bottom);
+        if (flag.box.bottom > lowest)
+            continue;
+        for (const DrawnMark& head : probe.Marks()) {
+            // A side head stands right of the stem, where the flag's box
+            // starts.
+            if (!ofChord(head) || head.box.CenterPoint().x <= flag.box.left)
+                continue;
+            ++sideHeads;
+            EXPECT_GE(head.box.top - flag.box.top, 7 * space / 2)
+                << "strand " << flag.strand << ", cell " << flag.cell << ": the flag's top " << flag.box.top
+                << ", the side head's top " << head.box.top;
+        }
+    }
+    EXPECT_GE(sideHeads, 1) << "the sample's bass quaver chord has a head right of its up stem";
+}
+
 // An upbeat bar on a grand stave: the empty places after its crotchet take
 // no room, so the bar is only as wide as its crotchet needs: the crotchet
 // stands as far from the first bar line as the crotchet that ends a full
