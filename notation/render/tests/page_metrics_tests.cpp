@@ -230,9 +230,9 @@ TEST_F(PageMetricsTests, StructureThroughThePlan)
     EXPECT_EQ(m.LineSpace(0), 2);
     EXPECT_EQ(m.LineSpace(1), 14);
     EXPECT_EQ(m.LineSpace(2), 16);
-    EXPECT_EQ(m.StaveOffset(0), 0);
-    EXPECT_EQ(m.StaveOffset(1), 26);
-    EXPECT_EQ(m.StaveOffset(2), 0) << "past the staves";
+    EXPECT_EQ(m.PlanStaveOffset(0), 0);
+    EXPECT_EQ(m.PlanStaveOffset(1), 26);
+    EXPECT_EQ(m.PlanStaveOffset(2), 0) << "past the staves";
     EXPECT_EQ(m.TextLineOffset(0, 1), 10);
     EXPECT_EQ(m.TextLineOffset(0, 2), 16);
     EXPECT_EQ(m.TextLineOffset(0, -1), -16);
@@ -265,10 +265,10 @@ TEST_F(PageMetricsTests, StructureThroughThePlan)
     // stave at the bottom.
     int top = -1;
     int bottom = -1;
-    ASSERT_TRUE(m.JoinedStaveExtent(top, bottom));
+    ASSERT_TRUE(m.JoinedStaveExtent(0, top, bottom));
     EXPECT_EQ(top, 0);
     EXPECT_EQ(bottom, 8);
-    EXPECT_FALSE(PageMetrics().JoinedStaveExtent(top, bottom)) << "no score, no staves";
+    EXPECT_FALSE(PageMetrics().JoinedStaveExtent(0, top, bottom)) << "no score, no staves";
 }
 
 TEST_F(PageMetricsTests, PageOfLineFailsWhenFollowingPagesHoldNoSystem)
