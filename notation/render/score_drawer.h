@@ -603,8 +603,9 @@ public:
     int DrawBarlineParts(STATE& cursor, const ITM& barline, int part, DrawPosition p);
     int DrawBreakBarline(STATE& cursor, const ItemHandle& item, DrawPosition p);
     int DrawBreakBarlineEnd(STATE& cursor, const ItemHandle& item, DrawPosition p);
-    int DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, DrawPosition p);
-    int DrawBarline(std::uint32_t word, int stave, DrawPosition p);
+    // The line drawn on (line < 0: the line in context).
+    int DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, DrawPosition p, int line = -1);
+    int DrawBarline(std::uint32_t word, int stave, DrawPosition p, int line = -1);
     bool BarStroke(std::uint32_t word, int index, int* offset, int* width) const;
     int DrawBarNumber(const STATE& cursor, DrawPosition p, int columns, int align);
     int DrawBarMarkings(std::uint32_t word, int part, DrawPosition p);
