@@ -271,6 +271,33 @@ TEST_F(PageMetricsTests, StructureThroughThePlan)
     EXPECT_FALSE(PageMetrics().JoinedStaveExtent(0, top, bottom)) << "no score, no staves";
 }
 
+// Staves moved apart inside one system move that line's staves and depth,
+// and nothing on other lines or on a page not placed.
+TEST_F(PageMetricsTests, StaveShiftsMoveTheStavesOfTheirLineOnly)
+{
+    auto score = MakeScore(3);
+    PageMetrics m(score.get(), 1000, 400, 1, 1);
+    const int perPage = m.SystemsPerPage(0);
+    ASSERT_GE(perPage, 2);
+    ASSERT_GE(m.SystemsPerPage(1), 2);
+    m.SetLineShifts(0, { 0, 5 }, { {}, { 0, 3, 7 } });
+    EXPECT_EQ(m.StaveOffset(1, 1), m.PlanStaveOffset(1) + 3);
+    EXPECT_EQ(m.StaveOffset(1, 2), m.PlanStaveOffset(2) + 7);
+    EXPECT_EQ(m.StaveCentreY(1, 1, 0), m.LineY(1, 0) + m.PlanStaveOffset(1) + 3 + m.StaveDepth(1) / 2);
+    EXPECT_EQ(m.LineDepth(1), m.ScoreDepth() + 7);
+    int top = -1;
+    int bottom = -1;
+    ASSERT_TRUE(m.JoinedStaveExtent(1, top, bottom));
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, m.PlanStaveOffset(2) + 7 + m.StaveDepth(2));
+    EXPECT_EQ(m.StaveOffset(0, 2), m.PlanStaveOffset(2)) << "a line of the page without stave shifts";
+    EXPECT_EQ(m.LineDepth(0), m.ScoreDepth());
+    EXPECT_EQ(m.StaveOffset(perPage + 1, 2), m.PlanStaveOffset(2)) << "the same place on a page not placed";
+    EXPECT_EQ(m.StaveShift(1, 3), 0) << "past the staves";
+    m.ClearLineShifts();
+    EXPECT_EQ(m.StaveOffset(1, 2), m.PlanStaveOffset(2));
+}
+
 TEST_F(PageMetricsTests, PageOfLineFailsWhenFollowingPagesHoldNoSystem)
 {
     PageMetrics m(single.get(), 1000, 1000, 1, 1);
