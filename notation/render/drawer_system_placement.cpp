@@ -17,6 +17,14 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// The nearest the printed music comes to the paper's top edge: this part of
+// the page's depth (about 6 mm on A4 and Letter paper).
+constexpr int kPageEdgeDivisor = 50;
+
+} // namespace
+
 std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int first, int last)
 {
     std::vector<SystemReach> reach(static_cast<std::size_t>(std::max(0, last - first + 1)));
@@ -94,6 +102,12 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
     const std::vector<SystemReach> reach = MeasureSystemReach(first, last);
     const int margin = 2 * u; // a space between the music and whatever is above or below it
     const int kind = page == 0 ? 0 : 1;
+    // On paper the music keeps clear of the top edge as a printed page's
+    // margin would (a page without a header or title has no top area, and a
+    // PDF page no printer margin): a space under the top area, and never
+    // nearer the edge than a fiftieth of the page's depth.
+    const int edge = IsScreenDrawer() ? 0 : metrics_.PageDepth() / kPageEdgeDivisor;
+    const int topMargin = std::max(margin, edge - metrics_.TopArea(kind));
     const int bottomLine = metrics_.StaveOffset(staves - 1) + metrics_.StaveDepth(staves - 1);
     // Each system's extra depth over its plan room: the first under the
     // page's header and title, every other under the system above.
@@ -102,11 +116,11 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
     for (int n = first; n <= last; ++n) {
         const SystemReach& r = reach[static_cast<std::size_t>(n - first)];
         const int y = metrics_.LineY(n, page);
-        int need = r.above + margin;
+        int need = r.above + topMargin;
         int room = y - metrics_.TopArea(kind);
         if (n > first) {
             const SystemReach& before = reach[static_cast<std::size_t>(n - first - 1)];
-            need += before.below + margin;
+            need = r.above + margin + before.below + margin;
             room = y - (metrics_.LineY(n - 1, page) + bottomLine);
         }
         extra.push_back(std::max(0, need - room));
@@ -119,9 +133,9 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
         + std::max(bottomLine + reach.back().below + margin, metrics_.ScoreDepth() + metrics_.LineSpace(0));
     const int available = std::max(0, floor - lastBottom);
     // Where the page cannot give every system its room, the first system
-    // first takes what keeps its music on the page at all, then each takes
+    // first takes what keeps its music off the paper's edge, then each takes
     // its share of what is left.
-    const int offPage = std::max(0, reach.front().above - metrics_.LineY(first, page));
+    const int offPage = std::max(0, reach.front().above + edge - metrics_.LineY(first, page));
     const int firstTake = total > available ? std::min({ offPage, available, extra.front() }) : 0;
     const int rest = available - firstTake;
     const int restTotal = total - firstTake;
