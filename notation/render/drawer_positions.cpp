@@ -277,6 +277,27 @@ std::pair<int, int> CScoreDrawer::NoteStepExtent(const STATE& from, int endTime)
     return { top, bottom };
 }
 
+STATE CScoreDrawer::StrandWalkAtTime(int strand, int line, int time) const
+{
+    ::Score* score = DrawnScore();
+    const auto key = std::make_pair(line, strand);
+    const auto kept = keepMarkLines_ ? lineWalks_.find(key) : lineWalks_.end();
+    STATE c = kept != lineWalks_.end() ? kept->second : STATE(score, strand);
+    if (kept == lineWalks_.end()) {
+        if (line > 0)
+            c.MoveToLine(line, MoveCurrentStrandOnly);
+        if (keepMarkLines_)
+            lineWalks_.emplace(key, c);
+    }
+    const int first = c.CellIndex();
+    // Bounded: a line holds far fewer cells.
+    for (int guard = 0; guard < 1024 && c.TimePosition() < time; ++guard) {
+        if (c.AtEndOfPart() || !drawer::StepOn(c) || (c.CellIndex() != first && c.AtLineBreak()))
+            break;
+    }
+    return c;
+}
+
 int CScoreDrawer::ClearMarkStep(
     const STATE& from, int endTime, int stored, int reachUp, int reachDown, bool above, int* floor) const
 {
@@ -309,9 +330,12 @@ int CScoreDrawer::ClearMarkStep(
     if (score == nullptr || stave < 0 || stave + 1 >= metrics_.StaveCount() || u <= 0)
         return below;
     const int next = score->Structure().FirstPartOfStave(stave + 1);
-    STATE other(from);
-    if (next < 0 || !other.SelectStrand(next))
+    if (next < 0 || DrawnScore() == nullptr || next >= DrawnScore()->PartCount())
         return below;
+    // The stave below at the mark's time, from its own walk: the walk that
+    // reached the mark left that strand's place at its start.
+    const int line = line_.line >= 0 ? line_.line : from.LineIndex(MoveForward);
+    const STATE other = StrandWalkAtTime(next, line, from.TimePosition());
     // The plan's distance: the staves a page moves apart are moved by what
     // was measured with the marks at these places, so they keep them.
     const int distance = (metrics_.PlanStaveOffset(stave + 1) + metrics_.StaveDepth(stave + 1) / 2

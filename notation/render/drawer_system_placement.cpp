@@ -102,6 +102,10 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
     return gaps;
 }
 
+// The nearest the printed music comes to the paper's top edge: this part of
+// the page's depth (about 6 mm on A4 and Letter paper).
+constexpr int kPageEdgeDivisor = 50;
+
 } // namespace
 
 std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int first, int last)
@@ -190,6 +194,12 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
     const std::vector<SystemReach> reach = MeasureSystemReach(first, last);
     const int margin = 2 * u; // a space between the music and whatever is above or below it
     const int kind = page == 0 ? 0 : 1;
+    // On paper the music keeps clear of the top edge as a printed page's
+    // margin would (a page without a header or title has no top area, and a
+    // PDF page no printer margin): a space under the top area, and never
+    // nearer the edge than a fiftieth of the page's depth.
+    const int edge = IsScreenDrawer() ? 0 : metrics_.PageDepth() / kPageEdgeDivisor;
+    const int topMargin = std::max(margin, edge - metrics_.TopArea(kind));
     const int bottomLine = metrics_.PlanStaveOffset(staves - 1) + metrics_.StaveDepth(staves - 1);
     const std::size_t count = reach.size();
     // Each system's extra depth over its plan room: the first under the
@@ -200,10 +210,10 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
     for (std::size_t i = 0; i < count; ++i) {
         const int n = first + static_cast<int>(i);
         const int y = metrics_.LineY(n, page);
-        need[i] = reach[i].above + margin;
+        need[i] = reach[i].above + topMargin;
         room[i] = y - metrics_.TopArea(kind);
         if (i > 0) {
-            need[i] += reach[i - 1].below + margin;
+            need[i] = reach[i].above + margin + reach[i - 1].below + margin;
             room[i] = y - (metrics_.LineY(n - 1, page) + bottomLine);
         }
     }
@@ -255,9 +265,9 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
         total += extra[i];
     }
     // Where the page cannot give every system its room (no stave has moved
-    // then), the first system first takes what keeps its music on the page
-    // at all, then each takes its share of what is left.
-    const int offPage = std::max(0, reach.front().above - metrics_.LineY(first, page));
+    // then), the first system first takes what keeps its music off the
+    // paper's edge, then each takes its share of what is left.
+    const int offPage = std::max(0, reach.front().above + edge - metrics_.LineY(first, page));
     const int firstTake = total > available ? std::min({ offPage, available, extra.front() }) : 0;
     const int rest = available - firstTake;
     const int restTotal = total - firstTake;

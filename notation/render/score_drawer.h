@@ -418,6 +418,11 @@ public:
     // rests of one strand cover, heads and stems, from the cursor's cell to
     // the last cell starting at endTime; {1, -1} without any.
     std::pair<int, int> NoteStepExtent(const STATE& from, int endTime) const;
+    // A walk of `strand` alone standing on the first cell of `line` that
+    // starts at `time` or later (a strand's own walk leaves the other
+    // strands' places at their start, so a mark looks up the music of
+    // another stave through this). The line's start is kept for the pass.
+    STATE StrandWalkAtTime(int strand, int line, int time) const;
     // The step of a mark's anchor clear of the stave and of the notes from
     // `from` to endTime: below the stave unless its stored step puts it
     // wholly above (or `above` asks for it there); a stored step further out
@@ -904,5 +909,8 @@ private:
     // The shared mark lines found while a pass draws ({line, stave, family,
     // side} to step); kept only between the start and the end of a pass.
     mutable std::map<std::array<int, 4>, int> markLines_;
+    // The walks of a strand from the start of a line ({line, strand}), kept
+    // as the mark lines are.
+    mutable std::map<std::pair<int, int>, STATE> lineWalks_;
     bool keepMarkLines_ = false;
 };

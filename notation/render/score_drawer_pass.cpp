@@ -91,6 +91,7 @@ int CScoreDrawer::BeginDraw(const RECT* update, std::uint32_t flags, std::uint32
     // its systems again.
     metrics_.ClearLineShifts();
     markLines_.clear();
+    lineWalks_.clear();
     keepMarkLines_ = true;
     if (dc_ == nullptr)
         return 0;
@@ -123,6 +124,7 @@ void CScoreDrawer::EndDraw()
     colours_.SetDrawMask(kAllBits, kAllBits);
     drawFlags_ = 0;
     markLines_.clear();
+    lineWalks_.clear();
     keepMarkLines_ = false;
 }
 
@@ -138,6 +140,7 @@ void CScoreDrawer::BeginPrint(DrawerView* view, CDC* printerDC)
 {
     metrics_.ClearLineShifts();
     markLines_.clear();
+    lineWalks_.clear();
     keepMarkLines_ = true;
     // The layout drawer is scaled to the device it prints on, so its page is
     // that device's page; the application's printer record only stands in
@@ -166,6 +169,7 @@ void CScoreDrawer::EndPrint()
     SetDC(nullptr);
     ownerView_ = nullptr;
     markLines_.clear();
+    lineWalks_.clear();
     keepMarkLines_ = false;
 }
 

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -773,6 +774,44 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
 
     const PrintedPages printed = PrintAndMeasure("minuet");
     EXPECT_EQ(printed.Report(), "");
+
+    // The p of bar 1 between the hands, as printed: a gap over it to the
+    // right hand's notes (and stave) and one under it to the bass chord (and
+    // stave), the two alike within a step, though the crescendo of bar 3
+    // takes the line of the stave's dynamics lower.
+    {
+        Score& score = *view->GetScore();
+        PrinterPageLayout* layout = PrinterLayoutOf(&score);
+        ASSERT_NE(layout, nullptr);
+        const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), 300);
+        CRect p;
+        int step = 0; // half a space: an eighth of the five lines' height
+        for (const DrawnMark& m : probe.Marks())
+            if (m.page == 0 && m.line == 0 && m.kind == DrawnKind::kStave && m.stave == 0)
+                step = m.box.Height() / 8;
+            else if (m.page == 0 && m.line == 0 && m.kind == DrawnKind::kSymbol && m.strand == 0 && m.cell >= 0
+                && CellFindItem(&score.StrandAt(0).CellAt(m.cell), ItemIsDynamic) != nullptr)
+                p = m.box;
+        ASSERT_FALSE(p.IsRectEmpty()) << "the p is printed";
+        ASSERT_GT(step, 0);
+        int over = INT_MIN;
+        int under = INT_MAX;
+        for (const DrawnMark& m : probe.Marks()) {
+            if (m.page != 0 || m.line != 0 || m.box.right <= p.left || m.box.left >= p.right)
+                continue;
+            const bool music = m.kind == DrawnKind::kStave || m.kind == DrawnKind::kNote || m.kind == DrawnKind::kStem
+                || m.kind == DrawnKind::kLedger || m.kind == DrawnKind::kBeam || m.kind == DrawnKind::kAccidental;
+            if (music && m.stave == 0)
+                over = std::max(over, static_cast<int>(m.box.bottom));
+            if (music && m.stave == 1)
+                under = std::min(under, static_cast<int>(m.box.top));
+        }
+        ASSERT_NE(over, INT_MIN);
+        ASSERT_NE(under, INT_MAX);
+        EXPECT_GT(p.top - over, step / 2) << "clear of the right hand";
+        EXPECT_GT(under - p.bottom, step / 2) << "clear of the bass chord";
+        EXPECT_LE(std::abs((p.top - over) - (under - p.bottom)), step) << "midway between the hands";
+    }
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     view->Document().SetModifiedFlag(false);
 }

@@ -1042,10 +1042,15 @@ TEST_F(SignatureStoryTests, TempoMarksStandOverTheHighNotesAndApartFromEachOther
     ASSERT_FALSE(stave.IsRectEmpty());
     CRect cut;
     EXPECT_FALSE(cut.IntersectRect(marks[0], marks[1])) << "the two marks overlap";
-    for (const CRect& m : marks) {
+    for (const CRect& m : marks)
         EXPECT_LT(m.bottom, stave.top) << "a mark over the top line";
-        EXPECT_GE(m.top, 0) << "a mark above the page top";
-    }
+    // Nothing of the music nearer the paper's top edge than a printed page's
+    // margin (the page has no title or header, and a PDF page no printer
+    // margin): a fiftieth of the page's depth, about 6 mm.
+    ASSERT_GT(probe.PageHeight(), 0);
+    for (const DrawnMark& m : probe.Marks())
+        if (m.page == 0 && m.line >= 0)
+            EXPECT_GE(m.box.top, probe.PageHeight() / 50 - 1) << DrawnKindName(m.kind) << " near the page's top edge";
     // On the printed page each mark stands about a space clear of the music
     // under it (published music sets it so): under the mark's columns, the
     // blank rows between its lowest ink and the ink below.
