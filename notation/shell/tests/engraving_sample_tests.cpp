@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -606,6 +607,28 @@ TEST_F(EngravingSampleTests, TrillsAreDrawnAboveTheirNote)
     }
 }
 
+// A piano piece in `beats`/4 titled `title`: the right hand on a treble
+// stave braced over the left hand on a bass stave, `hand(strand, h)`
+// writing hand h (0: the right, 1: the left) before its strand is closed.
+// Null when the music does not build.
+std::unique_ptr<Score> BuildPianoPiece(
+    const std::string& title, const std::function<void(demo::DemoStrand&, int)>& hand, int beats = 4)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, beats, 4, kCrotchetValue, 96);
+    music.title = title;
+    TIMESIG time;
+    TimeSigInit(time, beats, 4);
+    for (int h = 0; h < 2; ++h) {
+        DemoStrand s(ClefFromCode(h == 0 ? kClefTreble : kClefBass), 0, time);
+        hand(s, h);
+        music.strands.push_back(s.End());
+    }
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    return BuildMusic(music, {});
+}
+
 // A multi-bar rest that a line break cuts (a two-stave score keeps it) is
 // drawn on each line as that line's piece: inside the stave column, clear of
 // the next line's clef, with the bars of the piece as its number; and the
@@ -613,13 +636,7 @@ TEST_F(EngravingSampleTests, TrillsAreDrawnAboveTheirNote)
 TEST_F(EngravingSampleTests, ABarsRestCutByALineBreakIsDrawnOnEachLine)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Bars rest";
-    TIMESIG time;
-    TimeSigInit(time, 4, 4);
-    for (int v = 0; v < 2; ++v) {
-        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+    std::unique_ptr<Score> score = BuildPianoPiece("Bars rest", [](DemoStrand& s, int v) {
         for (int bar = 0; bar < 10; ++bar) {
             if (v == 0 && bar >= 1 && bar < 6) {
                 s.Rest(1);
@@ -629,10 +646,7 @@ TEST_F(EngravingSampleTests, ABarsRestCutByALineBreakIsDrawnOnEachLine)
             }
             s.Bar();
         }
-        music.strands.push_back(s.End());
-        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
-    }
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    });
     ASSERT_NE(score, nullptr);
     // The command joins rest bars in one-part scores only; a file may hold
     // the markers in any part: put them round the rests of bars 3 to 8 as
@@ -1083,35 +1097,23 @@ TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
 TEST_F(EngravingSampleTests, ABarWiderThanTheLineIsSqueezedOntoIt)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 5, 4, kCrotchetValue, 96);
-    music.title = "Overfull bars";
-    TIMESIG time;
-    TimeSigInit(time, 5, 4);
     constexpr int kDemisemiquaverValue = 6;
     const int kRun[] = { C4, D4, E4, F4, G4, A4, B4, C5, D5, E5, F5, G5, C5 + 9, C5 + 11 };
-    DemoStrand treble(ClefFromCode(kClefTreble), 0, time);
-    DemoStrand bass(ClefFromCode(kClefBass), 0, time);
-    const auto overfull = [&] {
-        for (int i = 0; i < 40; ++i)
-            treble.Note({ kRun[i % 14] }, kDemisemiquaverValue);
-        bass.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
+    const auto hand = [&](DemoStrand& s, int h) {
+        for (int bar = 0; bar < 3; ++bar) {
+            if (h == 1) {
+                s.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
+            } else if (bar == 1) {
+                for (int q = 0; q < 5; ++q)
+                    s.Note({ C5 }, kCrotchetValue);
+            } else {
+                for (int i = 0; i < 40; ++i)
+                    s.Note({ kRun[i % 14] }, kDemisemiquaverValue);
+            }
+            s.Bar();
+        }
     };
-    overfull();
-    treble.Bar();
-    bass.Bar();
-    for (int q = 0; q < 5; ++q)
-        treble.Note({ C5 }, kCrotchetValue);
-    bass.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
-    treble.Bar();
-    bass.Bar();
-    overfull();
-    treble.Bar();
-    bass.Bar();
-    music.strands.push_back(treble.End());
-    music.strands.push_back(bass.End());
-    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    std::unique_ptr<Score> score = BuildPianoPiece("Overfull bars", hand, 5);
     ASSERT_NE(score, nullptr);
     PrinterPageLayout* layout = PrinterLayoutOf(score.get());
     ASSERT_NE(layout, nullptr);
@@ -1144,13 +1146,7 @@ TEST_F(EngravingSampleTests, ABarWiderThanTheLineIsSqueezedOntoIt)
 TEST_F(EngravingSampleTests, StavesThatEndApartCloseOnOneFinalBarline)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Ends apart";
-    TIMESIG time;
-    TimeSigInit(time, 4, 4);
-    for (int v = 0; v < 2; ++v) {
-        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+    std::unique_ptr<Score> score = BuildPianoPiece("Ends apart", [](DemoStrand& s, int v) {
         for (int bar = 0; bar < 2; ++bar) {
             const int pitch = v == 0 ? C5 : C3;
             s.Note({ pitch }, kCrotchetValue).Note({ pitch }, kCrotchetValue).Note({ pitch }, kCrotchetValue);
@@ -1163,10 +1159,7 @@ TEST_F(EngravingSampleTests, StavesThatEndApartCloseOnOneFinalBarline)
             if (bar == 0)
                 s.Bar();
         }
-        music.strands.push_back(s.End());
-        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
-    }
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    });
     ASSERT_NE(score, nullptr);
     // Per strand: the position of each main bar line, and of the last timed
     // cell before the final one.
@@ -1256,19 +1249,13 @@ TEST_F(EngravingSampleTests, SystemsStandApartWithEverythingTheyDraw)
 TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBeforeThem)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Ledger lines and flags";
-    TIMESIG time;
-    TimeSigInit(time, 4, 4);
-    for (int v = 0; v < 2; ++v) {
+    std::unique_ptr<Score> score = BuildPianoPiece("Ledger lines and flags", [](DemoStrand& s, int v) {
         // The bass three octaves lower: its runs go below the bass stave.
         const int b = v == 0 ? 0 : -36;
         // A quaver with its stem up, alone in its beat, and a sign a step
         // above it on the next beat (G4 and A flat; B2 and C sharp).
         const int flagged = v == 0 ? G4 : B2;
         const int withSign = v == 0 ? G4 + 1 : B2 + 2;
-        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
         for (int bar = 0; bar < 2; ++bar) {
             if (bar == 0) {
                 s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 22 }, kSemiquaverValue);
@@ -1283,10 +1270,7 @@ TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBefore
         }
         s.Note({ b + 12 + 24 * v }, kCrotchetValue).Note({ b + 13 + 24 * v }, kCrotchetValue);
         s.Note({ b + 12 + 24 * v }, kMinimValue).Bar();
-        music.strands.push_back(s.End());
-        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
-    }
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    });
     ASSERT_NE(score, nullptr);
     // The signs are there to keep clear of something: every bar of both
     // hands holds some.
@@ -1308,25 +1292,19 @@ TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBefore
 TEST_F(EngravingSampleTests, SignsOfOneStaveMoveTheCellsOfEveryStave)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Signs below";
-    TIMESIG time;
-    TimeSigInit(time, 4, 4);
-    DemoStrand upper(ClefFromCode(kClefTreble), 0, time);
-    DemoStrand lower(ClefFromCode(kClefBass), 0, time);
-    for (int bar = 0; bar < 3; ++bar) {
-        for (int i = 0; i < 12; ++i)
-            upper.Note({ E5 }, kSemiquaverValue);
-        upper.Note({ D5 }, kQuaverValue).Note({ C5 }, kQuaverValue).Bar();
-        for (const int pitch : { -36, -34, -35, -33, -36, -37, -36, -35, -24, -22, -23, -21 })
-            lower.Note({ pitch }, kSemiquaverValue);
-        lower.Note({ B2 }, kQuaverValue).Note({ B2 + 2 }, kQuaverValue).Bar(); // B and C sharp
-    }
-    music.strands.push_back(upper.End());
-    music.strands.push_back(lower.End());
-    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    std::unique_ptr<Score> score = BuildPianoPiece("Signs below", [](DemoStrand& s, int hand) {
+        for (int bar = 0; bar < 3; ++bar) {
+            if (hand == 0) {
+                for (int i = 0; i < 12; ++i)
+                    s.Note({ E5 }, kSemiquaverValue);
+                s.Note({ D5 }, kQuaverValue).Note({ C5 }, kQuaverValue).Bar();
+                continue;
+            }
+            for (const int pitch : { -36, -34, -35, -33, -36, -37, -36, -35, -24, -22, -23, -21 })
+                s.Note({ pitch }, kSemiquaverValue);
+            s.Note({ B2 }, kQuaverValue).Note({ B2 + 2 }, kQuaverValue).Bar(); // B and C sharp
+        }
+    });
     ASSERT_NE(score, nullptr);
     const auto faults = CheckScoreLayout(*score);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
