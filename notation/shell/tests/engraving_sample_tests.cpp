@@ -117,9 +117,11 @@ protected:
         app.reset();
     }
 
-    // Writes the sample (or the demo for "Demo") and opens it in a view.
+    // Writes the sample (or the demo for "Demo") and opens it in a view;
+    // pages printed from now on are kept under its name (see Printed).
     CSxwView* Open(const std::string& name)
     {
+        current = name;
         const std::string path = (root / (name + ".sx")).string();
         if (name == "Demo") {
             if (!WriteDemoScore(path))
@@ -169,7 +171,6 @@ TEST_F(EngravingSampleTests, EverySamplePrintsStavesThatFillTheColumn)
              Expect { "PianoPiece", 2, 2 }, Expect { "LeadSheet", 1, 2 }, Expect { "Choir", 4, 2 },
              Expect { "StringQuartet", 4, 2 } }) {
         SCOPED_TRACE(e.name);
-        current = e.name;
         CSxwView* view = Open(e.name);
         ASSERT_NE(view, nullptr);
         const QImage page = Printed(view);
@@ -200,7 +201,6 @@ TEST_F(EngravingSampleTests, EverySamplePrintsStavesThatFillTheColumn)
 // in advance, the accidentals and the digits apart by a visible gap.
 TEST_F(EngravingSampleTests, SignaturesAtALineEndStandApart)
 {
-    current = "SignatureChanges";
     CSxwView* view = Open("SignatureChanges");
     ASSERT_NE(view, nullptr);
     const QImage page = Printed(view);
@@ -236,7 +236,6 @@ TEST_F(EngravingSampleTests, SignaturesAtALineEndStandApart)
 // touching each other, and the hyphens of a word stand between its syllables.
 TEST_F(EngravingSampleTests, LyricsStandUnderTheirNotesWithoutTouching)
 {
-    current = "Lyrics";
     CSxwView* view = Open("Lyrics");
     ASSERT_NE(view, nullptr);
     const QImage page = Printed(view);
@@ -276,7 +275,6 @@ TEST_F(EngravingSampleTests, LyricsStandUnderTheirNotesWithoutTouching)
 // next system; its syllables stand between the staves.
 TEST_F(EngravingSampleTests, TheDemoShowsDynamicsUnderTheStaveAndLyricsBetween)
 {
-    current = "Demo";
     CSxwView* view = Open("Demo");
     ASSERT_NE(view, nullptr);
     const QImage page = Printed(view);
@@ -456,7 +454,6 @@ TEST_F(EngravingSampleTests, GraceNotesStandBeforeAStemmedNote)
 
     // Printed, a beam joins the two grace quavers above the stave: every
     // column between their heads holds ink there, and no flag stands out.
-    current = "GraceNotes";
     const QImage page = Printed(view);
     const PageMetrics& m = Metrics(view);
     const int space = m.StaveLineGap();
@@ -496,7 +493,6 @@ TEST_F(EngravingSampleTests, GraceNotesStandBeforeAStemmedNote)
 // end of the line they start on (and on from the next line's start).
 TEST_F(EngravingSampleTests, PhraseMarksAndHairpinsRunOnToTheNextLine)
 {
-    current = "PhrasesAcrossLines";
     CSxwView* view = Open("PhrasesAcrossLines");
     ASSERT_NE(view, nullptr);
     const QImage page = Printed(view);
@@ -566,7 +562,6 @@ SampleInkBox SampleNewInk(const QImage& before, const QImage& after)
 // music font's trill sign above its note, about as large as a mordent.
 TEST_F(EngravingSampleTests, TrillsAreDrawnAboveTheirNote)
 {
-    current = "Upbeat";
     CSxwView* view = Open("Upbeat");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
@@ -784,7 +779,6 @@ TEST_F(EngravingSampleTests, TiesAcrossALineBreakShowOnBothLinesAndPages)
 // rows separates the stave above from the high notes and their ledger lines.
 TEST_F(EngravingSampleTests, HighNotesMoveTheStaveBelowClearOfTheStaveAbove)
 {
-    current = "HighNotes";
     CSxwView* view = Open("HighNotes");
     ASSERT_NE(view, nullptr);
     // E7 stands 17 steps above the middle line: the margin grows to 13.
@@ -816,7 +810,6 @@ TEST_F(EngravingSampleTests, ClosingBarLinesEndTheStaves)
 {
     for (const char* name : { "Demo", "ChordNames", "Triplets" }) {
         SCOPED_TRACE(name);
-        current = name;
         CSxwView* view = Open(name);
         ASSERT_NE(view, nullptr);
         const QImage page = Printed(view);
@@ -851,7 +844,6 @@ TEST_F(EngravingSampleTests, ClosingBarLinesEndTheStaves)
 // chord names, four to a bar, each stand clear of the next.
 TEST_F(EngravingSampleTests, LongChordNamesStandApart)
 {
-    current = "ChordNames";
     CSxwView* view = Open("ChordNames");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
@@ -892,7 +884,6 @@ TEST_F(EngravingSampleTests, LongChordNamesStandApart)
 // hairpins stand between the two staves, clear of both.
 TEST_F(EngravingSampleTests, APianoPieceKeepsItsSignsApart)
 {
-    current = "PianoPiece";
     CSxwView* view = Open("PianoPiece");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
@@ -933,7 +924,6 @@ TEST_F(EngravingSampleTests, TheStoriesDrawNothingOverTheMusic)
 {
     for (const char* name : { "PianoPiece", "LeadSheet", "Choir", "StringQuartet" }) {
         SCOPED_TRACE(name);
-        current = name;
         CSxwView* view = Open(name);
         ASSERT_NE(view, nullptr);
         LayoutCheckOptions options;
@@ -972,7 +962,6 @@ TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
 {
     for (const char* name : { "ChordAccidentals", "PianoPiece", "TimeChanges" }) {
         SCOPED_TRACE(name);
-        current = name;
         CSxwView* view = Open(name);
         ASSERT_NE(view, nullptr);
         const auto faults = CheckScoreLayout(*view->GetScore());
@@ -985,7 +974,6 @@ TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
 // tip: the pieces of the stem its other notes draw carry none.
 TEST_F(EngravingSampleTests, AChordOfQuaversHasOneFlag)
 {
-    current = "ChordAccidentals";
     CSxwView* view = Open("ChordAccidentals");
     ASSERT_NE(view, nullptr);
     LayoutProbe probe;
@@ -1006,7 +994,6 @@ TEST_F(EngravingSampleTests, AChordOfQuaversHasOneFlag)
 // flag (about three spaces deep) stands clear above that head.
 TEST_F(EngravingSampleTests, AnUpStemsFlagClearsTheHeadSetRightOfIt)
 {
-    current = "ChordAccidentals";
     CSxwView* view = Open("ChordAccidentals");
     ASSERT_NE(view, nullptr);
     PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
@@ -1052,7 +1039,6 @@ TEST_F(EngravingSampleTests, AnUpStemsFlagClearsTheHeadSetRightOfIt)
 // line).
 TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
 {
-    current = "Upbeat";
     CSxwView* view = Open("Upbeat");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
@@ -1205,7 +1191,6 @@ TEST_F(EngravingSampleTests, SystemsStandApartWithEverythingTheyDraw)
     for (const char* name : { "Demo", "Triplets", "PhrasesAcrossLines", "PianoPiece", "LeadSheet",
              "Choir", "StringQuartet", "ChordNames" }) {
         SCOPED_TRACE(name);
-        current = name;
         CSxwView* view = Open(name);
         ASSERT_NE(view, nullptr);
         PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
@@ -1317,7 +1302,6 @@ TEST_F(EngravingSampleTests, SignsOfOneStaveMoveTheCellsOfEveryStave)
 // music of the whole line and found every accidental in it touching).
 TEST_F(EngravingSampleTests, ABarLineAtALineBreakDrawsTheNextLinesStartAsThatLines)
 {
-    current = "TimeChanges";
     CSxwView* view = Open("TimeChanges");
     ASSERT_NE(view, nullptr);
     Score& score = *view->GetScore();
