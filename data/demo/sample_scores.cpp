@@ -23,6 +23,14 @@
 
 namespace demo {
 
+void SetStaveOctaves(Score& score, int stave, int octaves)
+{
+    if (octaves == 0)
+        return;
+    score.Parts().SetTranspositionWordOnStave(stave, octaves);
+    score.SetTuneFlags(static_cast<std::uint16_t>(score.TuneFlags() | ScoreMusic::kTuneClefOctaveMark));
+}
+
 std::unique_ptr<Score> BuildMusic(
     ImportedMusic& music, const std::vector<std::vector<std::string>>& syllables, int lyricLines)
 {
@@ -536,8 +544,9 @@ std::unique_ptr<Score> SampleLeadSheet()
 }
 
 // A choir in four staves, soprano, alto, tenor and bass under one bracket,
-// words under the soprano, dynamics under every voice; a choir's bar lines
-// stop at each stave, so that they never cross the words.
+// words under the soprano, dynamics under every voice, the tenor written an
+// octave up under a treble clef with its 8; a choir's bar lines stop at each
+// stave, so that they never cross the words.
 std::unique_ptr<Score> SampleChoir()
 {
     ImportedMusic music = SampleMusic("Choir", 4, 4);
@@ -559,8 +568,11 @@ std::unique_ptr<Score> SampleChoir()
         DemoStrand s(ClefFromCode(v < 3 ? kClefTreble : kClefBass), 0, time);
         const int* n = voices[v];
         int k = 0;
+        // The tenor's notes are stored where they sound, an octave under
+        // where they are written.
+        const int sounding = v == 2 ? -12 : 0;
         const auto note = [&](int pitch, int value, int dots = 0, int dynamic = -1) {
-            s.Note({ pitch }, value, dots, false, dynamic);
+            s.Note({ pitch + sounding }, value, dots, false, dynamic);
             if (v == 0 && k < 19) {
                 const char* w = words[k++];
                 if (w[0] == '-')
@@ -602,7 +614,10 @@ std::unique_ptr<Score> SampleChoir()
         music.staveFlags.push_back(v == 3 ? kStaveBracket : (kStaveBracket | kStaveGroupContinues));
     }
     music.staveNames = { "Soprano", "Alto", "Tenor", "Bass" };
-    return BuildMusic(music, { syllables });
+    std::unique_ptr<Score> score = BuildMusic(music, { syllables });
+    if (score != nullptr)
+        SetStaveOctaves(*score, 2, -1);
+    return score;
 }
 
 // A string quartet: two violins, viola in the alto clef and cello, with

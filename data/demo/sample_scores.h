@@ -23,6 +23,10 @@ namespace demo {
 std::unique_ptr<Score> BuildMusic(
     ImportedMusic& music, const std::vector<std::vector<std::string>>& syllables, int lyricLines = 1);
 
+// Marks a stave as written `octaves` octaves from where it sounds (-1: the
+// tenor voice, written an octave up), shown by the 8 on its clef.
+void SetStaveOctaves(Score& score, int stave, int octaves);
+
 } // namespace demo
 
 // The names of the sample scores ("Triplets", "GraceNotes", "Lyrics",

@@ -95,12 +95,8 @@ std::unique_ptr<Score> BuildTemplateScore(const std::string& name)
         return nullptr;
     // A part written an octave from where it sounds, as the instrument list
     // has the tenor voice, shows that octave by its clef.
-    for (std::size_t i = 0; i < layout->staves.size(); ++i) {
-        if (layout->staves[i].octaves == 0)
-            continue;
-        score->Parts().SetTranspositionWordOnStave(static_cast<int>(i), layout->staves[i].octaves);
-        score->SetTuneFlags(static_cast<std::uint16_t>(score->TuneFlags() | ScoreMusic::kTuneClefOctaveMark));
-    }
+    for (std::size_t i = 0; i < layout->staves.size(); ++i)
+        demo::SetStaveOctaves(*score, static_cast<int>(i), layout->staves[i].octaves);
     return score;
 }
 

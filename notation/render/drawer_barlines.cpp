@@ -119,7 +119,7 @@ bool CScoreDrawer::BarStroke(std::uint32_t word, int index, int* offset, int* wi
     return true;
 }
 
-int CScoreDrawer::DrawBarline(std::uint32_t word, int stave, DrawPosition p)
+int CScoreDrawer::DrawBarline(std::uint32_t word, int stave, DrawPosition p, int line)
 {
     if ((colours_.ItemFilter(0) & 1u) == 0 || musicFont_ == nullptr)
         return 0;
@@ -132,8 +132,11 @@ int CScoreDrawer::DrawBarline(std::uint32_t word, int stave, DrawPosition p)
     const bool below = score != nullptr && score->Structure().BarLineJoinsNext(stave);
     if (above)
         top -= metrics_.StaveSpace(stave, 1);
-    if (below)
-        bottom += metrics_.StaveSpace(stave, 0);
+    // Down to the next stave, as far as the line has moved it apart.
+    if (below) {
+        const int n = line >= 0 ? line : line_.line;
+        bottom += metrics_.StaveSpace(stave, 0) + metrics_.StaveShift(n, stave + 1) - metrics_.StaveShift(n, stave);
+    }
     const int lines = score != nullptr ? score->Structure().StaveLineCount(stave) : 5;
     if (!above && !below && score != nullptr && score->Structure().IsPercussionStave(stave) && lines < 3) {
         top -= 3 * u;
@@ -251,7 +254,7 @@ int CScoreDrawer::DrawBreakBarline(STATE& cursor, const ItemHandle& item, DrawPo
         probe_->SetLine(line + 1);
     {
         const ProbeScope nextLine(probe_, DrawnKind::kBarline);
-        DrawBreakBarlineStart(cursor, item, next);
+        DrawBreakBarlineStart(cursor, item, next, line + 1);
     }
     if (probe_ != nullptr)
         probe_->SetLine(line);
@@ -277,7 +280,7 @@ int CScoreDrawer::DrawBreakBarlineEnd(STATE& cursor, const ItemHandle& item, Dra
     return 1;
 }
 
-int CScoreDrawer::DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, DrawPosition p)
+int CScoreDrawer::DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, DrawPosition p, int line)
 {
     const ITM& barline = *item.ref.Item();
     const int stave = cursor.StaveIndex();
@@ -305,7 +308,7 @@ int CScoreDrawer::DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, D
     std::uint32_t startPart = 0;
     SplitBreakBarline(barline.word.w, &endPart, &startPart);
     if (WordKind(startPart) == kKindBarline && (Mask(0) & kMaskStrokes) != 0)
-        DrawBarline(startPart, stave, p);
+        DrawBarline(startPart, stave, p, line);
     if ((Mask(0) & kMaskNumbers) != 0 && IsFirstLinedStave(stave)) {
         const ScoreLayout* score = metrics_.Score();
         const bool numberLineStarts

@@ -137,7 +137,7 @@ int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSi
         brush = SelectSchemeBrush(entry);
     }
     const int stave = StaveOfStrand(strand);
-    const int centre = y + metrics_.StaveOffset(stave) + metrics_.StaveDepth(stave) / 2;
+    const int centre = y + metrics_.StaveOffset(line, stave) + metrics_.StaveDepth(stave) / 2;
     STATE local(score, strand);
     STATE& cursor = walk != nullptr ? *walk : local;
     // A kept walk stands where the previous line ended; moving to the line
@@ -509,12 +509,12 @@ int CScoreDrawer::InvertSelectionOnLine(const BLOC& selection, int line)
     const int stave = std::max(start.StaveIndex(), 0);
     CRect r(xs[0], 0, xs[1], 0);
     if (selection.MovesOneStrand()) {
-        const int top = lineTop + metrics_.StaveOffset(stave);
+        const int top = lineTop + metrics_.StaveOffset(line, stave);
         r.top = top - metrics_.StaveSpace(stave, 1);
         r.bottom = top + metrics_.StaveDepth(stave) + metrics_.StaveSpace(stave, 0);
     } else {
         r.top = lineTop - metrics_.LineSpace(1);
-        r.bottom = lineTop + metrics_.ScoreDepth() + metrics_.LineSpace(0);
+        r.bottom = lineTop + metrics_.LineDepth(line) + metrics_.LineSpace(0);
     }
     SetLineContextAt(line, stave, metrics_.StaveCentreY(line, stave, area_.page));
     InvertRect(r);
@@ -549,7 +549,7 @@ int CScoreDrawer::InvertPlayMarker(const STATE& position)
         p = CursorItemPosition(position, p);
         const int x = p.x + unitX / 3;
         InvertRect(CRect(x, top - metrics_.StaveSpace(0, 1), x + unitX / 3,
-            top + metrics_.ScoreDepth() + metrics_.StaveSpace(lastStave, 0)));
+            top + metrics_.LineDepth(line) + metrics_.StaveSpace(lastStave, 0)));
         EndDraw();
     }
     ReleaseDC();

@@ -139,7 +139,7 @@ int CScoreDrawer::DrawSystems(int firstLine, int lastLine)
         const int y = metrics_.LineY(n, area_.page);
         if (y - above >= clip.bottom)
             break;
-        const int bottom = y + metrics_.ScoreDepth() + below;
+        const int bottom = y + metrics_.LineDepth(n) + below;
         if (bottom < clip.top)
             continue;
         systemLine_ = n;
@@ -159,7 +159,7 @@ int CScoreDrawer::DrawSystemStaves(int firstStave, int lastStave, int systemTop,
     CPen* oldPen = SelectSchemePen(kColourStave);
     CBrush* oldBrush = SelectSchemeBrush(kColourStave);
     for (int i = firstStave; i <= lastStave; ++i) {
-        const int top = systemTop + metrics_.StaveOffset(i);
+        const int top = systemTop + metrics_.StaveOffset(systemLine_, i);
         const int bottom = top + metrics_.StaveDepth(i) + metrics_.StaveSpace(i, 0);
         if (bottom < clip.top)
             continue;
@@ -221,9 +221,9 @@ int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
         std::pair<int, int> group { stave - 1, stave - 1 };
         if (structure.NextBracketGroup(group) != 4)
             return 0;
-        const int systemTop = top - metrics_.StaveOffset(stave);
-        middle = (systemTop + metrics_.StaveOffset(group.first) + systemTop
-                     + metrics_.StaveOffset(group.second) + metrics_.StaveDepth(group.second))
+        const int systemTop = top - metrics_.StaveOffset(systemLine_, stave);
+        middle = (systemTop + metrics_.StaveOffset(systemLine_, group.first) + systemTop
+                     + metrics_.StaveOffset(systemLine_, group.second) + metrics_.StaveDepth(group.second))
             / 2;
     }
     LOGFONT lf = metrics_.StaveNameLogFont();
@@ -336,7 +336,7 @@ int CScoreDrawer::DrawSystemStartLine(int x, int systemTop)
         return 0;
     int topOffset = 0;
     int bottomOffset = 0;
-    if (!metrics_.JoinedStaveExtent(topOffset, bottomOffset))
+    if (!metrics_.JoinedStaveExtent(systemLine_, topOffset, bottomOffset))
         return 0;
     int top = systemTop + topOffset;
     const int bottom = systemTop + bottomOffset;

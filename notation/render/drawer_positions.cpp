@@ -45,12 +45,12 @@ CPoint CScoreDrawer::LineStartPoint(int line) const
 
 CPoint CScoreDrawer::StaveCentreFrom(int stave, int x, int y) const
 {
-    return CPoint(x, y + metrics_.StaveOffset(stave) + metrics_.StaveDepth(stave) / 2);
+    return CPoint(x, y + metrics_.StaveOffset(line_.line, stave) + metrics_.StaveDepth(stave) / 2);
 }
 
 CPoint CScoreDrawer::StaveTopFrom(int stave, int x, int y) const
 {
-    return CPoint(x, y + metrics_.StaveOffset(stave));
+    return CPoint(x, y + metrics_.StaveOffset(line_.line, stave));
 }
 
 CPoint CScoreDrawer::StepUp(int n, int x, int y) const
@@ -312,8 +312,10 @@ int CScoreDrawer::ClearMarkStep(
     STATE other(from);
     if (next < 0 || !other.SelectStrand(next))
         return below;
-    const int distance = (metrics_.StaveOffset(stave + 1) + metrics_.StaveDepth(stave + 1) / 2
-                             - metrics_.StaveOffset(stave) - metrics_.StaveDepth(stave) / 2)
+    // The plan's distance: the staves a page moves apart are moved by what
+    // was measured with the marks at these places, so they keep them.
+    const int distance = (metrics_.PlanStaveOffset(stave + 1) + metrics_.StaveDepth(stave + 1) / 2
+                             - metrics_.PlanStaveOffset(stave) - metrics_.StaveDepth(stave) / 2)
         / u;
     const ItemHandle nextContext = other.MakeState();
     const int nextLines = StaveLineCountOf(nextContext.context.staveType);

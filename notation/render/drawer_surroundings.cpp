@@ -126,8 +126,8 @@ int CScoreDrawer::DrawSystemBrackets(int x, int systemTop)
 int CScoreDrawer::DrawGroupMark(int x, int systemTop, int kind, int firstStave, int lastStave)
 {
     const int unitX = metrics_.UnitX();
-    const int top = systemTop + metrics_.StaveOffset(firstStave);
-    const int bottom = systemTop + metrics_.StaveOffset(lastStave) + metrics_.StaveDepth(lastStave);
+    const int top = systemTop + metrics_.StaveOffset(systemLine_, firstStave);
+    const int bottom = systemTop + metrics_.StaveBottom(systemLine_, lastStave);
     if (kind == 4) {
         const int left = x - (unitX + unitX / 3);
         if (dc_ != nullptr)

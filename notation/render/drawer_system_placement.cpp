@@ -3,9 +3,13 @@
 // notes, stems, flags, beams, multiplet numbers, phrase marks, tempo marks,
 // texts), and the gap between two systems takes what hangs below the upper
 // one and what stands above the lower one, so that nothing leaves the page
-// or meets the neighbouring system. The reach of each system is measured by
-// drawing the page's music once on a measuring device; the room comes from
-// the page's free depth under its last system.
+// or meets the neighbouring system. Inside a system, two staves stand
+// further apart where what hangs below the upper one would come near what
+// stands above the lower one (a low ledger-line note over a multiplet
+// number), as far as the page has room left. The reach of each system and
+// the gaps its staves need are measured by drawing the page's music once on
+// a measuring device; the room comes from the page's free depth under its
+// last system.
 #include "notation/render/score_drawer.h"
 
 #include "notation/render/colour_tables.h"
@@ -16,6 +20,89 @@
 
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+// Marks that belong to one stave and move with it (a bar line, a stave's
+// name and what is drawn outside a mark do not).
+bool MovesWithStave(const DrawnMark& m)
+{
+    switch (m.kind) {
+    case DrawnKind::kBarline:
+    case DrawnKind::kStaveName:
+    case DrawnKind::kPageText:
+    case DrawnKind::kOther:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The gaps one system's staves need beyond the plan's distance, from the
+// marks of the system by stave (drawn with the system's top stave at y):
+// what hangs below stave s (a stave's own lines count) keeps a clearance
+// from what stands above stave s + 1 wherever the two stand side by side.
+// Only what leaves its stave takes part, so the walk stays short.
+std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vector<std::vector<const DrawnMark*>>& marks)
+{
+    const int staves = static_cast<int>(marks.size());
+    std::vector<int> gaps(static_cast<std::size_t>(std::max(0, staves - 1)), 0);
+    const int clear = m.UnitY(); // half a space
+    std::vector<CRect> hanging;
+    std::vector<CRect> standing;
+    std::vector<bool> hangingLines;
+    std::vector<bool> standingLines;
+    for (int s = 0; s + 1 < staves; ++s) {
+        const int top = y + m.PlanStaveOffset(s);
+        const int bottom = top + m.StaveDepth(s);
+        const int nextTop = y + m.PlanStaveOffset(s + 1);
+        const int nextBottom = nextTop + m.StaveDepth(s + 1);
+        hanging.clear();
+        standing.clear();
+        hangingLines.clear();
+        standingLines.clear();
+        CRect ink[2];
+        for (const DrawnMark* mark : marks[static_cast<std::size_t>(s)]) {
+            const bool lines = mark->kind == DrawnKind::kStave;
+            // What reaches from above the stave into the next one joins
+            // the two and moves with neither.
+            if (!lines && mark->box.top <= top && mark->box.bottom >= nextTop)
+                continue;
+            if (!lines && mark->box.bottom <= bottom)
+                continue;
+            for (int k = 0, n = InkBoxes(*mark, ink); k < n; ++k) {
+                hanging.push_back(ink[k]);
+                hangingLines.push_back(lines);
+            }
+        }
+        for (const DrawnMark* mark : marks[static_cast<std::size_t>(s + 1)]) {
+            const bool lines = mark->kind == DrawnKind::kStave;
+            if (!lines && mark->box.bottom >= nextBottom && mark->box.top <= bottom)
+                continue;
+            if (!lines && mark->box.top >= nextTop)
+                continue;
+            for (int k = 0, n = InkBoxes(*mark, ink); k < n; ++k) {
+                standing.push_back(ink[k]);
+                standingLines.push_back(lines);
+            }
+        }
+        int need = 0;
+        for (std::size_t i = 0; i < hanging.size(); ++i) {
+            const CRect& a = hanging[i];
+            for (std::size_t j = 0; j < standing.size(); ++j) {
+                const CRect& b = standing[j];
+                if (hangingLines[i] && standingLines[j])
+                    continue; // the plan's distance
+                if (a.left < b.right + clear && b.left < a.right + clear)
+                    need = std::max(need, a.bottom + clear - b.top);
+            }
+        }
+        gaps[static_cast<std::size_t>(s)] = need;
+    }
+    return gaps;
+}
+
+} // namespace
 
 std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int first, int last)
 {
@@ -66,14 +153,23 @@ std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int firs
     systemLine_ = systemLine;
     voiceSpansLine_ = -1;
 
-    const int bottomLine = metrics_.StaveOffset(staves - 1) + metrics_.StaveDepth(staves - 1);
+    const int bottomLine = metrics_.PlanStaveOffset(staves - 1) + metrics_.StaveDepth(staves - 1);
+    std::vector<std::vector<std::vector<const DrawnMark*>>> byStave(reach.size(),
+        std::vector<std::vector<const DrawnMark*>>(static_cast<std::size_t>(staves)));
     for (const DrawnMark& m : probe.Marks()) {
         if (m.line < first || m.line > last || m.box.IsRectEmpty())
             continue;
         const int y = metrics_.LineY(m.line, area_.page);
-        SystemReach& r = reach[static_cast<std::size_t>(m.line - first)];
+        const std::size_t i = static_cast<std::size_t>(m.line - first);
+        SystemReach& r = reach[i];
         r.above = std::max(r.above, y - m.box.top);
         r.below = std::max(r.below, m.box.bottom - (y + bottomLine));
+        if (m.stave >= 0 && m.stave < staves && MovesWithStave(m))
+            byStave[i][static_cast<std::size_t>(m.stave)].push_back(&m);
+    }
+    for (std::size_t i = 0; i < reach.size(); ++i) {
+        const int line = first + static_cast<int>(i);
+        reach[i].gaps = GapsBetweenStaves(metrics_, metrics_.LineY(line, area_.page), byStave[i]);
     }
     return reach;
 }
@@ -94,45 +190,85 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
     const std::vector<SystemReach> reach = MeasureSystemReach(first, last);
     const int margin = 2 * u; // a space between the music and whatever is above or below it
     const int kind = page == 0 ? 0 : 1;
-    const int bottomLine = metrics_.StaveOffset(staves - 1) + metrics_.StaveDepth(staves - 1);
+    const int bottomLine = metrics_.PlanStaveOffset(staves - 1) + metrics_.StaveDepth(staves - 1);
+    const std::size_t count = reach.size();
     // Each system's extra depth over its plan room: the first under the
-    // page's header and title, every other under the system above.
-    std::vector<int> extra;
-    int total = 0;
-    for (int n = first; n <= last; ++n) {
-        const SystemReach& r = reach[static_cast<std::size_t>(n - first)];
+    // page's header and title, every other under the system above, whose
+    // staves stand `grown` further apart than the plan has them.
+    std::vector<int> need(count);
+    std::vector<int> room(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int n = first + static_cast<int>(i);
         const int y = metrics_.LineY(n, page);
-        int need = r.above + margin;
-        int room = y - metrics_.TopArea(kind);
-        if (n > first) {
-            const SystemReach& before = reach[static_cast<std::size_t>(n - first - 1)];
-            need += before.below + margin;
-            room = y - (metrics_.LineY(n - 1, page) + bottomLine);
+        need[i] = reach[i].above + margin;
+        room[i] = y - metrics_.TopArea(kind);
+        if (i > 0) {
+            need[i] += reach[i - 1].below + margin;
+            room[i] = y - (metrics_.LineY(n - 1, page) + bottomLine);
         }
-        extra.push_back(std::max(0, need - room));
-        total += extra.back();
     }
+    std::vector<int> grown(count, 0);
+    const auto extraOf = [&](std::size_t i) {
+        return std::max(0, need[i] - room[i] + (i > 0 ? grown[i - 1] : 0));
+    };
     // The room under the last system down to the footer.
     const int floor = metrics_.PageDepth() - metrics_.FooterDepth(kind);
     const int lastY = metrics_.LineY(last, page);
     const int lastBottom = lastY
         + std::max(bottomLine + reach.back().below + margin, metrics_.ScoreDepth() + metrics_.LineSpace(0));
     const int available = std::max(0, floor - lastBottom);
-    // Where the page cannot give every system its room, the first system
-    // first takes what keeps its music on the page at all, then each takes
-    // its share of what is left.
+    int total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += extraOf(i);
+    // What the systems leave of the free depth moves staves apart inside
+    // them, system by system and gap by gap from the top, as far as it
+    // goes; a gap the page has no room for keeps the plan's distance.
+    std::vector<std::vector<int>> staveShifts(count);
+    int left = available - total;
+    for (std::size_t i = 0; i < count && left > 0; ++i) {
+        const std::vector<int>& gaps = reach[i].gaps;
+        std::vector<int> shifts(static_cast<std::size_t>(staves), 0);
+        int shift = 0;
+        for (std::size_t s = 0; s < gaps.size(); ++s) {
+            if (gaps[s] > 0) {
+                // Growing this system takes from the room above the next
+                // one, or from the page's foot under the last one.
+                const int before = i + 1 < count ? extraOf(i + 1) : grown[i];
+                grown[i] += gaps[s];
+                const int after = i + 1 < count ? extraOf(i + 1) : grown[i];
+                if (after - before <= left) {
+                    left -= after - before;
+                    shift += gaps[s];
+                } else {
+                    grown[i] -= gaps[s];
+                }
+            }
+            shifts[s + 1] = shift;
+        }
+        if (shift > 0)
+            staveShifts[i] = std::move(shifts);
+    }
+    total = 0;
+    std::vector<int> extra(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        extra[i] = extraOf(i);
+        total += extra[i];
+    }
+    // Where the page cannot give every system its room (no stave has moved
+    // then), the first system first takes what keeps its music on the page
+    // at all, then each takes its share of what is left.
     const int offPage = std::max(0, reach.front().above - metrics_.LineY(first, page));
     const int firstTake = total > available ? std::min({ offPage, available, extra.front() }) : 0;
     const int rest = available - firstTake;
     const int restTotal = total - firstTake;
     std::vector<int> shifts;
     int shift = 0;
-    for (std::size_t i = 0; i < extra.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         int e = extra[i] - (i == 0 ? firstTake : 0);
         if (total > available)
             e = restTotal > 0 ? static_cast<int>(static_cast<long long>(e) * rest / restTotal) : 0;
         shift += e + (i == 0 ? firstTake : 0);
         shifts.push_back(shift);
     }
-    metrics_.SetLineShifts(page, std::move(shifts));
+    metrics_.SetLineShifts(page, std::move(shifts), std::move(staveShifts));
 }

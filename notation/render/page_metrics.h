@@ -228,9 +228,9 @@ public:
     // (min(depth / 2 + 4 units, y), y) with y = depth / 2 + space below.
     CPoint StaveReach(int s) const;
     // Offsets of the top of the first and the bottom of the last stave the
-    // system's opening line joins (the staves that take bar lines); false
-    // when there is none.
-    bool JoinedStaveExtent(int& top, int& bottom) const;
+    // system's opening line joins (the staves that take bar lines) in line
+    // n; false when there is none.
+    bool JoinedStaveExtent(int n, int& top, int& bottom) const;
     // The lowest part on stave s; -1 when none.
     int FirstPartOfStave(int s) const;
 
@@ -290,15 +290,28 @@ public:
     // above a system's top stave or below its bottom one stays on the page
     // and clear of the system before it: per line of page p, from its first,
     // the distance moved (this plan's units). The drawer sets them for a
-    // page before it draws it; the page plan clears them.
-    void SetLineShifts(int p, std::vector<int> shifts);
+    // page before it draws it; the page plan clears them. Inside a system
+    // the staves may stand apart further than the plan has them, where the
+    // music hanging below one stave would meet what stands above the next:
+    // per line of p, per stave, how far the stave stands below its plan
+    // offset (0 for the top stave; none: every stave at its plan offset).
+    void SetLineShifts(int p, std::vector<int> shifts, std::vector<std::vector<int>> staveShifts = {});
     bool HasLineShifts(int p) const { return lineShifts_.count(p) != 0; }
     void ClearLineShifts() { lineShifts_.clear(); }
     int LineShift(int n) const;
-    // Offset of stave s's top from the line's y: 0 for s <= 0 or past the staves.
-    int StaveOffset(int s) const;
-    int StaveBottom(int s) const { return StaveOffset(s) + StaveDepth(s); }
-    int StaveCentreY(int n, int s, int p) const { return LineY(n, p) + StaveOffset(s) + StaveDepth(s) / 2; }
+    // How far stave s of line n stands below its plan offset.
+    int StaveShift(int n, int s) const;
+    // Offset of stave s's top from the line's y in the plan (every system
+    // alike): 0 for s <= 0 or past the staves.
+    int PlanStaveOffset(int s) const;
+    // Offset of stave s's top from line n's y where the line's page draws
+    // it: the plan offset and the stave's shift. Drawing, hit tests and
+    // scrolling all take a stave's place from here.
+    int StaveOffset(int n, int s) const { return PlanStaveOffset(s) + StaveShift(n, s); }
+    int StaveBottom(int n, int s) const { return StaveOffset(n, s) + StaveDepth(s); }
+    int StaveCentreY(int n, int s, int p) const { return LineY(n, p) + StaveOffset(n, s) + StaveDepth(s) / 2; }
+    // Depth of line n's system: the score depth and its bottom stave's shift.
+    int LineDepth(int n) const { return scoreDepth_ + StaveShift(n, StaveCount() - 1); }
     int StaveHalfExtent(int s) const { return StaveDepth(s) / 2 + spacing_.StaveMargin(); }
     // Top area + footer of page kind i + n systems.
     int DepthForLines(int n, int i) const;
@@ -347,5 +360,10 @@ private:
     std::int32_t nameWidth_ = 0;
     std::int32_t nameDepth_ = 0;
     std::int32_t shortNameWidth_ = 0;
-    std::map<int, std::vector<int>> lineShifts_; // page -> shift of each of its lines
+    struct PageShifts {
+        std::vector<int> lines; // shift of each line of the page
+        std::vector<std::vector<int>> staves; // per line, the shift of each stave
+    };
+    const PageShifts* ShiftsOfLine(int n, int& index) const;
+    std::map<int, PageShifts> lineShifts_; // page -> its shifts
 };

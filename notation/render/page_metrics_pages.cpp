@@ -41,24 +41,41 @@ int PageMetrics::LineY(int n, int p) const
         - (p - page) * pageDepth_ + LineShift(n);
 }
 
-void PageMetrics::SetLineShifts(int p, std::vector<int> shifts)
+void PageMetrics::SetLineShifts(int p, std::vector<int> shifts, std::vector<std::vector<int>> staveShifts)
 {
-    lineShifts_[p] = std::move(shifts);
+    lineShifts_[p] = PageShifts { std::move(shifts), std::move(staveShifts) };
+}
+
+const PageMetrics::PageShifts* PageMetrics::ShiftsOfLine(int n, int& index) const
+{
+    if (lineShifts_.empty())
+        return nullptr;
+    const int page = PageOfLine(n);
+    const auto it = lineShifts_.find(page);
+    if (it == lineShifts_.end())
+        return nullptr;
+    index = n - FirstLineOfPage(page);
+    return index >= 0 ? &it->second : nullptr;
 }
 
 int PageMetrics::LineShift(int n) const
 {
-    if (lineShifts_.empty())
-        return 0;
-    const int page = PageOfLine(n);
-    const auto it = lineShifts_.find(page);
-    if (it == lineShifts_.end())
-        return 0;
-    const int index = n - FirstLineOfPage(page);
-    return index >= 0 && index < static_cast<int>(it->second.size()) ? it->second[index] : 0;
+    int index = 0;
+    const PageShifts* shifts = ShiftsOfLine(n, index);
+    return shifts != nullptr && index < static_cast<int>(shifts->lines.size()) ? shifts->lines[index] : 0;
 }
 
-int PageMetrics::StaveOffset(int s) const
+int PageMetrics::StaveShift(int n, int s) const
+{
+    int index = 0;
+    const PageShifts* shifts = ShiftsOfLine(n, index);
+    if (shifts == nullptr || s <= 0 || index >= static_cast<int>(shifts->staves.size()))
+        return 0;
+    const std::vector<int>& staves = shifts->staves[index];
+    return s < static_cast<int>(staves.size()) ? staves[s] : 0;
+}
+
+int PageMetrics::PlanStaveOffset(int s) const
 {
     if (s <= 0 || s >= StaveCount())
         return 0;
@@ -83,7 +100,7 @@ std::pair<int, int> PageMetrics::LinesInRect(int p, int currentPage, int top, in
     auto [first, last] = LinesOfPage(p);
     const int above = LineSpace(1);
     const int below = LineSpace(0);
-    while (first <= last && LineY(first, currentPage) + scoreDepth_ + below <= top)
+    while (first <= last && LineY(first, currentPage) + LineDepth(first) + below <= top)
         ++first;
     while (last >= first && LineY(last, currentPage) - above >= bottom)
         --last;

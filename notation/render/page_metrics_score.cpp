@@ -131,7 +131,7 @@ CPoint PageMetrics::StaveReach(int s) const
     return CPoint(x, y);
 }
 
-bool PageMetrics::JoinedStaveExtent(int& top, int& bottom) const
+bool PageMetrics::JoinedStaveExtent(int n, int& top, int& bottom) const
 {
     const int count = StaveCount();
     int first = -1;
@@ -145,8 +145,8 @@ bool PageMetrics::JoinedStaveExtent(int& top, int& bottom) const
     }
     if (first < 0)
         return false;
-    top = StaveOffset(first);
-    bottom = StaveBottom(last);
+    top = StaveOffset(n, first);
+    bottom = StaveBottom(n, last);
     return true;
 }
 

@@ -392,6 +392,8 @@ public:
     // ---- Positions -------------------------------------------------------------------------
     CPoint StaveCentrePoint(int line, int stave) const;
     CPoint LineStartPoint(int line) const;
+    // From the top y of the line in context (the stave stands where that
+    // line has it).
     CPoint StaveCentreFrom(int stave, int x, int y) const;
     CPoint StaveTopFrom(int stave, int x, int y) const;
     CPoint StepUp(int n, int x, int y) const;
@@ -461,9 +463,14 @@ public:
     // How far everything drawn with a system reaches above the top line of
     // its top stave and below the bottom line of its bottom stave (device
     // units, 0 when inside).
+    // Inside the system, per pair of staves s and s + 1 (gaps[s]), how much
+    // further apart they must stand so that what hangs below s keeps clear
+    // of what stands above s + 1 where the two meet side by side (0: the
+    // plan's distance does).
     struct SystemReach {
         int above = 0;
         int below = 0;
+        std::vector<int> gaps;
     };
     // The reach of lines [first, last] at their present places, measured by
     // drawing their music on a measuring device (the drawer's own device,
@@ -596,8 +603,9 @@ public:
     int DrawBarlineParts(STATE& cursor, const ITM& barline, int part, DrawPosition p);
     int DrawBreakBarline(STATE& cursor, const ItemHandle& item, DrawPosition p);
     int DrawBreakBarlineEnd(STATE& cursor, const ItemHandle& item, DrawPosition p);
-    int DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, DrawPosition p);
-    int DrawBarline(std::uint32_t word, int stave, DrawPosition p);
+    // The line drawn on (line < 0: the line in context).
+    int DrawBreakBarlineStart(STATE& cursor, const ItemHandle& item, DrawPosition p, int line = -1);
+    int DrawBarline(std::uint32_t word, int stave, DrawPosition p, int line = -1);
     bool BarStroke(std::uint32_t word, int index, int* offset, int* width) const;
     int DrawBarNumber(const STATE& cursor, DrawPosition p, int columns, int align);
     int DrawBarMarkings(std::uint32_t word, int part, DrawPosition p);

@@ -34,6 +34,18 @@ PageY IntoPage(int y, int page, int depth)
 }
 
 constexpr int kMusicBand = 0x300;
+
+// Where the music of a page ends: the plan's music band, or lower where the
+// page's systems, once placed, reach further into the free depth.
+int PlacedMusicEnd(const PageMetrics& m, int page, int planEnd)
+{
+    if (!m.HasLineShifts(page))
+        return planEnd;
+    const int last = std::min(m.LinesOfPage(page).second, m.LineCount() - 1);
+    if (last < 0)
+        return planEnd;
+    return std::max(planEnd, m.LineY(last, page) + m.LineDepth(last) + m.LineSpace(0));
+}
 constexpr int kStaveColumn = 0x02;
 } // namespace
 
@@ -54,7 +66,7 @@ int CScoreDrawer::PageZone(int x, int y, int page) const
         vertical = 0x100;
     else if (at.y < top)
         vertical = 0x200;
-    else if (at.y < music)
+    else if (at.y < PlacedMusicEnd(m, at.page, music))
         vertical = kMusicBand;
     else if (at.y < music + m.FreeDepth(kind))
         vertical = 0x400;
@@ -103,20 +115,21 @@ bool CScoreDrawer::PointToPosition(int x, int y, int page, PointTarget& out)
 {
     const PageMetrics& m = metrics_;
     out = PointTarget {};
-    out.zone = PageZone(x, y, page);
     const PageY at = IntoPage(y, page, m.PageDepth());
     out.page = at.page;
+    // The systems stand where the page's drawing puts them.
+    if (at.page >= 0 && at.page < m.PageCount())
+        PlaceSystemsOfPage(at.page);
+    out.zone = PageZone(x, y, page);
     if ((out.zone & 0x0F0F) != (kMusicBand | kStaveColumn) || at.page < 0 || at.page >= m.PageCount())
         return false;
-    // The systems stand where the page's drawing puts them.
-    PlaceSystemsOfPage(at.page);
 
     // The line whose slot holds the point.
     const int pitch = m.ScoreDepth() + m.ScoreGap();
     const auto [firstLine, lastLine] = m.LinesOfPage(at.page);
     for (int n = firstLine; n <= lastLine; ++n) {
         const int slotTop = m.LineY(n, at.page) - m.LineSpace(1);
-        if (at.y >= slotTop && at.y < slotTop + pitch) {
+        if (at.y >= slotTop && at.y < slotTop + pitch + (m.LineDepth(n) - m.ScoreDepth())) {
             out.line = n;
             break;
         }
@@ -124,22 +137,30 @@ bool CScoreDrawer::PointToPosition(int x, int y, int page, PointTarget& out)
     if (out.line < 0)
         return false;
 
-    // The stave whose band holds it.
-    int bandTop = m.LineY(out.line, at.page) + m.StaveOffset(0) - m.StaveSpace(0, 1);
-    if (at.y < bandTop)
+    // The stave whose band holds it: each stave's band reaches from its top
+    // less the space above it; where the line moves a stave apart from the
+    // one above, the room between them is shared half and half.
+    const int lineY = m.LineY(out.line, at.page);
+    const auto bandTopOf = [&](int j) {
+        const int shift = m.StaveShift(out.line, j);
+        const int shiftAbove = j > 0 ? m.StaveShift(out.line, j - 1) : 0;
+        return lineY + m.PlanStaveOffset(j) - m.StaveSpace(j, 1) + shiftAbove + (shift - shiftAbove) / 2;
+    };
+    if (at.y < bandTopOf(0))
         return false;
-    for (int j = 0; j < m.StaveCount(); ++j) {
-        const int band = m.StaveDepth(j) + m.StaveSpace(j, 2);
-        if (at.y < bandTop + band) {
+    const int staves = m.StaveCount();
+    for (int j = 0; j < staves; ++j) {
+        const int bandEnd = j + 1 < staves ? bandTopOf(j + 1)
+                                           : lineY + m.StaveBottom(out.line, j) + m.StaveSpace(j, 0);
+        if (at.y < bandEnd) {
             out.stave = j;
             break;
         }
-        bandTop += band;
     }
     if (out.stave < 0)
         return false;
     const int j = out.stave;
-    const int above = bandTop + m.StaveSpace(j, 1) + m.StaveDepth(j) / 2 - at.y;
+    const int above = lineY + m.StaveOffset(out.line, j) + m.StaveDepth(j) / 2 - at.y;
     out.above = above;
     out.step = m.UnitY() != 0 ? above / m.UnitY() : 0;
     out.strandEntry = m.StaveStrandAt(j, above);

@@ -115,12 +115,12 @@ CRect CScoreDrawer::LineRect(int line) const
 {
     const int y = metrics_.LineY(line, area_.page);
     return CRect(0, y - metrics_.LineSpace(1), metrics_.PageWidth(),
-        y + metrics_.ScoreDepth() + metrics_.LineSpace(0));
+        y + metrics_.LineDepth(line) + metrics_.LineSpace(0));
 }
 
 CRect CScoreDrawer::StaveRect(int line, int stave) const
 {
-    const int top = metrics_.LineY(line, area_.page) + metrics_.StaveOffset(stave);
+    const int top = metrics_.LineY(line, area_.page) + metrics_.StaveOffset(line, stave);
     return CRect(0, top - metrics_.StaveSpace(stave, 1), metrics_.PageWidth(),
         top + metrics_.StaveDepth(stave) + metrics_.StaveSpace(stave, 0));
 }
@@ -241,10 +241,10 @@ std::pair<int, int> CScoreDrawer::VisibleStaves(int line) const
     int last = metrics_.StaveCount() - 1;
     const int reach = OverhangReach();
     while (first <= last
-        && y + metrics_.StaveOffset(first) + metrics_.StaveDepth(first) + metrics_.StaveSpace(first, 0)
+        && y + metrics_.StaveOffset(line, first) + metrics_.StaveDepth(first) + metrics_.StaveSpace(first, 0)
             <= area_.rect.top - reach)
         ++first;
-    while (last >= first && y + metrics_.StaveOffset(last) >= area_.rect.bottom + reach)
+    while (last >= first && y + metrics_.StaveOffset(line, last) >= area_.rect.bottom + reach)
         --last;
     return { first, last };
 }

@@ -180,12 +180,12 @@ int CSxwView::LineStep(int direction) const
         for (int n = 0; n < lines && !done; ++n) {
             const int y = m.LineY(n, a.page);
             for (int s = 0; s < staves && !done; ++s) {
-                if (y + m.StaveOffset(s) < bottom) {
+                if (y + m.StaveOffset(n, s) < bottom) {
                     seenVisible = true;
                     continue;
                 }
                 if (seenVisible)
-                    step = y + m.StaveBottom(s) - bottom - 1;
+                    step = y + m.StaveBottom(n, s) - bottom - 1;
                 done = true;
             }
         }
@@ -197,12 +197,12 @@ int CSxwView::LineStep(int direction) const
         for (int n = 0; n < lines && !found; ++n) {
             const int y = m.LineY(n, a.page);
             for (int s = 0; s < staves; ++s) {
-                if (y + m.StaveBottom(s) > top) {
+                if (y + m.StaveBottom(n, s) > top) {
                     step = previousTop >= 0 ? top - previousTop - 1 : 17;
                     found = true;
                     break;
                 }
-                previousTop = y + m.StaveOffset(s);
+                previousTop = y + m.StaveOffset(n, s);
             }
         }
     }

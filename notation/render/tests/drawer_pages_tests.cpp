@@ -164,7 +164,7 @@ TEST_F(PageDrawingTests, BracedPairHasOneNameBetweenItsStaves)
     int right = 0;
     int y1 = 0;
     ASSERT_EQ(std::sscanf(names[0].c_str(), "DrawText(%d,%d,%d,%d,", &left, &y0, &right, &y1), 4);
-    const int middle = systemTop + (m.StaveOffset(1) + m.StaveDepth(1)) / 2;
+    const int middle = systemTop + (m.PlanStaveOffset(1) + m.StaveDepth(1)) / 2;
     EXPECT_LE(std::abs((y0 + y1) / 2 - middle), 1) << names[0];
     EXPECT_FALSE(Calls("PolyBezier(").empty()) << "the brace";
 }

@@ -230,9 +230,9 @@ TEST_F(PageMetricsTests, StructureThroughThePlan)
     EXPECT_EQ(m.LineSpace(0), 2);
     EXPECT_EQ(m.LineSpace(1), 14);
     EXPECT_EQ(m.LineSpace(2), 16);
-    EXPECT_EQ(m.StaveOffset(0), 0);
-    EXPECT_EQ(m.StaveOffset(1), 26);
-    EXPECT_EQ(m.StaveOffset(2), 0) << "past the staves";
+    EXPECT_EQ(m.PlanStaveOffset(0), 0);
+    EXPECT_EQ(m.PlanStaveOffset(1), 26);
+    EXPECT_EQ(m.PlanStaveOffset(2), 0) << "past the staves";
     EXPECT_EQ(m.TextLineOffset(0, 1), 10);
     EXPECT_EQ(m.TextLineOffset(0, 2), 16);
     EXPECT_EQ(m.TextLineOffset(0, -1), -16);
@@ -265,10 +265,37 @@ TEST_F(PageMetricsTests, StructureThroughThePlan)
     // stave at the bottom.
     int top = -1;
     int bottom = -1;
-    ASSERT_TRUE(m.JoinedStaveExtent(top, bottom));
+    ASSERT_TRUE(m.JoinedStaveExtent(0, top, bottom));
     EXPECT_EQ(top, 0);
     EXPECT_EQ(bottom, 8);
-    EXPECT_FALSE(PageMetrics().JoinedStaveExtent(top, bottom)) << "no score, no staves";
+    EXPECT_FALSE(PageMetrics().JoinedStaveExtent(0, top, bottom)) << "no score, no staves";
+}
+
+// Staves moved apart inside one system move that line's staves and depth,
+// and nothing on other lines or on a page not placed.
+TEST_F(PageMetricsTests, StaveShiftsMoveTheStavesOfTheirLineOnly)
+{
+    auto score = MakeScore(3);
+    PageMetrics m(score.get(), 1000, 400, 1, 1);
+    const int perPage = m.SystemsPerPage(0);
+    ASSERT_GE(perPage, 2);
+    ASSERT_GE(m.SystemsPerPage(1), 2);
+    m.SetLineShifts(0, { 0, 5 }, { {}, { 0, 3, 7 } });
+    EXPECT_EQ(m.StaveOffset(1, 1), m.PlanStaveOffset(1) + 3);
+    EXPECT_EQ(m.StaveOffset(1, 2), m.PlanStaveOffset(2) + 7);
+    EXPECT_EQ(m.StaveCentreY(1, 1, 0), m.LineY(1, 0) + m.PlanStaveOffset(1) + 3 + m.StaveDepth(1) / 2);
+    EXPECT_EQ(m.LineDepth(1), m.ScoreDepth() + 7);
+    int top = -1;
+    int bottom = -1;
+    ASSERT_TRUE(m.JoinedStaveExtent(1, top, bottom));
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, m.PlanStaveOffset(2) + 7 + m.StaveDepth(2));
+    EXPECT_EQ(m.StaveOffset(0, 2), m.PlanStaveOffset(2)) << "a line of the page without stave shifts";
+    EXPECT_EQ(m.LineDepth(0), m.ScoreDepth());
+    EXPECT_EQ(m.StaveOffset(perPage + 1, 2), m.PlanStaveOffset(2)) << "the same place on a page not placed";
+    EXPECT_EQ(m.StaveShift(1, 3), 0) << "past the staves";
+    m.ClearLineShifts();
+    EXPECT_EQ(m.StaveOffset(1, 2), m.PlanStaveOffset(2));
 }
 
 TEST_F(PageMetricsTests, PageOfLineFailsWhenFollowingPagesHoldNoSystem)

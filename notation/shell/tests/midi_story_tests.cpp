@@ -1280,10 +1280,9 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     ASSERT_GE(files.size(), 30u);
     // Drawing faults still known in imported files, by file and kind of
     // fault; every other fault of the layout self-check fails the test, and
-    // so does a known one that no longer shows (take it off the list).
-    static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
-        { "openmsx/keep_on_rolling.mid", { "layout overlap" } },
-    };
+    // so does a known one that no longer shows (take it off the list). None
+    // is left.
+    static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {};
     std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;
     long kept = 0;

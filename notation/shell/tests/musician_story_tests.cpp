@@ -415,6 +415,77 @@ std::vector<std::vector<int>> DiatonicBars(const Score& score, int strand)
     return bars;
 }
 
+// Two hands reaching towards each other on the shipped piano score: the
+// right hand low under the treble stave, the left hand high over the bass
+// stave at the same beats, three ledger lines each. The bass stave stands
+// lower than the other systems' so that the notes keep clear of each other
+// on the printed page and in the window, and a click on the moved stave
+// lands on it at the step drawn there.
+TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
+{
+    ASSERT_NE(NewFromTemplate("Piano"), nullptr);
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    Key(Qt::Key_End);
+    Notes(Qt::Key_3, { -10, -9, -10, -9 });
+    const auto devicePoint = [this](int strand, int cell, int step) {
+        STATE at(view->GetScore(), strand);
+        at.MoveToCell(cell, 0);
+        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition(), step);
+        const CPoint justified = view->Drawer().JustifyPoint(natural.x, natural.y);
+        POINT device { justified.x, justified.y };
+        view->Drawer().LogicalToDevice(&device, 1);
+        return QPoint(device.x, device.y);
+    };
+    const auto click = [this](QPoint at) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        PumpPosted();
+    };
+    const auto cellOf = [this](int strand, int k, bool ghost) {
+        const Strand& s = view->GetScore()->StrandAt(strand);
+        for (int i = 0; i < s.Count(); ++i)
+            if ((ghost ? CellHasGhostRest(&s.CellAt(i)) : CellHasNote(&s.CellAt(i))) != 0 && k-- == 0)
+                return i;
+        return -1;
+    };
+    const int ghost = cellOf(1, 0, true);
+    ASSERT_GE(ghost, 0);
+    click(devicePoint(1, ghost, 0));
+    ASSERT_EQ(view->Caret().StaveIndex(), 1);
+    Notes(Qt::Key_3, { 10, 9, 10, 9 });
+    ASSERT_EQ(NotesOf(0).size(), 4u);
+    ASSERT_EQ(NotesOf(1).size(), 4u);
+
+    const PrintedPages printed = PrintAndMeasure("hands-apart");
+    EXPECT_EQ(printed.Report(), "");
+
+    // The window's page: the bass stave of the first system moved down by
+    // what the notes need, the treble stave where it was.
+    view->viewport()->repaint();
+    PumpPosted();
+    const PageMetrics& m = view->Drawer().Metrics();
+    const int second = cellOf(1, 1, false);
+    ASSERT_GE(second, 0);
+    const QPoint middle = devicePoint(1, second, 0);
+    EXPECT_EQ(m.StaveShift(0, 0), 0);
+    EXPECT_GT(m.StaveShift(0, 1), 2 * m.UnitY()) << "the bass stave stands lower than the plan has it";
+    EXPECT_EQ(m.StaveOffset(0, 1), m.PlanStaveOffset(1) + m.StaveShift(0, 1));
+    // Clicks on the moved stave's top line and in the room opened above it
+    // land on the bass stave, at the steps drawn there.
+    click(devicePoint(1, second, 4));
+    EXPECT_EQ(view->Caret().StaveIndex(), 1);
+    EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 4);
+    click(devicePoint(1, second, 6));
+    EXPECT_EQ(view->Caret().StaveIndex(), 1);
+    EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 6);
+    click(middle);
+    EXPECT_EQ(view->Caret().StaveIndex(), 1);
+    EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 0);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    view->Document().SetModifiedFlag(false);
+}
+
 // The Minuet in G major from the Notebook for Anna Magdalena Bach (1725),
 // its first eight bars on the shipped piano score: 3/4 and G major set at
 // the start, both hands typed with the keys (a chord, dotted minims, a tie

@@ -303,7 +303,7 @@ TEST_F(InspectDuplicateScrollTests, TheScrollBarArrowsStepByStaves)
     // order; a new score has one line).
     int next = -1;
     for (int s = 0; s < m.StaveCount() && next < 0; ++s)
-        if (m.LineY(0, 0) + m.StaveOffset(s) >= height)
+        if (m.LineY(0, 0) + m.StaveOffset(0, s) >= height)
             next = s;
     ASSERT_GE(next, 1) << "the window shows some staves, not all";
 
@@ -312,14 +312,14 @@ TEST_F(InspectDuplicateScrollTests, TheScrollBarArrowsStepByStaves)
     PumpPosted();
     const int down = view->Origin().y;
     EXPECT_GT(down, 4 * m.UnitY()) << "more than the basic step: a whole stave comes in";
-    EXPECT_LT(m.LineY(0, 0) + m.StaveOffset(next), down + height) << "the next stave shows";
-    EXPECT_GE(m.LineY(0, 0) + m.StaveBottom(next), down + height - 2) << "no further than its bottom";
+    EXPECT_LT(m.LineY(0, 0) + m.StaveOffset(0, next), down + height) << "the next stave shows";
+    EXPECT_GE(m.LineY(0, 0) + m.StaveBottom(0, next), down + height - 2) << "no further than its bottom";
     EXPECT_EQ(vertical->value(), down);
 
     vertical->triggerAction(QAbstractSlider::SliderSingleStepSub);
     PumpPosted();
     EXPECT_LT(view->Origin().y, down);
-    EXPECT_LE(view->Origin().y, m.LineY(0, 0) + m.StaveOffset(0) + 1) << "back up to the first stave's top (within a pixel)";
+    EXPECT_LE(view->Origin().y, m.LineY(0, 0) + m.StaveOffset(0, 0) + 1) << "back up to the first stave's top (within a pixel)";
 }
 
 TEST_F(InspectDuplicateScrollTests, ADuplicatedPartOfRestsShowsItsEmptyBarsAsOneMultiBarRest)
