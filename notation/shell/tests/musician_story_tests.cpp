@@ -429,29 +429,11 @@ TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
     ASSERT_EQ(view->Caret().StaveIndex(), 0);
     Key(Qt::Key_End);
     Notes(Qt::Key_3, { -10, -9, -10, -9 });
-    const auto devicePoint = [this](int strand, int cell, int step) {
-        STATE at(view->GetScore(), strand);
-        at.MoveToCell(cell, 0);
-        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition(), step);
-        const CPoint justified = view->Drawer().JustifyPoint(natural.x, natural.y);
-        POINT device { justified.x, justified.y };
-        view->Drawer().LogicalToDevice(&device, 1);
-        return QPoint(device.x, device.y);
-    };
-    const auto click = [this](QPoint at) {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        PumpPosted();
-    };
-    const auto cellOf = [this](int strand, int k, bool ghost) {
-        const Strand& s = view->GetScore()->StrandAt(strand);
-        for (int i = 0; i < s.Count(); ++i)
-            if ((ghost ? CellHasGhostRest(&s.CellAt(i)) : CellHasNote(&s.CellAt(i))) != 0 && k-- == 0)
-                return i;
-        return -1;
-    };
-    const int ghost = cellOf(1, 0, true);
+    const auto devicePoint
+        = [this](int strand, int cell, int step) { return DrawnPoint(view, strand, cell, 0, step); };
+    const int ghost = NthCell(view, 1, 0, CellHasGhostRest);
     ASSERT_GE(ghost, 0);
-    click(devicePoint(1, ghost, 0));
+    Click(devicePoint(1, ghost, 0));
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     Notes(Qt::Key_3, { 10, 9, 10, 9 });
     ASSERT_EQ(NotesOf(0).size(), 4u);
@@ -465,7 +447,7 @@ TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
     view->viewport()->repaint();
     PumpPosted();
     const PageMetrics& m = view->Drawer().Metrics();
-    const int second = cellOf(1, 1, false);
+    const int second = NthCell(view, 1, 1);
     ASSERT_GE(second, 0);
     const QPoint middle = devicePoint(1, second, 0);
     EXPECT_EQ(m.StaveShift(0, 0), 0);
@@ -473,13 +455,13 @@ TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
     EXPECT_EQ(m.StaveOffset(0, 1), m.PlanStaveOffset(1) + m.StaveShift(0, 1));
     // Clicks on the moved stave's top line and in the room opened above it
     // land on the bass stave, at the steps drawn there.
-    click(devicePoint(1, second, 4));
+    Click(devicePoint(1, second, 4));
     EXPECT_EQ(view->Caret().StaveIndex(), 1);
     EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 4);
-    click(devicePoint(1, second, 6));
+    Click(devicePoint(1, second, 6));
     EXPECT_EQ(view->Caret().StaveIndex(), 1);
     EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 6);
-    click(middle);
+    Click(middle);
     EXPECT_EQ(view->Caret().StaveIndex(), 1);
     EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 0);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());

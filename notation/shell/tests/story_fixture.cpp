@@ -749,11 +749,11 @@ int StoryFixture::NthCell(CSxwView* target, int strand, int k, int (*test)(const
     return -1;
 }
 
-QPoint StoryFixture::DrawnPoint(CSxwView* target, int strand, int cell, int into)
+QPoint StoryFixture::DrawnPoint(CSxwView* target, int strand, int cell, int into, int step)
 {
     STATE at(target->GetScore(), strand);
     at.MoveToCell(cell, 0);
-    const CPoint natural = target->Drawer().PositionToPoint(strand, at.TimePosition() + into, 0);
+    const CPoint natural = target->Drawer().PositionToPoint(strand, at.TimePosition() + into, step);
     const CPoint p = target->Drawer().JustifyPoint(natural.x, natural.y);
     POINT device { p.x, p.y };
     target->Drawer().LogicalToDevice(&device, 1);

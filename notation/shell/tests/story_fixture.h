@@ -261,9 +261,9 @@ protected:
     // `test` holds (a note by default), or -1.
     static int NthCell(CSxwView* target, int strand, int k, int (*test)(const LNK*) = CellHasNote);
     // The viewport point where `target` draws the cell `cell` of `strand`
-    // (`into` positions into its time), on its stave's middle line:
-    // justified lines stretch the natural positions.
-    static QPoint DrawnPoint(CSxwView* target, int strand, int cell, int into = 0);
+    // (`into` positions into its time), `step` stave steps above its stave's
+    // middle line: justified lines stretch the natural positions.
+    static QPoint DrawnPoint(CSxwView* target, int strand, int cell, int into = 0, int step = 0);
 
     std::filesystem::path root;
     std::unique_ptr<TestApplication> app;
