@@ -83,6 +83,36 @@ int64_t FileSize()
     return static_cast<int64_t>(fs::file_size(LongFile()));
 }
 
+// The 60-minute file opened into `doc`; false, the benchmark skipped, when
+// it cannot be.
+bool OpenLongFile(benchmark::State& state, AudioDocument& doc)
+{
+    if (LongFile().empty()) {
+        state.SkipWithError("sox and lame are needed to build the 60-minute file");
+        return false;
+    }
+    if (!doc.AudioFileOpen(LongFile())) {
+        state.SkipWithError("the 60-minute file did not open");
+        return false;
+    }
+    return true;
+}
+
+// `doc` saved whole once each iteration (the file's bytes processed).
+void TimeSaves(benchmark::State& state, AudioDocument& doc)
+{
+    const std::string out = Folder() + "/saved.mp3";
+    for (auto _ : state) {
+        FrameSaver saver(doc);
+        if (saver.Begin(out, false) != SaveResult::Running || saver.Finish() != SaveResult::Ok) {
+            state.SkipWithError("saving failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize());
+    fs::remove(out);
+}
+
 void BM_OpenAndScan(benchmark::State& state)
 {
     if (LongFile().empty()) {
@@ -103,15 +133,9 @@ BENCHMARK(BM_OpenAndScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveWithOneCut(benchmark::State& state)
 {
-    if (LongFile().empty()) {
-        state.SkipWithError("sox and lame are needed to build the 60-minute file");
-        return;
-    }
     AudioDocument doc;
-    if (!doc.AudioFileOpen(LongFile())) {
-        state.SkipWithError("the 60-minute file did not open");
+    if (!OpenLongFile(state, doc))
         return;
-    }
     // Cut out minutes 20 to 30.
     const int32_t start = doc.FrameSyncFind(doc.AudioEnd() / 3);
     const int32_t end = doc.FrameSyncFind(doc.AudioEnd() / 2);
@@ -120,31 +144,16 @@ void BM_SaveWithOneCut(benchmark::State& state)
         state.SkipWithError("the cut was refused");
         return;
     }
-    const std::string out = Folder() + "/saved.mp3";
-    for (auto _ : state) {
-        FrameSaver saver(doc);
-        if (saver.Begin(out, false) != SaveResult::Running || saver.Finish() != SaveResult::Ok) {
-            state.SkipWithError("saving failed");
-            return;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * FileSize());
-    fs::remove(out);
+    TimeSaves(state, doc);
 }
 BENCHMARK(BM_SaveWithOneCut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Saves the whole file with `region` (when it is not empty) as the only edit.
 void SaveWhole(benchmark::State& state, const EditRegion* region)
 {
-    if (LongFile().empty()) {
-        state.SkipWithError("sox and lame are needed to build the 60-minute file");
-        return;
-    }
     AudioDocument doc;
-    if (!doc.AudioFileOpen(LongFile())) {
-        state.SkipWithError("the 60-minute file did not open");
+    if (!OpenLongFile(state, doc))
         return;
-    }
     if (region != nullptr) {
         EditRegion whole = *region;
         whole.start = doc.FirstFrame();
@@ -155,16 +164,7 @@ void SaveWhole(benchmark::State& state, const EditRegion* region)
             return;
         }
     }
-    const std::string out = Folder() + "/saved.mp3";
-    for (auto _ : state) {
-        FrameSaver saver(doc);
-        if (saver.Begin(out, false) != SaveResult::Running || saver.Finish() != SaveResult::Ok) {
-            state.SkipWithError("saving failed");
-            return;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * FileSize());
-    fs::remove(out);
+    TimeSaves(state, doc);
 }
 
 void BM_SaveGainStep(benchmark::State& state)

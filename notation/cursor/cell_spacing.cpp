@@ -343,17 +343,42 @@ int CellAccidentalReachTenths(const LNK* cell, const TextContext& context)
 
 namespace {
 
+// How far an accidental's sign reaches above and below its note, in stave
+// steps.
+constexpr int kSignReachSteps = 4;
+
+// Whether the notes' stave steps are known: a standard stave under a clef
+// that places its notes.
+bool StepsKnown(const TextContext& context)
+{
+    return context.staveKind == kStandardStave && context.clef.code != kClefNone
+        && context.clef.code != kClefNull && context.clef.code != kClefPercussion;
+}
+
+// Whether the accidental of a note of `right` reaches into the stave steps
+// from `low` to `high` (both ends inclusive).
+bool AccidentalReachesSteps(const LNK* right, const TextContext& context, int low, int high)
+{
+    const ValuePair shift {};
+    for (const CPT* node = right; node != nullptr; node = node->next) {
+        const ITM* item = &node->item;
+        if ((!ItemIsNote(&item->word) && !ItemIsGrace(&item->word)) || AccidentalColumn(item) == 0)
+            continue;
+        const int step = ItemStaveStep(&item->word, context.clef, shift);
+        if (step + kSignReachSteps >= low && step - kSignReachSteps <= high)
+            return true;
+    }
+    return false;
+}
+
 // Whether a ledger line of a note of `left` stands beside an accidental of
 // a note of `right` (stave steps from the middle line; a standard stave's
-// ledger lines start at step 6 above and -6 below, and a sign reaches
-// about four steps above and below its note). False when the clef is not
-// known.
+// ledger lines start at step 6 above and -6 below). False when the clef is
+// not known.
 bool LedgerBesideAccidental(const LNK* left, const LNK* right, const TextContext& context)
 {
     constexpr int kFirstLedgerStep = 6;
-    constexpr int kSignReachSteps = 4;
-    if (context.staveKind != kStandardStave || context.clef.code == kClefNone || context.clef.code == kClefNull
-        || context.clef.code == kClefPercussion)
+    if (!StepsKnown(context))
         return false;
     const ValuePair shift {};
     int highest = 0;
@@ -366,21 +391,8 @@ bool LedgerBesideAccidental(const LNK* left, const LNK* right, const TextContext
         highest = std::max(highest, step);
         lowest = std::min(lowest, step);
     }
-    if (highest < kFirstLedgerStep && lowest > -kFirstLedgerStep)
-        return false;
-    for (const CPT* node = right; node != nullptr; node = node->next) {
-        const ITM* item = &node->item;
-        if ((!ItemIsNote(&item->word) && !ItemIsGrace(&item->word)) || AccidentalColumn(item) == 0)
-            continue;
-        const int step = ItemStaveStep(&item->word, context.clef, shift);
-        if (highest >= kFirstLedgerStep && step + kSignReachSteps >= kFirstLedgerStep
-            && step - kSignReachSteps <= highest)
-            return true;
-        if (lowest <= -kFirstLedgerStep && step - kSignReachSteps <= -kFirstLedgerStep
-            && step + kSignReachSteps >= lowest)
-            return true;
-    }
-    return false;
+    return (highest >= kFirstLedgerStep && AccidentalReachesSteps(right, context, kFirstLedgerStep, highest))
+        || (lowest <= -kFirstLedgerStep && AccidentalReachesSteps(right, context, lowest, -kFirstLedgerStep));
 }
 
 // Whether the flag of an up-stemmed note of `left` (a quaver or shorter
@@ -390,10 +402,8 @@ bool LedgerBesideAccidental(const LNK* left, const LNK* right, const TextContext
 bool FlagBesideAccidental(const LNK* left, const LNK* right, const TextContext& context)
 {
     constexpr int kStemSteps = 7;
-    constexpr int kSignReachSteps = 4;
     constexpr unsigned kQuaver = 4;
-    if (context.staveKind != kStandardStave || context.clef.code == kClefNone || context.clef.code == kClefNull
-        || context.clef.code == kClefPercussion)
+    if (!StepsKnown(context))
         return false;
     const ValuePair shift {};
     bool flagged = false;
@@ -408,17 +418,7 @@ bool FlagBesideAccidental(const LNK* left, const LNK* right, const TextContext& 
         if (!StemDown(item) && field::typ.Get(item->word.w) >= kQuaver)
             flagged = true;
     }
-    if (!flagged)
-        return false;
-    for (const CPT* node = right; node != nullptr; node = node->next) {
-        const ITM* item = &node->item;
-        if ((!ItemIsNote(&item->word) && !ItemIsGrace(&item->word)) || AccidentalColumn(item) == 0)
-            continue;
-        const int step = ItemStaveStep(&item->word, context.clef, shift);
-        if (step + kSignReachSteps > highest && step - kSignReachSteps <= highest + kStemSteps)
-            return true;
-    }
-    return false;
+    return flagged && AccidentalReachesSteps(right, context, highest + 1, highest + kStemSteps);
 }
 
 } // namespace

@@ -41,6 +41,20 @@ bool RepeatMarkText(int kind, RepeatMarkParts& out)
     return true;
 }
 
+// A font blit seen by the layout probe: the probe takes the symbols' black
+// box `box` (not the font cell of their text) placed at `at`, and none of
+// the primitives the blit draws.
+template<typename Blit> int BlitIntoProbe(LayoutProbe& probe, CDC& dc, CRect box, CPoint at, const Blit& blit)
+{
+    box.OffsetRect(at.x, at.y);
+    dc.LPtoDP(&box);
+    probe.Add(box);
+    probe.HoldPrimitives(true);
+    const int result = blit();
+    probe.HoldPrimitives(false);
+    return result;
+}
+
 } // namespace
 
 CPoint CScoreDrawer::JustifiedPosition(DrawPosition p) const
@@ -55,17 +69,10 @@ int CScoreDrawer::DrawSymbol(unsigned code, unsigned set, DrawPosition p)
     if (musicFont_ == nullptr || dc_ == nullptr)
         return 0;
     const CPoint at = JustifiedPosition(p);
+    const auto blit = [&] { return musicFont_->mfBlitSymbol(dc_, code, set, at, &area_.rect, blitRop_); };
     if (probe_ == nullptr)
-        return musicFont_->mfBlitSymbol(dc_, code, set, at, &area_.rect, blitRop_);
-    // The probe takes the symbol's black box, not the font cell of its text.
-    CRect box = musicFont_->mfSymbolRect(code, set);
-    box.OffsetRect(at.x, at.y);
-    dc_->LPtoDP(&box);
-    probe_->Add(box);
-    probe_->HoldPrimitives(true);
-    const int result = musicFont_->mfBlitSymbol(dc_, code, set, at, &area_.rect, blitRop_);
-    probe_->HoldPrimitives(false);
-    return result;
+        return blit();
+    return BlitIntoProbe(*probe_, *dc_, musicFont_->mfSymbolRect(code, set), at, blit);
 }
 
 int CScoreDrawer::DrawSymbolString(const char* codes, unsigned set, DrawPosition p)
@@ -73,16 +80,11 @@ int CScoreDrawer::DrawSymbolString(const char* codes, unsigned set, DrawPosition
     if (musicFont_ == nullptr || dc_ == nullptr || codes == nullptr)
         return 0;
     const CPoint at = JustifiedPosition(p);
+    const auto blit
+        = [&] { return musicFont_->mfBlitSymbolArray(dc_, codes, set, at, &area_.rect, blitRop_); };
     if (probe_ == nullptr)
-        return musicFont_->mfBlitSymbolArray(dc_, codes, set, at, &area_.rect, blitRop_);
-    CRect box = musicFont_->mfSymbolStringRect(codes, set);
-    box.OffsetRect(at.x, at.y);
-    dc_->LPtoDP(&box);
-    probe_->Add(box);
-    probe_->HoldPrimitives(true);
-    const int result = musicFont_->mfBlitSymbolArray(dc_, codes, set, at, &area_.rect, blitRop_);
-    probe_->HoldPrimitives(false);
-    return result;
+        return blit();
+    return BlitIntoProbe(*probe_, *dc_, musicFont_->mfSymbolStringRect(codes, set), at, blit);
 }
 
 int CScoreDrawer::DrawSymbolVector(unsigned kind, unsigned set, DrawPosition p)

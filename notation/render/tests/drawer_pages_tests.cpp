@@ -11,6 +11,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace {
 using namespace rendertest;
@@ -276,6 +278,21 @@ TEST_F(PageDrawingTests, ErasedRangeGetsItsStavesBack)
     EXPECT_NE(staveLine, lastBlit) << "stave lines after the erased music";
 }
 
+// The box of a recorded DrawText call; a failure (and an empty box) for a
+// call that does not read as one.
+CRect TextBox(const std::string& call)
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (std::sscanf(call.c_str(), "DrawText(%d,%d,%d,%d,", &left, &top, &right, &bottom) != 4) {
+        ADD_FAILURE() << "not a text box: " << call;
+        return CRect();
+    }
+    return CRect(left, top, right, bottom);
+}
+
 } // namespace
 
 TEST_F(PageDrawingTests, NamesEndBeforeTheStaveStart)
@@ -291,13 +308,9 @@ TEST_F(PageDrawingTests, NamesEndBeforeTheStaveStart)
     const auto names = Calls("DrawText(");
     ASSERT_EQ(names.size(), 2u);
     for (const std::string& call : names) {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        ASSERT_EQ(std::sscanf(call.c_str(), "DrawText(%d,%d,%d,%d,", &left, &top, &right, &bottom), 4) << call;
-        EXPECT_LT(right, m.LeftMargin()) << call;
-        EXPECT_GE(left, 0) << call;
+        const CRect box = TextBox(call);
+        EXPECT_LT(box.right, m.LeftMargin()) << call;
+        EXPECT_GE(box.left, 0) << call;
     }
 }
 
@@ -329,13 +342,9 @@ TEST_F(PageDrawingTests, FirstSystemIsIndentedForFullNamesAndLaterOnesForShortNa
     const auto names = Calls("DrawText(");
     ASSERT_EQ(names.size(), 2u);
     for (const std::string& call : names) {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        ASSERT_EQ(std::sscanf(call.c_str(), "DrawText(%d,%d,%d,%d,", &left, &top, &right, &bottom), 4) << call;
-        EXPECT_LE(right, m.LineLeft(0) - m.NameGap()) << call;
-        EXPECT_GE(left, m.LeftMargin()) << call;
+        const CRect box = TextBox(call);
+        EXPECT_LE(box.right, m.LineLeft(0) - m.NameGap()) << call;
+        EXPECT_GE(box.left, m.LeftMargin()) << call;
     }
 
     // check: without names shown no line is indented

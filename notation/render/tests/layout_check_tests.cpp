@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,123 +48,105 @@ void Flat(LayoutProbe& probe, int stave, CRect box, int strand, int cell)
     probe.Close();
 }
 
+// A mark a case draws over the clean system: on `stave`, of the cell `cell`
+// of the stave's own strand (-1: of no cell); a flat's ink is its stem and
+// its bowl.
+struct Added {
+    DrawnKind kind;
+    CRect box;
+    int cell = -1;
+    int stave = 0;
+    bool flat = false;
+};
+
+Added FlatSign(CRect box, int cell)
+{
+    return { DrawnKind::kAccidental, box, cell, 0, true };
+}
+
+void Draw(LayoutProbe& probe, const Added& mark)
+{
+    const int strand = mark.cell < 0 ? -1 : mark.stave;
+    if (mark.flat)
+        Flat(probe, mark.stave, mark.box, strand, mark.cell);
+    else
+        Mark(probe, mark.kind, mark.stave, mark.box, strand, mark.cell);
+}
+
 struct FaultCase {
     const char* name;
-    std::function<void(LayoutProbe&)> spoil; // nothing: a clean system
+    std::vector<Added> marks; // none and no `spoil`: a clean system
     int faults;
     LayoutFault::Kind kind;
+    std::function<void(LayoutProbe&)> spoil = {}; // anything else the case changes, before its marks
 };
 
 TEST(LayoutCheck, FindsEachKindOfFaultAndNothingInACleanSystem)
 {
+    using enum DrawnKind;
+    using enum LayoutFault::Kind;
     const FaultCase cases[] = {
-        { "clean", [](LayoutProbe&) {}, 0, LayoutFault::Kind::kOverlap },
-        { "bar line of the lower stave 45 px right", [](LayoutProbe& p) { p.AddBarStroke(1, 445, 2); }, 1,
-            LayoutFault::Kind::kBarlinesApart },
-        { "a chord of the same cell touching is no fault",
-            [](LayoutProbe& p) { Mark(p, DrawnKind::kNote, 0, CRect(205, 90, 220, 130), 0, 3); }, 0,
-            LayoutFault::Kind::kOverlap },
-        { "a dynamic over the note",
-            [](LayoutProbe& p) { Mark(p, DrawnKind::kSymbol, 0, CRect(195, 95, 225, 110), 0, 3); }, 1,
-            LayoutFault::Kind::kOverlap },
-        { "a stave name over the clef",
-            [](LayoutProbe& p) { Mark(p, DrawnKind::kStaveName, 1, CRect(60, 290, 150, 320)); }, 1,
-            LayoutFault::Kind::kOverlap },
-        { "a tie past the stave's end",
-            [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1130, 100), 0, 9); }, 1,
-            LayoutFault::Kind::kPastStaveEnd },
+        { "clean", {}, 0, kOverlap },
+        { "bar line of the lower stave 45 px right", {}, 1, kBarlinesApart,
+            [](LayoutProbe& p) { p.AddBarStroke(1, 445, 2); } },
+        { "a chord of the same cell touching is no fault", { { kNote, CRect(205, 90, 220, 130), 3 } }, 0,
+            kOverlap },
+        { "a dynamic over the note", { { kSymbol, CRect(195, 95, 225, 110), 3 } }, 1, kOverlap },
+        { "a stave name over the clef", { { kStaveName, CRect(60, 290, 150, 320), -1, 1 } }, 1, kOverlap },
+        { "a tie past the stave's end", { { kTie, CRect(1050, 90, 1130, 100), 9 } }, 1, kPastStaveEnd },
         { "two accidentals of a chord touching",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kAccidental, 0, CRect(180, 95, 195, 125), 0, 3);
-                Mark(p, DrawnKind::kAccidental, 0, CRect(166, 100, 180, 130), 0, 3);
-            },
-            1, LayoutFault::Kind::kAccidentalTouches },
+            { { kAccidental, CRect(180, 95, 195, 125), 3 }, { kAccidental, CRect(166, 100, 180, 130), 3 } },
+            1, kAccidentalTouches },
         { "two accidentals of a chord a gap apart, clear of their heads",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kAccidental, 0, CRect(182, 95, 196, 125), 0, 3);
-                Mark(p, DrawnKind::kAccidental, 0, CRect(165, 100, 179, 130), 0, 3);
-            },
-            0, LayoutFault::Kind::kAccidentalTouches },
-        { "an accidental over its own head",
-            [](LayoutProbe& p) { Mark(p, DrawnKind::kAccidental, 0, CRect(190, 95, 206, 125), 0, 3); }, 1,
-            LayoutFault::Kind::kAccidentalTouches },
+            { { kAccidental, CRect(182, 95, 196, 125), 3 }, { kAccidental, CRect(165, 100, 179, 130), 3 } },
+            0, kAccidentalTouches },
+        { "an accidental over its own head", { { kAccidental, CRect(190, 95, 206, 125), 3 } }, 1,
+            kAccidentalTouches },
         { "two flats of a chord a fourth apart: boxes meet, the lower stem under the upper bowl is clear",
-            [](LayoutProbe& p) {
-                Flat(p, 0, CRect(176, 80, 188, 105), 0, 3);
-                Flat(p, 0, CRect(170, 95, 182, 120), 0, 3);
-            },
-            0, LayoutFault::Kind::kAccidentalTouches },
+            { FlatSign(CRect(176, 80, 188, 105), 3), FlatSign(CRect(170, 95, 182, 120), 3) }, 0,
+            kAccidentalTouches },
         { "two signs with the same boxes that are not flats touch",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kAccidental, 0, CRect(176, 80, 188, 105), 0, 3);
-                Mark(p, DrawnKind::kAccidental, 0, CRect(170, 95, 182, 120), 0, 3);
-            },
-            1, LayoutFault::Kind::kAccidentalTouches },
+            { { kAccidental, CRect(176, 80, 188, 105), 3 }, { kAccidental, CRect(170, 95, 182, 120), 3 } }, 1,
+            kAccidentalTouches },
         { "a flat's bowl on the stem of the flat below",
-            [](LayoutProbe& p) {
-                Flat(p, 0, CRect(170, 80, 182, 105), 0, 3);
-                Flat(p, 0, CRect(176, 95, 188, 120), 0, 3);
-            },
-            1, LayoutFault::Kind::kAccidentalTouches },
+            { FlatSign(CRect(170, 80, 182, 105), 3), FlatSign(CRect(176, 95, 188, 120), 3) }, 1,
+            kAccidentalTouches },
         { "an accidental over a ledger line of its own chord",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kLedger, 0, CRect(190, 118, 218, 120), 0, 3);
-                Mark(p, DrawnKind::kAccidental, 0, CRect(180, 110, 195, 125), 0, 3);
-            },
-            1, LayoutFault::Kind::kAccidentalTouches },
+            { { kLedger, CRect(190, 118, 218, 120), 3 }, { kAccidental, CRect(180, 110, 195, 125), 3 } }, 1,
+            kAccidentalTouches },
         { "an accidental beside its chord's stem, the ledger lines of a lower note below it",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kStem, 0, CRect(214, 60, 216, 150), 0, 3);
-                Mark(p, DrawnKind::kLedger, 0, CRect(196, 150, 219, 152), 0, 3);
-                Mark(p, DrawnKind::kAccidental, 0, CRect(185, 95, 197, 120), 0, 3);
-            },
-            0, LayoutFault::Kind::kAccidentalTouches },
+            { { kStem, CRect(214, 60, 216, 150), 3 }, { kLedger, CRect(196, 150, 219, 152), 3 },
+                { kAccidental, CRect(185, 95, 197, 120), 3 } },
+            0, kAccidentalTouches },
         { "a dynamic over another note's stem",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kStem, 0, CRect(500, 60, 502, 120), 0, 6);
-                Mark(p, DrawnKind::kSymbol, 0, CRect(490, 100, 520, 112), 0, 7);
-            },
-            1, LayoutFault::Kind::kOverlap },
+            { { kStem, CRect(500, 60, 502, 120), 6 }, { kSymbol, CRect(490, 100, 520, 112), 7 } }, 1,
+            kOverlap },
         { "an accidental touching the bar line before it",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kBarline, 0, CRect(398, 100, 400, 140));
-                Mark(p, DrawnKind::kAccidental, 0, CRect(400, 95, 412, 125), 0, 5);
-            },
-            1, LayoutFault::Kind::kAccidentalTouches },
+            { { kBarline, CRect(398, 100, 400, 140) }, { kAccidental, CRect(400, 95, 412, 125), 5 } }, 1,
+            kAccidentalTouches },
         { "an accidental touching the note of the cell before",
-            [](LayoutProbe& p) { Mark(p, DrawnKind::kAccidental, 0, CRect(215, 95, 228, 125), 0, 4); }, 1,
-            LayoutFault::Kind::kAccidentalTouches },
-        { "a tie that stops at the end",
-            [](LayoutProbe& p) { Mark(p, DrawnKind::kTie, 0, CRect(1050, 90, 1100, 100), 0, 9); }, 0,
-            LayoutFault::Kind::kPastStaveEnd },
+            { { kAccidental, CRect(215, 95, 228, 125), 4 } }, 1, kAccidentalTouches },
+        { "a tie that stops at the end", { { kTie, CRect(1050, 90, 1100, 100), 9 } }, 0, kPastStaveEnd },
         { "two syllables of one lyric line touching (words run together)",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kLyric, 0, CRect(300, 160, 330, 180), 0, 5);
-                Mark(p, DrawnKind::kLyric, 0, CRect(330, 160, 380, 180), 0, 6);
-            },
-            1, LayoutFault::Kind::kLyricsTouch },
+            { { kLyric, CRect(300, 160, 330, 180), 5 }, { kLyric, CRect(330, 160, 380, 180), 6 } }, 1,
+            kLyricsTouch },
         { "two syllables apart, hyphens between them, another line below",
-            [](LayoutProbe& p) {
-                Mark(p, DrawnKind::kLyric, 0, CRect(300, 160, 330, 180), 0, 5);
-                Mark(p, DrawnKind::kLyricLine, 0, CRect(332, 168, 338, 170), 0, 6);
-                Mark(p, DrawnKind::kLyric, 0, CRect(340, 160, 380, 180), 0, 6);
-                Mark(p, DrawnKind::kLyric, 0, CRect(310, 185, 360, 205), 0, 5);
-            },
-            0, LayoutFault::Kind::kLyricsTouch },
-        { "a stave name above the page's top edge",
-            [](LayoutProbe& p) {
-                p.SetPageSize(1240, 1754);
-                Mark(p, DrawnKind::kStaveName, 0, CRect(20, -12, 60, 8));
-            },
-            1, LayoutFault::Kind::kOutsidePage },
-        { "everything inside the page",
-            [](LayoutProbe& p) { p.SetPageSize(1240, 1754); }, 0, LayoutFault::Kind::kOutsidePage },
+            { { kLyric, CRect(300, 160, 330, 180), 5 }, { kLyricLine, CRect(332, 168, 338, 170), 6 },
+                { kLyric, CRect(340, 160, 380, 180), 6 }, { kLyric, CRect(310, 185, 360, 205), 5 } },
+            0, kLyricsTouch },
+        { "a stave name above the page's top edge", { { kStaveName, CRect(20, -12, 60, 8) } }, 1,
+            kOutsidePage, [](LayoutProbe& p) { p.SetPageSize(1240, 1754); } },
+        { "everything inside the page", {}, 0, kOutsidePage,
+            [](LayoutProbe& p) { p.SetPageSize(1240, 1754); } },
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         LayoutProbe probe;
         CleanSystem(probe);
-        c.spoil(probe);
+        if (c.spoil)
+            c.spoil(probe);
+        for (const Added& mark : c.marks)
+            Draw(probe, mark);
         const auto faults = FindLayoutFaults(probe, {});
         if (c.faults == 0) {
             EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);

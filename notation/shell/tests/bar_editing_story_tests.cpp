@@ -90,15 +90,10 @@ protected:
             go->accept();
             return go->result();
         }
-        if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && !insertCount.empty()) {
+        if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog);
+            insert != nullptr && insertBars.count > 0) {
             ++insertDialogs;
-            if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
-                edit->setText(QString::fromStdString(insertCount));
-            auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
-            if (numerator != nullptr && insertBeats > 0)
-                numerator->SetValue(insertBeats);
-            insert->accept();
-            return insert->result();
+            return AnswerInsertBars(*insert, insertBars);
         }
         return StoryFixture::AnswerDialog(dialog);
     }
@@ -113,12 +108,8 @@ protected:
     // A new score with `bars` bars of one semibreve each, a step higher each bar.
     void NewScoreOfSemibreves(int bars)
     {
-        acceptNewScore = true;
-        Trigger(cmd::FileNew);
-        view = ActiveView();
+        view = SizedNewScore(900, 500, false);
         ASSERT_NE(view, nullptr);
-        view->parentWidget()->resize(900, 500);
-        PumpPosted();
         Key(Qt::Key_1);
         for (int i = 0; i < bars; ++i) {
             Key(Qt::Key_Space);
@@ -185,10 +176,9 @@ protected:
     }
 
     int newStaves = 0; // the stave count of a new score (0: as offered)
-    std::string insertCount;
     std::string goToBar; // the bar typed into the Go to bar dialog
     int goToDialogs = 0;
-    int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
+    InsertBarsAnswer insertBars; // the Insert bars dialog's answer (none: cancelled)
     std::string numberEvery;
     bool acceptProperties = false;
     int redirection = -1; // the jump mark chosen in "Barline properties" (-1: as offered)
@@ -311,9 +301,7 @@ TEST_F(BarEditingStoryTests, ASecondSegnoTakesTheFirstAwayInEveryStaveWhenTheUse
 
 TEST_F(BarEditingStoryTests, ABarLineInsideABarIsAnExtraBarLineThatStartsNoBar)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    view = FileNew();
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 4; ++i)
         Key(Qt::Key_Space);
@@ -338,12 +326,8 @@ TEST_F(BarEditingStoryTests, ABarLineInsideABarIsAnExtraBarLineThatStartsNoBar)
 TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenTheUserAgrees)
 {
     newStaves = 2;
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    view = SizedNewScore(900, 500, false);
     ASSERT_NE(view, nullptr);
-    view->parentWidget()->resize(900, 500);
-    PumpPosted();
     // Four crotchets on the first stave, a minim on the second.
     Key(Qt::Key_Down, Qt::ControlModifier);
     Key(Qt::Key_2);
@@ -445,12 +429,8 @@ TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenT
 
 TEST_F(BarEditingStoryTests, BackspaceDeletesTheItemBeforeTheCaret)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    view = SizedNewScore(900, 500, false);
     ASSERT_NE(view, nullptr);
-    view->parentWidget()->resize(900, 500);
-    PumpPosted();
     // Four crotchets, a step higher each.
     Key(Qt::Key_3);
     for (int i = 0; i < 4; ++i) {
@@ -671,8 +651,8 @@ TEST_F(BarEditingStoryTests, BarsOfAnotherMetreComeWithTheirTimeChangesAndGoWith
 
     // Two bars of 3/4 before the second bar of the 4/4 music.
     CaretTo(notes[1]);
-    insertCount = "2";
-    insertBeats = 3;
+    insertBars.count = 2;
+    insertBars.beats = 3;
     Trigger(cmd::EditBarsInsert);
     EXPECT_EQ(insertDialogs, 1);
     const std::vector<int> bars = MainBarlines();
@@ -708,7 +688,7 @@ TEST_F(BarEditingStoryTests, BarsAreInsertedBeforeTheCaretsBarAndDeletedFromABlo
     // Insert bars... with the caret on the second bar's note: three bars
     // before it, the caret still on that note.
     CaretTo(notes[1]);
-    insertCount = "3";
+    insertBars.count = 3;
     Trigger(cmd::EditBarsInsert);
     EXPECT_EQ(insertDialogs, 1);
     std::vector<int> bars = MainBarlines();
@@ -758,9 +738,7 @@ TEST_F(BarEditingStoryTests, BarsAreInsertedBeforeTheCaretsBarAndDeletedFromABlo
 
 TEST_F(BarEditingStoryTests, WholeBarRestAndRepeatReplaceABarToggleBackAndAppendAtTheEnd)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    view = FileNew();
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 8; ++i)
         Key(Qt::Key_Space);
@@ -925,12 +903,8 @@ TEST_F(BarEditingStoryTests, BarNumbersEveryNthBarFromTheDialogAndByHandWithN)
 
 TEST_F(BarEditingStoryTests, RestBarsOfAPartAreShownAsOneMultiBarRestAndSeparatedAgain)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    view = SizedNewScore(900, 500, false);
     ASSERT_NE(view, nullptr);
-    view->parentWidget()->resize(900, 500);
-    PumpPosted();
     // Three bars of semibreve rests, then a bar with a note.
     Key(Qt::Key_1);
     for (int i = 0; i < 3; ++i)
@@ -966,9 +940,7 @@ TEST_F(BarEditingStoryTests, RestBarsOfAPartAreShownAsOneMultiBarRestAndSeparate
 
 TEST_F(BarEditingStoryTests, CompressBarKeepsNeededSpaceAndCompressEndTrimsTheTail)
 {
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    view = dynamic_cast<CSxwView*>(frame->ActiveScoreView());
+    view = FileNew();
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 8; ++i)
         Key(Qt::Key_Space);
@@ -1071,7 +1043,7 @@ TEST_F(BarEditingStoryTests, CutBarsPutsWholeBarsOnTheClipboardAndRemovesThemInO
     // Two empty bars where they were, and the clipboard pasted into them
     // gives the music back as it stood.
     CaretTo(Notes()[1]);
-    insertCount = "2";
+    insertBars.count = 2;
     Trigger(cmd::EditBarsInsert);
     ASSERT_EQ(MainBarlines().size(), 4u);
     CaretTo(MainBarlines()[0] + 1);
@@ -1101,12 +1073,8 @@ TEST_F(BarEditingStoryTests, CutBarsPutsWholeBarsOnTheClipboardAndRemovesThemInO
 TEST_F(BarEditingStoryTests, CompressBarTakesOutExcessSpaceAndFailsOnACrampedBar)
 {
     newStaves = 2;
-    acceptNewScore = true;
-    Trigger(cmd::FileNew);
-    view = ActiveView();
+    view = SizedNewScore(900, 500, false);
     ASSERT_NE(view, nullptr);
-    view->parentWidget()->resize(900, 500);
-    PumpPosted();
     for (int i = 0; i < 12; ++i)
         Key(Qt::Key_Space);
     ASSERT_EQ(MainBarlines().size(), 3u);

@@ -46,12 +46,8 @@ protected:
     void NewScore(int staves)
     {
         newStaves = staves;
-        acceptNewScore = true;
-        Trigger(cmd::FileNew);
-        view = ActiveView();
+        view = SizedNewScore(900, 500, false);
         ASSERT_NE(view, nullptr);
-        view->parentWidget()->resize(900, 500);
-        PumpPosted();
         ASSERT_EQ(STATE(view->GetScore(), 0).StrandCount(), staves);
     }
 

@@ -31,11 +31,8 @@
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QMouseEvent>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,21 +81,8 @@ protected:
     {
         if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
             return AcceptNewScore(dialog, QString::number(staves));
-        if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && insertCount > 0) {
-            if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
-                edit->setText(QString::number(insertCount));
-            auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(insert, 1005));
-            if (numerator != nullptr && insertBeats > 0)
-                numerator->SetValue(insertBeats);
-            auto* denominator = dynamic_cast<DenominatorDisplay*>(FindControlAs<QLabel>(insert, 1006));
-            if (denominator != nullptr && insertBeatValue > 0)
-                denominator->SetPosition(DenominatorIndex(insertBeatValue));
-            if (auto* fill = FindControlAs<QRadioButton>(
-                    insert, insertShownRests ? CInsertBarsDlg::kRests : CInsertBarsDlg::kHiddenRests))
-                fill->click();
-            insert->accept();
-            return insert->result();
-        }
+        if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog); insert != nullptr && insertBars.count > 0)
+            return AnswerInsertBars(*insert, insertBars);
         if (ChooseSavePath(dialog))
             return static_cast<int>(QDialog::Accepted);
         if (answer) {
@@ -128,41 +112,6 @@ protected:
             PumpPosted();
         }
         return view;
-    }
-    // The device point of a cell of `strand` (its stave's middle line), where
-    // the view draws it: justified lines stretch the natural positions.
-    QPoint Point(int strand, int cell, int into = 0)
-    {
-        STATE at(view->GetScore(), strand);
-        at.MoveToCell(cell, 0);
-        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition() + into, 0);
-        const CPoint p = view->Drawer().JustifyPoint(natural.x, natural.y);
-        POINT device { p.x, p.y };
-        view->Drawer().LogicalToDevice(&device, 1);
-        return QPoint(device.x, device.y);
-    }
-    // The cell of the k-th note or rest (ghost rests included) of a strand.
-    int Timed(int strand, int k) const
-    {
-        const Strand& s = view->GetScore()->StrandAt(strand);
-        for (int i = 0; i < s.Count(); ++i)
-            if (CellHasNoteOrRest(&s.CellAt(i)) && k-- == 0)
-                return i;
-        return -1;
-    }
-    void Drag(QPoint from, QPoint to)
-    {
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-        PumpPosted();
-    }
-    void Click(QPoint at)
-    {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        PumpPosted();
     }
     // Crotchets typed from the caret: `n` of them, each on the step the arrow
     // keys reach from the last (`steps` up, negative down).
@@ -215,13 +164,13 @@ protected:
         ASSERT_NE(NewScore(n), nullptr);
         Crotchets(8, 1);
         for (int s = 1; s < n; ++s) {
-            Click(Point(s, BarCell(s, 0)));
+            Click(DrawnPoint(view, s, BarCell(s, 0)));
             ASSERT_EQ(view->Caret().CurrentStrand(), s);
             Crotchets(8, -1);
         }
         if (empty > 0) {
             Key(Qt::Key_End, Qt::ControlModifier);
-            insertCount = empty;
+            insertBars.count = empty;
             Trigger(cmd::EditBarsInsert);
         }
         for (int s = 0; s < n; ++s)
@@ -238,7 +187,7 @@ protected:
         int end = BarCell(strand, to + 1);
         if (end < 0)
             end = view->GetScore()->StrandAt(strand).Count() - 1;
-        Drag(Point(strand, start), Point(strand, end - 1, 2));
+        Drag(DrawnPoint(view, strand, start), DrawnPoint(view, strand, end - 1, 2));
         ASSERT_TRUE(view->IsBlockSelected());
         const bool all = (view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) == 0;
         if (all != allStaves)
@@ -265,7 +214,7 @@ protected:
     // The caret on the first note or rest of bar `bar` of a stave, by a click.
     void ClickBar(int strand, int bar)
     {
-        Click(Point(strand, BarCell(strand, bar)));
+        Click(DrawnPoint(view, strand, BarCell(strand, bar)));
         ASSERT_EQ(view->Caret().CurrentStrand(), strand);
     }
     // Score > Clef... at the start of a stave: the clef button `button` of the
@@ -379,10 +328,7 @@ protected:
     }
 
     int staves = 1;
-    int insertBeats = 0; // the numerator chosen in the Insert bars dialog (0: as offered)
-    int insertCount = 0;
-    int insertBeatValue = 0; // the denominator chosen there (0: as offered)
-    bool insertShownRests = false; // "...rests." chosen there, else "...hidden rests."
+    InsertBarsAnswer insertBars { .shownRests = false }; // the Insert bars dialog's answer (none: cancelled)
     std::function<int(QDialog&)> answer; // the next other dialog's answer (once)
     bool answerYes = false;
 };
@@ -430,7 +376,7 @@ TEST_F(ClipboardStoryTests, BarsCopiedWithTheMouseArePastedIntoEmptyBarsAndUndon
             before.push_back(BarList(s));
         SelectBars(c.fromStave, c.fromBar, c.toBar, c.allStaves, c.firstNote);
         Key(Qt::Key_C, Qt::ControlModifier);
-        Click(Point(c.targetStave, BarCell(c.targetStave, c.targetBar), 5));
+        Click(DrawnPoint(view, c.targetStave, BarCell(c.targetStave, c.targetBar), 5));
         ASSERT_FALSE(view->IsBlockSelected());
         ASSERT_EQ(view->Caret().CurrentStrand(), c.targetStave);
         messages.clear();
@@ -478,7 +424,7 @@ TEST_F(ClipboardStoryTests, APasteGoesIntoAnotherScoreAndOneWithoutRoomSaysWhy)
     Key(Qt::Key_C, Qt::ControlModifier);
 
     // Over music: refused with the reason, nothing changes, no undo step.
-    Click(Point(0, BarCell(0, 1), 5));
+    Click(DrawnPoint(view, 0, BarCell(0, 1), 5));
     const std::string undo = UndoText(view);
     messages.clear();
     Key(Qt::Key_V, Qt::ControlModifier);
@@ -516,8 +462,8 @@ TEST_F(ClipboardStoryTests, InsertAndDeleteBarsActOnEveryStave)
 
         // The caret on the first note of bar 2 of the lowest stave: two
         // empty bars before that bar in every stave.
-        Click(Point(n - 1, BarCell(n - 1, 1)));
-        insertCount = 2;
+        Click(DrawnPoint(view, n - 1, BarCell(n - 1, 1)));
+        insertBars.count = 2;
         Trigger(cmd::EditBarsInsert);
         EXPECT_EQ(UndoText(view), "&Undo insert\tCtrl+Z");
         for (int s = 0; s < n; ++s) {
@@ -652,10 +598,10 @@ TEST_F(ClipboardStoryTests, AStringQuartetPassageWithATimeChangeAndBarsPastedBet
     // every stave, and no change back after it (the music ends there: a
     // signature after the final bar line would announce nothing).
     Key(Qt::Key_End, Qt::ControlModifier);
-    insertCount = 1;
-    insertBeats = 3;
+    insertBars.count = 1;
+    insertBars.beats = 3;
     Trigger(cmd::EditBarsInsert);
-    insertBeats = 0;
+    insertBars.beats = 0;
     for (int s = 0; s < 4; ++s) {
         ASSERT_EQ(BarList(s).size(), 5u) << "stave " << s;
         EXPECT_EQ(CountCells(s, CellHasTimeNumeratorChange), 1) << "stave " << s;
@@ -707,7 +653,7 @@ TEST_F(ClipboardStoryTests, ASongWithAnIntroductionGetsAndLosesABarInEveryStave)
 
     // One more bar of introduction, before the voice's entry, in every stave.
     ClickBar(0, 2);
-    insertCount = 1;
+    insertBars.count = 1;
     Trigger(cmd::EditBarsInsert);
     for (int s = 0; s < 3; ++s) {
         std::vector<std::string> longer = song[static_cast<std::size_t>(s)];
@@ -834,10 +780,10 @@ TEST_F(ClipboardStoryTests, NotesTypedIntoInsertedBarsReplaceTheirWholeBarRestsI
         const int bottom = c.staves - 1;
         // Two bars of the metre at the end, filled with shown rests.
         Key(Qt::Key_End, Qt::ControlModifier);
-        insertCount = 2;
-        insertBeats = c.beats;
-        insertBeatValue = c.beatValue;
-        insertShownRests = true;
+        insertBars.count = 2;
+        insertBars.beats = c.beats;
+        insertBars.beatValue = c.beatValue;
+        insertBars.shownRests = true;
         Trigger(cmd::EditBarsInsert);
         for (int s = 0; s < c.staves; ++s) {
             ASSERT_EQ(BarRhythm(*view->GetScore(), s, 2), "R") << "stave " << s;
@@ -870,8 +816,8 @@ TEST_F(ClipboardStoryTests, NotesTypedIntoInsertedBarsReplaceTheirWholeBarRestsI
         // One bar more with hidden rests: the same notes go over its hidden
         // rest and hidden rests fill the rest of it.
         Key(Qt::Key_End, Qt::ControlModifier);
-        insertCount = 1;
-        insertShownRests = false;
+        insertBars.count = 1;
+        insertBars.shownRests = false;
         Trigger(cmd::EditBarsInsert);
         ASSERT_EQ(BarRhythm(*view->GetScore(), 0, 4), "-R");
         ClickBar(0, 4);
@@ -889,8 +835,8 @@ TEST_F(ClipboardStoryTests, NotesTypedIntoInsertedBarsReplaceTheirWholeBarRestsI
         for (int s = 0; s < c.staves; ++s)
             for (int b = 2; b < 5; ++b)
                 rhythms.push_back(BarRhythm(*view->GetScore(), s, b));
-        insertBeats = 0;
-        insertBeatValue = 0;
+        insertBars.beats = 0;
+        insertBars.beatValue = 0;
         // Known, to be mended in the line layout: the last system keeps a
         // little room after the inserted closing bar line.
         std::vector<AllowedFinding> allowed;
@@ -918,8 +864,8 @@ TEST_F(ClipboardStoryTests, InsertedRestBarsOfAVoicePartPrintAsOneMultiBarRestTh
     ASSERT_NE(NewScore(1), nullptr);
     Crotchets(8, 1);
     ClickBar(0, 1);
-    insertCount = 3;
-    insertShownRests = true;
+    insertBars.count = 3;
+    insertBars.shownRests = true;
     Trigger(cmd::EditBarsInsert);
     for (int b = 1; b <= 3; ++b)
         ASSERT_EQ(BarRhythm(*view->GetScore(), 0, b), "R") << "bar " << b + 1;

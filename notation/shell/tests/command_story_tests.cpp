@@ -32,13 +32,12 @@
 #include "story_fixture.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QTest>
 #include <QToolBar>
 
@@ -114,17 +113,6 @@ protected:
         }
         ADD_FAILURE() << "strand " << strand << " has no note " << n;
         return 0;
-    }
-
-    // A mouse drag from one point to another on the view.
-    static void Drag(CSxwView* target, QPoint from, QPoint to)
-    {
-        QTest::mousePress(target->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->viewport()->mapToGlobal(to)),
-            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target->viewport(), &move);
-        QTest::mouseRelease(target->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-        PumpPosted();
     }
 
     // Crotchets typed with Space on every stave from the first, `notes` on each.

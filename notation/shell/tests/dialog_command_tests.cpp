@@ -146,6 +146,19 @@ protected:
         return view->IsBlockSelected() ? view : nullptr;
     }
 
+    // The block of `target` ended and its caret moved from the start two
+    // cells right (Ctrl+Home, Right, Right): inside the hairpin over the
+    // four notes.
+    static void CaretInsideTheHairpin(CSxwView* target)
+    {
+        target->Caret().EndBlock();
+        QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_Right);
+        QTest::keyClick(target, Qt::Key_Right);
+        PumpPosted();
+        ASSERT_TRUE(target->Caret().CurrentTimeCursor().InHairpin());
+    }
+
     std::function<void(QDialog&)> answer;
     ColourTable savedScheme;
 };
@@ -1202,12 +1215,7 @@ TEST_F(DialogCommandTests, AHairpinCommandInsideAHairpinOpensTheSelector)
     ASSERT_EQ(shapes(), std::vector<unsigned>({ 0, 0 })) << "a crescendo over the block";
 
     // The caret inside the hairpin, no block.
-    view->Caret().EndBlock();
-    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_Right);
-    QTest::keyClick(view, Qt::Key_Right);
-    PumpPosted();
-    ASSERT_TRUE(view->Caret().CurrentTimeCursor().InHairpin());
+    ASSERT_NO_FATAL_FAILURE(CaretInsideTheHairpin(view));
     struct Step {
         int button; // the selector's control pressed before OK; 0: Cancel
         std::vector<unsigned> after;
@@ -1293,12 +1301,7 @@ TEST_F(DialogCommandTests, TheHairpinSelectorsOkWritesTheHairpinAndUndoTakesItBa
     ASSERT_EQ(crescendo.size(), 2u);
     ASSERT_EQ(crescendo[0].shape, 0u);
     ASSERT_EQ(crescendo[0].show + crescendo[1].show, 0u) << "no markings shown at first";
-    view->Caret().EndBlock();
-    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_Right);
-    QTest::keyClick(view, Qt::Key_Right);
-    PumpPosted();
-    ASSERT_TRUE(view->Caret().CurrentTimeCursor().InHairpin());
+    ASSERT_NO_FATAL_FAILURE(CaretInsideTheHairpin(view));
     const QImage plain = GrabView(view);
     view->Document().SetModifiedFlag(false);
     messages.clear();

@@ -40,7 +40,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QTest>
 #include <QToolBar>
 
@@ -125,28 +124,6 @@ TEST_F(EditingStoryTests, FileNewAsksForTheLayoutAndOpensAnEmptyScore)
     EXPECT_TRUE(Enabled(cmd::NoteEnter));
 }
 
-// The device point of a cell's layout position on stave 0, middle line, by
-// the drawer's own geometry.
-QPoint CellPoint(CSxwView* view, int cellIndex, int intoCell = 0)
-{
-    STATE at(view->GetScore(), 0);
-    at.MoveToCell(cellIndex, 0);
-    CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition() + intoCell, 0);
-    POINT device { p.x, p.y };
-    view->Drawer().LogicalToDevice(&device, 1);
-    return QPoint(device.x, device.y);
-}
-
-int CellIndexOf(const CSxwView* view, int nth)
-{
-    int seen = 0;
-    const Strand& strand = view->GetScore()->StrandAt(0);
-    for (int k = 0; k < strand.Count(); ++k)
-        if (CellHasNoteOrRest(&strand.CellAt(k)) && seen++ == nth)
-            return k;
-    return -1;
-}
-
 TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAndPrinted)
 {
     // File > New: the New Score dialog, then an empty score with the caret at its end.
@@ -189,13 +166,12 @@ TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAn
 
     // The mouse puts the caret on the first note: a click between where the
     // drawer draws it and where it draws the second note.
-    const int firstNote = CellIndexOf(view, 0);
-    const QPoint from = CellPoint(view, firstNote);
-    const QPoint to = CellPoint(view, CellIndexOf(view, 1));
+    const int firstNote = NthCell(view, 0, 0, CellHasNoteOrRest);
+    const QPoint from = DrawnPoint(view, 0, firstNote);
+    const QPoint to = DrawnPoint(view, 0, NthCell(view, 0, 1, CellHasNoteOrRest));
     ASSERT_LT(from.x(), to.x());
     const QPoint onFirst((from.x() + to.x()) / 2, from.y());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onFirst);
-    PumpPosted();
+    Click(view, onFirst);
     EXPECT_EQ(view->Caret().CellIndex(), firstNote);
     CScoreDrawer::PointTarget hit;
     POINT logical { onFirst.x(), onFirst.y() };
@@ -207,7 +183,7 @@ TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAn
     // (one undo step of its own) and the sharp is drawn.
     Key(view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(view->Caret().AtEndOfPart());
-    const int lastNote = CellIndexOf(view, 6);
+    const int lastNote = NthCell(view, 0, 6, CellHasNoteOrRest);
     while (view->Caret().CellIndex() > lastNote)
         Key(view, Qt::Key_Left);
     ASSERT_EQ(view->Caret().CellIndex(), lastNote);
@@ -352,14 +328,9 @@ TEST_F(EditingStoryTests, AMouseDragSelectsABlockThatSharpenActsOn)
 
     // From the first note to the third: a block over the first three notes
     // (the drag ends on the third notehead, half a note width into it).
-    const QPoint from = CellPoint(view, CellIndexOf(view, 0));
-    const QPoint to = CellPoint(view, CellIndexOf(view, 2), HalfNoteWidthTenths);
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
-        Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-    PumpPosted();
+    const QPoint from = DrawnPoint(view, 0, NthCell(view, 0, 0, CellHasNoteOrRest));
+    const QPoint to = DrawnPoint(view, 0, NthCell(view, 0, 2, CellHasNoteOrRest), HalfNoteWidthTenths);
+    Drag(view, from, to);
     ASSERT_TRUE(view->IsBlockSelected());
     EXPECT_FALSE(Enabled(cmd::NoteEnter)) << "no entry with a block";
 
@@ -585,8 +556,8 @@ TEST_F(EditingStoryTests, SpaceOnANoteBuildsAChordAndTheDotKeysDotIt)
     EXPECT_EQ(UndoText(view), "&Undo typing\tCtrl+Z");
     // The next note goes in after the double-dotted chord and is drawn to its right.
     Key(view, Qt::Key_Space);
-    const int next = CellIndexOf(view, 1);
-    EXPECT_LT(CellPoint(view, noteCell).x(), CellPoint(view, next).x());
+    const int next = NthCell(view, 0, 1, CellHasNoteOrRest);
+    EXPECT_LT(DrawnPoint(view, 0, noteCell).x(), DrawnPoint(view, 0, next).x());
 
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Music(view).empty());
@@ -603,7 +574,7 @@ TEST_F(EditingStoryTests, DeleteSpaceWithABlockTakesOutTheBlocksExcessSpace)
     for (int i = 0; i < 3; ++i)
         Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Left); // on the last note
-    const int third = CellIndexOf(view, 2);
+    const int third = NthCell(view, 0, 2, CellHasNoteOrRest);
     ASSERT_EQ(view->Caret().CellIndex(), third);
     auto positionOf = [view](int cell) {
         STATE at(view->GetScore(), 0);
@@ -611,15 +582,15 @@ TEST_F(EditingStoryTests, DeleteSpaceWithABlockTakesOutTheBlocksExcessSpace)
         return at.TimePosition();
     };
     const int packed = positionOf(third);
-    const int packedX = CellPoint(view, third).x();
+    const int packedX = DrawnPoint(view, 0, third).x();
     Trigger(32785);
     Trigger(32785);
     ASSERT_EQ(positionOf(third), packed + 2);
-    EXPECT_GT(CellPoint(view, third).x(), packedX) << "the widened gap is drawn";
+    EXPECT_GT(DrawnPoint(view, 0, third).x(), packedX) << "the widened gap is drawn";
 
     // A block from the second note over the widened gap; Item > Spacing >
     // Delete compresses it.
-    const int second = CellIndexOf(view, 1);
+    const int second = NthCell(view, 0, 1, CellHasNoteOrRest);
     for (int guard = 0; guard < 20 && !(view->Caret().CellIndex() == second && view->Caret().CellOffset() == 0);
          ++guard)
         Key(view, Qt::Key_Left, Qt::ShiftModifier);
@@ -630,7 +601,7 @@ TEST_F(EditingStoryTests, DeleteSpaceWithABlockTakesOutTheBlocksExcessSpace)
     Trigger(32784);
     EXPECT_EQ(beeps, before);
     EXPECT_EQ(positionOf(third), packed) << "the excess space is gone";
-    EXPECT_EQ(CellPoint(view, third).x(), packedX);
+    EXPECT_EQ(DrawnPoint(view, 0, third).x(), packedX);
     EXPECT_TRUE(view->IsBlockSelected()) << "the block stays selected";
     EXPECT_EQ(UndoText(view), "&Undo spacing\tCtrl+Z");
     EXPECT_EQ(Music(view).size(), 3u);
@@ -670,8 +641,8 @@ TEST_F(EditingStoryTests, AltLeftAndRightPullACellOfMarksBetweenItsNeighbours)
     // A "p" alone in a cell, 4 units after the first note.
     Score* score = view->GetScore();
     Strand& strand = score->StrandAt(0);
-    const int first = CellIndexOf(view, 0);
-    const int second = CellIndexOf(view, 1);
+    const int first = NthCell(view, 0, 0, CellHasNoteOrRest);
+    const int second = NthCell(view, 0, 1, CellHasNoteOrRest);
     const int gap = CellStoredDuration(&strand.CellAt(second));
     ASSERT_GT(gap, 6);
     LNK mark(NOTE(0xF00015F2u));
@@ -750,10 +721,10 @@ TEST_F(EditingStoryTests, TheCaretMarksTheItemItStandsOnAndTheMarkFollowsIt)
     ASSERT_GT(view->Caret().ShowCount(), 0);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Space);
-    const int first = CellIndexOf(view, 0);
-    const int second = CellIndexOf(view, 1);
-    const QPoint firstAt = CellPoint(view, first);
-    const QPoint secondAt = CellPoint(view, second);
+    const int first = NthCell(view, 0, 0, CellHasNoteOrRest);
+    const int second = NthCell(view, 0, 1, CellHasNoteOrRest);
+    const QPoint firstAt = DrawnPoint(view, 0, first);
+    const QPoint secondAt = DrawnPoint(view, 0, second);
     const int half = std::max(4, (secondAt.x() - firstAt.x()) / 3);
     // At the end of the part no note is marked.
     ASSERT_TRUE(view->Caret().AtEndOfPart());
@@ -826,14 +797,14 @@ TEST_F(EditingStoryTests, AHairpinUnderTheMusicFollowsANoteAddedBelowIt)
     // A hairpin below the three notes, at the height they give it now.
     BLOC range(view->Caret());
     range.Start().MoveToStart(0);
-    range.Start().MoveToCell(CellIndexOf(view, 0), 0);
+    range.Start().MoveToCell(NthCell(view, 0, 0, CellHasNoteOrRest), 0);
     range.End() = range.Start();
-    range.End().MoveToCell(CellIndexOf(view, 2), 0);
+    range.End().MoveToCell(NthCell(view, 0, 2, CellHasNoteOrRest), 0);
     range.ScopeCurrentStrandOnly();
     ASSERT_TRUE(range.CreateHairpin(1, 4, 2, 0));
     view->GetScore()->RebuildBarIndex(0);
     STATE placeAt(view->GetScore(), 0);
-    placeAt.MoveToCell(CellIndexOf(view, 0) - 1, 0);
+    placeAt.MoveToCell(NthCell(view, 0, 0, CellHasNoteOrRest) - 1, 0);
     while (!placeAt.HasHairpinStart() && !placeAt.AtEndOfPart())
         placeAt.StepForward(MoveCurrentStrandOnly);
     ASSERT_TRUE(placeAt.HasHairpinStart());
@@ -844,7 +815,7 @@ TEST_F(EditingStoryTests, AHairpinUnderTheMusicFollowsANoteAddedBelowIt)
 
     // Eight steps under the second note, Space: the chord reaches far below
     // the stave and the hairpin goes down with it.
-    const int second = CellIndexOf(view, 1);
+    const int second = NthCell(view, 0, 1, CellHasNoteOrRest);
     while (view->Caret().CellIndex() != second)
         Key(view, Qt::Key_Left);
     for (int i = 0; i < 10; ++i)

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,9 +117,11 @@ protected:
         app.reset();
     }
 
-    // Writes the sample (or the demo for "Demo") and opens it in a view.
+    // Writes the sample (or the demo for "Demo") and opens it in a view;
+    // pages printed from now on are kept under its name (see Printed).
     CSxwView* Open(const std::string& name)
     {
+        current = name;
         const std::string path = (root / (name + ".sx")).string();
         if (name == "Demo") {
             if (!WriteDemoScore(path))
@@ -168,7 +171,6 @@ TEST_F(EngravingSampleTests, EverySamplePrintsStavesThatFillTheColumn)
              Expect { "PianoPiece", 2, 2 }, Expect { "LeadSheet", 1, 2 }, Expect { "Choir", 4, 2 },
              Expect { "StringQuartet", 4, 2 } }) {
         SCOPED_TRACE(e.name);
-        current = e.name;
         CSxwView* view = Open(e.name);
         ASSERT_NE(view, nullptr);
         const QImage page = Printed(view);
@@ -199,7 +201,6 @@ TEST_F(EngravingSampleTests, EverySamplePrintsStavesThatFillTheColumn)
 // in advance, the accidentals and the digits apart by a visible gap.
 TEST_F(EngravingSampleTests, SignaturesAtALineEndStandApart)
 {
-    current = "SignatureChanges";
     CSxwView* view = Open("SignatureChanges");
     ASSERT_NE(view, nullptr);
     const QImage page = Printed(view);
@@ -235,7 +236,6 @@ TEST_F(EngravingSampleTests, SignaturesAtALineEndStandApart)
 // touching each other, and the hyphens of a word stand between its syllables.
 TEST_F(EngravingSampleTests, LyricsStandUnderTheirNotesWithoutTouching)
 {
-    current = "Lyrics";
     CSxwView* view = Open("Lyrics");
     ASSERT_NE(view, nullptr);
     const QImage page = Printed(view);
@@ -275,7 +275,6 @@ TEST_F(EngravingSampleTests, LyricsStandUnderTheirNotesWithoutTouching)
 // next system; its syllables stand between the staves.
 TEST_F(EngravingSampleTests, TheDemoShowsDynamicsUnderTheStaveAndLyricsBetween)
 {
-    current = "Demo";
     CSxwView* view = Open("Demo");
     ASSERT_NE(view, nullptr);
     const QImage page = Printed(view);
@@ -455,7 +454,6 @@ TEST_F(EngravingSampleTests, GraceNotesStandBeforeAStemmedNote)
 
     // Printed, a beam joins the two grace quavers above the stave: every
     // column between their heads holds ink there, and no flag stands out.
-    current = "GraceNotes";
     const QImage page = Printed(view);
     const PageMetrics& m = Metrics(view);
     const int space = m.StaveLineGap();
@@ -495,7 +493,6 @@ TEST_F(EngravingSampleTests, GraceNotesStandBeforeAStemmedNote)
 // end of the line they start on (and on from the next line's start).
 TEST_F(EngravingSampleTests, PhraseMarksAndHairpinsRunOnToTheNextLine)
 {
-    current = "PhrasesAcrossLines";
     CSxwView* view = Open("PhrasesAcrossLines");
     ASSERT_NE(view, nullptr);
     const QImage page = Printed(view);
@@ -565,7 +562,6 @@ SampleInkBox SampleNewInk(const QImage& before, const QImage& after)
 // music font's trill sign above its note, about as large as a mordent.
 TEST_F(EngravingSampleTests, TrillsAreDrawnAboveTheirNote)
 {
-    current = "Upbeat";
     CSxwView* view = Open("Upbeat");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
@@ -606,6 +602,28 @@ TEST_F(EngravingSampleTests, TrillsAreDrawnAboveTheirNote)
     }
 }
 
+// A piano piece in `beats`/4 titled `title`: the right hand on a treble
+// stave braced over the left hand on a bass stave, `hand(strand, h)`
+// writing hand h (0: the right, 1: the left) before its strand is closed.
+// Null when the music does not build.
+std::unique_ptr<Score> BuildPianoPiece(
+    const std::string& title, const std::function<void(demo::DemoStrand&, int)>& hand, int beats = 4)
+{
+    using namespace demo;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, beats, 4, kCrotchetValue, 96);
+    music.title = title;
+    TIMESIG time;
+    TimeSigInit(time, beats, 4);
+    for (int h = 0; h < 2; ++h) {
+        DemoStrand s(ClefFromCode(h == 0 ? kClefTreble : kClefBass), 0, time);
+        hand(s, h);
+        music.strands.push_back(s.End());
+    }
+    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
+    return BuildMusic(music, {});
+}
+
 // A multi-bar rest that a line break cuts (a two-stave score keeps it) is
 // drawn on each line as that line's piece: inside the stave column, clear of
 // the next line's clef, with the bars of the piece as its number; and the
@@ -613,13 +631,7 @@ TEST_F(EngravingSampleTests, TrillsAreDrawnAboveTheirNote)
 TEST_F(EngravingSampleTests, ABarsRestCutByALineBreakIsDrawnOnEachLine)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Bars rest";
-    TIMESIG time;
-    TimeSigInit(time, 4, 4);
-    for (int v = 0; v < 2; ++v) {
-        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+    std::unique_ptr<Score> score = BuildPianoPiece("Bars rest", [](DemoStrand& s, int v) {
         for (int bar = 0; bar < 10; ++bar) {
             if (v == 0 && bar >= 1 && bar < 6) {
                 s.Rest(1);
@@ -629,10 +641,7 @@ TEST_F(EngravingSampleTests, ABarsRestCutByALineBreakIsDrawnOnEachLine)
             }
             s.Bar();
         }
-        music.strands.push_back(s.End());
-        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
-    }
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    });
     ASSERT_NE(score, nullptr);
     // The command joins rest bars in one-part scores only; a file may hold
     // the markers in any part: put them round the rests of bars 3 to 8 as
@@ -770,7 +779,6 @@ TEST_F(EngravingSampleTests, TiesAcrossALineBreakShowOnBothLinesAndPages)
 // rows separates the stave above from the high notes and their ledger lines.
 TEST_F(EngravingSampleTests, HighNotesMoveTheStaveBelowClearOfTheStaveAbove)
 {
-    current = "HighNotes";
     CSxwView* view = Open("HighNotes");
     ASSERT_NE(view, nullptr);
     // E7 stands 17 steps above the middle line: the margin grows to 13.
@@ -802,7 +810,6 @@ TEST_F(EngravingSampleTests, ClosingBarLinesEndTheStaves)
 {
     for (const char* name : { "Demo", "ChordNames", "Triplets" }) {
         SCOPED_TRACE(name);
-        current = name;
         CSxwView* view = Open(name);
         ASSERT_NE(view, nullptr);
         const QImage page = Printed(view);
@@ -837,7 +844,6 @@ TEST_F(EngravingSampleTests, ClosingBarLinesEndTheStaves)
 // chord names, four to a bar, each stand clear of the next.
 TEST_F(EngravingSampleTests, LongChordNamesStandApart)
 {
-    current = "ChordNames";
     CSxwView* view = Open("ChordNames");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
@@ -878,7 +884,6 @@ TEST_F(EngravingSampleTests, LongChordNamesStandApart)
 // hairpins stand between the two staves, clear of both.
 TEST_F(EngravingSampleTests, APianoPieceKeepsItsSignsApart)
 {
-    current = "PianoPiece";
     CSxwView* view = Open("PianoPiece");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
@@ -919,7 +924,6 @@ TEST_F(EngravingSampleTests, TheStoriesDrawNothingOverTheMusic)
 {
     for (const char* name : { "PianoPiece", "LeadSheet", "Choir", "StringQuartet" }) {
         SCOPED_TRACE(name);
-        current = name;
         CSxwView* view = Open(name);
         ASSERT_NE(view, nullptr);
         LayoutCheckOptions options;
@@ -958,7 +962,6 @@ TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
 {
     for (const char* name : { "ChordAccidentals", "PianoPiece", "TimeChanges" }) {
         SCOPED_TRACE(name);
-        current = name;
         CSxwView* view = Open(name);
         ASSERT_NE(view, nullptr);
         const auto faults = CheckScoreLayout(*view->GetScore());
@@ -971,7 +974,6 @@ TEST_F(EngravingSampleTests, ChordAccidentalsStandApart)
 // tip: the pieces of the stem its other notes draw carry none.
 TEST_F(EngravingSampleTests, AChordOfQuaversHasOneFlag)
 {
-    current = "ChordAccidentals";
     CSxwView* view = Open("ChordAccidentals");
     ASSERT_NE(view, nullptr);
     LayoutProbe probe;
@@ -992,7 +994,6 @@ TEST_F(EngravingSampleTests, AChordOfQuaversHasOneFlag)
 // flag (about three spaces deep) stands clear above that head.
 TEST_F(EngravingSampleTests, AnUpStemsFlagClearsTheHeadSetRightOfIt)
 {
-    current = "ChordAccidentals";
     CSxwView* view = Open("ChordAccidentals");
     ASSERT_NE(view, nullptr);
     PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
@@ -1038,7 +1039,6 @@ TEST_F(EngravingSampleTests, AnUpStemsFlagClearsTheHeadSetRightOfIt)
 // line).
 TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
 {
-    current = "Upbeat";
     CSxwView* view = Open("Upbeat");
     ASSERT_NE(view, nullptr);
     Score* score = view->GetScore();
@@ -1083,35 +1083,23 @@ TEST_F(EngravingSampleTests, AnUpbeatBarIsNarrowerThanAFullBar)
 TEST_F(EngravingSampleTests, ABarWiderThanTheLineIsSqueezedOntoIt)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 5, 4, kCrotchetValue, 96);
-    music.title = "Overfull bars";
-    TIMESIG time;
-    TimeSigInit(time, 5, 4);
     constexpr int kDemisemiquaverValue = 6;
     const int kRun[] = { C4, D4, E4, F4, G4, A4, B4, C5, D5, E5, F5, G5, C5 + 9, C5 + 11 };
-    DemoStrand treble(ClefFromCode(kClefTreble), 0, time);
-    DemoStrand bass(ClefFromCode(kClefBass), 0, time);
-    const auto overfull = [&] {
-        for (int i = 0; i < 40; ++i)
-            treble.Note({ kRun[i % 14] }, kDemisemiquaverValue);
-        bass.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
+    const auto hand = [&](DemoStrand& s, int h) {
+        for (int bar = 0; bar < 3; ++bar) {
+            if (h == 1) {
+                s.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
+            } else if (bar == 1) {
+                for (int q = 0; q < 5; ++q)
+                    s.Note({ C5 }, kCrotchetValue);
+            } else {
+                for (int i = 0; i < 40; ++i)
+                    s.Note({ kRun[i % 14] }, kDemisemiquaverValue);
+            }
+            s.Bar();
+        }
     };
-    overfull();
-    treble.Bar();
-    bass.Bar();
-    for (int q = 0; q < 5; ++q)
-        treble.Note({ C5 }, kCrotchetValue);
-    bass.Note({ C3 }, 1).Note({ G3 }, kCrotchetValue);
-    treble.Bar();
-    bass.Bar();
-    overfull();
-    treble.Bar();
-    bass.Bar();
-    music.strands.push_back(treble.End());
-    music.strands.push_back(bass.End());
-    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    std::unique_ptr<Score> score = BuildPianoPiece("Overfull bars", hand, 5);
     ASSERT_NE(score, nullptr);
     PrinterPageLayout* layout = PrinterLayoutOf(score.get());
     ASSERT_NE(layout, nullptr);
@@ -1144,13 +1132,7 @@ TEST_F(EngravingSampleTests, ABarWiderThanTheLineIsSqueezedOntoIt)
 TEST_F(EngravingSampleTests, StavesThatEndApartCloseOnOneFinalBarline)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Ends apart";
-    TIMESIG time;
-    TimeSigInit(time, 4, 4);
-    for (int v = 0; v < 2; ++v) {
-        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
+    std::unique_ptr<Score> score = BuildPianoPiece("Ends apart", [](DemoStrand& s, int v) {
         for (int bar = 0; bar < 2; ++bar) {
             const int pitch = v == 0 ? C5 : C3;
             s.Note({ pitch }, kCrotchetValue).Note({ pitch }, kCrotchetValue).Note({ pitch }, kCrotchetValue);
@@ -1163,10 +1145,7 @@ TEST_F(EngravingSampleTests, StavesThatEndApartCloseOnOneFinalBarline)
             if (bar == 0)
                 s.Bar();
         }
-        music.strands.push_back(s.End());
-        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
-    }
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    });
     ASSERT_NE(score, nullptr);
     // Per strand: the position of each main bar line, and of the last timed
     // cell before the final one.
@@ -1212,7 +1191,6 @@ TEST_F(EngravingSampleTests, SystemsStandApartWithEverythingTheyDraw)
     for (const char* name : { "Demo", "Triplets", "PhrasesAcrossLines", "PianoPiece", "LeadSheet",
              "Choir", "StringQuartet", "ChordNames" }) {
         SCOPED_TRACE(name);
-        current = name;
         CSxwView* view = Open(name);
         ASSERT_NE(view, nullptr);
         PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
@@ -1256,19 +1234,13 @@ TEST_F(EngravingSampleTests, SystemsStandApartWithEverythingTheyDraw)
 TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBeforeThem)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Ledger lines and flags";
-    TIMESIG time;
-    TimeSigInit(time, 4, 4);
-    for (int v = 0; v < 2; ++v) {
+    std::unique_ptr<Score> score = BuildPianoPiece("Ledger lines and flags", [](DemoStrand& s, int v) {
         // The bass three octaves lower: its runs go below the bass stave.
         const int b = v == 0 ? 0 : -36;
         // A quaver with its stem up, alone in its beat, and a sign a step
         // above it on the next beat (G4 and A flat; B2 and C sharp).
         const int flagged = v == 0 ? G4 : B2;
         const int withSign = v == 0 ? G4 + 1 : B2 + 2;
-        DemoStrand s(ClefFromCode(v == 0 ? kClefTreble : kClefBass), 0, time);
         for (int bar = 0; bar < 2; ++bar) {
             if (bar == 0) {
                 s.Note({ b + 24 }, kSemiquaverValue).Note({ b + 22 }, kSemiquaverValue);
@@ -1283,10 +1255,7 @@ TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBefore
         }
         s.Note({ b + 12 + 24 * v }, kCrotchetValue).Note({ b + 13 + 24 * v }, kCrotchetValue);
         s.Note({ b + 12 + 24 * v }, kMinimValue).Bar();
-        music.strands.push_back(s.End());
-        music.staveFlags.push_back(v == 0 ? (kStaveJoinsNext | kStaveBrace | kStaveGroupContinues) : kStaveBrace);
-    }
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    });
     ASSERT_NE(score, nullptr);
     // The signs are there to keep clear of something: every bar of both
     // hands holds some.
@@ -1308,25 +1277,19 @@ TEST_F(EngravingSampleTests, AccidentalsStandClearOfTheLedgerLinesAndFlagsBefore
 TEST_F(EngravingSampleTests, SignsOfOneStaveMoveTheCellsOfEveryStave)
 {
     using namespace demo;
-    ImportedMusic music;
-    music.tune = TuneSettings(0, 4, 4, kCrotchetValue, 96);
-    music.title = "Signs below";
-    TIMESIG time;
-    TimeSigInit(time, 4, 4);
-    DemoStrand upper(ClefFromCode(kClefTreble), 0, time);
-    DemoStrand lower(ClefFromCode(kClefBass), 0, time);
-    for (int bar = 0; bar < 3; ++bar) {
-        for (int i = 0; i < 12; ++i)
-            upper.Note({ E5 }, kSemiquaverValue);
-        upper.Note({ D5 }, kQuaverValue).Note({ C5 }, kQuaverValue).Bar();
-        for (const int pitch : { -36, -34, -35, -33, -36, -37, -36, -35, -24, -22, -23, -21 })
-            lower.Note({ pitch }, kSemiquaverValue);
-        lower.Note({ B2 }, kQuaverValue).Note({ B2 + 2 }, kQuaverValue).Bar(); // B and C sharp
-    }
-    music.strands.push_back(upper.End());
-    music.strands.push_back(lower.End());
-    music.staveFlags = { kStaveJoinsNext | kStaveBrace | kStaveGroupContinues, kStaveBrace };
-    std::unique_ptr<Score> score = BuildMusic(music, {});
+    std::unique_ptr<Score> score = BuildPianoPiece("Signs below", [](DemoStrand& s, int hand) {
+        for (int bar = 0; bar < 3; ++bar) {
+            if (hand == 0) {
+                for (int i = 0; i < 12; ++i)
+                    s.Note({ E5 }, kSemiquaverValue);
+                s.Note({ D5 }, kQuaverValue).Note({ C5 }, kQuaverValue).Bar();
+                continue;
+            }
+            for (const int pitch : { -36, -34, -35, -33, -36, -37, -36, -35, -24, -22, -23, -21 })
+                s.Note({ pitch }, kSemiquaverValue);
+            s.Note({ B2 }, kQuaverValue).Note({ B2 + 2 }, kQuaverValue).Bar(); // B and C sharp
+        }
+    });
     ASSERT_NE(score, nullptr);
     const auto faults = CheckScoreLayout(*score);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);
@@ -1339,7 +1302,6 @@ TEST_F(EngravingSampleTests, SignsOfOneStaveMoveTheCellsOfEveryStave)
 // music of the whole line and found every accidental in it touching).
 TEST_F(EngravingSampleTests, ABarLineAtALineBreakDrawsTheNextLinesStartAsThatLines)
 {
-    current = "TimeChanges";
     CSxwView* view = Open("TimeChanges");
     ASSERT_NE(view, nullptr);
     Score& score = *view->GetScore();

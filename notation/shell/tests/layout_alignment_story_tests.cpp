@@ -107,10 +107,7 @@ protected:
             return AcceptNewScore(dialog, QString::number(newStaves));
         if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog)) {
             ++insertDialogs;
-            if (auto* edit = FindControlAs<QLineEdit>(insert, CInsertBarsDlg::kEdit))
-                edit->setText(QStringLiteral("1"));
-            insert->accept();
-            return insert->result();
+            return AnswerInsertBars(*insert, { .count = 1 });
         }
         return StoryFixture::AnswerDialog(dialog);
     }

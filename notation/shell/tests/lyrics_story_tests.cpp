@@ -85,8 +85,9 @@ protected:
 
     // A new score with six crotchets (a bar line after the fourth) and one
     // lyric line below the stave added by its command; the caret on the
-    // first note, the editor closed.
-    CSxwView* ScoreWithLyricLine(std::int16_t* lineOut)
+    // first note, the editor closed, or when `typing` opened again on the
+    // first note's syllable (Ctrl+Shift+Down).
+    CSxwView* ScoreWithLyricLine(std::int16_t* lineOut, bool typing = false)
     {
         Trigger(cmd::FileNew);
         CSxwView* view = ActiveView();
@@ -109,6 +110,13 @@ protected:
         QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
         PumpPosted();
         *lineOut = line;
+        if (typing) {
+            Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+            if (!view->IsTextEntryOpen()) {
+                ADD_FAILURE() << "Ctrl+Shift+Down opened no syllable entry";
+                return nullptr;
+            }
+        }
         return view;
     }
 
@@ -344,10 +352,8 @@ TEST_F(LyricsStoryTests, TypedTextsFollowTheSyllableRules)
 TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
 {
     std::int16_t line = -1;
-    CSxwView* view = ScoreWithLyricLine(&line);
+    CSxwView* view = ScoreWithLyricLine(&line, true);
     ASSERT_NE(view, nullptr);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
     const int first = view->Editor().Cursor().CellIndex();
     Type("lo ve ly ");
     ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
@@ -459,10 +465,8 @@ TEST_F(LyricsStoryTests, HomeEndAndUpLeaveTheSyllable)
 TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
 {
     std::int16_t line = -1;
-    CSxwView* view = ScoreWithLyricLine(&line);
+    CSxwView* view = ScoreWithLyricLine(&line, true);
     ASSERT_NE(view, nullptr);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
     const int first = view->Editor().Cursor().CellIndex();
     Type("love ly ");
     ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
@@ -674,10 +678,8 @@ TEST_F(LyricsStoryTests, ClickOnALyricLineOpensTheEditorUnderTheNote)
 TEST_F(LyricsStoryTests, AClickInsideASyllablePutsTheTextCaretAtTheClickedCharacter)
 {
     std::int16_t line = -1;
-    CSxwView* view = ScoreWithLyricLine(&line);
+    CSxwView* view = ScoreWithLyricLine(&line, true);
     ASSERT_NE(view, nullptr);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
     Type("Hallelujah");
     const QRect drawn = view->Editor().geometry(); // where the syllable stands
     // Where the fourth character ends in the editor's font.
@@ -770,10 +772,8 @@ TEST_F(LyricsStoryTests, ALongSyllableMakesRoomAsItIsTyped)
 TEST_F(LyricsStoryTests, SavingWhileTypingKeepsTheSyllableAndTheEditor)
 {
     std::int16_t line = -1;
-    CSxwView* view = ScoreWithLyricLine(&line);
+    CSxwView* view = ScoreWithLyricLine(&line, true);
     ASSERT_NE(view, nullptr);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
     Type("la");
     savePath = (root / "typing.sx").string();
     Trigger(cmd::FileSaveAs);
@@ -931,10 +931,8 @@ TEST_F(LyricsStoryTests, ALyricFontFromThePageFormatSheetRefitsTheSyllables)
 TEST_F(LyricsStoryTests, PageKeysInTheEditorScrollItsSyllableIntoView)
 {
     std::int16_t line = -1;
-    CSxwView* view = ScoreWithLyricLine(&line);
+    CSxwView* view = ScoreWithLyricLine(&line, true);
     ASSERT_NE(view, nullptr);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
     Type("la");
     const int cell = view->Editor().Cursor().CellIndex();
     const auto editorShows = [&] {
@@ -980,10 +978,8 @@ TEST_F(LyricsStoryTests, PageKeysInTheEditorScrollItsSyllableIntoView)
 TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
 {
     std::int16_t line = -1;
-    CSxwView* view = ScoreWithLyricLine(&line);
+    CSxwView* view = ScoreWithLyricLine(&line, true);
     ASSERT_NE(view, nullptr);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
     Type("can");
     Key(Qt::Key_Left);
     ASSERT_EQ(view->Editor().cursorPosition(), 2);

@@ -18,25 +18,17 @@
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
-#include "platform/ui/control_id.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QMouseEvent>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What the printed layout draws on one stave of one system.
 struct StaveMarks {
@@ -54,92 +46,20 @@ protected:
     {
     }
 
-    int AnswerDialog(QDialog& dialog) override
-    {
-        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore && !templateName.empty()) {
-            if (auto* box = FindControlAs<QComboBox>(&dialog, CNewScoreDlg::kTemplateCombo))
-                box->setCurrentIndex(box->findText(QString::fromStdString(templateName + ".sxt")));
-            return Accept(dialog);
-        }
-        return StoryFixture::AnswerDialog(dialog);
-    }
-
-    // File > New from the shipped template of that name.
-    CSxwView* NewFromTemplate(const std::string& name)
-    {
-        const fs::path shipped = fs::path(SX_BINARY_DIR) / "share" / "scorix32" / "templates" / (name + ".sxt");
-        if (!fs::is_regular_file(shipped)) {
-            ADD_FAILURE() << "no shipped template " << shipped;
-            return nullptr;
-        }
-        fs::copy_file(
-            shipped, fs::path(app->FolderPath(2)) / shipped.filename(), fs::copy_options::overwrite_existing);
-        templateName = name;
-        view = FileNew();
-        if (view != nullptr)
-            FocusView(view, 1100, 800);
-        return view;
-    }
-
-    // The caret moved to `step` stave steps from the middle line, then a
-    // note entered with Space.
-    void NoteAt(int step)
-    {
-        for (int guard = 0; guard < 30 && view->Caret().SavedPosition().stepOffset < step; ++guard)
-            Key(Qt::Key_Up);
-        for (int guard = 0; guard < 30 && view->Caret().SavedPosition().stepOffset > step; ++guard)
-            Key(Qt::Key_Down);
-        ASSERT_EQ(view->Caret().SavedPosition().stepOffset, step);
-        Key(Qt::Key_Space);
-    }
-
-    void Notes(Qt::Key value, const std::vector<int>& steps)
-    {
-        Key(value);
-        for (const int step : steps)
-            NoteAt(step);
-    }
-
     // The index of the k-th cell of a strand holding a note, or -1.
-    int NoteCellOf(int strand, int k) const
-    {
-        const Strand& cells = view->GetScore()->StrandAt(strand);
-        for (int i = 0; i < cells.Count(); ++i)
-            if (CellHasNote(&cells.CellAt(i)) != 0 && k-- == 0)
-                return i;
-        return -1;
-    }
-
-    // Where the view draws a cell of a strand, in the viewport's pixels.
-    QPoint PointOf(int strand, int cell) const
-    {
-        STATE at(view->GetScore(), strand);
-        at.MoveToCell(cell, 0);
-        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition(), 0);
-        const CPoint p = view->Drawer().JustifyPoint(natural.x, natural.y);
-        POINT device { p.x, p.y };
-        view->Drawer().LogicalToDevice(&device, 1);
-        return QPoint(device.x, device.y);
-    }
+    int NoteCellOf(int strand, int k) const { return NthCell(view, strand, k); }
 
     void ClickNote(int strand, int k)
     {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(strand, NoteCellOf(strand, k)));
-        PumpPosted();
+        Click(DrawnPoint(view, strand, NoteCellOf(strand, k)));
         ASSERT_EQ(view->Caret().CellIndex(), NoteCellOf(strand, k));
     }
 
     // A block over notes `first` to `last` of a strand, dragged with the mouse.
     void SelectNotes(int strand, int first, int last)
     {
-        const QPoint from = PointOf(strand, NoteCellOf(strand, first)) - QPoint(2, 6);
-        const QPoint to = PointOf(strand, NoteCellOf(strand, last)) + QPoint(4, 6);
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-        PumpPosted();
+        Drag(DrawnPoint(view, strand, NoteCellOf(strand, first)) - QPoint(2, 6),
+            DrawnPoint(view, strand, NoteCellOf(strand, last)) + QPoint(4, 6));
         ASSERT_TRUE(view->IsBlockSelected());
     }
 
@@ -174,8 +94,6 @@ protected:
         }
         return out;
     }
-
-    std::string templateName;
 };
 
 // A melody in the right hand of a piano score, high in its first bars and

@@ -187,11 +187,6 @@ std::vector<std::uint8_t> TwoPartFile()
     return Smf(1, 96, { conductor, melody, bass });
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The file dialogs that exist now, and a visible one that is not among them
 // (a dialog another test left behind is never answered by mistake).
 QList<QFileDialog*> FileDialogsNow()
@@ -227,17 +222,6 @@ protected:
             if (QMenu* menu = top->menu())
                 Q_EMIT menu->aboutToShow();
         return FindAction(frame->menuBar()->actions(), id);
-    }
-    // Runs the event loop until the imports have ended (or 30 s went by).
-    bool WaitForImports()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            PumpPosted();
-        } while (frame->Imports().Running() != 0 && clock.elapsed() < 30000);
-        return frame->Imports().Running() == 0;
     }
     // The two-part file as imported into the active window.
     void ExpectTwoPartScore()

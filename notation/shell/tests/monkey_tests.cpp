@@ -6,11 +6,12 @@
 // Longer runs by hand: tools/monkey.sh (SX_MONKEY_SEEDS="1-50",
 // SX_MONKEY_STEPS=2000); the log of each seed is written to the test's
 // folder and, when SX_MONKEY_LOGS names a folder, copied there.
+#include "midiimport/testing/track_bytes.h"
 #include "notation/document/score.h"
 #include "notation/document/score_creation.h"
 #include "notation/formatting/opcode.h"
-#include "notation/shell/import_modules.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/import_modules.h"
 #include "notation/shell/main_frame.h"
 #include "platform/midi/capture/midi_capture_device.h"
 #include "platform/midi/midi_out_devices.h"
@@ -57,22 +58,13 @@ int MonkeySteps()
 // A two-voice MIDI file for the import dialog to pick: a melody over a bass.
 void WriteMidi(const std::filesystem::path& path)
 {
-    std::vector<std::uint8_t> track;
-    auto add = [&track](std::initializer_list<int> bytes) {
-        for (int b : bytes)
-            track.push_back(static_cast<std::uint8_t>(b));
-    };
+    midiimport::testing::TrackBytes track;
     for (int i = 0; i < 8; ++i) {
-        add({ 0x00, 0x90, 60 + i, 0x50, 0x00, 0x91, 48 - (i % 4), 0x40 });
-        add({ 0x83, 0x60, 0x80, 60 + i, 0x40, 0x00, 0x81, 48 - (i % 4), 0x40 });
+        track.On(0, 0, 60 + i, 0x50).On(0, 1, 48 - (i % 4), 0x40);
+        track.Off(480, 0, 60 + i).Off(0, 1, 48 - (i % 4));
     }
-    add({ 0x00, 0xFF, 0x2F, 0x00 });
-    std::vector<std::uint8_t> file = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k' };
-    const auto size = static_cast<std::uint32_t>(track.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back(static_cast<std::uint8_t>(size >> shift));
-    file.insert(file.end(), track.begin(), track.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    track.End();
+    WriteBytes(path, midiimport::testing::Smf(0, 480, { track }));
 }
 
 class MonkeyTests : public StoryFixture, public ::testing::WithParamInterface<std::uint32_t> {

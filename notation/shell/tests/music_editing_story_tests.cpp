@@ -321,17 +321,6 @@ std::vector<int> TieBows(const CSxwView* view)
     return bows;
 }
 
-// The device point where the drawer puts a cell of strand 0 on the middle line.
-QPoint NoteAt(CSxwView* view, int cellIndex)
-{
-    STATE at(view->GetScore(), 0);
-    at.MoveToCell(cellIndex, 0);
-    CPoint p = view->Drawer().PositionToPoint(0, at.TimePosition(), 0);
-    POINT device { p.x, p.y };
-    view->Drawer().LogicalToDevice(&device, 1);
-    return QPoint(device.x, device.y);
-}
-
 TEST_F(MusicEditingStoryTests, TheTieKeysAndButtonsTieUntieAndTurnTheBows)
 {
     CSxwView* view = FileNew();
@@ -354,10 +343,9 @@ TEST_F(MusicEditingStoryTests, TheTieKeysAndButtonsTieUntieAndTurnTheBows)
     view->parentWidget()->resize(900, 500);
     PumpPosted();
     // A click halfway between the notes, where the drawer puts them.
-    const QPoint a = NoteAt(view, 1);
-    const QPoint b = NoteAt(view, 2);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint((a.x() + b.x()) / 2, a.y()));
-    PumpPosted();
+    const QPoint a = DrawnPoint(view, 0, 1);
+    const QPoint b = DrawnPoint(view, 0, 2);
+    Click(view, QPoint((a.x() + b.x()) / 2, a.y()));
     ASSERT_EQ(view->Caret().CellIndex(), 1);
     ASSERT_GT(view->Caret().CellOffset(), 0) << "the caret stands inside the first note's time";
     const CaretPosition inside = view->Caret().SavedPosition();

@@ -33,23 +33,17 @@
 #include "story_fixture.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QComboBox>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class MusicianStoryTests : public StoryFixture {
 protected:
@@ -60,53 +54,55 @@ protected:
 
     int AnswerDialog(QDialog& dialog) override
     {
-        if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore) {
-            if (auto* box = FindControlAs<QComboBox>(&dialog, CNewScoreDlg::kTemplateCombo))
-                box->setCurrentIndex(box->findText(QString::fromStdString(templateName + ".sxt")));
-            return Accept(dialog);
+        if (dynamic_cast<CNewScoreDlg*>(&dialog) == nullptr) {
+            if (answerDialog)
+                return answerDialog(dialog);
+            if (dialog.windowTitle() == QStringLiteral("Add lyric line"))
+                return Accept(dialog); // the side offered: below the stave
         }
-        if (answerDialog)
-            return answerDialog(dialog);
-        if (dialog.windowTitle() == QStringLiteral("Add lyric line"))
-            return Accept(dialog); // the side offered: below the stave
         return StoryFixture::AnswerDialog(dialog);
     }
 
-    // File > New from the shipped template of that name.
-    CSxwView* NewFromTemplate(const std::string& name)
+    // Score > Add lyric line on the caret's stave, then `words` typed into the
+    // new line from the first note of stave `stave` (Ctrl+Home, the stave
+    // reached with Ctrl+Up/Down, Ctrl+Shift+Down) and Return: the new
+    // line's number; -1, after a failure, where no line was added or no
+    // entry opened on that stave.
+    int SingWords(int stave, const QString& words)
     {
-        const fs::path shipped = fs::path(SX_BINARY_DIR) / "share" / "scorix32" / "templates" / (name + ".sxt");
-        if (!fs::is_regular_file(shipped)) {
-            ADD_FAILURE() << "no shipped template " << shipped;
-            return nullptr;
+        Trigger(cmd::LyricLineAdd);
+        const int line = view->CaretEditorLyricLine();
+        if (line < 0) {
+            ADD_FAILURE() << "no lyric line added";
+            return -1;
         }
-        fs::copy_file(shipped, fs::path(app->FolderPath(2)) / shipped.filename(),
-            fs::copy_options::overwrite_existing);
-        templateName = name;
-        view = FileNew();
-        if (view != nullptr)
-            FocusView(view, 1100, 800);
-        return view;
+        view->CloseEditor();
+        view->setFocus();
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        for (int guard = 0; guard < 8 && view->Caret().StaveIndex() < stave; ++guard)
+            Key(Qt::Key_Down, Qt::ControlModifier);
+        for (int guard = 0; guard < 8 && view->Caret().StaveIndex() > stave; ++guard)
+            Key(Qt::Key_Up, Qt::ControlModifier);
+        EXPECT_EQ(view->Caret().StaveIndex(), stave);
+        Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        if (!view->IsTextEntryOpen() || QApplication::focusWidget() == nullptr) {
+            ADD_FAILURE() << "no syllable entry opened";
+            return -1;
+        }
+        TypeText(QApplication::focusWidget(), words, true);
+        Key(QApplication::focusWidget(), Qt::Key_Return);
+        return line;
     }
 
-    // The caret moved to `step` stave steps from the stave's middle line,
-    // then a note entered with Space.
-    void NoteAt(int step)
+    // The answer to Score > Key...: the key selector one step up (a sharp
+    // more), OK.
+    static int KeyOneStepUp(QDialog& d)
     {
-        for (int guard = 0; guard < 30 && view->Caret().SavedPosition().stepOffset < step; ++guard)
-            Key(Qt::Key_Up);
-        for (int guard = 0; guard < 30 && view->Caret().SavedPosition().stepOffset > step; ++guard)
-            Key(Qt::Key_Down);
-        ASSERT_EQ(view->Caret().SavedPosition().stepOffset, step);
-        Key(Qt::Key_Space);
-    }
-
-    // Notes of one value typed on the caret's stave.
-    void Notes(Qt::Key value, const std::vector<int>& steps)
-    {
-        Key(value);
-        for (const int step : steps)
-            NoteAt(step);
+        EXPECT_NE(dynamic_cast<CKeySelectorDlg*>(&d), nullptr);
+        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CKeySelectorDlg::kSpin)))
+            spin->Step(1);
+        d.accept();
+        return d.result();
     }
 
     // The note cells of a strand that carry a syllable of the lyric line.
@@ -152,7 +148,6 @@ protected:
         return bars;
     }
 
-    std::string templateName;
     std::function<int(QDialog&)> answerDialog; // the answer to other dialogs while set
 };
 
@@ -186,17 +181,8 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     for (int i = 0; i < 3; ++i)
         Key(Qt::Key_Up, Qt::ControlModifier);
     ASSERT_EQ(view->Caret().StaveIndex(), 0);
-    Trigger(cmd::LyricLineAdd);
-    const int line = view->CaretEditorLyricLine();
+    const int line = SingWords(0, "All peo-ple that on earth do dwell ");
     ASSERT_GE(line, 0);
-    view->CloseEditor();
-    view->setFocus();
-    Key(Qt::Key_Home, Qt::ControlModifier);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    TypeText(QApplication::focusWidget(), "All peo-ple that on earth do dwell ", true);
-    Key(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(SungNotes(0, line), 8);
 
     // Saved, reopened: the same four voices and the words.
@@ -270,19 +256,9 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
 
     // The words under the melody.
     Key(Qt::Key_Down, Qt::ControlModifier);
-    Trigger(cmd::LyricLineAdd);
-    const int line = view->CaretEditorLyricLine();
+    const int line
+        = SingWords(1, "Joy-ful, joy-ful, we a-dore thee, God of glo-ry, Lord of love; Hearts un-fold ");
     ASSERT_GE(line, 0);
-    view->CloseEditor();
-    view->setFocus();
-    Key(Qt::Key_Home, Qt::ControlModifier);
-    if (view->Caret().StaveIndex() != 1)
-        Key(Qt::Key_Down, Qt::ControlModifier);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    TypeText(QApplication::focusWidget(), "Joy-ful, joy-ful, we a-dore thee, God of glo-ry, Lord of love; Hearts un-fold ", true);
-    Key(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(SungNotes(1, line), 18);
 
     // The repeat at the end of bar 4, the first ending over bar 4, the
@@ -359,19 +335,9 @@ TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
     Key(Qt::Key_End);
     Notes(Qt::Key_4, { -3, -3, -3, -3, -2, -2, -2, -2, -1, -1, -1, -1, 0, 0, 1, -3 });
     // The left hand from a click on the lower stave's first (hidden) rest.
-    const Strand& lower = view->GetScore()->StrandAt(1);
-    int ghost = 0;
-    while (ghost < lower.Count() && CellHasGhostRest(&lower.CellAt(ghost)) == 0)
-        ++ghost;
-    ASSERT_LT(ghost, lower.Count());
-    STATE at(view->GetScore(), 1);
-    at.MoveToCell(ghost, 0);
-    const CPoint natural = view->Drawer().PositionToPoint(1, at.TimePosition(), 0);
-    const CPoint justified = view->Drawer().JustifyPoint(natural.x, natural.y);
-    POINT device { justified.x, justified.y };
-    view->Drawer().LogicalToDevice(&device, 1);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(device.x, device.y));
-    PumpPosted();
+    const int ghost = NthCell(view, 1, 0, CellHasGhostRest);
+    ASSERT_GE(ghost, 0);
+    Click(DrawnPoint(view, 1, ghost));
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     Notes(Qt::Key_3, { -3, 1, -3, 1, -3, 1, -3, -3 });
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
@@ -381,17 +347,8 @@ TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
 
     Key(Qt::Key_Up, Qt::ControlModifier);
     ASSERT_EQ(view->Caret().StaveIndex(), 0);
-    Trigger(cmd::LyricLineAdd);
-    const int line = view->CaretEditorLyricLine();
+    const int line = SingWords(0, "I am the ve-ry mo-del of a mod-ern Ma-jor-Gen-er-al, ");
     ASSERT_GE(line, 0);
-    view->CloseEditor();
-    view->setFocus();
-    Key(Qt::Key_Home, Qt::ControlModifier);
-    ASSERT_EQ(view->Caret().StaveIndex(), 0);
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
-    TypeText(QApplication::focusWidget(), "I am the ve-ry mo-del of a mod-ern Ma-jor-Gen-er-al, ", true);
-    Key(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(view->IsTextEntryOpen());
     EXPECT_EQ(SungNotes(0, line), 16);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
@@ -473,29 +430,11 @@ TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
     ASSERT_EQ(view->Caret().StaveIndex(), 0);
     Key(Qt::Key_End);
     Notes(Qt::Key_3, { -10, -9, -10, -9 });
-    const auto devicePoint = [this](int strand, int cell, int step) {
-        STATE at(view->GetScore(), strand);
-        at.MoveToCell(cell, 0);
-        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition(), step);
-        const CPoint justified = view->Drawer().JustifyPoint(natural.x, natural.y);
-        POINT device { justified.x, justified.y };
-        view->Drawer().LogicalToDevice(&device, 1);
-        return QPoint(device.x, device.y);
-    };
-    const auto click = [this](QPoint at) {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        PumpPosted();
-    };
-    const auto cellOf = [this](int strand, int k, bool ghost) {
-        const Strand& s = view->GetScore()->StrandAt(strand);
-        for (int i = 0; i < s.Count(); ++i)
-            if ((ghost ? CellHasGhostRest(&s.CellAt(i)) : CellHasNote(&s.CellAt(i))) != 0 && k-- == 0)
-                return i;
-        return -1;
-    };
-    const int ghost = cellOf(1, 0, true);
+    const auto devicePoint
+        = [this](int strand, int cell, int step) { return DrawnPoint(view, strand, cell, 0, step); };
+    const int ghost = NthCell(view, 1, 0, CellHasGhostRest);
     ASSERT_GE(ghost, 0);
-    click(devicePoint(1, ghost, 0));
+    Click(devicePoint(1, ghost, 0));
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     Notes(Qt::Key_3, { 10, 9, 10, 9 });
     ASSERT_EQ(NotesOf(0).size(), 4u);
@@ -509,7 +448,7 @@ TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
     view->viewport()->repaint();
     PumpPosted();
     const PageMetrics& m = view->Drawer().Metrics();
-    const int second = cellOf(1, 1, false);
+    const int second = NthCell(view, 1, 1);
     ASSERT_GE(second, 0);
     const QPoint middle = devicePoint(1, second, 0);
     EXPECT_EQ(m.StaveShift(0, 0), 0);
@@ -517,13 +456,13 @@ TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
     EXPECT_EQ(m.StaveOffset(0, 1), m.PlanStaveOffset(1) + m.StaveShift(0, 1));
     // Clicks on the moved stave's top line and in the room opened above it
     // land on the bass stave, at the steps drawn there.
-    click(devicePoint(1, second, 4));
+    Click(devicePoint(1, second, 4));
     EXPECT_EQ(view->Caret().StaveIndex(), 1);
     EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 4);
-    click(devicePoint(1, second, 6));
+    Click(devicePoint(1, second, 6));
     EXPECT_EQ(view->Caret().StaveIndex(), 1);
     EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 6);
-    click(middle);
+    Click(middle);
     EXPECT_EQ(view->Caret().StaveIndex(), 1);
     EXPECT_EQ(view->Caret().SavedPosition().stepOffset, 0);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
@@ -549,13 +488,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
 
     // Score > Key... and Score > Time signature... at the start: one sharp, 3/4.
     Key(Qt::Key_Home, Qt::ControlModifier);
-    answerDialog = [](QDialog& d) {
-        EXPECT_NE(dynamic_cast<CKeySelectorDlg*>(&d), nullptr);
-        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CKeySelectorDlg::kSpin)))
-            spin->Step(1);
-        d.accept();
-        return d.result();
-    };
+    answerDialog = KeyOneStepUp;
     Trigger(cmd::ScoreKeySignature);
     Key(Qt::Key_Home, Qt::ControlModifier);
     answerDialog = [](QDialog& d) {
@@ -595,34 +528,13 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
 
     // The mouse on the notes, where the view draws them.
     const auto noteCell = [this](int strand, int k, int (*test)(const LNK*) = CellHasNote) {
-        const Strand& cells = view->GetScore()->StrandAt(strand);
-        for (int i = 0; i < cells.Count(); ++i)
-            if (test(&cells.CellAt(i)) != 0 && k-- == 0)
-                return i;
-        return -1;
+        return NthCell(view, strand, k, test);
     };
-    const auto pointOf = [this](int strand, int cell) {
-        STATE at(view->GetScore(), strand);
-        at.MoveToCell(cell, 0);
-        const CPoint natural = view->Drawer().PositionToPoint(strand, at.TimePosition(), 0);
-        const CPoint p = view->Drawer().JustifyPoint(natural.x, natural.y);
-        POINT device { p.x, p.y };
-        view->Drawer().LogicalToDevice(&device, 1);
-        return QPoint(device.x, device.y);
-    };
-    const auto drag = [this](QPoint from, QPoint to) {
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->viewport()->mapToGlobal(to)), Qt::NoButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-        PumpPosted();
-    };
+    const auto pointOf = [this](int strand, int cell) { return DrawnPoint(view, strand, cell); };
     // The left hand (bass clef, steps from D): a click on the lower stave's
     // first (hidden) rest, then a G major chord and A | B. | C. | B. | A. |
     // G. (dotted minims) | D B G | D D C.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(1, noteCell(1, 0, CellHasGhostRest)));
-    PumpPosted();
+    Click(pointOf(1, noteCell(1, 0, CellHasGhostRest)));
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     ASSERT_TRUE(CellHasGhostRest(view->Caret().Cell()));
     Notes(Qt::Key_2, { 3 });
@@ -654,7 +566,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     const auto selectNotes = [&](int first, int last) {
         const QPoint a = pointOf(0, noteCell(0, first));
         const QPoint b = pointOf(0, noteCell(0, last));
-        drag(a - QPoint(2, 6), b + QPoint(4, 6));
+        Drag(a - QPoint(2, 6), b + QPoint(4, 6));
         ASSERT_TRUE(view->IsBlockSelected());
         ASSERT_NE(view->Selection().Flags() & BLOC::kScopeStrand, 0u) << "a drag on one stave selects that stave";
     };
@@ -668,12 +580,10 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     }
     // p on the first note (its key), mf at bar 5 (Dynamics menu), a
     // crescendo over bar 3 and a diminuendo over bar 7 (Dynamics menu).
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(0, noteCell(0, 0)));
-    PumpPosted();
+    Click(pointOf(0, noteCell(0, 0)));
     ASSERT_EQ(view->Caret().CellIndex(), noteCell(0, 0));
     Key(Qt::Key_P);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pointOf(0, noteCell(0, 16)));
-    PumpPosted();
+    Click(pointOf(0, noteCell(0, 16)));
     ASSERT_EQ(view->Caret().CellIndex(), noteCell(0, 16));
     triggerCheck = TriggerCheck::kRouterEnabled;
     Trigger(cmd::DynamicMf);
@@ -690,8 +600,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     {
         const QPoint a = pointOf(0, noteCell(0, 31));
         const QPoint b = pointOf(0, noteCell(0, 32));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint((a.x() + b.x()) / 2, a.y()));
-        PumpPosted();
+        Click(QPoint((a.x() + b.x()) / 2, a.y()));
     }
     ASSERT_EQ(view->Caret().CellIndex(), noteCell(0, 31));
     ASSERT_GT(view->Caret().CellOffset(), 0);
@@ -705,13 +614,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     for (int k = 0; k < 4; ++k)
         Key(Qt::Key_Right, Qt::ControlModifier);
     ASSERT_TRUE(CellHasMainBarline(view->Caret().Cell()));
-    answerDialog = [](QDialog& d) {
-        EXPECT_NE(dynamic_cast<CKeySelectorDlg*>(&d), nullptr);
-        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CKeySelectorDlg::kSpin)))
-            spin->Step(1);
-        d.accept();
-        return d.result();
-    };
+    answerDialog = KeyOneStepUp;
     boxAnswer = kAnswerYes; // room around the staves for the moved notes
     Trigger(cmd::ScoreKeySignature);
     boxAnswer = kAnswerNo;

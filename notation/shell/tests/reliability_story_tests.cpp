@@ -1,6 +1,7 @@
 // What a user's hands may do to a score that plays: undo, edits, closing
 // windows and imports while the music sounds; and the backup copies of
 // several untitled scores.
+#include "midiimport/testing/track_bytes.h"
 #include "midilib/midi_output.h"
 #include "notation/document/score.h"
 #include "notation/document/score_creation.h"
@@ -38,21 +39,11 @@ bool NoteOnHeard(const std::vector<CapturedMidi>& entries)
 // A one-track MIDI file: C D E F G as crotchets, 480 ticks a crotchet.
 void WriteMelody(const std::filesystem::path& path)
 {
-    std::vector<std::uint8_t> track;
-    for (const int key : { 60, 62, 64, 65, 67 }) {
-        const std::uint8_t on[] = { 0x00, 0x90, static_cast<std::uint8_t>(key), 0x50 };
-        const std::uint8_t off[] = { 0x83, 0x60, 0x80, static_cast<std::uint8_t>(key), 0x40 };
-        track.insert(track.end(), std::begin(on), std::end(on));
-        track.insert(track.end(), std::begin(off), std::end(off));
-    }
-    const std::uint8_t end[] = { 0x00, 0xFF, 0x2F, 0x00 };
-    track.insert(track.end(), std::begin(end), std::end(end));
-    std::vector<std::uint8_t> file = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k' };
-    const auto size = static_cast<std::uint32_t>(track.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back(static_cast<std::uint8_t>(size >> shift));
-    file.insert(file.end(), track.begin(), track.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    midiimport::testing::TrackBytes track;
+    for (const int key : { 60, 62, 64, 65, 67 })
+        track.Note(0, 0, key, 480, 0x50);
+    track.End();
+    WriteBytes(path, midiimport::testing::Smf(0, 480, { track }));
 }
 
 class ReliabilityStoryTests : public StoryFixture {
@@ -63,16 +54,6 @@ protected:
     }
     // The program with the build's real MIDI importer.
     CMainFrame* StartApplication() override { return StartWithBuildImporters(); }
-    bool WaitForImports()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            PumpPosted();
-        } while (frame->Imports().Running() != 0 && clock.elapsed() < 60000);
-        return frame->Imports().Running() == 0;
-    }
     // Events handled until the frame no longer plays, the output is closed
     // and the end of play reached the view (`score`, when given, is no
     // longer marked as playing).

@@ -49,6 +49,12 @@ std::filesystem::path FreshFolder(const std::string& name)
     return folder;
 }
 
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 std::filesystem::path ProgramHome(const std::string& name, bool tipAtStart)
 {
     const std::filesystem::path home = FreshFolder(name);

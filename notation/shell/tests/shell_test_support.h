@@ -13,6 +13,7 @@
 
 #include <QProcessEnvironment>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ QApplication& ShellTestApp();
 QAction* FindMenuAction(const QList<QAction*>& actions, UINT id);
 // A private folder for the running test (created empty).
 std::filesystem::path FreshFolder(const std::string& name);
+// Writes `bytes` as the whole file `path`.
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // A private home for the program run as its own process (a FreshFolder):
 // its config folder with a profile whose tip of the day shows at start only
 // when `tipAtStart`, and its run (owner only), data and docs folders.

@@ -1,5 +1,8 @@
 #include "story_fixture.h"
 
+#include "notation/dialogs/bar_page_part_dialogs.h"
+#include "notation/dialogs/spin_displays.h"
+#include "notation/dialogs/spin_encodings.h"
 #include "notation/document/caret_position.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_queries.h"
@@ -8,9 +11,10 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
-#include "notation/res/command_ids.h"
-#include "notation/shell/import_modules.h"
 #include "notation/render/layout_check.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/frame_imports.h"
+#include "notation/shell/import_modules.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_page_painting.h"
 #include "notation/shell/sxw_doc.h"
@@ -21,16 +25,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 
@@ -87,6 +96,17 @@ CMainFrame* StoryFixture::StartWithBuildImporters()
     return main;
 }
 
+bool StoryFixture::WaitForImports()
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpPosted();
+    } while (frame->Imports().Running() != 0 && clock.elapsed() < 60000);
+    return frame->Imports().Running() == 0;
+}
+
 void StoryFixture::TearDown()
 {
     // A test may have ended the program itself: its frame is gone then.
@@ -99,8 +119,12 @@ void StoryFixture::TearDown()
 
 int StoryFixture::AnswerDialog(QDialog& dialog)
 {
-    if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore)
+    if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore) {
+        if (!newTemplate_.empty())
+            if (auto* box = FindControlAs<QComboBox>(&dialog, CNewScoreDlg::kTemplateCombo))
+                box->setCurrentIndex(box->findText(QString::fromStdString(newTemplate_ + ".sxt")));
         return newStaves > 0 ? AcceptNewScore(dialog, QString::number(newStaves)) : Accept(dialog);
+    }
     if (ChooseSavePath(dialog))
         return static_cast<int>(QDialog::Accepted);
     return static_cast<int>(QDialog::Rejected);
@@ -176,6 +200,25 @@ int StoryFixture::AnswerShown(QDialog& dialog, const std::function<void(QDialog&
     return dialog.result();
 }
 
+int StoryFixture::AnswerInsertBars(CInsertBarsDlg& dialog, const InsertBarsAnswer& answer)
+{
+    if (auto* edit = FindControlAs<QLineEdit>(&dialog, CInsertBarsDlg::kEdit);
+        edit != nullptr && answer.count > 0)
+        edit->setText(QString::number(answer.count));
+    auto* numerator = dynamic_cast<NumeratorDisplay*>(FindControlAs<QLabel>(&dialog, 1005));
+    if (numerator != nullptr && answer.beats > 0)
+        numerator->SetValue(answer.beats);
+    auto* denominator = dynamic_cast<DenominatorDisplay*>(FindControlAs<QLabel>(&dialog, 1006));
+    if (denominator != nullptr && answer.beatValue > 0)
+        denominator->SetPosition(DenominatorIndex(answer.beatValue));
+    if (answer.shownRests.has_value())
+        if (auto* fill = FindControlAs<QRadioButton>(
+                &dialog, *answer.shownRests ? CInsertBarsDlg::kRests : CInsertBarsDlg::kHiddenRests))
+            fill->click();
+    dialog.accept();
+    return dialog.result();
+}
+
 void StoryFixture::Trigger(UINT id)
 {
     QAction* action = FindMenuAction(frame->menuBar()->actions(), id);
@@ -242,6 +285,24 @@ CSxwView* StoryFixture::SizedNewScore(int width, int height, bool focus)
     return fresh;
 }
 
+CSxwView* StoryFixture::NewFromTemplate(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(SX_BINARY_DIR) / "share" / "scorix32" / "templates" / (name + ".sxt");
+    if (!fs::is_regular_file(shipped)) {
+        ADD_FAILURE() << "no shipped template " << shipped;
+        return nullptr;
+    }
+    fs::copy_file(
+        shipped, fs::path(app->FolderPath(2)) / shipped.filename(), fs::copy_options::overwrite_existing);
+    newTemplate_ = name;
+    view = FileNew();
+    newTemplate_.clear();
+    if (view != nullptr)
+        FocusView(view, 1100, 800);
+    return view;
+}
+
 void StoryFixture::FocusView(CSxwView* target, int width, int height)
 {
     target->parentWidget()->resize(width, height);
@@ -282,6 +343,49 @@ void StoryFixture::TypeText(QWidget* target, const QString& text, bool pump)
         if (pump)
             PumpPosted();
     }
+}
+
+void StoryFixture::NoteAt(int step)
+{
+    for (int guard = 0; guard < 30 && view->Caret().SavedPosition().stepOffset < step; ++guard)
+        Key(Qt::Key_Up);
+    for (int guard = 0; guard < 30 && view->Caret().SavedPosition().stepOffset > step; ++guard)
+        Key(Qt::Key_Down);
+    ASSERT_EQ(view->Caret().SavedPosition().stepOffset, step);
+    Key(Qt::Key_Space);
+}
+
+void StoryFixture::Notes(Qt::Key value, const std::vector<int>& steps)
+{
+    Key(value);
+    for (const int step : steps)
+        NoteAt(step);
+}
+
+void StoryFixture::Click(CSxwView* target, QPoint at)
+{
+    QTest::mouseClick(target->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    PumpPosted();
+}
+
+void StoryFixture::Click(QPoint at)
+{
+    Click(view, at);
+}
+
+void StoryFixture::Drag(CSxwView* target, QPoint from, QPoint to)
+{
+    QTest::mousePress(target->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->viewport()->mapToGlobal(to)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target->viewport(), &move);
+    QTest::mouseRelease(target->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    PumpPosted();
+}
+
+void StoryFixture::Drag(QPoint from, QPoint to)
+{
+    Drag(view, from, to);
 }
 
 void StoryFixture::Undo(CSxwView* target)
@@ -628,14 +732,30 @@ void StoryFixture::CaretOn(int index)
 
 int StoryFixture::NoteCell(CSxwView* target, int k)
 {
-    const Strand& strand = target->GetScore()->StrandAt(0);
-    for (int i = 0; i < strand.Count(); ++i)
-        if (CellHasNote(&strand.CellAt(i)) && k-- == 0)
-            return i;
-    return -1;
+    return NthCell(target, 0, k);
 }
 
 int StoryFixture::NoteCell(int k)
 {
     return NoteCell(view, k);
+}
+
+int StoryFixture::NthCell(CSxwView* target, int strand, int k, int (*test)(const LNK*))
+{
+    const Strand& cells = target->GetScore()->StrandAt(strand);
+    for (int i = 0; i < cells.Count(); ++i)
+        if (test(&cells.CellAt(i)) != 0 && k-- == 0)
+            return i;
+    return -1;
+}
+
+QPoint StoryFixture::DrawnPoint(CSxwView* target, int strand, int cell, int into, int step)
+{
+    STATE at(target->GetScore(), strand);
+    at.MoveToCell(cell, 0);
+    const CPoint natural = target->Drawer().PositionToPoint(strand, at.TimePosition() + into, step);
+    const CPoint p = target->Drawer().JustifyPoint(natural.x, natural.y);
+    POINT device { p.x, p.y };
+    target->Drawer().LogicalToDevice(&device, 1);
+    return QPoint(device.x, device.y);
 }

@@ -6,11 +6,13 @@
 
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/dialogs/new_score_dialog.h"
+#include "notation/model/cell_tests.h"
 #include "notation/render/layout_check.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
 
 #include <QImage>
+#include <QPoint>
 #include <Qt>
 
 #include <gtest/gtest.h>
@@ -18,9 +20,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class CInsertBarsDlg;
 class CSxwView;
 class Score;
 class QAction;
@@ -97,6 +101,9 @@ protected:
     // Starts the program as StartApplication does, with the import modules
     // of the build's plug-in folder (the real MIDI importer) found at start.
     CMainFrame* StartWithBuildImporters();
+    // The event loop run until the frame's imports have ended (a minute at
+    // the most): whether they have.
+    bool WaitForImports();
     // The answer to a modal dialog (already counted in `modalDialogs`). By
     // default the New Score dialog is accepted as offered while
     // `acceptNewScore` holds and a file dialog takes `savePath` while it is
@@ -127,6 +134,18 @@ protected:
     // The dialog shown, `answer` run on it, then cancelled unless the answer
     // closed it: the dialog's result.
     static int AnswerShown(QDialog& dialog, const std::function<void(QDialog&)>& answer);
+    // What the Insert bars dialog is given before OK: the number of bars
+    // typed, the numerator and the denominator chosen (each 0: as offered)
+    // and, when set, the fill clicked (true: "...rests.", false: "...hidden
+    // rests.").
+    struct InsertBarsAnswer {
+        int count = 0;
+        int beats = 0;
+        int beatValue = 0;
+        std::optional<bool> shownRests;
+    };
+    // The Insert bars dialog answered so and accepted: its result.
+    static int AnswerInsertBars(CInsertBarsDlg& dialog, const InsertBarsAnswer& answer);
 
     // What Trigger checks of a command before it picks it.
     enum class TriggerCheck {
@@ -154,6 +173,11 @@ protected:
     // File > New with `staves` typed into the New Score dialog: `view` is the
     // new score's view, focused at 1000 x 600.
     void NewScore(int staves);
+    // File > New from the build's shipped template `name` (its file name
+    // without ".sxt"), chosen in the New Score dialog: `view`, its window
+    // 1100 x 800 and focused; null, after a failure, when there is no such
+    // template.
+    CSxwView* NewFromTemplate(const std::string& name);
     // The window of `target` sized `width` x `height`, the main window made
     // the active one and the view given the keyboard.
     void FocusView(CSxwView* target, int width, int height);
@@ -167,6 +191,19 @@ protected:
     // has them (no key code, the character as the text); the posted messages
     // handled after each character when `pump`.
     static void TypeText(QWidget* target, const QString& text, bool pump = false);
+    // The caret of `view` moved with the arrow keys to `step` stave steps
+    // from its stave's middle line, then a note entered with Space.
+    void NoteAt(int step);
+    // Notes of one value (its key) typed at `steps` on the caret's stave.
+    void Notes(Qt::Key value, const std::vector<int>& steps);
+    // A left click at `at` on the viewport of `target` (`view` without
+    // one), then the posted messages.
+    static void Click(CSxwView* target, QPoint at);
+    void Click(QPoint at);
+    // A mouse drag with the left button from `from` to `to` on the viewport
+    // of `target` (`view` without one), then the posted messages.
+    static void Drag(CSxwView* target, QPoint from, QPoint to);
+    void Drag(QPoint from, QPoint to);
     // Ctrl+Z on `target` (`view` without one).
     void Undo(CSxwView* target);
     void Undo();
@@ -220,6 +257,13 @@ protected:
     // The index of the k-th cell of strand 0 holding a note, or -1.
     static int NoteCell(CSxwView* target, int k);
     int NoteCell(int k);
+    // The index of the k-th cell (from 0) of `strand` of `target` for which
+    // `test` holds (a note by default), or -1.
+    static int NthCell(CSxwView* target, int strand, int k, int (*test)(const LNK*) = CellHasNote);
+    // The viewport point where `target` draws the cell `cell` of `strand`
+    // (`into` positions into its time), `step` stave steps above its stave's
+    // middle line: justified lines stretch the natural positions.
+    static QPoint DrawnPoint(CSxwView* target, int strand, int cell, int into = 0, int step = 0);
 
     std::filesystem::path root;
     std::unique_ptr<TestApplication> app;
@@ -238,4 +282,5 @@ private:
     std::string folder_;
     NewScoreMemory savedNewScore_;
     std::filesystem::path savedFolder_; // the working folder before the test
+    std::string newTemplate_; // the template the New Score dialog picks while set
 };
