@@ -27,7 +27,7 @@ function(sx_add_tests module)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # A test file merged into a unity unit counts as an included file, where
   # GCC warns about every fixture in an unnamed namespace.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage ${SX_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${target} PRIVATE
     SX_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     SX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
