@@ -23,10 +23,16 @@ int CScoreDrawer::Paint(CDC& paintDC, bool normal)
     const int w = client.Width();
     const int h = client.Height();
     CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&paintDC) || !bitmap.CreateCompatibleBitmap(&paintDC, w, h))
+    if (!memory.CreateCompatibleDC(&paintDC))
         return 0;
-    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
+    // Allocating and zeroing a client-size bitmap on every paint took a large
+    // share of each paint: the buffer is kept while it has the size and
+    // colour depth this paint needs (the paint clears all of it below).
+    const bool keep = paintBuffer_.Width() == w && paintBuffer_.Height() == h && paintBuffer_.BitsPerPixel() == 32
+        && paintDC.Kind() != DcKind::Memory;
+    if (!keep && !paintBuffer_.CreateCompatibleBitmap(&paintDC, w, h))
+        return 0;
+    CBitmap* oldBitmap = memory.SelectObject(&paintBuffer_);
     SetDC(&memory);
     int result = 0;
     const bool drawing = BeginDraw(&clip, flags, kAllBits, kAllBits) != 0;
