@@ -11,6 +11,38 @@
 
 namespace {
 constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
+
+struct PaintBuffer {
+    CBitmap bitmap;
+    bool busy = false;
+};
+
+PaintBuffer& ThreadPaintBuffer()
+{
+    thread_local PaintBuffer buffer;
+    return buffer;
+}
+
+// Marks the shared buffer as in use for the length of one paint.
+class PaintBufferClaim {
+public:
+    PaintBufferClaim(PaintBuffer& buffer, bool claim)
+        : buffer_(claim ? &buffer : nullptr)
+    {
+        if (buffer_ != nullptr)
+            buffer_->busy = true;
+    }
+    ~PaintBufferClaim()
+    {
+        if (buffer_ != nullptr)
+            buffer_->busy = false;
+    }
+    PaintBufferClaim(const PaintBufferClaim&) = delete;
+    PaintBufferClaim& operator=(const PaintBufferClaim&) = delete;
+
+private:
+    PaintBuffer* buffer_;
+};
 } // namespace
 
 int CScoreDrawer::Paint(CDC& paintDC, bool normal)
@@ -25,14 +57,20 @@ int CScoreDrawer::Paint(CDC& paintDC, bool normal)
     CDC memory;
     if (!memory.CreateCompatibleDC(&paintDC))
         return 0;
-    // Allocating and zeroing a client-size bitmap on every paint took a large
-    // share of each paint: the buffer is kept while it has the size and
-    // colour depth this paint needs (the paint clears all of it below).
-    const bool keep = paintBuffer_.Width() == w && paintBuffer_.Height() == h && paintBuffer_.BitsPerPixel() == 32
+    // Allocating and zeroing a client-size bitmap for every paint took a
+    // large share of each paint: one buffer serves the paints of the thread
+    // (a paint inside a paint gets its own) while it has the size and colour
+    // depth the paint needs; the paint clears all of it below.
+    PaintBuffer& shared = ThreadPaintBuffer();
+    CBitmap own;
+    const bool useShared = !shared.busy;
+    CBitmap& bitmap = useShared ? shared.bitmap : own;
+    const bool keep = useShared && bitmap.Width() == w && bitmap.Height() == h && bitmap.BitsPerPixel() == 32
         && paintDC.Kind() != DcKind::Memory;
-    if (!keep && !paintBuffer_.CreateCompatibleBitmap(&paintDC, w, h))
+    if (!keep && !bitmap.CreateCompatibleBitmap(&paintDC, w, h))
         return 0;
-    CBitmap* oldBitmap = memory.SelectObject(&paintBuffer_);
+    const PaintBufferClaim claim(shared, useShared);
+    CBitmap* oldBitmap = memory.SelectObject(&bitmap);
     SetDC(&memory);
     int result = 0;
     const bool drawing = BeginDraw(&clip, flags, kAllBits, kAllBits) != 0;
