@@ -1,6 +1,6 @@
 # Helpers shared by every module's CMakeLists.txt.
 
-# sx_add_tests(<module> SOURCES ... [LIBS ...] [SHARDS n])
+# sx_add_tests(<module> SOURCES ... [LIBS ...] [SHARDS n] [COST seconds])
 # One GoogleTest executable per module, named <module>_tests, labelled with the
 # module's name. Its main() (platform/core/testing) gives every run private XDG
 # folders and Qt's offscreen platform.
@@ -12,12 +12,14 @@
 # (shown by CTest) names each failed test with its messages. Every shard writes
 # a JUnit-style report to <build>/test-results/ and is labelled gtest;
 # test.sh sums them into the number of test cases run. Without SHARDS, a module gets one shard for every
-# twelve test sources.
+# twelve test sources. COST, the rough run time of one shard, makes CTest start
+# a slow module's shards first (a run without timings of an earlier run orders
+# by it), so that no long shard starts last and runs alone at the end.
 function(sx_add_tests module)
   if(NOT SX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "SOURCES;LIBS" ${ARGN})
   set(target ${module}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} sx_test_main GTest::gtest GTest::gmock)
@@ -27,7 +29,7 @@ function(sx_add_tests module)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # A test file merged into a unity unit counts as an included file, where
   # GCC warns about every fixture in an unnamed namespace.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage ${SX_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${target} PRIVATE
     SX_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     SX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -45,6 +47,9 @@ function(sx_add_tests module)
       LABELS "${module};gtest"
       TIMEOUT 900
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${target}-${index}.xml")
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
   endforeach()
 endfunction()
 

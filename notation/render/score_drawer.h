@@ -210,8 +210,10 @@ public:
     // The paint entry of a view (normal 0: erase mode): draws the page parts
     // meeting the paint DC's clip box into a memory bitmap of the client size
     // cleared with the Background colour, and blits it to the paint DC at the
-    // area origin. 0 without an owner view, with an empty clip box, when the
-    // memory DC or bitmap cannot be made, or nothing was to be drawn.
+    // area origin (the bitmap is kept for the next paint on the thread while
+    // the size stays; each paint clears all of it). 0 without an owner view,
+    // with an empty clip box, when the memory DC or bitmap cannot be made, or
+    // nothing was to be drawn.
     int Paint(CDC& paintDC, bool normal);
     // Starts a drawing pass on the drawer's DC: sets MM_TEXT and the origin,
     // takes the update rectangle (device units with kDrawDeviceRect; null:

@@ -11,6 +11,38 @@
 
 namespace {
 constexpr std::uint32_t kAllBits = 0xFFFFFFFFu;
+
+struct PaintBuffer {
+    CBitmap bitmap;
+    bool busy = false;
+};
+
+PaintBuffer& ThreadPaintBuffer()
+{
+    thread_local PaintBuffer buffer;
+    return buffer;
+}
+
+// Marks the shared buffer as in use for the length of one paint.
+class PaintBufferClaim {
+public:
+    PaintBufferClaim(PaintBuffer& buffer, bool claim)
+        : buffer_(claim ? &buffer : nullptr)
+    {
+        if (buffer_ != nullptr)
+            buffer_->busy = true;
+    }
+    ~PaintBufferClaim()
+    {
+        if (buffer_ != nullptr)
+            buffer_->busy = false;
+    }
+    PaintBufferClaim(const PaintBufferClaim&) = delete;
+    PaintBufferClaim& operator=(const PaintBufferClaim&) = delete;
+
+private:
+    PaintBuffer* buffer_;
+};
 } // namespace
 
 int CScoreDrawer::Paint(CDC& paintDC, bool normal)
@@ -23,9 +55,21 @@ int CScoreDrawer::Paint(CDC& paintDC, bool normal)
     const int w = client.Width();
     const int h = client.Height();
     CDC memory;
-    CBitmap bitmap;
-    if (!memory.CreateCompatibleDC(&paintDC) || !bitmap.CreateCompatibleBitmap(&paintDC, w, h))
+    if (!memory.CreateCompatibleDC(&paintDC))
         return 0;
+    // Allocating and zeroing a client-size bitmap for every paint took a
+    // large share of each paint: one buffer serves the paints of the thread
+    // (a paint inside a paint gets its own) while it has the size and colour
+    // depth the paint needs; the paint clears all of it below.
+    PaintBuffer& shared = ThreadPaintBuffer();
+    CBitmap own;
+    const bool useShared = !shared.busy;
+    CBitmap& bitmap = useShared ? shared.bitmap : own;
+    const bool keep = useShared && bitmap.Width() == w && bitmap.Height() == h && bitmap.BitsPerPixel() == 32
+        && paintDC.Kind() != DcKind::Memory;
+    if (!keep && !bitmap.CreateCompatibleBitmap(&paintDC, w, h))
+        return 0;
+    const PaintBufferClaim claim(shared, useShared);
     CBitmap* oldBitmap = memory.SelectObject(&bitmap);
     SetDC(&memory);
     int result = 0;

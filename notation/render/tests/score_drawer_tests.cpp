@@ -121,6 +121,40 @@ TEST_F(ScoreDrawerTests, PaintGoesThroughABitmapAndKeepsScrolledPixels)
             ASSERT_EQ(scrolled.pixel(x, y), still.pixel(x + 5, y + 8)) << x << "," << y;
 }
 
+TEST_F(ScoreDrawerTests, APaintInsideAPaintLeavesTheOuterPictureWhole)
+{
+    // The outer drawer paints its block, then another drawer paints a window
+    // of the same size from inside the pass, then the outer paints a second
+    // block: both of the outer's blocks reach its window, none of the inner's.
+    FakeView innerView(CRect(0, 0, 60, 40));
+    CScoreDrawer inner(&innerView, layout, nullptr);
+    inner.Area().origin = CPoint(-30, -20); // its block lands at (40, 30)
+    inner.SetClipPainter(PaintBlock);
+    QImage innerImage(60, 40, QImage::Format_RGB32);
+    innerImage.fill(Qt::black);
+    std::unique_ptr<CDC> innerDC = CreateRasterDC(&innerImage);
+
+    FakeView outerView(CRect(0, 0, 60, 40));
+    CScoreDrawer outer(&outerView, layout, nullptr);
+    outer.SetClipPainter([&](CScoreDrawer& d) {
+        d.DC()->FillSolidRect(0, 0, 5, 5, 0x00FF00);
+        EXPECT_EQ(inner.Paint(*innerDC, true), 7);
+        d.DC()->FillSolidRect(10, 10, 5, 5, 0x0000FF);
+        return 3;
+    });
+    QImage outerImage(60, 40, QImage::Format_RGB32);
+    outerImage.fill(Qt::black);
+    std::unique_ptr<CDC> outerDC = CreateRasterDC(&outerImage);
+    for (int round = 0; round < 2; ++round) { // the second round reuses what the first made
+        ASSERT_EQ(outer.Paint(*outerDC, true), 3);
+        EXPECT_EQ(outerImage.pixel(2, 2) & 0xFFFFFF, 0x00FF00u) << round;
+        EXPECT_EQ(outerImage.pixel(12, 12) & 0xFFFFFF, 0xFF0000u) << round;
+        EXPECT_EQ(outerImage.pixel(45, 32) & 0xFFFFFF, 0xD0E0F0u) << "not the inner block " << round;
+        EXPECT_EQ(innerImage.pixel(45, 32) & 0xFFFFFF, 0xFF0000u) << round;
+        EXPECT_EQ(innerImage.pixel(2, 2) & 0xFFFFFF, 0xD0E0F0u) << "not the outer block " << round;
+    }
+}
+
 TEST_F(ScoreDrawerTests, DrawingPassSelectsModeColoursAndRestores)
 {
     // given: a DC with the caller's own pen and text colour
