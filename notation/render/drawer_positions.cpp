@@ -323,7 +323,9 @@ int CScoreDrawer::ClearMarkStep(
     const int below = std::min(stored, limit - reachUp);
     // Between two staves of a system the mark keeps clear of the music of
     // the stave below as well: where both cannot be a space away it stands
-    // half way between the two.
+    // half way between the two. While the page is measured it stands where
+    // its own stave and the line of its stave's marks want it, and the page
+    // moves the two staves apart for it where it has room.
     const ScoreLayout* score = metrics_.Score();
     const int stave = context.context.stave;
     const int u = metrics_.UnitY();
@@ -332,14 +334,14 @@ int CScoreDrawer::ClearMarkStep(
     const int next = score->Structure().FirstPartOfStave(stave + 1);
     if (next < 0 || DrawnScore() == nullptr || next >= DrawnScore()->PartCount())
         return below;
+    if (measuringReach_)
+        return below;
+    const int line = line_.line >= 0 ? line_.line : from.LineIndex(MoveForward);
     // The stave below at the mark's time, from its own walk: the walk that
     // reached the mark left that strand's place at its start.
-    const int line = line_.line >= 0 ? line_.line : from.LineIndex(MoveForward);
     const STATE other = StrandWalkAtTime(next, line, from.TimePosition());
-    // The plan's distance: the staves a page moves apart are moved by what
-    // was measured with the marks at these places, so they keep them.
-    const int distance = (metrics_.PlanStaveOffset(stave + 1) + metrics_.StaveDepth(stave + 1) / 2
-                             - metrics_.PlanStaveOffset(stave) - metrics_.StaveDepth(stave) / 2)
+    const int distance = (metrics_.StaveOffset(line, stave + 1) + metrics_.StaveDepth(stave + 1) / 2
+                             - metrics_.StaveOffset(line, stave) - metrics_.StaveDepth(stave) / 2)
         / u;
     const ItemHandle nextContext = other.MakeState();
     const int nextLines = StaveLineCountOf(nextContext.context.staveType);
@@ -347,6 +349,14 @@ int CScoreDrawer::ClearMarkStep(
     const int nextTop = std::max(nextHalf, NoteStepExtent(other, endTime).first) - distance;
     if (floor != nullptr)
         *floor = nextTop + 1 + reachDown;
+    if (metrics_.StaveShift(line, stave + 1) > metrics_.StaveShift(line, stave)) {
+        // The staves stand apart for the mark's place: a mark that the line
+        // of its stave's marks would take lower stands midway between the
+        // two staves' music, as far as it stays clear of both.
+        if (floor != nullptr)
+            *floor = std::min(limit - reachUp, std::max(*floor, (music - reachUp + nextTop + reachDown) / 2));
+        return below;
+    }
     if (below - reachDown > nextTop + 1)
         return below;
     return std::max(below, (music - reachUp + nextTop + reachDown) / 2);

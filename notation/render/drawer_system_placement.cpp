@@ -149,7 +149,13 @@ std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int firs
         metrics_.LineY(last, area_.page) + 2 * depth);
     SelectSchemePen(kColourMusic);
     SelectSchemeBrush(kColourMusic);
+    // The shared mark lines are found again for the measuring draw and
+    // again after it, where the marks may stand elsewhere.
+    markLines_.clear();
+    measuringReach_ = true;
     DrawLines(first, last, true);
+    measuringReach_ = false;
+    markLines_.clear();
     dc_ = real;
     probe_ = outerProbe;
     area_ = area;

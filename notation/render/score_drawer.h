@@ -915,4 +915,8 @@ private:
     // as the mark lines are.
     mutable std::map<std::pair<int, int>, STATE> lineWalks_;
     bool keepMarkLines_ = false;
+    // Set while a page's systems are measured for their placement: a mark
+    // between two staves then stands where its own stave wants it, so that
+    // the gap the staves need for it is measured.
+    bool measuringReach_ = false;
 };

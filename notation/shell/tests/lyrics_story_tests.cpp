@@ -692,9 +692,8 @@ TEST_F(LyricsStoryTests, AClickInsideASyllablePutsTheTextCaretAtTheClickedCharac
         int lowest;
         int highest;
     };
-    constexpr int length = 10;
-    // At the syllable's left edge and after its fourth character (the end
-    // would be `length`).
+    // At the syllable's left edge and after its fourth character (of the
+    // ten of "Hallelujah").
     for (const Case& c : { Case { drawn.left() + 2, 0, 2 }, Case { drawn.left() + 2 + fourth, 3, 6 } }) {
         view->CloseEditor();
         view->setFocus();

@@ -418,10 +418,10 @@ std::vector<std::vector<int>> DiatonicBars(const Score& score, int strand)
 
 // Two hands reaching towards each other on the shipped piano score: the
 // right hand low under the treble stave, the left hand high over the bass
-// stave at the same beats, three ledger lines each. The bass stave stands
-// lower than the other systems' so that the notes keep clear of each other
-// on the printed page and in the window, and a click on the moved stave
-// lands on it at the step drawn there.
+// stave at the same beats, three ledger lines each, and a p between them.
+// The bass stave stands lower than the other systems' so that the notes and
+// the p keep clear of each other on the printed page and in the window, and
+// a click on the moved stave lands on it at the step drawn there.
 TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
 {
     ASSERT_NE(NewFromTemplate("Piano"), nullptr);
@@ -439,6 +439,13 @@ TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
     Notes(Qt::Key_3, { 10, 9, 10, 9 });
     ASSERT_EQ(NotesOf(0).size(), 4u);
     ASSERT_EQ(NotesOf(1).size(), 4u);
+    // A p under the right hand's first note, between the hands: it stays
+    // under the right hand's notes and the bass stave makes room for it.
+    const int first = NthCell(view, 0, 0);
+    Click(devicePoint(0, first, -10));
+    ASSERT_EQ(view->Caret().CellIndex(), first);
+    Key(Qt::Key_P);
+    ASSERT_NE(CellFindItem(&view->GetScore()->StrandAt(0).CellAt(first), ItemIsDynamic), nullptr);
 
     const PrintedPages printed = PrintAndMeasure("hands-apart");
     EXPECT_EQ(printed.Report(), "");
