@@ -147,7 +147,7 @@ TEST_F(EditingAlignmentStoryTests, NotesAtOneTimeStandAtOnePositionInEveryStaveA
             EXPECT_EQ(ReadBeats().misaligned, "") << "after note " << i + 1 << " back on the first stave";
         }
         const Beats beats = ReadBeats();
-        for (const std::pair<int, int> at : { std::pair { 0, 48 }, std::pair { 1, 0 }, std::pair { 1, 16 } }) {
+        for (const std::pair<int, int>& at : { std::pair { 0, 48 }, std::pair { 1, 0 }, std::pair { 1, 16 } }) {
             const auto time = beats.positions.find(at);
             EXPECT_TRUE(time != beats.positions.end() && time->second.count(0) == 1)
                 << "a note of the first stave at bar " << at.first + 1 << " time " << at.second;

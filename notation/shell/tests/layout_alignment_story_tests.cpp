@@ -107,7 +107,7 @@ protected:
             return AcceptNewScore(dialog, QString::number(newStaves));
         if (auto* insert = dynamic_cast<CInsertBarsDlg*>(&dialog)) {
             ++insertDialogs;
-            return AnswerInsertBars(*insert, { .count = 1 });
+            return AnswerInsertBars(*insert, InsertBarsAnswer { 1, 0, 0, std::nullopt });
         }
         return StoryFixture::AnswerDialog(dialog);
     }

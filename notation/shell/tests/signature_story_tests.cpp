@@ -1033,8 +1033,9 @@ TEST_F(SignatureStoryTests, TempoMarksStandOverTheHighNotesAndApartFromEachOther
     for (const DrawnMark& m : probe.Marks()) {
         if (m.kind == DrawnKind::kText)
             marks.push_back(m.box);
-        if (m.kind == DrawnKind::kText)
+        if (m.kind == DrawnKind::kText) {
             EXPECT_EQ(m.stave, 0) << "a tempo mark over the upper stave only";
+        }
         if (m.kind == DrawnKind::kStave && m.stave == 0 && stave.IsRectEmpty())
             stave = m.box;
     }
@@ -1048,9 +1049,11 @@ TEST_F(SignatureStoryTests, TempoMarksStandOverTheHighNotesAndApartFromEachOther
     // margin (the page has no title or header, and a PDF page no printer
     // margin): a fiftieth of the page's depth, about 6 mm.
     ASSERT_GT(probe.PageHeight(), 0);
-    for (const DrawnMark& m : probe.Marks())
-        if (m.page == 0 && m.line >= 0)
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.page == 0 && m.line >= 0) {
             EXPECT_GE(m.box.top, probe.PageHeight() / 50 - 1) << DrawnKindName(m.kind) << " near the page's top edge";
+        }
+    }
     // On the printed page each mark stands about a space clear of the music
     // under it (published music sets it so): under the mark's columns, the
     // blank rows between its lowest ink and the ink below.

@@ -226,10 +226,12 @@ void StoryFixture::Trigger(UINT id)
         ADD_FAILURE() << "no menu item for command " << id;
         return;
     }
-    if (triggerCheck == TriggerCheck::kActionEnabled)
+    if (triggerCheck == TriggerCheck::kActionEnabled) {
         EXPECT_TRUE(action->isEnabled()) << "command " << id;
-    if (triggerCheck == TriggerCheck::kRouterEnabled)
+    }
+    if (triggerCheck == TriggerCheck::kRouterEnabled) {
         ASSERT_TRUE(app->Router().IsEnabled(id)) << id;
+    }
     action->trigger();
     PumpPosted();
 }
