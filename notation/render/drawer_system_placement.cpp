@@ -228,7 +228,10 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
         return std::max(0, need[i] - room[i] + (i > 0 ? grown[i - 1] : 0));
     };
     // The room under the last system down to the footer.
-    const int floor = metrics_.PageDepth() - metrics_.FooterDepth(kind);
+    // On paper the room a page gives its music ends as far from the bottom
+    // edge (and a page number printed near it) as the top rule keeps it
+    // from the top one.
+    const int floor = metrics_.PageDepth() - std::max(metrics_.FooterDepth(kind), edge);
     const int lastY = metrics_.LineY(last, page);
     const int lastBottom = lastY
         + std::max(bottomLine + reach.back().below + margin, metrics_.ScoreDepth() + metrics_.LineSpace(0));

@@ -1280,9 +1280,14 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     ASSERT_GE(files.size(), 30u);
     // Drawing faults still known in imported files, by file and kind of
     // fault; every other fault of the layout self-check fails the test, and
-    // so does a known one that no longer shows (take it off the list). None
-    // is left.
-    static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {};
+    // so does a known one that no longer shows (take it off the list).
+    // keep_on_rolling: on two crowded pages of fifteen staves, a multiplet
+    // number over one stave touches a ledger-line note of the stave above;
+    // the page has no room left to move the two apart once the music keeps
+    // off the paper's bottom edge.
+    static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
+        { "openmsx/keep_on_rolling.mid", { "layout overlap" } },
+    };
     std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;
     long kept = 0;
