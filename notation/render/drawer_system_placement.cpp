@@ -6,7 +6,8 @@
 // or meets the neighbouring system. Inside a system, two staves stand
 // further apart where what hangs below the upper one would come near what
 // stands above the lower one (a low ledger-line note over a multiplet
-// number), as far as the page has room left. The reach of each system and
+// number), as far as the page has room left, or else as far as the system's
+// other staves can close up without meeting. The reach of each system and
 // the gaps its staves need are measured by drawing the page's music once on
 // a measuring device; the room comes from the page's free depth under its
 // last system.
@@ -38,15 +39,25 @@ bool MovesWithStave(const DrawnMark& m)
     }
 }
 
+// The nearest two staves of a system come when staves close up to give a
+// gap elsewhere: this many units (spaces of half a unit) between the bottom
+// line of one and the top line of the next.
+constexpr int kClosestStaves = 8;
+
 // The gaps one system's staves need beyond the plan's distance, from the
 // marks of the system by stave (drawn with the system's top stave at y):
 // what hangs below stave s (a stave's own lines count) keeps a clearance
 // from what stands above stave s + 1 wherever the two stand side by side.
-// Only what leaves its stave takes part, so the walk stays short.
-std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vector<std::vector<const DrawnMark*>>& marks)
+// Only what leaves its stave takes part, so the walk stays short. Where two
+// staves need no gap, `slack` tells how much nearer each other they could
+// stand: what hangs and what stands keep a space apart, and the staves'
+// lines no nearer than the closest staves.
+std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vector<std::vector<const DrawnMark*>>& marks,
+    std::vector<int>* slack)
 {
     const int staves = static_cast<int>(marks.size());
     std::vector<int> gaps(static_cast<std::size_t>(std::max(0, staves - 1)), 0);
+    slack->assign(gaps.size(), 0);
     const int clear = m.UnitY(); // half a space
     std::vector<CRect> hanging;
     std::vector<CRect> standing;
@@ -87,17 +98,21 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
             }
         }
         int need = 0;
+        int spare = nextTop - bottom - kClosestStaves * m.UnitY();
         for (std::size_t i = 0; i < hanging.size(); ++i) {
             const CRect& a = hanging[i];
             for (std::size_t j = 0; j < standing.size(); ++j) {
                 const CRect& b = standing[j];
                 if (hangingLines[i] && standingLines[j])
                     continue; // the plan's distance
-                if (a.left < b.right + clear && b.left < a.right + clear)
+                if (a.left < b.right + clear && b.left < a.right + clear) {
                     need = std::max(need, a.bottom + clear - b.top);
+                    spare = std::min(spare, b.top - a.bottom - 2 * clear);
+                }
             }
         }
         gaps[static_cast<std::size_t>(s)] = need;
+        (*slack)[static_cast<std::size_t>(s)] = need > 0 ? 0 : std::max(spare, 0);
     }
     return gaps;
 }
@@ -105,6 +120,32 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
 // The nearest the printed music comes to the paper's top edge: this part of
 // the page's depth (about 6 mm on A4 and Letter paper).
 constexpr int kPageEdgeDivisor = 50;
+
+// Takes `want` from the slack of a system's stave pairs, the most from the
+// pairs with the most to spare, so that the staves that close up stay as
+// evenly apart as they can; each pair's share goes into `moves`. False (and
+// nothing taken) where the pairs have less to spare than that.
+bool CloseUpStaves(std::vector<int>& slack, int want, std::vector<int>& moves)
+{
+    long long spare = 0;
+    for (const int v : slack)
+        spare += v;
+    if (want <= 0 || spare < want)
+        return false;
+    while (want > 0) {
+        const auto most = std::max_element(slack.begin(), slack.end());
+        int next = 0;
+        for (auto it = slack.begin(); it != slack.end(); ++it) {
+            if (it != most)
+                next = std::max(next, *it);
+        }
+        const int take = std::min(want, std::max(1, *most - next));
+        *most -= take;
+        moves[static_cast<std::size_t>(most - slack.begin())] -= take;
+        want -= take;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -179,7 +220,7 @@ std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int firs
     }
     for (std::size_t i = 0; i < reach.size(); ++i) {
         const int line = first + static_cast<int>(i);
-        reach[i].gaps = GapsBetweenStaves(metrics_, metrics_.LineY(line, area_.page), byStave[i]);
+        reach[i].gaps = GapsBetweenStaves(metrics_, metrics_.LineY(line, area_.page), byStave[i], &reach[i].slack);
     }
     return reach;
 }
@@ -241,30 +282,39 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
         total += extraOf(i);
     // What the systems leave of the free depth moves staves apart inside
     // them, system by system and gap by gap from the top, as far as it
-    // goes; a gap the page has no room for keeps the plan's distance.
+    // goes. A gap the page has no room for is taken from the system's other
+    // stave pairs where they have room to spare (they close up, and the
+    // system keeps its depth); failing that it keeps the plan's distance.
     std::vector<std::vector<int>> staveShifts(count);
     int left = available - total;
-    for (std::size_t i = 0; i < count && left > 0; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const std::vector<int>& gaps = reach[i].gaps;
-        std::vector<int> shifts(static_cast<std::size_t>(staves), 0);
-        int shift = 0;
+        std::vector<int> slack = reach[i].slack;
+        std::vector<int> moves(gaps.size(), 0);
         for (std::size_t s = 0; s < gaps.size(); ++s) {
-            if (gaps[s] > 0) {
-                // Growing this system takes from the room above the next
-                // one, or from the page's foot under the last one.
-                const int before = i + 1 < count ? extraOf(i + 1) : grown[i];
-                grown[i] += gaps[s];
-                const int after = i + 1 < count ? extraOf(i + 1) : grown[i];
-                if (after - before <= left) {
-                    left -= after - before;
-                    shift += gaps[s];
-                } else {
-                    grown[i] -= gaps[s];
-                }
+            if (gaps[s] <= 0)
+                continue;
+            // Growing this system takes from the room above the next one,
+            // or from the page's foot under the last one.
+            const int before = i + 1 < count ? extraOf(i + 1) : grown[i];
+            grown[i] += gaps[s];
+            const int after = i + 1 < count ? extraOf(i + 1) : grown[i];
+            if (left > 0 && after - before <= left) {
+                left -= after - before;
+                moves[s] += gaps[s];
+                continue;
             }
-            shifts[s + 1] = shift;
+            grown[i] -= gaps[s];
+            if (CloseUpStaves(slack, gaps[s], moves))
+                moves[s] += gaps[s];
         }
-        if (shift > 0)
+        std::vector<int> shifts(static_cast<std::size_t>(staves), 0);
+        bool moved = false;
+        for (std::size_t s = 0; s < moves.size(); ++s) {
+            shifts[s + 1] = shifts[s] + moves[s];
+            moved = moved || shifts[s + 1] != 0;
+        }
+        if (moved)
             staveShifts[i] = std::move(shifts);
     }
     total = 0;

@@ -477,7 +477,10 @@ public:
     struct SystemReach {
         int above = 0;
         int below = 0;
+        // By stave pair: how much further apart the two staves need to
+        // stand, and how much nearer they could.
         std::vector<int> gaps;
+        std::vector<int> slack;
     };
     // The reach of lines [first, last] at their present places, measured by
     // drawing their music on a measuring device (the drawer's own device,

@@ -897,11 +897,14 @@ TEST_F(EngravingSampleTests, APianoPieceKeepsItsSignsApart)
         if (signs.size() < 2)
             continue;
         ++chords;
-        for (std::size_t i = 0; i < signs.size(); ++i)
-            for (std::size_t j = i + 1; j < signs.size(); ++j)
-                if (std::abs(signs[i].first - signs[j].first) < 6)
+        for (std::size_t i = 0; i < signs.size(); ++i) {
+            for (std::size_t j = i + 1; j < signs.size(); ++j) {
+                if (std::abs(signs[i].first - signs[j].first) < 6) {
                     EXPECT_NE(signs[i].second, signs[j].second)
                         << "steps " << signs[i].first << " and " << signs[j].first << " share column " << signs[i].second;
+                }
+            }
+        }
     }
     EXPECT_GE(chords, 2) << "two chords with two accidentals each";
 

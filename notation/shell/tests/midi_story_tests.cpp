@@ -1278,17 +1278,6 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
     }
     std::sort(files.begin(), files.end());
     ASSERT_GE(files.size(), 30u);
-    // Drawing faults still known in imported files, by file and kind of
-    // fault; every other fault of the layout self-check fails the test, and
-    // so does a known one that no longer shows (take it off the list).
-    // keep_on_rolling: on two crowded pages of fifteen staves, a multiplet
-    // number over one stave touches a ledger-line note of the stave above;
-    // the page has no room left to move the two apart once the music keeps
-    // off the paper's bottom edge.
-    static const std::map<std::string, std::set<std::string>> kKnownLayoutFaults {
-        { "openmsx/keep_on_rolling.mid", { "layout overlap" } },
-    };
-    std::map<std::string, std::set<std::string>> knownSeen;
     long fileNotes = 0;
     long kept = 0;
     std::string report;
@@ -1328,15 +1317,8 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
             score.UpdatePageCount();
             score.UpdateLineCount();
             EXPECT_TRUE(layout->PrintsMusic()) << "systems per page " << layout->Metrics().SystemsOnPage(0);
-            for (const LayoutFault& fault : CheckScoreLayout(score)) {
-                const std::string kind = LayoutFaultKindName(fault.kind);
-                const auto known = kKnownLayoutFaults.find(name);
-                if (known != kKnownLayoutFaults.end() && known->second.count(kind) != 0) {
-                    knownSeen[name].insert(kind);
-                    continue;
-                }
-                ADD_FAILURE() << kind << ": " << fault.description;
-            }
+            for (const LayoutFault& fault : CheckScoreLayout(score))
+                ADD_FAILURE() << LayoutFaultKindName(fault.kind) << ": " << fault.description;
         }
         // A note kept is a note-on matched by an onset of its key; onsets
         // beyond a key's note-ons are notes split into repeats.
@@ -1352,9 +1334,6 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
         frame->MdiArea()->closeAllSubWindows();
         PumpPosted();
     }
-    for (const auto& [file, kinds] : kKnownLayoutFaults)
-        for (const std::string& kind : kinds)
-            EXPECT_EQ(knownSeen[file].count(kind), 1u) << file << " no longer shows \"" << kind << "\"";
     ASSERT_GT(fileNotes, 0);
     // At least 99.75 % of the note-ons: the few still lost are notes of
     // triplet groups whose written values overrun the group.
@@ -1542,8 +1521,9 @@ TEST_F(MidiStoryTests, CorpusFilesComeInAsAMusicianLaysThemOut)
         ASSERT_TRUE(frame->Imports().ImportNow((corpus / c.file).string()));
         const Score& score = *ActiveView()->GetScore();
         const ScoreStructure& structure = score.Structure();
-        if (c.staveCount >= 0)
+        if (c.staveCount >= 0) {
             EXPECT_EQ(structure.StaveCount(), c.staveCount);
+        }
         ASSERT_GE(structure.StaveCount(), static_cast<int>(c.staves.size()));
         std::vector<std::string> names;
         std::vector<int> braced;
@@ -1565,18 +1545,21 @@ TEST_F(MidiStoryTests, CorpusFilesComeInAsAMusicianLaysThemOut)
             EXPECT_FALSE(bars.onsetsByKey.empty()) << "part " << p << " holds notes";
             onsets += bars.onsets;
             for (const int b : braced) {
-                if (structure.StaveOfPart(p) == b)
+                if (structure.StaveOfPart(p) == b) {
                     EXPECT_EQ(bars.leadingClefs, std::vector<int> { kClefTreble }) << "the upper hand, part " << p;
-                if (structure.StaveOfPart(p) == b + 1)
+                }
+                if (structure.StaveOfPart(p) == b + 1) {
                     EXPECT_EQ(bars.leadingClefs, std::vector<int> { kClefBass }) << "the lower hand, part " << p;
+                }
             }
             if (c.barLength == 0)
                 continue;
             for (std::size_t i = 1; i < bars.bars.size(); ++i)
                 EXPECT_EQ(bars.bars[i], std::make_pair(3 * c.barLength, 3 * c.barLength)) << "part " << p << ", bar " << i;
         }
-        if (c.onsets >= 0)
+        if (c.onsets >= 0) {
             EXPECT_EQ(onsets, c.onsets);
+        }
         frame->MdiArea()->closeAllSubWindows();
         PumpPosted();
     }
@@ -1683,8 +1666,9 @@ TEST_F(MidiStoryTests, ImportedFilesExportEveryNoteTheTempoMapAndTheLength)
 
         EXPECT_EQ(written.notes, scoreNotes);
         EXPECT_EQ(written.notesByKey, scoreKeys) << "every note once, with its key";
-        if (scoreNotes == original.notes)
+        if (scoreNotes == original.notes) {
             EXPECT_EQ(written.notesByKey, original.notesByKey) << "the file's notes";
+        }
         // The tempo changes in order, also where a part holds a note across
         // a change (the ritardando's left hand holds minims across three of
         // its changes: the minim is cut there into tied pieces).
