@@ -150,6 +150,19 @@ protected:
 
     const PageMetrics& Metrics(CSxwView* view) { return PrinterLayoutOf(view->GetScore())->Drawer().Metrics(); }
 
+    // Every printed page of the sample as the layout probe records it, and
+    // the printer's stave space (false when the sample did not open).
+    bool ProbePrinted(const std::string& name, LayoutProbe* probe, int* space)
+    {
+        CSxwView* view = Open(name);
+        PrinterPageLayout* layout = view != nullptr ? PrinterLayoutOf(view->GetScore()) : nullptr;
+        if (layout == nullptr)
+            return false;
+        *space = layout->Drawer().Metrics().StaveLineGap();
+        *probe = ProbeLayout(layout->Drawer(), layout->PageCount(), kSampleDpi);
+        return *space > 0;
+    }
+
     std::filesystem::path root;
     std::string current;
     DialogRecorder dialogs;
@@ -997,13 +1010,9 @@ TEST_F(EngravingSampleTests, AChordOfQuaversHasOneFlag)
 // flag (about three spaces deep) stands clear above that head.
 TEST_F(EngravingSampleTests, AnUpStemsFlagClearsTheHeadSetRightOfIt)
 {
-    CSxwView* view = Open("ChordAccidentals");
-    ASSERT_NE(view, nullptr);
-    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
-    ASSERT_NE(layout, nullptr);
-    const int space = layout->Drawer().Metrics().StaveLineGap();
-    ASSERT_GT(space, 0);
-    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), kSampleDpi);
+    LayoutProbe probe;
+    int space = 0;
+    ASSERT_TRUE(ProbePrinted("ChordAccidentals", &probe, &space));
     // A stem's mark wider than a fifth of a space holds a flag.
     const int stemWidth = space / 5;
     int sideHeads = 0;
@@ -1194,13 +1203,9 @@ TEST_F(EngravingSampleTests, SystemsStandApartWithEverythingTheyDraw)
     for (const char* name : { "Demo", "Triplets", "PhrasesAcrossLines", "PianoPiece", "LeadSheet",
              "Choir", "StringQuartet", "ChordNames" }) {
         SCOPED_TRACE(name);
-        CSxwView* view = Open(name);
-        ASSERT_NE(view, nullptr);
-        PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
-        ASSERT_NE(layout, nullptr);
-        const int space = layout->Drawer().Metrics().StaveLineGap();
-        ASSERT_GT(space, 0);
-        const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), kSampleDpi);
+        LayoutProbe probe;
+        int space = 0;
+        ASSERT_TRUE(ProbePrinted(name, &probe, &space));
         // The extent of each system of each page (page texts and stave
         // names left out).
         std::map<std::pair<int, int>, CRect> systems;
