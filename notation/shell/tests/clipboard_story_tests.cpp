@@ -837,12 +837,7 @@ TEST_F(ClipboardStoryTests, NotesTypedIntoInsertedBarsReplaceTheirWholeBarRestsI
                 rhythms.push_back(BarRhythm(*view->GetScore(), s, b));
         insertBars.beats = 0;
         insertBars.beatValue = 0;
-        // Known, to be mended in the line layout: the last system keeps a
-        // little room after the inserted closing bar line.
-        std::vector<AllowedFinding> allowed;
-        for (int stave = 1; stave <= c.staves; ++stave)
-            allowed.push_back({ 1, "layout stave past final bar", stave, "room kept after the inserted closing bar" });
-        SaveReopenPrint(std::string("rests") + c.metre[0], allowed);
+        SaveReopenPrint(std::string("rests") + c.metre[0]);
         for (int s = 0, i = 0; s < c.staves; ++s)
             for (int b = 2; b < 5; ++b, ++i)
                 EXPECT_EQ(BarRhythm(*view->GetScore(), s, b), rhythms[static_cast<std::size_t>(i)])

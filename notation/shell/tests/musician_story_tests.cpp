@@ -385,13 +385,8 @@ TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
     view = reopened;
     EXPECT_EQ(SungNotes(0, line), 16);
     roomKept("reopened");
-    // Known fault, not of the words: after Layout > Reformat the stave lines
-    // of the last system run a little past its closing bar line.
     const PrintedPages printed = PrintAndMeasure("patter-song");
-    const std::string pastEnd = "stave lines past the closing bar line after Layout > Reformat";
-    EXPECT_EQ(printed.Report({ { 1, "layout stave past final bar", 1, pastEnd },
-                  { 1, "layout stave past final bar", 2, pastEnd } }),
-        "");
+    EXPECT_EQ(printed.Report(), "");
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     view->Document().SetModifiedFlag(false);
 }

@@ -514,7 +514,16 @@ const std::string& LayoutFaultKindName(LayoutFault::Kind kind)
     return kLayoutKinds.at(kind);
 }
 
-std::vector<PageFinding> PrintedPages::Unexpected(const std::vector<AllowedFinding>& allowed) const
+namespace {
+
+bool Lets(const AllowedFinding& a, const PageFinding& f)
+{
+    return a.page == f.page && a.kind == f.kind && a.stave == f.stave && (f.x < 0 || (f.x >= a.xFrom && f.x <= a.xTo));
+}
+
+} // namespace
+
+std::vector<PageFinding> PrintedPages::All() const
 {
     std::vector<PageFinding> all;
     for (const LayoutFault& fault : layoutFaults) {
@@ -527,13 +536,14 @@ std::vector<PageFinding> PrintedPages::Unexpected(const std::vector<AllowedFindi
         all.push_back(std::move(f));
     }
     all.insert(all.end(), findings.begin(), findings.end());
+    return all;
+}
+
+std::vector<PageFinding> PrintedPages::Unexpected(const std::vector<AllowedFinding>& allowed) const
+{
     std::vector<PageFinding> out;
-    for (const PageFinding& f : all) {
-        const bool let = std::any_of(allowed.begin(), allowed.end(), [&f](const AllowedFinding& a) {
-            return a.page == f.page && a.kind == f.kind && a.stave == f.stave
-                && (f.x < 0 || (f.x >= a.xFrom && f.x <= a.xTo));
-        });
-        if (!let)
+    for (const PageFinding& f : All()) {
+        if (std::none_of(allowed.begin(), allowed.end(), [&f](const AllowedFinding& a) { return Lets(a, f); }))
             out.push_back(f);
     }
     return out;
@@ -549,6 +559,18 @@ std::string PrintedPages::Report(const std::vector<AllowedFinding>& allowed) con
         if (f.x >= 0)
             out << " at (" << f.x << "," << f.y << ")";
         out << ": " << f.detail << "\n";
+    }
+    // A finding let through that no longer shows is reported too, so that
+    // a mended fault leaves the list (the page checker's kinds only where
+    // the pages were read).
+    const std::vector<PageFinding> all = All();
+    for (const AllowedFinding& a : allowed) {
+        const bool layout = a.kind.rfind("layout ", 0) == 0;
+        if (!layout && !pagesChecked)
+            continue;
+        if (std::none_of(all.begin(), all.end(), [&a](const PageFinding& f) { return Lets(a, f); }))
+            out << "page " << a.page << ": " << a.kind << ", stave " << a.stave << " no longer shows (" << a.why
+                << ")\n";
     }
     return out.str();
 }

@@ -74,10 +74,13 @@ struct PrintedPages {
     std::string problem; // set when printing, rasterising or the checker failed
 
     // The page checker's findings and the layout faults (as findings of
-    // their "layout ..." kind, at no x) that `allowed` does not let through.
+    // their "layout ..." kind, at no x).
+    std::vector<PageFinding> All() const;
+    // Those of them that `allowed` does not let through.
     std::vector<PageFinding> Unexpected(const std::vector<AllowedFinding>& allowed = {}) const;
-    // A readable report of the problem and of the findings and layout faults
-    // `allowed` does not let through: empty when the pages pass.
+    // A readable report of the problem, of the findings and layout faults
+    // `allowed` does not let through and of the allowed findings that do not
+    // show: empty when the pages pass.
     std::string Report(const std::vector<AllowedFinding>& allowed = {}) const;
 };
 
