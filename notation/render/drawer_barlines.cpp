@@ -450,17 +450,28 @@ int CScoreDrawer::DrawEnding(const STATE& cursor, const ITM& barline)
             if (BarStroke(barline.word.w, 0, &offset, &width))
                 to.offset += offset - 1;
         }
-        if (first && startHook)
-            DrawSlantedLineAt(from, far(from), e, 2);
-        DrawSlantedLineAt(far(from), far(to), e, 2);
-        if (last && endHook)
-            DrawSlantedLineAt(far(to), to, e, 2);
-        if (first && number != 0) {
-            DrawPosition n = from;
-            n.offset += 2 * unitX;
-            n.y += above ? -(BarInfoBDep(&barline.info) - 3) * u : (BarInfoBDep(&barline.info) - 1) * u;
-            DrawNumber(number, 1, unitX, n);
+        // Each line's piece of the bracket is a mark of its own stave and
+        // line (not of the bar line that ends it), so that the page keeps
+        // what stands above the stave clear of it.
+        const int probeLine = probe_ != nullptr ? probe_->Line() : -1;
+        if (probe_ != nullptr)
+            probe_->SetLine(line);
+        {
+            const ProbeScope probed(probe_, DrawnKind::kSymbol, stave);
+            if (first && startHook)
+                DrawSlantedLineAt(from, far(from), e, 2);
+            DrawSlantedLineAt(far(from), far(to), e, 2);
+            if (last && endHook)
+                DrawSlantedLineAt(far(to), to, e, 2);
+            if (first && number != 0) {
+                DrawPosition n = from;
+                n.offset += 2 * unitX;
+                n.y += above ? -(BarInfoBDep(&barline.info) - 3) * u : (BarInfoBDep(&barline.info) - 1) * u;
+                DrawNumber(number, 1, unitX, n);
+            }
         }
+        if (probe_ != nullptr)
+            probe_->SetLine(probeLine);
         first = false;
         if (last)
             break;

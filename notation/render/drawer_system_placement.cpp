@@ -13,6 +13,7 @@
 // last system.
 #include "notation/render/score_drawer.h"
 
+#include "notation/document/score.h"
 #include "notation/render/colour_tables.h"
 #include "notation/render/layout_probe.h"
 #include "notation/render/probe_device.h"
@@ -72,6 +73,11 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
         standing.clear();
         hangingLines.clear();
         standingLines.clear();
+        // On a stave without lines (chord symbols) everything drawn counts:
+        // it has no lines to keep the next stave's music away.
+        const ScoreStructure* structure = m.Score() != nullptr ? &m.Score()->Structure() : nullptr;
+        const bool lineless = structure != nullptr && !structure->StaveHasLines(s);
+        const bool nextLineless = structure != nullptr && !structure->StaveHasLines(s + 1);
         CRect ink[2];
         for (const DrawnMark* mark : marks[static_cast<std::size_t>(s)]) {
             const bool lines = mark->kind == DrawnKind::kStave;
@@ -79,7 +85,7 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
             // the two and moves with neither.
             if (!lines && mark->box.top <= top && mark->box.bottom >= nextTop)
                 continue;
-            if (!lines && mark->box.bottom <= bottom)
+            if (!lines && !lineless && mark->box.bottom <= bottom)
                 continue;
             for (int k = 0, n = InkBoxes(*mark, ink); k < n; ++k) {
                 hanging.push_back(ink[k]);
@@ -90,7 +96,7 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
             const bool lines = mark->kind == DrawnKind::kStave;
             if (!lines && mark->box.bottom >= nextBottom && mark->box.top <= bottom)
                 continue;
-            if (!lines && mark->box.top >= nextTop)
+            if (!lines && !nextLineless && mark->box.top >= nextTop)
                 continue;
             for (int k = 0, n = InkBoxes(*mark, ink); k < n; ++k) {
                 standing.push_back(ink[k]);

@@ -7,6 +7,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/document/stave_entry.h"
+#include "notation/model/chord_name.h"
 #include "notation/model/clef.h"
 #include "notation/render/score_drawer.h"
 #include "notation/dialogs/template_combo_box.h"
@@ -27,6 +28,7 @@
 #include "notation/dialogs/rhythm_dialogs.h"
 #include "notation/dialogs/spin_button.h"
 #include "notation/render/layout_check.h"
+#include "notation/render/layout_probe.h"
 #include <QRadioButton>
 #include "platform/ui/control_id.h"
 #include "shell_test_support.h"
@@ -240,17 +242,23 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     ASSERT_EQ(NotesOf(1).size(), 18u);
 
-    // A chord symbol a bar on the chord stave: C G C G C.
+    // A chord symbol a bar on the chord stave: C G C G C (the chord stave
+    // reads its middle line as C).
     Key(Qt::Key_Up, Qt::ControlModifier);
     ASSERT_EQ(view->Caret().StaveIndex(), 0);
     Key(Qt::Key_End); // the end of the chord stave's music: its first empty bar
     Key(Qt::Key_1);
-    for (const int step : { 1, 5, 1, 5, 1 })
+    for (const int step : { 0, 4, 0, 4, 0 })
         NoteAt(step);
-    int chords = 0;
-    for (const LNK& cell : view->GetScore()->StrandAt(0))
-        chords += CellHasChordSymbol(&cell) ? 1 : 0;
-    EXPECT_EQ(chords, 5);
+    const auto chordNames = [this] {
+        std::vector<std::string> names;
+        for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+            if (const ITM* chord = CellFindItem(&cell, ItemIsChordSymbol))
+                names.push_back(ChordNameString(&chord->word, 0, kDefaultChordStyle, false));
+        }
+        return names;
+    };
+    EXPECT_EQ(chordNames(), (std::vector<std::string> { "C", "G", "C", "G", "C" }));
     EXPECT_EQ(ChordBars(), (std::vector<int> { 0, 1, 2, 3, 4 })) << "one chord under each bar of the melody";
     EXPECT_TRUE(messages.empty());
 
@@ -303,10 +311,7 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     ASSERT_NE(reopened, nullptr);
     view = reopened;
     EXPECT_EQ(NotesOf(1).size(), 18u);
-    chords = 0;
-    for (const LNK& cell : view->GetScore()->StrandAt(0))
-        chords += CellHasChordSymbol(&cell) ? 1 : 0;
-    EXPECT_EQ(chords, 5);
+    EXPECT_EQ(chordNames(), (std::vector<std::string> { "C", "G", "C", "G", "C" }));
     EXPECT_EQ(ChordBars(), (std::vector<int> { 0, 1, 2, 3, 4 }));
     EXPECT_EQ(SungNotes(1, line), 18);
     checkForm("reopened");
@@ -317,6 +322,29 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     const PrintedPages printed = PrintAndMeasure("lead-sheet");
     EXPECT_EQ(printed.Report(), "");
     EXPECT_TRUE(messages.empty());
+    // The endings' brackets stand under the chord names over them, clear
+    // of them.
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    ASSERT_NE(layout, nullptr);
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), 300);
+    std::vector<CRect> names;
+    std::vector<CRect> brackets;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.kind == DrawnKind::kSymbol && m.stave == 0)
+            names.push_back(m.box);
+        else if (m.kind == DrawnKind::kSymbol && m.stave == 1 && m.box.Width() > 300 / 2)
+            brackets.push_back(m.box);
+    }
+    EXPECT_EQ(names.size(), 5u);
+    ASSERT_EQ(brackets.size(), 2u) << "the first and the second ending";
+    for (const CRect& bracket : brackets) {
+        for (const CRect& name : names) {
+            CRect meet;
+            EXPECT_FALSE(meet.IntersectRect(bracket, name))
+                << "a chord name at (" << name.left << "," << name.top << ") on the bracket at (" << bracket.left
+                << "," << bracket.top << ")-(" << bracket.right << "," << bracket.bottom << ")";
+        }
+    }
     view->Document().SetModifiedFlag(false);
 }
 
