@@ -9,8 +9,10 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -125,8 +127,26 @@ void SxwDocTemplate::WatchActivation()
         if (activeView_ != nullptr && activeView_ != now)
             activeView_->OnActivateView(false);
         activeView_ = now;
-        if (now != nullptr)
+        if (now != nullptr) {
             now->OnActivateView(true);
+            TellDiskChangeLater();
+        }
+    });
+    // Back in the program (from another, which may have changed a file).
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, area_, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                TellDiskChangeLater();
+        });
+}
+
+void SxwDocTemplate::TellDiskChangeLater()
+{
+    // After the activation has run its course: the message box takes the
+    // focus itself.
+    QTimer::singleShot(0, area_, [this] {
+        if (activeView_ != nullptr)
+            activeView_->Document().TellDiskChange();
     });
 }
 
@@ -177,6 +197,22 @@ bool SxwDocTemplate::NewDocument()
     if (!document->OnNewDocument(request))
         return false;
     document->SetTitle("Untitled" + std::to_string(++untitled_));
+    CSxwDoc& doc = *document;
+    documents_.push_back(std::move(document));
+    if (AddView(doc) == nullptr) {
+        documents_.pop_back();
+        return false;
+    }
+    return true;
+}
+
+bool SxwDocTemplate::OpenLeftBackup(LeftBackup&& backup)
+{
+    if (area_ == nullptr)
+        return false;
+    auto document = std::make_unique<CSxwDoc>();
+    if (!document->OnOpenLeftBackup(std::move(backup)))
+        return false;
     CSxwDoc& doc = *document;
     documents_.push_back(std::move(document));
     if (AddView(doc) == nullptr) {
