@@ -90,22 +90,17 @@ bool BuildScoreFile(ScoreLayout& score, std::vector<std::uint8_t>& bytes, bool r
 
 // A backup copy: written without a message (the document tells of its
 // failures its own way, once), private to the user, never through a link,
-// and kept locked while this program runs (in `lock`, when given).
-bool WriteBackup(Score& score, const std::string& path, FileLock* lock)
+// and kept open with a shared lock (its descriptor in *lockedFd) when asked.
+bool WriteBackup(Score& score, const std::string& path, int* lockedFd)
 {
     std::vector<std::uint8_t> bytes;
     if (!BuildScoreFile(score, bytes, false))
         return false;
-    int fd = -1;
     document_files::WriteOptions options;
     options.followLinks = false;
     options.newFileMode = 0600;
-    options.lockedFd = lock != nullptr ? &fd : nullptr;
-    if (!WriteOut(path, bytes, false, nullptr, options))
-        return false;
-    if (lock != nullptr)
-        *lock = FileLock(fd); // the lock of the file it replaced goes
-    return true;
+    options.lockedFd = lockedFd;
+    return WriteOut(path, bytes, false, nullptr, options);
 }
 } // namespace
 
@@ -150,12 +145,16 @@ bool ScoreLayout::ReadClipboard(const ClipboardPort& clipboard)
 
 bool Score::SaveAsBackup(const std::string& name, FileLock* lock)
 {
-    if (!WriteBackup(*this, name, lock))
+    int fd = -1;
+    if (!WriteBackup(*this, name, lock != nullptr ? &fd : nullptr))
         return false;
     const std::string previous = BackupFileName();
     SetBackupFileName(name);
     if (!previous.empty() && !text_fields::EqualsNoCase(previous, name))
         ::unlink(previous.c_str());
+    // The previous backup is gone before its lock: never there unlocked.
+    if (lock != nullptr)
+        *lock = FileLock(fd);
     return true;
 }
 
@@ -163,7 +162,12 @@ bool Score::SaveBackupAgain(FileLock* lock)
 {
     if (BackupFileName().empty())
         return false;
-    return WriteBackup(*this, BackupFileName(), lock);
+    int fd = -1;
+    if (!WriteBackup(*this, BackupFileName(), lock != nullptr ? &fd : nullptr))
+        return false;
+    if (lock != nullptr)
+        *lock = FileLock(fd); // the file it replaced is gone
+    return true;
 }
 
 bool DeleteFileIfNamed(const std::string& name)

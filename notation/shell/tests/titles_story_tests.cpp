@@ -62,13 +62,8 @@ protected:
                 titles->reject();
                 return titles->result();
             }
-            const int pick = picks.front();
+            titles->SetChoice(picks.front());
             picks.erase(picks.begin());
-            if (pick < 0) { // Return on the block offered
-                QTest::keyClick(titles, Qt::Key_Return);
-                return titles->result();
-            }
-            titles->SetChoice(pick);
             QTest::mouseClick(titles->EditButton(), Qt::LeftButton);
             return titles->result();
         }
@@ -91,7 +86,6 @@ protected:
         return Accept(dialog); // the New Score dialog
     }
 
-    // The chooser's picks in turn (-1: Return on the block it offers).
     std::vector<int> picks;
     // When set, what the user does in the text editor instead of typing `typed`.
     std::function<void(CTextEditorDlg&)> editorKeys;
@@ -248,7 +242,7 @@ TEST_F(TitlesStoryTests, PasteWithAnEmptyClipboardLeavesTheTextAsTyped)
     CSxwView* view = ActiveView();
     ASSERT_NE(view, nullptr);
     view->setFocus();
-    picks = { -1 };
+    picks = { 0 };
     editorKeys = [](CTextEditorDlg& editor) {
         QTest::keyClicks(editor.Edit(), QStringLiteral("S"));
         QGuiApplication::clipboard()->setMimeData(new QMimeData);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 
@@ -56,6 +57,10 @@ void Fill(const ClipboardCase& c)
         clipboard->setMimeData(c.make());
 }
 
+QString TextOf(const QPlainTextEdit& field) { return field.toPlainText(); }
+QString TextOf(const QTextEdit& field) { return field.toPlainText(); }
+QString TextOf(const QLineEdit& field) { return field.text(); }
+
 template<typename Field> void PasteEveryWay(const char* kind)
 {
     for (const ClipboardCase& c : kCases) {
@@ -70,7 +75,7 @@ template<typename Field> void PasteEveryWay(const char* kind)
                 QTest::keyClick(&field, Qt::Key_Insert, Qt::ShiftModifier);
             else
                 field.paste(); // the context menu's Paste
-            EXPECT_EQ(field.toPlainText().toStdString(), c.pasted) << kind << ", " << c.name << ", way " << way;
+            EXPECT_EQ(TextOf(field).toStdString(), c.pasted) << kind << ", " << c.name << ", way " << way;
         }
     }
     QGuiApplication::clipboard()->clear();
@@ -85,6 +90,8 @@ TEST_F(TextFieldTests, PasteTakesOnlyTextAndNeverCrashes)
 {
     PasteEveryWay<SafePlainTextEdit>("plain");
     PasteEveryWay<SafeTextEdit>("rich");
+    // The single-line field reads the clipboard's text itself: no guard.
+    PasteEveryWay<QLineEdit>("line");
 }
 
 // A field that takes rich text takes HTML too; a plain one only text.
