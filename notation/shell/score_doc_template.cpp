@@ -160,6 +160,17 @@ void SxwDocTemplate::ViewClosed(CSxwDoc* document)
     documents_.erase(it);
 }
 
+bool SxwDocTemplate::Show(std::unique_ptr<CSxwDoc> document)
+{
+    CSxwDoc& doc = *document;
+    documents_.push_back(std::move(document));
+    if (AddView(doc) == nullptr) {
+        documents_.pop_back();
+        return false;
+    }
+    return true;
+}
+
 bool SxwDocTemplate::OpenDocumentFile(const std::string& path)
 {
     if (area_ == nullptr)
@@ -177,13 +188,7 @@ bool SxwDocTemplate::OpenDocumentFile(const std::string& path)
     auto document = std::make_unique<CSxwDoc>();
     if (!document->OnOpenDocument(path))
         return false;
-    CSxwDoc& doc = *document;
-    documents_.push_back(std::move(document));
-    if (AddView(doc) == nullptr) {
-        documents_.pop_back();
-        return false;
-    }
-    return true;
+    return Show(std::move(document));
 }
 
 bool SxwDocTemplate::NewDocument()
@@ -197,13 +202,7 @@ bool SxwDocTemplate::NewDocument()
     if (!document->OnNewDocument(request))
         return false;
     document->SetTitle("Untitled" + std::to_string(++untitled_));
-    CSxwDoc& doc = *document;
-    documents_.push_back(std::move(document));
-    if (AddView(doc) == nullptr) {
-        documents_.pop_back();
-        return false;
-    }
-    return true;
+    return Show(std::move(document));
 }
 
 bool SxwDocTemplate::OpenLeftBackup(LeftBackup&& backup)
@@ -213,13 +212,7 @@ bool SxwDocTemplate::OpenLeftBackup(LeftBackup&& backup)
     auto document = std::make_unique<CSxwDoc>();
     if (!document->OnOpenLeftBackup(std::move(backup)))
         return false;
-    CSxwDoc& doc = *document;
-    documents_.push_back(std::move(document));
-    if (AddView(doc) == nullptr) {
-        documents_.pop_back();
-        return false;
-    }
-    return true;
+    return Show(std::move(document));
 }
 
 bool SxwDocTemplate::SaveModified(CSxwDoc& document, QWidget* parent)

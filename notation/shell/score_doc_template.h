@@ -91,6 +91,9 @@ public:
     static bool SaveModified(CSxwDoc& document, QWidget* parent);
 
 private:
+    // Keeps a document that has its score and opens its first window; false
+    // (the document dropped) when no window opens.
+    bool Show(std::unique_ptr<CSxwDoc> document);
     void ViewClosed(CSxwDoc* document);
     void WatchActivation();
     // Tells of a change another program made to the active score's file,

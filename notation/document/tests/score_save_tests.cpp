@@ -20,13 +20,7 @@ namespace {
 
 class ScoreSaveTests : public ::testing::Test {
 protected:
-    int Boxes(std::string_view fragment) const
-    {
-        int n = 0;
-        for (const std::string& box : services.boxes)
-            n += box.find(fragment) != std::string::npos ? 1 : 0;
-        return n;
-    }
+    int Boxes(std::string_view fragment) const { return services.Boxes(fragment); }
 
     TestFolder folder;
     RecordingDocumentServices services;

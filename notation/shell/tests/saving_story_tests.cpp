@@ -79,21 +79,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // The program ended and started again (a restart after a crash ends the
-    // same way: the backups stay), its dialogs answered as before.
-    void Restart()
-    {
-        CloseShownApplication(app, frame);
-        SetModalHook([this](QDialog& dialog) {
-            ++modalDialogs;
-            return AnswerDialog(dialog);
-        });
-        SetMessageBoxHook([this](MessageBoxRequest& r) { return AnswerMessage(r); });
-        SetBeepHook([this](unsigned) { ++beeps; });
-        frame = StartApplication();
-        ASSERT_NE(frame, nullptr);
-    }
-
     std::function<int(const std::string&)> answer;
 };
 
