@@ -96,7 +96,7 @@ void STATE::SplitBeamGroup(STATE& end, int& count)
     int u = TimeSigGroupLength(time_, &m);
     const int s = TimeInBarFor(MoveBackward);
     int t = end.TimeInBarFor(MoveForward);
-    int k = u > 0 ? s + u - s % u : s;
+    int k = TimeSigGroupEnd(time_, s, u);
     const auto shorten = [&] {
         while (k < t || m < count) {
             if (STATE::ComparePosition(end, *this) <= 0)
@@ -113,7 +113,7 @@ void STATE::SplitBeamGroup(STATE& end, int& count)
     while (t < k && STATE::ComparePosition(end, *this) > 0) {
         while (t < k && u > 0) {
             u = TimeSigGroupLengthBelow(time_, u, &m);
-            k = u > 0 ? s + u - s % u : s;
+            k = TimeSigGroupEnd(time_, s, u);
         }
         shorten();
         if (u == 0)

@@ -17,6 +17,7 @@
 #include "notation/model/tempo.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 #include <utility>
@@ -696,17 +697,10 @@ std::vector<RunsTempoPlace> RunsTempoPlaces(const Strand& guide)
 
 } // namespace
 
-std::vector<StrandTempoPlace> StrandTempoChangePlaces(const Strand& guide)
-{
-    std::vector<StrandTempoPlace> out;
-    for (const RunsTempoPlace& place : RunsTempoPlaces(guide))
-        out.push_back({ place.bar, place.at });
-    return out;
-}
+namespace {
 
-bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
+bool RunsCopyTempoPlaces(Strand& strand, const std::vector<RunsTempoPlace>& places)
 {
-    const std::vector<RunsTempoPlace> places = RunsTempoPlaces(guide);
     std::optional<TEMPO> inForce;
     std::size_t next = 0;
     bool added = false;
@@ -747,6 +741,65 @@ bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
         at.SetDuration(0);
         strand.InsertAt(it->first, change);
     }
+    return added;
+}
+
+} // namespace
+
+bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
+{
+    return RunsCopyTempoPlaces(strand, RunsTempoPlaces(guide));
+}
+
+bool StrandsCopyTempoChangesAtCommonOnsets(const std::vector<Strand*>& strands, const Strand& guide)
+{
+    if (strands.empty())
+        return false;
+    // The places where every strand starts a note or rest, bar by bar.
+    std::vector<std::pair<std::size_t, long>> common;
+    for (std::size_t i = 0; i < strands.size(); ++i) {
+        std::vector<std::pair<std::size_t, long>> onsets;
+        RunsWalkPlaces(*strands[i], [&](const LNK& cell, std::size_t bar, long at) {
+            if (CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0)
+                onsets.emplace_back(bar, at);
+        });
+        std::sort(onsets.begin(), onsets.end());
+        if (i == 0) {
+            common = std::move(onsets);
+            continue;
+        }
+        std::vector<std::pair<std::size_t, long>> both;
+        std::set_intersection(common.begin(), common.end(), onsets.begin(), onsets.end(), std::back_inserter(both));
+        common = std::move(both);
+    }
+    std::vector<RunsTempoPlace> places;
+    for (RunsTempoPlace place : RunsTempoPlaces(guide)) {
+        if (place.at > 0) {
+            const auto next = std::lower_bound(common.begin(), common.end(), std::make_pair(place.bar, place.at));
+            if (next != common.end() && next->first == place.bar)
+                place.at = next->second;
+            else {
+                ++place.bar;
+                place.at = 0;
+            }
+        }
+        if (!places.empty() && places.back().bar == place.bar && places.back().at == place.at)
+            places.back() = place;
+        else
+            places.push_back(place);
+    }
+    std::size_t shownBar = static_cast<std::size_t>(-1);
+    for (RunsTempoPlace& place : places) {
+        // One mark a bar: the later changes of a bar (the steps of a
+        // ritardando) sound but are not shown.
+        if (place.bar == shownBar)
+            place.word.w = field::hid.Set(place.word.w, kTempoHidHidden);
+        else if (field::hid.Get(place.word.w) != kTempoHidHidden)
+            shownBar = place.bar;
+    }
+    bool added = false;
+    for (Strand* strand : strands)
+        added = RunsCopyTempoPlaces(*strand, places) || added;
     return added;
 }
 
