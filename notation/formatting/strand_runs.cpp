@@ -661,7 +661,13 @@ void RunsWalkPlaces(StrandT& strand, Visit visit)
     long at = 0;
     int first = 0;
     int second = 0;
+    bool filler = false;
     for (auto& cell : strand) {
+        // An empty cell of an import (the null item alone) fills time that
+        // the cell after it stores as its step.
+        if (filler)
+            at += 15L * CellStoredDuration(&cell);
+        filler = ItemIsNullItem(&cell.item.word) && cell.next == nullptr;
         if (CellHasMainBarline(&cell)) {
             ++bar;
             at = 0;
@@ -751,43 +757,73 @@ bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
     return RunsCopyTempoPlaces(strand, RunsTempoPlaces(guide));
 }
 
+namespace {
+
+// Calls visit(cell, time) for every cell of the strand with its time from
+// the strand's start: the sum of the stored steps up to it (each cell
+// stores the time from the cell before it), as the score cursors count.
+template <class StrandT, class Visit>
+void RunsWalkTimes(StrandT& strand, Visit visit)
+{
+    long time = 0;
+    for (auto& cell : strand) {
+        time += CellStoredDuration(&cell);
+        visit(cell, time);
+    }
+}
+
+// A cell where a tempo change can stand: a main bar line, a note or a rest.
+bool RunsTakesTempo(const LNK& cell)
+{
+    return CellHasMainBarline(&cell) != 0 || CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0;
+}
+
+} // namespace
+
 bool StrandsCopyTempoChangesAtCommonOnsets(const std::vector<Strand*>& strands, const Strand& guide)
 {
     if (strands.empty())
         return false;
-    // The places where every strand starts a note or rest, bar by bar.
-    std::vector<std::pair<std::size_t, long>> common;
+    // The times at which every strand has a bar line or starts a note or rest.
+    std::vector<long> common;
     for (std::size_t i = 0; i < strands.size(); ++i) {
-        std::vector<std::pair<std::size_t, long>> onsets;
-        RunsWalkPlaces(*strands[i], [&](const LNK& cell, std::size_t bar, long at) {
-            if (CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0)
-                onsets.emplace_back(bar, at);
+        std::vector<long> times;
+        RunsWalkTimes(*strands[i], [&](const LNK& cell, long time) {
+            if (RunsTakesTempo(cell))
+                times.push_back(time);
         });
-        std::sort(onsets.begin(), onsets.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
         if (i == 0) {
-            common = std::move(onsets);
+            common = std::move(times);
             continue;
         }
-        std::vector<std::pair<std::size_t, long>> both;
-        std::set_intersection(common.begin(), common.end(), onsets.begin(), onsets.end(), std::back_inserter(both));
+        std::vector<long> both;
+        std::set_intersection(common.begin(), common.end(), times.begin(), times.end(), std::back_inserter(both));
         common = std::move(both);
     }
+    std::vector<long> barTimes; // of the first strand's main bar lines
+    RunsWalkTimes(*strands.front(), [&](const LNK& cell, long time) {
+        if (CellHasMainBarline(&cell) != 0)
+            barTimes.push_back(time);
+    });
+    // The guide's changes moved on to the next common time (the last of
+    // several that come to one time is kept); `at` holds the time.
     std::vector<RunsTempoPlace> places;
-    for (RunsTempoPlace place : RunsTempoPlaces(guide)) {
-        if (place.at > 0) {
-            const auto next = std::lower_bound(common.begin(), common.end(), std::make_pair(place.bar, place.at));
-            if (next != common.end() && next->first == place.bar)
-                place.at = next->second;
-            else {
-                ++place.bar;
-                place.at = 0;
-            }
-        }
-        if (!places.empty() && places.back().bar == place.bar && places.back().at == place.at)
+    RunsWalkTimes(guide, [&](const LNK& cell, long time) {
+        const ITM* change = CellFindItem(&cell, ItemIsTempoChange);
+        if (change == nullptr)
+            return;
+        const auto next = std::lower_bound(common.begin(), common.end(), time);
+        if (next == common.end())
+            return;
+        const std::size_t bar = static_cast<std::size_t>(std::upper_bound(barTimes.begin(), barTimes.end(), *next) - barTimes.begin());
+        const RunsTempoPlace place { bar, *next, TempoFromInfo(&change->info), change->word,
+            static_cast<std::int16_t>(InfoHighHalf(&change->info)) };
+        if (!places.empty() && places.back().at == place.at)
             places.back() = place;
         else
             places.push_back(place);
-    }
+    });
     std::size_t shownBar = static_cast<std::size_t>(-1);
     for (RunsTempoPlace& place : places) {
         // One mark a bar: the later changes of a bar (the steps of a
@@ -798,8 +834,42 @@ bool StrandsCopyTempoChangesAtCommonOnsets(const std::vector<Strand*>& strands, 
             shownBar = place.bar;
     }
     bool added = false;
-    for (Strand* strand : strands)
-        added = RunsCopyTempoPlaces(*strand, places) || added;
+    for (Strand* strand : strands) {
+        std::optional<TEMPO> inForce;
+        std::size_t next = 0;
+        int index = -1;
+        std::vector<std::pair<int, std::size_t>> before; // (cell, place): a tempo cell of its own before the cell
+        RunsWalkTimes(*strand, [&](LNK& cell, long time) {
+            ++index;
+            ITM* own = CellFindItem(&cell, ItemIsTempoChange);
+            if (own != nullptr)
+                inForce = TempoFromInfo(&own->info);
+            if (next >= places.size() || places[next].at != time || !RunsTakesTempo(cell))
+                return;
+            const RunsTempoPlace& place = places[next++];
+            if (inForce && RunsSameTempo(*inForce, place.tempo))
+                return;
+            inForce = place.tempo;
+            added = true;
+            if (CellHasMainBarline(&cell) == 0) {
+                before.emplace_back(index, next - 1);
+                return;
+            }
+            const ITM item = RunsTempoItem(place);
+            if (own != nullptr)
+                *own = item;
+            else
+                CellAddItem(&cell, item);
+        });
+        // The new cell takes the note's step: the change sounds from the note.
+        for (auto it = before.rbegin(); it != before.rend(); ++it) {
+            LNK change(RunsTempoItem(places[it->second]));
+            LNK& at = strand->CellAt(it->first);
+            change.SetDuration(CellStoredDuration(&at));
+            at.SetDuration(0);
+            strand->InsertAt(it->first, change);
+        }
+    }
     return added;
 }
 

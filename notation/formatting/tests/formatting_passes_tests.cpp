@@ -122,6 +122,11 @@ TEST(BeamingTests, DefaultPatternsFollowTheTimeSignature)
         { Time(4, 4), { q, q, rest, q, c, c }, 0, { 1, 0, 0, 0, 0, 0 } },
         { Time(4, 4), { q, q, rest, q, c, c }, 1, { 1, 1, 1, 0, 0, 0 } },
         { Time(4, 4), { q, q, q, rest, q, q, q, q }, 1, { 1, 1, 0, 0, 1, 1, 1, 0 } },
+        // rests inside: a silence no longer than the note before it stays
+        // under the beam, a longer one ends the group
+        { Time(4, 4), { s16, RestWord(5), s16, s16, c, c, c }, 1, { 1, 1, 1, 0, 0, 0, 0 } },
+        { Time(4, 4), { s16, rest, s16, c, c, c }, 1, { 0, 0, 0, 0, 0, 0 } },
+        { Time(4, 4), { s16, RestWord(5), RestWord(5), s16, c, c, c }, 1, { 0, 0, 0, 0, 0, 0, 0 } },
     };
     for (const auto& k : cases) {
         StrandBuilder b(kTreble, 0, k.time);
