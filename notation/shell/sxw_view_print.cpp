@@ -133,6 +133,8 @@ void CSxwView::OnPrint(CDC& /*dc*/, PrintInfo& info)
 {
     if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
         DrawScorePage(layout->Drawer(), info.currentPage - 1);
+    if (printLastPage_ > 0 && info.currentPage >= printLastPage_)
+        info.continuePrinting = false;
 }
 
 void CSxwView::OnEndPrinting(CDC& /*dc*/, PrintInfo& info)
@@ -159,15 +161,17 @@ bool CSxwView::PrintDirect(std::string* outPath)
     return ok;
 }
 
-bool CSxwView::PrintToPdf(const std::string& path)
+bool CSxwView::PrintToPdf(const std::string& path, int lastPage)
 {
     if (printing_ || GetScore() == nullptr || path.empty())
         return false;
     printing_ = true;
     printDirectRequested_ = 1;
+    printLastPage_ = std::max(0, lastPage);
     PrintInfo info;
     info.pdfPath = path;
     const bool ok = RunPrintJob(*this, info, PrintDestination::PdfFile, this);
+    printLastPage_ = 0;
     printDirectRequested_ = 0;
     printing_ = false;
     return ok;
