@@ -1293,7 +1293,7 @@ std::string TieAndBeamFaults(const Score& score, int strand)
         const bool note = CellHasNote(&cell) != 0;
         if (!rest && !note)
             continue;
-        if (note && afterRest && CellHasTiedNote(&cell) != 0)
+        if (note && afterRest && CellFindItem(&cell, ItemIsTied) != nullptr)
             out += "bar " + std::to_string(bar) + ": a note tied on from a rest; ";
         if (rest && joined) {
             silence += CellDuration(&cell);
@@ -1390,7 +1390,7 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
 namespace {
 
 // The tail-join bits of the notes and rests of bar n of a strand (bars
-// counted as DescribeBar counts them).
+// counted as DescribeBar counts them: the first bar is 0).
 std::vector<int> TailJoinsOfBar(const Score& score, int strand, int n)
 {
     std::vector<int> out;
@@ -1454,15 +1454,16 @@ TEST_F(MidiStoryTests, CorpusOddMetresAndTempoChangesAreSetAsAMusicianSetsThem)
         Score* score = open("written/seven_eight_melody.mid");
         ASSERT_NE(score, nullptr);
         EXPECT_EQ(score->Structure().StaveCount(), 1);
-        EXPECT_EQ(TailJoinsOfBar(*score, 0, 1), (std::vector<int> { 1, 0, 1, 0, 1, 1, 0 }));
-        EXPECT_EQ(TailJoinsOfBar(*score, 0, 3), (std::vector<int> { 1, 0, 1, 0, 0 })) << "two crotchets' worth, then a dotted crotchet";
+        EXPECT_EQ(TailJoinsOfBar(*score, 0, 0), (std::vector<int> { 1, 0, 1, 0, 1, 1, 0 }));
+        EXPECT_EQ(TailJoinsOfBar(*score, 0, 2), (std::vector<int> { 1, 0, 1, 0, 0 })) << "two crotchets' worth, then a dotted crotchet";
+        EXPECT_EQ(TailJoinsOfBar(*score, 0, 3), (std::vector<int> { 1, 0, 0, 0 })) << "two quavers, a crotchet, a dotted crotchet";
         closeAll();
     }
     {
         SCOPED_TRACE("written/seven_sixteen.mid");
         Score* score = open("written/seven_sixteen.mid");
         ASSERT_NE(score, nullptr);
-        EXPECT_EQ(TailJoinsOfBar(*score, 0, 1), (std::vector<int> { 1, 0, 1, 0, 1, 1, 0 }));
+        EXPECT_EQ(TailJoinsOfBar(*score, 0, 0), (std::vector<int> { 1, 0, 1, 0, 1, 1, 0 }));
         closeAll();
     }
     {
@@ -1470,10 +1471,10 @@ TEST_F(MidiStoryTests, CorpusOddMetresAndTempoChangesAreSetAsAMusicianSetsThem)
         Score* score = open("written/sonatina_piano.mid");
         ASSERT_NE(score, nullptr);
         ASSERT_EQ(score->PartCount(), 2);
-        EXPECT_EQ(DescribeBar(*score, 1, 11), "r64 ") << "the left hand rests the whole ritardando bar";
+        EXPECT_EQ(DescribeBar(*score, 1, 10), "r64 ") << "the left hand rests the whole ritardando bar";
         const auto bars = TempoChangesByBar(*score, 0);
-        ASSERT_GT(bars.size(), 12u);
-        EXPECT_EQ(bars[11].second, 1) << "the ritardando's bar shows its first tempo";
+        ASSERT_GT(bars.size(), 11u);
+        EXPECT_EQ(bars[10].second, 1) << "the ritardando's bar shows its first tempo";
         oneMarkABar(*score);
         closeAll();
     }
@@ -1482,7 +1483,7 @@ TEST_F(MidiStoryTests, CorpusOddMetresAndTempoChangesAreSetAsAMusicianSetsThem)
         Score* score = open("written/ritardando.mid");
         ASSERT_NE(score, nullptr);
         ASSERT_EQ(score->PartCount(), 2);
-        for (int bar = 1; bar <= 8; ++bar)
+        for (int bar = 0; bar < 8; ++bar)
             EXPECT_EQ(DescribeBar(*score, 1, bar), "n32 n32 ") << "bar " << bar << ": two minims, none cut";
         oneMarkABar(*score);
         closeAll();
