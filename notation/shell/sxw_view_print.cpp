@@ -125,6 +125,8 @@ void CSxwView::OnBeginPrinting(CDC& dc, PrintInfo& info)
             info.maxPage = std::max(1, PageCount());
         Relayout();
     }
+    if (printLastPage_ > 0)
+        info.maxPage = std::min(info.maxPage, printLastPage_);
     if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
         layout->Drawer().BeginPrint(this, &dc);
 }
@@ -133,8 +135,6 @@ void CSxwView::OnPrint(CDC& /*dc*/, PrintInfo& info)
 {
     if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
         DrawScorePage(layout->Drawer(), info.currentPage - 1);
-    if (printLastPage_ > 0 && info.currentPage >= printLastPage_)
-        info.continuePrinting = false;
 }
 
 void CSxwView::OnEndPrinting(CDC& /*dc*/, PrintInfo& info)
