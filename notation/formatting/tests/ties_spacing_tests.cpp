@@ -109,7 +109,7 @@ TEST(TieFormattingTests, ATieAfterARestIsTakenAway)
         if (rest) {
             EXPECT_TRUE(changed) << "the tie taken away is a change";
         }
-        EXPECT_EQ(CellHasTiedNote(&score->StrandAt(0).CellAt(4)) != 0, !rest) << (rest ? "after a rest" : "after G");
+        EXPECT_EQ(CellFindItem(&score->StrandAt(0).CellAt(4), ItemIsTied) != nullptr, !rest) << (rest ? "after a rest" : "after G");
     }
 }
 
