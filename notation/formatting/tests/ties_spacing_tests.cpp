@@ -89,8 +89,7 @@ TEST(TieFormattingTests, AcciaccaturaEndsAreLeftAloneUnlessForced)
 }
 
 // A tie bit on a note whose cell before it holds a rest (shown or ghost)
-// has no note to come from: the pass takes it away (it finds no earlier
-// end and writes the tie code 0). After a note it stays.
+// has no note to come from: the pass takes it away. After a note it stays.
 TEST(TieFormattingTests, ATieAfterARestIsTakenAway)
 {
     const NOTE g5 = NoteWord(5, kCrotchet, 5);
