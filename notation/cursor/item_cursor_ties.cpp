@@ -227,15 +227,6 @@ bool ItemCursor::SetTieDirections(bool keepAcciaccaturas)
     const int between = TieShapeBetween();
     ItemCursor start = *this;
     const bool found = start.MoveToNoteGroupStart(nullptr);
-    if (!found && hasNote) {
-        // A tie comes from the note just before it: after a rest (a held
-        // note whose earlier half became a rest) there is none, and the tie
-        // is taken away.
-        ItemCursor before = *this;
-        before.SeekNonMarkup(MoveBackward | MoveStepFirst);
-        if (before.Index() != Index() && (before.TestCell(CellHasVisibleRest) || before.TestCell(CellHasGhostRest)))
-            return CellClearTies(Cell());
-    }
     if (hasNote && found && !keepAcciaccaturas && start.HasAcciaccatura())
         return false;
     int code = 0;

@@ -28,9 +28,9 @@ NOTE Acciaccatura(NOTE w)
     return w;
 }
 
-// A crotchet G at cell 2, then (cell 3) either a tied crotchet or an
-// acciaccatura followed (cell 4) by the tied crotchet, a minim G, a bar
-// line, a semibreve tied over the bar line and a final bar.
+// A crotchet at cell 2, then (cell 3) either a tied crotchet or an
+// acciaccatura followed (cell 4) by the tied crotchet, a bar line, a tied
+// semibreve over the bar line and a final bar.
 Strand TiedMusic(bool acciaccatura)
 {
     const NOTE g5 = NoteWord(5, kCrotchet, 5);
@@ -38,7 +38,7 @@ Strand TiedMusic(bool acciaccatura)
     b.Clef(kClefTreble).Cell({ StrandBuilder::Item(g5) });
     if (acciaccatura)
         b.Cell({ StrandBuilder::Item(Acciaccatura(g5)) }, 16);
-    b.Cell({ StrandBuilder::Item(Tied(g5)) }, acciaccatura ? 0 : -1).Cell({ StrandBuilder::Item(NoteWord(5, kMinim, 5)) });
+    b.Cell({ StrandBuilder::Item(Tied(g5)) }, acciaccatura ? 0 : -1).Rest(kMinim);
     b.Bar(kTreble, 0, Time(4, 4));
     b.Cell({ StrandBuilder::Item(Tied(NoteWord(5, 1, 5))) }).Bar(kTreble, 0, Time(4, 4)).End();
     return b.Build();
@@ -48,7 +48,7 @@ Strand TiedMusic(bool acciaccatura)
 
 TEST(TieFormattingTests, SidesAreRecomputedUpToTheFirstNoteAfterTheRange)
 {
-    // Cells: 2 G5, 3 G5 tied, 4 G5 minim, 5 bar, 6 semibreve tied, 7 bar.
+    // Cells: 2 G5, 3 G5 tied, 4 minim rest, 5 bar, 6 semibreve tied, 7 bar.
     std::vector<int> sides;
     for (const int initial : { 0, 1 }) {
         auto score = MakeScore({ TiedMusic(false) }, { 0 });
@@ -85,30 +85,6 @@ TEST(TieFormattingTests, AcciaccaturaEndsAreLeftAloneUnlessForced)
             EXPECT_EQ(sides[0], sides[1]) << "forced: recomputed";
         else
             EXPECT_EQ(sides, (std::vector<int> { 0, 1 })) << "kept as they were";
-    }
-}
-
-// A tie bit on a note whose cell before it holds a rest (shown or ghost)
-// has no note to come from: the pass takes it away. After a note it stays.
-TEST(TieFormattingTests, ATieAfterARestIsTakenAway)
-{
-    const NOTE g5 = NoteWord(5, kCrotchet, 5);
-    NOTE ghost = RestWord(kCrotchet);
-    ghost.w = field::hid.Set(ghost.w, 7);
-    for (const NOTE between : { RestWord(kCrotchet), ghost, g5 }) {
-        StrandBuilder b(kTreble, 0, Time(4, 4));
-        b.Clef(kClefTreble).Cell({ StrandBuilder::Item(g5) }).Cell({ StrandBuilder::Item(between) });
-        b.Cell({ StrandBuilder::Item(Tied(g5)) }).Rest(kCrotchet).Bar(kTreble, 0, Time(4, 4)).End();
-        auto score = MakeScore({ b.Build() }, { 0 });
-        BLOC range = WholeScore(*score);
-        const bool rest = ItemIsRest(&between);
-
-        const bool changed = FormatTies(range, 0);
-
-        if (rest) {
-            EXPECT_TRUE(changed) << "the tie taken away is a change";
-        }
-        EXPECT_EQ(CellFindItem(&score->StrandAt(0).CellAt(4), ItemIsTied) != nullptr, !rest) << (rest ? "after a rest" : "after G");
     }
 }
 
