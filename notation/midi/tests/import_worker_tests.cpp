@@ -189,8 +189,8 @@ TEST_F(ImportWorkerTests, ATripletNoteFillingTheWholeTripletIsAPlainNote)
 TEST_F(ImportWorkerTests, TempoMidBarSoundsFromTheNextNoteAndLateTrackNamesAreIgnored)
 {
     Script({}, { { ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), ScriptItem(SXI_TEMPO, 3, 100, 0),
-                     ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), ScriptItem(SXI_BARLINE), Note(64, 1),
-                     ScriptItem(SXI_BARLINE) } });
+                     ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), ScriptItem(SXI_BARLINE),
+                     ScriptItem(SXI_TEMPO, 3 | 8, 60, 0), Note(64, 1), ScriptItem(SXI_BARLINE) } });
     auto module = OpenModule();
     ImportedMusic music;
 
@@ -199,16 +199,19 @@ TEST_F(ImportWorkerTests, TempoMidBarSoundsFromTheNextNoteAndLateTrackNamesAreIg
     EXPECT_EQ(music.staveNames[0], "Flute");
     // The change stands in a cell of its own just before the second minim
     // (a tempo change sounds from the cell after the one holding it).
-    std::string cells; // n60: a note, T100: a tempo change, |: a bar line
+    // The change at the second bar line joins it, with its dotted beat.
+    std::string cells; // n60: a note, T100: a tempo change (T60.: a dotted beat), |: a bar line
     for (const LNK& cell : music.strands[0]) {
-        if (const ITM* t = CellFindItem(&cell, ItemIsTempoChange))
-            cells += "T" + std::to_string(TempoFromInfo(&t->info).perMinute) + " ";
+        if (const ITM* t = CellFindItem(&cell, ItemIsTempoChange)) {
+            const TEMPO tempo = TempoFromInfo(&t->info);
+            cells += "T" + std::to_string(tempo.perMinute) + (ItemDots(&tempo.beat) == 1 ? ". " : " ");
+        }
         if (ItemIsNote(&cell.item.word) != 0)
             cells += "n" + std::to_string(ItemMidiKeyInKey(&cell.item.word, 0)) + " ";
         if (cell.item.word.w == kNewBarlineWord)
             cells += "| ";
     }
-    EXPECT_EQ(cells, "n60 T100 n62 | n64 | ");
+    EXPECT_EQ(cells, "n60 T100 n62 T60. | n64 | ");
 }
 
 TEST_F(ImportWorkerTests, KeyAndTimeChangesAfterABarLineJoinItsCell)
