@@ -43,6 +43,9 @@ std::shared_ptr<MidiOut> BasicMidiPort::Output()
     if (r != kMidiOk)
         return nullptr; // the caller reports the missing output
     output_ = std::move(out);
+    if (pendingProgram_ >= 0)
+        SendProgram(*output_, pendingProgram_);
+    pendingProgram_ = -1;
     return output_;
 }
 
@@ -165,7 +168,24 @@ void BasicMidiPort::SetNotifyTarget(MessageTarget* target, UINT message)
 void BasicMidiPort::SetPart(int transposition, int program)
 {
     transposition_ = transposition;
-    if ((program & 0xFF) <= 127)
-        for (DWORD channel = 0; channel < 16; ++channel)
-            Send(0xC0 | channel | (static_cast<DWORD>(program & 0x7F) << 8));
+    if ((program & 0xFF) > 127)
+        return;
+    std::shared_ptr<MidiOut> out;
+    {
+        // An output not opened yet takes the voice when it opens: choosing
+        // a part plays nothing, so it does not load the synthesizer.
+        std::lock_guard lock(outMutex_);
+        if (!output_) {
+            pendingProgram_ = program & 0x7F;
+            return;
+        }
+        out = output_;
+    }
+    SendProgram(*out, program & 0x7F);
+}
+
+void BasicMidiPort::SendProgram(MidiOut& out, int program)
+{
+    for (DWORD channel = 0; channel < 16; ++channel)
+        out.ShortMsg(0xC0 | channel | (static_cast<DWORD>(program) << 8));
 }

@@ -80,6 +80,8 @@ private:
     // MIDI thru of one message: note keys lowered by the transposition (a
     // note taken out of 0..127 is not sent).
     void Thru(std::uint32_t message);
+    // A program change on every channel.
+    static void SendProgram(MidiOut& out, int program);
     // The output, opened now when it was asked for and not opened yet (the
     // synthesizer loads its sound font only when something first plays).
     std::shared_ptr<MidiOut> Output();
@@ -88,6 +90,7 @@ private:
     mutable std::mutex outMutex_;
     std::shared_ptr<MidiOut> output_;
     bool outputWanted_ = false; // under outMutex_
+    int pendingProgram_ = -1; // under outMutex_: the part's voice, for an output not opened yet
     std::atomic<bool> thruOff_ { false };
     std::atomic<int> transposition_ { 0 };
     const std::atomic<bool>* shiftHeld_ = nullptr; // the frame's, which outlives the input

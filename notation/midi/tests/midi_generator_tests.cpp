@@ -457,6 +457,52 @@ TEST_F(MidiGeneratorTests, RepeatBarSignAfterTheFirstBarReplaysIt)
     EXPECT_EQ(f.NoteOns(1).back().tick, 768u) << "the replayed bar keeps its time";
 }
 
+// With swing on, a pair of quavers on the beat plays long-short (16 ticks
+// moved at factor 16) and the bar keeps its length; with swing off, even.
+TEST_F(MidiGeneratorTests, SwungQuaversPlayLongShortAndTheBarKeepsItsLength)
+{
+    StrandBuilder s;
+    s.Note(kQuaver, 1).Note(kQuaver, 2).Note(kCrotchet, 3).Rest(kMinim).Bar().Note(kSemibreve, 4).Bar().End();
+    for (const bool swing : { true, false }) {
+        auto score = MakeScore({ s.Build() });
+        score->TuneSettings().SetSwing(16);
+        if (swing)
+            score->EditModeSet(Score::kEditSwing);
+
+        const midireader::File f = Export(*score);
+
+        std::vector<std::uint32_t> ticks;
+        for (const auto& on : f.NoteOns(1))
+            ticks.push_back(on.tick);
+        EXPECT_EQ(ticks, (swing ? std::vector<std::uint32_t> { 0, 64, 96, 384 } : std::vector<std::uint32_t> { 0, 48, 96, 384 }))
+            << (swing ? "swung" : "straight");
+    }
+}
+
+// A tremolo (the note's stroke count) repeats the note: 2^(strokes + 3 - value)
+// times for a crotchet or longer, 3/2 as many for a dotted note.
+TEST_F(MidiGeneratorTests, TremoloStrokesRepeatTheNote)
+{
+    const struct {
+        int value;
+        int dots;
+        int strokes;
+        std::size_t notes;
+    } cases[] = { { kCrotchet, 0, 1, 2 }, { kCrotchet, 0, 2, 4 }, { kMinim, 0, 1, 4 }, { kMinim, 1, 1, 6 },
+        { kQuaver, 0, 1, 2 }, { kCrotchet, 0, 0, 1 } };
+    for (const auto& c : cases) {
+        ITM note = StrandBuilder::Item(NoteWord(c.value, 1, 4, c.dots));
+        note.info.w2 = (note.info.w2 & ~0x3u) | static_cast<std::uint32_t>(c.strokes);
+        StrandBuilder s;
+        s.Cell({ note }).Bar().End();
+        auto score = MakeScore({ s.Build() });
+
+        const midireader::File f = Export(*score);
+
+        EXPECT_EQ(f.NoteOns(1).size(), c.notes) << "value " << c.value << ", dots " << c.dots << ", strokes " << c.strokes;
+    }
+}
+
 TEST_F(MidiGeneratorTests, TiedNotesSoundOnce)
 {
     StrandBuilder s;

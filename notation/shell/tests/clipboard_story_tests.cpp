@@ -204,6 +204,19 @@ protected:
         ASSERT_EQ((view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) == 0, allStaves);
     }
 
+    // Bars `from`..`to` of stave `strand` selected with the mouse, copied
+    // (Ctrl+C) and pasted (Ctrl+V) from bar `toBar` of stave `toStrand`,
+    // without a message.
+    void CopyBars(int strand, int from, int to, int toStrand, int toBar)
+    {
+        SelectBars(strand, from, to, false);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        ClickBar(toStrand, toBar);
+        messages.clear();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+
     // A melody typed from the caret: each note a duration key ('1' semibreve
     // .. '4' quaver, 0 to keep the last) and the steps from the last pitch.
     struct Typed {
@@ -591,12 +604,7 @@ TEST_F(ClipboardStoryTests, AStringQuartetPassageWithATimeChangeAndBarsPastedBet
     EXPECT_EQ(CountCells(2, CellHasClef), 1);
 
     // The second violin echoes the first two bars of the first in bars 3-4.
-    SelectBars(0, 0, 1, false);
-    Key(Qt::Key_C, Qt::ControlModifier);
-    ClickBar(1, 2);
-    messages.clear();
-    Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    CopyBars(0, 0, 1, 1, 2);
     const std::vector<std::string> first = BarList(0);
     std::vector<std::string> second = BarList(1);
     ASSERT_EQ(second.size(), 4u);
@@ -1017,12 +1025,7 @@ TEST_F(ClipboardStoryTests, ATrioOfFluteClarinetAndCelloSoundsEachInstrumentOnIt
             echoed.push_back(static_cast<int>((m >> 8) & 0x7F));
         }
     EXPECT_EQ(echoed, (std::vector<int> { 71, 72, 74, 71 })) << "the typed notes sound as the clarinet plays them";
-    SelectBars(0, 0, 0, false);
-    Key(Qt::Key_C, Qt::ControlModifier);
-    ClickBar(1, 1);
-    messages.clear();
-    Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    CopyBars(0, 0, 0, 1, 1);
     ClickBar(2, 0);
     Melody({ { 2, -1 }, { 0, -3 }, { 0, 1 }, { 0, -3 } });
     std::vector<std::vector<std::string>> trio;

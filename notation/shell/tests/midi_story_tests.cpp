@@ -1075,8 +1075,12 @@ TEST_F(MidiStoryTests, MidiDevicesChoosesTheInputAndKeepsTheChoice)
 
     // The program's MIDI port listens to the chosen keyboard only (what it
     // hears goes to the output: MIDI thru).
+    // The caret's part has a voice (program 40): nothing is sent (the
+    // synthesizer is not started) until something plays.
     BasicMidiPort port;
     ASSERT_TRUE(port.Connect(true, true).IsOk());
+    port.SetPart(0, 40);
+    EXPECT_TRUE(capture->Messages().empty());
     const auto noteOnsOf = [&](int key) {
         int n = 0;
         for (const CapturedMidi& e : capture->Messages())
@@ -1088,6 +1092,10 @@ TEST_F(MidiStoryTests, MidiDevicesChoosesTheInputAndKeepsTheChoice)
     second->Inject(0x00644090u); // E4 on the second
     EXPECT_EQ(noteOnsOf(60), 0) << "the first keyboard is not listened to";
     EXPECT_EQ(noteOnsOf(64), 1) << "the chosen keyboard is";
+    const std::vector<CapturedMidi> sent = capture->Messages();
+    ASSERT_GE(sent.size(), 17u);
+    for (std::size_t c = 0; c < 16; ++c)
+        EXPECT_EQ(sent[c].message, 0xC0u + c + (40u << 8)) << "the voice on every channel before the note";
     // With the caret on a part in B flat at written pitch, thru sounds what
     // is played a tone lower (no program change for "no voice").
     port.SetPart(2, 128);
