@@ -272,9 +272,12 @@ private:
             return false;
         }
         if (item.type == SXI_BARLINE) {
+            // A multiplet never runs over a bar line: one still open ends
+            // here, its missing part empty cells, also in the first bar
+            // (which may be an upbeat and is not padded).
+            if (m_.multipletOpen)
+                CloseMultiplet(true, nullptr);
             if (m_.barCount >= 1 && m_.timeInBar < m_.barLength) {
-                if (m_.multipletOpen)
-                    CloseMultiplet(false, nullptr);
                 FillGap(m_.timeInBar, m_.barLength, false);
                 m_.RecordUncertainty();
                 m_.timeInBar = m_.barLength;

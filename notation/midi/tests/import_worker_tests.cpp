@@ -186,6 +186,58 @@ TEST_F(ImportWorkerTests, ATripletNoteFillingTheWholeTripletIsAPlainNote)
     EXPECT_EQ(ItemDuration(&first->item.word), 16) << "a plain crotchet";
 }
 
+// A triplet cut short by a bar line ends at that bar line: its missing third
+// is an empty cell inside it and the bar is listed as uncertain; a bar after
+// the first is padded to its length. The note after the bar line is kept.
+TEST_F(ImportWorkerTests, ATripletCutShortByABarLineEndsThereWithAnEmptyThird)
+{
+    const IMPORTITEM shortBar[] = { Note(60, 2), Note(62, 4, SXI_TRIPLET | 3), Note(64, 4, SXI_TRIPLET | 3),
+        ScriptItem(SXI_BARLINE) };
+    for (const bool first : { true, false }) {
+        SCOPED_TRACE(first ? "in the first bar" : "in the second bar");
+        std::vector<IMPORTITEM> items;
+        if (!first)
+            items.insert(items.end(), { Note(67, 1), ScriptItem(SXI_BARLINE) });
+        items.insert(items.end(), std::begin(shortBar), std::end(shortBar));
+        items.insert(items.end(), { Note(72, 1), ScriptItem(SXI_BARLINE) });
+        Script({}, { items });
+        auto module = OpenModule();
+        ImportedMusic music;
+
+        ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+        std::vector<int> bars(1, 0); // the stored steps between bar lines: each bar's time
+        int inside = 0; // timed or empty cells of the triplet
+        int keyOf72 = 0;
+        bool open = false;
+        for (const LNK& cell : music.strands[0]) {
+            const std::uint32_t code = cell.item.word.w & kCodeMask;
+            bars.back() += CellStoredDuration(&cell);
+            if (cell.item.word.w == kNewBarlineWord) {
+                EXPECT_FALSE(open) << "no bar line inside the triplet";
+                bars.push_back(0);
+            }
+            if (code == kMultipletStart)
+                open = true;
+            else if (code == kMultipletEnd)
+                open = false;
+            else if (open && (ItemIsNoteOrRest(&cell.item.word) != 0 || cell.item.word.w == kNullItem))
+                ++inside;
+            if (ItemIsNote(&cell.item.word) != 0 && ItemMidiKeyInKey(&cell.item.word, 0) == 72)
+                ++keyOf72;
+        }
+        EXPECT_EQ(inside, 3) << "two triplet quavers and an empty third";
+        EXPECT_EQ(keyOf72, 1) << "the semibreve after the bar line";
+        const int shortIndex = first ? 0 : 1;
+        ASSERT_GT(bars.size(), static_cast<std::size_t>(shortIndex));
+        // (the stored steps of a triplet's thirds are whole 64ths: 5 for 5 1/3)
+        EXPECT_NEAR(bars[static_cast<std::size_t>(shortIndex)], first ? 48 : 64, 1)
+            << "the first bar may be an upbeat; later bars are padded";
+        ASSERT_FALSE(module->uncertainBars.empty());
+        EXPECT_EQ(module->uncertainBars.front(), shortIndex);
+    }
+}
+
 TEST_F(ImportWorkerTests, TempoMidBarSoundsFromTheNextNoteAndLateTrackNamesAreIgnored)
 {
     Script({}, { { ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), ScriptItem(SXI_TEMPO, 3, 100, 0),
