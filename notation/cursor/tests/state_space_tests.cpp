@@ -330,8 +330,9 @@ TEST(StateLineFillTests, AnOverfullBarStaysOnTheLineAlone)
         EXPECT_EQ(s.FillLine(FixedLine(k.capacity)), k.side) << k.what;
         EXPECT_EQ(s.CellIndex(), k.lineEnd) << k.what;
         EXPECT_EQ(BreakKind(*score, 6), k.side == 0 ? 0 : 1) << k.what;
-        if (k.bars > 1)
+        if (k.bars > 1) {
             EXPECT_EQ(BreakKind(*score, 11), 0) << k.what << ": the next bar is not taken on";
+        }
     }
 }
 
@@ -452,4 +453,24 @@ TEST(StateBarCentreTests, TheCursorMovesHalfWayToTheBarsCentreAndStopsThere)
     CellSetGaps(&score->StrandAt(0).CellAt(6), 4, 0);
     EXPECT_EQ(s.BarCentreOffset(), 32 - (32 - 2) + 1);
     EXPECT_FALSE(s.AtBarCentre());
+}
+
+TEST(StateBarCentreTests, InsideTheSpanAfterABarLineLookingBackSeesTheWholeBar)
+{
+    // The second bar's first note stands 8 after the bar line (cell 6).
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4)).Note(5, kCrotchet, 8).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(6, 0);
+    ASSERT_TRUE(s.AtMainBarline());
+    s.MoveByTime(4, 0);
+    ASSERT_EQ(s.CellIndex(), 6);
+    ASSERT_EQ(s.CellOffset(), 4);
+
+    EXPECT_EQ(s.TimeInBarFor(MoveBackward), 64) << "the bar that ended at the bar line";
+    EXPECT_EQ(s.TimeInBarFor(MoveForward), 0) << "the new bar: a bar line lasts no time";
+    s.MoveToCell(6, 0);
+    EXPECT_EQ(s.TimeInBarFor(MoveBackward), 64) << "on the bar line itself, the bar it ends";
 }
