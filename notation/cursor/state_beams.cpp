@@ -41,7 +41,7 @@ int FirstNoteOrChordBeams(const LNK* cell)
 
 bool STATE::BeamFromHere(bool apply, bool restsInside)
 {
-    if (CellOffset() == 0 && AtMultipletStart())
+    if (AtMultipletStart())
         return BeamMultiplet(apply);
     if (!HasVisibleTimedItem())
         return false;
