@@ -216,6 +216,18 @@ TEST_F(OldScoreFileTests, EachVersionAsksForItsConversionPasses)
     EXPECT_TRUE(passes.whole.empty());
 }
 
+TEST_F(OldScoreFileTests, StaveFlagsOfVersion20AndBelowMeanOnlyTheJoin)
+{
+    auto rich = MakeRichScore(3);
+    rich->Structure().SetStaveFlags(0, 0x5u);
+    for (const auto& [version, flags] : { std::pair { 20, 0x1u }, std::pair { 21, 0x5u } }) {
+        std::uint16_t read = 0;
+        const auto old = ReadBack(OldVersionImage(*rich, version), &read);
+        ASSERT_EQ(read, version);
+        EXPECT_EQ(old->Structure().StaveFlags(0), flags) << version;
+    }
+}
+
 TEST_F(OldScoreFileTests, ConvertedOldFilesSaveInTheCurrentVersion)
 {
     auto rich = MakeRichScore(3);
