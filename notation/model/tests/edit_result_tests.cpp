@@ -135,6 +135,30 @@ TEST(EditResultTests, OptionalWarningsGoThroughTheirDialog)
     EXPECT_EQ(EditResult().AskYesNo(kIdYes), 2);
 }
 
+TEST(EditResultTests, OptionalMessageWithoutItsTextShowsNothing)
+{
+    // given: optional ids whose text was emptied by a later beep-only refusal
+    RecordingAppServices app;
+    EditResult warning;
+    warning.SetMessage(10002);
+    warning.SetMessage(EditResult::kBeepOnly);
+    EditResult question;
+    question.SetMessage(15037);
+    question.SetMessage(EditResult::kBeepOnly);
+    ASSERT_EQ(warning.MessageId(), 10002);
+
+    // do
+    warning.Report();
+    const int answer = question.AskYesNo(kIdYes);
+
+    // check: a beep, no dialog, and the caller's own answer
+    EXPECT_EQ(app.beeps, 1);
+    EXPECT_TRUE(app.warnings.empty());
+    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_TRUE(app.questions.empty());
+    EXPECT_EQ(answer, kIdYes);
+}
+
 TEST(EditResultTests, MidiDeviceErrors)
 {
     RecordingAppServices app;
