@@ -188,6 +188,20 @@ TEST(EditResultTests, OptionalWarningBitsAndTexts)
             EXPECT_EQ(OptionalWarningText(c.bit), NotationStrings().Text(static_cast<UINT>(c.id)));
         }
     }
+    EXPECT_EQ(OptionalWarningText(0x08),
+        "There is insufficient remaining space in the bar for the note you have just tried to put there!");
+    EXPECT_EQ(OptionalWarningText(0x10),
+        "A note just entered is outside the range which will currently fit on the stave.   Increase the "
+        "stave spacing to admit a wider range of notes, or change the clef to admit a different range. ");
+    EXPECT_EQ(OptionalWarningText(0x20),
+        "The \"pull\" commands Shift+Up and Shift+Down in previous versions of SCORIX have been replaced by "
+        "Alt+Up and Alt+Down.\n\nNew horizontal pull commands are Alt+Left and Alt+Right.");
+    EXPECT_EQ(OptionalWarningText(0x40),
+        "Playing music in will overwrite what was played in earlier.\r\n\r\nDo you wish to continue?");
+    EXPECT_EQ(OptionalWarningText(0x80),
+        "The paste operation involves putting music from one kind of stave to another.\r\n\r\nRhythms are "
+        "preserved but pitch information may be lost.");
+    EXPECT_EQ(OptionalWarningText(0x01).rfind("This file was written by an older version of SCORIX.  ", 0), 0u);
     EXPECT_EQ(OptionalWarningText(0x02), "MIDI input device: not available.");
     EXPECT_EQ(OptionalWarningText(0x04), "MIDI output device: not available.");
     EXPECT_EQ(OptionalWarningText(0x100), "");
