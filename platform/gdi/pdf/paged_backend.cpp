@@ -140,6 +140,7 @@ public:
             return -1;
         ++pages_;
         pageOpen_ = true;
+        clipKnown_ = false;
         return 1;
     }
     int EndPage() override
@@ -373,8 +374,10 @@ public:
         }
         if ((options & ETO_OPAQUE) && rect != nullptr)
             painter_.fillRect(QRectF(box.left, box.top, box.Width(), box.Height()), ToQColor(s.bkColour));
-        if ((options & ETO_CLIPPED) && rect != nullptr)
+        if ((options & ETO_CLIPPED) && rect != nullptr) {
             painter_.setClipRect(QRectF(box.left, box.top, box.Width(), box.Height()), Qt::IntersectClip);
+            clipKnown_ = false; // the next call sets the DC's clip again
+        }
         const QString str = TextToQt(text, s.font.lfCharSet);
         const int width = fonts_.Width(*f, str);
         double dx = 0, dy = f->ascent;
@@ -436,20 +439,31 @@ private:
             file_.reset();
         }
     }
-    // Clip and defaults for one call; false when nothing can be drawn.
+    // Clip and defaults for one call; false when nothing can be drawn. The
+    // painter keeps its clip from call to call, and is given it again only
+    // when the DC's clip changed: each clip set is written into the page's
+    // stream with the pen and brush after it, so setting an unchanged clip
+    // for every call made most of a page's bytes.
     bool Prepare(const DcState& s)
     {
         if (!HasSurface())
             return false;
-        painter_.setRenderHint(QPainter::Antialiasing, true);
+        if (!painter_.testRenderHint(QPainter::Antialiasing))
+            painter_.setRenderHint(QPainter::Antialiasing, true);
         if (s.clipped) {
-            QRegion region;
-            for (const CRect& r : s.clip.Rects())
-                region += QRect(r.left, r.top, r.Width(), r.Height());
-            painter_.setClipRegion(region);
-        } else {
+            if (!clipKnown_ || !clipOn_ || !(clip_ == s.clip)) {
+                QRegion region;
+                for (const CRect& r : s.clip.Rects())
+                    region += QRect(r.left, r.top, r.Width(), r.Height());
+                painter_.setClipRegion(region);
+                clip_ = s.clip;
+            }
+            clipOn_ = true;
+        } else if (!clipKnown_ || clipOn_) {
             painter_.setClipping(false);
+            clipOn_ = false;
         }
+        clipKnown_ = true;
         return true;
     }
     // Sets the painter's pen; false when the pen draws nothing.
@@ -515,6 +529,11 @@ private:
     mutable QtFontCache fonts_;
     bool pageOpen_ = false;
     int pages_ = 0;
+    // The clip the painter holds (clipOn_ with clip_, or none) when
+    // clipKnown_.
+    bool clipKnown_ = false;
+    bool clipOn_ = false;
+    RectRegion clip_;
 };
 
 } // namespace
