@@ -390,19 +390,35 @@ public:
         else if ((s.textAlign & TA_VERT_MASK) == TA_BOTTOM)
             dy = -f->descent;
         const CPoint ref = s.ToDevice(at);
-        painter_.save();
-        painter_.translate(ref.x, ref.y);
-        if (s.font.lfEscapement != 0)
+        QFont font = f->font;
+        font.setStyleStrategy(QFont::PreferMatch); // vector output: let the viewer smooth it
+        const QColor colour = ToQColor(s.textColour);
+        if (s.font.lfEscapement != 0) {
+            painter_.save();
+            painter_.translate(ref.x, ref.y);
             painter_.rotate(-s.font.lfEscapement / 10.0);
+            if (s.bkMode == OPAQUE && !(options & ETO_OPAQUE))
+                painter_.fillRect(
+                    QRectF(dx, dy - f->ascent, width, f->ascent + f->descent), ToQColor(s.bkColour));
+            painter_.setFont(font);
+            painter_.setPen(colour);
+            painter_.drawText(QPointF(dx, dy), str);
+            painter_.restore();
+            return true;
+        }
+        // Upright text is drawn where it stands, with no transform to set
+        // and take back (each is written into the page's stream), and with
+        // the painter's pen kept when it has the text's colour already: text
+        // takes only its colour from the pen.
+        dx += ref.x;
+        dy += ref.y;
         if (s.bkMode == OPAQUE && !(options & ETO_OPAQUE))
             painter_.fillRect(
                 QRectF(dx, dy - f->ascent, width, f->ascent + f->descent), ToQColor(s.bkColour));
-        QFont font = f->font;
-        font.setStyleStrategy(QFont::PreferMatch); // vector output: let the viewer smooth it
         painter_.setFont(font);
-        painter_.setPen(ToQColor(s.textColour));
+        if (painter_.pen().style() == Qt::NoPen || painter_.pen().color() != colour)
+            painter_.setPen(colour);
         painter_.drawText(QPointF(dx, dy), str);
-        painter_.restore();
         return true;
     }
     bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override
