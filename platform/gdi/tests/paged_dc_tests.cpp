@@ -227,3 +227,44 @@ TEST_F(PagedDcTests, EveryClipHoldsOnPaperAndAnUnchangedOneIsWrittenOnce)
     EXPECT_TRUE(dark(0.25, 0.9));
     EXPECT_TRUE(dark(0.75, 0.9));
 }
+
+TEST_F(PagedDcTests, TextTakesItsOwnColourAfterLinesOfAnother)
+{
+    const fs::path pdf = dir / "colours.pdf";
+    auto dc = CreatePdfDC(pdf.string(), { 100, 100, 100 });
+    const int w = dc->GetDeviceCaps(HORZRES), h = dc->GetDeviceCaps(VERTRES);
+    CPen redPen(PS_SOLID, 30, RGB(255, 0, 0));
+    CFont font;
+    font.CreateFont(-h / 3, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+
+    ASSERT_GT(dc->StartDoc("colours"), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    dc->SelectObject(&redPen);
+    dc->MoveTo(0, h / 8);
+    dc->LineTo(w, h / 8); // a red line over the top
+    dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(0, 0, 255));
+    dc->TextOut(0, h / 3, "MMM"); // blue text under it
+    dc->MoveTo(0, h - h / 8);
+    dc->LineTo(w, h - h / 8); // and red again under that
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+
+    const std::vector<QImage> pages = Render(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage& page = pages[0];
+    int blue = 0;
+    int red = 0;
+    for (int y = page.height() / 3; y < page.height() * 2 / 3; ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            blue += qBlue(c) > 160 && qRed(c) < 96 ? 1 : 0;
+            red += qRed(c) > 160 && qBlue(c) < 96 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 20) << "the text in its own colour";
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(qRed(page.pixel(page.width() / 2, page.height() / 8)), 160);
+    EXPECT_LT(qBlue(page.pixel(page.width() / 2, page.height() / 8)), 96);
+    EXPECT_GT(qRed(page.pixel(page.width() / 2, page.height() - page.height() / 8)), 160);
+}
