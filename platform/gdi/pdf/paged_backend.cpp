@@ -5,6 +5,7 @@
 #include "platform/gdi/internal/bitmap_data.h"
 #include "platform/gdi/internal/pixel_ops.h"
 #include "platform/gdi/paged_dc.h"
+#include "platform/gdi/pdf/pdf_compression.h"
 #include "platform/gdi/pdf/qt_paged_dc.h"
 #include "platform/gdi/qtfont/qt_fonts.h"
 
@@ -136,8 +137,12 @@ public:
     {
         if (!painter_.isActive() || pageOpen_)
             return -1;
-        if (pages_ > 0 && !Device()->newPage())
-            return -1;
+        if (pages_ > 0) {
+            // Qt writes the page before out here.
+            const FastPdfCompression fast;
+            if (!Device()->newPage())
+                return -1;
+        }
         ++pages_;
         pageOpen_ = true;
         clipKnown_ = false;
@@ -155,7 +160,12 @@ public:
         if (!painter_.isActive())
             return -1;
         pageOpen_ = false;
-        const bool ended = painter_.end();
+        bool ended = false;
+        {
+            // Qt writes the last page and the fonts here.
+            const FastPdfCompression fast;
+            ended = painter_.end();
+        }
         writer_.reset();
         if (!file_)
             return ended ? 1 : -1;

@@ -151,6 +151,8 @@ TEST_F(PagedDcTests, StencilBlitsPaintTheBrushOnPaper)
     EXPECT_GT(qGray(pages[0].pixel(pages[0].width() * 3 / 4, pages[0].height() * 3 / 4)), 192);
 }
 
+namespace {
+
 // The page content streams of a PDF file written by Qt, inflated.
 std::string PageStreams(const std::string& pdf)
 {
@@ -175,6 +177,8 @@ std::size_t Count(const std::string& text, const std::string& what)
         ++n;
     return n;
 }
+
+} // namespace
 
 TEST_F(PagedDcTests, EveryClipHoldsOnPaperAndAnUnchangedOneIsWrittenOnce)
 {
@@ -267,4 +271,52 @@ TEST_F(PagedDcTests, TextTakesItsOwnColourAfterLinesOfAnother)
     EXPECT_GT(qRed(page.pixel(page.width() / 2, page.height() / 8)), 160);
     EXPECT_LT(qBlue(page.pixel(page.width() / 2, page.height() / 8)), 96);
     EXPECT_GT(qRed(page.pixel(page.width() / 2, page.height() - page.height() / 8)), 160);
+}
+
+namespace {
+
+// The second byte of each zlib stream of a PDF file (its level: 0x01 the
+// fastest, 0x9C the default).
+std::vector<int> StreamLevels(const std::string& pdf)
+{
+    std::vector<int> levels;
+    for (std::size_t at = pdf.find(">>\nstream\n"); at != std::string::npos; at = pdf.find(">>\nstream\n", at + 1)) {
+        const std::size_t begin = at + 10;
+        if (begin + 2 <= pdf.size() && static_cast<unsigned char>(pdf[begin]) == 0x78)
+            levels.push_back(static_cast<unsigned char>(pdf[begin + 1]));
+    }
+    return levels;
+}
+
+} // namespace
+
+TEST_F(PagedDcTests, PagesAreCompressedAtZlibsFastestLevelAndNothingElseIs)
+{
+    const fs::path pdf = dir / "level.pdf";
+    auto dc = CreatePdfDC(pdf.string(), { 100, 100, 100 });
+    CBrush black(RGB(0, 0, 0));
+    CFont font;
+    font.CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    ASSERT_GT(dc->StartDoc("level"), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(dc->StartPage(), 0);
+        for (int i = 0; i < 200; ++i)
+            dc->FillRect(CRect(i, i, i + 50, i + 3), &black);
+        dc->SelectObject(&font);
+        dc->TextOut(10, 300, "Level");
+        ASSERT_GT(dc->EndPage(), 0);
+    }
+    ASSERT_GT(dc->EndDoc(), 0);
+
+    // Both pages (the first written when the second starts, the last at the
+    // end) and the font.
+    const std::vector<int> levels = StreamLevels(Read(pdf));
+    ASSERT_GE(levels.size(), 3u);
+    for (const int level : levels)
+        EXPECT_EQ(level, 0x01);
+    EXPECT_EQ(Render(pdf).size(), 2u);
+    // Outside the pages zlib keeps the level it is asked for.
+    const QByteArray packed = qCompress(QByteArray(1000, 'x'), -1);
+    ASSERT_GT(packed.size(), 6);
+    EXPECT_EQ(static_cast<unsigned char>(packed[5]), 0x9C);
 }
