@@ -135,6 +135,7 @@ int main(int argc, char** argv)
     std::sort(files.begin(), files.end());
 
     std::printf("%-40s %9s %9s %9s %10s %6s\n", "file", "import_s", "print_s", "total_s", "note_cells", "pages");
+    std::fflush(stdout); // a reader timing the files sees the work start here
     const auto start = std::chrono::steady_clock::now();
     int failed = 0;
     for (const auto& file : files) {

@@ -114,6 +114,26 @@ public:
     bool MoveToCoda(int flags);
     CursorPosition Position() const { return CursorPosition { current_, CellIndex(), CellOffset() }; }
 
+    // --- A walk of one strand, kept small ------------------------------------------------
+    // A cursor moved only with MoveCurrentStrandOnly since it was made on a
+    // strand differs from a fresh cursor on that strand only in its current
+    // sub-position and its counters, key, time and position: StrandWalk keeps
+    // those (tens of bytes against the cursor's 2 KB).
+    struct StrandWalk {
+        TimeCursor position;
+        int strand = 0;
+        int stave = 0;
+        int line = 0;
+        int bar = 0;
+        KEY key = 0;
+        TIMESIG time;
+        int timePosition = 0;
+    };
+    StrandWalk KeepStrandWalk() const;
+    // Puts this cursor where a kept walk stood. The other strands keep their
+    // places, so resume into a copy of a fresh cursor on the walk's strand.
+    void ResumeStrandWalk(const StrandWalk& walk);
+
     // --- Alignment of the strands ------------------------------------------------------
     bool CompleteOffsets(int flags);
     bool AlignStrands();

@@ -125,6 +125,34 @@ int STATE::GoTo(const CursorPosition& position)
     return CellIndex();
 }
 
+STATE::StrandWalk STATE::KeepStrandWalk() const
+{
+    StrandWalk walk;
+    walk.position = CurrentTimeCursor();
+    walk.strand = current_;
+    walk.stave = stave_;
+    walk.line = lineCounter_;
+    walk.bar = barCounter_;
+    walk.key = key_;
+    walk.time = time_;
+    walk.timePosition = timePosition_;
+    return walk;
+}
+
+void STATE::ResumeStrandWalk(const StrandWalk& walk)
+{
+    if (walk.strand < 0 || walk.strand >= kMaxStrands)
+        return;
+    current_ = walk.strand;
+    stave_ = walk.stave;
+    sub_[static_cast<std::size_t>(current_)] = walk.position;
+    lineCounter_ = walk.line;
+    barCounter_ = walk.bar;
+    key_ = walk.key;
+    time_ = walk.time;
+    timePosition_ = walk.timePosition;
+}
+
 bool STATE::MoveToBar(int n, int k, int flags)
 {
     if (n <= 0) {
