@@ -49,6 +49,7 @@
 #include <utility>
 
 class ByteArray;
+struct BeamRun;
 class LineSpace;
 class PercussionMap;
 class StaveGaps;
@@ -709,7 +710,10 @@ public:
     bool RemoveTimeChangeAtSameTime();
 
     // --- Beam groups and tail joins (state_beams.cpp) --------------------------------
-    bool BeamFromHere(bool apply, bool restsInside);
+    // With `run` (kept by a pass that beams the strand from start to end),
+    // the groups after the first of a run of notes are cut from what the
+    // first one's walk found, so the pass is linear in the run's notes.
+    bool BeamFromHere(bool apply, bool restsInside, BeamRun* run = nullptr);
     bool BeamMultiplet(bool apply);
     void SplitBeamGroup(STATE& end, int& count);
     void StepBackToTimed(int& count, int& endTime);
