@@ -202,6 +202,7 @@ void Fill(StringTable& table)
         { 15104, "Failure to write file:\n      %1\nThe file on disk has not been changed." },
         { 15105, "%1 is too large to be a score file." },
         { 15106, "%1 is damaged: its music lasts longer than a score can hold." },
+        { 15107, "%1 is damaged: it gives a count larger than what the file holds." },
         // Entry at the caret
         { 15120,
             "Nothing can be entered here.  New notes go at the end of the music, over rests, or into the "
