@@ -53,7 +53,7 @@ unsigned ScaleEighths(uint64_t w, uint64_t h)
 
 // The coefficients a picture decoded in more than one scan (progressive, or
 // sequential in several scans) keeps for the whole picture while it is read.
-uint64_t WholePictureCoefficientBytes(const jpeg_decompress_struct& info)
+uint64_t WholePictureCoefficientBytes(jpeg_decompress_struct& info)
 {
     if (!jpeg_has_multiple_scans(&info))
         return 0;

@@ -195,6 +195,19 @@ FormatChange AudioDocument::FindFormatChange(int32_t start, int32_t stop)
         return change;
     stop = std::min(stop, audioEnd_);
     StreamHeaders headers(stream);
+    // The headers are read through a window of the frame buffer's size.
+    std::vector<uint8_t> window(kFrameBufferSize);
+    int64_t windowAt = 0;
+    size_t windowLength = 0;
+    const auto headerAt = [&](int64_t at) -> const uint8_t* {
+        if (at < windowAt || at + 4 > windowAt + static_cast<int64_t>(windowLength)) {
+            windowAt = at;
+            windowLength = internal::ReadAt(fd_, window.data(), window.size(), at);
+            if (windowLength < 4)
+                return nullptr;
+        }
+        return &window[static_cast<size_t>(at - windowAt)];
+    };
     for (int32_t at = std::max(start, firstFrame_); at < stop;) {
         bool inCut = false;
         for (int i = 0; i < edits_.Count(); ++i) {
@@ -207,10 +220,9 @@ FormatChange AudioDocument::FindFormatChange(int32_t start, int32_t stop)
         }
         if (inCut)
             continue;
-        std::array<uint8_t, 4> raw {};
         FrameHeader header;
-        if (internal::ReadAt(fd_, raw.data(), raw.size(), at) == raw.size() && headers.At(raw.data(), header)
-            && int64_t { at } + header.frameLength <= audioEnd_) {
+        const uint8_t* bytes = headerAt(at);
+        if (bytes != nullptr && headers.At(bytes, header) && int64_t { at } + header.frameLength <= audioEnd_) {
             change.keptSeconds += static_cast<double>(header.SamplesPerFrame()) / header.sampleRate;
             at += header.frameLength;
             continue;

@@ -479,7 +479,20 @@ TEST_F(StreamDamageTests, TagsAndAShortCompleteLastFrameAreKept)
     saved = SaveAll(lsfDoc, "short-last-out.mp3");
     ASSERT_EQ(saved.result, SaveResult::Ok);
     EXPECT_EQ(saved.syncErrors, 0);
-    EXPECT_EQ(saved.bytes, shortLast);
+    ASSERT_EQ(saved.bytes.size(), shortLast.size());
+    // Every frame is kept; the information frame now counts the one added.
+    const auto savedFrames = testaudio::WalkFrames(saved.bytes, 0);
+    ASSERT_EQ(savedFrames.size(), testaudio::WalkFrames(shortLast, 0).size());
+    ASSERT_GT(savedFrames.size(), 2u);
+    EXPECT_TRUE(std::equal(saved.bytes.begin() + static_cast<std::ptrdiff_t>(savedFrames[1].offset),
+        saved.bytes.end(), shortLast.begin() + static_cast<std::ptrdiff_t>(savedFrames[1].offset)));
+    std::copy_n(saved.bytes.begin(), 4, header.raw.begin());
+    ASSERT_TRUE(FrameHeaderParse(header));
+    const InfoFrameLayout lsfLayout = InfoFrameRead(saved.bytes, header);
+    ASSERT_TRUE(lsfLayout.IsInfo());
+    // (The walk of whole frames stops before the 26-byte one.)
+    EXPECT_EQ(InfoFrameField(saved.bytes, lsfLayout.framesAt), savedFrames.size() - 1 + 1);
+    EXPECT_EQ(InfoFrameField(saved.bytes, lsfLayout.bytesAt), saved.bytes.size());
 }
 
 TEST_F(InfoFrameTests, GainChangesAndCuesLeaveTheInformationFrameAsItWas)
@@ -618,9 +631,15 @@ TEST_F(FormatChangeTests, SavingKeepsTheFirstFormatAndAppendsNoFalseFrames)
 TEST_F(InfoFrameTests, AWholeSaveOfADamagedSourceDeclaresTheFramesWritten)
 {
     const std::vector<uint8_t> cutShort(bytes_.begin(), bytes_.begin() + FrameAt(60));
+    // An encoder that could not go back wrote 0xFFFFFFFF (and its LAME
+    // extension's CRC over that).
     std::vector<uint8_t> unfilled = bytes_;
     for (size_t i = 0; i < 4; ++i)
         unfilled[sourceLayout_.framesAt + i] = 0xFF;
+    const size_t crcAt = sourceLayout_.lameAt + 34;
+    const uint16_t crc = InfoCrc16(std::span<const uint8_t>(unfilled).first(crcAt));
+    unfilled[crcAt] = static_cast<uint8_t>(crc >> 8);
+    unfilled[crcAt + 1] = static_cast<uint8_t>(crc & 0xFF);
     const std::pair<const char*, const std::vector<uint8_t>*> sources[] = {
         { "cut short", &cutShort },
         { "frame count 0xFFFFFFFF", &unfilled },

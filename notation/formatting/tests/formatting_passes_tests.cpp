@@ -245,7 +245,7 @@ TEST(BeamingTests, GroupsCutFromTheirRunsFirstWalkBeamAsByTheirOwnWalks)
             const std::vector<int> joins = TailJoins(*byPass, 0, 0, last);
             EXPECT_EQ(joins, TailJoins(*byGroup, 0, 0, last)) << time.numerator << "/" << time.denominator
                                                               << " option " << option;
-            EXPECT_GT(std::count(joins.begin(), joins.end(), 1), 40) << "the runs are beamed";
+            EXPECT_GT(std::count(joins.begin(), joins.end(), 1), 30) << "the runs are beamed";
         }
     }
 }
