@@ -98,9 +98,21 @@ int STATE::MoveToCell(int i, int flags)
 {
     if (score_ == nullptr)
         return CellIndex();
-    if (CellOffset() > 0)
+    WalkToCell(i, flags);
+    if (MoveFlagsAllStrands(flags))
+        AlignStrands();
+    return CellIndex();
+}
+
+bool STATE::WalkToCell(int i, int flags)
+{
+    bool forwardOnly = true;
+    if (CellOffset() > 0) {
         StepBack(flags);
+        forwardOnly = false;
+    }
     while (i < CellIndex() && !CurrentTimeCursor().AtStart() && !AtStartOfPart()) {
+        forwardOnly = false;
         const int index = CellIndex();
         StepBack(flags);
         if (CellIndex() == index)
@@ -112,9 +124,7 @@ int STATE::MoveToCell(int i, int flags)
         if (CellIndex() == index)
             break;
     }
-    if (MoveFlagsAllStrands(flags))
-        AlignStrands();
-    return CellIndex();
+    return forwardOnly;
 }
 
 int STATE::GoTo(const CursorPosition& position)
