@@ -315,6 +315,10 @@ TEST_F(StateTests, KeyTimeAndClefAtThePosition)
     STATE w(score.get(), 0);
     EXPECT_EQ(w.Key(), 2);
     EXPECT_EQ(w.KeyValue().key, 2);
+    EXPECT_EQ(w.KeyValue().shift, 0) << "D comes after C in the letter order from B";
+    // Up two fifths the written key is B flat, whose letter comes before C: an octave lower.
+    score->Parts().SetTransposition(0, ValuePair { 2, 0 });
+    EXPECT_EQ(STATE(score.get(), 0).KeyValue(), (ValuePair { -2, -1 }));
     score->EditModeClear(ScoreMusic::kEditWrittenPitch);
     EXPECT_EQ(STATE(score.get(), 0).Key(), 0);
 }
