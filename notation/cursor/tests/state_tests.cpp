@@ -483,3 +483,19 @@ TEST(StateCodaTests, PassingACodaBarlineTakesTheContextOfTheJump)
     EXPECT_EQ(key, 0);
     EXPECT_EQ(clef.code, kClefTreble);
 }
+
+TEST_F(StateTests, SeekingAtTheSameMomentKeepsTheBookkeeping)
+{
+    // From the key change after bar 1 back onto that bar line, at the same moment.
+    STATE s(score.get(), 0);
+    s.MoveToCell(7, 0);
+    ASSERT_EQ(s.BarCounter(), 1);
+    const int time = s.TimePosition();
+
+    ASSERT_TRUE(s.SeekAtSameTime(CellHasMainBarline));
+
+    EXPECT_EQ(s.CellIndex(), 6);
+    EXPECT_EQ(s.TimePosition(), time);
+    EXPECT_EQ(s.BarCounter(), 0) << "the bar line is not yet passed";
+    ExpectContextAgreesWithTheBarlines(s);
+}
