@@ -220,9 +220,12 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
     // the page leaves every page blank. The room kept is the widest at which
     // one system still fits at the music size the score was fitted to.
     // (A layout that cannot tell the fitting size is widened in full.)
+    // A trial room that does not fit is taken back whole: the half score
+    // gap it raised returns to what the margin alone would raise it to.
     const bool measured = layout->LargestFittingMusicSize() > 0;
+    const int scoreGap = layout->StaveRoom().StaveMargin() + layout->StaveRoom().EdgeGap();
     const auto fits = [&](int room) {
-        layout->SetStaveRoom(room);
+        layout->SetStaveRoom(room, std::max(scoreGap, room));
         return !measured || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize;
     };
     if (fits(margin + excess))
@@ -233,7 +236,7 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
         const int mid = (low + high) / 2;
         (fits(margin + mid) ? low : high) = mid;
     }
-    layout->SetStaveRoom(margin + low);
+    layout->SetStaveRoom(margin + low, std::max(scoreGap, margin + low));
 }
 
 std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)
@@ -264,7 +267,6 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
     }
 
     SetUpStructure(*score, music, first, count);
-    score->FitLayoutToPage();
     score->TuneSettings().CopyFrom(music.tune);
     if (Mark(module, kStepImportMusic, 1))
         return cancelled();
@@ -279,6 +281,9 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
         return score;
     }
     SetUpTexts(*score, music);
+    // Fitted with the title in the first page's top area, so that a system
+    // that fits the page also fits under the title.
+    score->FitLayoutToPage();
     SetSpecialStaveClefs(*score);
 
     if (Mark(module, kStepCheckScore, 2))
