@@ -205,7 +205,10 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
 {
     // The notes' extent in stave steps from the middle line, over every
     // strand; the room kept around a stave reaches margin + 4 steps from
-    // the middle line (4 to the outer lines, then the margin).
+    // the middle line (4 to the outer lines, then the margin). The few
+    // farthest notes (one in fifty on each side) do not widen every stave
+    // of every system: the page gives them room on the lines where they
+    // stand, moving the staves there apart (the drawer's system placement).
     ScorePageLayout* layout = score.PageLayout();
     if (layout == nullptr)
         return;
@@ -213,7 +216,7 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
     range.SpanWholePart(0);
     range.ScopeAllStrands();
     Span extent {};
-    if (!PitchExtent(range, &extent))
+    if (!PitchExtentOfMost(range, kFarNotesPerThousand, &extent))
         return;
     const int margin = layout->StaveRoom().StaveMargin();
     const int excess = std::max(extent.high, -extent.low) - (margin + 4);

@@ -18,6 +18,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace gdi {
@@ -146,6 +147,7 @@ public:
     {
         if (!pageOpen_)
             return -1;
+        FlushBand();
         pageOpen_ = false;
         return 1;
     }
@@ -153,6 +155,7 @@ public:
     {
         if (!painter_.isActive())
             return -1;
+        FlushBand();
         pageOpen_ = false;
         const bool ended = painter_.end();
         writer_.reset();
@@ -178,6 +181,8 @@ public:
     }
     bool Polyline(const DcState& s, std::span<const POINT> points) override
     {
+        if (points.size() == 2 && TakeIntoBand(s, points[0], points[1]))
+            return true;
         if (!Prepare(s) || !UsePen(s))
             return s.pen.lopnStyle == PS_NULL;
         QPainterPath path(Centre(s.ToDevice(points[0])));
@@ -427,6 +432,7 @@ private:
     }
     void Discard()
     {
+        band_.reset();
         if (painter_.isActive())
             painter_.end();
         pageOpen_ = false;
@@ -436,9 +442,62 @@ private:
             file_.reset();
         }
     }
+    // One-pixel lines of a solid pen drawn side by side (a thick stave line,
+    // bar line or stem is drawn as such a run) become one band, filled as a
+    // single shape where the lines would have stroked: printed as separate
+    // hairlines, a run took one pixel more or less of the viewer's raster
+    // wherever it met the pixels, so bars of one width printed at different
+    // weights. The band is drawn before any other call draws.
+    struct PenBand {
+        DcState state;
+        bool vertical = false;
+        int first = 0; // the first line's x (vertical) or y
+        int count = 0; // lines in the band
+        int from = 0; // the lines' extent along their direction
+        int to = 0;
+    };
+    bool TakeIntoBand(const DcState& s, POINT from, POINT to)
+    {
+        if (!HasSurface() || s.rop2 != R2_COPYPEN || s.pen.lopnWidth.x > 1
+            || (s.pen.lopnStyle != PS_SOLID && s.pen.lopnStyle != PS_INSIDEFRAME))
+            return false;
+        const CPoint a = s.ToDevice(from);
+        const CPoint b = s.ToDevice(to);
+        const bool vertical = a.x == b.x && a.y != b.y;
+        if (!vertical && !(a.y == b.y && a.x != b.x))
+            return false;
+        const int at = vertical ? a.x : a.y;
+        const int lo = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
+        const int hi = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
+        if (band_ && band_->vertical == vertical && band_->from == lo && band_->to == hi
+            && band_->first + band_->count == at && band_->state.pen.lopnColor == s.pen.lopnColor
+            && band_->state.clipped == s.clipped && (!s.clipped || band_->state.clip == s.clip)) {
+            ++band_->count;
+            return true;
+        }
+        FlushBand();
+        band_ = PenBand { s, vertical, at, 1, lo, hi };
+        return true;
+    }
+    void FlushBand()
+    {
+        if (!band_)
+            return;
+        const PenBand b = *band_;
+        band_.reset();
+        if (!Prepare(b.state) || !UsePen(b.state))
+            return;
+        // Where the lines' strokes lay: across, the pixels they cover; along,
+        // from the start pixel's centre to the end pixel's.
+        const QRectF area = b.vertical ? QRectF(b.first, b.from + 0.5, b.count, b.to - b.from)
+                                       : QRectF(b.from + 0.5, b.first, b.to - b.from, b.count);
+        painter_.fillRect(area, painter_.pen().color());
+    }
+
     // Clip and defaults for one call; false when nothing can be drawn.
     bool Prepare(const DcState& s)
     {
+        FlushBand();
         if (!HasSurface())
             return false;
         painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -513,6 +572,7 @@ private:
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     mutable QtFontCache fonts_;
+    std::optional<PenBand> band_;
     bool pageOpen_ = false;
     int pages_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,12 @@ protected:
             / ("paged-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }
-    // Renders every page of a PDF with pdftoppm at 20 dpi; returns the page images.
-    std::vector<QImage> Render(const fs::path& pdf)
+    // Renders every page of a PDF with pdftoppm (20 dpi by default); returns the page images.
+    std::vector<QImage> Render(const fs::path& pdf, int dpi = 20)
     {
         const std::string prefix = (dir / "page").string();
-        const std::string command = "pdftoppm -r 20 -png '" + pdf.string() + "' '" + prefix + "'";
+        const std::string command
+            = "pdftoppm -r " + std::to_string(dpi) + " -png '" + pdf.string() + "' '" + prefix + "'";
         if (std::system(command.c_str()) != 0)
             return {};
         std::vector<QImage> pages;
@@ -149,4 +151,63 @@ TEST_F(PagedDcTests, StencilBlitsPaintTheBrushOnPaper)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_LT(qGray(pages[0].pixel(pages[0].width() / 4, pages[0].height() / 4)), 64);
     EXPECT_GT(qGray(pages[0].pixel(pages[0].width() * 3 / 4, pages[0].height() * 3 / 4)), 192);
+}
+
+// A thick line drawn as one-pixel lines side by side (a bar line, a stave
+// line) prints at one weight wherever it stands on the page: at 150 dpi a
+// 600-dpi line of five pixels is as many pixels wide at every x, and so is
+// a horizontal one of three at every y.
+TEST_F(PagedDcTests, ThickLinesPrintAtOneWeightWhereverTheyStand)
+{
+    const fs::path pdf = dir / "lines.pdf";
+    auto dc = CreatePdfDC(pdf.string(), { 210, 297, 600 });
+    ASSERT_NE(dc, nullptr);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    ASSERT_GT(dc->StartDoc("Lines"), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    dc->SelectObject(&pen);
+    for (int k = 0; k < 24; ++k) {
+        const int x = 400 + k * 173; // every phase of the 4-pixel grid of 150 dpi
+        for (int i = 0; i < 5; ++i) {
+            dc->MoveTo(x + i, 400);
+            dc->LineTo(x + i, 900);
+        }
+        const int y = 1200 + k * 97;
+        for (int i = 0; i < 3; ++i) {
+            dc->MoveTo(400, y + i);
+            dc->LineTo(4400, y + i);
+        }
+    }
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+
+    const std::vector<QImage> pages = Render(pdf, 150);
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage& page = pages[0];
+    const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    // Across each line where it stands: the dark pixels of a run.
+    std::vector<int> across;
+    for (int x = 0; x + 1 < page.width() && x < 1150; ++x) {
+        if (dark(x, 160) && !dark(x - 1, 160)) {
+            int w = 0;
+            while (dark(x + w, 160))
+                ++w;
+            across.push_back(w);
+        }
+    }
+    std::vector<int> down;
+    for (int y = 290; y + 1 < page.height() && y < 900; ++y) {
+        if (dark(500, y) && !dark(500, y - 1)) {
+            int h = 0;
+            while (dark(500, y + h))
+                ++h;
+            down.push_back(h);
+        }
+    }
+    ASSERT_EQ(across.size(), 24u);
+    ASSERT_EQ(down.size(), 24u);
+    EXPECT_EQ(*std::min_element(across.begin(), across.end()), *std::max_element(across.begin(), across.end()))
+        << "vertical lines of one width print at one weight";
+    EXPECT_EQ(*std::min_element(down.begin(), down.end()), *std::max_element(down.begin(), down.end()))
+        << "horizontal lines of one width print at one weight";
 }
