@@ -489,9 +489,15 @@ private:
             return;
         // Where the lines' strokes lay: across, the pixels they cover; along,
         // from the start pixel's centre to the end pixel's.
-        const QRectF area = b.vertical ? QRectF(b.first, b.from + 0.5, b.count, b.to - b.from)
-                                       : QRectF(b.from + 0.5, b.first, b.to - b.from, b.count);
-        painter_.fillRect(area, painter_.pen().color());
+        const double middle = b.first + b.count / 2.0;
+        QPen pen(painter_.pen().color());
+        pen.setWidthF(b.count);
+        pen.setCapStyle(Qt::FlatCap);
+        painter_.setPen(pen);
+        if (b.vertical)
+            painter_.drawLine(QLineF(middle, b.from + 0.5, middle, b.to + 0.5));
+        else
+            painter_.drawLine(QLineF(b.from + 0.5, middle, b.to + 0.5, middle));
     }
 
     // Clip and defaults for one call; false when nothing can be drawn.

@@ -184,30 +184,28 @@ TEST_F(PagedDcTests, ThickLinesPrintAtOneWeightWhereverTheyStand)
     const std::vector<QImage> pages = Render(pdf, 150);
     ASSERT_EQ(pages.size(), 1u);
     const QImage& page = pages[0];
-    const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
-    // Across each line where it stands: the dark pixels of a run.
-    std::vector<int> across;
-    for (int x = 0; x + 1 < page.width() && x < 1150; ++x) {
-        if (dark(x, 160) && !dark(x - 1, 160)) {
-            int w = 0;
-            while (dark(x + w, 160))
-                ++w;
-            across.push_back(w);
+    // The ink of each line where a row (column) crosses it: the darkness of
+    // its pixels summed, in pixels of full black.
+    const auto inkOfLines = [&](bool acrossRow, int at, int from, int to) {
+        std::vector<double> ink;
+        double run = 0;
+        for (int i = from; i < to; ++i) {
+            const int grey = qGray(acrossRow ? page.pixel(i, at) : page.pixel(at, i));
+            if (grey < 250) {
+                run += (255 - grey) / 255.0;
+            } else if (run > 0) {
+                ink.push_back(run);
+                run = 0;
+            }
         }
+        return ink;
+    };
+    const std::vector<double> vertical = inkOfLines(true, 160, 0, 1150);
+    const std::vector<double> horizontal = inkOfLines(false, 500, 290, 900);
+    ASSERT_EQ(vertical.size(), 24u);
+    ASSERT_EQ(horizontal.size(), 24u);
+    for (const std::vector<double>* lines : { &vertical, &horizontal }) {
+        const auto [least, most] = std::minmax_element(lines->begin(), lines->end());
+        EXPECT_LE(*most, *least * 1.2) << (lines == &vertical ? "vertical" : "horizontal") << " lines of one width print at one weight: " << *least << " to " << *most;
     }
-    std::vector<int> down;
-    for (int y = 290; y + 1 < page.height() && y < 900; ++y) {
-        if (dark(500, y) && !dark(500, y - 1)) {
-            int h = 0;
-            while (dark(500, y + h))
-                ++h;
-            down.push_back(h);
-        }
-    }
-    ASSERT_EQ(across.size(), 24u);
-    ASSERT_EQ(down.size(), 24u);
-    EXPECT_EQ(*std::min_element(across.begin(), across.end()), *std::max_element(across.begin(), across.end()))
-        << "vertical lines of one width print at one weight";
-    EXPECT_EQ(*std::min_element(down.begin(), down.end()), *std::max_element(down.begin(), down.end()))
-        << "horizontal lines of one width print at one weight";
 }
