@@ -487,17 +487,24 @@ private:
         band_.reset();
         if (!Prepare(b.state) || !UsePen(b.state))
             return;
-        // Where the lines' strokes lay: across, the pixels they cover; along,
-        // from the start pixel's centre to the end pixel's.
-        const double middle = b.first + b.count / 2.0;
-        QPen pen(painter_.pen().color());
-        pen.setWidthF(b.count);
-        pen.setCapStyle(Qt::FlatCap);
-        painter_.setPen(pen);
-        if (b.vertical)
-            painter_.drawLine(QLineF(middle, b.from + 0.5, middle, b.to + 0.5));
-        else
-            painter_.drawLine(QLineF(b.from + 0.5, middle, b.to + 0.5, middle));
+        // Where the lines' strokes lay: across, the pixels they cover, the
+        // width rounded to whole pixels of 150 dpi (a quarter of a 600-dpi
+        // page's): a viewer that snaps the band's edges to its own pixels
+        // gives every band of a width as many pixels there and at its
+        // multiples, wherever the band stands. Along, from the start pixel's
+        // centre to the end pixel's. A single line keeps its hairline.
+        if (b.count == 1) {
+            const QPointF a = b.vertical ? QPointF(b.first + 0.5, b.from + 0.5) : QPointF(b.from + 0.5, b.first + 0.5);
+            const QPointF e = b.vertical ? QPointF(b.first + 0.5, b.to + 0.5) : QPointF(b.to + 0.5, b.first + 0.5);
+            painter_.drawLine(QLineF(a, e));
+            return;
+        }
+        const int grid = std::max(1, DeviceCaps(LOGPIXELSY) / 150);
+        const int width = std::max(grid, (b.count + grid / 2) / grid * grid);
+        const double start = b.first + (b.count - width) / 2.0;
+        const QRectF area = b.vertical ? QRectF(start, b.from + 0.5, width, b.to - b.from)
+                                       : QRectF(b.from + 0.5, start, b.to - b.from, width);
+        painter_.fillRect(area, painter_.pen().color());
     }
 
     // Clip and defaults for one call; false when nothing can be drawn.
