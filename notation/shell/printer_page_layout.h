@@ -28,9 +28,10 @@ public:
     static constexpr int kSmallestFileMusicSize = 2;
     static constexpr int kLargestFileMusicSize = 96;
     // The smallest size (points) fitting a score to its page goes down to:
-    // a stave of 14 points has spaces of 1.23 mm, about the smallest a
-    // musician reads comfortably.
-    static constexpr int kSmallestReadableMusicSize = 14;
+    // a stave of 15 points has spaces of about 1.25 mm on the page (the
+    // device rounds its cell down), about the smallest a musician reads
+    // comfortably.
+    static constexpr int kSmallestReadableMusicSize = 15;
 
     // The default plan of the application's printer for `score`.
     explicit PrinterPageLayout(ScoreLayout& score);

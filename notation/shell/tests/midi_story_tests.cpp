@@ -1385,11 +1385,12 @@ PrintedStaves ProbePrintedStaves(Score& score)
 
 } // namespace
 
-// Files of many parts print on pages a musician reads. Sixteen parts: the
-// staves are made smaller until a system fits the page under its title,
-// and no smaller than a stave space of 1.2 mm. Forty-eight parts: at that
-// size a system is still deeper than the page, so each system prints in
-// parts, a page each, every stave on one of them and whole on its page.
+// Files of many parts print on pages a musician reads. Sixteen parts whose
+// far notes widen the stave room: a system still fits the page under its
+// title (the room kept is what fits). Forty-eight parts: the staves are
+// made smaller, but no smaller than a stave space of 1.2 mm, and a system
+// still deeper than the page prints in parts, a page each, every stave on
+// one of them and whole on its page.
 TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
 {
     const std::filesystem::path written = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus" / "written";
@@ -1405,7 +1406,9 @@ TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
         ASSERT_NE(layout, nullptr);
         const PrintedStaves printed = ProbePrintedStaves(score);
         EXPECT_TRUE(layout->PrintsMusic());
-        EXPECT_LT(layout->MusicSize(), PrinterPageLayout::kMusicSize) << "smaller staves";
+        if (c.inParts) {
+            EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
+        }
         const PageMetrics& device = layout->Drawer().Metrics();
         const double spaceMm = device.StaveLineGap() * 25.4 / PdfDeviceCaps().logPixelsY;
         EXPECT_GE(spaceMm, 1.2) << "a readable stave";

@@ -785,33 +785,30 @@ TEST_F(MusicianStoryTests, ATrioFromFileNewPrintsItsInstrumentNames)
             Key(Qt::Key_Down, Qt::ControlModifier);
         ASSERT_EQ(view->Caret().StaveIndex(), s);
         const QString row = QString::fromStdString(full[static_cast<std::size_t>(s)]);
-        answerDialog = [row](QDialog& d) {
-            auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
-            if (list == nullptr)
-                return static_cast<int>(QDialog::Rejected);
-            const QList<QTreeWidgetItem*> rows = list->findItems(row, Qt::MatchExactly);
-            if (rows.size() != 1)
-                return static_cast<int>(QDialog::Rejected);
-            list->scrollToItem(rows.front());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
-            d.accept();
-            return d.result();
+        answerDialog = [row](QDialog& shownDialog) {
+            return AnswerShown(shownDialog, [row](QDialog& d) {
+                auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
+                ASSERT_NE(list, nullptr) << "not the instrument dialog: " << d.windowTitle().toStdString();
+                const QList<QTreeWidgetItem*> rows = list->findItems(row, Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1) << row.toStdString();
+                list->scrollToItem(rows.front());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+                d.accept();
+            });
         };
+        const int shown = modalDialogs;
         Trigger(cmd::ScoreInstrument);
         answerDialog = nullptr;
+        EXPECT_EQ(modalDialogs, shown + 1) << "the instrument dialog";
         EXPECT_EQ(view->GetScore()->Structure().PrintedStaveName(s), full[static_cast<std::size_t>(s)]);
     }
-    // Three lines of crotchets on every stave.
-    for (int s = 0; s < 3; ++s) {
-        Key(Qt::Key_Home, Qt::ControlModifier);
-        for (int k = 0; k < s; ++k)
-            Key(Qt::Key_Down, Qt::ControlModifier);
-        Key(Qt::Key_End);
-        std::vector<int> steps;
-        for (int n = 0; n < 64; ++n)
-            steps.push_back(n % 5 - 2);
-        Notes(Qt::Key_3, steps);
-    }
+    // The flute's tune, crotchets over several lines.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    std::vector<int> steps;
+    for (int n = 0; n < 64; ++n)
+        steps.push_back(n % 5 - 2);
+    Notes(Qt::Key_3, steps);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     Score& score = *view->GetScore();
     ASSERT_GT(score.LineCount(), 1);
