@@ -195,8 +195,9 @@ private:
         if (fill && m_.multipletWritten < target) {
             m_.RecordUncertainty();
             const bool asNote = dropped != nullptr && dropped->type != SXI_REST;
+            int written = m_.multipletWritten;
             for (int piece = SplitterStart(m_.time, m_.multipletWritten, target, asNote); piece > 0;
-                piece = SplitterNext(m_.time, asNote, false)) {
+                written += piece, piece = SplitterNext(m_.time, asNote, false)) {
                 NOTE w(0u);
                 if (dropped != nullptr && asNote) {
                     MiddleCInKey(&w, m_.key);
@@ -209,7 +210,7 @@ private:
                 } else {
                     w = NOTE(kNullItem);
                 }
-                AppendTimed(ITM { w, ItemInfo {} }, piece * MpltSecondNumber(&m_.multiplet) / std::max(1, first));
+                AppendTimed(ITM { w, ItemInfo {} }, MultipletStep(written, piece));
             }
         }
         Append(ITM { NOTE(kMultipletEnd), m_.multiplet });
@@ -411,12 +412,21 @@ private:
         return CellHasBarline(&last) ? &last : nullptr;
     }
 
-    // The stored step of a timed cell of written length d.
+    // The stored step of a timed cell of written length d. Inside a
+    // multiplet the steps are cut from the running total, so that they add
+    // up to the multiplet's real length (three triplet semiquavers store
+    // 2, 3 and 3): no bar comes out short of time.
     int StepOf(int d) const
     {
         if (!m_.multipletOpen)
             return d;
-        return d * MpltSecondNumber(&m_.multiplet) / std::max(1, MpltFirstNumber(&m_.multiplet));
+        return MultipletStep(m_.multipletWritten, d);
+    }
+    int MultipletStep(int writtenBefore, int d) const
+    {
+        const int first = std::max(1, MpltFirstNumber(&m_.multiplet));
+        const int second = MpltSecondNumber(&m_.multiplet);
+        return (writtenBefore + d) * second / first - writtenBefore * second / first;
     }
 
     // Ties the note of MIDI key `key` in the timed cell before the note

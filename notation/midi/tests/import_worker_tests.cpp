@@ -186,6 +186,38 @@ TEST_F(ImportWorkerTests, ATripletNoteFillingTheWholeTripletIsAPlainNote)
     EXPECT_EQ(ItemDuration(&first->item.word), 16) << "a plain crotchet";
 }
 
+// Triplet semiquavers (a third of a quaver's 8/64 each) and a triplet of
+// quavers: the stored steps of each group add up to its real length, so
+// the bar lines stand a whole bar apart in stored time.
+TEST_F(ImportWorkerTests, StepsInsideAMultipletAddUpToItsLength)
+{
+    std::vector<IMPORTITEM> bar;
+    for (int group = 0; group < 6; ++group)
+        for (int k = 0; k < 3; ++k)
+            bar.push_back(Note(60 + k, 5, SXI_TRIPLET | 4));
+    for (int k = 0; k < 3; ++k)
+        bar.push_back(Note(67, 4, SXI_TRIPLET | 3));
+    std::vector<IMPORTITEM> items = bar;
+    items.push_back(ScriptItem(SXI_BARLINE));
+    items.insert(items.end(), bar.begin(), bar.end());
+    items.push_back(ScriptItem(SXI_BARLINE));
+    Script({}, { items });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+    std::vector<long> barTimes;
+    long time = 0;
+    for (const LNK& cell : music.strands[0]) {
+        time += CellStoredDuration(&cell);
+        if (cell.item.word.w == kNewBarlineWord)
+            barTimes.push_back(time);
+    }
+    EXPECT_EQ(barTimes, (std::vector<long> { 64, 128 }));
+    EXPECT_TRUE(module->uncertainStrands.empty());
+}
+
 TEST_F(ImportWorkerTests, TempoMidBarSoundsFromTheNextNoteAndLateTrackNamesAreIgnored)
 {
     Script({}, { { ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), ScriptItem(SXI_TEMPO, 3, 100, 0),
