@@ -115,6 +115,25 @@ TEST_F(ScoreFileBodyTests, CellsBeforeTheFirstPartAreDropped)
     EXPECT_TRUE(CellHasStartOfPart(&read->StrandAt(0).CellAt(0)));
 }
 
+TEST_F(ScoreFileBodyTests, CellsStoredAfterTheEndOfPartAreDroppedOnReading)
+{
+    Score score;
+    Bytes bytes = FileOf(score);
+    const std::vector<std::size_t> cells = CellOffsets(bytes);
+    const int count = score.StrandAt(0).Count();
+    // A copy of the rest cell stored behind the end of part 0.
+    const std::size_t restSize = 8 + 12 * Get32(bytes, cells[2]);
+    const Bytes rest(
+        bytes.begin() + static_cast<long>(cells[2]), bytes.begin() + static_cast<long>(cells[2] + restSize));
+    bytes.insert(bytes.begin() + static_cast<long>(cells[static_cast<std::size_t>(count) + 1]), rest.begin(),
+        rest.end());
+
+    const auto read = ReadBack(bytes);
+    EXPECT_EQ(read->Status(), 0u);
+    ASSERT_EQ(read->StrandAt(0).Count(), count);
+    EXPECT_TRUE(LNK::FindEndOfPart(&read->StrandAt(0).CellAt(count - 1)));
+}
+
 TEST_F(ScoreFileBodyTests, MarkersAreDeletedAndZombieCellsRemovedOnReading)
 {
     Score score;
