@@ -165,8 +165,9 @@ TEST_F(ScoreFileBodyTests, DamagedBodiesFailWithTheNotesMessageAndFillNoStrand)
         const char* message;
     };
     std::vector<Case> cases;
+    // A cell cut short holds fewer items than its count says.
     cases.push_back({ "truncated in a cell",
-        Bytes(good.begin(), good.begin() + static_cast<long>(cells[9] + 13)), "reading the list of notes" });
+        Bytes(good.begin(), good.begin() + static_cast<long>(cells[9] + 13)), "test.sx is damaged: it gives a count" });
     cases.push_back({ "no end cell", Bytes(good.begin(), good.begin() + static_cast<long>(cells.back())),
         "reading the list of notes" });
     Bytes zero = good;
@@ -174,7 +175,7 @@ TEST_F(ScoreFileBodyTests, DamagedBodiesFailWithTheNotesMessageAndFillNoStrand)
     cases.push_back({ "an item count of 0", zero, "reading the list of notes" });
     Bytes huge = good;
     Put32(huge, cells[5], 0x7FFFFFFF);
-    cases.push_back({ "a huge item count", huge, "reading the list of notes" });
+    cases.push_back({ "a huge item count", huge, "test.sx is damaged: it gives a count larger" });
     Bytes parts = Bytes(good.begin(), good.begin() + static_cast<long>(cells[1]));
     for (int p = 0; p < 65; ++p) {
         const Bytes start(
