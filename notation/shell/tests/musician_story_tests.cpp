@@ -568,8 +568,10 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     ASSERT_TRUE(CellHasGhostRest(view->Caret().Cell()));
     Notes(Qt::Key_2, { 3 });
+    Key(Qt::Key_Left); // the gap after the G
     Key(Qt::Key_Left);
     ASSERT_TRUE(CellHasNote(view->Caret().Cell())) << "back on the G";
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
     NoteAt(5); // B and D on the G: the chord
     NoteAt(7);
     for (int guard = 0; guard < 8 && CellHasGhostRest(view->Caret().Cell()) == 0; ++guard)
