@@ -52,6 +52,12 @@ bool STATE::BeamFromHere(bool apply, bool restsInside)
         return DecideTailJoin(*this, false, apply);
     STATE e = *this;
     int n = 1;
+    // Rests inside a group: a silence stays under the beam only while the
+    // rests in a row last no longer than the note before them (a quaver
+    // rest between quavers, a semiquaver rest among semiquavers); a longer
+    // one ends the group.
+    int noteLength = ::CellDuration(Cell());
+    int restRun = 0;
     while (e.CurrentItemCursor().NeighbourHasTails(MoveForward, option)) {
         const int index = e.CellIndex();
         e.Seek(CellHasContent, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
@@ -59,8 +65,14 @@ bool STATE::BeamFromHere(bool apply, bool restsInside)
             break;
         if (e.HasVisibleTimedItem())
             ++n;
-        if (!restsInside && e.HasVisibleRest())
-            break;
+        if (e.HasVisibleRest()) {
+            restRun += ::CellDuration(e.Cell());
+            if (!restsInside || restRun > noteLength)
+                break;
+        } else if (e.HasVisibleTimedItem()) {
+            restRun = 0;
+            noteLength = ::CellDuration(e.Cell());
+        }
     }
     SplitBeamGroup(e, n);
     while (e.HasVisibleRest() && STATE::ComparePosition(e, *this) > 0) {
@@ -96,7 +108,7 @@ void STATE::SplitBeamGroup(STATE& end, int& count)
     int u = TimeSigGroupLength(time_, &m);
     const int s = TimeInBarFor(MoveBackward);
     int t = end.TimeInBarFor(MoveForward);
-    int k = u > 0 ? s + u - s % u : s;
+    int k = TimeSigGroupEnd(time_, s, u);
     const auto shorten = [&] {
         while (k < t || m < count) {
             if (STATE::ComparePosition(end, *this) <= 0)
@@ -113,7 +125,7 @@ void STATE::SplitBeamGroup(STATE& end, int& count)
     while (t < k && STATE::ComparePosition(end, *this) > 0) {
         while (t < k && u > 0) {
             u = TimeSigGroupLengthBelow(time_, u, &m);
-            k = u > 0 ? s + u - s % u : s;
+            k = TimeSigGroupEnd(time_, s, u);
         }
         shorten();
         if (u == 0)

@@ -2,7 +2,6 @@
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
-#include "notation/commands/extra_barline.h"
 #include "notation/cursor/state.h"
 #include "notation/document/line_formatting.h"
 #include "notation/document/score.h"
@@ -135,31 +134,6 @@ void SetUpTexts(Score& score, const ImportedMusic& music)
 }
 
 // Stave labels are hidden when the music is less than ten label columns wide.
-// Where a tempo change of the guide falls inside a note, rest or multiplet
-// of some part (a held note of one hand while the other moves on), that
-// cell is cut into tied pieces at the change, as the tempo command does, so
-// the change can stand at one time in every part and none is lost. The
-// places are taken from the last back, so the cells of the bars before stay
-// where they are. A place the parts cannot be split at keeps the parts as
-// they are.
-void SplitPartsAtGuideTempoChanges(Score& score, const Strand& guide)
-{
-    if (score.PartCount() < 2)
-        return;
-    const Strand& first = score.StrandAt(0);
-    std::vector<int> barCells { 0 }; // the cell opening each bar of the first part
-    for (int k = 0; k < first.Count(); ++k) {
-        if (CellHasMainBarline(&first.CellAt(k)) != 0)
-            barCells.push_back(k);
-    }
-    const std::vector<StrandTempoPlace> places = StrandTempoChangePlaces(guide);
-    for (auto it = places.rbegin(); it != places.rend(); ++it) {
-        if (it->at <= 0 || it->at % 15 != 0 || it->bar >= barCells.size())
-            continue;
-        SplitStrandsAt(score, 0, barCells[it->bar], static_cast<int>(it->at / 15), true, nullptr);
-    }
-}
-
 void SetLabelStyle(Score& score)
 {
     ScorePageLayout* layout = score.PageLayout();
@@ -271,8 +245,10 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
     const bool bars = music.hasGuide && music.guide.Count() > 0 ? score->Bars().RebuildFrom(music.guide)
                                                                  : score->RebuildBarIndex(0);
     if (music.hasGuide) {
-        SplitPartsAtGuideTempoChanges(*score, music.guide);
-        CopyGuideTempoChanges(*score, music.guide);
+        std::vector<Strand*> parts;
+        for (int p = 0; p < score->PartCount(); ++p)
+            parts.push_back(&score->StrandAt(p));
+        StrandsCopyTempoChangesAtCommonOnsets(parts, music.guide);
     }
     if (!bars) {
         score->AddStatus(ScoreLayout::kStatusUnusable);

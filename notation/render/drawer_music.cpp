@@ -250,10 +250,15 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
     hairpinStart.Seek(CellHasNoteRestOrGrace, MoveCurrentStrandOnly | MoveForward | MoveInclusive);
     if (hairpinStart.AtEndOfPart() || hairpinStart.CellIndex() < cursor.CellIndex())
         hairpinStart = cursor;
-    // A beamed group that started on the previous line is drawn from its start.
+    // A beamed group cut by the line break is drawn in a piece on each line:
+    // on this one from the line's first note (drawn from the group's start
+    // on the previous line, its stems stood left of the stave).
     const int joinAtStart = cursor.TailJoinState();
-    if (joinAtStart == 2 || joinAtStart == 3)
-        groupStart.StepToTailJoinStart(MoveCurrentStrandOnly | MoveBackward);
+    if (joinAtStart == 2 || joinAtStart == 3) {
+        groupStart.Seek(CellHasNoteOrChordSymbol, MoveCurrentStrandOnly | MoveForward | MoveInclusive);
+        if (groupStart.AtEndOfPart() || groupStart.CellIndex() < cursor.CellIndex())
+            groupStart = cursor;
+    }
     // A bars rest cut by a line break is drawn in one piece on each line:
     // one that comes from the previous line starts at this line's start.
     STATE restStart = cursor;
@@ -339,15 +344,16 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
         const ProbeScope probed(probe_, DrawnKind::kRest, stave, cursor.CurrentStrand(), cursor.CellIndex());
         DrawBarsRestSpan(bars, cursor.TimePosition() - restStart.TimePosition() + 1, cursor, p);
     }
-    // A beamed group still open at the line's end is drawn to its end.
+    // A beamed group still open at the line's end is drawn to its last note
+    // on this line (drawn to its end on the next line, its stems and beams
+    // stood past the stave's end, away from their heads).
     const int joinAtEnd = cursor.TailJoinState();
     if ((joinAtEnd == 1 || joinAtEnd == 3) && (a & kMaskBeams) != 0) {
-        STATE ahead = cursor;
-        ahead.StepToTailJoinEnd(MoveCurrentStrandOnly | MoveForward);
-        if (ahead.AtTailJoinEnd()) {
-            const ProbeScope probed(
-                probe_, DrawnKind::kBeam, stave, cursor.CurrentStrand(), cursor.CellIndex());
-            DrawBeamGroup(groupStart, ahead, positionOnLine(cursor));
+        STATE last = cursor;
+        last.Seek(CellHasNoteOrChordSymbol, MoveCurrentStrandOnly | MoveBackward | MoveInclusive);
+        if (last.HasPitchedNoteOrChord() && STATE::ComparePosition(groupStart, last) <= 0) {
+            const ProbeScope probed(probe_, DrawnKind::kBeam, stave, cursor.CurrentStrand(), last.CellIndex());
+            DrawBeamGroup(groupStart, last, positionOnLine(last));
         }
     }
     // An ending that crosses the line's end is drawn from its closing bar

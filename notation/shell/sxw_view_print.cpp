@@ -125,6 +125,8 @@ void CSxwView::OnBeginPrinting(CDC& dc, PrintInfo& info)
             info.maxPage = std::max(1, PageCount());
         Relayout();
     }
+    if (printLastPage_ > 0)
+        info.maxPage = std::min(info.maxPage, printLastPage_);
     if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
         layout->Drawer().BeginPrint(this, &dc);
 }
@@ -159,15 +161,17 @@ bool CSxwView::PrintDirect(std::string* outPath)
     return ok;
 }
 
-bool CSxwView::PrintToPdf(const std::string& path)
+bool CSxwView::PrintToPdf(const std::string& path, int lastPage)
 {
     if (printing_ || GetScore() == nullptr || path.empty())
         return false;
     printing_ = true;
     printDirectRequested_ = 1;
+    printLastPage_ = std::max(0, lastPage);
     PrintInfo info;
     info.pdfPath = path;
     const bool ok = RunPrintJob(*this, info, PrintDestination::PdfFile, this);
+    printLastPage_ = 0;
     printDirectRequested_ = 0;
     printing_ = false;
     return ok;

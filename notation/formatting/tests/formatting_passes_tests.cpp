@@ -114,11 +114,19 @@ TEST(BeamingTests, DefaultPatternsFollowTheTimeSignature)
         { Time(4, 4), std::vector<NOTE>(16, s16), 0, { 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0 } },
         { Time(3, 4), { q, q, q, q, q, q }, 0, { 1, 1, 1, 1, 1, 0 } },
         { Time(6, 8), { q, q, q, q, q, q }, 0, { 1, 1, 0, 1, 1, 0 } },
-        { Time(7, 8), { q, q, q, q, q, q, q }, 0, { 0, 0, 0, 0, 0, 0, 0 } },
+        { Time(7, 8), { q, q, q, q, q, q, q }, 0, { 1, 0, 1, 0, 1, 1, 0 } },
+        { Time(7, 8), { q, q, q, q, q, q, c }, 0, { 1, 0, 1, 0, 1, 0, 0 } },
+        { Time(7, 8), { c, q, q, q, q, q }, 0, { 0, 1, 0, 1, 1, 0 } },
+        { Time(7, 16), std::vector<NOTE>(7, s16), 0, { 1, 0, 1, 0, 1, 1, 0 } },
         { Time(4, 4), { q, q, c, q, q, c }, 0, { 1, 0, 0, 1, 0, 0 } },
         { Time(4, 4), { q, q, rest, q, c, c }, 0, { 1, 0, 0, 0, 0, 0 } },
         { Time(4, 4), { q, q, rest, q, c, c }, 1, { 1, 1, 1, 0, 0, 0 } },
         { Time(4, 4), { q, q, q, rest, q, q, q, q }, 1, { 1, 1, 0, 0, 1, 1, 1, 0 } },
+        // rests inside: a silence no longer than the note before it stays
+        // under the beam, a longer one ends the group
+        { Time(4, 4), { s16, RestWord(5), s16, s16, c, c, c }, 1, { 1, 1, 1, 0, 0, 0, 0 } },
+        { Time(4, 4), { s16, rest, s16, c, c, c }, 1, { 0, 0, 0, 0, 0, 0 } },
+        { Time(4, 4), { s16, RestWord(5), RestWord(5), s16, c, c, c }, 1, { 0, 0, 0, 0, 0, 0, 0 } },
     };
     for (const auto& k : cases) {
         StrandBuilder b(kTreble, 0, k.time);

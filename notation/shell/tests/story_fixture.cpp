@@ -64,12 +64,25 @@ void StoryFixture::SetUp()
     savedFolder_ = std::filesystem::current_path(ec); // the program enters its folders
     savedNewScore_ = RememberedNewScore();
     root = FreshFolder(folder_);
+    InstallHooks();
+    frame = StartApplication();
+    ASSERT_NE(frame, nullptr);
+}
+
+void StoryFixture::InstallHooks()
+{
     SetModalHook([this](QDialog& dialog) {
         ++modalDialogs;
         return AnswerDialog(dialog);
     });
     SetMessageBoxHook([this](MessageBoxRequest& r) { return AnswerMessage(r); });
     SetBeepHook([this](unsigned) { ++beeps; });
+}
+
+void StoryFixture::Restart()
+{
+    CloseShownApplication(app, frame);
+    InstallHooks();
     frame = StartApplication();
     ASSERT_NE(frame, nullptr);
 }
@@ -662,11 +675,11 @@ PrintedPages StoryFixture::MeasurePrintedPages(Score& score, const std::filesyst
     return pages;
 }
 
-PrintedPages StoryFixture::PrintAndMeasure(CSxwView* target, const std::string& name)
+PrintedPages StoryFixture::PrintAndMeasure(CSxwView* target, const std::string& name, int lastPage)
 {
     const std::filesystem::path pdf = root / (name + ".pdf");
     std::filesystem::remove(pdf);
-    if (!target->PrintToPdf(pdf.string())) {
+    if (!target->PrintToPdf(pdf.string(), lastPage)) {
         PrintedPages pages;
         pages.problem = "the score did not print";
         return pages;

@@ -97,6 +97,10 @@ protected:
     // the New Score dialog's memory and the working folder restored.
     void TearDown() override;
 
+    // The program ended (its scores marked unchanged, so nothing asks) and
+    // started again on the same folders, its dialogs answered as before. The
+    // backups a crash leaves stay as they were.
+    void Restart();
     // Starts the program for the test (its folders under `root`) and shows
     // its main window: the frame, null when it did not start. By default
     // through StartShownApplication.
@@ -236,8 +240,9 @@ protected:
     // SX_KEEP_PIECES=FOLDER keeps copies of the PDF and page images there.
     PrintedPages MeasurePrintedPages(Score& score, const std::filesystem::path& pdf);
     // The score of `target` (`view` without one) printed to `name`.pdf in
-    // the test's folder, then measured as MeasurePrintedPages does.
-    PrintedPages PrintAndMeasure(CSxwView* target, const std::string& name);
+    // the test's folder (pages 1 to lastPage when it is above 0), then
+    // measured as MeasurePrintedPages does.
+    PrintedPages PrintAndMeasure(CSxwView* target, const std::string& name, int lastPage = 0);
     PrintedPages PrintAndMeasure(const std::string& name);
     // A treble 4/4 bar line.
     static void Bar(testmusic::StrandBuilder& b);
@@ -282,6 +287,9 @@ protected:
     int beeps = 0;
 
 private:
+    // The modal, message-box and beep hooks answering for the user.
+    void InstallHooks();
+
     std::string folder_;
     NewScoreMemory savedNewScore_;
     std::filesystem::path savedFolder_; // the working folder before the test
