@@ -39,6 +39,15 @@ TEST(ClipboardCommandsTests, StaveKindCompatibilityTable)
         EXPECT_EQ(StaveKindCompatibility(r.target, r.clipboard), r.expected) << r.target << " <- " << r.clipboard;
 }
 
+// An empty bar: a hidden whole-bar rest and its bar line.
+void ClipGhostBar(StrandBuilder& b, CLEF clef)
+{
+    NOTE ghost = RestWord(1);
+    ghost.w = field::hid.Set(ghost.w, 7);
+    b.Cell({ StrandBuilder::Item(ghost) });
+    b.Bar(clef, 0, Time(4, 4));
+}
+
 // One part: `notes` crotchets (C) in one bar, or `emptyBars` bars of a hidden
 // whole-bar rest, under the clef.
 Strand ClipPart(int clefCode, int notes, int emptyBars, bool keyChange = false)
@@ -53,12 +62,8 @@ Strand ClipPart(int clefCode, int notes, int emptyBars, bool keyChange = false)
             b.Note(1, kCrotchet);
         b.Bar(clef, 0, Time(4, 4));
     }
-    for (int k = 0; k < emptyBars; ++k) {
-        NOTE ghost = RestWord(1);
-        ghost.w = field::hid.Set(ghost.w, 7);
-        b.Cell({ StrandBuilder::Item(ghost) });
-        b.Bar(clef, 0, Time(4, 4));
-    }
+    for (int k = 0; k < emptyBars; ++k)
+        ClipGhostBar(b, clef);
     b.End(clef, 0, Time(4, 4));
     return b.Build();
 }
@@ -191,14 +196,12 @@ Strand ClipBars(const char* bars)
     StrandBuilder b(treble, 0, Time(4, 4));
     b.Clef(kClefTreble);
     for (const char* c = bars; *c != 0; ++c) {
-        if (*c == 'n') {
-            for (int k = 0; k < 4; ++k)
-                b.Note(1, kCrotchet);
-        } else {
-            NOTE ghost = RestWord(1);
-            ghost.w = field::hid.Set(ghost.w, 7);
-            b.Cell({ StrandBuilder::Item(ghost) });
+        if (*c != 'n') {
+            ClipGhostBar(b, treble);
+            continue;
         }
+        for (int k = 0; k < 4; ++k)
+            b.Note(1, kCrotchet);
         b.Bar(treble, 0, Time(4, 4));
     }
     b.End(treble, 0, Time(4, 4));

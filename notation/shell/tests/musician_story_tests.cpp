@@ -26,6 +26,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/dialogs/chord_selector.h"
 #include "notation/dialogs/clef_key_selectors.h"
+#include "notation/dialogs/instrument_dialog.h"
 #include "notation/document/part_table.h"
 #include "notation/midi/tests/midi_file_reader.h"
 #include "notation/model/pitch.h"
@@ -36,6 +37,7 @@
 #include "notation/render/layout_probe.h"
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include "platform/ui/control_id.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
@@ -776,23 +778,21 @@ struct PlayedNotes {
     std::vector<On> ons;
     std::map<int, int> programs; // channel -> the last program change
 
-    // The keys played on a channel, in order of time.
-    std::vector<int> KeysOn(int channel) const
+    // The keys played on a channel (or, with `onTrack`, by a track), in
+    // order of time.
+    std::vector<int> KeysOn(int channel, bool onTrack = false) const
     {
         std::vector<int> keys;
         for (const On& on : ons)
-            if (on.channel == channel)
+            if ((onTrack ? on.track : on.channel) == channel)
                 keys.push_back(on.key);
         return keys;
     }
-    // The keys played on a track, in order of time.
-    std::vector<int> KeysOfTrack(int track) const
+    // The program last given to a channel, -1 for none.
+    int ProgramOf(int channel) const
     {
-        std::vector<int> keys;
-        for (const On& on : ons)
-            if (on.track == track)
-                keys.push_back(on.key);
-        return keys;
+        const auto found = programs.find(channel);
+        return found != programs.end() ? found->second : -1;
     }
     // The channels of the note-ons of a track, each once.
     std::set<int> ChannelsOfTrack(int track) const
@@ -801,14 +801,6 @@ struct PlayedNotes {
         for (const On& on : ons)
             if (on.track == track)
                 out.insert(on.channel);
-        return out;
-    }
-    // The channels that play, each once.
-    std::set<int> Channels() const
-    {
-        std::set<int> out;
-        for (const On& on : ons)
-            out.insert(on.channel);
         return out;
     }
 };
@@ -1024,23 +1016,27 @@ TEST_F(MusicianStoryTests, ALeadSheetInSixEightWithChordsTwoVersesAndEndings)
     expected.push_back(keys.back());
     int melodyTrack = -1;
     for (int track = 0; track < 16 && melodyTrack < 0; ++track)
-        if (played.KeysOfTrack(track) == expected)
+        if (played.KeysOn(track, true) == expected)
             melodyTrack = track;
     EXPECT_GE(melodyTrack, 0) << "a track plays the melody with its repeat";
     EXPECT_EQ(expected.front(), 72) << "C above middle C";
     STATE melody(&score, 1);
+    const int channel = melody.StrandMidiChannel(1);
     if (melodyTrack >= 0) {
-        EXPECT_EQ(played.ChannelsOfTrack(melodyTrack), (std::set<int> { melody.StrandMidiChannel(1) }))
-            << "on the melody part's channel";
+        EXPECT_EQ(played.ChannelsOfTrack(melodyTrack), (std::set<int> { channel })) << "on the melody part's channel";
     }
+    const int patch = melody.ChannelPatch(channel);
+    EXPECT_TRUE(patch >= 0 && patch <= 127) << "the lead sheet's melody has a voice: " << patch;
+    EXPECT_EQ(played.ProgramOf(channel), patch) << "the channel's voice";
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     view->Document().SetModifiedFlag(false);
 }
 
 // A hymn on two staves, two voices on each (soprano and alto over the
 // treble clef, tenor and bass over the bass clef) from File > New: a score
-// of four staves, the lower two given the bass clef (Score > Clef...), the
-// four voices typed, then the upper and lower pairs combined on one stave
+// of four staves, the lower two given the bass clef (Score > Clef...), each
+// stave the piano's hand that plays it (Score > Instrument...), the four
+// voices typed, then the upper and lower pairs combined on one stave
 // each, the words under the soprano. Saved, reopened, printed, and the
 // exported MIDI file plays every voice.
 TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
@@ -1072,6 +1068,32 @@ TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
                 bass = ItemClef(&c->word) == kClefBass;
         ASSERT_EQ(bass, stave >= 2) << "stave " << stave;
     }
+    // Played on the piano: the upper voices the right hand's, the lower the
+    // left's (Score > Instrument..., the row clicked in the list).
+    std::filesystem::copy_file(std::filesystem::path(SX_BINARY_DIR) / "share" / "scorix32" / "instrument.txt",
+        std::filesystem::path(app->FolderPath(5)) / "instrument.txt",
+        std::filesystem::copy_options::overwrite_existing);
+    for (int stave = 3; stave >= 0; --stave) {
+        if (stave < 3)
+            Key(Qt::Key_Up, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().StaveIndex(), stave);
+        const QString name = stave < 2 ? QStringLiteral("Piano (right hand)") : QStringLiteral("Piano (left hand)");
+        answerDialog = [name](QDialog& shown) {
+            return AnswerShown(shown, [&name](QDialog& d) {
+                ASSERT_NE(dynamic_cast<CInstrumentDlg*>(&d), nullptr);
+                auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
+                const QList<QTreeWidgetItem*> rows = list->findItems(name, Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1) << name.toStdString();
+                list->scrollToItem(rows.front());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+                d.accept();
+            });
+        };
+        Trigger(cmd::ScoreInstrument);
+        answerDialog = {};
+        EXPECT_EQ(view->GetScore()->Parts().Name(stave), name.toStdString());
+    }
+    FocusView(view, view->parentWidget()->width(), view->parentWidget()->height()); // back from the shown dialog
     Key(Qt::Key_Home, Qt::ControlModifier);
     while (view->Caret().StaveIndex() > 0)
         Key(Qt::Key_Up, Qt::ControlModifier);
@@ -1179,7 +1201,7 @@ TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
     EXPECT_EQ(printed.Report({ { 1, "layout overlap", 1, "the words under the soprano meet the alto's stems" } }), "");
 
     // The MIDI file plays each voice's notes, as they sound, on its part's
-    // channel.
+    // channel with the piano's program.
     Score& s = *view->GetScore();
     const auto midi = root / "hymn.mid";
     s.SetMidiFileName(midi.string());
@@ -1198,6 +1220,9 @@ TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
             key += 12 * octaves;
         sounding.insert(voice.begin(), voice.end());
         const int channel = parts.StrandMidiChannel(part);
+        const int patch = parts.ChannelPatch(channel);
+        EXPECT_TRUE(patch >= 0 && patch <= 127) << "voice " << part << " has a program: " << patch;
+        EXPECT_EQ(played.ProgramOf(channel), patch) << "voice " << part << ": its channel's voice";
         const std::vector<int> onChannel = played.KeysOn(channel);
         for (const int key : voice)
             EXPECT_NE(std::find(onChannel.begin(), onChannel.end(), key), onChannel.end())
