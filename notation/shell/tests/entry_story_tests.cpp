@@ -116,8 +116,11 @@ TEST_F(EntryStoryTests, TheChordSelectorsChoiceIsEnteredOnTheChordStaveAndSpaceR
     Key(Qt::Key_F11);
     ASSERT_EQ(selectorRuns, 1);
     EXPECT_EQ(ChordNames(0), (std::vector<std::string> { "D" }));
+    const auto shown = [this] { return ChordNameString(&shownWord, 0, kDefaultChordStyle, false); };
+    EXPECT_EQ(shown(), "D") << "the selector's display shows the chord picked";
     ChooseRoot('G', { 1457 });
     Key(Qt::Key_F11);
+    EXPECT_EQ(shown(), "G7");
     EXPECT_EQ(ChordNames(0), (std::vector<std::string> { "D", "G7" }));
     Key(Qt::Key_Space);
     EXPECT_EQ(ChordNames(0), (std::vector<std::string> { "D", "G7", "G7" }));
