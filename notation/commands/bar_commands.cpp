@@ -479,8 +479,12 @@ EditResult FirstTimeBracket(Score& score, int strandIndex, int s, int offset)
     const int context = BracketContextAt(score, strandIndex, s, offset == 0 ? MoveBackward : MoveForward);
     const LNK* cell = &strand.CellAt(s);
     const ITM* bar = CellFindItem(cell, ItemIsBarline);
-    if (bar == nullptr || ItemIsRepeatBarline(&bar->word) != 0)
-        return EditResult(false);
+    // Where nothing can start, the refusal says why (the bracket's rules
+    // stay as they are).
+    if (bar == nullptr)
+        return EditResult(false).SetMessage(kMessageFirstTimeAtBarline);
+    if (ItemIsRepeatBarline(&bar->word) != 0)
+        return EditResult(false).SetMessage(kMessageFirstTimeNotAtRepeat);
     if (CellHasBracketStartBarline(cell) != 0 && CellHasBracketEndBarline(cell) == 0)
         return EditResult(RemoveBracketChain(score, strandIndex, s) > 0);
     const auto repeatEndAhead = [&]() { return BarSeek(strand, s, MoveForward, false, CellHasRepeatEndBarline); };
@@ -489,7 +493,7 @@ EditResult FirstTimeBracket(Score& score, int strandIndex, int s, int offset)
     if ((context & (1 | 4)) != 0) {
         const int e = repeatEndAhead();
         if (e <= s)
-            return EditResult(false);
+            return EditResult(false).SetMessage(kMessageFirstTimeNoRepeatEnd);
         const int oldStart = BarSeek(strand, s, (context & 1) != 0 ? MoveBackward : MoveForward, false,
             CellHasBracketStartBarline);
         if (oldStart >= 0) {
@@ -500,8 +504,13 @@ EditResult FirstTimeBracket(Score& score, int strandIndex, int s, int offset)
     }
     if ((context & 0x40) != 0) {
         const int e = repeatEndAhead();
-        return EditResult(e > s && SetBracket(score, strandIndex, s, e));
+        if (e <= s)
+            return EditResult(false).SetMessage(kMessageFirstTimeNoRepeatEnd);
+        return EditResult(SetBracket(score, strandIndex, s, e));
     }
+    // No repeat end ahead at all is said as such; any other context beeps.
+    if (repeatEndAhead() <= s)
+        return EditResult(false).SetMessage(kMessageFirstTimeNoRepeatEnd);
     return EditResult(false).SetBeep(true);
 }
 
@@ -512,7 +521,7 @@ EditResult SecondTimeBracket(Score& score, int strandIndex, int caretCell, int o
     if (s < 0 || s == strand.Count() - 1)
         s = BarSeek(strand, s < 0 ? strand.Count() - 1 : s, MoveBackward, false, CellHasContent);
     if (s <= 0 || CellHasBarline(&strand.CellAt(s)) == 0 || CellHasStartOfPart(&strand.CellAt(s)) != 0)
-        return EditResult(false);
+        return EditResult(false).SetMessage(kMessageSecondTimeAtBarline);
     const int context = BracketContextAt(score, strandIndex, s, MoveBackward);
     if (CellHasBracketEndBarline(&strand.CellAt(s)) != 0) {
         const int start = BarSeek(strand, s, MoveBackward, false, CellHasBracketStartBarline);

@@ -23,6 +23,12 @@ class Score;
 inline constexpr int kBarlineDouble = 1; // double / standard, or an extra bar line
 inline constexpr int kBarlineRepeat = 2; // repeat start or end
 inline constexpr int kBarlineFinal = 3; // final / double
+
+// The refusals of First time and Second time that say why.
+inline constexpr int kMessageFirstTimeAtBarline = 15122; // the caret on no bar line
+inline constexpr int kMessageFirstTimeNotAtRepeat = 15123; // on a repeat bar line
+inline constexpr int kMessageFirstTimeNoRepeatEnd = 15124; // no end repeat ahead
+inline constexpr int kMessageSecondTimeAtBarline = 15125; // no bar line at or after the caret
 // 6: the "Barline properties" dialog on the bar line at the caret (item
 // properties, 33010, on a bar line).
 

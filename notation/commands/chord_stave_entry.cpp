@@ -58,20 +58,32 @@ void EchoChordSymbol(EditView& view, const STATE& at, const NOTE& chord)
 
 } // namespace
 
-NOTE ChordWordAtCaret(EditView& view)
+int ChordRootAtStep(const STATE& cursor, int step)
 {
-    STATE& caret = view.CaretCursor();
-    const int step = view.CaretSavedPosition().stepOffset;
-    const NOTE pitch = PitchWordAtCaret(caret, step);
+    const NOTE pitch = PitchWordAtCaret(cursor, step);
     // Under a clef the root is the scale step the caret stands on; a stave
     // without one (a chord-symbol stave) counts degrees from the middle line,
     // the key's tonic there.
-    int root = static_cast<int>(field::scl.Get(pitch.w));
-    if (root == 0)
-        root = ((step % 7) + 7) % 7 + 1;
+    const int root = static_cast<int>(field::scl.Get(pitch.w));
+    return root != 0 ? root : ((step % 7) + 7) % 7 + 1;
+}
+
+int ChordRootStepNear(const STATE& cursor, int step, int root)
+{
+    for (const int d : { 0, -1, 1, -2, 2, -3, 3 })
+        if (ChordRootAtStep(cursor, step + d) == root)
+            return step + d;
+    return step;
+}
+
+NOTE ChordWordAtCaret(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    const int root = ChordRootAtStep(caret, view.CaretSavedPosition().stepOffset);
     NOTE chord = view.EntryChordWord();
+    if (static_cast<int>(field::scl.Get(chord.w)) != root)
+        chord.w = field::acc.Set(chord.w, 0u);
     chord.w = field::scl.Set(chord.w, static_cast<std::uint32_t>(root));
-    chord.w = field::acc.Set(chord.w, 0u);
     return TimedChordFrom(chord, view.EntryNote());
 }
 

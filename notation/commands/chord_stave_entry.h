@@ -20,7 +20,15 @@ class STATE;
 
 // The current chord with its root set from the caret's vertical position
 // under the key at the caret, timed with the entry note's value and dots.
+// The root keeps the chord's own accidental where the caret stands on the
+// chord's own degree (so a B flat chosen in the selector is entered as B
+// flat on the B line), else takes the key's.
 NOTE ChordWordAtCaret(EditView& view);
+// The root degree (1..7) that a chord entered at `step` stave steps from the
+// middle line of the cursor's stave takes.
+int ChordRootAtStep(const STATE& cursor, int step);
+// The stave step nearest `step` at which a chord takes root degree `root`.
+int ChordRootStepNear(const STATE& cursor, int step, int root);
 // The last timed chord symbol before the cursor's cell in its strand (across
 // bar lines); false when there is none.
 bool PreviousChordSymbol(const STATE& cursor, NOTE* word);

@@ -414,6 +414,50 @@ int ClipboardBarCount(const Score& clipboard)
     return bars;
 }
 
+namespace {
+// The start of the cursor's bar (the bar a main bar line at the cursor
+// closes), from where a paste counts its empty bars, so that music before
+// the cursor in its bar is never taken for room.
+STATE PasteBarStart(const STATE& cursor, int flags)
+{
+    STATE from(cursor);
+    if (from.CellIndex() > 0)
+        from.Seek(CellHasMainBarlineOrStart, MoveBackward | MoveStepFirst | flags);
+    if (from.AtStartOfPart()) {
+        const Strand* strand = from.CurrentTimeCursor().GetStrand();
+        if (strand != nullptr)
+            from.MoveToCell(ClipFirstMusicIndex(*strand), flags);
+    }
+    return from;
+}
+} // namespace
+
+int PasteRoomBar(const Score& clipboard, const STATE& cursor, bool upbeat)
+{
+    const int flags = clipboard.PartCount() > 1 ? 0 : MoveCurrentStrandOnly;
+    const int needed = ClipboardBarCount(clipboard);
+    STATE from = PasteBarStart(cursor, flags);
+    const Strand* strand = from.CurrentTimeCursor().GetStrand();
+    if (strand == nullptr)
+        return -1;
+    while (!from.AtEndOfPart()) {
+        bool reachesEnd = false;
+        if (EmptyBarsAhead(from, &reachesEnd, flags) >= needed || reachesEnd) {
+            // The bars closed before this one (the bar line that opens it
+            // included), counted in the caret's strand.
+            int bar = upbeat ? 0 : 1;
+            for (int i = 0; i <= from.CellIndex(); ++i)
+                bar += CellHasMainBarline(&strand->CellAt(i)) != 0 ? 1 : 0;
+            return bar;
+        }
+        const int index = from.CellIndex();
+        from.Seek(CellHasMainBarline, MoveForward | MoveStepFirst | flags);
+        if (from.CellIndex() == index)
+            break;
+    }
+    return -1;
+}
+
 EditResult CheckPaste(const Score& target, const Score& clipboard, const STATE& cursor, int* shortfall)
 {
     if (shortfall != nullptr)
@@ -438,17 +482,7 @@ EditResult CheckPaste(const Score& target, const Score& clipboard, const STATE& 
     const int needed = ClipboardBarCount(clipboard);
     bool reachesEnd = false;
     const int flags = parts > 1 ? 0 : MoveCurrentStrandOnly;
-    // Counted from the start of the cursor's bar (the bar a main bar line at
-    // the cursor closes), so that music before the cursor in its bar is never
-    // taken for room.
-    STATE from(cursor);
-    if (from.CellIndex() > 0)
-        from.Seek(CellHasMainBarlineOrStart, MoveBackward | MoveStepFirst | flags);
-    if (from.AtStartOfPart()) {
-        const Strand* strand = from.CurrentTimeCursor().GetStrand();
-        if (strand != nullptr)
-            from.MoveToCell(ClipFirstMusicIndex(*strand), flags);
-    }
+    const STATE from = PasteBarStart(cursor, flags);
     const int available = EmptyBarsAhead(from, &reachesEnd, flags);
     if (available < needed) {
         const int id = reachesEnd ? kMessagePasteNoRoomAtEnd : kMessagePasteNoRoom;
@@ -657,6 +691,16 @@ EditResult PasteScoreAt(EditView& view, BLOC& range, const Score& clipboard, boo
     const CaretPosition caret = view.CaretSavedPosition();
     view.HideCaret();
     EditResult result = PreparePasteRange(range, clipboard);
+    if (result.MessageId() == kMessagePasteNoRoom) {
+        // Music stands in the bars: the refusal names the bar from which
+        // there is room.
+        const int bar = PasteRoomBar(clipboard, view.CaretCursor(), view.ViewDrawerLeadIn() != 0);
+        if (bar >= 0) {
+            const std::string refusal = result.Text();
+            const std::string from = std::to_string(bar);
+            result.SetMessage(kMessagePasteRoomFrom, refusal.c_str(), from.c_str());
+        }
+    }
     if (result.MessageId() == kMessagePasteStaveKinds) {
         result.ShowMessage();
         result = EditResult(true);
@@ -704,6 +748,9 @@ EditResult PasteAtCaret(EditView& view, BLOC& range, bool redraw)
 
 EditResult PasteCallback(EditView& view)
 {
+    // Paste fills empty bars at the caret; over a block it says so.
+    if (view.IsBlockSelected())
+        return EditResult(false).SetMessage(kMessagePasteOverBlock);
     const EditSnapshot snapshot = BeginEdit(view);
     EditResult result = PasteAtCaret(view, view.Selection(), true);
     EndEdit(view, snapshot);
@@ -756,7 +803,7 @@ bool ClipboardCommandOwnTest(const EditView& view, int id)
     case kClipCut:
         return CanExecute(view, EnableFlag::kBlock | EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
     case kClipPaste: {
-        if (!CanExecute(view, EnableFlag::kNoBlock | EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed))
+        if (!CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed))
             return false;
         const ClipboardPort* port = view.EditClipboard();
         return port != nullptr && ClipboardHasMusic(*port);

@@ -29,6 +29,10 @@ inline constexpr int kMessagePasteNoRoom = 15007;
 inline constexpr int kMessagePasteNoRoomAtEnd = 15019;
 inline constexpr int kMessagePasteStaveKinds = 15039;
 inline constexpr int kMessagePasteIncompatible = 15051;
+// Paste with a block selected, and too few empty bars at the caret with
+// the bar from which there is room.
+inline constexpr int kMessagePasteOverBlock = 15126;
+inline constexpr int kMessagePasteRoomFrom = 15127;
 
 // ---- Copy, cut, delete ----------------------------------------------------------------
 // Moves a cursor standing at a multiplet's start cell, or inside one, past
@@ -72,6 +76,11 @@ int ClipboardBarCount(const Score& clipboard);
 // (15007, or 15019 when the empty bars reach the end of the music; then
 // *shortfall receives the bars missing).
 EditResult CheckPaste(const Score& target, const Score& clipboard, const STATE& cursor, int* shortfall);
+// The number of the first bar, from the cursor's bar on, where the
+// clipboard's bars find room (as many empty bars in a row, or empty bars
+// that run to the end of the music, where bars are added); bars counted
+// as the user sees them, from 0 for an upbeat when `upbeat`. -1 when none.
+int PasteRoomBar(const Score& clipboard, const STATE& cursor, bool upbeat);
 // Checks, appends the missing bars when the empty bars reach the end of the
 // music, and places the range over the target bars.
 EditResult PreparePasteRange(BLOC& range, const Score& clipboard);
@@ -86,7 +95,7 @@ EditResult RemoveHairpinsInRange(BLOC& range);
 EditResult PasteScoreAt(EditView& view, BLOC& range, const Score& clipboard, bool redraw);
 // The whole paste at the range from the view's clipboard.
 EditResult PasteAtCaret(EditView& view, BLOC& range, bool redraw);
-// The Paste command (57637).
+// The Paste command (57637): with a block selected it refuses and says why.
 EditResult PasteCallback(EditView& view);
 // Whether the clipboard's music can go in at the caret (also when bars only
 // have to be appended). False with a block selected.
@@ -98,7 +107,8 @@ bool CanPasteAtCaret(EditView& view);
 std::function<EditResult(EditView&)> ClipboardCommandCallback(int id);
 // Whether the id is one of the clipboard commands with an own enable test
 // (Cut, Paste), and that test: Cut with a block while not playing, Paste
-// without a block while not playing when the clipboard holds music.
+// while not playing when the clipboard holds music (with a block too, so
+// that the refusal can say why).
 bool IsClipboardOwnTest(int id);
 bool ClipboardCommandOwnTest(const EditView& view, int id);
 // Copy (57634), a direct command without an undo step: enabled with a block.

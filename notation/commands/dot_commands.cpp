@@ -5,7 +5,9 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/cursor/bloc.h"
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/formatting/beaming.h"
@@ -49,12 +51,40 @@ bool DotFindCell(STATE& at)
         const LNK* cell = at.Cell();
         if (cell == nullptr || CellHasStartOfPart(cell) || CellHasBarline(cell))
             return false;
-        if (CellHasNoteOrRest(cell))
+        if (CellHasNoteOrRest(cell) || CellHasChordSymbol(cell))
             return true;
         const int index = at.CellIndex();
         at.StepBack(MoveCurrentStrandOnly);
         if (at.CellIndex() == index)
             return false;
+    }
+    return false;
+}
+
+// Whether a multiplet the cell lies in takes `extra` more written time: its
+// written length (n times its unit) must hold the written time of its cells
+// from its start up to and including this one, plus the extra. A cell
+// outside any multiplet always has room.
+bool DotRoomInMultiplet(const STATE& at, int extra)
+{
+    const int state = at.MultipletState();
+    if (state != 1 && state != 3)
+        return true;
+    const Strand* strand = at.CurrentTimeCursor().GetStrand();
+    if (strand == nullptr)
+        return false;
+    int written = 0;
+    for (int i = at.CellIndex(); i >= 0; --i) {
+        const LNK* cell = &strand->CellAt(i);
+        if (const ITM* start = CellMultipletStartItem(cell)) {
+            if (CellHasTimedItem(cell))
+                written += CellDuration(cell);
+            return written + extra <= MpltSpan(&start->info, 0);
+        }
+        if (CellHasTimedItem(cell))
+            written += CellDuration(cell);
+        if (CellHasBarline(cell) || CellHasStartOfPart(cell))
+            break;
     }
     return false;
 }
@@ -80,7 +110,9 @@ EditResult ToggleDotsOnRange(EditView& view, BLOC& range, bool invalidate, bool 
     }
     LNK* cell = at.Cell();
     const NOTE main = CellMainItemWord(cell);
-    const bool shown = ItemIsNote(&main) || (ItemIsRest(&main) && !CellHasGhostRest(cell));
+    // A note, a shown rest or a shown chord symbol.
+    const bool shown = ItemIsNote(&main) || (ItemIsRest(&main) && !CellHasGhostRest(cell))
+        || (ItemIsChordSymbol(&main) && !ItemIsHidden(&main));
     if (!shown || ItemIsWholeBar(&main)) {
         range.SetFlagWord(flags);
         return EditResult(false).SetBeep(true);
@@ -97,7 +129,7 @@ EditResult ToggleDotsOnRange(EditView& view, BLOC& range, bool invalidate, bool 
     const int base = 128 >> std::clamp(value, 0, 7);
     const int extra = DotExtraTime(base, wanted) - DotExtraTime(base, present);
     if (extra > 0) {
-        if (at.MultipletState() != 0) {
+        if (!DotRoomInMultiplet(at, extra)) {
             range.SetFlagWord(flags);
             return EditResult(false).SetMessage(kMessageNoRoomInMultiplet);
         }

@@ -273,8 +273,10 @@ EditResult TieCallback(EditView& view)
         view.waitingTie = (start < 0 || again) ? EditView::WaitingTie {} : asked;
         return EditResult(false);
     }
+    // The caret at the start of a note or rest: the tie is set from just
+    // after the note, and the refusal says so.
     if (!TieCaretPlaceFits(caret))
-        return TieBeep();
+        return EditResult(false).SetMessage(kMessageTieFromAfterNote);
     const TieCells cells = TieCellsAt(caret);
     if (cells.end < 0 || cells.start < 0)
         return EditResult(false);

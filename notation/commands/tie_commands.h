@@ -21,6 +21,8 @@ class STATE;
 struct LNK;
 
 inline constexpr int kMessageTieUnsure = 15008;
+// T with the caret at the start of a note or rest: where a tie is set from.
+inline constexpr int kMessageTieFromAfterNote = 15121;
 // The code read from a cell whose tied notes match no style.
 inline constexpr int kTieStyleMixed = 0x8000;
 

@@ -27,6 +27,11 @@ void DcChordPainter::BlitSymbols(
     const std::uint8_t* glyphs, int, int underline, POINT origin, const RECT& clip, COLORREF text)
 {
     const COLORREF oldText = dc_.SetTextColor(text);
+    // The symbols' masks turn into colour with the background colour for
+    // their empty pixels, which the raster operation must read as white (a
+    // fill before has left the fill's colour there: on a highlighted row the
+    // whole cell would take the text colour).
+    const COLORREF oldBack = dc_.SetBkColor(RGB(255, 255, 255));
     CBrush brush(text);
     CBrush* oldBrush = dc_.SelectObject(&brush);
     POINT at = origin;
@@ -41,5 +46,6 @@ void DcChordPainter::BlitSymbols(
         at.x += width;
     }
     dc_.SelectObject(oldBrush);
+    dc_.SetBkColor(oldBack);
     dc_.SetTextColor(oldText);
 }

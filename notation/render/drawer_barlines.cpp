@@ -452,23 +452,27 @@ int CScoreDrawer::DrawEnding(const STATE& cursor, const ITM& barline)
         }
         // Each line's piece of the bracket is a mark of its own stave and
         // line (not of the bar line that ends it), so that the page keeps
-        // what stands above the stave clear of it.
+        // what stands above the stave clear of it; each stroke (and the
+        // number) is a mark of its own, so that what stands under the
+        // bracket, between its hooks, is not taken for a collision.
         const int probeLine = probe_ != nullptr ? probe_->Line() : -1;
         if (probe_ != nullptr)
             probe_->SetLine(line);
-        {
+        const auto stroke = [&](DrawPosition a, DrawPosition b) {
             const ProbeScope probed(probe_, DrawnKind::kSymbol, stave);
-            if (first && startHook)
-                DrawSlantedLineAt(from, far(from), e, 2);
-            DrawSlantedLineAt(far(from), far(to), e, 2);
-            if (last && endHook)
-                DrawSlantedLineAt(far(to), to, e, 2);
-            if (first && number != 0) {
-                DrawPosition n = from;
-                n.offset += 2 * unitX;
-                n.y += above ? -(BarInfoBDep(&barline.info) - 3) * u : (BarInfoBDep(&barline.info) - 1) * u;
-                DrawNumber(number, 1, unitX, n);
-            }
+            DrawSlantedLineAt(a, b, e, 2);
+        };
+        if (first && startHook)
+            stroke(from, far(from));
+        stroke(far(from), far(to));
+        if (last && endHook)
+            stroke(far(to), to);
+        if (first && number != 0) {
+            const ProbeScope probed(probe_, DrawnKind::kSymbol, stave);
+            DrawPosition n = from;
+            n.offset += 2 * unitX;
+            n.y += above ? -(BarInfoBDep(&barline.info) - 3) * u : (BarInfoBDep(&barline.info) - 1) * u;
+            DrawNumber(number, 1, unitX, n);
         }
         if (probe_ != nullptr)
             probe_->SetLine(probeLine);

@@ -229,6 +229,27 @@ void Fill(StringTable& table)
             "Nothing can be entered here.  New notes go at the end of the music, over rests, or into the "
             "chord of the note at the caret.  To put a note before the notes here, first make room with "
             "Edit > Insert beat." },
+        // Refusals that say why
+        { 15121,
+            "A tie joins a note to the next one and is set from just after the first note.  Move the caret "
+            "past the start of the note (Right arrow), then press T." },
+        { 15122,
+            "A first-time bracket starts at a bar line.  Put the caret on the bar line where the first "
+            "ending begins (Ctrl+Left and Ctrl+Right move from bar line to bar line), then press [." },
+        { 15123, "A first-time bracket cannot start at a repeat bar line." },
+        { 15124,
+            "A first-time bracket ends at the next end-repeat bar line, and there is none after this bar "
+            "line.  Make the bar line where the first ending ends an end repeat (Item > Bar line > "
+            "Repeat), then press [ again." },
+        { 15125,
+            "A second-time bracket ends at a bar line.  Put the caret on the bar line where the second "
+            "ending ends (Ctrl+Left and Ctrl+Right move from bar line to bar line), then press ]." },
+        { 15126,
+            "Paste puts the music on the clipboard into empty bars from the caret's bar on; it does not "
+            "replace a selected block.  Click in the first bar to paste into, then paste again." },
+        { 15127,
+            "%1\r\n\r\nPaste fills empty bars only and never writes over music: there is room for them from "
+            "bar %2 on." },
         // Questions
         { 16000, "Delete the clef change?" },
         { 16001, "Delete the key change?  This will transpose the music from this point to the end." },

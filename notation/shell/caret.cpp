@@ -254,6 +254,9 @@ int CR::MoveStep(int d)
 {
     const int before = stepOffset_;
     SetStep(stepOffset_ + d);
+    // A move by whole octaves keeps the entry note's letter and accidental.
+    if (d % 7 != 0)
+        GiveEntryPitch(false);
     return stepOffset_ - before;
 }
 

@@ -68,6 +68,9 @@ public:
     virtual void CaretEditLyricLine(int /*line*/) { }
     // Shows an optional warning (message id); the view's answer is dropped.
     virtual void CaretOptionalWarning(int /*messageId*/) { }
+    // The frame's entry note takes the pitch at the caret (scale step,
+    // octave and accidental of `pitch`).
+    virtual void CaretEntryPitch(NOTE /*pitch*/) { }
 };
 
 // A movement request.
@@ -229,6 +232,13 @@ private:
     // placeholder rest of a stave that begins with them.
     void EnterFirstPlaceholder();
     int RightMove(const CaretMove& m);
+    // The highlight onto the first bar-line item of the cell (kept when the
+    // cell has none).
+    void HighlightBarline();
+    // The frame's entry note takes the caret's pitch: its stave step spelled
+    // with the key and, with `barAccidentals`, the accidentals in force in
+    // the bar before the caret.
+    void GiveEntryPitch(bool barAccidentals);
     int VerticalMove(int n);
     int StrandMove(int direction, bool editorFlag);
     void CancelBlock(bool before, bool moved);

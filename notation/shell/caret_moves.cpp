@@ -6,7 +6,10 @@
 #include "notation/document/score.h"
 #include "notation/document/score_structure.h"
 #include "notation/model/strand.h"
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_edits.h"
+#include "notation/model/item_ref.h"
 #include "notation/model/item_tests.h"
 #include "notation/render/score_drawer.h"
 #include "platform/ui/virtual_keys.h"
@@ -94,6 +97,9 @@ int CR::Move(const CaretMove& request)
         return 0;
     Hide();
     const int result = Dispatch(request);
+    // After every move, also one that failed, the next note entered starts
+    // from the pitch at the caret as the bar has it so far.
+    GiveEntryPitch(true);
     if (request.scroll != 0)
         ScrollIntoView();
     Show();
@@ -144,6 +150,7 @@ int CR::Dispatch(const CaretMove& m)
     case kEnd:
     case kEnd + kShift:
         SeekLineBreak(MoveForward | MoveInclusive);
+        HighlightBarline();
         if (m.code == kEnd) {
             SettleOnPlaceholder();
             CancelBlock(blockBefore, TimePosition() != t);
@@ -167,6 +174,7 @@ int CR::Dispatch(const CaretMove& m)
         const bool back = (m.code & 0xF) == kLeft;
         const int moved
             = SeekClass((back ? MoveBackward : MoveForward) | MoveStepFirst | MoveStopMainBarline);
+        HighlightBarline();
         if (m.code < kCtrlShift) {
             CancelBlock(blockBefore, moved != 0);
             return moved != 0 ? m.amount : 0;
@@ -301,20 +309,49 @@ void CR::EnterFirstPlaceholder()
     }
 }
 
+namespace {
+// The one stop a key move makes inside a cell: the middle of the span of a
+// cell with a timed item (a note, rest or chord symbol), between it and the
+// next cell; 0 for none (other cells, and spans too short to stop in).
+int CaretStopInSpan(const LNK* cell, int span)
+{
+    return cell != nullptr && span >= 2 && CellHasTimedItem(cell) != 0 ? span / 2 : 0;
+}
+} // namespace
+
 int CR::LeftMove(const CaretMove& m)
 {
     if (m.amount <= 0)
         return 0;
-    const bool single
-        = m.single != 0 && !BlockSelected() && CellOffset() == 0 && !AtStartOfPart() && CellDuration() == 0;
     const bool blockBefore = BlockSelected();
+    // A one-cell step only where the cell before the caret takes no space (a
+    // bar line, a clef, marks at one time): else the caret moves back by
+    // time and can stop in the gap after a note, between two notes.
+    const bool single
+        = m.single != 0 && !blockBefore && CellOffset() == 0 && !AtStartOfPart() && CellDuration() == 0;
     if (m.amount < 2 && !blockBefore && HighlightsItems() && IsPlainInsertionPoint() && ColumnStep(1))
         return m.amount;
     int result = 0;
-    if (m.amount < 2 && (single || CellOffset() == 0)) {
+    if (m.amount < 2 && single) {
         const int index = CellIndex();
         StepBack(0);
         result = CellIndex() != index ? m.amount : 0;
+    } else if (m.amount < 2) {
+        // One key press goes back to the previous stop: a cell's start or
+        // the middle of a timed cell's span (the space grid is finer than a
+        // press: a crotchet spans some thirty units).
+        int back = CellOffset();
+        if (back == 0) {
+            const LNK* before = StrandPrevCell(CurrentStrand());
+            const int span = CellDuration();
+            const int stop = CaretStopInSpan(before, span);
+            back = stop > 0 ? span - stop : span;
+        } else {
+            const int stop = CaretStopInSpan(Cell(), NextCellDuration());
+            if (CellOffset() > stop && stop > 0)
+                back = CellOffset() - stop;
+        }
+        result = -MoveByTime(-back, 0) != 0 ? m.amount : 0;
     } else {
         result = -MoveByTime(-m.amount, 0);
     }
@@ -329,6 +366,8 @@ int CR::RightMove(const CaretMove& m)
     if (m.amount <= 0)
         return 0;
     const bool blockBefore = BlockSelected();
+    const bool single = m.single != 0 && !blockBefore && !AtEndOfPart()
+        && ((CellOffset() == 0 && NextCellDuration() == 0) || TimeToNextCell() == 0);
     if (m.amount < 2 && !blockBefore && HighlightsItems() && IsPlainInsertionPoint() && ColumnStep(2))
         return m.amount;
     int result = 0;
@@ -336,17 +375,48 @@ int CR::RightMove(const CaretMove& m)
         // Moving on past the end of the part adds the missing time as space.
         if (!blockBefore && ownerView_ != nullptr)
             result = ownerView_->CaretInsertSpace(m.amount);
-    } else if (m.amount < 2 && (CellOffset() == 0 || TimeToNextCell() == 0)) {
+    } else if (m.amount < 2 && single) {
         const int index = CellIndex();
         StepForward(0);
         result = CellIndex() != index ? m.amount : 0;
+    } else if (m.amount < 2) {
+        // On to the next stop: the middle of this timed cell's span, else
+        // the next cell (stopping at the first cell reached, a bar line too).
+        const int stop = CaretStopInSpan(Cell(), NextCellDuration());
+        const int ahead = CellOffset() < stop ? stop - CellOffset() : TimeToNextCell();
+        result = MoveByTimeStopEarly(ahead, 0) != 0 ? m.amount : 0;
     } else {
-        result = MoveByTime(m.amount, 0);
+        result = MoveByTimeStopEarly(m.amount, 0);
+        // Moving on past the end of the part adds the missing time as space.
+        if (result < m.amount && AtEndOfPart() && !blockBefore && ownerView_ != nullptr)
+            result += ownerView_->CaretInsertSpace(m.amount - result);
     }
     CancelBlock(blockBefore, true);
     if (HighlightsItems())
         EnterCellColumn(false);
     return result;
+}
+
+void CR::HighlightBarline()
+{
+    if (GetScore() == nullptr || Cell() == nullptr)
+        return;
+    ItemRef ref(Cell());
+    if (ref.StepToBarline()) {
+        const int index = IndexOfItem(ref.Node());
+        if (index >= 0)
+            itemIndex_ = index;
+    }
+}
+
+void CR::GiveEntryPitch(bool barAccidentals)
+{
+    if (ownerView_ == nullptr || GetScore() == nullptr)
+        return;
+    NOTE pitch = PitchedNoteAt(stepOffset_, MoveForward);
+    if (!barAccidentals)
+        ItemSetAccidental(&pitch, 0);
+    ownerView_->CaretEntryPitch(pitch);
 }
 
 bool CR::ColumnStep(int direction)

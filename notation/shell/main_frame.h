@@ -114,13 +114,19 @@ public:
     void SetEntryNote(NOTE note) { entryNote_ = note; }
     // The chord that Space enters on a chord-symbol stave (its root comes
     // from the caret) and "$" enters as a chord name elsewhere, chosen with
-    // New chord (F11) or from the recently used chords (Shift+F11). It keeps
-    // the key it was chosen in, so that its root keeps its letter wherever
-    // it is entered (ChordWordIn).
+    // New chord (F11) or from the recently used chords (Shift+F11). Its root
+    // is a degree of the key it was chosen in (the record's key), so that
+    // under another key it is entered transposed: D chosen in C major is
+    // entered as A where G major is in force.
     NOTE ChordWord() const { return chord_.word; }
-    // The current chord spelled for `key`: the same root letter and pitch.
-    NOTE ChordWordIn(KEY key) const;
+    const ChordRecord& Chord() const { return chord_; }
     void SetChordRecord(const ChordRecord& record);
+    // On a chord-symbol stave: the caret onto the line of the current
+    // chord's root (that line gives an entered chord its root).
+    void PlaceCaretOnChordRoot();
+    // The current chord entered at the caret (Enter chord symbol, 33114),
+    // the caret first onto its root's line on a chord-symbol stave.
+    void EnterCurrentChord();
     bool EntryFromNote(NOTE note, bool takeAccidental);
     bool EntrySharpen(bool beep);
     bool EntryFlatten(bool beep);

@@ -5,10 +5,12 @@
 // from which a choice becomes the current chord and is entered.
 #include "notation/shell/main_frame.h"
 
+#include "notation/commands/chord_stave_entry.h"
 #include "notation/dialogs/chord_selector.h"
 #include "notation/document/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/chord_style.h"
+#include "notation/model/item_fields.h"
 #include "notation/shell/chord_tool_bar.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_app.h"
@@ -33,11 +35,29 @@ void CMainFrame::SetChordRecord(const ChordRecord& record)
     }
 }
 
-NOTE CMainFrame::ChordWordIn(KEY key) const
+void CMainFrame::PlaceCaretOnChordRoot()
 {
-    ChordRecord spelled = chord_;
-    ChordRecordChangeKey(spelled, key);
-    return spelled.word;
+    // On a chord-symbol stave the caret's line gives an entered chord its
+    // root: the caret goes to the line of the chosen chord's root, so that
+    // the chord goes in as chosen (and Space enters it again).
+    auto* view = dynamic_cast<CSxwView*>(ActiveScoreView());
+    if (view == nullptr || view->GetScore() == nullptr || view->Caret().StaveType() != 'C')
+        return;
+    CR& caret = view->Caret();
+    const int root = static_cast<int>(field::scl.Get(chord_.word.w));
+    if (root < 1 || root > 7)
+        return;
+    caret.SetStepAndRefresh(ChordRootStepNear(caret, caret.StepOffset(), root));
+}
+
+void CMainFrame::EnterCurrentChord()
+{
+    auto* view = dynamic_cast<CSxwView*>(ActiveScoreView());
+    if (view == nullptr || view->GetScore() == nullptr)
+        return;
+    PlaceCaretOnChordRoot();
+    // The chosen chord goes in at the caret at once (its own undo step).
+    app_.Router().Dispatch(kFrameEnterChordSymbol);
 }
 
 void CMainFrame::BindChordCommands()
@@ -53,15 +73,14 @@ void CMainFrame::BindChordCommands()
                 key = view->Caret().StoredKey();
                 style = view->GetScore()->Texts().ChordStyle();
             }
-            // The selector works in the caret's key, on the chord the bar shows.
-            NOTE word = ChordWordIn(key);
+            // The selector works in the caret's key on the chord the bar
+            // shows, taken over into that key (its root keeps its degree).
+            NOTE word = chord_.word;
             int bold = 0;
             if (RunChordSelector(word, key, style, bold, GlobalOptions(), this) != 1)
                 return;
             SetChordRecord(ChordRecordInit(word, key));
-            // The chosen chord goes in at the caret at once (its own undo step).
-            if (view != nullptr)
-                app_.Router().Dispatch(kFrameEnterChordSymbol);
+            EnterCurrentChord();
         },
         WithShortcut());
     t.On(
@@ -70,8 +89,11 @@ void CMainFrame::BindChordCommands()
             auto* view = dynamic_cast<CSxwView*>(ActiveScoreView());
             if (chordBar_ == nullptr || view == nullptr || view->GetScore() == nullptr)
                 return;
-            chordBar_->ToggleChordList(view->GetScore()->RecentChords(),
-                view->GetScore()->Texts().ChordStyle(), [this](const ChordRecord& r) { SetChordRecord(r); });
+            chordBar_->ToggleChordList(view->GetScore()->RecentChords(), view->GetScore()->Texts().ChordStyle(),
+                [this](const ChordRecord& r) {
+                    SetChordRecord(r);
+                    PlaceCaretOnChordRoot();
+                });
         },
         WithShortcut());
 }

@@ -242,6 +242,7 @@ public:
     bool CaretScrollIntoView(CPoint logical) override { return ScrollPointIntoView(logical); }
     void CaretBreakUndoMerge() override { BreakUndoMerge(); }
     void CaretOptionalWarning(int messageId) override;
+    void CaretEntryPitch(NOTE pitch) override { EntryNoteTakePitch(pitch, true); }
     int CaretInsertSpace(int units) override;
     int CaretPull(int units) override;
     void CaretPullPitch(int steps) override;

@@ -401,8 +401,9 @@ NOTE CSxwView::EntryNote() const
 NOTE CSxwView::EntryChordWord() const
 {
     const CMainFrame* frame = ViewCommandsFrame();
-    // Spelled for the key at the caret: the root keeps the letter it was chosen with.
-    return frame != nullptr ? frame->ChordWordIn(Caret().StoredKey()) : NOTE(kDefaultChordWord);
+    // Transposed from the key it was chosen in to the key at the caret: the
+    // root is a degree of the key, which the word keeps.
+    return frame != nullptr ? frame->ChordWord() : NOTE(kDefaultChordWord);
 }
 
 bool CSxwView::EntryChordBold() const

@@ -20,6 +20,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/tests/test_clefs.h"
+#include "fake_edit_view.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,55 @@ TEST(Brackets, AChainIsNumberedOnAndAnEighthIsRefused)
     EXPECT_EQ(infofield::brktS.Get(BarCommandsInfo(*score, 0, bars[0]).w2), 0u);
     EXPECT_EQ(infofield::brktE.Get(BarCommandsInfo(*score, 0, bars[1]).w2), 0u);
     EXPECT_EQ(infofield::brktS.Get(BarCommandsInfo(*score, 0, bars[1]).w2), 1u) << "the next bracket's start stays";
+}
+
+// First time and Second time where nothing can be set: the refusal says
+// why instead of doing nothing.
+TEST(Brackets, WhereNothingCanBeSetTheRefusalSaysWhy)
+{
+    const NOTE repeatEnd = BarWord(field::rpe.Set(0u, 1u));
+    const auto barsWith = [&](int repeatEndBar) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        for (int bar = 0; bar < 3; ++bar) {
+            b.Note(1 + bar, kMinim).Note(1 + bar, kMinim);
+            if (bar == repeatEndBar)
+                b.Cell({ ITM { repeatEnd, StrandBuilder::StoredContext(kTreble, 0, Time(4, 4)) } });
+            else
+                b.Bar(kTreble, 0, Time(4, 4));
+        }
+        b.End(kTreble, 0, Time(4, 4));
+        return MakeScore({ b.Build() }, { 0 });
+    };
+    struct Case {
+        const char* where;
+        bool second; // Second time, else First time
+        int repeatEndBar; // -1: none
+        int cell; // the caret's cell: 2 is bar 1's first note, 4 its bar line
+        bool ok;
+        int message;
+    };
+    const Case cases[] = {
+        { "[ on a note", false, 1, 2, false, kMessageFirstTimeAtBarline },
+        { "[ on a repeat bar line", false, 0, 4, false, kMessageFirstTimeNotAtRepeat },
+        { "[ with no end repeat ahead", false, -1, 4, false, kMessageFirstTimeNoRepeatEnd },
+        { "[ on a bar line before an end repeat", false, 1, 4, true, 0 },
+        { "] on a note", true, 1, 2, false, kMessageSecondTimeAtBarline },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        FakeEditView view;
+        view.doc.SetScore(barsWith(c.repeatEndBar));
+        view.parts = 1;
+        view.CaretCursor().MoveToCell(c.cell, 0);
+        const EditResult r = c.second ? SecondTimeBracketCommand(view) : FirstTimeBracketCommand(view);
+        EXPECT_EQ(r.IsOk(), c.ok);
+        EXPECT_EQ(r.MessageId(), c.message);
+        int brackets = 0;
+        for (const LNK& cell : view.doc.GetScore()->StrandAt(0))
+            brackets += CellHasBracketStartBarline(&cell) != 0 ? 1 : 0;
+        EXPECT_EQ(brackets, c.ok ? 1 : 0);
+    }
 }
 
 TEST(FinalBarline, ARepeatEndOnTheLastBarLineGoesWhenItBecomesFinal)

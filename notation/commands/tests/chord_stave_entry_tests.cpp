@@ -101,3 +101,28 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     EXPECT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).Beeps());
     EXPECT_EQ(ChordSymbolCells(strand).size(), 2u);
 }
+
+// The caret's line gives the root: on the chord's own degree the chord keeps
+// its accidental (B flat on the B line), on another line the root is as in
+// the key; the nearest line of a degree is found from the caret's.
+TEST(ChordStaveEntry, TheRootKeepsTheChordsAccidentalOnItsOwnLine)
+{
+    ChordStaveView view;
+    view.chord = ChordWordMake(7, 2, 0, 1, 1, 0, 0, 0, 0); // B flat 7
+    struct Case {
+        int step;
+        int root;
+        int accidental;
+    };
+    for (const Case c : { Case { 0, 7, 2 }, Case { 1, 1, 0 }, Case { -1, 6, 0 } }) {
+        view.step = c.step;
+        const NOTE word = ChordWordAtCaret(view);
+        EXPECT_EQ(static_cast<int>(field::scl.Get(word.w)), c.root) << c.step;
+        EXPECT_EQ(static_cast<int>(field::acc.Get(word.w)), c.accidental) << c.step;
+        EXPECT_EQ(field::n67.Get(word.w), 1u) << "the seventh stays, step " << c.step;
+    }
+    const STATE& caret = view.CaretCursor();
+    EXPECT_EQ(ChordRootStepNear(caret, 3, 7), 0) << "B below D rather than above";
+    EXPECT_EQ(ChordRootStepNear(caret, 3, 5), 5);
+    EXPECT_EQ(ChordRootAtStep(caret, ChordRootStepNear(caret, -2, 2)), 2);
+}

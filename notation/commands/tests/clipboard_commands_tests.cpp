@@ -1,6 +1,7 @@
 #include "notation/commands/clipboard_commands.h"
 
 #include "notation/cursor/bloc.h"
+#include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
@@ -11,7 +12,11 @@
 #include "notation/model/pitch.h"
 #include "notation/model/lnk.h"
 
+#include "fake_edit_view.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <vector>
 
@@ -34,6 +39,15 @@ TEST(ClipboardCommandsTests, StaveKindCompatibilityTable)
         EXPECT_EQ(StaveKindCompatibility(r.target, r.clipboard), r.expected) << r.target << " <- " << r.clipboard;
 }
 
+// An empty bar: a hidden whole-bar rest and its bar line.
+void ClipGhostBar(StrandBuilder& b, CLEF clef)
+{
+    NOTE ghost = RestWord(1);
+    ghost.w = field::hid.Set(ghost.w, 7);
+    b.Cell({ StrandBuilder::Item(ghost) });
+    b.Bar(clef, 0, Time(4, 4));
+}
+
 // One part: `notes` crotchets (C) in one bar, or `emptyBars` bars of a hidden
 // whole-bar rest, under the clef.
 Strand ClipPart(int clefCode, int notes, int emptyBars, bool keyChange = false)
@@ -48,12 +62,8 @@ Strand ClipPart(int clefCode, int notes, int emptyBars, bool keyChange = false)
             b.Note(1, kCrotchet);
         b.Bar(clef, 0, Time(4, 4));
     }
-    for (int k = 0; k < emptyBars; ++k) {
-        NOTE ghost = RestWord(1);
-        ghost.w = field::hid.Set(ghost.w, 7);
-        b.Cell({ StrandBuilder::Item(ghost) });
-        b.Bar(clef, 0, Time(4, 4));
-    }
+    for (int k = 0; k < emptyBars; ++k)
+        ClipGhostBar(b, clef);
     b.End(clef, 0, Time(4, 4));
     return b.Build();
 }
@@ -174,4 +184,71 @@ TEST(ClipboardCommandsTests, MusicPastedOnAPercussionStaveGoesToItsMiddleLine)
     }
     EXPECT_EQ(notes, 4);
     EXPECT_EQ(graces, 1);
+}
+
+namespace {
+
+// One treble part of bars in 4/4: 'n' four crotchets, 'e' an empty bar (a
+// hidden whole-bar rest).
+Strand ClipBars(const char* bars)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (const char* c = bars; *c != 0; ++c) {
+        if (*c != 'n') {
+            ClipGhostBar(b, treble);
+            continue;
+        }
+        for (int k = 0; k < 4; ++k)
+            b.Note(1, kCrotchet);
+        b.Bar(treble, 0, Time(4, 4));
+    }
+    b.End(treble, 0, Time(4, 4));
+    return b.Build();
+}
+
+// A clipboard of `bars` bars of crotchets.
+std::unique_ptr<Score> ClipOfBars(int bars)
+{
+    return MakeScore({ ClipBars(std::string(static_cast<std::size_t>(bars), 'n').c_str()) }, { 0 });
+}
+
+} // namespace
+
+// Where the caret's bars hold music the refusal names the first bar from
+// which the clipboard's bars find room: enough empty bars in a row, or the
+// empty bars that run to the end of the music (where bars are added).
+TEST(ClipboardCommandsTests, TooLittleRoomNamesTheBarFromWhichThereIsRoom)
+{
+    auto target = MakeScore({ ClipBars("nneenee") }, { 0 });
+    const STATE inBarOne = ClipCursorAt(*target, FirstMusicCell(*target) + 1);
+    struct Case {
+        int bars;
+        bool upbeat;
+        int from;
+    };
+    for (const Case c : { Case { 2, false, 3 }, Case { 3, false, 6 }, Case { 2, true, 2 } }) {
+        SCOPED_TRACE(c.bars);
+        auto clip = ClipOfBars(c.bars);
+        EXPECT_EQ(CheckPaste(*target, *clip, inBarOne, nullptr).MessageId(), kMessagePasteNoRoom);
+        EXPECT_EQ(PasteRoomBar(*clip, inBarOne, c.upbeat), c.from);
+    }
+    // From an empty bar with room, that bar itself.
+    STATE inBarThree(inBarOne);
+    for (int bar = 0; bar < 2; ++bar)
+        inBarThree.Seek(CellHasMainBarline, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+    inBarThree.StepForward(MoveCurrentStrandOnly);
+    EXPECT_EQ(PasteRoomBar(*ClipOfBars(2), inBarThree, false), 3);
+}
+
+// Paste with a block selected refuses and says why.
+TEST(ClipboardCommandsTests, PasteOverABlockSaysWhyItDoesNothing)
+{
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ ClipBars("ne") }, { 0 }));
+    view.block = true;
+    const EditResult r = PasteCallback(view);
+    EXPECT_FALSE(r.IsOk());
+    EXPECT_EQ(r.MessageId(), kMessagePasteOverBlock);
 }

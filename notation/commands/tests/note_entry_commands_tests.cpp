@@ -12,9 +12,12 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_edits.h"
 #include "notation/model/item_words.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace testmusic;
 
@@ -372,6 +375,64 @@ TEST(DotCommands, AtTheEndOfTheMusicADotTogglesAndAFullBarCloses)
     const EditResult shortest = ToggleDotsAtCaret(third, false);
     EXPECT_FALSE(shortest.IsOk());
     EXPECT_TRUE(shortest.Beeps());
+}
+
+namespace {
+// A part of one open bar in 4/4 whose music `fill` writes after the clef;
+// the caret at its end.
+std::unique_ptr<Score> DotBar(const std::function<void(StrandBuilder&)>& fill)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    fill(b);
+    b.Cell({ ITM { NOTE(kEndOfPart), StrandBuilder::StoredContext(kTreble, 0, Time(4, 4)) } });
+    return MakeScore({ b.Build() }, { 0 });
+}
+
+NOTE DottedWord(NOTE w, int value)
+{
+    ItemSetValueAndDots(&w, value, 0);
+    return w;
+}
+} // namespace
+
+TEST(DotCommands, AChordSymbolTakesADotAndAMultipletOneWhereItHasRoom)
+{
+    struct Case {
+        const char* what;
+        std::function<void(StrandBuilder&)> fill;
+        bool ok;
+        int message;
+    };
+    const NOTE chord = DottedWord(ChordWordMake(5, 0, 0, 1, 1, 0, 0, 0, 0), kCrotchet);
+    const Case cases[] = {
+        { "a chord symbol", [&](StrandBuilder& b) { b.Cell({ StrandBuilder::Item(chord) }); }, true, 0 },
+        { "the second quaver of a triplet of three that holds two",
+            [](StrandBuilder& b) {
+                b.MultipletStart(3, 2, kQuaver).Note(1, kQuaver, 0).Note(2, kQuaver, 8).MultipletEnd(3, 2, kQuaver, 8);
+            },
+            true, 0 },
+        { "the third quaver of a full triplet",
+            [](StrandBuilder& b) {
+                b.MultipletStart(3, 2, kQuaver).Note(1, kQuaver, 0).Note(2, kQuaver, 8).Note(3, kQuaver, 8);
+                b.MultipletEnd(3, 2, kQuaver, 8);
+            },
+            false, kMessageNoRoomInMultiplet },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntryView view;
+        view.doc.SetScore(DotBar(c.fill));
+        PrepareAtEnd(view, 0);
+        const EditResult r = ToggleDotsAtCaret(view, false);
+        EXPECT_EQ(r.IsOk(), c.ok);
+        EXPECT_EQ(r.MessageId(), c.message);
+        int dots = -1;
+        for (const LNK& cell : view.doc.GetScore()->StrandAt(0))
+            if (CellHasNote(&cell) || CellHasChordSymbol(&cell))
+                dots = ItemDots(&cell.item.word);
+        EXPECT_EQ(dots, c.ok ? 1 : 0) << "the last timed item";
+    }
 }
 
 TEST(DotCommands, InTheMiddleOfTheMusicADotBeepsAndChangesNothing)

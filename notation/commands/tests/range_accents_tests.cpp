@@ -7,6 +7,11 @@
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
 
@@ -66,3 +71,46 @@ TEST(RangeAccentsTests, TheScopeChoosesTheStrandsAndADryRunLooksForAMissingBit)
     EXPECT_TRUE(ToggleRangeAccents(range, kAccentBit, true, false).IsOk());
     EXPECT_EQ(AccentedCells(*score), none) << "cleared again";
 }
+
+namespace {
+
+// A dynamic, another on the cell that holds it: replaced in place, one to a
+// cell; on a note: a cell of its own before the note.
+TEST(PlacedSymbolEntryTests, OnACellWithAPlacedSymbolTheNewOneTakesItsPlace)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder b(treble, 0, Time(4, 4));
+    ITM piano { NOTE(0xF00015F2u), ItemInfo {} };
+    PlacedInfoMake(&piano.info, 0, 0);
+    b.Clef(kClefTreble).Cell({ piano }, 0).Note(1, kCrotchet, 0).End(treble, 0, Time(4, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    const Strand& strand = score->StrandAt(0);
+    const auto placed = [&strand] {
+        std::vector<std::uint32_t> codes;
+        for (const LNK& cell : strand)
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if ((node->item.word.w & 0xFFFFFFF0u) == 0xF00015F0u)
+                    codes.push_back(node->item.word.w);
+        return codes;
+    };
+    const int cells = strand.Count();
+    ITM forte { NOTE(0xF00015F5u), ItemInfo {} };
+    PlacedInfoMake(&forte.info, 0, 0);
+
+    STATE onDynamic(score.get(), 0);
+    onDynamic.MoveToCell(2, MoveCurrentStrandOnly);
+    BLOC range(onDynamic);
+    ASSERT_TRUE(EnterPlacedSymbolItem(range, forte, true).IsOk());
+    EXPECT_EQ(placed(), (std::vector<std::uint32_t> { 0xF00015F5u })) << "the old one is gone";
+    EXPECT_EQ(strand.Count(), cells);
+
+    STATE onNote(score.get(), 0);
+    onNote.MoveToCell(3, MoveCurrentStrandOnly);
+    BLOC atNote(onNote);
+    ASSERT_TRUE(EnterPlacedSymbolItem(atNote, piano, true).IsOk());
+    EXPECT_EQ(placed().size(), 2u);
+    EXPECT_EQ(strand.Count(), cells + 1);
+    EXPECT_TRUE(CellHasNote(&strand.CellAt(4))) << "the note keeps its own cell after the new one";
+}
+
+} // namespace

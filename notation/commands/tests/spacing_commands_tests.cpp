@@ -1,7 +1,10 @@
+#include "notation/commands/compress_commands.h"
 #include "notation/commands/spacing_commands.h"
 
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/cursor/bloc.h"
+#include "notation/model/cell_queries.h"
+#include "notation/model/lnk.h"
 #include "notation/model/tests/test_clefs.h"
 #include "fake_edit_view.h"
 
@@ -251,4 +254,47 @@ TEST(DeleteSpaceAtCaret, RemovesBeforeTheCaretAndKeepsItsCell)
     EXPECT_EQ(p[3], old[3] - 3);
     EXPECT_EQ(caret.CellIndex(), 3);
     EXPECT_EQ(caret.TimePosition(), p[3]);
+}
+
+namespace {
+
+// Two bars of two crotchets, every cell 40 units after the one before.
+std::unique_ptr<Score> TwoWideBars()
+{
+    StrandBuilder b(kTreble, 0, Time(2, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet, 40).Note(2, kCrotchet, 40).Bar(kTreble, 0, Time(2, 4));
+    b.Note(3, kCrotchet, 40).Note(4, kCrotchet, 40).Bar(kTreble, 0, Time(2, 4));
+    b.End(kTreble, 0, Time(2, 4));
+    return MakeScore({ b.Build() }, { 0 });
+}
+
+} // namespace
+
+// Compress bar takes out the space the caret's bar does not need; the same
+// bar with one note pressed up against the one before it (more cramped than
+// its items need) is refused silently and left as it was.
+TEST(CompressBar, RemovesExcessSpaceAndRefusesACrampedBar)
+{
+    for (const bool cramped : { false, true }) {
+        SCOPED_TRACE(cramped ? "cramped" : "wide");
+        FakeEditView view;
+        view.doc.SetScore(TwoWideBars());
+        view.parts = 1;
+        const Strand& strand = view.doc.GetScore()->StrandAt(0);
+        if (cramped)
+            view.doc.GetScore()->StrandAt(0).CellAt(6).SetDuration(2);
+        const std::vector<int> before = CellPositions(strand);
+        view.CaretCursor().MoveToCell(6, 0); // the second bar's second crotchet
+        const EditResult r = CompressBarCommand(view);
+        const std::vector<int> after = CellPositions(strand);
+        if (cramped) {
+            EXPECT_FALSE(r.IsOk());
+            EXPECT_FALSE(r.Beeps()) << "a silent refusal";
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_TRUE(r.IsOk());
+            EXPECT_LT(after[7] - after[4], before[7] - before[4]) << "the bar is narrower";
+            EXPECT_EQ(after[4] - after[3], before[4] - before[3]) << "the first bar stays as it is";
+        }
+    }
 }

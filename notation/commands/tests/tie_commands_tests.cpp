@@ -1,6 +1,9 @@
 #include "notation/commands/tie_commands.h"
 
+#include "notation/cursor/tests/score_builder.h"
 #include "notation/cursor/tests/strand_builder.h"
+#include "notation/model/tests/test_clefs.h"
+#include "fake_edit_view.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/lnk.h"
 
@@ -62,6 +65,35 @@ TEST(TieCommandsTests, MixedBowsReadAsMixedAndInvertingSwapsOnlyTheMirroredStyle
         { 4, 4 }, { 0, 0 }, { 240, 240 } };
     for (const auto& [code, inverted] : pairs)
         EXPECT_EQ(InvertedTieStyle(code), inverted) << code;
+}
+
+} // namespace
+
+namespace {
+
+// T from the start of the first of two equal crotchets says where a tie is
+// set from and ties nothing; from inside the note's time it ties the two.
+TEST(TieCommandsTests, TOnTheStartOfANoteSaysWhereToStandAndAfterItTies)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(5, kCrotchet).Note(5, kCrotchet);
+    b.End(kTreble, 0, Time(4, 4));
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+    view.parts = 1;
+    const LNK& second = view.doc.GetScore()->StrandAt(0).CellAt(3);
+
+    view.CaretCursor().MoveToCell(2, 0);
+    const EditResult refused = TieCallback(view);
+    EXPECT_FALSE(refused.IsOk());
+    EXPECT_EQ(refused.MessageId(), kMessageTieFromAfterNote);
+    EXPECT_EQ(ReadTieStyle(&second), 0);
+
+    view.CaretCursor().MoveByTime(1, 0);
+    ASSERT_EQ(view.CaretCursor().CellIndex(), 2);
+    ASSERT_GT(view.CaretCursor().CellOffset(), 0);
+    EXPECT_TRUE(TieCallback(view).IsOk());
+    EXPECT_NE(ReadTieStyle(&second), 0) << "the second note is tied from the first";
 }
 
 } // namespace

@@ -1044,6 +1044,7 @@ TEST_F(BarEditingStoryTests, CutBarsPutsWholeBarsOnTheClipboardAndRemovesThemInO
     // gives the music back as it stood.
     CaretTo(Notes()[1]);
     insertBars.count = 2;
+    insertBars.shownRests = false; // empty bars (the dialog keeps the last choice)
     Trigger(cmd::EditBarsInsert);
     ASSERT_EQ(MainBarlines().size(), 4u);
     CaretTo(MainBarlines()[0] + 1);

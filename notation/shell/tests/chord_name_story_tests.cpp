@@ -175,7 +175,7 @@ TEST_F(ChordNameStoryTests, DollarAndSlashEnterChordNamesBeforeTheNoteAsTypingSt
     EXPECT_EQ(saved, 2);
 }
 
-TEST_F(ChordNameStoryTests, ARecentChordFromAnotherKeyIsEnteredWithItsOwnRootLetter)
+TEST_F(ChordNameStoryTests, ARecentChordFromAnotherKeyIsEnteredTransposedToTheCaretsKey)
 {
     OpenScore(); // C major
     // G7 as remembered where F major was in force: degree 2 of one flat.
@@ -183,8 +183,8 @@ TEST_F(ChordNameStoryTests, ARecentChordFromAnotherKeyIsEnteredWithItsOwnRootLet
     ChordToolBar* bar = frame->ChordBar();
     ASSERT_NE(bar, nullptr);
 
-    // Picked from the list on the second note: a G7 name, not the chord on
-    // degree 2 of C major.
+    // Picked from the list on the second note: transposed from F major to C
+    // major, the chord on degree 2 of C major, a D7.
     CaretOn(NoteCell(1));
     Key(Qt::Key_F11, Qt::ShiftModifier);
     CRecentChordsDlg* list = bar->ChordList();
@@ -196,19 +196,19 @@ TEST_F(ChordNameStoryTests, ARecentChordFromAnotherKeyIsEnteredWithItsOwnRootLet
     PumpPosted();
     std::vector<ITM> names = Names();
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(ChordRootLetter(&names[0].word, 0), 'G');
-    EXPECT_EQ(field::scl.Get(names[0].word.w), 5u);
+    EXPECT_EQ(ChordRootLetter(&names[0].word, 0), 'D');
+    EXPECT_EQ(field::scl.Get(names[0].word.w), 2u);
     EXPECT_EQ(field::n67.Get(names[0].word.w), 1u);
     const ChordRecord& shown = bar->Button()->chord;
-    EXPECT_EQ(ChordRootLetter(&shown.word, shown.key), 'G') << "the bar's button shows the chosen chord";
+    EXPECT_EQ(ChordRootLetter(&shown.word, shown.key), 'G') << "the bar's button shows the chord as chosen";
 
-    // It stays the current chord: "$" enters G7 again, and New chord opens
-    // the selector on it.
+    // It stays the current chord: "$" enters it again, and New chord opens
+    // the selector on it taken over into the caret's key.
     CaretOn(NoteCell(3));
     Dollar();
     names = Names();
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(ChordRootLetter(&names[1].word, 0), 'G');
+    EXPECT_EQ(ChordRootLetter(&names[1].word, 0), 'D');
     NOTE offered(kDefaultChordWord);
     answer = [&offered](QDialog& dialog) {
         if (auto* selector = dynamic_cast<CChordSelectorDlg*>(&dialog); selector != nullptr)
@@ -216,7 +216,7 @@ TEST_F(ChordNameStoryTests, ARecentChordFromAnotherKeyIsEnteredWithItsOwnRootLet
         return static_cast<int>(QDialog::Rejected);
     };
     Key(Qt::Key_F11);
-    EXPECT_EQ(ChordRootLetter(&offered, 0), 'G');
+    EXPECT_EQ(ChordRootLetter(&offered, 0), 'D');
     EXPECT_EQ(Names().size(), 2u) << "Cancel enters nothing";
 }
 

@@ -452,7 +452,10 @@ TEST_F(ClipboardStoryTests, APasteGoesIntoAnotherScoreAndOneWithoutRoomSaysWhy)
     messages.clear();
     Key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "There is insufficient room to paste 2 bars (from the clipboard containing 2 parts).");
+    EXPECT_EQ(messages[0],
+        "There is insufficient room to paste 2 bars (from the clipboard containing 2 parts).\r\n\r\nPaste fills "
+        "empty bars only and never writes over music: there is room for them from bar 3 on.")
+        << "the refusal says where the bars can go: after the two bars of music";
     EXPECT_EQ(BarList(0), upper);
     EXPECT_EQ(BarList(1), lower);
     EXPECT_EQ(UndoText(view), undo);

@@ -365,7 +365,7 @@ TEST_F(CommandStoryTests, ATempoMarkingGoesIntoEveryStaveAndIsUndoneInEvery)
 
 // ---- Ties ------------------------------------------------------------------------------------------
 
-TEST_F(CommandStoryTests, TieAfterTheLastNoteTiesTheNextNoteEnteredAndOnANoteItBeeps)
+TEST_F(CommandStoryTests, TieAfterTheLastNoteTiesTheNextNoteEnteredAndOnANoteItSaysWhere)
 {
     CSxwView* v = NewScore(2);
     ASSERT_NE(v, nullptr);
@@ -393,12 +393,16 @@ TEST_F(CommandStoryTests, TieAfterTheLastNoteTiesTheNextNoteEnteredAndOnANoteItB
         tied += CellHasNote(&cell) && CellFindFirst(&cell, ItemIsTied) != 0 ? 1 : 0;
     EXPECT_EQ(tied, 1);
 
-    // On the start of a note the tie has no place: a beep says so.
+    // On the start of a note the tie has no place: the program says where
+    // a tie is set from, and nothing is tied.
     v->CaretGoTo(CaretPosition { 0, notes[0], 0, 0 });
-    const int beepsBefore = beeps;
     Key(Qt::Key_T);
-    EXPECT_GT(beeps, beepsBefore);
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("just after the first note"), std::string::npos) << messages[0];
+    tied = 0;
+    for (const LNK& cell : again)
+        tied += CellHasNote(&cell) && CellFindFirst(&cell, ItemIsTied) != 0 ? 1 : 0;
+    EXPECT_EQ(tied, 1) << "nothing more is tied";
     v->Document().SetModifiedFlag(false);
 }
 

@@ -123,7 +123,8 @@ protected:
             return nullptr;
         QTest::keyClick(view, Qt::Key_Space);
         PumpPosted();
-        QTest::keyClick(view, Qt::Key_Left);
+        QTest::keyClick(view, Qt::Key_Left); // into the gap after the note
+        QTest::keyClick(view, Qt::Key_Left); // onto the note
         PumpPosted();
         return view;
     }
@@ -135,7 +136,7 @@ protected:
         CSxwView* view = ScoreWithOneNote();
         if (view == nullptr)
             return nullptr;
-        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
         for (int k = 0; k < 3; ++k)
             QTest::keyClick(view, Qt::Key_Space);
         PumpPosted();

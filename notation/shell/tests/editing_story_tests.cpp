@@ -184,7 +184,7 @@ TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAn
     Key(view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(view->Caret().AtEndOfPart());
     const int lastNote = NthCell(view, 0, 6, CellHasNoteOrRest);
-    while (view->Caret().CellIndex() > lastNote)
+    while (view->Caret().CellIndex() > lastNote || view->Caret().CellOffset() > 0)
         Key(view, Qt::Key_Left);
     ASSERT_EQ(view->Caret().CellIndex(), lastNote);
     const CaretPosition onLast = view->Caret().SavedPosition();
@@ -200,6 +200,7 @@ TEST_F(EditingStoryTests, ANewScoreIsWrittenFromTheKeyboardUndoneSavedReopenedAn
     // Undo takes the steps back one by one and puts the caret where each
     // began; redo brings them again.
     Key(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_FALSE(Music(view).empty());
     EXPECT_EQ(Music(view).back(), (Entered { 3, 2, 0 }));
     EXPECT_EQ(view->Caret().SavedPosition(), onLast);
     Key(view, Qt::Key_Z, Qt::ControlModifier);
@@ -267,6 +268,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 3; ++i)
         Key(view, Qt::Key_Space);
+    Key(view, Qt::Key_Left); // in the gap after the last note
     Key(view, Qt::Key_Left); // on the last note
     ASSERT_FALSE(view->IsBlockSelected());
 
@@ -300,6 +302,7 @@ TEST_F(EditingStoryTests, EachEditingCommandIsEnabledExactlyWhenItsConditionHold
     }
     // Item spacing from its menu: one unit before the caret, then taken away.
     Key(view, Qt::Key_End, Qt::ControlModifier);
+    Key(view, Qt::Key_Left);
     Key(view, Qt::Key_Left);
     ASSERT_EQ(view->Caret().CellOffset(), 0) << "on the last note";
     const int at = view->Caret().TimePosition();
@@ -441,9 +444,11 @@ TEST_F(EditingStoryTests, LeftRightAndUpDownWalkTheColumnsOfAChordBeforeLeavingI
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Space);
-    Key(view, Qt::Key_Left); // on the second note
+    Key(view, Qt::Key_Left); // into the gap after the second note
+    Key(view, Qt::Key_Left); // on it
     CR& caret = view->Caret();
     ASSERT_TRUE(caret.HighlightsItems());
+    ASSERT_EQ(caret.CellOffset(), 0);
     const int noteCell = caret.CellIndex();
 
     // The second note becomes a chord: the note, a displaced neighbour two
@@ -482,14 +487,19 @@ TEST_F(EditingStoryTests, LeftRightAndUpDownWalkTheColumnsOfAChordBeforeLeavingI
     EXPECT_EQ(caret.CellIndex(), noteCell);
     EXPECT_EQ(caret.DisplayWord(), 0);
     Key(view, Qt::Key_Left);
-    EXPECT_NE(caret.CellIndex(), noteCell);
+    EXPECT_NE(caret.CellIndex(), noteCell) << "in the gap after the first note";
     EXPECT_EQ(beeps, 0);
 
-    // With groups highlighted the columns are not walked.
+    // With groups highlighted the columns are not walked: Right goes onto
+    // the chord, into the gap after it, and on.
     ASSERT_TRUE(app->Router().Dispatch(cmd::CaretModeCompound));
     PumpPosted();
     Key(view, Qt::Key_Right);
     EXPECT_EQ(caret.CellIndex(), noteCell);
+    EXPECT_EQ(caret.CellOffset(), 0);
+    Key(view, Qt::Key_Right);
+    EXPECT_EQ(caret.CellIndex(), noteCell);
+    EXPECT_GT(caret.CellOffset(), 0);
     Key(view, Qt::Key_Right);
     EXPECT_NE(caret.CellIndex(), noteCell);
 }
@@ -571,7 +581,8 @@ TEST_F(EditingStoryTests, DeleteSpaceWithABlockTakesOutTheBlocksExcessSpace)
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 3; ++i)
         Key(view, Qt::Key_Space);
-    Key(view, Qt::Key_Left); // on the last note
+    Key(view, Qt::Key_Left); // in the gap after the last note
+    Key(view, Qt::Key_Left); // on it
     const int third = NthCell(view, 0, 2, CellHasNoteOrRest);
     ASSERT_EQ(view->Caret().CellIndex(), third);
     auto positionOf = [view](int cell) {
@@ -729,13 +740,18 @@ TEST_F(EditingStoryTests, TheCaretMarksTheItemItStandsOnAndTheMarkFollowsIt)
     EXPECT_EQ(ColouredPixelsNear(view, secondAt, half), 0);
     EXPECT_EQ(ColouredPixelsNear(view, firstAt, half), 0);
 
-    // On the second note: the note is drawn in the highlight colour.
+    // In the gap after the second note nothing is marked; on it the note is
+    // drawn in the highlight colour.
+    Key(view, Qt::Key_Left);
+    ASSERT_EQ(view->Caret().CellIndex(), second);
+    ASSERT_GT(view->Caret().CellOffset(), 0);
+    EXPECT_EQ(ColouredPixelsNear(view, secondAt, half), 0);
     Key(view, Qt::Key_Left);
     ASSERT_EQ(view->Caret().CellIndex(), second);
     EXPECT_GT(ColouredPixelsNear(view, secondAt, half), 0);
     EXPECT_EQ(ColouredPixelsNear(view, firstAt, half), 0);
     // The marker follows the caret to the first note.
-    while (view->Caret().CellIndex() != first)
+    while (view->Caret().CellIndex() != first || view->Caret().CellOffset() > 0)
         Key(view, Qt::Key_Left);
     EXPECT_GT(ColouredPixelsNear(view, firstAt, half), 0);
     EXPECT_EQ(ColouredPixelsNear(view, secondAt, half), 0);
@@ -814,7 +830,7 @@ TEST_F(EditingStoryTests, AHairpinUnderTheMusicFollowsANoteAddedBelowIt)
     // Eight steps under the second note, Space: the chord reaches far below
     // the stave and the hairpin goes down with it.
     const int second = NthCell(view, 0, 1, CellHasNoteOrRest);
-    while (view->Caret().CellIndex() != second)
+    while (view->Caret().CellIndex() != second || view->Caret().CellOffset() > 0)
         Key(view, Qt::Key_Left);
     for (int i = 0; i < 10; ++i)
         Key(view, Qt::Key_Down);

@@ -379,7 +379,8 @@ TEST_F(LayoutAlignmentStoryTests, NotesThatSoundTogetherStandAtOneXInEveryStave)
         ASSERT_EQ(view->Caret().SavedPosition().strand, 1);
         Type("4  3 '4 3 "); // quavers, a dotted crotchet and a quaver, a crotchet
         Type("2 3 "); // a minim and a crotchet
-        Key(Qt::Key_Left);
+        Key(Qt::Key_Left); // the gap after the crotchet
+        Key(Qt::Key_Left); // on it
         Key(Qt::Key_3, Qt::ControlModifier); // the crotchet made a triplet of quavers
         if (staves == 4) {
             Key(Qt::Key_Down, Qt::ControlModifier);

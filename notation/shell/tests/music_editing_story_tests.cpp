@@ -259,7 +259,9 @@ TEST_F(MusicEditingStoryTests, PastingOverBarsThatHoldMusicIsRefusedAndChangesNo
     messages.clear();
     Trigger(cmd::EditPaste);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "There is insufficient room to paste 2 bars (from the clipboard containing 1 parts).");
+    EXPECT_EQ(messages[0].substr(0, messages[0].find('\r')),
+        "There is insufficient room to paste 2 bars (from the clipboard containing 1 parts).");
+    EXPECT_NE(messages[0].find("there is room for them from bar "), std::string::npos) << messages[0];
     EXPECT_EQ(MusicSummary(*full->GetScore(), 0), before);
     EXPECT_EQ(full->GetScore()->StrandAt(0).Count(), cells);
     EXPECT_EQ(full->Document().Document().MenuText(cmd::EditUndo), "&Undo\tCtrl+Z") << "no undo step";
@@ -330,7 +332,8 @@ TEST_F(MusicEditingStoryTests, TheTieKeysAndButtonsTieUntieAndTurnTheBows)
     ASSERT_EQ(TieBows(view), (std::vector<int> { 0, 0 }));
 
     // On the second note the caret stands at the start of a plain note: T beeps.
-    Key(view, Qt::Key_Left);
+    Key(view, Qt::Key_Left); // the gap after the second note
+    Key(view, Qt::Key_Left); // on it
     ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
     ASSERT_EQ(view->Caret().CellOffset(), 0);
     const int before = beeps;
@@ -423,9 +426,10 @@ TEST_F(MusicEditingStoryTests, DynamicsSymbolsAndArticulationsGoOnTheNoteAtTheCa
     ASSERT_NE(view, nullptr);
     for (int k = 0; k < 3; ++k)
         Key(view, Qt::Key_Space);
-    Key(view, Qt::Key_Left);
-    Key(view, Qt::Key_Left);
+    for (int k = 0; k < 4; ++k) // back past each note's gap onto the second note
+        Key(view, Qt::Key_Left);
     ASSERT_TRUE(CellHasNote(view->Caret().Cell())) << "on the second note";
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
 
     // "f" from its key goes before the note; "p" from the Dynamics tool bar
     // then replaces it (one placed symbol per place), and the pedal mark of
@@ -493,7 +497,9 @@ TEST_F(MusicEditingStoryTests, TheEnharmonicKeysRespellTheNoteAtTheCaret)
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Left);
+    Key(view, Qt::Key_Left);
     ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
     const std::vector<int> b = FirstNoteSpelling(view);
     ASSERT_EQ(b[0], 7) << "B on the middle line";
 
@@ -538,9 +544,10 @@ TEST_F(MusicEditingStoryTests, TheOctaveKeysMoveTheNoteOrTheBarAndStopAtTheRange
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Space);
-    Key(view, Qt::Key_Left);
-    Key(view, Qt::Key_Left);
+    for (int k = 0; k < 4; ++k) // back past each note's gap onto the first note
+        Key(view, Qt::Key_Left);
     ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
     const std::vector<int> start = NoteOctaves(view);
     ASSERT_EQ(start.size(), 2u);
     const int o = start[0];
@@ -581,7 +588,9 @@ TEST_F(MusicEditingStoryTests, PitchMovesPastTheStaveRoomOfferWiderStaveSpacing)
         Key(view, Qt::Key_Up);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Left);
+    Key(view, Qt::Key_Left);
     ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
     const ScorePageLayout* layout = view->GetScore()->PageLayout();
     ASSERT_NE(layout, nullptr);
     const int room = layout->StaveRoom().StaveMargin();
@@ -645,7 +654,9 @@ TEST_F(MusicEditingStoryTests, VerticalMovesStopAtTheRoomAroundTheStave)
     ASSERT_NE(view, nullptr);
     Key(view, Qt::Key_Space);
     Key(view, Qt::Key_Left);
+    Key(view, Qt::Key_Left);
     ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
     ASSERT_EQ(view->Caret().MainNoteStep(), 0);
     const int margin = view->GetScore()->PageLayout()->StaveRoom().StaveMargin();
     const int top = margin + 4; // the room's edge above the middle line, in steps

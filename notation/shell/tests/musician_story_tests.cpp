@@ -24,21 +24,27 @@
 #include "notation/shell/sxw_view.h"
 #include "notation/document/caret_position.h"
 #include "notation/model/item_fields.h"
+#include "notation/dialogs/chord_selector.h"
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/instrument_dialog.h"
+#include "notation/document/part_table.h"
+#include "notation/midi/tests/midi_file_reader.h"
+#include "notation/model/pitch.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/sheets/score_properties.h"
 #include "notation/dialogs/spin_button.h"
 #include "notation/render/layout_check.h"
 #include "notation/render/layout_probe.h"
+#include <QCheckBox>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include "platform/ui/control_id.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
 #include <QApplication>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +81,8 @@ protected:
 
     // Score > Add lyric line on the caret's stave, then `words` typed into the
     // new line from the first note of stave `stave` (Ctrl+Home, the stave
-    // reached with Ctrl+Up/Down, Ctrl+Shift+Down) and Return: the new
+    // reached with Ctrl+Up/Down, Ctrl+Shift+Down down to the new line) and
+    // Return: the new
     // line's number; -1, after a failure, where no line was added or no
     // entry opened on that stave.
     int SingWords(int stave, const QString& words)
@@ -94,7 +101,9 @@ protected:
         for (int guard = 0; guard < 8 && view->Caret().StaveIndex() > stave; ++guard)
             Key(Qt::Key_Up, Qt::ControlModifier);
         EXPECT_EQ(view->Caret().StaveIndex(), stave);
-        Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        // Down the stave's lyric lines to the new one.
+        for (int guard = 0; guard < 8 && (guard == 0 || view->CaretEditorLyricLine() != line); ++guard)
+            Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
         if (!view->IsTextEntryOpen() || QApplication::focusWidget() == nullptr) {
             ADD_FAILURE() << "no syllable entry opened";
             return -1;
@@ -585,8 +594,10 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     ASSERT_TRUE(CellHasGhostRest(view->Caret().Cell()));
     Notes(Qt::Key_2, { 3 });
+    Key(Qt::Key_Left); // the gap after the G
     Key(Qt::Key_Left);
     ASSERT_TRUE(CellHasNote(view->Caret().Cell())) << "back on the G";
+    ASSERT_EQ(view->Caret().CellOffset(), 0);
     NoteAt(5); // B and D on the G: the chord
     NoteAt(7);
     for (int guard = 0; guard < 8 && CellHasGhostRest(view->Caret().Cell()) == 0; ++guard)
@@ -762,6 +773,473 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
         EXPECT_GT(under - p.bottom, step / 2) << "clear of the bass chord";
         EXPECT_LE(std::abs((p.top - over) - (under - p.bottom)), step) << "midway between the hands";
     }
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    view->Document().SetModifiedFlag(false);
+}
+
+// The note-ons of a written MIDI file in order of time, each with its
+// channel and key, and the program each channel was given.
+struct PlayedNotes {
+    struct On {
+        std::uint32_t tick;
+        int channel;
+        int key;
+        int track;
+    };
+    std::vector<On> ons;
+    std::map<int, int> programs; // channel -> the last program change
+
+    // The keys played on a channel (or, with `onTrack`, by a track), in
+    // order of time.
+    std::vector<int> KeysOn(int channel, bool onTrack = false) const
+    {
+        std::vector<int> keys;
+        for (const On& on : ons)
+            if ((onTrack ? on.track : on.channel) == channel)
+                keys.push_back(on.key);
+        return keys;
+    }
+    // The program last given to a channel, -1 for none.
+    int ProgramOf(int channel) const
+    {
+        const auto found = programs.find(channel);
+        return found != programs.end() ? found->second : -1;
+    }
+    // The channels of the note-ons of a track, each once.
+    std::set<int> ChannelsOfTrack(int track) const
+    {
+        std::set<int> out;
+        for (const On& on : ons)
+            if (on.track == track)
+                out.insert(on.channel);
+        return out;
+    }
+};
+
+PlayedNotes ReadPlayedNotes(const std::filesystem::path& path)
+{
+    const midireader::File file = midireader::Read(path.string());
+    PlayedNotes out;
+    int index = 0;
+    for (const auto& track : file.tracks) {
+        for (const midireader::Event& e : track) {
+            if (e.IsNoteOn())
+                out.ons.push_back({ e.tick, e.status & 0x0F, e.data[0], index });
+            else if ((e.status & 0xF0) == 0xC0 && !e.data.empty())
+                out.programs[e.status & 0x0F] = e.data[0];
+        }
+        ++index;
+    }
+    std::stable_sort(out.ons.begin(), out.ons.end(), [](const PlayedNotes::On& a, const PlayedNotes::On& b) {
+        return a.tick < b.tick;
+    });
+    return out;
+}
+
+// The MIDI key of every note of a strand, in order (each head of a chord
+// from the top).
+std::vector<int> StrandKeys(Score& score, int strand)
+{
+    std::vector<int> keys;
+    for (STATE at(&score, strand); !at.AtEndOfPart(); at.StepForward(MoveCurrentStrandOnly)) {
+        if (!CellHasNote(at.Cell()))
+            continue;
+        const KEY key = at.KeyAt(MoveForward);
+        for (const CPT* node = at.Cell(); node != nullptr; node = node->next)
+            if (ItemIsNote(&node->item.word))
+                keys.push_back(ItemMidiKeyInKey(&node->item.word, key));
+    }
+    return keys;
+}
+
+// A lead sheet in 6/8 from File > New: the shipped lead sheet's time set to
+// 6/8, a tune of my own in dotted rhythms under chord symbols chosen on the
+// chord stave (the root by the caret's line, a seventh chord through the
+// chord selector, each dotted with the apostrophe), two verses, and the
+// last bar of the first line a first ending back to the start, a second
+// ending after it. Saved, reopened, printed, and the exported MIDI file
+// plays the tune with its repeat.
+TEST_F(MusicianStoryTests, ALeadSheetInSixEightWithChordsTwoVersesAndEndings)
+{
+    ASSERT_NE(NewFromTemplate("Lead sheet"), nullptr);
+    ASSERT_EQ(view->GetScore()->Structure().StaveKind(0), 'C');
+    answerDialog = [](QDialog& d) {
+        auto* time = dynamic_cast<CTimeSignatureDlg*>(&d);
+        EXPECT_NE(time, nullptr);
+        if (time == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        dynamic_cast<SpinButton*>(FindControl(&d, CTimeSignatureDlg::kNumeratorSpin))->Step(2);
+        dynamic_cast<SpinButton*>(FindControl(&d, CTimeSignatureDlg::kDenominatorSpin))->Step(1);
+        d.accept();
+        return d.result();
+    };
+    Trigger(cmd::ScoreTimeSignature);
+    answerDialog = {};
+    ASSERT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 6);
+    ASSERT_EQ(view->GetScore()->TuneSettings().TimeSig().denominator, 8);
+
+    // The tune: C4 E8 G4. | A4 G8 F4 E8 | D4 E8 F4 D8 | E4 D8 D4. | C2.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    const auto crotchetQuaver = [this](int crotchet, int quaver) {
+        Notes(Qt::Key_3, { crotchet });
+        Notes(Qt::Key_4, { quaver });
+    };
+    crotchetQuaver(1, 3);
+    Notes(Qt::Key_3, { 5 });
+    Key(Qt::Key_Apostrophe);
+    crotchetQuaver(6, 5);
+    crotchetQuaver(4, 3);
+    crotchetQuaver(2, 3);
+    crotchetQuaver(4, 2);
+    crotchetQuaver(3, 2);
+    Notes(Qt::Key_3, { 2 });
+    Key(Qt::Key_Apostrophe);
+    Notes(Qt::Key_2, { 1 });
+    Key(Qt::Key_Apostrophe);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    const std::vector<int> steps { 1, 3, 5, 6, 5, 4, 3, 2, 3, 4, 2, 3, 2, 2, 1 };
+    std::vector<NOTE> tune = NotesOf(1);
+    ASSERT_EQ(tune.size(), steps.size());
+    EXPECT_EQ(ItemDots(&tune[2]), 1);
+    EXPECT_EQ(ItemDots(&tune.back()), 1);
+
+    // The chords: C. | F. C. | G7 | G | C, each dotted after it is entered.
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    Notes(Qt::Key_2, { 0 });
+    Key(Qt::Key_Apostrophe);
+    Notes(Qt::Key_3, { 3 });
+    Key(Qt::Key_Apostrophe);
+    NoteAt(0);
+    Key(Qt::Key_Apostrophe);
+    Key(Qt::Key_2);
+    const auto chooseChord = [this](char root, int type) {
+        answerDialog = [root, type](QDialog& d) {
+            auto* selector = dynamic_cast<CChordSelectorDlg*>(&d);
+            EXPECT_NE(selector, nullptr);
+            if (selector == nullptr)
+                return static_cast<int>(QDialog::Rejected);
+            QTest::mouseClick(selector->Button(CChordSelectorDlg::kFirstRoot + (root - 'A')), Qt::LeftButton);
+            QTest::mouseClick(selector->Button(type), Qt::LeftButton);
+            selector->accept();
+            return selector->result();
+        };
+        Key(Qt::Key_F11);
+        answerDialog = {};
+    };
+    chooseChord('G', 1457); // the seventh chord
+    Key(Qt::Key_Apostrophe);
+    chooseChord('G', 1456); // the plain triad
+    Key(Qt::Key_Apostrophe);
+    NoteAt(0);
+    Key(Qt::Key_Apostrophe);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    const auto chords = [this] {
+        std::vector<std::string> names;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            if (const ITM* chord = CellFindItem(&cell, ItemIsChordSymbol)) {
+                names.push_back(ChordNameString(&chord->word, 0, kDefaultChordStyle, false));
+                if (ItemDots(&chord->word) != 1)
+                    names.back() += " (not dotted)";
+            }
+        return names;
+    };
+    const std::vector<std::string> wanted { "C", "F", "C", "G7", "G", "C" };
+    EXPECT_EQ(chords(), wanted);
+    EXPECT_EQ(ChordBars(), (std::vector<int> { 0, 1, -1, 2, 3, 4 })) << "C under bar 1, F and C in bar 2...";
+
+    // Two verses: the second skips the first ending (three spaces) and
+    // sings the second.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    const int verse1 = SingWords(1, "Down by the wa-ter where wil-lows are green, the wind blows soft ");
+    ASSERT_GE(verse1, 0);
+    EXPECT_EQ(SungNotes(1, verse1), 14);
+    const int verse2 = SingWords(1, "Out on the sea the boats sail a-way in the    night ");
+    ASSERT_GE(verse2, 0);
+    EXPECT_NE(verse2, verse1);
+    EXPECT_EQ(SungNotes(1, verse2), 12);
+
+    // The endings: an end repeat after bar 4 (":"), then "[" with the caret
+    // on a note (a message says an ending starts at a bar line), "[" on the
+    // bar line before bar 4 and "]" on the one after bar 5.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (int k = 0; k < 4; ++k)
+        Key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().CellIndex(), BarlineCell(*view->GetScore(), 1, 3));
+    Key(Qt::Key_Colon);
+    Key(Qt::Key_Right);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell())) << "the first note of bar 5";
+    Key(Qt::Key_BracketLeft);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("starts at a bar line"), std::string::npos) << messages[0];
+    messages.clear();
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().CellIndex(), BarlineCell(*view->GetScore(), 1, 2));
+    Key(Qt::Key_BracketLeft);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().CellIndex(), BarlineCell(*view->GetScore(), 1, 4));
+    Key(Qt::Key_BracketRight);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    const auto barline = [this](int n) -> const NOTE* {
+        static const ITM none {};
+        const int cell = BarlineCell(*view->GetScore(), 1, n);
+        const ITM* bar = cell >= 0 ? CellFindItem(&view->GetScore()->StrandAt(1).CellAt(cell), ItemIsBarline) : nullptr;
+        return bar != nullptr ? &bar->word : &none.word;
+    };
+    const auto checkPiece = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 6);
+        const std::vector<NOTE> notes = NotesOf(1);
+        ASSERT_EQ(notes.size(), steps.size());
+        for (std::size_t k = 0; k < notes.size(); ++k)
+            EXPECT_EQ(ItemScaleStep(&notes[k]), ItemScaleStep(&tune[k])) << "note " << k;
+        EXPECT_EQ(chords(), wanted);
+        EXPECT_EQ(SungNotes(1, verse1), 14);
+        EXPECT_EQ(SungNotes(1, verse2), 12);
+        EXPECT_NE(ItemIsRepeatEnd(barline(3)), 0) << "the repeat";
+        EXPECT_NE(ItemIsBracketStartBarline(barline(2)), 0) << "the first ending starts";
+        EXPECT_NE(ItemIsBracketEndBarline(barline(3)), 0) << "and ends at the repeat";
+        EXPECT_NE(ItemIsBracketEndBarline(barline(4)), 0) << "the second ending ends after bar 5";
+    };
+    checkPiece("entered");
+    CSxwView* reopened = SaveAndReopen(view, "six-eight.sx");
+    ASSERT_NE(reopened, nullptr);
+    view = reopened;
+    checkPiece("reopened");
+    const PrintedPages printed = PrintAndMeasure("six-eight");
+    EXPECT_EQ(printed.Report(), "");
+
+    // The MIDI file plays the tune through the first ending, then again
+    // with the second: bars 1-4, 1-3 and 5, on the melody's own channel.
+    Score& score = *view->GetScore();
+    const auto midi = root / "six-eight.mid";
+    score.SetMidiFileName(midi.string());
+    Trigger(cmd::MidiSave);
+    ASSERT_TRUE(std::filesystem::exists(midi));
+    const PlayedNotes played = ReadPlayedNotes(midi);
+    const std::vector<int> keys = StrandKeys(score, 1);
+    ASSERT_EQ(keys.size(), 15u);
+    std::vector<int> expected(keys.begin(), keys.begin() + 14);
+    expected.insert(expected.end(), keys.begin(), keys.begin() + 11);
+    expected.push_back(keys.back());
+    int melodyTrack = -1;
+    for (int track = 0; track < 16 && melodyTrack < 0; ++track)
+        if (played.KeysOn(track, true) == expected)
+            melodyTrack = track;
+    EXPECT_GE(melodyTrack, 0) << "a track plays the melody with its repeat";
+    EXPECT_EQ(expected.front(), 72) << "C above middle C";
+    STATE melody(&score, 1);
+    const int channel = melody.StrandMidiChannel(1);
+    if (melodyTrack >= 0) {
+        EXPECT_EQ(played.ChannelsOfTrack(melodyTrack), (std::set<int> { channel })) << "on the melody part's channel";
+    }
+    const int patch = melody.ChannelPatch(channel);
+    EXPECT_TRUE(patch >= 0 && patch <= 127) << "the lead sheet's melody has a voice: " << patch;
+    EXPECT_EQ(played.ProgramOf(channel), patch) << "the channel's voice";
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    view->Document().SetModifiedFlag(false);
+}
+
+// A hymn on two staves, two voices on each (soprano and alto over the
+// treble clef, tenor and bass over the bass clef) from File > New: a score
+// of four staves, the lower two given the bass clef (Score > Clef...), each
+// stave the piano's hand that plays it (Score > Instrument...), the four
+// voices typed, then the upper and lower pairs combined on one stave
+// each, the words under the soprano. Saved, reopened, printed, and the
+// exported MIDI file plays every voice.
+TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
+{
+    NewScore(4);
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 4);
+    boxAnswer = kAnswerYes; // room around the staves, the clef the part's own
+    for (int stave = 2; stave < 4; ++stave) {
+        while (view->Caret().StaveIndex() < stave)
+            Key(Qt::Key_Down, Qt::ControlModifier);
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        answerDialog = [](QDialog& d) {
+            auto* clef = dynamic_cast<CClefDlg*>(&d);
+            EXPECT_NE(clef, nullptr);
+            if (clef != nullptr)
+                clef->ClefButton(1)->click(); // bass
+            d.accept();
+            return d.result();
+        };
+        Trigger(cmd::ScoreClef);
+        answerDialog = {};
+    }
+    boxAnswer = kAnswerNo;
+    messages.clear();
+    for (int stave = 0; stave < 4; ++stave) {
+        bool bass = false;
+        for (const LNK& cell : view->GetScore()->StrandAt(stave))
+            if (const ITM* c = CellFindItem(&cell, ItemIsClef))
+                bass = ItemClef(&c->word) == kClefBass;
+        ASSERT_EQ(bass, stave >= 2) << "stave " << stave;
+    }
+    // Played on the piano: the upper voices the right hand's, the lower the
+    // left's (Score > Instrument..., the row clicked in the list).
+    std::filesystem::copy_file(std::filesystem::path(SX_BINARY_DIR) / "share" / "scorix32" / "instrument.txt",
+        std::filesystem::path(app->FolderPath(5)) / "instrument.txt",
+        std::filesystem::copy_options::overwrite_existing);
+    for (int stave = 3; stave >= 0; --stave) {
+        if (stave < 3)
+            Key(Qt::Key_Up, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().StaveIndex(), stave);
+        const QString name = stave < 2 ? QStringLiteral("Piano (right hand)") : QStringLiteral("Piano (left hand)");
+        answerDialog = [name](QDialog& shown) {
+            return AnswerShown(shown, [&name](QDialog& d) {
+                ASSERT_NE(dynamic_cast<CInstrumentDlg*>(&d), nullptr);
+                auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
+                const QList<QTreeWidgetItem*> rows = list->findItems(name, Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1) << name.toStdString();
+                list->scrollToItem(rows.front());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+                d.accept();
+            });
+        };
+        Trigger(cmd::ScoreInstrument);
+        answerDialog = {};
+        EXPECT_EQ(view->GetScore()->Parts().Name(stave), name.toStdString());
+    }
+    FocusView(view, view->parentWidget()->width(), view->parentWidget()->height()); // back from the shown dialog
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    while (view->Caret().StaveIndex() > 0)
+        Key(Qt::Key_Up, Qt::ControlModifier);
+    // C major, two bars: C C F C | Am G F C.
+    const std::vector<std::vector<int>> voices {
+        { -2, -2, -1, -2, 1, 0, -1, -2 }, // soprano G G A G | C B A G
+        { -4, -4, -3, -4, -4, -2, -3, -4 }, // alto E E F E | E G F E
+        { 6, 6, 6, 6, 6, 7, 6, 6 }, // tenor C C C C | C D C C
+        { -1, -1, 2, -1, -3, -4, -5, -1 }, // bass C C F C | A G F C
+    };
+    for (std::size_t voice = 0; voice < voices.size(); ++voice) {
+        if (voice > 0)
+            Key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().StaveIndex(), static_cast<int>(voice));
+        Key(Qt::Key_End);
+        Notes(Qt::Key_3, voices[voice]);
+    }
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    Score* score = view->GetScore();
+    std::vector<std::vector<int>> keys;
+    for (int part = 0; part < 4; ++part) {
+        keys.push_back(StrandKeys(*score, part));
+        ASSERT_EQ(keys.back().size(), 8u) << "voice " << part;
+    }
+    EXPECT_EQ(keys[0].front(), 67) << "the soprano's G";
+    EXPECT_EQ(keys[2].front(), 60) << "the tenor's middle C";
+    EXPECT_EQ(keys[3].front(), 48) << "the bass's C";
+
+    // Alto onto the soprano's stave, bass onto the tenor's: Combine strands
+    // with the caret under the middle of the upper stave of each pair.
+    const auto combineDown = [this](int stave) {
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        for (int guard = 0; guard < 8 && view->Caret().StaveIndex() > stave; ++guard)
+            Key(Qt::Key_Up, Qt::ControlModifier);
+        for (int guard = 0; guard < 8 && view->Caret().StaveIndex() < stave; ++guard)
+            Key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().StaveIndex(), stave);
+        for (int guard = 0; guard < 20 && view->Caret().SavedPosition().stepOffset >= 0; ++guard)
+            Key(Qt::Key_Down);
+        triggerCheck = TriggerCheck::kRouterEnabled;
+        Trigger(cmd::ScoreCombine);
+        triggerCheck = TriggerCheck::kNone;
+    };
+    combineDown(0);
+    ASSERT_EQ(score->Structure().StaveCount(), 3);
+    combineDown(1);
+    ASSERT_EQ(score->Structure().StaveCount(), 2) << (messages.empty() ? "" : messages.back());
+    ASSERT_EQ(score->PartCount(), 4);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+
+    // Score > Score layout... ("}"), Style page: the bar lines no longer
+    // drawn through the gap between the staves, where the words go.
+    const int savedPage = ScorePropertiesPage();
+    ScorePropertiesPage() = CPsScore::kStylePage;
+    answerDialog = [](QDialog& d) {
+        auto* sheet = dynamic_cast<CPsScore*>(&d);
+        EXPECT_NE(sheet, nullptr);
+        if (sheet != nullptr) {
+            CPpScore1* style = sheet->StylePage();
+            style->SelectAll(true);
+            auto* join = FindControlAs<QCheckBox>(style, CPpScore1::kJoin);
+            EXPECT_NE(join, nullptr);
+            if (join != nullptr && join->checkState() != Qt::Unchecked)
+                join->click();
+            if (join != nullptr && join->checkState() != Qt::Unchecked)
+                join->click();
+        }
+        d.accept();
+        return d.result();
+    };
+    QTest::keyClick(view, '}', Qt::ShiftModifier);
+    PumpPosted();
+    answerDialog = {};
+    ScorePropertiesPage() = savedPage;
+    EXPECT_FALSE(view->GetScore()->Structure().IsJoinedToNext(0)) << "no bar lines between the staves";
+
+    // The words under the soprano (1796), on the upper stave's line.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    while (view->Caret().CurrentStrand() > 0)
+        Key(Qt::Key_Up, Qt::ControlModifier);
+    const int line = SingWords(0, "Praise the Lord, ye heav'ns a-dore him ");
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(SungNotes(0, line), 8);
+
+    const auto checkHymn = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Score& s = *view->GetScore();
+        ASSERT_EQ(s.Structure().StaveCount(), 2);
+        ASSERT_EQ(s.PartCount(), 4);
+        for (int part = 0; part < 4; ++part)
+            EXPECT_EQ(StrandKeys(s, part), keys[static_cast<std::size_t>(part)]) << "voice " << part;
+        EXPECT_EQ(s.Structure().StaveStrandCount(0), 2);
+        EXPECT_EQ(s.Structure().StaveStrandCount(1), 2);
+        EXPECT_EQ(SungNotes(0, line), 8);
+    };
+    checkHymn("entered");
+    CSxwView* reopened = SaveAndReopen(view, "hymn-two-staves.sx");
+    ASSERT_NE(reopened, nullptr);
+    view = reopened;
+    checkHymn("reopened");
+    // Known drawing fault, waiting to be mended: a lyric line under a stave
+    // of two voices stands at its place in the stave's room, which the lower
+    // voice's stems (pointing down) reach into.
+    const PrintedPages printed = PrintAndMeasure("hymn-two-staves");
+    EXPECT_EQ(printed.Report({ { 1, "layout overlap", 1, "the words under the soprano meet the alto's stems" } }), "");
+
+    // The MIDI file plays each voice's notes, as they sound, on its part's
+    // channel with the piano's program.
+    Score& s = *view->GetScore();
+    const auto midi = root / "hymn.mid";
+    s.SetMidiFileName(midi.string());
+    Trigger(cmd::MidiSave);
+    ASSERT_TRUE(std::filesystem::exists(midi));
+    const PlayedNotes played = ReadPlayedNotes(midi);
+    STATE parts(&s, 0);
+    std::multiset<int> heard;
+    std::multiset<int> sounding;
+    for (const PlayedNotes::On& on : played.ons)
+        heard.insert(on.key);
+    for (int part = 0; part < 4; ++part) {
+        const int octaves = s.Parts().TranspositionWord(part);
+        std::vector<int> voice = keys[static_cast<std::size_t>(part)];
+        for (int& key : voice)
+            key += 12 * octaves;
+        sounding.insert(voice.begin(), voice.end());
+        const int channel = parts.StrandMidiChannel(part);
+        const int patch = parts.ChannelPatch(channel);
+        EXPECT_TRUE(patch >= 0 && patch <= 127) << "voice " << part << " has a program: " << patch;
+        EXPECT_EQ(played.ProgramOf(channel), patch) << "voice " << part << ": its channel's voice";
+        const std::vector<int> onChannel = played.KeysOn(channel);
+        for (const int key : voice)
+            EXPECT_NE(std::find(onChannel.begin(), onChannel.end(), key), onChannel.end())
+                << "voice " << part << " key " << key << " on channel " << channel;
+    }
+    EXPECT_EQ(heard, sounding) << "every note of the four voices, each once";
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     view->Document().SetModifiedFlag(false);
 }

@@ -754,7 +754,8 @@ void StoryFixture::CaretOn(CSxwView* target, int index)
         Key(target, Qt::Key_Up, Qt::ControlModifier);
     ASSERT_EQ(target->Caret().CurrentStrand(), 0);
     Key(target, Qt::Key_Home, Qt::ControlModifier);
-    for (int guard = 0; guard < 64; ++guard) {
+    // Right stops at each cell's start and in the gap after each note.
+    for (int guard = 0; guard < 4 * index + 16; ++guard) {
         if (target->Caret().CellIndex() == index && target->Caret().CellOffset() == 0)
             return;
         Key(target, Qt::Key_Right);
