@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -74,12 +75,16 @@ private:
     void Send(std::uint32_t message);
     // The output, opened now when it was asked for and not opened yet (the
     // synthesizer loads its sound font only when something first plays).
+    // A device that is not ready gets ready in the background: until then
+    // nothing sounds and the window goes on (loading the sound font takes
+    // seconds, during which no key and no painting would be served).
     std::shared_ptr<MidiOut> Output();
 
     std::unique_ptr<MidiIn> input_;
     mutable std::mutex outMutex_;
     std::shared_ptr<MidiOut> output_;
     bool outputWanted_ = false; // under outMutex_
+    std::future<void> preparing_; // the default device getting ready; under outMutex_
     std::atomic<bool> thruOff_ { false };
     std::atomic<int> transposition_ { 0 };
     TargetHandle notify_;
