@@ -1,6 +1,7 @@
 #include "quotes/form1.h"
 
 #include "platform/shell/shell.h"
+#include "platform/ui/text_fields.h"
 #include "quotes/quotations.h"
 
 #include <QCloseEvent>
@@ -107,7 +108,7 @@ Form1::Form1(QWidget* parent)
         "Text3_2", "Text4_3" };
     for (size_t i = 0; i < pages.size(); ++i) {
         auto* page = new QWidget;
-        auto* text = new QPlainTextEdit(page);
+        auto* text = new SafePlainTextEdit(page);
         text->setObjectName(i < std::size(names) ? names[i] : "Text");
         text->setPlainText(QString::fromStdString(PageText(pages[i])));
         text->setReadOnly(true);

@@ -181,8 +181,14 @@ bool CMidiPlayer::Tick()
             delay = static_cast<std::int64_t>(events_[next_].timeMs) - now;
     }
     if (next_ >= events_.size() || delay < 0) {
+        // The end: a moment after the music's end (the stop position, else
+        // the last event, never before the start), counted like every event
+        // from the start, so a late wake-up does not move it.
         playing_ = false;
-        delay = kEndDelayMs;
+        const std::uint32_t last = events_.empty() ? startPos_ : std::max(startPos_, events_.back().timeMs);
+        const std::uint32_t end = stopPos_ < now ? stopPos_ : last;
+        ArmTimer(static_cast<std::int64_t>(end) + kEndDelayMs);
+        return true;
     }
     ArmTimer(nowMs + delay);
     return true;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using midilib_test::Chord;
@@ -66,15 +69,14 @@ protected:
             << "at " << ms << " ms";
     }
 
-    // Moves the clock to `endMs` after the start (the end marker's time), then on in 10 ms steps
-    // until the player has closed the device (the short waits only pace the steps; the last
-    // wait decides); then handles the posted messages until the end message has arrived.
+    // Moves the clock to `endMs` after the start (the end marker's time) and on by the player's
+    // close delay of 10 ms (the end counts from the music's end, not from when the player saw
+    // it), waits until the player has closed the device, then handles the posted messages until
+    // the end message has arrived.
     void RunToEnd(std::int64_t endMs = -1)
     {
         if (endMs >= 0)
-            clock_.SetMs(kStart + endMs);
-        for (int i = 0; i < 20 && !capture_->WaitUntil(Closed, 100); ++i)
-            clock_.AdvanceMs(10);
+            clock_.SetMs(kStart + endMs + 10);
         ASSERT_TRUE(capture_->WaitUntil(Closed));
         dispatcher_.DispatchUntil([this] { return !owner_.messages.empty(); });
         EXPECT_EQ(owner_.messages, std::vector<UINT> { sxw320::kPlayDoneMessage });
@@ -230,8 +232,13 @@ TEST_F(MidiPlaybackTests, AnEmptyBufferEndsAfterTenMilliseconds)
 {
     CMidiBuffer* b = NewBuffer();
     ASSERT_EQ(MidiBufferPlay(b, -1, -1, 1), 0);
-    ASSERT_TRUE(capture_->WaitUntil([](const Entries& e) { return !e.empty(); }));
-    RunToEnd();
+    // The player has taken its start from the clock (its playback time is known).
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (MidiBufferPlaybackTime(b) < 0 && std::chrono::steady_clock::now() < hang)
+        std::this_thread::yield();
+    ASSERT_EQ(MidiBufferPlaybackTime(b), 0);
+    EXPECT_FALSE(capture_->WaitUntil(Closed, 0)) << "not before its ten milliseconds";
+    RunToEnd(0);
     EXPECT_EQ(capture_->Entries().size(), 1u + 16u + 2u); // open, notes off, reset, close
 }
 

@@ -128,11 +128,9 @@ TEST(SynthPlaybackTests, OneBarBufferSoundsWhereTheNoteIsAndIsSilentAfterIt)
     ASSERT_TRUE(device->WaitFor(2));
     clock.SetMs(3000 + 464);
     ASSERT_TRUE(device->WaitFor(3));
-    clock.SetMs(3000 + 2000);
-    // The clock moves on in small steps until the player has closed the
-    // port; the short waits only pace the steps, the last wait decides.
-    for (int i = 0; i < 10 && !device->WaitFor(3, true, 200); ++i)
-        clock.AdvanceMs(10);
+    // Past the end of the bar and the player's close delay: the player
+    // closes the port.
+    clock.SetMs(3000 + 2000 + 10);
     ASSERT_TRUE(device->WaitFor(3, true));
     MidiBufferDelete(&buffer);
     MidiOutDevices::SetMapperOverride(previous);

@@ -2,6 +2,7 @@
 
 #include "mpegedit/app/control_id.h"
 #include "mpegedit/app/manual_text.h"
+#include "platform/ui/text_fields.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -15,7 +16,7 @@ ManualDialog::ManualDialog(QWidget* parent)
 {
     setWindowTitle("Vantrim - Direct cutting and recording MP3");
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QPlainTextEdit(this);
+    auto* text = new SafePlainTextEdit(this);
     SetControlId(text, 201);
     text->setReadOnly(true);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

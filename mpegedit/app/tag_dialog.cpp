@@ -4,6 +4,7 @@
 #include "mpegedit/audio_document.h"
 #include "mpegedit/id3v1_tag.h"
 #include "platform/core/cp1252.h"
+#include "platform/ui/text_fields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -63,7 +64,7 @@ TagDialog::TagDialog(mpegedit::AudioDocument& document, std::function<int32_t()>
 
     useV2_ = new QCheckBox("Use ID3v2", this);
     SetControlId(useV2_, 417);
-    auto* v2 = new QPlainTextEdit(this);
+    auto* v2 = new SafePlainTextEdit(this);
     SetControlId(v2, 418);
     v2->setReadOnly(true);
     grid->addWidget(useV2_, 7, 0, 1, 2);

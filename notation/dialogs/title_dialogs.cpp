@@ -7,13 +7,13 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/text_fields.h"
 #include "sxw32s/sxw32s.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -40,10 +40,11 @@ constexpr TitleRadioBlock kTitleRadioBlocks[CTitlesDlg::kRadioCount] = {
     { "Copyright...", kTextBlockCopyright, 0 },
 };
 
-// Enter closes the editor with OK; Ctrl+Enter starts a new line.
-class TextEditorField : public QPlainTextEdit {
+// Enter closes the editor with OK; Ctrl+Enter starts a new line; a paste
+// takes only text.
+class TextEditorField : public SafePlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    using SafePlainTextEdit::SafePlainTextEdit;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -58,7 +59,7 @@ protected:
                 dialog->accept();
             return;
         }
-        QPlainTextEdit::keyPressEvent(event);
+        SafePlainTextEdit::keyPressEvent(event);
     }
 };
 

@@ -46,6 +46,8 @@
 #include <vector>
 
 class ClipboardPort;
+class FileLock;
+struct FileStamp;
 class Score;
 struct ITM;
 struct NewScoreSettings;
@@ -388,7 +390,8 @@ public:
     // is reported (a message box) and sets status 0x8000, so the caller
     // discards the partly filled score. Shows "Reading File" in the status
     // bar meanwhile. User-interface or import thread.
-    std::uint16_t ReadScoreFile(const std::string& path);
+    // `read`, when given, gets the stamp of the bytes read.
+    std::uint16_t ReadScoreFile(const std::string& path, FileStamp* read = nullptr);
     // The whole load from the bytes of a score file (the clipboard reads its
     // data this way); name is the file name the messages show. The same
     // results as ReadScoreFile.
@@ -403,11 +406,14 @@ public:
     bool WriteCopy(std::vector<std::uint8_t>& out) const;
     // Writes the score to the path: refuses more than 64 staves (message
     // 12013), renumbers the staves, builds the file and writes it through a
-    // temporary file beside the path that is renamed over it only when every
-    // write succeeded. A failure shows message 12014 (the file cannot be
-    // created) or 15104 (a write failed) and leaves any previous file as it
-    // was. True on success.
-    bool SaveToFile(const std::string& path);
+    // temporary file beside the file the path's links lead to, renamed over
+    // it only when every write succeeded (a link stays a link). A path that
+    // is no plain file is refused. A failure shows its message (the folder
+    // that cannot be written or does not exist, the path that is no file,
+    // 12014 the file cannot be created, 15104 a write failed) and leaves any
+    // previous file as it was. True on success; `written`, when given, is
+    // then the stamp of the file written.
+    bool SaveToFile(const std::string& path, FileStamp* written = nullptr);
     // The save-template command: as SaveToFile, but the file written is that
     // of a copy of the score tidied for a template (WriteCopy). The same
     // messages and guarantees.
@@ -469,12 +475,15 @@ public:
     const std::vector<ChordRecord>& RecentChords() const { return recentChords_; }
 
     // --- Backup copies ------------------------------------------------------------
-    // SaveToFile(name); on success the backup file name becomes name and the
+    // Writes the score to the backup `name` as SaveToFile does, without a
+    // message, readable by the user only and never through a link at the
+    // name; `lock`, when given, then holds the new file locked (see
+    // BackupKeeper). On success the backup file name becomes name and the
     // previous backup file is deleted when its name differed (without regard
     // to case). The result of the save.
-    bool SaveAsBackup(const std::string& name);
-    // SaveToFile on the backup file name; false when there is none.
-    bool SaveBackupAgain();
+    bool SaveAsBackup(const std::string& name, FileLock* lock = nullptr);
+    // SaveAsBackup on the backup file name; false when there is none.
+    bool SaveBackupAgain(FileLock* lock = nullptr);
     // Deletes the backup file and empties the name; true when there was
     // nothing to delete, else whether the deletion succeeded.
     bool DeleteBackup();

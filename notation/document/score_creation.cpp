@@ -3,6 +3,7 @@
 #include "notation/document/score_creation.h"
 
 #include "notation/document/clipboard_port.h"
+#include "notation/document/disk_file.h"
 #include "notation/document/internal/document_files.h"
 #include "notation/document/internal/score_file_format.h"
 #include "notation/document/new_score_settings.h"
@@ -41,7 +42,7 @@ std::unique_ptr<Score> CreateScore(ScoreCreationRequest& request)
         return request.copySource != nullptr ? std::make_unique<Score>(*request.copySource) : nullptr;
     case kCreateOpenFile: {
         auto score = std::make_unique<Score>();
-        const std::uint16_t version = score->ReadScoreFile(request.path);
+        const std::uint16_t version = score->ReadScoreFile(request.path, request.readStamp);
         if ((score->Status() & ScoreLayout::kStatusEmptyFile) != 0) {
             request.mode = kCreateNewAfterEmptyFile;
             return CreateScore(request);
@@ -58,7 +59,7 @@ std::unique_ptr<Score> CreateScore(ScoreCreationRequest& request)
             return nullptr;
         auto score = std::make_unique<Score>();
         if (request.mode == kCreateNewScore || request.mode == kCreateNewAfterEmptyFile)
-            score->BuildFromSettings(settings);
+            request.builtFromTemplate = score->BuildFromSettings(settings) && !settings.templatePath.empty();
         return score;
     }
     }

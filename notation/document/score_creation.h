@@ -28,10 +28,16 @@ struct ScoreCreationRequest {
     const Score* copySource = nullptr;
     // Mode 6: the score to hand over (taken by CreateScore).
     std::unique_ptr<Score> adopted;
-    // Mode 3: the file to open.
+    // Mode 3: the file to open, and where the stamp of the bytes read goes
+    // (when given).
     std::string path;
+    FileStamp* readStamp = nullptr;
     // Mode 1: the clipboard to read.
     const ClipboardPort* clipboard = nullptr;
+    // Set by CreateScore when the New Score dialog's score was built from a
+    // template (it holds nothing a file would not: the document starts
+    // unchanged).
+    bool builtFromTemplate = false;
 };
 
 // Builds the score the request asks for; null when nothing was made (dialog

@@ -48,3 +48,46 @@ void ScoreDocument::ClearContents()
     label_ = 0;
     undo_.Clear();
 }
+
+void ScoreDocument::SetDiskFile(const std::string& path, const FileStamp& stamp)
+{
+    diskPath_ = path;
+    diskStamp_ = stamp;
+    toldChange_ = FileStamp();
+}
+
+unsigned ScoreDocument::SaveObstacles(const std::string& path)
+{
+    const SaveTarget target = ExamineSaveTarget(path);
+    if (target.tooManyLinks || (target.exists && !target.regular))
+        return kSaveNotAFile;
+    unsigned obstacles = target.readOnly ? kSaveReadOnly : 0u;
+    // Only the file this document read or wrote has a known state; another
+    // existing file is one the user chose to replace (the save dialog asks).
+    if (!diskPath_.empty() && path == diskPath_ && FileChangedOnDisk(path, diskStamp_, false))
+        obstacles |= kSaveChangedOnDisk;
+    return obstacles;
+}
+
+bool ScoreDocument::SaveScore(const std::string& path, unsigned allowed)
+{
+    if (score_ == nullptr)
+        return false;
+    if ((SaveObstacles(path) & ~(allowed | kSaveNotAFile)) != 0)
+        return false;
+    FileStamp written;
+    if (!score_->SaveToFile(path, &written))
+        return false;
+    SetDiskFile(path, written);
+    return true;
+}
+
+bool ScoreDocument::TakeDiskChange()
+{
+    if (diskPath_.empty() || !FileChangedOnDisk(diskPath_, diskStamp_, true))
+        return false;
+    if (toldChange_.exists && !FileChangedOnDisk(diskPath_, toldChange_, true))
+        return false; // told already
+    toldChange_ = FileStamp::OfFile(diskPath_);
+    return toldChange_.exists;
+}

@@ -2,6 +2,7 @@
 // clipboard transfer and the score's backup copies.
 #include "notation/document/backup_keeper.h"
 #include "notation/document/clipboard_port.h"
+#include "notation/document/disk_file.h"
 #include "notation/document/internal/document_files.h"
 #include "notation/document/internal/score_file_format.h"
 #include "notation/document/internal/text_fields.h"
@@ -60,37 +61,53 @@ bool RefuseTooManyStaves(const ScoreLayout& score, bool report = true)
     return true;
 }
 
-// Writes the image through a temporary file; reports a failure.
-bool WriteOut(const std::string& path, const std::vector<std::uint8_t>& bytes, bool report = true)
+// Writes the image through a temporary file; reports a failure. On
+// success `written`, when given, is the stamp of the file written.
+bool WriteOut(const std::string& path, const std::vector<std::uint8_t>& bytes, bool report = true,
+    FileStamp* written = nullptr, const document_files::WriteOptions& options = {})
 {
     document_files::WriteFailure failure = document_files::WriteFailure::kNone;
-    if (document_files::WriteFileAtomically(path, AsText(bytes), &failure))
+    if (document_files::WriteFileAtomically(path, AsText(bytes), &failure, options)) {
+        if (written != nullptr)
+            *written = FileStamp::OfBytes(AsText(bytes), path);
         return true;
-    if (!report)
-        return false;
-    document_files::ShowTableMessage(
-        failure == document_files::WriteFailure::kCannotCreate ? kMsgCannotCreate : kMsgWriteFailed, path);
+    }
+    if (report)
+        document_files::ShowWarning(document_files::WriteFailureText(failure, path));
     return false;
 }
-} // namespace
 
-namespace {
-// The save of a score file; with `report` false nothing is shown (the
-// backup copies: the document tells of their failures its own way, once).
-bool SaveScoreFile(ScoreLayout& score, const std::string& path, bool report)
+// The score's file image, built after the staves are renumbered; false (and
+// reported when asked) for more staves than a file holds.
+bool BuildScoreFile(ScoreLayout& score, std::vector<std::uint8_t>& bytes, bool report)
 {
     if (RefuseTooManyStaves(score, report))
         return false;
     score.Structure().RenumberStaves();
-    std::vector<std::uint8_t> bytes;
     score.WriteScoreFile(bytes);
-    return WriteOut(path, bytes, report);
+    return true;
+}
+
+// A backup copy: written without a message (the document tells of its
+// failures its own way, once), private to the user, never through a link,
+// and kept open with a shared lock (its descriptor in *lockedFd) when asked.
+bool WriteBackup(Score& score, const std::string& path, int* lockedFd)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!BuildScoreFile(score, bytes, false))
+        return false;
+    document_files::WriteOptions options;
+    options.followLinks = false;
+    options.newFileMode = 0600;
+    options.lockedFd = lockedFd;
+    return WriteOut(path, bytes, false, nullptr, options);
 }
 } // namespace
 
-bool ScoreLayout::SaveToFile(const std::string& path)
+bool ScoreLayout::SaveToFile(const std::string& path, FileStamp* written)
 {
-    return SaveScoreFile(*this, path, true);
+    std::vector<std::uint8_t> bytes;
+    return BuildScoreFile(*this, bytes, true) && WriteOut(path, bytes, true, written);
 }
 
 bool ScoreLayout::SaveTemplate(const std::string& path)
@@ -126,22 +143,31 @@ bool ScoreLayout::ReadClipboard(const ClipboardPort& clipboard)
     return LoadFromBytes(bytes, kClipboardName) != 0;
 }
 
-bool Score::SaveAsBackup(const std::string& name)
+bool Score::SaveAsBackup(const std::string& name, FileLock* lock)
 {
-    if (!SaveScoreFile(*this, name, false))
+    int fd = -1;
+    if (!WriteBackup(*this, name, lock != nullptr ? &fd : nullptr))
         return false;
     const std::string previous = BackupFileName();
     SetBackupFileName(name);
     if (!previous.empty() && !text_fields::EqualsNoCase(previous, name))
         ::unlink(previous.c_str());
+    // The previous backup is gone before its lock: never there unlocked.
+    if (lock != nullptr)
+        *lock = FileLock(fd);
     return true;
 }
 
-bool Score::SaveBackupAgain()
+bool Score::SaveBackupAgain(FileLock* lock)
 {
     if (BackupFileName().empty())
         return false;
-    return SaveScoreFile(*this, BackupFileName(), false);
+    int fd = -1;
+    if (!WriteBackup(*this, BackupFileName(), lock != nullptr ? &fd : nullptr))
+        return false;
+    if (lock != nullptr)
+        *lock = FileLock(fd); // the file it replaced is gone
+    return true;
 }
 
 bool DeleteFileIfNamed(const std::string& name)

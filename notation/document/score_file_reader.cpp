@@ -3,6 +3,7 @@
 // what the header gave, and the load steps around header and body.
 #include "notation/document/internal/score_file_reader.h"
 
+#include "notation/document/disk_file.h"
 #include "notation/document/internal/document_files.h"
 #include "notation/document/internal/score_file_format.h"
 #include "notation/document/score.h"
@@ -431,7 +432,7 @@ std::uint16_t ScoreLayout::LoadFromBytes(std::span<const std::uint8_t> bytes, co
     return version;
 }
 
-std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path)
+std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path, FileStamp* read)
 {
     struct stat st { };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !document_files::IsReadableFile(path)) {
@@ -454,6 +455,8 @@ std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path)
         AddStatus(kStatusUnusable | kStatusCannotOpen);
         return 0;
     }
+    if (read != nullptr)
+        *read = FileStamp::OfBytes(bytes, path);
     const ScoreServices& services = CurrentScoreServices();
     services.ShowStatusText("Reading File");
     const std::uint16_t version = LoadFromBytes(

@@ -35,6 +35,7 @@ struct FileDialogRequest {
 
 // Message-box styles and answers used by the core.
 inline constexpr unsigned kMbOk = 0x0000;
+inline constexpr unsigned kMbYesNoCancel = 0x0003;
 inline constexpr unsigned kMbYesNo = 0x0004;
 inline constexpr unsigned kMbIconQuestion = 0x0020;
 inline constexpr unsigned kMbIconWarning = 0x0030;

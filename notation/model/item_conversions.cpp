@@ -29,8 +29,11 @@ NOTE* ItemToRest(NOTE* word)
 {
     if (ItemIsGhostRest(word))
         return GhostRestShow(word);
-    if (ItemIsChordWord(word))
+    if (ItemIsChordSymbol(word))
         return ChordSymbolToRest(word);
+    // Any other word, a chord strand's place holder (a chord word without a
+    // root) included, keeps its value, dots and hide level: a hidden place
+    // holder becomes a ghost rest.
     word->w = WithKind(word->w & ~kPitchAndTieBits, kKindNote);
     return word;
 }
@@ -178,7 +181,7 @@ bool WholeBarToSemibreve(NOTE* word)
     if (!ItemIsWholeBar(word))
         return false;
     std::uint32_t w = field::typ.Set(word->w, 1);
-    for (const BitField f : { field::dot, field::tie, field::tjn, field::tdr, field::bts, field::wbr })
+    for (const BitField f : { field::dot, field::tie, field::tjn, field::tdr, field::res, field::wbr })
         w = f.Set(w, 0);
     word->w = w;
     return true;

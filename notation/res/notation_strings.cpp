@@ -202,6 +202,27 @@ void Fill(StringTable& table)
         { 15104, "Failure to write file:\n      %1\nThe file on disk has not been changed." },
         { 15105, "%1 is too large to be a score file." },
         { 15106, "%1 is damaged: its music lasts longer than a score can hold." },
+        // Saving over a file and the backup copies kept after a crash
+        { 15200,
+            "The folder\n      %1\ncannot be written to, so the file cannot be saved there.  Nothing has "
+            "been changed." },
+        { 15201,
+            "The folder\n      %1\ndoes not exist, so the file cannot be saved there.  Nothing has been "
+            "changed." },
+        { 15202, "%1 is not a file, so SCORIX cannot save over it.  Nothing has been changed." },
+        { 15203,
+            "%1 has been changed by another program since SCORIX read it.\n\nDo you wish to overwrite it "
+            "with this score?  Yes overwrites it, No saves this score under another name." },
+        { 15204,
+            "%1 is read-only.\n\nDo you wish to replace it with this score all the same?  Yes replaces it, "
+            "No saves this score under another name." },
+        { 15205,
+            "%1 has been changed by another program since SCORIX read it.\n\nThis window still shows the "
+            "score as SCORIX read it.  Saving it will ask before the file is overwritten." },
+        { 15206,
+            "SCORIX was not closed properly.  A backup copy of the score \"%1\" was kept (saved %2)."
+            "\n\nDo you wish to open it?  Yes opens it, No deletes it, Cancel keeps it for next time." },
+        { 15207, "%1 is not a file that SCORIX can open." },
         // Entry at the caret
         { 15120,
             "Nothing can be entered here.  New notes go at the end of the music, over rests, or into the "

@@ -19,3 +19,15 @@ StringTable& NotationStrings();
 // Fills the table now (the application calls it at start-up; later calls do
 // nothing). Thread-safe.
 void RegisterNotationStrings();
+
+// The messages of saving over a file and of the backup copies a crash left.
+namespace saving_messages {
+inline constexpr unsigned kFolderReadOnly = 15200; // %1 the folder
+inline constexpr unsigned kFolderMissing = 15201; // %1 the folder
+inline constexpr unsigned kNotAFile = 15202; // %1 the path
+inline constexpr unsigned kChangedOnDiskAtSave = 15203; // %1 the path; Yes/No/Cancel
+inline constexpr unsigned kReadOnlyAtSave = 15204; // %1 the path; Yes/No/Cancel
+inline constexpr unsigned kChangedOnDisk = 15205; // %1 the path
+inline constexpr unsigned kBackupFound = 15206; // %1 the score, %2 when; Yes/No/Cancel
+inline constexpr unsigned kCannotOpenNonFile = 15207; // %1 the path
+} // namespace saving_messages

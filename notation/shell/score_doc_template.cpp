@@ -9,8 +9,10 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/message_box.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -125,8 +127,26 @@ void SxwDocTemplate::WatchActivation()
         if (activeView_ != nullptr && activeView_ != now)
             activeView_->OnActivateView(false);
         activeView_ = now;
-        if (now != nullptr)
+        if (now != nullptr) {
             now->OnActivateView(true);
+            TellDiskChangeLater();
+        }
+    });
+    // Back in the program (from another, which may have changed a file).
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, area_, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                TellDiskChangeLater();
+        });
+}
+
+void SxwDocTemplate::TellDiskChangeLater()
+{
+    // After the activation has run its course: the message box takes the
+    // focus itself.
+    QTimer::singleShot(0, area_, [this] {
+        if (activeView_ != nullptr)
+            activeView_->Document().TellDiskChange();
     });
 }
 
@@ -138,6 +158,17 @@ void SxwDocTemplate::ViewClosed(CSxwDoc* document)
         return;
     document->OnCloseDocument();
     documents_.erase(it);
+}
+
+bool SxwDocTemplate::Show(std::unique_ptr<CSxwDoc> document)
+{
+    CSxwDoc& doc = *document;
+    documents_.push_back(std::move(document));
+    if (AddView(doc) == nullptr) {
+        documents_.pop_back();
+        return false;
+    }
+    return true;
 }
 
 bool SxwDocTemplate::OpenDocumentFile(const std::string& path)
@@ -157,13 +188,7 @@ bool SxwDocTemplate::OpenDocumentFile(const std::string& path)
     auto document = std::make_unique<CSxwDoc>();
     if (!document->OnOpenDocument(path))
         return false;
-    CSxwDoc& doc = *document;
-    documents_.push_back(std::move(document));
-    if (AddView(doc) == nullptr) {
-        documents_.pop_back();
-        return false;
-    }
-    return true;
+    return Show(std::move(document));
 }
 
 bool SxwDocTemplate::NewDocument()
@@ -177,13 +202,17 @@ bool SxwDocTemplate::NewDocument()
     if (!document->OnNewDocument(request))
         return false;
     document->SetTitle("Untitled" + std::to_string(++untitled_));
-    CSxwDoc& doc = *document;
-    documents_.push_back(std::move(document));
-    if (AddView(doc) == nullptr) {
-        documents_.pop_back();
+    return Show(std::move(document));
+}
+
+bool SxwDocTemplate::OpenLeftBackup(LeftBackup&& backup)
+{
+    if (area_ == nullptr)
         return false;
-    }
-    return true;
+    auto document = std::make_unique<CSxwDoc>();
+    if (!document->OnOpenLeftBackup(std::move(backup)))
+        return false;
+    return Show(std::move(document));
 }
 
 bool SxwDocTemplate::SaveModified(CSxwDoc& document, QWidget* parent)

@@ -17,6 +17,7 @@
 class CommandTable;
 class CSxwDoc;
 class CSxwView;
+struct LeftBackup;
 struct ScoreCreationRequest;
 class QMdiArea;
 class QMdiSubWindow;
@@ -54,6 +55,9 @@ public:
     virtual bool OpenDocumentFile(const std::string& path) = 0;
     // Creates a new, untitled document.
     virtual bool NewDocument() = 0;
+    // Opens a backup copy a crash left as an untitled document (see
+    // CSxwDoc::OnOpenLeftBackup); false when it cannot be read.
+    virtual bool OpenLeftBackup(LeftBackup&& backup) = 0;
     // Every open score window, oldest first.
     virtual std::vector<ScoreViewLink*> Views() const = 0;
     // Asks every modified document whether to save it; false when the user cancels.
@@ -72,6 +76,7 @@ public:
     void SetMdiArea(QMdiArea* area) override { area_ = area; }
     bool OpenDocumentFile(const std::string& path) override;
     bool NewDocument() override;
+    bool OpenLeftBackup(LeftBackup&& backup) override;
     std::vector<ScoreViewLink*> Views() const override;
     bool SaveAllModified() override;
 
@@ -86,8 +91,14 @@ public:
     static bool SaveModified(CSxwDoc& document, QWidget* parent);
 
 private:
+    // Keeps a document that has its score and opens its first window; false
+    // (the document dropped) when no window opens.
+    bool Show(std::unique_ptr<CSxwDoc> document);
     void ViewClosed(CSxwDoc* document);
     void WatchActivation();
+    // Tells of a change another program made to the active score's file,
+    // once the event at hand is handled.
+    void TellDiskChangeLater();
 
     RequestSource source_;
     QPointer<QMdiArea> area_;

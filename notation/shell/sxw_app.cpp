@@ -6,6 +6,8 @@
 
 #include "notation/commands/editing_passes.h"
 #include "notation/model/app_services.h"
+#include "notation/model/message_boxes.h"
+#include "notation/res/notation_strings.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/shell_app_services.h"
@@ -266,6 +268,13 @@ bool CSxwApp::OpenDocumentFile(const std::string& path)
 {
     if (!template_ || path.empty())
         return false;
+    // A folder (or device, or pipe) is no file to open, whatever its name says.
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        MessageBoxFormat1(saving_messages::kCannotOpenNonFile, path.c_str());
+        return false;
+    }
     if (frame_ && FrameImports::IsMidiFile(path)) {
         // A MIDI file is imported; for the print and play switches at once,
         // so that its score is open when this returns.

@@ -168,6 +168,11 @@ public:
     bool CheckCommandLine(const std::vector<std::string>& params);
     bool RunShellCommand();
     void SetTimerPeriod();
+    // The backup copies a program that ended without closing its scores (a
+    // crash) left in the temporary folder, each offered with its score's
+    // name: Yes opens it (as an untitled score), No deletes it, Cancel keeps
+    // it for the next start. Not for a print or play from the command line.
+    void OfferLeftBackups();
 
 protected:
     // Builds the main frame (tests give it a MIDI port of their own).

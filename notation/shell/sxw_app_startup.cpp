@@ -1,6 +1,8 @@
 // The application's start-up and shut-down.
 #include "notation/shell/sxw_app.h"
 
+#include "notation/document/backup_keeper.h"
+#include "notation/model/message_boxes.h"
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
 #include "notation/res/menus.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 std::unique_ptr<FrameMidiPort> CSxwApp::CreateMidiPort()
@@ -128,6 +131,8 @@ bool CSxwApp::InitInstance(const std::vector<std::string>& params)
         frame_->show();
     }
     frame_->update();
+    if (!commandLine_.IsPlay() && !commandLine_.IsPrint() && !commandLine_.IsPrintTo())
+        OfferLeftBackups();
     StartSingleInstanceServer();
     actions_->SetIdlePeriod(250);
     actions_->IdleUpdate();
@@ -295,6 +300,30 @@ bool CSxwApp::RunShellCommand()
         break;
     }
     return true;
+}
+
+void CSxwApp::OfferLeftBackups()
+{
+    for (LeftBackup& backup : FindLeftBackups(BackupKeeper::BackupFolder())) {
+        char when[64] = "";
+        const std::time_t saved = static_cast<std::time_t>(backup.savedAt);
+        std::tm local {};
+        if (localtime_r(&saved, &local) != nullptr)
+            std::strftime(when, sizeof when, "%d %b %Y %H:%M", &local);
+        switch (MessageBoxAsk(saving_messages::kBackupFound, kMbYesNoCancel | kMbIconQuestion,
+            backup.scoreName.c_str(), when)) {
+        case kIdYes:
+            // One that cannot be read stays for another time (the reader said why).
+            newDocumentMode_ = kNewFromFile;
+            template_->OpenLeftBackup(std::move(backup));
+            break;
+        case kIdNo:
+            DiscardLeftBackup(backup);
+            break;
+        default:
+            break; // kept, and offered again at the next start
+        }
+    }
 }
 
 int CSxwApp::ExitInstance()

@@ -5,6 +5,7 @@
 #include "notation/model/app_settings.h"
 #include "notation/model/message_boxes.h"
 #include "notation/model/optional_warnings.h"
+#include "notation/res/notation_strings.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_status_bar.h"
@@ -112,13 +113,15 @@ bool CSxwDoc::OnNewDocument(ScoreCreationRequest& request)
     if (score == nullptr || (score->Status() & ScoreLayout::kStatusUnusable) != 0)
         return false;
     document_.SetScore(std::move(score));
-    SetModifiedFlag(true);
+    // A new score is unsaved work, except one made from a template as it is:
+    // closing it untouched loses nothing.
+    SetModifiedFlag(!request.builtFromTemplate);
     if (AutoSaveOn())
         AutoSaveNow();
     return true;
 }
 
-bool CSxwDoc::OnOpenDocument(const std::string& path)
+bool CSxwDoc::ReadScore(const std::string& path, FileStamp& read)
 {
     DeleteContents();
     // An empty file is read as no score without a word from the reader: it
@@ -133,6 +136,7 @@ bool CSxwDoc::OnOpenDocument(const std::string& path)
         ScoreCreationRequest request;
         request.mode = kCreateOpenFile;
         request.path = path;
+        request.readStamp = &read;
         score = CreateScore(request);
     } catch (const OPCODE& e) {
         e.Result().Report();
@@ -147,9 +151,6 @@ bool CSxwDoc::OnOpenDocument(const std::string& path)
     }
     const std::uint16_t version = score->FileVersion();
     document_.SetScore(std::move(score));
-    modified_ = false;
-    path_ = path;
-    title_ = std::filesystem::path(path).filename().string();
     if (version < 20) {
         if (NotesToStandardError()) {
             const std::string text = OptionalWarningText(OptionalWarningBit(12001));
@@ -158,8 +159,36 @@ bool CSxwDoc::OnOpenDocument(const std::string& path)
             services->ShowOptionalWarning(OptionalWarningBit(12001), nullptr);
         }
     }
+    return true;
+}
+
+bool CSxwDoc::OnOpenDocument(const std::string& path)
+{
+    FileStamp read;
+    if (!ReadScore(path, read))
+        return false;
+    document_.SetDiskFile(path, read);
+    modified_ = false;
+    path_ = path;
+    title_ = std::filesystem::path(path).filename().string();
     if (AutoSaveOn())
         backup_.DocumentOpened();
+    return true;
+}
+
+bool CSxwDoc::OnOpenLeftBackup(LeftBackup&& backup)
+{
+    FileStamp read;
+    if (!ReadScore(backup.path, read))
+        return false;
+    // An untitled document named after the score the backup was kept for,
+    // with changes no file holds; the backup stays its backup until the
+    // document is closed.
+    document_.SetDiskFile(std::string(), FileStamp());
+    path_.clear();
+    title_ = backup.scoreName;
+    SetModifiedFlag(true);
+    backup_.Adopt(*GetScore(), std::move(backup));
     return true;
 }
 
@@ -173,21 +202,52 @@ bool CSxwDoc::NotesToStandardError()
     return g_notesToStandardError;
 }
 
+CSxwDoc::WriteOutcome CSxwDoc::WriteAsking(const std::string& path)
+{
+    // The questions before a file is replaced: it was changed on disk since
+    // it was read or saved, or it is read-only. Yes replaces it, No saves
+    // under another name, Cancel saves nothing.
+    const unsigned obstacles = document_.SaveObstacles(path);
+    unsigned allowed = 0;
+    for (const auto& [obstacle, question] :
+        { std::pair { ScoreDocument::kSaveChangedOnDisk, saving_messages::kChangedOnDiskAtSave },
+            std::pair { ScoreDocument::kSaveReadOnly, saving_messages::kReadOnlyAtSave } }) {
+        if ((obstacles & obstacle) == 0)
+            continue;
+        switch (MessageBoxAsk(question, kMbYesNoCancel | kMbIconWarning, path.c_str(), nullptr)) {
+        case kIdYes:
+            allowed |= obstacle;
+            break;
+        case kIdNo:
+            return WriteOutcome::kSaveAsInstead;
+        default:
+            return WriteOutcome::kNotWritten;
+        }
+    }
+    if (!document_.SaveScore(path, allowed))
+        return WriteOutcome::kNotWritten;
+    modified_ = false;
+    return WriteOutcome::kWritten;
+}
+
 bool CSxwDoc::OnSaveDocument(const std::string& path)
 {
-    Score* score = GetScore();
-    if (score == nullptr)
-        return false;
-    const bool ok = score->SaveToFile(path);
-    if (ok)
-        modified_ = false;
-    return ok;
+    return GetScore() != nullptr && WriteAsking(path) == WriteOutcome::kWritten;
 }
 
 void CSxwDoc::OnCloseDocument()
 {
-    if (AutoSaveOn())
-        AutoSaveRemove();
+    // Its backup goes with it (with automatic saving off a document has one
+    // only when it was opened from a backup a crash left).
+    AutoSaveRemove();
+}
+
+bool CSxwDoc::TellDiskChange()
+{
+    if (!document_.TakeDiskChange())
+        return false;
+    MessageBoxAsk(saving_messages::kChangedOnDisk, kMbOk | kMbIconWarning, path_.c_str(), nullptr);
+    return true;
 }
 
 void CSxwDoc::StampVersion()
@@ -209,7 +269,13 @@ bool CSxwDoc::Save()
         if (MessageBoxYesNo(12000, old.c_str(), now.c_str()) != kIdYes)
             return false;
     }
-    const bool ok = path_.empty() ? SaveAs() : OnSaveDocument(path_);
+    bool ok = false;
+    if (path_.empty()) {
+        ok = SaveAs();
+    } else {
+        const WriteOutcome outcome = WriteAsking(path_);
+        ok = outcome == WriteOutcome::kWritten || (outcome == WriteOutcome::kSaveAsInstead && SaveAs());
+    }
     StampVersion();
     UpdateAllViews(nullptr);
     return ok;
@@ -239,8 +305,16 @@ bool CSxwDoc::SaveAs()
 bool CSxwDoc::SaveTo(const std::string& path)
 {
     const std::string oldTitle = FileTitle();
-    if (!OnSaveDocument(path))
+    if (GetScore() == nullptr)
         return false;
+    switch (WriteAsking(path)) {
+    case WriteOutcome::kWritten:
+        break;
+    case WriteOutcome::kSaveAsInstead:
+        return SaveAs();
+    default:
+        return false;
+    }
     SetPathName(path);
     StampVersion();
     // The new name is listed in File > Recent at once.

@@ -68,19 +68,30 @@ public:
     static void SetNotesToStandardError(bool on);
     static bool NotesToStandardError();
     // A new score from the request (the New Score dialog, the clipboard, a
-    // copy, an imported score); marked modified when one was made; written
-    // to its auto-save file at once when auto-save is on. False without a score.
+    // copy, an imported score); marked modified when one was made (unless it
+    // was built from a template, which it still equals); written to its
+    // auto-save file at once when auto-save is on. False without a score.
     bool OnNewDocument(ScoreCreationRequest& request);
     // Reads the score file. False (nothing kept) when it cannot be read, the
     // reading was incomplete or a note-entry error was raised while reading.
     bool OnOpenDocument(const std::string& path);
+    // Reads a backup copy a crash left into an untitled document named after
+    // its score, marked modified; the backup becomes the document's own
+    // (deleted when the document closes). False (the backup kept) when it
+    // cannot be read.
+    bool OnOpenLeftBackup(LeftBackup&& backup);
     // Writes the score to the path; the modified flag is cleared on success.
+    // Asks first when the path is the document's file and another program
+    // changed it since it was read or saved, or when it is read-only (Yes
+    // replaces it; No and Cancel write nothing).
     bool OnSaveDocument(const std::string& path);
-    // Removes the auto-save file (when auto-save is on).
+    // Removes the auto-save file.
     void OnCloseDocument();
 
-    // File > Save: asks before replacing a file of an older format; a
-    // document without a path is saved as. True when the file was written.
+    // File > Save: asks before replacing a file of an older format, a file
+    // another program changed since it was read or saved, or a read-only
+    // file (where No saves as); a document without a path is saved as.
+    // True when the file was written.
     bool Save();
     // File > Save As: the file dialog, then the save; the auto-save file
     // follows the new name. True when the file was written.
@@ -103,7 +114,17 @@ public:
     // is edited, exchanged by undo or redo, or deleted).
     void EndPlayback();
 
+    // Whether another program changed the document's file in a way not told
+    // yet; told (once for each change) with a message box when so. Run when
+    // the program or the document's window becomes active.
+    bool TellDiskChange();
+
 private:
+    // Reads the score file into the document (messages shown on failure).
+    bool ReadScore(const std::string& path, FileStamp& read);
+    enum class WriteOutcome { kWritten, kSaveAsInstead, kNotWritten };
+    // The write of both saves with its questions (see OnSaveDocument).
+    WriteOutcome WriteAsking(const std::string& path);
     bool AutoSaveOn() const;
     void AutoSaveAs();
     void AutoSaveRemove();

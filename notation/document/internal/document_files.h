@@ -29,13 +29,36 @@ bool ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxLength 
 enum class WriteFailure {
     kNone,
     kCannotCreate, // no temporary file could be made beside the path
+    kFolderReadOnly, // the folder may not be written (permission, a read-only file system)
+    kFolderMissing, // the folder does not exist (or is a file)
+    kNotAFile, // the path names a folder, device or pipe, or links that go round
     kWriteFailed, // a write, the flush or the rename failed
 };
 
-// Writes the text to a temporary file beside the path and renames it over
-// the path. False, the old file untouched and no temporary left, on failure
-// (its reason in *failure when given).
-bool WriteFileAtomically(const std::string& path, std::string_view text, WriteFailure* failure = nullptr);
+// Writes the text to the file the path names: its symbolic links are
+// followed, and a temporary file beside the file they lead to is renamed
+// over it, so the link stays and the file it leads to gets the text. The
+// file keeps its permissions (and owner, where the process may give it).
+// A path that is not a plain file is refused. False, the old file untouched
+// and no temporary left, on failure (its reason in *failure when given).
+struct WriteOptions {
+    // False: a symbolic link at the path is replaced, not followed (the
+    // backup copies in a folder others can write).
+    bool followLinks = true;
+    // The permissions of a new file (before the process's mask).
+    unsigned newFileMode = 0666;
+    // When given: the file written stays open with a shared lock (taken
+    // before it got its name, so it is never there unlocked); its descriptor
+    // goes here for the caller to close.
+    int* lockedFd = nullptr;
+};
+bool WriteFileAtomically(const std::string& path, std::string_view text, WriteFailure* failure = nullptr,
+    const WriteOptions& options = {});
+
+// The message of a failed write of `path`: the folder that may not be
+// written, the folder that does not exist, the path that is no file, or the
+// file that could not be created or written.
+std::string WriteFailureText(WriteFailure failure, const std::string& path);
 
 // Reads a whole file of at most maxBytes bytes. False when it cannot be
 // opened or read, or is larger.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class RecordingDocumentServices : public AppServices {
@@ -28,6 +29,15 @@ public:
     {
         dialogs.push_back(request);
         return dialogAnswer;
+    }
+
+    // The number of message boxes whose text contains the fragment.
+    int Boxes(std::string_view fragment) const
+    {
+        int n = 0;
+        for (const std::string& box : boxes)
+            n += box.find(fragment) != std::string::npos ? 1 : 0;
+        return n;
     }
 
     std::string dataFolder;

@@ -16,13 +16,7 @@ namespace {
 class ScoreFileTests : public ::testing::Test {
 protected:
     // The number of message boxes whose text contains the fragment.
-    int Boxes(std::string_view fragment) const
-    {
-        int n = 0;
-        for (const std::string& box : services.boxes)
-            n += box.find(fragment) != std::string::npos ? 1 : 0;
-        return n;
-    }
+    int Boxes(std::string_view fragment) const { return services.Boxes(fragment); }
 
     RecordingDocumentServices services;
 };

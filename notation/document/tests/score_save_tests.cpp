@@ -4,6 +4,7 @@
 #include "document_test_support.h"
 #include "notation/document/backup_keeper.h"
 #include "notation/document/score.h"
+#include "platform/core/testing/run_unprivileged.h"
 #include "score_file_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,7 @@ namespace {
 
 class ScoreSaveTests : public ::testing::Test {
 protected:
-    int Boxes(std::string_view fragment) const
-    {
-        int n = 0;
-        for (const std::string& box : services.boxes)
-            n += box.find(fragment) != std::string::npos ? 1 : 0;
-        return n;
-    }
+    int Boxes(std::string_view fragment) const { return services.Boxes(fragment); }
 
     TestFolder folder;
     RecordingDocumentServices services;
@@ -98,13 +93,16 @@ TEST_F(ScoreSaveTests, MissingFolderIsReported)
 {
     Score score;
     EXPECT_FALSE(score.SaveToFile(folder.File("missing/song.sx")));
-    EXPECT_EQ(Boxes("Failure to open file:"), 1);
+    EXPECT_EQ(Boxes("The folder\n      " + folder.File("missing") + "\ndoes not exist"), 1);
     EXPECT_FALSE(score.SaveToFile(folder.Write("plain", "x") + "/song.sx"))
         << "a file in place of the folder";
-    EXPECT_EQ(Boxes("Failure to open file:"), 2);
+    EXPECT_EQ(Boxes("The folder\n      " + folder.File("plain") + "\ndoes not exist"), 1);
     EXPECT_EQ(TestFolder::Read(folder.File("plain")), "x");
+    EXPECT_EQ(Boxes("Nothing has been changed."), 2);
 }
 
+// Run by an ordinary user whatever runs the tests: the superuser may write
+// into any folder.
 TEST_F(ScoreSaveTests, ReadOnlyFolderIsReportedAndChangesNothing)
 {
     Score score;
@@ -112,17 +110,24 @@ TEST_F(ScoreSaveTests, ReadOnlyFolderIsReportedAndChangesNothing)
     std::filesystem::create_directories(folder.File("locked"));
     ASSERT_TRUE(score.SaveToFile(path));
     const std::string before = TestFolder::Read(path);
-    std::filesystem::permissions(
-        folder.File("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(folder.File("locked").c_str(), W_OK) == 0) {
-        std::filesystem::permissions(folder.File("locked"), std::filesystem::perms::owner_all);
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    }
-    auto changed = MakeRichScore(1);
-    EXPECT_FALSE(changed->SaveToFile(path));
+    std::filesystem::permissions(folder.File("locked"),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec | std::filesystem::perms::group_read
+            | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
+            | std::filesystem::perms::others_exec);
+    RunUnprivileged(
+        [&] {
+            auto changed = MakeRichScore(1);
+            EXPECT_FALSE(changed->SaveToFile(path));
+            EXPECT_EQ(TestFolder::Read(path), before);
+            EXPECT_EQ(Boxes("The folder\n      " + folder.File("locked")
+                          + "\ncannot be written to, so the file cannot be saved there.  Nothing has been changed."),
+                1)
+                << (services.boxes.empty() ? std::string("no message") : services.boxes.back());
+        },
+        folder.Path());
     std::filesystem::permissions(folder.File("locked"), std::filesystem::perms::owner_all);
     EXPECT_EQ(TestFolder::Read(path), before);
-    EXPECT_EQ(Boxes("Failure to open file:"), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.File("locked")), {}), 1) << "no temporary file";
 }
 
 TEST_F(ScoreSaveTests, ReadingByPathSetsTheStatusOfWhatWentWrong)

@@ -34,6 +34,24 @@ TEST(ItemEditTests, ConversionsKeepAndClearTheNamedFields)
     EXPECT_EQ(field::tie.Get(note.w), 0u);
     EXPECT_EQ(field::hid.Get(note.w), 3u);
 
+    // A chord symbol becomes a visible rest; a chord strand's hidden place
+    // holder (a timed chord word without a root) stays hidden as a ghost rest.
+    NOTE symbol(0x4C010263u); // hidden crotchet chord symbol with n67
+    ItemToRest(&symbol);
+    EXPECT_EQ(symbol.w, 0x00000003u);
+    NOTE holder(0x4E004003u); // ghost crotchet place holder with tjn
+    ItemToRest(&holder);
+    EXPECT_TRUE(ItemIsGhostRest(&holder));
+    EXPECT_EQ(holder.w, 0x0E000003u);
+
+    // A whole-bar rest becomes a semibreve rest: beats, flag and the bits
+    // beside them go, its vertical offset and hide level stay.
+    NOTE wholeBar(0x01C40003u | (3u << 3) | (2u << 8) | (2u << 25));
+    EXPECT_TRUE(WholeBarToSemibreve(&wholeBar));
+    EXPECT_EQ(wholeBar.w, 0x00000001u | (2u << 8) | (2u << 25));
+    NOTE plain = Note(1, 4);
+    EXPECT_FALSE(WholeBarToSemibreve(&plain));
+
     NOTE hidden = With(Note(2, 4), field::hid, 2);
     EXPECT_TRUE(ItemToGhostRest(&hidden));
     EXPECT_TRUE(ItemIsGhostRest(&hidden));

@@ -280,6 +280,14 @@ TEST(PitchTests, Transpositions)
     RestSetVertical(&rest, 2);
     EXPECT_EQ(ItmTransposeVertical(&rest, PitchChange(0, 3, 0, 0), true), 1);
     EXPECT_EQ(RestVertical(&rest), 6);
+    // The word forms leave a rest where it stands: its offset shares the
+    // accidental's bits.
+    RestSetVertical(&rest, -4);
+    const NOTE lowered = rest;
+    for (const PitchChange& change : { PitchChange(0, 3, 0, 0), PitchChange(2, 2, 1, 0) }) {
+        EXPECT_EQ(ItemTranspose(&rest, change), 0);
+        EXPECT_EQ(rest, lowered);
+    }
 }
 
 TEST(PitchTests, ComparisonsAndDistances)

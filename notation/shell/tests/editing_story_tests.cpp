@@ -351,9 +351,7 @@ TEST_F(EditingStoryTests, AChordPlayedOnTheMidiKeyboardIsEnteredAtTheCaret)
     ASSERT_NE(view, nullptr);
     frame->activateWindow();
     view->setFocus();
-    PumpPosted();
-    if (!view->hasFocus())
-        GTEST_SKIP() << "the platform gives no focus";
+    ASSERT_TRUE(PumpUntil([&] { return view->hasFocus(); })) << "the score window has the keyboard";
     // C, E and G from middle C.
     const std::uint32_t keys = 60u | (64u << 8) | (67u << 16) | (0xFFu << 24);
     frame->HandleMessage(WM_SX_MIDICHORD, keys, 0xFFFFFFFFu);

@@ -40,11 +40,13 @@
 #include <QClipboard>
 #include <QFontComboBox>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
@@ -1009,4 +1011,33 @@ TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
     EXPECT_EQ(view->Editor().text(), "can");
     EXPECT_EQ(view->Editor().cursorPosition(), 2);
     EXPECT_EQ(Focus(), &view->Editor());
+}
+
+// Ctrl+V with a clipboard holding data without a single format (an X
+// display's clipboard that no program holds), in the syllable editor and
+// then on the score: nothing is pasted, nothing changes, no undo step.
+TEST_F(LyricsStoryTests, PasteWithAnEmptyClipboardPastesNothing)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("la");
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    Key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(view->Editor().text(), QStringLiteral("la"));
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "la" }));
+
+    const std::string undo = UndoText(view);
+    std::vector<std::uint8_t> before;
+    view->GetScore()->WriteScoreFile(before);
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    std::vector<std::uint8_t> after;
+    view->GetScore()->WriteScoreFile(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(UndoText(view), undo);
+    QGuiApplication::clipboard()->clear();
 }

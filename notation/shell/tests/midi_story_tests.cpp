@@ -435,10 +435,16 @@ TEST_F(MidiStoryTests, F2PlaysAndTracksAndF2AgainStops)
     EXPECT_EQ(frame->IsPlaying(), 0u);
     EXPECT_EQ(capture->OpenPorts(), 0) << "the playback closed its output";
     EXPECT_FALSE(view->CaretPlaying());
-    const std::size_t heard = capture->Messages().size();
-    QApplication::processEvents(QEventLoop::AllEvents, 300);
-    EXPECT_EQ(capture->Messages().size(), heard) << "nothing plays after the stop";
-    EXPECT_LT(heard, 40u) << "stopped before the end";
+    // Nothing plays after the stop: with what the stop posted handled, every
+    // open of the output has been closed and nothing went out after the close.
+    PumpPosted();
+    const std::vector<CapturedMidi> entries = capture->Entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().kind, CapturedMidi::Kind::Close) << "nothing plays after the stop";
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const CapturedMidi& e) { return e.kind == CapturedMidi::Kind::Open; }),
+        std::count_if(entries.begin(), entries.end(), [](const CapturedMidi& e) { return e.kind == CapturedMidi::Kind::Close; }));
+    EXPECT_EQ(frame->IsPlaying(), 0u);
+    EXPECT_LT(capture->Messages().size(), 40u) << "stopped before the end";
     MidiOutDevices::SetMapperOverride(previous);
 }
 

@@ -527,9 +527,7 @@ TEST_F(RhythmStoryTests, ChordsPlayedOnTheMidiKeyboardAreEnteredThroughTheMidiIn
     ASSERT_EQ(Music(), "n1/3 r/3 n5/2 | ");
     frame->activateWindow();
     view->setFocus();
-    PumpPosted();
-    if (!view->hasFocus())
-        GTEST_SKIP() << "the platform gives no focus";
+    ASSERT_TRUE(PumpUntil([&] { return view->hasFocus(); })) << "the score window has the keyboard";
 
     auto keyboard = std::make_shared<MidiInjectDevice>();
     MidiInDevices::SetOverride({ keyboard });
@@ -596,9 +594,7 @@ TEST_F(RhythmStoryTests, MidiChordsJoinTheBlocksChordsAndKeysOffTheStaveAreDropp
     ASSERT_EQ(Music(), original);
     frame->activateWindow();
     view->setFocus();
-    PumpPosted();
-    if (!view->hasFocus())
-        GTEST_SKIP() << "the platform gives no focus";
+    ASSERT_TRUE(PumpUntil([&] { return view->hasFocus(); })) << "the score window has the keyboard";
     const auto keys = [](std::initializer_list<int> played) {
         std::uint32_t words[2] = { 0xFFFFFFFFu, 0xFFFFFFFFu };
         int i = 0;

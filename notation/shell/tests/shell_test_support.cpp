@@ -58,7 +58,7 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 std::filesystem::path ProgramHome(const std::string& name, bool tipAtStart)
 {
     const std::filesystem::path home = FreshFolder(name);
-    for (const char* sub : { "config/Halden Software", "run", "data", "docs" })
+    for (const char* sub : { "config/Halden Software", "run", "data", "docs", "tmp" })
         std::filesystem::create_directories(home / sub);
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
     std::ofstream(home / "config" / "Halden Software" / "scorix32.ini")
@@ -73,6 +73,8 @@ QProcessEnvironment ProgramEnvironment(const std::filesystem::path& home)
     env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString((home / "run").string()));
     env.insert("SX_DATA_DIR", QString::fromStdString((home / "data").string()));
+    // Its own temporary folder: backups other programs left are none of its business.
+    env.insert("TMPDIR", QString::fromStdString((home / "tmp").string()));
     return env;
 }
 

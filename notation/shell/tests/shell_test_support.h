@@ -39,10 +39,10 @@ std::filesystem::path FreshFolder(const std::string& name);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // A private home for the program run as its own process (a FreshFolder):
 // its config folder with a profile whose tip of the day shows at start only
-// when `tipAtStart`, and its run (owner only), data and docs folders.
+// when `tipAtStart`, and its run (owner only), data, docs and tmp folders.
 std::filesystem::path ProgramHome(const std::string& name, bool tipAtStart = false);
 // The environment of such a process: the system's, offscreen, with the
-// config, run and data folders of `home`.
+// config, run, data and temporary (TMPDIR) folders of `home`.
 QProcessEnvironment ProgramEnvironment(const std::filesystem::path& home);
 // Page `page` of the score in `view` drawn by its layout drawer on an A4
 // raster page at `dpi`, laid out for that device as printing does; a probe,

@@ -64,12 +64,25 @@ void StoryFixture::SetUp()
     savedFolder_ = std::filesystem::current_path(ec); // the program enters its folders
     savedNewScore_ = RememberedNewScore();
     root = FreshFolder(folder_);
+    InstallHooks();
+    frame = StartApplication();
+    ASSERT_NE(frame, nullptr);
+}
+
+void StoryFixture::InstallHooks()
+{
     SetModalHook([this](QDialog& dialog) {
         ++modalDialogs;
         return AnswerDialog(dialog);
     });
     SetMessageBoxHook([this](MessageBoxRequest& r) { return AnswerMessage(r); });
     SetBeepHook([this](unsigned) { ++beeps; });
+}
+
+void StoryFixture::Restart()
+{
+    CloseShownApplication(app, frame);
+    InstallHooks();
     frame = StartApplication();
     ASSERT_NE(frame, nullptr);
 }

@@ -97,6 +97,10 @@ protected:
     // the New Score dialog's memory and the working folder restored.
     void TearDown() override;
 
+    // The program ended (its scores marked unchanged, so nothing asks) and
+    // started again on the same folders, its dialogs answered as before. The
+    // backups a crash leaves stay as they were.
+    void Restart();
     // Starts the program for the test (its folders under `root`) and shows
     // its main window: the frame, null when it did not start. By default
     // through StartShownApplication.
@@ -282,6 +286,9 @@ protected:
     int beeps = 0;
 
 private:
+    // The modal, message-box and beep hooks answering for the user.
+    void InstallHooks();
+
     std::string folder_;
     NewScoreMemory savedNewScore_;
     std::filesystem::path savedFolder_; // the working folder before the test

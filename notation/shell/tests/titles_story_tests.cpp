@@ -17,6 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QFileDialog>
 #include <QMenu>
@@ -30,6 +33,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +68,10 @@ protected:
             return titles->result();
         }
         if (auto* editor = dynamic_cast<CTextEditorDlg*>(&dialog)) {
+            if (editorKeys) {
+                editorKeys(*editor);
+                return editor->result();
+            }
             editor->Edit()->selectAll();
             QTest::keyClick(editor->Edit(), Qt::Key_Delete);
             const std::string text = typed.empty() ? std::string() : typed.front();
@@ -79,6 +87,8 @@ protected:
     }
 
     std::vector<int> picks;
+    // When set, what the user does in the text editor instead of typing `typed`.
+    std::function<void(CTextEditorDlg&)> editorKeys;
     std::vector<int> chooserStarts;
     std::vector<std::string> typed;
     std::vector<std::string> seen;
@@ -220,6 +230,32 @@ TEST_F(TitlesStoryTests, DoubleClickOnThePageTitleEditsIt)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(beside.x, beside.y));
     PumpPosted();
     EXPECT_TRUE(seen.empty());
+    view->Document().SetModifiedFlag(false);
+}
+
+// Ctrl+V in the text editor while the clipboard holds data without a
+// single format (the clipboard of an X display that no program holds):
+// nothing is pasted, and the typing goes on.
+TEST_F(TitlesStoryTests, PasteWithAnEmptyClipboardLeavesTheTextAsTyped)
+{
+    Trigger(cmd::FileNew);
+    CSxwView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    picks = { 0 };
+    editorKeys = [](CTextEditorDlg& editor) {
+        QTest::keyClicks(editor.Edit(), QStringLiteral("S"));
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        QTest::keyClick(editor.Edit(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor.Edit(), Qt::Key_Insert, Qt::ShiftModifier);
+        editor.Edit()->paste();
+        QTest::keyClicks(editor.Edit(), QStringLiteral("o"));
+        QTest::keyClick(editor.Edit(), Qt::Key_Return);
+    };
+    QTest::keyClick(view, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    PumpPosted();
+    EXPECT_EQ(view->GetScore()->TextBlockText(kTextBlockTitle, 0), "So");
+    QGuiApplication::clipboard()->clear();
     view->Document().SetModifiedFlag(false);
 }
 
