@@ -154,6 +154,8 @@ protected:
     int AnswerDialog(QDialog& dialog) override
     {
         titles.push_back(dialog.windowTitle().toStdString());
+        if (newScoreSetup && dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
+            newScoreSetup(dialog);
         if (answer && dynamic_cast<CNewScoreDlg*>(&dialog) == nullptr) {
             // Cleared first: an answer may set the next one itself.
             const std::function<int(QDialog&)> once = std::move(answer);
@@ -258,6 +260,7 @@ protected:
     }
 
     std::function<int(QDialog&)> answer; // the next dialog's answer
+    std::function<void(QDialog&)> newScoreSetup; // what is set in the New Score dialog before OK
     std::vector<std::string> titles;
 };
 
@@ -603,6 +606,105 @@ TEST_F(FirstHourStoryTests, FinalBarLineAndKeyChangeWhereTheMusicStops)
     Trigger(cmd::ScoreTranspose);
     EXPECT_EQ(titles.back(), "Transpose piece");
     EXPECT_NE(note.find("Every note of the piece"), std::string::npos) << note;
+    view->Document().SetModifiedFlag(false);
+}
+
+// A waltz in D for piano, as a musician writes it: File > New on the piano
+// template with D major and 3/4 chosen, the right hand's upbeat closed with
+// | where it ends, then three bars in each hand and the final bar line. The
+// upbeat is bar 0 (the next is bar 1); the music comes back from the file,
+// stands on the printed page and sounds at its pitches on the piano's
+// channels in the exported MIDI file.
+TEST_F(FirstHourStoryTests, AWaltzInDWithAnUpbeatIsWrittenPrintedAndExported)
+{
+    newScoreSetup = [](QDialog& d) {
+        HourSpin(&d, CNewScoreDlg::kKeySpin)->Step(2);
+        HourSpin(&d, CNewScoreDlg::kNumeratorSpin)->Step(-1);
+    };
+    ASSERT_NE(NewFromTemplate("Piano"), nullptr);
+    newScoreSetup = {};
+    const ScoreStructure& structure = view->GetScore()->Structure();
+    ASSERT_EQ(structure.StaveCount(), 2);
+    const int left = structure.FirstPartOfStave(1);
+    {
+        STATE start(view->GetScore(), 0);
+        EXPECT_EQ(start.KeyAt(MoveForward), 2) << "D major";
+        EXPECT_EQ(start.BarLength(), 48) << "3/4";
+    }
+
+    // The right hand: the upbeat A, closed with |, then three bars.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    Notes(Qt::Key_3, { -1 });
+    BarlineKey();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(ScoreUpbeatLength(*view->GetScore()), 16) << "a crotchet before the first bar line";
+    Notes(Qt::Key_3, { 2, 4, 6, 5, 3, 1, 2, -1, 2 });
+    // The left hand from the end of its music: the upbeat bar is silent.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 1);
+    Key(Qt::Key_End);
+    // End stops at the hidden rest that fills the upbeat: the caret is
+    // taken on past the first bar line.
+    for (int guard = 0; guard < 6 && view->Caret().CellIndex() <= MainBarlines(left).front(); ++guard)
+        Key(Qt::Key_Right);
+    Notes(Qt::Key_3, { 0, 2, 4, -3, -1, 1, 0, 2, 4 });
+    Trigger(cmd::BarlineStyleFinal);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    const std::string right = MusicOf(*view->GetScore(), 0);
+    const std::string lower = MusicOf(*view->GetScore(), left);
+    EXPECT_EQ(right, "n5/3 | n1/3 n3/3 n5/3 | n4/3 n2/3 n7/3 | n1/3 n5/3 n1/3 | ");
+    EXPECT_EQ(lower, "r0/3 | n1/3 n3/3 n5/3 | n5/3 n7/3 n2/3 | n1/3 n3/3 n5/3 | ");
+    const int upbeatRest = NthCell(view, left, 0, CellHasNoteOrRest);
+    ASSERT_GE(upbeatRest, 0);
+    EXPECT_TRUE(CellHasGhostRest(&view->GetScore()->StrandAt(left).CellAt(upbeatRest))) << "a hidden rest";
+    {
+        // Bar numbers count the upbeat as bar 0.
+        STATE walk(view->GetScore(), 0);
+        walk.Seek(CellHasNote, MoveForward | MoveStepFirst);
+        EXPECT_EQ(walk.DisplayBarNumber(), 0) << "the upbeat";
+        walk.Seek(CellHasMainBarline, MoveForward | MoveStepFirst);
+        walk.Seek(CellHasNote, MoveForward | MoveStepFirst);
+        EXPECT_EQ(walk.DisplayBarNumber(), 1) << "the first full bar";
+    }
+    const int last = MainBarlines().back();
+    const ITM* bar = CellFindItem(&view->GetScore()->StrandAt(0).CellAt(last), ItemIsBarline);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(field::sty.Get(bar->word.w), 3u) << "the piece ends with a final bar line";
+    const ITM* leftBar = CellFindItem(&view->GetScore()->StrandAt(left).CellAt(MainBarlines(left).back()), ItemIsBarline);
+    ASSERT_NE(leftBar, nullptr);
+    EXPECT_EQ(field::sty.Get(leftBar->word.w), 3u) << "the left hand's too";
+
+    // Saved, reopened, printed.
+    CSxwView* reopened = SaveAndReopen(view, "waltz.sx");
+    ASSERT_NE(reopened, nullptr);
+    view = reopened;
+    EXPECT_EQ(MusicOf(*view->GetScore(), 0), right);
+    EXPECT_EQ(MusicOf(*view->GetScore(), left), lower);
+    EXPECT_EQ(ScoreUpbeatLength(*view->GetScore()), 16);
+    const PrintedPages pages = PrintAndMeasure("waltz");
+
+    EXPECT_TRUE(pages.Report().empty()) << pages.Report();
+
+    // Exported as a MIDI file: the right hand and the left on their
+    // channels, a piano's program, D major's pitches.
+    // (The name as Export MIDI file as... leaves it, the MIDI story answers
+    // that dialog; File > Export MIDI file writes it.)
+    const std::filesystem::path midi = root / "waltz.mid";
+    view->GetScore()->SetMidiFileName(midi.string());
+    Trigger(cmd::MidiSave);
+    ASSERT_TRUE(std::filesystem::exists(midi));
+    const MidiEvents events = ReadMidiEvents(midi);
+    ASSERT_TRUE(events.read);
+    std::map<int, std::vector<int>> keys;
+    for (const MidiEvents::NoteOn& n : events.notes)
+        keys[n.channel].push_back(n.key);
+    // One piano, one channel: the right hand's track, then the left's.
+    const std::map<int, std::vector<int>> expected { { 0,
+        { 69, 74, 78, 81, 79, 76, 73, 74, 69, 74, 50, 54, 57, 45, 49, 52, 50, 54, 57 } } };
+    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(events.programs.count(0) == 0 || events.programs.at(0) == 0) << "a piano's program";
     view->Document().SetModifiedFlag(false);
 }
 
