@@ -17,6 +17,7 @@
 #include "notation/model/tempo.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 #include <utility>
@@ -660,7 +661,13 @@ void RunsWalkPlaces(StrandT& strand, Visit visit)
     long at = 0;
     int first = 0;
     int second = 0;
+    bool filler = false;
     for (auto& cell : strand) {
+        // An empty cell of an import (the null item alone) fills time that
+        // the cell after it stores as its step.
+        if (filler)
+            at += 15L * CellStoredDuration(&cell);
+        filler = ItemIsNullItem(&cell.item.word) && cell.next == nullptr;
         if (CellHasMainBarline(&cell)) {
             ++bar;
             at = 0;
@@ -696,17 +703,10 @@ std::vector<RunsTempoPlace> RunsTempoPlaces(const Strand& guide)
 
 } // namespace
 
-std::vector<StrandTempoPlace> StrandTempoChangePlaces(const Strand& guide)
-{
-    std::vector<StrandTempoPlace> out;
-    for (const RunsTempoPlace& place : RunsTempoPlaces(guide))
-        out.push_back({ place.bar, place.at });
-    return out;
-}
+namespace {
 
-bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
+bool RunsCopyTempoPlaces(Strand& strand, const std::vector<RunsTempoPlace>& places)
 {
-    const std::vector<RunsTempoPlace> places = RunsTempoPlaces(guide);
     std::optional<TEMPO> inForce;
     std::size_t next = 0;
     bool added = false;
@@ -746,6 +746,129 @@ bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
         change.SetDuration(CellStoredDuration(&at));
         at.SetDuration(0);
         strand.InsertAt(it->first, change);
+    }
+    return added;
+}
+
+} // namespace
+
+bool StrandCopyTempoChanges(Strand& strand, const Strand& guide)
+{
+    return RunsCopyTempoPlaces(strand, RunsTempoPlaces(guide));
+}
+
+namespace {
+
+// Calls visit(cell, time) for every cell of the strand with its time from
+// the strand's start: the sum of the stored steps up to it (each cell
+// stores the time from the cell before it), as the score cursors count.
+template <class StrandT, class Visit>
+void RunsWalkTimes(StrandT& strand, Visit visit)
+{
+    long time = 0;
+    for (auto& cell : strand) {
+        time += CellStoredDuration(&cell);
+        visit(cell, time);
+    }
+}
+
+// A cell where a tempo change can stand: a main bar line, a note or a rest.
+bool RunsTakesTempo(const LNK& cell)
+{
+    return CellHasMainBarline(&cell) != 0 || CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0;
+}
+
+} // namespace
+
+bool StrandsCopyTempoChangesAtCommonOnsets(const std::vector<Strand*>& strands, const Strand& guide)
+{
+    if (strands.empty())
+        return false;
+    // The times at which every strand has a bar line or starts a note or rest.
+    std::vector<long> common;
+    for (std::size_t i = 0; i < strands.size(); ++i) {
+        std::vector<long> times;
+        RunsWalkTimes(*strands[i], [&](const LNK& cell, long time) {
+            if (RunsTakesTempo(cell))
+                times.push_back(time);
+        });
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        if (i == 0) {
+            common = std::move(times);
+            continue;
+        }
+        std::vector<long> both;
+        std::set_intersection(common.begin(), common.end(), times.begin(), times.end(), std::back_inserter(both));
+        common = std::move(both);
+    }
+    std::vector<long> barTimes; // of the first strand's main bar lines
+    RunsWalkTimes(*strands.front(), [&](const LNK& cell, long time) {
+        if (CellHasMainBarline(&cell) != 0)
+            barTimes.push_back(time);
+    });
+    // The guide's changes moved on to the next common time (the last of
+    // several that come to one time is kept); `at` holds the time.
+    std::vector<RunsTempoPlace> places;
+    RunsWalkTimes(guide, [&](const LNK& cell, long time) {
+        const ITM* change = CellFindItem(&cell, ItemIsTempoChange);
+        if (change == nullptr)
+            return;
+        const auto next = std::lower_bound(common.begin(), common.end(), time);
+        if (next == common.end())
+            return;
+        const std::size_t bar = static_cast<std::size_t>(std::upper_bound(barTimes.begin(), barTimes.end(), *next) - barTimes.begin());
+        const RunsTempoPlace place { bar, *next, TempoFromInfo(&change->info), change->word,
+            static_cast<std::int16_t>(InfoHighHalf(&change->info)) };
+        if (!places.empty() && places.back().at == place.at)
+            places.back() = place;
+        else
+            places.push_back(place);
+    });
+    std::size_t shownBar = static_cast<std::size_t>(-1);
+    for (RunsTempoPlace& place : places) {
+        // One mark a bar: the later changes of a bar (the steps of a
+        // ritardando) sound but are not shown.
+        if (place.bar == shownBar)
+            place.word.w = field::hid.Set(place.word.w, kTempoHidHidden);
+        else if (field::hid.Get(place.word.w) != kTempoHidHidden)
+            shownBar = place.bar;
+    }
+    bool added = false;
+    for (Strand* strand : strands) {
+        std::optional<TEMPO> inForce;
+        std::size_t next = 0;
+        int index = -1;
+        std::vector<std::pair<int, std::size_t>> before; // (cell, place): a tempo cell of its own before the cell
+        RunsWalkTimes(*strand, [&](LNK& cell, long time) {
+            ++index;
+            ITM* own = CellFindItem(&cell, ItemIsTempoChange);
+            if (own != nullptr)
+                inForce = TempoFromInfo(&own->info);
+            if (next >= places.size() || places[next].at != time || !RunsTakesTempo(cell))
+                return;
+            const RunsTempoPlace& place = places[next++];
+            if (inForce && RunsSameTempo(*inForce, place.tempo))
+                return;
+            inForce = place.tempo;
+            added = true;
+            if (CellHasMainBarline(&cell) == 0) {
+                before.emplace_back(index, next - 1);
+                return;
+            }
+            const ITM item = RunsTempoItem(place);
+            if (own != nullptr)
+                *own = item;
+            else
+                CellAddItem(&cell, item);
+        });
+        // The new cell takes the note's step: the change sounds from the note.
+        for (auto it = before.rbegin(); it != before.rend(); ++it) {
+            LNK change(RunsTempoItem(places[it->second]));
+            LNK& at = strand->CellAt(it->first);
+            change.SetDuration(CellStoredDuration(&at));
+            at.SetDuration(0);
+            strand->InsertAt(it->first, change);
+        }
     }
     return added;
 }

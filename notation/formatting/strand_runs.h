@@ -202,14 +202,6 @@ int StrandUnghostRests(Strand& strand);
 // number removed.
 int StrandRemoveMultiBarRestCells(Strand& strand);
 
-// The place of each tempo change of a guide strand, in its order: the main
-// bar lines before it and its time after the last of them, in 64ths x 15
-// (whole numbers in triplets and quintuplets too).
-struct StrandTempoPlace {
-    std::size_t bar;
-    long at;
-};
-std::vector<StrandTempoPlace> StrandTempoChangePlaces(const Strand& guide);
 
 // Gives the strand the tempo changes of a guide strand at their places:
 // each change of the guide (counted by the main bar lines before it and its
@@ -223,6 +215,14 @@ std::vector<StrandTempoPlace> StrandTempoChangePlaces(const Strand& guide);
 // strand does not reach are left out. Whether any item was written. Linear
 // in both strands, plus a cell insertion per change inside a bar.
 bool StrandCopyTempoChanges(Strand& strand, const Strand& guide);
+// The same for all the parts of an imported score at once, cutting no note or
+// rest: a change that falls inside a bar is moved on to the first time at or
+// after it where every strand starts a note or rest (to the next bar line
+// when no such time is left in the bar), several that come to one place
+// leave the last; a bar shows one tempo mark, its later changes are written
+// hidden (they sound, as the steps of a ritardando do). Whether any item was
+// written.
+bool StrandsCopyTempoChangesAtCommonOnsets(const std::vector<Strand*>& strands, const Strand& guide);
 
 // Music pasted onto a percussion stave: every cell holding a note, a grace
 // note or a chord symbol (which first becomes a note of its value) keeps its

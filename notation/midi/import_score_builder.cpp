@@ -2,7 +2,6 @@
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
-#include "notation/commands/extra_barline.h"
 #include "notation/cursor/state.h"
 #include "notation/document/line_formatting.h"
 #include "notation/document/score.h"
@@ -134,32 +133,10 @@ void SetUpTexts(Score& score, const ImportedMusic& music)
         score.EditModeClear(ScoreMusic::kEditSwing);
 }
 
-// Stave labels are hidden when the music is less than ten label columns wide.
-// Where a tempo change of the guide falls inside a note, rest or multiplet
-// of some part (a held note of one hand while the other moves on), that
-// cell is cut into tied pieces at the change, as the tempo command does, so
-// the change can stand at one time in every part and none is lost. The
-// places are taken from the last back, so the cells of the bars before stay
-// where they are. A place the parts cannot be split at keeps the parts as
-// they are.
-void SplitPartsAtGuideTempoChanges(Score& score, const Strand& guide)
-{
-    if (score.PartCount() < 2)
-        return;
-    const Strand& first = score.StrandAt(0);
-    std::vector<int> barCells { 0 }; // the cell opening each bar of the first part
-    for (int k = 0; k < first.Count(); ++k) {
-        if (CellHasMainBarline(&first.CellAt(k)) != 0)
-            barCells.push_back(k);
-    }
-    const std::vector<StrandTempoPlace> places = StrandTempoChangePlaces(guide);
-    for (auto it = places.rbegin(); it != places.rend(); ++it) {
-        if (it->at <= 0 || it->at % 15 != 0 || it->bar >= barCells.size())
-            continue;
-        SplitStrandsAt(score, 0, barCells[it->bar], static_cast<int>(it->at / 15), true, nullptr);
-    }
-}
-
+// Stave labels are hidden only when the music page is less than ten times
+// as wide as the label column is high (a line of name text): the names a
+// file gives its tracks are printed, the drawer wrapping, shrinking or
+// shortening one that is wider than the name margin.
 void SetLabelStyle(Score& score)
 {
     ScorePageLayout* layout = score.PageLayout();
@@ -167,7 +144,7 @@ void SetLabelStyle(Score& score)
         return;
     const PageFigures page = layout->Figures();
     std::uint32_t style = score.Structure().ScoreStyle();
-    if (page.staveWidth < 10 * page.labelWidth)
+    if (page.pageWidth < 10 * page.labelDepth)
         style |= ScoreStructure::kStyleHideLabels;
     else
         style &= ~ScoreStructure::kStyleHideLabels;
@@ -202,7 +179,10 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
 {
     // The notes' extent in stave steps from the middle line, over every
     // strand; the room kept around a stave reaches margin + 4 steps from
-    // the middle line (4 to the outer lines, then the margin).
+    // the middle line (4 to the outer lines, then the margin). The few
+    // farthest notes (one in fifty on each side) do not widen every stave
+    // of every system: the page gives them room on the lines where they
+    // stand, moving the staves there apart (the drawer's system placement).
     ScorePageLayout* layout = score.PageLayout();
     if (layout == nullptr)
         return;
@@ -210,7 +190,7 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
     range.SpanWholePart(0);
     range.ScopeAllStrands();
     Span extent {};
-    if (!PitchExtent(range, &extent))
+    if (!PitchExtentOfMost(range, kFarNotesPerThousand, &extent))
         return;
     const int margin = layout->StaveRoom().StaveMargin();
     const int excess = std::max(extent.high, -extent.low) - (margin + 4);
@@ -220,9 +200,12 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
     // the page leaves every page blank. The room kept is the widest at which
     // one system still fits at the music size the score was fitted to.
     // (A layout that cannot tell the fitting size is widened in full.)
+    // A trial room that does not fit is taken back whole: the half score
+    // gap it raised returns to what the margin alone would raise it to.
     const bool measured = layout->LargestFittingMusicSize() > 0;
+    const int scoreGap = layout->StaveRoom().StaveMargin() + layout->StaveRoom().EdgeGap();
     const auto fits = [&](int room) {
-        layout->SetStaveRoom(room);
+        layout->SetStaveRoom(room, std::max(scoreGap, room));
         return !measured || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize;
     };
     if (fits(margin + excess))
@@ -233,7 +216,7 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
         const int mid = (low + high) / 2;
         (fits(margin + mid) ? low : high) = mid;
     }
-    layout->SetStaveRoom(margin + low);
+    layout->SetStaveRoom(margin + low, std::max(scoreGap, margin + low));
 }
 
 std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)
@@ -264,21 +247,25 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
     }
 
     SetUpStructure(*score, music, first, count);
-    score->FitLayoutToPage();
     score->TuneSettings().CopyFrom(music.tune);
     if (Mark(module, kStepImportMusic, 1))
         return cancelled();
     const bool bars = music.hasGuide && music.guide.Count() > 0 ? score->Bars().RebuildFrom(music.guide)
                                                                  : score->RebuildBarIndex(0);
     if (music.hasGuide) {
-        SplitPartsAtGuideTempoChanges(*score, music.guide);
-        CopyGuideTempoChanges(*score, music.guide);
+        std::vector<Strand*> parts;
+        for (int p = 0; p < score->PartCount(); ++p)
+            parts.push_back(&score->StrandAt(p));
+        StrandsCopyTempoChangesAtCommonOnsets(parts, music.guide);
     }
     if (!bars) {
         score->AddStatus(ScoreLayout::kStatusUnusable);
         return score;
     }
     SetUpTexts(*score, music);
+    // Fitted with the title in the first page's top area, so that a system
+    // that fits the page also fits under the title.
+    score->FitLayoutToPage();
     SetSpecialStaveClefs(*score);
 
     if (Mark(module, kStepCheckScore, 2))

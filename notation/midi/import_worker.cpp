@@ -54,6 +54,25 @@ int WrittenLength(const IMPORTITEM& item, int barLength)
     return d;
 }
 
+// The tempo of a tempo item: the beat's value (p1 bits 0-2) with its dots
+// (bits 3-4: 8 one, 24 two), beats per minute p2 + 256 x p3; false for none.
+bool TempoOfItem(const IMPORTITEM& item, TEMPO& tempo)
+{
+    const int bpm = item.p2 + 256 * item.p3;
+    if (bpm <= 0)
+        return false;
+    NOTE beat(static_cast<std::uint32_t>(item.p1 & 7));
+    const int dots = (item.p1 & 0x18) == 8 ? 1 : ((item.p1 & 0x18) == 24 ? 2 : 0);
+    beat.w |= static_cast<std::uint32_t>(dots) << 3;
+    tempo = TempoInit(beat, static_cast<std::uint32_t>(bpm));
+    return true;
+}
+
+bool IsBlankName(const std::string& name)
+{
+    return name.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 bool IsNoteOrRest(const IMPORTITEM& item)
 {
     return item.type == SXI_MIDINOTE || item.type == SXI_NOTE || item.type == SXI_REST;
@@ -86,8 +105,17 @@ public:
         StartStrand();
         IMPORTITEM item {};
         int count = 0;
+        bool sounded = false;
         for (bool ok = m_.GetFirstItem(&item); ok; ok = m_.GetNextItem(&item)) {
             ++count;
+            // The track's name (or, without one, its instrument's) names the
+            // stave until the strand's first note: the rests the reader puts
+            // before a late first note are no music of the track's own.
+            sounded = sounded || item.type == SXI_MIDINOTE || item.type == SXI_NOTE;
+            if ((item.type == SXI_TRACKNAME || item.type == SXI_INSTRUMENT) && !sounded) {
+                Name(item);
+                continue;
+            }
             if (!m_.afterFirstNote && IsSetUpItem(item)) {
                 SetUp(item);
                 continue;
@@ -142,13 +170,21 @@ private:
         Append(ITM { NOTE(kTimeSignatureItem), ContextInfo() });
     }
 
-    void SetUp(const IMPORTITEM& item)
+    // A track name names the stave; an instrument name only a stave the
+    // track leaves unnamed.
+    void Name(const IMPORTITEM& item)
     {
         const int index = m_.strandIndex;
-        if (item.type == SXI_TRACKNAME && item.text != nullptr && index >= 0
-            && index < static_cast<int>(music_.staveNames.size())) {
-            music_.staveNames[static_cast<std::size_t>(index)] = item.text;
-        } else if (item.type == SXI_CLEF) {
+        if (item.text == nullptr || index < 0 || index >= static_cast<int>(music_.staveNames.size()))
+            return;
+        std::string& name = music_.staveNames[static_cast<std::size_t>(index)];
+        if (item.type == SXI_TRACKNAME || IsBlankName(name))
+            name = item.text;
+    }
+
+    void SetUp(const IMPORTITEM& item)
+    {
+        if (item.type == SXI_CLEF) {
             // Before the first note the strand simply starts in that clef: a
             // clef change there would show the treble clef and then this one.
             m_.clef = ClefFromCode(item.p1);
@@ -173,8 +209,9 @@ private:
         if (fill && m_.multipletWritten < target) {
             m_.RecordUncertainty();
             const bool asNote = dropped != nullptr && dropped->type != SXI_REST;
+            int written = m_.multipletWritten;
             for (int piece = SplitterStart(m_.time, m_.multipletWritten, target, asNote); piece > 0;
-                piece = SplitterNext(m_.time, asNote, false)) {
+                written += piece, piece = SplitterNext(m_.time, asNote, false)) {
                 NOTE w(0u);
                 if (dropped != nullptr && asNote) {
                     MiddleCInKey(&w, m_.key);
@@ -187,7 +224,7 @@ private:
                 } else {
                     w = NOTE(kNullItem);
                 }
-                AppendTimed(ITM { w, ItemInfo {} }, piece * MpltSecondNumber(&m_.multiplet) / std::max(1, first));
+                AppendTimed(ITM { w, ItemInfo {} }, MultipletStep(written, piece));
             }
         }
         Append(ITM { NOTE(kMultipletEnd), m_.multiplet });
@@ -258,9 +295,12 @@ private:
             return false;
         }
         if (item.type == SXI_BARLINE) {
+            // A multiplet never runs over a bar line: one still open ends
+            // here, its missing part empty cells, also in the first bar
+            // (which may be an upbeat and is not padded).
+            if (m_.multipletOpen)
+                CloseMultiplet(true, nullptr);
             if (m_.barCount >= 1 && m_.timeInBar < m_.barLength) {
-                if (m_.multipletOpen)
-                    CloseMultiplet(false, nullptr);
                 FillGap(m_.timeInBar, m_.barLength, false);
                 m_.RecordUncertainty();
                 m_.timeInBar = m_.barLength;
@@ -346,10 +386,7 @@ private:
             return;
         }
         case SXI_TEMPO: {
-            const int beat = item.p1 & 7;
-            const int bpm = item.p2 + 256 * item.p3;
-            if (bpm > 0)
-                m_.tempo = TempoFromBeat(1 << std::max(0, beat - 1), static_cast<std::uint32_t>(bpm));
+            TempoOfItem(item, m_.tempo);
             // A change at the start of a bar goes into the bar line just
             // written, like key and time changes; elsewhere it waits for the
             // next bar line.
@@ -389,12 +426,21 @@ private:
         return CellHasBarline(&last) ? &last : nullptr;
     }
 
-    // The stored step of a timed cell of written length d.
+    // The stored step of a timed cell of written length d. Inside a
+    // multiplet the steps are cut from the running total, so that they add
+    // up to the multiplet's real length (three triplet semiquavers store
+    // 2, 3 and 3): no bar comes out short of time.
     int StepOf(int d) const
     {
         if (!m_.multipletOpen)
             return d;
-        return d * MpltSecondNumber(&m_.multiplet) / std::max(1, MpltFirstNumber(&m_.multiplet));
+        return MultipletStep(m_.multipletWritten, d);
+    }
+    int MultipletStep(int writtenBefore, int d) const
+    {
+        const int first = std::max(1, MpltFirstNumber(&m_.multiplet));
+        const int second = MpltSecondNumber(&m_.multiplet);
+        return (writtenBefore + d) * second / first - writtenBefore * second / first;
     }
 
     // Ties the note of MIDI key `key` in the timed cell before the note
@@ -481,14 +527,9 @@ void ReadStartItems(CImportModule& m, ImportedMusic& music)
             break;
         }
         case SXI_TEMPO: {
-            const int bpm = item.p2 + 256 * item.p3;
-            if (bpm > 0) {
-                const int value = item.p1 & 7;
-                NOTE beat(static_cast<std::uint32_t>(value));
-                const int dots = (item.p1 & 0x18) == 8 ? 1 : ((item.p1 & 0x18) == 24 ? 2 : 0);
-                beat.w |= static_cast<std::uint32_t>(dots) << 3;
-                music.tune.SetTempo(TempoInit(beat, static_cast<std::uint32_t>(bpm)));
-            }
+            TEMPO tempo;
+            if (TempoOfItem(item, tempo))
+                music.tune.SetTempo(tempo);
             break;
         }
         case SXI_SWING:

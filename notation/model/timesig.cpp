@@ -208,12 +208,36 @@ int TimeSigBeatGroup(const TIMESIG& ts, int* count)
     if (ts.numerator == 6 || TimeSigIsCompound(ts)) {
         length = 3 * beat;
         c = 6;
+    } else if (TimeSigHasPairedBeats(ts)) {
+        c = 6;
     } else if (ts.numerator > 4) {
         length = beat;
     }
     if (count)
         *count = c;
     return length;
+}
+
+bool TimeSigHasPairedBeats(const TIMESIG& ts)
+{
+    return ts.numerator > 6 && ts.denominator >= 8 && !TimeSigIsCompound(ts);
+}
+
+int TimeSigGroupEnd(const TIMESIG& ts, int start, int length)
+{
+    if (length <= 0)
+        return start;
+    const int beat = TimeSigBeatLength(ts);
+    const int closing = ts.barLength - 3 * beat; // where an odd paired metre's unit of three starts
+    if (TimeSigHasPairedBeats(ts) && ts.numerator % 2 == 1 && start >= closing) {
+        if (length == 2 * beat)
+            return ts.barLength;
+        // A group that falls short of the unit of three keeps its first two
+        // beats together (two quavers before a crotchet).
+        if (length == beat)
+            return start < closing + 2 * beat ? closing + 2 * beat : ts.barLength;
+    }
+    return start + length - start % length;
 }
 
 int TimeSigGroupLength(const TIMESIG& ts, int* count)

@@ -90,6 +90,14 @@ bool TimeSigWholeBarGroup(const TIMESIG& ts, int* count);
 int TimeSigBeatGroup(const TIMESIG& ts, int* count);
 int TimeSigGroupLength(const TIMESIG& ts, int* count);
 int TimeSigGroupLengthBelow(const TIMESIG& ts, int limit, int* count);
+// Odd and long metres of quaver or shorter beats that are not compound (7/8,
+// 8/8, 10/8, 11/8, 7/16 ...): their notes are beamed two beats at a time, an
+// odd count closing its bar with three (7/8 as 2+2+3).
+bool TimeSigHasPairedBeats(const TIMESIG& ts);
+// The end, in 64ths from the start of the bar, of the beam unit of the given
+// length that holds the time `start`: the next multiple of the length, or the
+// bar's end for the closing unit of three beats of an odd paired metre.
+int TimeSigGroupEnd(const TIMESIG& ts, int start, int length);
 
 // Note-value conversions.
 // 0 for a breve, else 2^(typ - 1).

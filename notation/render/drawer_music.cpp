@@ -73,10 +73,7 @@ int CScoreDrawer::DrawLines(int firstLine, int lastLine, bool withSignatures)
     // A last line before the first one means: to the end of the score.
     const int last = lastLine >= firstLine ? std::min(lastLine, lastOfScore) : lastOfScore;
     const int staves = metrics_.StaveCount();
-    std::vector<STATE> walks;
-    walks.reserve(static_cast<std::size_t>(score->PartCount()));
-    for (int i = 0; i < score->PartCount(); ++i)
-        walks.emplace_back(score, i);
+    const WalkScope walking(*this);
     for (int n = firstLine; n <= last; ++n) {
         int a = 0;
         int b = staves - 1;
@@ -85,25 +82,19 @@ int CScoreDrawer::DrawLines(int firstLine, int lastLine, bool withSignatures)
             a = visible.first;
             b = visible.second;
         }
-        DrawLineStrands(n, a, b, withSignatures, &walks);
+        DrawLineStrands(n, a, b, withSignatures);
     }
     return 1;
 }
 
-int CScoreDrawer::DrawLineStrands(
-    int line, int firstStave, int lastStave, bool withSignatures, std::vector<STATE>* walks)
+int CScoreDrawer::DrawLineStrands(int line, int firstStave, int lastStave, bool withSignatures)
 {
     const ::Score* score = DrawnScore();
     if (score == nullptr)
         return 0;
     const CPoint origin = LineStartPoint(line);
     const int current = CurrentStrand();
-    const auto walkOf = [&](int i) {
-        return (walks != nullptr && i < static_cast<int>(walks->size()))
-            ? &(*walks)[static_cast<std::size_t>(i)]
-            : nullptr;
-    };
-    GatherVoiceSpans(line, walks);
+    GatherVoiceSpans(line);
     int putOff = -1;
     int drawn = 0;
     for (int i = 0; i < score->PartCount(); ++i) {
@@ -115,16 +106,16 @@ int CScoreDrawer::DrawLineStrands(
             putOff = i;
             continue;
         }
-        drawn += DrawStrandLine(line, i, origin.x, origin.y, withSignatures, walkOf(i));
+        drawn += DrawStrandLine(line, i, origin.x, origin.y, withSignatures);
     }
     if (putOff >= 0)
-        drawn += DrawStrandLine(line, putOff, origin.x, origin.y, withSignatures, walkOf(putOff));
+        drawn += DrawStrandLine(line, putOff, origin.x, origin.y, withSignatures);
     // The line's music may change before it is drawn again.
     voiceSpansLine_ = -1;
     return drawn;
 }
 
-int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSignatures, STATE* walk)
+int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSignatures)
 {
     ::Score* score = DrawnScore();
     if (score == nullptr || strand < 0 || strand >= score->PartCount())
@@ -138,14 +129,7 @@ int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSi
     }
     const int stave = StaveOfStrand(strand);
     const int centre = y + metrics_.StaveOffset(line, stave) + metrics_.StaveDepth(stave) / 2;
-    STATE local(score, strand);
-    STATE& cursor = walk != nullptr ? *walk : local;
-    // A kept walk stands where the previous line ended; moving to the line
-    // goes on from there.
-    if (line > 0)
-        cursor.MoveToLine(line, MoveCurrentStrandOnly);
-    else if (cursor.CellIndex() != 0)
-        cursor.MoveToStart(strand);
+    STATE cursor = LineStartWalk(strand, line);
     SetLineContextAt(line, stave, centre);
     if (probe_ != nullptr)
         probe_->SetLine(line);
@@ -250,10 +234,15 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
     hairpinStart.Seek(CellHasNoteRestOrGrace, MoveCurrentStrandOnly | MoveForward | MoveInclusive);
     if (hairpinStart.AtEndOfPart() || hairpinStart.CellIndex() < cursor.CellIndex())
         hairpinStart = cursor;
-    // A beamed group that started on the previous line is drawn from its start.
+    // A beamed group cut by the line break is drawn in a piece on each line:
+    // on this one from the line's first note (drawn from the group's start
+    // on the previous line, its stems stood left of the stave).
     const int joinAtStart = cursor.TailJoinState();
-    if (joinAtStart == 2 || joinAtStart == 3)
-        groupStart.StepToTailJoinStart(MoveCurrentStrandOnly | MoveBackward);
+    if (joinAtStart == 2 || joinAtStart == 3) {
+        groupStart.Seek(CellHasNoteOrChordSymbol, MoveCurrentStrandOnly | MoveForward | MoveInclusive);
+        if (groupStart.AtEndOfPart() || groupStart.CellIndex() < cursor.CellIndex())
+            groupStart = cursor;
+    }
     // A bars rest cut by a line break is drawn in one piece on each line:
     // one that comes from the previous line starts at this line's start.
     STATE restStart = cursor;
@@ -339,15 +328,16 @@ int CScoreDrawer::DrawStrandCells(STATE& cursor, int line, DrawPosition start)
         const ProbeScope probed(probe_, DrawnKind::kRest, stave, cursor.CurrentStrand(), cursor.CellIndex());
         DrawBarsRestSpan(bars, cursor.TimePosition() - restStart.TimePosition() + 1, cursor, p);
     }
-    // A beamed group still open at the line's end is drawn to its end.
+    // A beamed group still open at the line's end is drawn to its last note
+    // on this line (drawn to its end on the next line, its stems and beams
+    // stood past the stave's end, away from their heads).
     const int joinAtEnd = cursor.TailJoinState();
     if ((joinAtEnd == 1 || joinAtEnd == 3) && (a & kMaskBeams) != 0) {
-        STATE ahead = cursor;
-        ahead.StepToTailJoinEnd(MoveCurrentStrandOnly | MoveForward);
-        if (ahead.AtTailJoinEnd()) {
-            const ProbeScope probed(
-                probe_, DrawnKind::kBeam, stave, cursor.CurrentStrand(), cursor.CellIndex());
-            DrawBeamGroup(groupStart, ahead, positionOnLine(cursor));
+        STATE last = cursor;
+        last.Seek(CellHasNoteOrChordSymbol, MoveCurrentStrandOnly | MoveBackward | MoveInclusive);
+        if (last.HasPitchedNoteOrChord() && STATE::ComparePosition(groupStart, last) <= 0) {
+            const ProbeScope probed(probe_, DrawnKind::kBeam, stave, cursor.CurrentStrand(), last.CellIndex());
+            DrawBeamGroup(groupStart, last, positionOnLine(last));
         }
     }
     // An ending that crosses the line's end is drawn from its closing bar

@@ -21,6 +21,8 @@
 #include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,10 +125,6 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
     return gaps;
 }
 
-// The nearest the printed music comes to the paper's top edge: this part of
-// the page's depth (about 6 mm on A4 and Letter paper).
-constexpr int kPageEdgeDivisor = 50;
-
 // Takes `want` from the slack of a system's stave pairs, the most from the
 // pairs with the most to spare, so that the staves that close up stay as
 // evenly apart as they can; each pair's share goes into `moves`. False (and
@@ -165,10 +163,19 @@ std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int firs
     probe.SetPage(area_.page);
     // Texts are measured on the device the page is drawn on, so that what
     // is placed by a text's width stands as it will be drawn.
+    // A page measures the same few symbols and texts over and over: each
+    // font and text once.
     CDC* const real = dc_;
     ProbeTextMeasure measure;
+    std::map<std::string, SIZE> measured;
     if (real != nullptr) {
-        measure = [real](const LOGFONT& font, std::string_view text, SIZE* size) {
+        measure = [real, &measured](const LOGFONT& font, std::string_view text, SIZE* size) {
+            std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+            key.append(text);
+            if (const auto found = measured.find(key); found != measured.end()) {
+                *size = found->second;
+                return true;
+            }
             CFont f;
             if (!f.CreateFontIndirect(&font))
                 return false;
@@ -177,6 +184,7 @@ std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int firs
             if (old != nullptr)
                 real->SelectObject(old);
             *size = extent;
+            measured.emplace(std::move(key), extent);
             return true;
         };
     }
@@ -235,6 +243,12 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
 {
     if (page < 0 || metrics_.HasLineShifts(page) || metrics_.Score() == nullptr)
         return;
+    // A page of a system printed in parts shows its part at the plan's
+    // places (the part was made to fit the page's room).
+    if (metrics_.SystemParts() > 1) {
+        metrics_.SetLineShifts(page, {});
+        return;
+    }
     auto [first, last] = metrics_.LinesOfPage(page);
     if (metrics_.LineCount() > 0)
         last = std::min(last, metrics_.LineCount() - 1);
@@ -251,7 +265,7 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
     // margin would (a page without a header or title has no top area, and a
     // PDF page no printer margin): a space under the top area, and never
     // nearer the edge than a fiftieth of the page's depth.
-    const int edge = IsScreenDrawer() ? 0 : metrics_.PageDepth() / kPageEdgeDivisor;
+    const int edge = IsScreenDrawer() ? 0 : metrics_.PaperEdge();
     const int topMargin = std::max(margin, edge - metrics_.TopArea(kind));
     const int bottomLine = metrics_.PlanStaveOffset(staves - 1) + metrics_.StaveDepth(staves - 1);
     const std::size_t count = reach.size();

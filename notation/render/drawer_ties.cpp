@@ -41,6 +41,12 @@ bool IsBeamableGrace(const NOTE* w)
     return w && ItemIsGrace(w) && !ItemIsAcciaccatura(w) && field::typ.Get(w->w) >= 4;
 }
 
+// A cell a tie can come from, or a rest, which no tie crosses.
+int CellHasTieEndOrRest(const LNK* cell)
+{
+    return CellHasNoteOrChordSymbol(cell) != 0 || CellHasNoteOrRest(cell) != 0 || CellHasGhostRest(cell) != 0;
+}
+
 } // namespace
 
 TieStartReport FindTieStart(STATE& copy)
@@ -49,7 +55,10 @@ TieStartReport FindTieStart(STATE& copy)
     const int later = copy.TimePosition();
     const int index = copy.CellIndex();
     const int line = copy.LineCounter();
-    copy.Seek(CellHasNoteOrChordSymbol, MoveBackward | MoveStepFirst | MoveCurrentStrandOnly);
+    // A tie joins a note to the note just before it: where a rest stands
+    // between (a tie bit left on a note whose earlier half became a rest),
+    // nothing is drawn.
+    copy.Seek(CellHasTieEndOrRest, MoveBackward | MoveStepFirst | MoveCurrentStrandOnly);
     if (copy.CellIndex() == index || !copy.HasPitchedNoteOrChord())
         return report;
     report.found = true;

@@ -172,13 +172,18 @@ public:
     // (32848) that runs it and applies the choice; a failure beeps.
     ScreenFontChoice ScreenFontDialogValues() const;
     void MusicFontOnScreen();
+    // "Copy image" (32853): what the view shows goes to the clipboard as a
+    // picture, the caret hidden meanwhile; false (the command beeps) when
+    // nothing could be copied.
+    bool CopyWindowImage();
 
     // ---- Printing ----------------------------------------------------------------------------
     // The direct print (no dialog): to the system's printer, or to a PDF file
     // when there is no printer or display; the file's path through outPath.
     bool PrintDirect(std::string* outPath = nullptr);
-    // Prints to the given PDF file; true when it was written.
-    bool PrintToPdf(const std::string& path);
+    // Prints to the given PDF file (pages 1 to lastPage when it is above 0);
+    // true when it was written.
+    bool PrintToPdf(const std::string& path, int lastPage = 0);
     // Where a PDF of this score goes: beside the score when that folder is
     // writable, else in the documents folder.
     std::string PdfPath() const;
@@ -240,6 +245,9 @@ public:
     int CaretInsertSpace(int units) override;
     int CaretPull(int units) override;
     void CaretPullPitch(int steps) override;
+    // The frame's MIDI thru follows the part: its transposition at written
+    // pitch and its channel's voice.
+    void CaretStrandSelected(int strand) override;
     // The caret's marker: a show or hide repaints the picture, which draws
     // the marker over the highlighted item while the caret is shown at a
     // plain insertion point.
@@ -439,6 +447,7 @@ private:
     CPoint dragPoint_;
     std::uint32_t playState_ = 0;
     std::uint32_t printDirectRequested_ = 0;
+    int printLastPage_ = 0; // PrintToPdf's last page; 0: all
     std::uint32_t printDirectActive_ = 0;
     std::uint64_t editTime_ = 0;
     std::uint64_t blitTime_ = 0;

@@ -1,5 +1,6 @@
 // Printing a score from its view: the print job's steps, the print and
-// preview commands and the direct print (no dialog) of the command line.
+// preview commands and the direct print (no dialog) of the command line;
+// and the copy of the view's picture to the clipboard.
 // Pages are drawn by the score's own layout drawer, not by the view's.
 #include "notation/shell/sxw_view.h"
 
@@ -15,6 +16,7 @@
 #include "notation/shell/text_entry.h"
 #include "platform/gdi/cdc.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
 
 #include <filesystem>
@@ -125,6 +127,8 @@ void CSxwView::OnBeginPrinting(CDC& dc, PrintInfo& info)
             info.maxPage = std::max(1, PageCount());
         Relayout();
     }
+    if (printLastPage_ > 0)
+        info.maxPage = std::min(info.maxPage, printLastPage_);
     if (PrinterPageLayout* layout = PrinterLayoutOf(GetScore()))
         layout->Drawer().BeginPrint(this, &dc);
 }
@@ -159,15 +163,17 @@ bool CSxwView::PrintDirect(std::string* outPath)
     return ok;
 }
 
-bool CSxwView::PrintToPdf(const std::string& path)
+bool CSxwView::PrintToPdf(const std::string& path, int lastPage)
 {
     if (printing_ || GetScore() == nullptr || path.empty())
         return false;
     printing_ = true;
     printDirectRequested_ = 1;
+    printLastPage_ = std::max(0, lastPage);
     PrintInfo info;
     info.pdfPath = path;
     const bool ok = RunPrintJob(*this, info, PrintDestination::PdfFile, this);
+    printLastPage_ = 0;
     printDirectRequested_ = 0;
     printing_ = false;
     return ok;
@@ -271,4 +277,12 @@ void CSxwView::BindPrintCommands()
             if (app == nullptr || !app->Commands().RunUpdate(ui))
                 ui.Enable(false);
         });
+}
+
+bool CSxwView::CopyWindowImage()
+{
+    caret_.Hide();
+    const bool copied = CopyWindowAreaToClipboard(viewport(), nullptr);
+    caret_.Show();
+    return copied;
 }

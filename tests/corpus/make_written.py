@@ -56,6 +56,7 @@ def conductor(name, sigs, tempi, extra=()):
 
 Q, E, H, W = PPQ, PPQ // 2, PPQ * 2, PPQ * 4
 S = PPQ // 4
+T = PPQ // 8
 C4 = 60
 
 
@@ -242,6 +243,304 @@ def ritardando(path):
     f.save(path)
 
 
+def game16(path):
+    """A game score of sixteen parts, 24 bars, some far above or below their
+    staves: one system fills the page."""
+    rnd = random.Random(16)
+    bars = 24
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Castle theme', [(0, 4, 4)], [(0, 132)]))
+    names = ['Lead', 'Lead echo', 'Harmony 1', 'Harmony 2', 'Pad high', 'Pad low', 'Arp', 'Bells',
+             'Strings', 'Brass', 'Choir', 'Bass', 'Sub bass', 'Timpani', 'Tom', 'Drums']
+    for i, name in enumerate(names):
+        ch = 9 if name in ('Drums', 'Tom') else i % 9
+        base = [84, 84, 76, 72, 88, 55, 72, 96, 67, 60, 64, 40, 28, 43, 45, 36][i]
+        seq = []
+        for b in range(bars):
+            for k in range(4 if i % 3 else 8):
+                step = Q if i % 3 else E
+                seq.append((base + rnd.choice([-7, -5, -3, 0, 2, 4, 5, 9, 12]), step))
+        f.tracks.append(track_of(notes(seq, ch), name))
+    f.save(path)
+
+
+def tracks64(path):
+    """Forty-eight named tracks of eight bars: a system deeper than the page
+    even with the smallest readable staves."""
+    bars = 8
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Tutti', [(0, 4, 4)], [(0, 100)]))
+    for i in range(48):
+        base = 40 + (i * 7) % 40
+        seq = [(base + (k % 5), Q) for k in range(bars * 4)]
+        f.tracks.append(track_of(notes(seq, i % 9), 'Part %d' % (i + 1)))
+    f.save(path)
+
+
+def hymn(path):
+    """A hymn arranged for four voices, 4/4, 119 bars: a descant's top note
+    once high above the stave and the bass once far below it."""
+    bars = 119
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Hymn arrangement', [(0, 4, 4)], [(0, 84)]))
+    prog = [[72, 67, 64, 48], [74, 69, 65, 53], [76, 67, 64, 55], [72, 67, 64, 48]]
+    for v, name in enumerate(['Soprano', 'Alto', 'Tenor', 'Bass']):
+        seq = []
+        for b in range(bars):
+            c = prog[b % 4]
+            p = c[v]
+            if v == 0 and b == 60:
+                seq += [(p, Q), (p + 24, Q), (p, H)]   # a descant's top note
+            elif v == 3 and b == 90:
+                seq += [(p - 24, W)]                   # a low pedal note
+            else:
+                seq += [(p, Q), (p + (2 if v < 2 else -1), Q), (p, H)]
+        f.tracks.append(track_of(notes(seq, v), name))
+    f.save(path)
+
+
+def intro(path):
+    """A game's intro for nine parts, 33 bars of 4/4: a harp strand of
+    demisemiquaver arpeggios over held chords."""
+    bars = 33
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Game intro', [(0, 4, 4)], [(0, 100)]))
+    names = ['Flute', 'Oboe', 'Horn', 'Harp', 'Strings high', 'Strings low', 'Choir', 'Bass', 'Timpani']
+    roots = [72, 69, 60, 60, 67, 55, 64, 36, 43]
+    for i, name in enumerate(names):
+        seq = []
+        for b in range(bars):
+            r = roots[i] + [0, 5, 7, 3][b % 4]
+            if name == 'Harp':
+                arp = [0, 4, 7, 12, 16, 19, 24, 19, 16, 12, 7, 4]
+                seq += [(r + arp[k % 12], T) for k in range(32)]
+            elif name == 'Timpani':
+                seq += [(r, Q), (None, Q), (r, E), (r, E), (None, Q)]
+            else:
+                seq += [(r, H + Q), (r + 2, Q)]
+        f.tracks.append(track_of(notes(seq, i), name))
+    f.save(path)
+
+
+def band_song(path):
+    """A band song of twelve parts, 90 bars of 4/4."""
+    bars = 90
+    rnd = random.Random(90)
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Band song', [(0, 4, 4)], [(0, 116)]))
+    chords = [[48, 52, 55], [53, 57, 60], [55, 59, 62], [57, 60, 64]]
+    def part(fn):
+        s = []
+        for b in range(bars):
+            s += fn(b, chords[(b // 2) % 4])
+        return s
+    tracks = [
+        ('Vocals', 0, part(lambda b, c: [(c[2] + 12 + rnd.choice([0, 2, 4, -1]), E) for _ in range(4)] + [(c[2] + 12, H)])),
+        ('Backing vocals', 1, part(lambda b, c: [(c[1] + 12, H), (c[0] + 12, H)])),
+        ('Lead guitar', 2, part(lambda b, c: [(c[2] + 24 + (k % 3) * 2, S) for k in range(16)] if b % 8 == 7 else [(c[2] + 12, W)])),
+        ('Rhythm guitar', 3, part(lambda b, c: [(c, E)] * 8)),
+        ('Bass guitar', 4, part(lambda b, c: [(c[0] - 12, E)] * 8)),
+        ('Piano RH', 5, part(lambda b, c: [([x + 12 for x in c], Q)] * 4)),
+        ('Piano LH', 5, part(lambda b, c: [(c[0] - 12, H), (c[0] - 5, H)])),
+        ('Organ', 6, part(lambda b, c: [(c, W)])),
+        ('Trumpet', 7, part(lambda b, c: [(None, H), (c[2] + 12, Q), (c[1] + 12, Q)])),
+        ('Saxophone', 8, part(lambda b, c: [(c[1] + 12, H + Q), (None, Q)])),
+        ('Strings', 10, part(lambda b, c: [(c[0] + 24, W)])),
+    ]
+    for name, ch, seq in tracks:
+        f.tracks.append(track_of(notes(seq, ch), name))
+    drums = notes([(42, E)] * (bars * 8), 9) + notes([(36, Q), (38, Q)] * (bars * 2), 9)
+    f.tracks.append(track_of(drums, 'Drums'))
+
+
+def seven_eight(path):
+    """A one-line melody in 7/8 (quavers grouped 2+2+3), 16 bars, its tempo and
+    signature in a conductor track of their own."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Seven eight', [(0, 7, 8)], [(0, 132)]))
+    bars = [[69, 71, 72, 74, 76, 74, 72], [71, 72, 74, 72, 71, 69, 67],
+            [69, 69, 72, 72, (76, Q + E)], [74, 72, (71, Q), (69, Q + E)]]
+    tune = []
+    for b in range(16):
+        for n in bars[b % 4]:
+            tune.append(n if isinstance(n, tuple) else (n, E))
+    f.tracks.append(track_of(notes(tune, 0), 'Clarinet'))
+    f.save(path)
+
+
+def seven_sixteen(path):
+    """7/16: semiquaver runs over a dotted quaver and crotchet bass, 12 bars."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Seven sixteen', [(0, 7, 16)], [(0, 90)]))
+    up, low = [], []
+    for b in range(12):
+        r = 74 + (b % 4)
+        up += [(r, S), (r + 2, S), (r + 3, S), (r + 5, S), (r + 3, S), (r + 2, S), (r, S)]
+        low += [(50 + (b % 3), S * 3), (57, Q)]
+    f.tracks.append(track_of(notes(up, 0), 'Violin'))
+    f.tracks.append(track_of(notes(low, 1), 'Cello'))
+    f.save(path)
+
+
+def format0_twelve_channels(path):
+    """A format-0 file: one track carrying a 12-channel band (drums on 10)."""
+    f = MidiFile(ticks_per_beat=PPQ, type=0)
+    ev = [(0, MetaMessage('track_name', name='One track band')),
+          (0, MetaMessage('time_signature', numerator=4, denominator=4)),
+          (0, MetaMessage('set_tempo', tempo=mido.bpm2tempo(108)))]
+    bars = 12
+    chords = [[48, 52, 55], [45, 48, 52], [41, 45, 48], [43, 47, 50]]
+    channels = [0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 9]
+    for i, ch in enumerate(channels):
+        ev.append((0, Message('program_change', program=(i * 9) % 128, channel=ch)))
+        seq = []
+        for b in range(bars):
+            c = chords[b % 4]
+            if ch == 9:
+                seq += [(36, E), (42, E), (38, E), (42, E)] * 2
+            elif i == 0:
+                seq += [(72 + (b % 5), Q), (74, E), (76, E), (77, H)]
+            elif i == 1:
+                seq += [(c[0] - 12, Q)] * 4
+            elif i < 5:
+                seq += [(c[i - 2] + 12, H), (c[(i - 1) % 3] + 12, H)]
+            elif i < 8:
+                seq += [(None, Q), (c[i - 5] + 24, Q), (None, Q), (c[i - 5] + 24, Q)]
+            else:
+                seq += [(c[i % 3] + 12, W)]
+        ev += notes(seq, ch)
+    f.tracks.append(track_of(ev))
+    f.save(path)
+
+
+def many_tracks(path):
+    """An orchestra of 62 tracks (divided strings, winds, brass, choir), 8 bars,
+    the tracks sharing the 16 channels."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Sixty-two tracks', [(0, 3, 4)], [(0, 84)]))
+    chord = [55, 59, 62, 67, 71, 74, 79, 83]
+    for t in range(62):
+        ch = t % 15 if t % 15 < 9 else t % 15 + 1
+        root = chord[t % len(chord)] - 12 * (t % 3)
+        if t % 4 == 0:
+            seq = [(root, H), (root + 2, Q)] * 8
+        elif t % 4 == 1:
+            seq = [(root, Q), (None, Q), (root - 1, Q)] * 8
+        elif t % 4 == 2:
+            seq = [(root, H + Q)] * 8
+        else:
+            seq = [(root + (i % 3), E) for i in range(48)]
+        f.tracks.append(track_of(notes(seq, ch), 'Desk %d' % (t + 1)))
+    f.save(path)
+
+
+def invention(path):
+    """A two-voice invention written for the corpus: a semiquaver subject in the
+    right hand answered an octave lower half a bar later, quaver counterpoint
+    against it, sequences down by step, 12 bars in 4/4."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Invention', [(0, 4, 4)], [(0, 76)]))
+    subject = [0, 1, 2, 3, 1, 2, 0]              # after a semiquaver rest
+    counter = [4, 7, 6, 7]                        # quavers
+    scale = [0, 2, 4, 5, 7, 9, 11]
+
+    def deg(root, d):
+        return root + 12 * (d // 7) + scale[d % 7]
+
+    def shift(b):
+        return -(b % 4) if b < 8 else b - 11
+
+    def bar(root, b):
+        return [(None, S)] + [(deg(root, shift(b) + x), S) for x in subject] + \
+               [(deg(root, shift(b) + x), E) for x in counter]
+    right = [n for b in range(11) for n in bar(72, b)] + [([72, 76], W)]
+    left = [(None, H)] + [n for b in range(11) for n in bar(60, b)] + [(48, H)]
+    f.tracks.append(track_of(notes(right, 0), 'Right hand'))
+    f.tracks.append(track_of(notes(left, 0), 'Left hand'))
+    f.save(path)
+
+
+def chorale(path):
+    """A four-part chorale written for the corpus: soprano, alto, tenor and bass
+    on four channels, the words as lyric events of the soprano, 3 phrases of
+    4 bars in 4/4 with a crotchet upbeat, each phrase closing on a held chord."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Evening chorale', [(0, 4, 4)], [(0, 66)]))
+    # (soprano, alto, tenor, bass) per crotchet; a tuple of length 2 holds for a minim
+    chords = [
+        (67, 62, 59, 43),
+        (72, 64, 60, 48), (71, 62, 62, 43), (69, 64, 60, 45), (67, 62, 59, 47),
+        (69, 65, 60, 41), (71, 67, 62, 43), (72, 67, 64, 48), (72, 67, 64, 48),
+        (74, 67, 59, 43), (76, 67, 60, 48), (74, 69, 65, 50), (72, 69, 64, 45),
+        (71, 67, 62, 43), (69, 66, 62, 50), (67, 62, 59, 43), (67, 62, 59, 43),
+        (72, 64, 67, 48), (72, 65, 69, 41), (71, 67, 62, 43), (69, 65, 60, 45),
+        (67, 64, 60, 48), (65, 62, 59, 50), (64, 60, 55, 48), (64, 60, 55, 48),
+    ]
+    words = ['Now', 'the', 'day', 'is', 'o-', 'ver,', 'night', 'is', '', 'draw-', 'ing', 'nigh;', 'sha-',
+             'dows', 'of', 'the', '', 'eve-', 'ning', 'steal', 'a-', 'cross', 'the', 'sky.', '']
+    names = ['Soprano', 'Alto', 'Tenor', 'Bass']
+    for v in range(4):
+        seq, lyr, tick = [], [], 0
+        i = 0
+        while i < len(chords):
+            p = chords[i][v]
+            held = i + 1 < len(chords) and chords[i + 1] == chords[i] and words[i + 1] == ''
+            length = H if held else Q
+            seq.append((p, length))
+            if v == 0 and words[i]:
+                lyr.append((tick, MetaMessage('lyrics', text=words[i])))
+            tick += length
+            i += 2 if held else 1
+        f.tracks.append(track_of(notes(seq, v) + lyr, names[v]))
+    f.save(path)
+
+
+def ragtime(path):
+    """Ragtime piano written for the corpus: a syncopated right hand (semiquaver
+    - quaver - semiquaver figures, notes tied over the beat) over a stride left
+    hand, 16 bars of 2/4, the hands in two tracks on one channel."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Corpus rag', [(0, 2, 4)], [(0, 96)]))
+    harmony = [(48, [64, 67, 72]), (43, [62, 65, 71]), (48, [64, 67, 72]), (41, [65, 69, 72])]
+    rh, lh = [], []
+    for b in range(16):
+        bass, chord = harmony[b % 4]
+        top = chord[-1] + 7
+        if b % 2 == 0:
+            rh += [(top, S), (top + 2, E), (top, S), (top - 3, S), (top - 5, E), (top - 3, S)]
+        else:
+            rh += [(chord, S), (chord[1:], E), (chord, E + S), (None, E)]
+        lh += [(bass, E), ([55, 60, 64] if b % 4 != 1 else [55, 59, 65], E), (bass - 5, E),
+               ([55, 60, 64] if b % 4 != 1 else [55, 59, 65], E)]
+    f.tracks.append(track_of(notes(rh, 0), 'Piano RH'))
+    f.tracks.append(track_of(notes(lh, 0), 'Piano LH'))
+    f.save(path)
+
+
+def sonatina(path):
+    """Classical piano written for the corpus: a melody with dotted rhythms over
+    an Alberti bass in 4/4, 12 bars, closing with a ritardando of one tempo
+    change on every quaver of the last bar but one, where the left hand rests."""
+    f = MidiFile(ticks_per_beat=PPQ)
+    tempi = [(0, 120)] + [(10 * W + i * E, 116 - 8 * i) for i in range(8)] + [(11 * W, 60)]
+    f.tracks.append(conductor('Sonatina', [(0, 4, 4)], tempi))
+    melody = []
+    for b in range(10):
+        r = [72, 74, 76, 77, 79, 77, 76, 74, 72, 71][b]
+        melody += [(r, Q + E), (r - 1, E), (r + 2, Q), (r + 4, Q)] if b % 2 == 0 else \
+                  [(r, E), (r + 2, E), (r, E), (r - 2, E), (r - 3, H)]
+    melody += [(79, E), (77, E), (76, E), (74, E), (72, E), (71, E), (69, E), (71, E)]
+    melody += [(72, W)]
+    alberti = []
+    for b in range(10):
+        c = [[48, 55, 52, 55], [47, 55, 50, 55], [48, 55, 52, 55], [48, 57, 53, 57]][b % 4]
+        alberti += [(p, S) for p in c * 4]
+    alberti += [(None, W), ([36, 48], W)]
+    f.tracks.append(track_of(notes(melody, 0), 'Piano RH'))
+    f.tracks.append(track_of(notes(alberti, 0), 'Piano LH'))
+    f.save(path)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else 'written'
     os.makedirs(out, exist_ok=True)
@@ -258,6 +557,19 @@ def main():
     empty_tracks(os.path.join(out, 'empty_tracks.mid'))
     long_tail(os.path.join(out, 'long_tail.mid'))
     ritardando(os.path.join(out, 'ritardando.mid'))
+    game16(os.path.join(out, 'game_16_parts.mid'))
+    tracks64(os.path.join(out, 'tutti_48_tracks.mid'))
+    hymn(os.path.join(out, 'hymn_arrangement.mid'))
+    intro(os.path.join(out, 'game_intro_9_parts.mid'))
+    band_song(os.path.join(out, 'band_song_12_parts.mid'))
+    seven_eight(os.path.join(out, 'seven_eight_melody.mid'))
+    seven_sixteen(os.path.join(out, 'seven_sixteen.mid'))
+    format0_twelve_channels(os.path.join(out, 'format0_12_channels.mid'))
+    many_tracks(os.path.join(out, 'tracks_62.mid'))
+    invention(os.path.join(out, 'invention_two_voices.mid'))
+    chorale(os.path.join(out, 'chorale_lyrics.mid'))
+    ragtime(os.path.join(out, 'ragtime_piano.mid'))
+    sonatina(os.path.join(out, 'sonatina_piano.mid'))
 
 
 if __name__ == '__main__':

@@ -273,6 +273,51 @@ TEST(StrandRunsTests, ATempoChangeInsideABarGoesBeforeTheNoteStartingThere)
     EXPECT_FALSE(StrandCopyTempoChanges(part, guide));
 }
 
+// A ritardando in the guide, a change on four quavers of the second bar,
+// over a part in quavers and a part that rests for half the bar: no note or
+// rest is cut; each change moves on to where both parts start a note or
+// rest (the first three to the third beat, where the last of them is kept,
+// the fourth to the fourth beat) and the bar shows one tempo mark, the
+// later change hidden; the first bar's change at its start stays there.
+TEST(StrandRunsTests, TempoChangesOfAnImportMoveToWhereEveryPartStartsANote)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder g(treble, 0, t44);
+    g.Cell({ RunsTempoItem(120) }).Rest(kRunsSemibreve).Bar(treble, 0, t44).Rest(4);
+    for (const int bpm : { 100, 96, 92 })
+        g.Cell({ RunsTempoItem(bpm) }).Rest(4);
+    g.Rest(4).Cell({ RunsTempoItem(88) }).Rest(4).Rest(3).Bar(treble, 0, t44).End();
+    const Strand guide = g.Build();
+    StrandBuilder a(treble, 0, t44);
+    a.Note(1, kRunsSemibreve).Bar(treble, 0, t44);
+    for (int i = 0; i < 8; ++i)
+        a.Note(1 + i % 5, 4);
+    a.Bar(treble, 0, t44);
+    StrandBuilder b(treble, 0, t44);
+    b.Note(1, kRunsSemibreve).Bar(treble, 0, t44).Rest(kMinim).Note(3, 3).Note(4, 3).Bar(treble, 0, t44);
+    Strand quavers = a.Build();
+    Strand resting = b.Build();
+
+    EXPECT_TRUE(StrandsCopyTempoChangesAtCommonOnsets({ &quavers, &resting }, guide));
+    const auto cells = [](const Strand& s) {
+        std::string out; // n: a note, r: a rest, |: a bar line, a number: a tempo change (h: hidden)
+        for (const LNK& cell : s) {
+            const ITM* t = CellFindItem(&cell, ItemIsTempoChange);
+            if (t != nullptr)
+                out += std::to_string(TempoFromInfo(&t->info).perMinute)
+                    + (field::hid.Get(t->word.w) == kTempoHidHidden ? "h " : " ");
+            if (CellHasNoteOrRest(&cell) != 0)
+                out += CellHasNote(&cell) != 0 ? "n " : "r ";
+            else if (CellHasMainBarline(&cell) != 0)
+                out += "| ";
+        }
+        return out;
+    };
+    EXPECT_EQ(cells(quavers), "120 n | n n n n 92 n n 88h n n | ");
+    EXPECT_EQ(cells(resting), "120 n | r 92 n 88h n | ");
+}
+
 // Music for a percussion stave: a chord keeps its first note, a grace note
 // too goes to the middle line; rests stay; a strand without notes reports
 // nothing.

@@ -70,7 +70,7 @@ TEST(TimeSigTests, BeamGroups)
         int count;
     };
     const Case cases[] = { { 4, 4, 32, 4 }, { 4, 8, 32, 4 }, { 6, 8, 24, 6 }, { 3, 4, 48, 6 },
-        { 5, 4, 16, 4 }, { 9, 8, 24, 6 } };
+        { 5, 4, 16, 4 }, { 9, 8, 24, 6 }, { 7, 8, 16, 6 }, { 7, 16, 8, 6 }, { 11, 8, 16, 6 }, { 7, 4, 16, 4 } };
     for (const Case& c : cases) {
         int count = 0;
         EXPECT_EQ(TimeSigGroupLength(Ts(c.n, c.d), &count), c.length) << c.n << "/" << c.d;
@@ -81,6 +81,25 @@ TEST(TimeSigTests, BeamGroups)
     EXPECT_EQ(count, 4);
     EXPECT_EQ(TimeSigGroupLengthBelow(Ts(4, 4), 20, &count), 16);
     EXPECT_EQ(count, 6);
+}
+
+// Where the beam unit holding a time ends: whole units from the bar start,
+// and in an odd paired metre (7/8 as 2+2+3) a closing unit of three beats,
+// whose first two beats stay together when a group falls short of it.
+TEST(TimeSigTests, BeamUnitEnds)
+{
+    struct Case {
+        int n, d;
+        int start, length;
+        int end;
+    };
+    const Case cases[] = { { 4, 4, 8, 32, 32 }, { 4, 4, 40, 16, 48 }, { 6, 8, 24, 24, 48 },
+        { 7, 8, 0, 16, 16 }, { 7, 8, 16, 16, 32 }, { 7, 8, 32, 16, 56 }, { 7, 8, 40, 16, 56 },
+        { 7, 8, 32, 8, 48 }, { 7, 8, 48, 8, 56 }, { 8, 8, 48, 16, 64 }, { 11, 8, 64, 16, 88 },
+        { 7, 16, 16, 8, 28 }, { 5, 4, 32, 16, 48 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeSigGroupEnd(Ts(c.n, c.d), c.start, c.length), c.end)
+            << c.n << "/" << c.d << " at " << c.start << " in units of " << c.length;
 }
 
 TEST(TimeSigTests, TempoConversions)

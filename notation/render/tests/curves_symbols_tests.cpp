@@ -324,6 +324,28 @@ TEST_F(CurvesTests, ATieIsDrawnFromTheEarlierNote)
     EXPECT_TRUE(Beziers(All()).empty());
 }
 
+// A tie bit on a note whose note before it is a rest (shown or ghost) draws
+// no bow across the rest.
+TEST_F(CurvesTests, NoTieIsDrawnAcrossARest)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    NOTE tied = NoteWord(1, kCrotchet);
+    tied.w = field::tie.Set(tied.w, 1);
+    NOTE ghost = RestWord(kCrotchet);
+    ghost.w = field::hid.Set(ghost.w, 7);
+    for (const NOTE between : { RestWord(kCrotchet), ghost }) {
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble).Note(1, kCrotchet).Cell({ StrandBuilder::Item(between) }).Cell({ StrandBuilder::Item(tied) });
+        a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        UseScore(MakeScore({ a.Build() }, { 0 }));
+        drawer->SetLineContextAt(0, 0, 200);
+        view.rec.log->Clear();
+        STATE later = At(4);
+        EXPECT_FALSE(drawer->DrawTies(later, DrawPosition { 300, 200, 0 }));
+        EXPECT_TRUE(Beziers(All()).empty()) << "no bow over the rest";
+    }
+}
+
 TEST_F(CurvesTests, RehearsalMarkIsALetterInABox)
 {
     UseScore(CurvesTwoBars());

@@ -4,9 +4,12 @@
 #include "fontlib/msfont.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/item_fields.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <tuple>
 
@@ -92,6 +95,57 @@ TEST_F(BarlineTests, RepeatDotsSitAroundTheMiddleByLineCount)
         EXPECT_EQ(dots[0].y + dotOrigin.y, middle - k * UnitY()) << "stave " << stave;
         EXPECT_EQ(dots[1].y + dotOrigin.y, middle + k * UnitY()) << "stave " << stave;
     }
+}
+
+// Two quavers joined to the next line's two quavers across the bar line
+// that breaks the line (as an imported group may be): each line draws its
+// piece of the group over its own notes (the whole group drawn at the
+// break put its beam over the next line's notes' places).
+TEST_F(BarlineTests, ABeamCutByALineBreakStaysOnEachLine)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder a(treble);
+    a.Clef(kClefTreble).Note(3, kCrotchet).Note(4, kCrotchet).Note(5, kCrotchet).Note(6, kQuaver).Note(5, kQuaver);
+    a.Cell({ ITM { BarWord(kLineBreak), StrandBuilder::StoredContext(treble, 0, t44) } });
+    a.Note(4, kQuaver).Note(3, kQuaver).Note(3, kCrotchet).Note(4, kCrotchet).Note(5, kCrotchet);
+    a.Bar(treble, 0, t44, 3).End(treble, 0, t44);
+    Strand strand = a.Build();
+    for (const int cell : { 5, 6, 8 }) // cells 5, 6 | 8, 9: one group over the break
+        CellSetTjn(&strand.CellAt(cell), 1);
+    UseScore(MakeScore({ std::move(strand) }, { 0 }));
+    ASSERT_EQ(score->LineCount(), 2);
+    const PageMetrics& m = drawer->Metrics();
+
+    drawer->DrawClip();
+
+    // Beams are filled bands (polygons): every corner within its line's stave.
+    int beamsOnLine[2] = { 0, 0 };
+    for (const std::string& c : Calls("Polygon(")) {
+        std::vector<std::pair<int, int>> corners;
+        const char* at = c.c_str() + std::strlen("Polygon(");
+        int x = 0;
+        int y = 0;
+        int used = 0;
+        while (std::sscanf(at, "%d,%d%n", &x, &y, &used) == 2) {
+            corners.emplace_back(x, y);
+            at += used;
+            while (*at == ' ')
+                ++at;
+        }
+        ASSERT_FALSE(corners.empty()) << c;
+        const int line = corners.front().second < m.LineY(1, 0) - 4 * UnitY() ? 0 : 1;
+        ++beamsOnLine[line];
+        // The first line's piece hangs over its last beat, the second's
+        // over the line's first notes.
+        const int middle = (m.LineLeft(line) + m.RightEdge()) / 2;
+        for (const auto& [cx, cy] : corners) {
+            EXPECT_LE(cx, line == 0 ? m.RightEdge() : middle) << "line " << line << ": " << c;
+            EXPECT_GE(cx, line == 0 ? middle : m.LineLeft(line)) << "line " << line << ": " << c;
+        }
+    }
+    EXPECT_EQ(beamsOnLine[0], 1) << "the group's piece on the first line";
+    EXPECT_EQ(beamsOnLine[1], 1) << "its piece on the second";
 }
 
 TEST_F(BarlineTests, StartRepeatAtABreakSplitsAndTheClefChangeStaysOnItsLine)

@@ -675,11 +675,11 @@ PrintedPages StoryFixture::MeasurePrintedPages(Score& score, const std::filesyst
     return pages;
 }
 
-PrintedPages StoryFixture::PrintAndMeasure(CSxwView* target, const std::string& name)
+PrintedPages StoryFixture::PrintAndMeasure(CSxwView* target, const std::string& name, int lastPage)
 {
     const std::filesystem::path pdf = root / (name + ".pdf");
     std::filesystem::remove(pdf);
-    if (!target->PrintToPdf(pdf.string())) {
+    if (!target->PrintToPdf(pdf.string(), lastPage)) {
         PrintedPages pages;
         pages.problem = "the score did not print";
         return pages;

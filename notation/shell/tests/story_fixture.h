@@ -240,8 +240,9 @@ protected:
     // SX_KEEP_PIECES=FOLDER keeps copies of the PDF and page images there.
     PrintedPages MeasurePrintedPages(Score& score, const std::filesystem::path& pdf);
     // The score of `target` (`view` without one) printed to `name`.pdf in
-    // the test's folder, then measured as MeasurePrintedPages does.
-    PrintedPages PrintAndMeasure(CSxwView* target, const std::string& name);
+    // the test's folder (pages 1 to lastPage when it is above 0), then
+    // measured as MeasurePrintedPages does.
+    PrintedPages PrintAndMeasure(CSxwView* target, const std::string& name, int lastPage = 0);
     PrintedPages PrintAndMeasure(const std::string& name);
     // A treble 4/4 bar line.
     static void Bar(testmusic::StrandBuilder& b);

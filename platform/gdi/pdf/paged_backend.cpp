@@ -5,6 +5,7 @@
 #include "platform/gdi/internal/bitmap_data.h"
 #include "platform/gdi/internal/pixel_ops.h"
 #include "platform/gdi/paged_dc.h"
+#include "platform/gdi/pdf/pdf_compression.h"
 #include "platform/gdi/pdf/qt_paged_dc.h"
 #include "platform/gdi/qtfont/qt_fonts.h"
 
@@ -18,6 +19,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace gdi {
@@ -136,16 +138,22 @@ public:
     {
         if (!painter_.isActive() || pageOpen_)
             return -1;
-        if (pages_ > 0 && !Device()->newPage())
-            return -1;
+        if (pages_ > 0) {
+            // Qt writes the page before out here.
+            const FastPdfCompression fast;
+            if (!Device()->newPage())
+                return -1;
+        }
         ++pages_;
         pageOpen_ = true;
+        clipKnown_ = false;
         return 1;
     }
     int EndPage() override
     {
         if (!pageOpen_)
             return -1;
+        FlushBand();
         pageOpen_ = false;
         return 1;
     }
@@ -153,8 +161,14 @@ public:
     {
         if (!painter_.isActive())
             return -1;
+        FlushBand();
         pageOpen_ = false;
-        const bool ended = painter_.end();
+        bool ended = false;
+        {
+            // Qt writes the last page and the fonts here.
+            const FastPdfCompression fast;
+            ended = painter_.end();
+        }
         writer_.reset();
         if (!file_)
             return ended ? 1 : -1;
@@ -178,6 +192,8 @@ public:
     }
     bool Polyline(const DcState& s, std::span<const POINT> points) override
     {
+        if (points.size() == 2 && TakeIntoBand(s, points[0], points[1]))
+            return true;
         if (!Prepare(s) || !UsePen(s))
             return s.pen.lopnStyle == PS_NULL;
         QPainterPath path(Centre(s.ToDevice(points[0])));
@@ -373,8 +389,10 @@ public:
         }
         if ((options & ETO_OPAQUE) && rect != nullptr)
             painter_.fillRect(QRectF(box.left, box.top, box.Width(), box.Height()), ToQColor(s.bkColour));
-        if ((options & ETO_CLIPPED) && rect != nullptr)
+        if ((options & ETO_CLIPPED) && rect != nullptr) {
             painter_.setClipRect(QRectF(box.left, box.top, box.Width(), box.Height()), Qt::IntersectClip);
+            clipKnown_ = false; // the next call sets the DC's clip again
+        }
         const QString str = TextToQt(text, s.font.lfCharSet);
         const int width = fonts_.Width(*f, str);
         double dx = 0, dy = f->ascent;
@@ -387,19 +405,35 @@ public:
         else if ((s.textAlign & TA_VERT_MASK) == TA_BOTTOM)
             dy = -f->descent;
         const CPoint ref = s.ToDevice(at);
-        painter_.save();
-        painter_.translate(ref.x, ref.y);
-        if (s.font.lfEscapement != 0)
+        QFont font = f->font;
+        font.setStyleStrategy(QFont::PreferMatch); // vector output: let the viewer smooth it
+        const QColor colour = ToQColor(s.textColour);
+        if (s.font.lfEscapement != 0) {
+            painter_.save();
+            painter_.translate(ref.x, ref.y);
             painter_.rotate(-s.font.lfEscapement / 10.0);
+            if (s.bkMode == OPAQUE && !(options & ETO_OPAQUE))
+                painter_.fillRect(
+                    QRectF(dx, dy - f->ascent, width, f->ascent + f->descent), ToQColor(s.bkColour));
+            painter_.setFont(font);
+            painter_.setPen(colour);
+            painter_.drawText(QPointF(dx, dy), str);
+            painter_.restore();
+            return true;
+        }
+        // Upright text is drawn where it stands, with no transform to set
+        // and take back (each is written into the page's stream), and with
+        // the painter's pen kept when it has the text's colour already: text
+        // takes only its colour from the pen.
+        dx += ref.x;
+        dy += ref.y;
         if (s.bkMode == OPAQUE && !(options & ETO_OPAQUE))
             painter_.fillRect(
                 QRectF(dx, dy - f->ascent, width, f->ascent + f->descent), ToQColor(s.bkColour));
-        QFont font = f->font;
-        font.setStyleStrategy(QFont::PreferMatch); // vector output: let the viewer smooth it
         painter_.setFont(font);
-        painter_.setPen(ToQColor(s.textColour));
+        if (painter_.pen().style() == Qt::NoPen || painter_.pen().color() != colour)
+            painter_.setPen(colour);
         painter_.drawText(QPointF(dx, dy), str);
-        painter_.restore();
         return true;
     }
     bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override
@@ -427,6 +461,7 @@ private:
     }
     void Discard()
     {
+        band_.reset();
         if (painter_.isActive())
             painter_.end();
         pageOpen_ = false;
@@ -436,20 +471,97 @@ private:
             file_.reset();
         }
     }
-    // Clip and defaults for one call; false when nothing can be drawn.
+    // One-pixel lines of a solid pen drawn side by side (a thick stave line,
+    // bar line or stem is drawn as such a run) become one band, filled as a
+    // single shape where the lines would have stroked: printed as separate
+    // hairlines, a run took one pixel more or less of the viewer's raster
+    // wherever it met the pixels, so bars of one width printed at different
+    // weights. The band is drawn before any other call draws.
+    struct PenBand {
+        DcState state;
+        bool vertical = false;
+        int first = 0; // the first line's x (vertical) or y
+        int count = 0; // lines in the band
+        int from = 0; // the lines' extent along their direction
+        int to = 0;
+    };
+    bool TakeIntoBand(const DcState& s, POINT from, POINT to)
+    {
+        if (!HasSurface() || s.rop2 != R2_COPYPEN || s.pen.lopnWidth.x > 1
+            || (s.pen.lopnStyle != PS_SOLID && s.pen.lopnStyle != PS_INSIDEFRAME))
+            return false;
+        const CPoint a = s.ToDevice(from);
+        const CPoint b = s.ToDevice(to);
+        const bool vertical = a.x == b.x && a.y != b.y;
+        if (!vertical && !(a.y == b.y && a.x != b.x))
+            return false;
+        const int at = vertical ? a.x : a.y;
+        const int lo = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
+        const int hi = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
+        if (band_ && band_->vertical == vertical && band_->from == lo && band_->to == hi
+            && band_->first + band_->count == at && band_->state.pen.lopnColor == s.pen.lopnColor
+            && band_->state.clipped == s.clipped && (!s.clipped || band_->state.clip == s.clip)) {
+            ++band_->count;
+            return true;
+        }
+        FlushBand();
+        band_ = PenBand { s, vertical, at, 1, lo, hi };
+        return true;
+    }
+    void FlushBand()
+    {
+        if (!band_)
+            return;
+        const PenBand b = *band_;
+        band_.reset();
+        if (!Prepare(b.state) || !UsePen(b.state))
+            return;
+        // Where the lines' strokes lay: across, the pixels they cover, the
+        // width rounded to whole pixels of 150 dpi (a quarter of a 600-dpi
+        // page's): a viewer that snaps the band's edges to its own pixels
+        // gives every band of a width as many pixels there and at its
+        // multiples, wherever the band stands. Along, from the start pixel's
+        // centre to the end pixel's. A single line keeps its hairline.
+        if (b.count == 1) {
+            const QPointF a = b.vertical ? QPointF(b.first + 0.5, b.from + 0.5) : QPointF(b.from + 0.5, b.first + 0.5);
+            const QPointF e = b.vertical ? QPointF(b.first + 0.5, b.to + 0.5) : QPointF(b.to + 0.5, b.first + 0.5);
+            painter_.drawLine(QLineF(a, e));
+            return;
+        }
+        const int grid = std::max(1, DeviceCaps(LOGPIXELSY) / 150);
+        const int width = std::max(grid, (b.count + grid / 2) / grid * grid);
+        const double start = b.first + (b.count - width) / 2.0;
+        const QRectF area = b.vertical ? QRectF(start, b.from + 0.5, width, b.to - b.from)
+                                       : QRectF(b.from + 0.5, start, b.to - b.from, width);
+        painter_.fillRect(area, painter_.pen().color());
+    }
+
+    // Clip and defaults for one call; false when nothing can be drawn. The
+    // painter keeps its clip from call to call, and is given it again only
+    // when the DC's clip changed: each clip set is written into the page's
+    // stream with the pen and brush after it, so setting an unchanged clip
+    // for every call made most of a page's bytes.
     bool Prepare(const DcState& s)
     {
+        FlushBand();
         if (!HasSurface())
             return false;
-        painter_.setRenderHint(QPainter::Antialiasing, true);
+        if (!painter_.testRenderHint(QPainter::Antialiasing))
+            painter_.setRenderHint(QPainter::Antialiasing, true);
         if (s.clipped) {
-            QRegion region;
-            for (const CRect& r : s.clip.Rects())
-                region += QRect(r.left, r.top, r.Width(), r.Height());
-            painter_.setClipRegion(region);
-        } else {
+            if (!clipKnown_ || !clipOn_ || !(clip_ == s.clip)) {
+                QRegion region;
+                for (const CRect& r : s.clip.Rects())
+                    region += QRect(r.left, r.top, r.Width(), r.Height());
+                painter_.setClipRegion(region);
+                clip_ = s.clip;
+            }
+            clipOn_ = true;
+        } else if (!clipKnown_ || clipOn_) {
             painter_.setClipping(false);
+            clipOn_ = false;
         }
+        clipKnown_ = true;
         return true;
     }
     // Sets the painter's pen; false when the pen draws nothing.
@@ -513,8 +625,14 @@ private:
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     mutable QtFontCache fonts_;
+    std::optional<PenBand> band_;
     bool pageOpen_ = false;
     int pages_ = 0;
+    // The clip the painter holds (clipOn_ with clip_, or none) when
+    // clipKnown_.
+    bool clipKnown_ = false;
+    bool clipOn_ = false;
+    RectRegion clip_;
 };
 
 } // namespace
