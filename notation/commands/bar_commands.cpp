@@ -21,6 +21,7 @@
 #include "notation/cursor/state.h"
 #include "notation/document/repeat_marks.h"
 #include "notation/document/score.h"
+#include "notation/formatting/score_checks.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/barline_edits.h"
 #include "notation/model/cell_tests.h"
@@ -380,10 +381,39 @@ EditResult EditBarlineNearCaret(EditView& view, int code)
     });
 }
 
-// An extra bar line at the caret, in every strand at the caret's time; notes
-// or rests sounding across that time are split into tied pieces, a multiplet
-// across it cut as one note, when the user agrees (16010).
-EditResult InsertExtraBarline(EditView& view)
+// Whether the Bar line command at the caret closes the first bar short: the
+// caret stands inside the first bar after some music, and no strand has
+// music (ghost rests included) past the caret's time or a bar line in that
+// bar yet. The bar then becomes the upbeat.
+bool ClosesFirstBarShort(const STATE& caret)
+{
+    const int t = caret.TimeInBar();
+    if (caret.BarCounter() != 0 || t <= 0 || t >= caret.BarLength())
+        return false;
+    Score* score = caret.GetScore();
+    for (int i = 0; i < caret.StrandCount(); ++i) {
+        STATE walk(score, i);
+        while (!walk.AtEndOfPart()) {
+            if (walk.AtMainBarline())
+                return false;
+            const int index = walk.CellIndex();
+            walk.StepForward(MoveCurrentStrandOnly);
+            if (walk.CellIndex() == index)
+                break;
+        }
+        if (walk.TimeInBar() > t)
+            return false;
+    }
+    return true;
+}
+
+// A bar line at the caret, in every strand at the caret's time; notes or
+// rests sounding across that time are split into tied pieces, a multiplet
+// across it cut as one note, when the user agrees (16010). An extra bar line
+// (not counted as a bar), or with `main` the bar line that closes the first
+// bar short (the upbeat: strands ending short of it are padded with hidden
+// rests).
+EditResult InsertBarlineAtCaret(EditView& view, bool main)
 {
     STATE& caret = view.CaretCursor();
     Score* score = caret.GetScore();
@@ -405,6 +435,14 @@ EditResult InsertExtraBarline(EditView& view)
         const EditResult result = InsertExtraBarlineAt(*score, strandIndex, cell, t, true, nullptr, &at, &end);
         if (!result.IsOk())
             return result;
+        if (main) {
+            // The bar line counts: the first bar ends here.
+            const std::vector<int> cells = BarlinesAtSameTime(*score, strandIndex, at, false);
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                if (ITM* bar = BarlineItemOf(score->StrandAt(static_cast<int>(i)), cells[i]))
+                    bar->word.w = field::xtr.Set(bar->word.w, 0);
+            FirstFlaggedBarOfScore(*score);
+        }
         RebuildBars(*score);
         // The caret stays on the music at the point: the cell after the bar line.
         saved.strand = strandIndex;
@@ -587,7 +625,10 @@ EditResult BarlineCommand(EditView& view, int code)
         return EditResult(false);
     if (caret.TimeInBar() == 0 && caret.BarCounter() == 0)
         return EditResult(false).SetBeep(true);
-    const bool atBarline = caret.AtBarline() || caret.TimeInBar() == caret.BarLength();
+    // At the end of the music the caret stands on the end of the part just
+    // after the last bar line: that bar line is the one at the caret.
+    const bool atBarline = caret.AtBarline() || caret.TimeInBar() == caret.BarLength()
+        || (caret.AtEndOfPart() && caret.TimeInBar() == 0);
     if (code == kBarlineRepeat) {
         const int context = caret.CurrentItemCursor().BracketContext(caret.CellOffset() == 0 ? MoveBackward : MoveForward);
         if ((context & (1 | 2)) != 0)
@@ -595,7 +636,9 @@ EditResult BarlineCommand(EditView& view, int code)
     }
     switch (code) {
     case kBarlineDouble:
-        return atBarline ? EditBarlineNearCaret(view, code) : InsertExtraBarline(view);
+        if (atBarline)
+            return EditBarlineNearCaret(view, code);
+        return InsertBarlineAtCaret(view, ClosesFirstBarShort(caret));
     case kBarlineRepeat:
         return EditBarlineNearCaret(view, code);
     case kBarlineFinal:

@@ -67,7 +67,10 @@ bool SigMoveToBarlineNear(STATE& cursor)
                 cursor = probe;
                 return true;
             }
-            if (probe.AtEndOfPart() || (SigCellIsMusic(probe.Cell()) && !STATE::SamePosition(probe, cursor)))
+            // The end of the part is markup too: at the end of the music the
+            // caret stands on it, just after the last bar line.
+            if ((probe.AtEndOfPart() && direction == MoveForward)
+                || (SigCellIsMusic(probe.Cell()) && !STATE::SamePosition(probe, cursor)))
                 break;
             const int index = probe.CellIndex();
             if (direction == MoveBackward)

@@ -259,7 +259,9 @@ int ScoreUpbeatLength(const ScoreMusic& music)
         const int length = c.TimeInBarAt(MoveBackward);
         if (length == full)
             continue;
-        if (length == 0)
+        // A first bar still being written (no bar line closes it yet) is no
+        // upbeat: only a bar line put in early makes one.
+        if (length == 0 || !c.AtMainBarline())
             return 0;
         if (candidate < 0)
             candidate = length;

@@ -93,8 +93,22 @@ CKeySelectorDlg::CKeySelectorDlg(const KeyChoice& request, QWidget* parent, cons
         group->addButton(radios_[i]);
         layout->addWidget(radios_[i], 2 + i, 0, 1, 3);
     }
+    // A key is a frame of the notes: the notes written after it move into
+    // the new key (in the direction chosen above). The user is told so, and
+    // how to keep notes that are written already.
+    const bool wholePiece = caption == "Transpose piece";
+    auto* note = new QLabel(wholePiece
+            ? QStringLiteral("Every note of the piece is transposed into the new key (Edit > Undo takes it back). "
+                             "To start a new piece in another key, choose the key in File > New.")
+            : QStringLiteral("The notes after the key change are transposed into the new key. To keep notes at "
+                             "their pitch, put the key change before writing them (at the end of the music), "
+                             "or take it back with Edit > Undo."),
+        this);
+    note->setWordWrap(true);
+    SetControlId(note, kNote);
+    layout->addWidget(note, 5, 0, 1, 3);
     auto* buttons = OkCancelButtons(this);
-    layout->addWidget(buttons, 5, 0, 1, 3);
+    layout->addWidget(buttons, 6, 0, 1, 3);
 
     from_->SetKey(request.key);
     to_->Attach(request.key, spin_);

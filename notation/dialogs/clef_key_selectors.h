@@ -60,6 +60,7 @@ public:
     static constexpr int kUp = 1026;
     static constexpr int kDown = 1027;
     static constexpr int kNearest = 1028;
+    static constexpr int kNote = 1029; // what happens to the music written after the change
 
     CKeySelectorDlg(const KeyChoice& request, QWidget* parent = nullptr, const std::string& caption = {});
     // Direction from the radio buttons, key from the display under "to:".

@@ -176,8 +176,11 @@ EditResult PrepareClefChange(BLOC& range)
             if (back.AtStartOfPart())
                 break;
         }
-        if (back.AtStartOfPart())
+        if (back.AtStartOfPart()) {
+            // Every strand at its start, as the clef there goes into each.
             working = back;
+            working.MoveToStart(working.CurrentStrand());
+        }
     }
     start = working;
     return EditResult();

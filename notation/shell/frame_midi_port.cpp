@@ -3,6 +3,9 @@
 #include "notation/shell/midi_devices_dialog.h"
 #include "platform/midi/midi_in.h"
 #include "platform/midi/midi_out.h"
+#include "platform/midi/midi_out_devices.h"
+
+#include <chrono>
 
 BasicMidiPort::BasicMidiPort() = default;
 
@@ -37,6 +40,17 @@ std::shared_ptr<MidiOut> BasicMidiPort::Output()
     std::lock_guard lock(outMutex_);
     if (output_ || !outputWanted_)
         return output_;
+    const std::shared_ptr<MidiOutDevice> device = MidiOutDevices::Get(MidiOutDevices::kMapper);
+    if (device != nullptr && !device->IsReady()) {
+        const bool prepared = preparing_.valid() && preparing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (!prepared) {
+            if (!preparing_.valid())
+                preparing_ = std::async(std::launch::async, [device] { device->Prepare(); });
+            return nullptr;
+        }
+        // Prepared, and still not ready: the open below tells why.
+        preparing_.get();
+    }
     outputWanted_ = false;
     std::unique_ptr<MidiOut> out;
     const MidiResult r = MidiOut::Open(MidiOutDevices::kMapper, out);

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -84,12 +85,16 @@ private:
     static void SendProgram(MidiOut& out, int program);
     // The output, opened now when it was asked for and not opened yet (the
     // synthesizer loads its sound font only when something first plays).
+    // A device that is not ready gets ready in the background: until then
+    // nothing sounds and the window goes on (loading the sound font takes
+    // seconds, during which no key and no painting would be served).
     std::shared_ptr<MidiOut> Output();
 
     std::unique_ptr<MidiIn> input_;
     mutable std::mutex outMutex_;
     std::shared_ptr<MidiOut> output_;
     bool outputWanted_ = false; // under outMutex_
+    std::future<void> preparing_; // the default device getting ready; under outMutex_
     int pendingProgram_ = -1; // under outMutex_: the part's voice, for an output not opened yet
     std::atomic<bool> thruOff_ { false };
     std::atomic<int> transposition_ { 0 };

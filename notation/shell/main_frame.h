@@ -172,9 +172,10 @@ public:
     // The shortcut layer.
     ShortcutTable& Shortcuts() { return shortcuts_; }
     std::filesystem::path KeyboardFilePath() const;
-    // Looks a key press up: true when it was consumed (a command was posted).
+    // Looks a key press up: true when it was consumed (its command was
+    // carried out at once).
     bool TranslateShortcut(const KeyTranslation& key);
-    bool PostShortcutCommand(UINT key, bool isChar, UINT modifiers);
+    bool RunShortcutCommand(UINT key, bool isChar, UINT modifiers);
 
     // Window placement in the profile.
     bool SaveWindowPlacement();

@@ -333,22 +333,26 @@ bool CMainFrame::TranslateShortcut(const KeyTranslation& key)
         return false;
     if (ScoreViewLink* view = ActiveScoreView(); view != nullptr && view->IsTextEntryOpen())
         return false;
-    if (key.key != 0 && PostShortcutCommand(key.key, false, key.modifiers))
+    if (key.key != 0 && RunShortcutCommand(key.key, false, key.modifiers))
         return true;
     // The character phase: characters typed with Alt alone belong to the menus.
     if (key.systemChars)
         return false;
     for (const unsigned ch : key.chars)
-        if (PostShortcutCommand(ch, true, key.modifiers))
+        if (RunShortcutCommand(ch, true, key.modifiers))
             return true;
     return false;
 }
 
-bool CMainFrame::PostShortcutCommand(UINT key, bool isChar, UINT modifiers)
+bool CMainFrame::RunShortcutCommand(UINT key, bool isChar, UINT modifiers)
 {
     const std::uint32_t command = ShortcutCommandToPost(shortcuts_, key, isChar, modifiers);
     if (command == 0)
         return false;
-    PostMessage(this, WM_COMMAND, command, 0);
+    // Carried out as the key arrives, like the keys that move the caret: a
+    // command posted for later would run after the keys typed behind it
+    // (a busy machine hands several keys over at once), so Space, Left,
+    // Delete would delete before the note went in.
+    HandleMessage(WM_COMMAND, command, 0);
     return true;
 }

@@ -212,6 +212,11 @@ TEST(StateTimingTests, UpbeatOfTheScoreNeedsEveryPartToAgree)
     b.Clef(kClefTreble).Note(5, kMinim).Bar(kTreble, 0, Time(4, 4)).End();
     auto differ = MakeScore({ WithUpbeat(1), b.Build() }, { 0, 0 });
     EXPECT_EQ(STATE(differ.get(), 0).UpbeatLength(), 0);
+    // A first bar still being written: no bar line closes it yet.
+    StrandBuilder typing(kTreble, 0, Time(4, 4));
+    typing.Clef(kClefTreble).Note(5, kCrotchet).End(kTreble, 0, Time(4, 4));
+    auto unfinished = MakeScore({ typing.Build() }, { 0 });
+    EXPECT_EQ(STATE(unfinished.get(), 0).UpbeatLength(), 0);
 }
 
 TEST(StateTimingTests, BarEndsAndRoom)

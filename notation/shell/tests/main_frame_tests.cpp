@@ -82,8 +82,8 @@ TEST_F(MainFrameTests, KeysPassTheShortcutLayerFirst)
     // caret keys and bare Shift are not consumed
     ran.clear();
     frame->Shortcuts().Add(KEYSHORTCUT { VK_SHIFT, kModShift, 0, kTestCommand });
-    EXPECT_FALSE(frame->PostShortcutCommand(VK_LEFT, false, 0));
-    EXPECT_FALSE(frame->PostShortcutCommand(VK_SHIFT, false, kModShift));
+    EXPECT_FALSE(frame->RunShortcutCommand(VK_LEFT, false, 0));
+    EXPECT_FALSE(frame->RunShortcutCommand(VK_SHIFT, false, kModShift));
 
     // during a print preview no key is translated
     frame->MarkPreview(false);

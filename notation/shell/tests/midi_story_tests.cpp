@@ -68,6 +68,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -219,11 +221,18 @@ protected:
     }
     CMainFrame* StartApplication() override { return StartWithBuildImporters(); }
 
+    // The item of command `id` in the menu bar, its menus (and submenus)
+    // updated as when they open.
     QAction* MenuItem(UINT id)
     {
-        for (QAction* top : frame->menuBar()->actions())
-            if (QMenu* menu = top->menu())
-                Q_EMIT menu->aboutToShow();
+        std::function<void(const QList<QAction*>&)> open = [&open](const QList<QAction*>& actions) {
+            for (QAction* a : actions)
+                if (QMenu* menu = a->menu()) {
+                    Q_EMIT menu->aboutToShow();
+                    open(menu->actions());
+                }
+        };
+        open(frame->menuBar()->actions());
         return FindAction(frame->menuBar()->actions(), id);
     }
     // The two-part file as imported into the active window.

@@ -239,6 +239,8 @@ TestApplication::TestApplication(const std::filesystem::path& root)
 
 std::unique_ptr<FrameMidiPort> TestApplication::CreateMidiPort()
 {
+    if (programMidiPort)
+        return std::make_unique<BasicMidiPort>();
     auto port = std::make_unique<RecordingMidiPort>();
     port->hasOutput = midiHasOutput;
     midi_ = port.get();

@@ -120,6 +120,9 @@ public:
     RecordingMidiPort* Midi() const { return midi_; }
     std::vector<std::string> log;
     bool midiHasOutput = true;
+    // Set before InitInstance: the frame gets the program's own MIDI port
+    // (the default output device, MidiOutDevices) instead of a recording one.
+    bool programMidiPort = false;
 
 protected:
     std::unique_ptr<FrameMidiPort> CreateMidiPort() override;

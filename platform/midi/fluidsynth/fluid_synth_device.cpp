@@ -107,10 +107,15 @@ struct FluidSynthDevice::State {
         loadedRate = 0;
     }
 
+    bool Loaded() const
+    {
+        return synth != nullptr && loadedFont == settings.soundFont && loadedRate == settings.sampleRate;
+    }
+
     // Creates the synthesizer and loads the SoundFont unless the loaded one fits the settings.
     MidiResult Load()
     {
-        if (synth != nullptr && loadedFont == settings.soundFont && loadedRate == settings.sampleRate)
+        if (Loaded())
             return kMidiOk;
         Unload();
         if (access(settings.soundFont.c_str(), R_OK) != 0)
@@ -302,6 +307,19 @@ bool FluidSynthDevice::SoundFontPresent() const
 {
     const SynthSettings settings = Settings();
     return access(settings.soundFont.c_str(), R_OK) == 0;
+}
+
+bool FluidSynthDevice::IsReady() const
+{
+    // A load in progress holds the lock.
+    std::unique_lock lock(state_->mutex, std::try_to_lock);
+    return lock.owns_lock() && state_->Loaded();
+}
+
+void FluidSynthDevice::Prepare()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->Load();
 }
 
 MidiResult FluidSynthDevice::Open(std::unique_ptr<MidiOutPort>& port)

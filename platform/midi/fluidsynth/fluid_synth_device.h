@@ -49,6 +49,10 @@ public:
     // Loads the SoundFont (first time), then starts the audio driver or the WAV file. Fails with
     // kMidiErrNoSoundFont, kMidiErrNoAudio, kMidiErrWavFile or kMidiErrAllocated.
     MidiResult Open(std::unique_ptr<MidiOutPort>& port) override;
+    // True once the settings' SoundFont is loaded; false while it is loading.
+    bool IsReady() const override;
+    // Loads the settings' SoundFont (when it is not loaded yet).
+    void Prepare() override;
 
     // Settings for later opens. Thread-safe.
     void SetSettings(const SynthSettings& settings);
