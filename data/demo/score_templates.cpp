@@ -16,6 +16,11 @@ struct TemplateStave {
     int clef; // kClefTreble, kClefBass, ...
     const char* name;
     std::uint32_t flags; // group and bar-line joins
+    // The MIDI channel (0-based) and the General MIDI voice (0-based, 128:
+    // none) the stave's part plays with: each instrument of a template has
+    // a channel and a voice of its own, the two hands of a piano share one.
+    int channel = 0;
+    int program = 128;
     char kind = kStaveKindStandard;
     // Octaves the stave's music sounds higher than written (-1: the tenor's
     // treble clef, with its 8 under it).
@@ -39,17 +44,29 @@ constexpr std::uint32_t kBracketLast = kStaveBracket;
 
 const std::vector<TemplateLayout>& Layouts()
 {
+    // General MIDI voices, counted from 0.
+    constexpr int kPiano = 0;
+    constexpr int kVoiceOohs = 53;
+    constexpr int kChoirAahs = 52;
+    constexpr int kViolin = 40;
+    constexpr int kViola = 41;
+    constexpr int kCello = 42;
     static const std::vector<TemplateLayout> layouts {
-        { "Piano", { { kClefTreble, "", kBraceTop }, { kClefBass, "", kBraceBottom } } },
+        { "Piano", { { kClefTreble, "", kBraceTop, 0, kPiano }, { kClefBass, "", kBraceBottom, 0, kPiano } } },
         { "Voice and piano",
-            { { kClefTreble, "Voice", 0 }, { kClefTreble, "Piano", kBraceTop }, { kClefBass, "", kBraceBottom } } },
+            { { kClefTreble, "Voice", 0, 0, kVoiceOohs }, { kClefTreble, "Piano", kBraceTop, 1, kPiano },
+                { kClefBass, "", kBraceBottom, 1, kPiano } } },
         { "SATB choir",
-            { { kClefTreble, "Soprano", BracketInner(false) }, { kClefTreble, "Alto", BracketInner(false) },
-                { kClefTreble, "Tenor", BracketInner(false), kStaveKindStandard, -1 }, { kClefBass, "Bass", kBracketLast } } },
+            { { kClefTreble, "Soprano", BracketInner(false), 0, kChoirAahs },
+                { kClefTreble, "Alto", BracketInner(false), 1, kChoirAahs },
+                { kClefTreble, "Tenor", BracketInner(false), 2, kChoirAahs, kStaveKindStandard, -1 },
+                { kClefBass, "Bass", kBracketLast, 3, kChoirAahs } } },
         { "String quartet",
-            { { kClefTreble, "Violin I", BracketInner(true) }, { kClefTreble, "Violin II", BracketInner(true) },
-                { kClefAlto, "Viola", BracketInner(true) }, { kClefBass, "Cello", kBracketLast } } },
-        { "Lead sheet", { { kClefTreble, "Chords", 0, kStaveKindChord }, { kClefTreble, "", 0 } } },
+            { { kClefTreble, "Violin I", BracketInner(true), 0, kViolin },
+                { kClefTreble, "Violin II", BracketInner(true), 1, kViolin },
+                { kClefAlto, "Viola", BracketInner(true), 2, kViola }, { kClefBass, "Cello", kBracketLast, 3, kCello } } },
+        { "Lead sheet",
+            { { kClefTreble, "Chords", 0, 0, kPiano, kStaveKindChord }, { kClefTreble, "", 0, 1, kPiano } } },
     };
     return layouts;
 }
@@ -97,6 +114,12 @@ std::unique_ptr<Score> BuildTemplateScore(const std::string& name)
     // has the tenor voice, shows that octave by its clef.
     for (std::size_t i = 0; i < layout->staves.size(); ++i)
         demo::SetStaveOctaves(*score, static_cast<int>(i), layout->staves[i].octaves);
+    // Each part's channel and voice.
+    for (std::size_t i = 0; i < layout->staves.size(); ++i) {
+        const demo::TemplateStave& stave = layout->staves[i];
+        score->Parts().SetPartMidiChannel(static_cast<int>(i), stave.channel);
+        score->TuneSettings().Channels().SetPatch(stave.channel, stave.program);
+    }
     return score;
 }
 

@@ -1,7 +1,9 @@
 // The score templates the program ships: the common stave sets (piano on a
 // grand stave, voice and piano, SATB choir, string quartet, lead sheet with
 // a chord-symbol stave), empty, with their clefs, names, braces and
-// brackets. `sx_make_demo_score --templates <folder>` writes them as
+// brackets, each instrument on a MIDI channel with a General MIDI voice of
+// its own (the piano's two hands share one). `sx_make_demo_score
+// --templates <folder>` writes them as
 // "<name>.sxt" into the templates folder of the data; File > New offers them.
 #pragma once
 

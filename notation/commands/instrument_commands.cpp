@@ -69,6 +69,7 @@ EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& i
     const CaretPosition caretAt = view.CaretSavedPosition();
     view.HideCaret();
     PartTable& parts = score->Parts();
+    const ChannelClaims claims = ChannelClaimsBesides(parts, part);
     parts.SetNameOnStave(part, instrument.Name());
     parts.SetTranspositionKeyOnStave(part, instrument.Transposition().key);
     parts.SetTranspositionWordOnStave(part, instrument.Transposition().shift);
@@ -77,6 +78,11 @@ EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& i
         ChangeStaveStartClef(score, part, instrument.Clef());
     if (channel >= 0 && channel < 16)
         parts.SetPartMidiChannel(part, channel);
+    // The part's channel takes the instrument's voice unless another stave's
+    // instrument plays on it.
+    const int playsOn = parts.MidiChannel(part);
+    if (instrument.Program() != kNoInstrumentProgram && claims.Free(playsOn, instrument.Name()))
+        score->TuneSettings().Channels().SetPatch(playsOn, instrument.Program());
     InstrRelayout(view, score, part);
     view.CaretGoTo(caretAt);
     view.ShowCaret();
@@ -103,7 +109,7 @@ EditResult InstrumentCallback(EditView& view)
     SignaturePrompts* prompts = view.Prompts();
     if (prompts == nullptr)
         return EditResult(false);
-    if (!prompts->AskInstrument(record, channel, patches))
+    if (!prompts->AskInstrument(record, channel, patches, ChannelClaimsBesides(score->Parts(), part)))
         return EditResult(false); // Cancel: no change, no undo step
     return SetPartInstrument(view, part, record, channel);
 }

@@ -28,7 +28,9 @@ EditCallback InstrumentCommandCallback(int id);
 EditResult InstrumentCallback(EditView& view);
 // Name, transposition and clef for every part of the part's stave; at
 // written pitch a stave with a single clef takes the instrument's clef at
-// its start. The MIDI channel (0..15) goes to this part only.
+// its start. The MIDI channel (0..15) goes to this part only; the part's
+// channel takes the instrument's voice unless another stave's instrument
+// plays on it (ChannelClaims).
 EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& instrument, int channel);
 // Concert octave Up (-1) and Down (+1): the concert octave of every part of
 // the caret's stave (of every stave under a block over all staves) moves by

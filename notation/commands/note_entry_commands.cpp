@@ -93,12 +93,13 @@ void EntrySpanBarToEnd(BLOC& range, const STATE& at)
 }
 
 
-// Plays the entered note on the MIDI output.
+// Plays the entered note on the MIDI output, at the pitch it sounds (the
+// concert key, whether the score shows written or concert pitch).
 void EntryEcho(EditView& view, const STATE& at, const NOTE& item)
 {
     if (!ItemIsNote(&item))
         return;
-    int key = ItemMidiKey(&item, at.ClefBeforeCell(), at.Key());
+    int key = ItemMidiKey(&item, at.ClefBeforeCell(), at.KeyOrNone());
     if (key > 127)
         return; // no MIDI key for this pitch: nothing to play
     const int channel = at.StrandMidiChannel(at.CurrentStrand());

@@ -5,6 +5,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "notation/document/channel_claims.h"
 #include "notation/document/instrument_record.h"
 #include "notation/document/percussion_map.h"
 #include "notation/document/score_structure.h"
@@ -30,6 +31,7 @@ struct StaveTypeRequest {
     PercussionMap map;
     int channel = 0;
     std::array<std::uint8_t, 16> patches {};
+    ChannelClaims claims; // the channels the other staves' parts play on
     bool holdsMusic = false;
     bool instrumentChosen = false;
 };
@@ -51,9 +53,10 @@ public:
     // The clef symbol style: "Show '8' by clef where appropriate".
     virtual bool AskClefStyle(bool& showEight) = 0;
     // The Instrument dialog for a part: its instrument record and MIDI
-    // channel (16 or more: none chosen), with the patch of every channel.
+    // channel (16 or more: none chosen), with the patch of every channel and
+    // the channels the other staves' parts play on.
     virtual bool AskInstrument(InstrumentRecord& /*instrument*/, int& /*channel*/,
-        const std::array<std::uint8_t, 16>& /*patches*/)
+        const std::array<std::uint8_t, 16>& /*patches*/, const ChannelClaims& /*claims*/)
     {
         return false;
     }

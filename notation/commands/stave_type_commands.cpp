@@ -223,6 +223,7 @@ EditResult StaveTypeCallback(EditView& view)
     for (int c = 0; c < 16; ++c)
         request.patches[static_cast<std::size_t>(c)] =
             static_cast<std::uint8_t>(score->TuneSettings().Channels().Patch(c));
+    request.claims = ChannelClaimsBesides(score->Parts(), part);
     request.holdsMusic = score->StaveHasNotes(stave);
     if (!prompts->AskStaveType(request))
         return EditResult(false);

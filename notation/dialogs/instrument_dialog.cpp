@@ -18,10 +18,12 @@
 #include <cstdio>
 
 CInstrumentDlg::CInstrumentDlg(const InstrumentRecord& record, int channel, const std::array<std::uint8_t, 16>& voices,
-    QWidget* parent, std::function<std::string(int)> patchName, std::string instrumentFile)
+    QWidget* parent, std::function<std::string(int)> patchName, std::string instrumentFile, ChannelClaims claims)
     : QDialog(parent)
     , record_(record)
     , channel_(channel)
+    , shownProgram_(record.Program())
+    , claims_(std::move(claims))
     , voices_(voices)
 {
     setWindowTitle(QStringLiteral("Instrument"));
@@ -132,12 +134,15 @@ void CInstrumentDlg::ShowRecord(const InstrumentRecord& record)
     clef_->SetClef(ClefFromCode(clefSpin_->Pos()));
     clef_->update();
     name_->setText(QStringFromCp1252(record.Name()));
+    shownProgram_ = record.Program();
 }
 
 InstrumentRecord CInstrumentDlg::RecordFromControls() const
 {
-    return InstrumentRecord(Cp1252FromQString(name_->text()), ValuePair { keySpin_->Value(), octaveSpin_->Value() },
-        clef_->Clef());
+    InstrumentRecord record(Cp1252FromQString(name_->text()),
+        ValuePair { keySpin_->Value(), octaveSpin_->Value() }, clef_->Clef());
+    record.SetProgram(shownProgram_);
+    return record;
 }
 
 void CInstrumentDlg::StateOn()
@@ -171,6 +176,11 @@ void CInstrumentDlg::OnListChanged()
 {
     defined_->setChecked(true);
     StateOn();
+    // An instrument chosen from the list gets a channel it can give its voice.
+    const QTreeWidgetItem* row = list_->currentItem();
+    const int index = row != nullptr ? row->data(0, Qt::UserRole).toInt() : -1;
+    if (index > 0 && index < list_->Count() && !list_->At(index).Name().empty())
+        channels_->setCurrentIndex(claims_.Propose(channels_->currentIndex(), list_->At(index).Name()));
 }
 
 void CInstrumentDlg::OnNoInstrument()
@@ -197,9 +207,9 @@ void CInstrumentDlg::accept()
 }
 
 int RunInstrumentDialog(InstrumentRecord& record, int& channel, const std::array<std::uint8_t, 16>& voices,
-    QWidget* parent)
+    const ChannelClaims& claims, QWidget* parent)
 {
-    CInstrumentDlg dialog(record, channel, voices, parent);
+    CInstrumentDlg dialog(record, channel, voices, parent, {}, {}, claims);
     if (RunModal(dialog) != QDialog::Accepted)
         return 0;
     record = dialog.Record();

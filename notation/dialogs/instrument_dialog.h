@@ -1,13 +1,17 @@
 // CInstrumentDlg: "Instrument", the instrument of a part: none, or a name,
 // the key it is written in, the octave of its sounding pitch, a clef, and
 // the MIDI channel the part plays on. Choosing a row of the instrument list
-// fills the values; the default row (no name) brings back the values being
-// edited. User-interface thread only.
+// fills the values and its voice; the default row (no name) brings back the
+// values being edited. Choosing a named row whose instrument may not take
+// the selected channel's voice (another stave's instrument plays there)
+// selects the channel `ChannelClaims::Propose` offers. User-interface thread
+// only.
 #pragma once
 
 #include "notation/dialogs/centred_spin.h"
 #include "notation/dialogs/instrument_list_ctrl.h"
 #include "notation/dialogs/spin_displays.h"
+#include "notation/document/channel_claims.h"
 #include "notation/document/instrument_record.h"
 
 #include <QDialog>
@@ -36,11 +40,13 @@ public:
     static constexpr int kChannels = 1420;
     static constexpr int kNoInstrumentClef = 127;
 
-    // `voices`: one program per channel (bit 7 set: no voice). `patchName`
-    // names a program (the message library's names); `instrumentFile`
-    // replaces the data folder's "instrument.txt" (tests).
+    // `voices`: one program per channel (bit 7 set: no voice). `claims`: the
+    // channels the other staves' parts play on. `patchName` names a program
+    // (the message library's names); `instrumentFile` replaces the data
+    // folder's "instrument.txt" (tests).
     CInstrumentDlg(const InstrumentRecord& record, int channel, const std::array<std::uint8_t, 16>& voices,
-        QWidget* parent = nullptr, std::function<std::string(int)> patchName = {}, std::string instrumentFile = {});
+        QWidget* parent = nullptr, std::function<std::string(int)> patchName = {}, std::string instrumentFile = {},
+        ChannelClaims claims = {});
 
     // List click or selection change: "defined", state on.
     void OnListChanged();
@@ -61,6 +67,8 @@ private:
 
     InstrumentRecord record_;
     int channel_ = 0;
+    int shownProgram_ = kNoInstrumentProgram; // the voice of the record the controls show
+    ChannelClaims claims_;
     std::array<std::uint8_t, 16> voices_ {};
     std::array<std::string, 16> voiceNames_ {};
     InstrumentListCtrl* list_ = nullptr;
@@ -76,4 +84,4 @@ private:
 
 // Runs the dialog; on OK the record and channel take the results (1), else 0.
 int RunInstrumentDialog(InstrumentRecord& record, int& channel, const std::array<std::uint8_t, 16>& voices,
-    QWidget* parent);
+    const ChannelClaims& claims, QWidget* parent);

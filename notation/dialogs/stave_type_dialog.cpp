@@ -117,7 +117,7 @@ void CStaveTypeDlg::OnInstrumentation()
     } else if (newKind_ == kStaveKindStandard) {
         InstrumentRecord record = instrument_;
         int channel = channel_;
-        if (RunInstrumentDialog(record, channel, patches_, this) == 1) {
+        if (RunInstrumentDialog(record, channel, patches_, claims_, this) == 1) {
             instrument_ = record;
             channel_ = channel;
             instrumentEdited_ = true;

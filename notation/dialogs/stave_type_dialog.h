@@ -5,6 +5,7 @@
 // User-interface thread.
 #pragma once
 
+#include "notation/document/channel_claims.h"
 #include "notation/document/instrument_list.h"
 #include "notation/document/percussion_map.h"
 
@@ -34,6 +35,8 @@ public:
         const PercussionMap& map, int channel, const std::array<std::uint8_t, 16>& patches, bool holdsNotes,
         QWidget* parent = nullptr);
 
+    // The channels the other staves' parts play on (for the instrument dialog).
+    void SetChannelClaims(ChannelClaims claims) { claims_ = std::move(claims); }
     void OnRadio();
     void OnInstrumentation();
     void accept() override;
@@ -57,6 +60,7 @@ private:
     PercussionMap map_;
     int channel_;
     std::array<std::uint8_t, 16> patches_;
+    ChannelClaims claims_;
     bool holdsNotes_;
     bool mapEdited_ = false;
     bool instrumentEdited_ = false;

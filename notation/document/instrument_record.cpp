@@ -42,6 +42,7 @@ void InstrumentRecord::SetFromLine(std::string_view line)
     name_.clear();
     transposition_ = ValuePair {};
     clef_ = ClefFromCode(kClefUnset);
+    program_ = kNoInstrumentProgram;
     const std::vector<std::string_view> fields = text_fields::SplitFields(line);
     if (fields.size() > 0)
         name_ = std::string(text_fields::Trim(fields[0]));
@@ -51,6 +52,8 @@ void InstrumentRecord::SetFromLine(std::string_view line)
         transposition_.shift = TextToInt(fields[2]);
     if (fields.size() > 3)
         clef_ = ClefFromCode(InstrumentClefCode(fields[3]));
+    if (fields.size() > 4)
+        SetProgram(TextToInt(fields[4]) - 1);
 }
 
 bool InstrumentRecord::ReadLine(std::istream& file)

@@ -7,8 +7,11 @@
 // numbers (a field that does not start with a sign or digit reads 0), and a
 // clef name ("Treble", "Bass", "Alto", "Tenor", "None", blanks removed, any
 // letter case; any other text leaves the clef code 127, "no clef chosen").
-// Missing fields keep the values a line starts from: empty name, (0, 0),
-// clef 127. Plain value; thread-safe to copy.
+// A fifth field, when present, is the instrument's General MIDI voice as
+// musicians number it (1..128); the program the part's channel takes when
+// the instrument is chosen. Missing fields keep the values a line starts
+// from: empty name, (0, 0), clef 127, no voice. Plain value; thread-safe to
+// copy.
 #pragma once
 
 #include "notation/model/clef.h"
@@ -20,6 +23,8 @@
 
 // The clef code of a record whose clef was not chosen.
 inline constexpr int kClefUnset = 127;
+// The program of a record without a voice (as a channel without one).
+inline constexpr int kNoInstrumentProgram = 128;
 
 class InstrumentRecord {
 public:
@@ -30,11 +35,15 @@ public:
     const std::string& Name() const { return name_; }
     const ValuePair& Transposition() const { return transposition_; }
     CLEF Clef() const { return clef_; }
+    // The MIDI program 0..127, or kNoInstrumentProgram.
+    int Program() const { return program_; }
+    void SetProgram(int program) { program_ = program >= 0 && program <= 127 ? program : kNoInstrumentProgram; }
     void SetName(std::string name) { name_ = std::move(name); }
     void SetTransposition(ValuePair transposition) { transposition_ = transposition; }
     void SetClef(CLEF clef) { clef_ = clef; }
 
-    // Names equal without regard to case, equal transpositions and clefs.
+    // Names equal without regard to case, equal transpositions and clefs
+    // (the voice is not compared).
     bool operator==(const InstrumentRecord& other) const;
 
     // Sets the record from one line of "instrument.txt" (format above).
@@ -47,6 +56,7 @@ private:
     std::string name_;
     ValuePair transposition_;
     CLEF clef_;
+    int program_ = kNoInstrumentProgram;
 };
 
 // The clef code of a clef name of "instrument.txt"; 127 for any other text.

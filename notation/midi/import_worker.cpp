@@ -54,6 +54,20 @@ int WrittenLength(const IMPORTITEM& item, int barLength)
     return d;
 }
 
+// The tempo of a tempo item: the beat's value (p1 bits 0-2) with its dots
+// (bits 3-4: 8 one, 24 two), beats per minute p2 + 256 x p3; false for none.
+bool TempoOfItem(const IMPORTITEM& item, TEMPO& tempo)
+{
+    const int bpm = item.p2 + 256 * item.p3;
+    if (bpm <= 0)
+        return false;
+    NOTE beat(static_cast<std::uint32_t>(item.p1 & 7));
+    const int dots = (item.p1 & 0x18) == 8 ? 1 : ((item.p1 & 0x18) == 24 ? 2 : 0);
+    beat.w |= static_cast<std::uint32_t>(dots) << 3;
+    tempo = TempoInit(beat, static_cast<std::uint32_t>(bpm));
+    return true;
+}
+
 bool IsNoteOrRest(const IMPORTITEM& item)
 {
     return item.type == SXI_MIDINOTE || item.type == SXI_NOTE || item.type == SXI_REST;
@@ -259,9 +273,12 @@ private:
             return false;
         }
         if (item.type == SXI_BARLINE) {
+            // A multiplet never runs over a bar line: one still open ends
+            // here, its missing part empty cells, also in the first bar
+            // (which may be an upbeat and is not padded).
+            if (m_.multipletOpen)
+                CloseMultiplet(true, nullptr);
             if (m_.barCount >= 1 && m_.timeInBar < m_.barLength) {
-                if (m_.multipletOpen)
-                    CloseMultiplet(false, nullptr);
                 FillGap(m_.timeInBar, m_.barLength, false);
                 m_.RecordUncertainty();
                 m_.timeInBar = m_.barLength;
@@ -347,10 +364,7 @@ private:
             return;
         }
         case SXI_TEMPO: {
-            const int beat = item.p1 & 7;
-            const int bpm = item.p2 + 256 * item.p3;
-            if (bpm > 0)
-                m_.tempo = TempoFromBeat(1 << std::max(0, beat - 1), static_cast<std::uint32_t>(bpm));
+            TempoOfItem(item, m_.tempo);
             // A change at the start of a bar goes into the bar line just
             // written, like key and time changes; elsewhere it waits for the
             // next bar line.
@@ -491,14 +505,9 @@ void ReadStartItems(CImportModule& m, ImportedMusic& music)
             break;
         }
         case SXI_TEMPO: {
-            const int bpm = item.p2 + 256 * item.p3;
-            if (bpm > 0) {
-                const int value = item.p1 & 7;
-                NOTE beat(static_cast<std::uint32_t>(value));
-                const int dots = (item.p1 & 0x18) == 8 ? 1 : ((item.p1 & 0x18) == 24 ? 2 : 0);
-                beat.w |= static_cast<std::uint32_t>(dots) << 3;
-                music.tune.SetTempo(TempoInit(beat, static_cast<std::uint32_t>(bpm)));
-            }
+            TEMPO tempo;
+            if (TempoOfItem(item, tempo))
+                music.tune.SetTempo(tempo);
             break;
         }
         case SXI_SWING:

@@ -1,6 +1,7 @@
 #include "notation/midi/midi_in_out.h"
 
 #include "midilib/play_in.h"
+#include "notation/midi/midi_step_entry.h"
 #include "platform/midi/midi_in.h"
 #include "platform/midi/midi_out.h"
 
@@ -8,23 +9,11 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
-constexpr std::uint8_t kNoKey = 255;
-
-bool IsNote(std::uint32_t status)
-{
-    return (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
-}
-
-} // namespace
-
 CMidiInOut::CMidiInOut(CMetronome& metronome, bool thruOff)
     : metronome_(metronome)
     , inputCount_(std::min(MidiIn::DeviceCount(), kMaxInputs))
     , thruOff_(thruOff)
 {
-    chord_.fill(kNoKey);
 }
 
 CMidiInOut::~CMidiInOut()
@@ -82,8 +71,9 @@ EditResult CMidiInOut::OpenInputs()
     } else {
         return EditResult(false);
     }
-    chord_.fill(kNoKey);
-    chordCount_ = 0;
+    chords_ = std::make_unique<MidiChordCollector>([this](std::uint32_t low, std::uint32_t high) {
+        PostMessage(window_, mode_, static_cast<WPARAM>(low), static_cast<LPARAM>(high));
+    });
     inputCount_ = std::min(MidiIn::DeviceCount(), kMaxInputs);
     MidiResult failure = kMidiOk;
     bool all = true;
@@ -223,46 +213,16 @@ void CMidiInOut::HandleMidiShort(std::uint32_t message)
 
 void CMidiInOut::Thru(std::uint32_t message)
 {
-    if (IsNote(message)) {
-        const int key = static_cast<int>((message >> 8) & 0x7F) - transposition_.load();
-        if (key < 0 || key > 127)
-            return;
-        message = (message & 0xFFFF00FFu) | (static_cast<std::uint32_t>(key) << 8);
-    }
-    Send(message);
+    if (MidiThruMessage(message, transposition_.load()))
+        Send(message);
 }
 
 void CMidiInOut::StepEntryInput(std::uint32_t message)
 {
     const bool shift = shiftHeld_ && shiftHeld_();
-    const std::uint32_t status = message & 0xF0;
-    const std::uint32_t velocity = (message >> 16) & 0x7F;
-    bool complete = false;
-    if (status == 0x90 && velocity > 0) {
-        if (chordCount_ == 0)
-            chord_.fill(kNoKey);
-        chord_[static_cast<std::size_t>(chordCount_++)] = static_cast<std::uint8_t>((message >> 8) & 0x7F);
-        complete = chordCount_ == 8;
-    } else if (status == 0x80 || status == 0x90) {
-        complete = true;
-    }
     if (OutputOpen() && !thruOff_ && !shift)
         Thru(message);
-    if (complete && chordCount_ > 0) {
-        WPARAM low = 0;
-        LPARAM high = 0;
-        if (!shift) {
-            for (int i = 0; i < 4; ++i) {
-                low |= static_cast<WPARAM>(chord_[static_cast<std::size_t>(i)]) << (8 * i);
-                high |= static_cast<LPARAM>(chord_[static_cast<std::size_t>(i + 4)]) << (8 * i);
-            }
-        }
-        PostMessage(window_, mode_, low, high);
-    }
-    if (complete) {
-        chord_.fill(kNoKey);
-        chordCount_ = 0;
-    }
+    chords_->Feed(message, shift);
 }
 
 void CMidiInOut::PlayInInput(std::uint32_t message, std::uint32_t ms)

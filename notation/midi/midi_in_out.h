@@ -28,6 +28,7 @@
 #include <mutex>
 
 class CSimpleMidi;
+class MidiChordCollector;
 class MidiIn;
 class MidiOut;
 
@@ -120,9 +121,9 @@ private:
     std::unique_ptr<MidiOut> output_;
     bool thruOff_ = false;
     std::atomic<int> transposition_ { 0 };
-    // The chord being collected by step entry (input thread only).
-    std::array<std::uint8_t, 8> chord_ {};
-    int chordCount_ = 0;
+    // The chord being collected by step entry (input thread only; a fresh
+    // one each time the inputs open).
+    std::unique_ptr<MidiChordCollector> chords_;
     std::function<bool()> shiftHeld_;
     std::function<void(int)> sleep_;
 };

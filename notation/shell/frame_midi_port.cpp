@@ -43,6 +43,9 @@ std::shared_ptr<MidiOut> BasicMidiPort::Output()
     if (r != kMidiOk)
         return nullptr; // the caller reports the missing output
     output_ = std::move(out);
+    if (pendingProgram_ >= 0)
+        SendProgram(*output_, pendingProgram_);
+    pendingProgram_ = -1;
     return output_;
 }
 
@@ -71,11 +74,15 @@ EditResult BasicMidiPort::OpenInput()
     MidiResult r = MidiIn::Open(
         chosen >= 0 && chosen < MidiIn::DeviceCount() ? chosen : 0,
         [this](DWORD message, DWORD) {
-            // MIDI thru: what is played goes to the output at once.
-            if (!thruOff_)
-                Send(message);
-            // Step entry: the keys played together go to the frame as a chord.
-            chords_.Feed(message);
+            // MIDI thru: what is played goes to the output at once, its notes
+            // lowered by the caret's part's transposition; nothing while
+            // Shift is held.
+            const bool shift = shiftHeld_ != nullptr && shiftHeld_->load();
+            if (!thruOff_ && !shift)
+                Thru(message);
+            // Step entry: the keys played together go to the frame as a
+            // chord (with Shift held, as a rest).
+            chords_.Feed(message, shift);
         },
         in);
     if (r == kMidiOk)
@@ -115,6 +122,12 @@ EditResult BasicMidiPort::Connect(bool input, bool output)
     return result;
 }
 
+void BasicMidiPort::Thru(std::uint32_t message)
+{
+    if (MidiThruMessage(message, transposition_.load()))
+        Send(message);
+}
+
 void BasicMidiPort::Send(std::uint32_t message)
 {
     const std::shared_ptr<MidiOut> out = Output();
@@ -133,11 +146,7 @@ EditResult BasicMidiPort::NoteOn(std::uint32_t message)
         if (r != kMidiOk)
             return EditResult().FromMidiOutError(r);
     }
-    const int key = static_cast<int>((message >> 8) & 0x7F) - transposition_.load();
-    if (key < 0 || key > 127)
-        return EditResult(false);
-    const MidiResult r
-        = out->ShortMsg(0x90 | channel | (static_cast<DWORD>(key) << 8) | (message & 0x7F0000));
+    const MidiResult r = out->ShortMsg(0x90 | channel | (message & 0x7F7F00));
     return r == kMidiOk ? EditResult() : EditResult().FromMidiOutError(r);
 }
 
@@ -146,10 +155,7 @@ EditResult BasicMidiPort::NoteOff(std::uint32_t message)
     const std::shared_ptr<MidiOut> out = Output();
     if (!out)
         return EditResult().FromMidiOutError(kMidiErrInvalidHandle);
-    const int key = static_cast<int>((message >> 8) & 0x7F) - transposition_.load();
-    if (key < 0 || key > 127)
-        return EditResult(false);
-    const MidiResult r = out->ShortMsg(0x80 | (message & 0x0F) | (static_cast<DWORD>(key) << 8));
+    const MidiResult r = out->ShortMsg(0x80 | (message & 0x0F) | (message & 0x7F00));
     return r == kMidiOk ? EditResult() : EditResult().FromMidiOutError(r);
 }
 
@@ -162,7 +168,24 @@ void BasicMidiPort::SetNotifyTarget(MessageTarget* target, UINT message)
 void BasicMidiPort::SetPart(int transposition, int program)
 {
     transposition_ = transposition;
-    if ((program & 0xFF) <= 127)
-        for (DWORD channel = 0; channel < 16; ++channel)
-            Send(0xC0 | channel | (static_cast<DWORD>(program & 0x7F) << 8));
+    if ((program & 0xFF) > 127)
+        return;
+    std::shared_ptr<MidiOut> out;
+    {
+        // An output not opened yet takes the voice when it opens: choosing
+        // a part plays nothing, so it does not load the synthesizer.
+        std::lock_guard lock(outMutex_);
+        if (!output_) {
+            pendingProgram_ = program & 0x7F;
+            return;
+        }
+        out = output_;
+    }
+    SendProgram(*out, program & 0x7F);
+}
+
+void BasicMidiPort::SendProgram(MidiOut& out, int program)
+{
+    for (DWORD channel = 0; channel < 16; ++channel)
+        out.ShortMsg(0xC0 | channel | (static_cast<DWORD>(program) << 8));
 }

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "notation/model/edit_result.h"
-#include "notation/shell/midi_chord_collector.h"
+#include "notation/midi/midi_step_entry.h"
 #include "platform/core/message_target.h"
 
 #include <atomic>
@@ -43,11 +43,15 @@ public:
     virtual void SetThruOff(bool off) = 0;
     // Where played chords are posted (the frame, WM_SX_MIDICHORD).
     virtual void SetNotifyTarget(MessageTarget* target, UINT message) = 0;
-    // Transposition (semitones subtracted from echoed keys) and, when its low
-    // byte is 0 to 127, a program change on all 16 channels.
+    // Transposition (semitones subtracted from the keys of the notes MIDI
+    // thru echoes: a keyboard plays the caret's part at written pitch) and,
+    // when its low byte is 0 to 127, a program change on all 16 channels.
+    // Entered notes and metronome clicks are sent as they are.
     virtual void SetPart(int transposition, int program) = 0;
     // Whether the system has a MIDI output device at all.
     virtual bool HasOutputDevice() const = 0;
+    // Where the input thread reads whether Shift is held (null: never).
+    virtual void SetShiftState(const std::atomic<bool>* /*held*/) { }
 };
 
 class BasicMidiPort final : public FrameMidiPort {
@@ -67,11 +71,17 @@ public:
     void SetNotifyTarget(MessageTarget* target, UINT message) override;
     void SetPart(int transposition, int program) override;
     bool HasOutputDevice() const override;
+    void SetShiftState(const std::atomic<bool>* held) override { shiftHeld_ = held; }
 
 private:
     EditResult OpenInput();
     void CloseInput();
     void Send(std::uint32_t message);
+    // MIDI thru of one message: note keys lowered by the transposition (a
+    // note taken out of 0..127 is not sent).
+    void Thru(std::uint32_t message);
+    // A program change on every channel.
+    static void SendProgram(MidiOut& out, int program);
     // The output, opened now when it was asked for and not opened yet (the
     // synthesizer loads its sound font only when something first plays).
     std::shared_ptr<MidiOut> Output();
@@ -80,8 +90,10 @@ private:
     mutable std::mutex outMutex_;
     std::shared_ptr<MidiOut> output_;
     bool outputWanted_ = false; // under outMutex_
+    int pendingProgram_ = -1; // under outMutex_: the part's voice, for an output not opened yet
     std::atomic<bool> thruOff_ { false };
     std::atomic<int> transposition_ { 0 };
+    const std::atomic<bool>* shiftHeld_ = nullptr; // the frame's, which outlives the input
     TargetHandle notify_;
     UINT notifyMessage_ = 0;
     // Fed on the input thread; posts each complete chord to notify_.

@@ -81,6 +81,7 @@ bool CMainFrame::Create()
 
     // MIDI: chords are posted to the frame; input and output as allowed; thru.
     midi_->SetNotifyTarget(this, WM_SX_MIDICHORD);
+    midi_->SetShiftState(&shiftHeld_);
     ApplyMidiDeviceChoice();
     ConnectMidiAsAllowed(true);
     midi_->SetThruOff(app_.Settings().HasShowOption(AppSettings::kMidiThruOff));
@@ -296,6 +297,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // Whether Shift is held, for the MIDI input thread (a chord played with
+    // Shift held enters a rest).
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        shiftHeld_ = key->key() == Qt::Key_Shift ? event->type() == QEvent::KeyPress
+                                                 : (key->modifiers() & Qt::ShiftModifier) != 0;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Only the keys of this window (its views and bars), not of dialogs.

@@ -227,6 +227,7 @@ private:
     bool midiOutputPresent_ = false;
     std::uint32_t playing_ = 0;
     bool closeAfterPlayback_ = false;
+    std::atomic<bool> shiftHeld_ { false }; // read by the MIDI input thread
     std::unique_ptr<FrameMidiPort> midi_;
     std::unique_ptr<FrameImports> imports_;
     std::unique_ptr<FramePlayIn> playIn_;

@@ -241,6 +241,9 @@ public:
     int CaretInsertSpace(int units) override;
     int CaretPull(int units) override;
     void CaretPullPitch(int steps) override;
+    // The frame's MIDI thru follows the part: its transposition at written
+    // pitch and its channel's voice.
+    void CaretStrandSelected(int strand) override;
     // The caret's marker: a show or hide repaints the picture, which draws
     // the marker over the highlighted item while the caret is shown at a
     // plain insertion point.

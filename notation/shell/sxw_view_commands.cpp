@@ -11,6 +11,8 @@
 #include "notation/commands/command_table.h"
 #include "notation/commands/multiplet_style_commands.h"
 #include "notation/document/score.h"
+#include "notation/document/stave_kind.h"
+#include "notation/model/instrument_transposition.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/cell_tests.h"
@@ -414,6 +416,26 @@ bool CSxwView::EntryNoteChromaticStep(int step)
     if (frame == nullptr)
         return false;
     return step == 16 ? frame->EntrySharpen(false) : frame->EntryFlatten(false);
+}
+
+void CSxwView::CaretStrandSelected(int strand)
+{
+    CMainFrame* frame = ViewCommandsFrame();
+    const ::Score* score = GetScore();
+    if (frame == nullptr || score == nullptr || strand < 0 || strand >= score->PartCount())
+        return;
+    const PartTable& parts = score->Parts();
+    // A keyboard plays a transposing part at written pitch when the score
+    // shows it so: thru sounds its notes that much lower. Percussion and
+    // chord-symbol staves are never transposed.
+    int semitones = 0;
+    const int stave = score->Structure().StaveOfPart(strand);
+    if (score->ShowsWrittenPitch() && StaveKindIsStandard(score->Structure().StaveKind(stave)))
+        semitones = TranspositionSemitones(
+            InstrumentTransposition { parts.TranspositionKey(strand), parts.TranspositionWord(strand) });
+    const int channel = parts.MidiChannel(strand);
+    const int patch = channel >= 0 && channel < 16 ? score->TuneSettings().Channels().Patch(channel) : 255;
+    frame->SetEchoChannel(semitones, patch);
 }
 
 bool CSxwView::EchoNote(int channel, int key, int patch)

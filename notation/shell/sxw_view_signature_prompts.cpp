@@ -38,14 +38,16 @@ public:
         showMarking = show != 0;
         return true;
     }
-    bool AskInstrument(InstrumentRecord& instrument, int& channel, const std::array<std::uint8_t, 16>& patches) override
+    bool AskInstrument(InstrumentRecord& instrument, int& channel, const std::array<std::uint8_t, 16>& patches,
+        const ChannelClaims& claims) override
     {
-        return RunInstrumentDialog(instrument, channel, patches, parent) == 1;
+        return RunInstrumentDialog(instrument, channel, patches, claims, parent) == 1;
     }
     bool AskStaveType(StaveTypeRequest& r) override
     {
         CStaveTypeDlg dialog(r.title, r.kind, r.rhythm, &r.instrument, r.map, r.channel, r.patches, r.holdsMusic,
             parent);
+        dialog.SetChannelClaims(r.claims);
         if (RunModal(dialog) != QDialog::Accepted)
             return false;
         r.kind = dialog.Kind();

@@ -78,6 +78,32 @@ void ViewPlayback::BindCommands(CommandTable& table)
             if (CMainFrame* frame = Frame())
                 frame->ShowMenuShortcut(ui);
         });
+    // File > Save as template: always enabled.
+    table.On(
+        cmd::FileSaveTemplate, [this](UINT) { SaveTemplate(); },
+        [this](CCmdUI& ui) {
+            ui.Enable(true);
+            if (CMainFrame* frame = Frame())
+                frame->ShowMenuShortcut(ui);
+        });
+}
+
+void ViewPlayback::SaveTemplate()
+{
+    Score* score = view_.GetScore();
+    if (score == nullptr)
+        return;
+    // In the templates folder: the document's own name as a template, or
+    // every template when it has none.
+    const std::string path = view_.Document().PathName();
+    const std::string proposed = path.empty()
+        ? "*.sxt"
+        : std::filesystem::path(path).filename().replace_extension(".sxt").string();
+    const std::string initial = (std::filesystem::path(AppFolderPath(2)) / proposed).string();
+    const std::string chosen = TemplateFileDialog(&view_, initial.c_str());
+    if (chosen.empty())
+        return;
+    score->SaveTemplate(chosen); // a file that cannot be written is reported there
 }
 
 EditResult ViewPlayback::SaveMidi(bool askName)

@@ -8,7 +8,8 @@
 // It is the window the MIDI library's playback reports its end to
 // (WM_SX_PLAYDONE) and the target of the tracking timer 4, and the host of
 // the MIDI host's ScorePlayback. It also holds the view's MIDI file export
-// (File > Save as MIDI file). User-interface thread only.
+// (File > Save as MIDI file) and File > Save as template. User-interface
+// thread only.
 #pragma once
 
 #include "notation/cursor/state.h"
@@ -34,6 +35,9 @@ public:
     // Writes the score as a MIDI file: under its MIDI file name, or (askName)
     // under a name the user chooses, which the score keeps.
     EditResult SaveMidi(bool askName);
+    // File > Save as template (33050): the score saved as a template under a
+    // name chosen in the templates folder.
+    void SaveTemplate();
     // Starts playing (or stops the music that plays, as every play command does).
     void PlayCommand(bool track, bool forward);
     // WM_SX_STOPPLAY from the frame.

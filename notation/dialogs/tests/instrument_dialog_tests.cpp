@@ -18,15 +18,15 @@ protected:
     void SetUp() override
     {
         file = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "instrument-dialog.txt";
-        std::ofstream(file) << "Flute, 0, 0, Treble\nClarinet in Bb, -2, 0, Treble\nCello, 0, 0, Bass\n";
+        std::ofstream(file) << "Flute, 0, 0, Treble, 74\nClarinet in Bb, -2, 0, Treble, 72\nCello, 0, 0, Bass\n";
         voices.fill(0x80);
         voices[0] = 40;
     }
     void TearDown() override { std::filesystem::remove(file); }
-    CInstrumentDlg* Make(const InstrumentRecord& record)
+    CInstrumentDlg* Make(const InstrumentRecord& record, const ChannelClaims& claims = {})
     {
-        dialog = std::make_unique<CInstrumentDlg>(
-            record, 0, voices, nullptr, [](int program) { return "Voice" + std::to_string(program); }, file.string());
+        dialog = std::make_unique<CInstrumentDlg>(record, 0, voices, nullptr,
+            [](int program) { return "Voice" + std::to_string(program); }, file.string(), claims);
         return dialog.get();
     }
     void SelectRow(int row)
@@ -85,6 +85,40 @@ TEST_F(InstrumentDialogTests, ChannelEntriesNameTheirVoices)
     Control<QComboBox>(d, CInstrumentDlg::kChannels)->setCurrentIndex(9);
     d->accept();
     EXPECT_EQ(d->Channel(), 9);
+}
+
+// A row chosen from the list brings its voice, and a channel another
+// stave's instrument plays on is left for the lowest channel no other stave
+// uses (never 10); a channel of the same instrument, or of parts without one,
+// is kept.
+TEST_F(InstrumentDialogTests, AChosenInstrumentGetsItsVoiceAndAChannelItCanSoundOn)
+{
+    ChannelClaims flute;
+    flute.used[0] = flute.used[1] = true;
+    flute.instrument[0] = "Flute"; // channel 2 plays a part without an instrument
+    ChannelClaims full;
+    for (int c = 0; c < 16; ++c) {
+        full.used[static_cast<std::size_t>(c)] = true;
+        full.instrument[static_cast<std::size_t>(c)] = c == 12 ? "clarinet in bb" : "Oboe";
+    }
+    const struct {
+        const ChannelClaims* claims;
+        int row; // 1 Flute, 2 Clarinet in Bb, 3 Cello
+        int channel; // 0-based
+        int program;
+    } cases[] = {
+        { &flute, 2, 2, 71 },
+        { &flute, 1, 0, 73 },
+        { &full, 2, 12, 71 },
+        { &full, 3, 0, kNoInstrumentProgram },
+    };
+    for (const auto& c : cases) {
+        CInstrumentDlg* d = Make(InstrumentRecord(), *c.claims);
+        SelectRow(c.row);
+        d->accept();
+        EXPECT_EQ(d->Channel(), c.channel) << "row " << c.row;
+        EXPECT_EQ(d->Record().Program(), c.program) << "row " << c.row;
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@ struct LineCase {
     int key;
     int shift;
     int clef;
+    int program = kNoInstrumentProgram; // the voice, 0..127
 };
 } // namespace
 
@@ -25,6 +26,11 @@ TEST(InstrumentTests, LineFormsFillTheRecord)
 {
     const LineCase cases[] = {
         { "Clarinet in Bb, -2, 0, Treble", "Clarinet in Bb", -2, 0, kClefTreble },
+        { "Clarinet in Bb, -2, 0, Treble, 72", "Clarinet in Bb", -2, 0, kClefTreble, 71 },
+        { "Piano, 0, 0, Treble, 1", "Piano", 0, 0, kClefTreble, 0 },
+        { "Gunshot, 0, 0, Treble, 128", "Gunshot", 0, 0, kClefTreble, 127 },
+        { "Silent, 0, 0, Treble, 0", "Silent", 0, 0, kClefTreble },
+        { "Beyond, 0, 0, Treble, 129", "Beyond", 0, 0, kClefTreble },
         { ",,Horn in F,,-1,,0,, tReBle", "Horn in F", -1, 0, kClefTreble },
         { "Viola,0,0,ALTO", "Viola", 0, 0, kClefAlto },
         { "  Cello  , +0, x3, B a s s", "Cello", 0, 0, kClefBass },
@@ -41,6 +47,7 @@ TEST(InstrumentTests, LineFormsFillTheRecord)
         EXPECT_EQ(record.Transposition().key, c.key) << c.line;
         EXPECT_EQ(record.Transposition().shift, c.shift) << c.line;
         EXPECT_EQ(record.Clef().code, c.clef) << c.line;
+        EXPECT_EQ(record.Program(), c.program) << c.line;
     }
 }
 

@@ -127,6 +127,14 @@ void AddFullLengthNote(MidiChordSpec& spec, int key, int velocity, int accents)
     spec.notes.push_back(note);
 }
 
+// The key the notes sound in: the concert key in force, whether the score
+// shows concert or written pitch (the items hold the sounding pitch; only
+// the display applies a part's transposition).
+KEY SoundingKey(const PlayCursor& c)
+{
+    return c.st.KeyOrNone();
+}
+
 // The chord of the notes kept, or a rest of its length when none was.
 void OutputChordOrRest(CMidiStream* stream, const MidiChordSpec& spec)
 {
@@ -581,7 +589,7 @@ void StrandWalker::PlayCell(PlayCursor& c, bool atLimit)
             WriteRest(c, length);
         } else {
             LNK spelled;
-            CellChordSymbolAsNotes(cell, &spelled, c.st.Key());
+            CellChordSymbolAsNotes(cell, &spelled, SoundingKey(c));
             WriteNoteGroup(c, &spelled);
         }
     } else if (Has(cell, ItemIsGraceOnBeat)) {
@@ -642,7 +650,7 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c, const LNK* sounding)
     const LNK* cell = sounding != nullptr ? sounding : c.Cell();
     const ITM* main = TimedItem(cell);
     const CLEF clef = c.st.ClefBeforeCell();
-    const KEY key = c.st.Key();
+    const KEY key = SoundingKey(c);
     const bool percussion = ClefIsPercussion(clef);
     const PercussionMap* map = c.st.StavePercussionMap();
     const int accents = CellAccents(cell) & 0xFFFF;
@@ -800,7 +808,7 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c, const LNK* sounding)
 void StrandWalker::WriteGraceGroup(PlayCursor& c, const LNK* cell, int length)
 {
     const CLEF clef = c.st.ClefBeforeCell();
-    const KEY key = c.st.Key();
+    const KEY key = SoundingKey(c);
     MidiChordSpec spec = ClearedSpec();
     spec.duration = length;
     const int accents = CellAccents(cell) & 0xFFFF;
@@ -911,7 +919,7 @@ int StrandWalker::PlayOrnament(PlayCursor& c, const ITM& ornament, int d)
     }
     const LNK* cell = c.Cell();
     const CLEF clef = c.st.ClefBeforeCell();
-    const KEY key = c.st.Key();
+    const KEY key = SoundingKey(c);
     const int above = static_cast<int>((ornament.word.w >> 4) & 0x7);
     const int below = static_cast<int>((ornament.word.w >> 8) & 0x7);
     // The cell's highest pitched note and the notes after it in item order.

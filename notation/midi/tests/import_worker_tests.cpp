@@ -218,11 +218,63 @@ TEST_F(ImportWorkerTests, StepsInsideAMultipletAddUpToItsLength)
     EXPECT_TRUE(module->uncertainStrands.empty());
 }
 
+// A triplet cut short by a bar line ends at that bar line: its missing third
+// is an empty cell inside it and the bar is listed as uncertain; a bar after
+// the first is padded to its length. The note after the bar line is kept.
+TEST_F(ImportWorkerTests, ATripletCutShortByABarLineEndsThereWithAnEmptyThird)
+{
+    const IMPORTITEM shortBar[] = { Note(60, 2), Note(62, 4, SXI_TRIPLET | 3), Note(64, 4, SXI_TRIPLET | 3),
+        ScriptItem(SXI_BARLINE) };
+    for (const bool first : { true, false }) {
+        SCOPED_TRACE(first ? "in the first bar" : "in the second bar");
+        std::vector<IMPORTITEM> items;
+        if (!first)
+            items.insert(items.end(), { Note(67, 1), ScriptItem(SXI_BARLINE) });
+        items.insert(items.end(), std::begin(shortBar), std::end(shortBar));
+        items.insert(items.end(), { Note(72, 1), ScriptItem(SXI_BARLINE) });
+        Script({}, { items });
+        auto module = OpenModule();
+        ImportedMusic music;
+
+        ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+        std::vector<int> bars(1, 0); // the stored steps between bar lines: each bar's time
+        int inside = 0; // timed or empty cells of the triplet
+        int keyOf72 = 0;
+        bool open = false;
+        for (const LNK& cell : music.strands[0]) {
+            const std::uint32_t code = cell.item.word.w & kCodeMask;
+            bars.back() += CellStoredDuration(&cell);
+            if (cell.item.word.w == kNewBarlineWord) {
+                EXPECT_FALSE(open) << "no bar line inside the triplet";
+                bars.push_back(0);
+            }
+            if (code == kMultipletStart)
+                open = true;
+            else if (code == kMultipletEnd)
+                open = false;
+            else if (open && (ItemIsNoteOrRest(&cell.item.word) != 0 || cell.item.word.w == kNullItem))
+                ++inside;
+            if (ItemIsNote(&cell.item.word) != 0 && ItemMidiKeyInKey(&cell.item.word, 0) == 72)
+                ++keyOf72;
+        }
+        EXPECT_EQ(inside, 3) << "two triplet quavers and an empty third";
+        EXPECT_EQ(keyOf72, 1) << "the semibreve after the bar line";
+        const int shortIndex = first ? 0 : 1;
+        ASSERT_GT(bars.size(), static_cast<std::size_t>(shortIndex));
+        // (the stored steps of a triplet's thirds are whole 64ths: 5 for 5 1/3)
+        EXPECT_NEAR(bars[static_cast<std::size_t>(shortIndex)], first ? 48 : 64, 1)
+            << "the first bar may be an upbeat; later bars are padded";
+        ASSERT_FALSE(module->uncertainBars.empty());
+        EXPECT_EQ(module->uncertainBars.front(), shortIndex);
+    }
+}
+
 TEST_F(ImportWorkerTests, TempoMidBarSoundsFromTheNextNoteAndLateTrackNamesAreIgnored)
 {
     Script({}, { { ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Flute"), Note(60, 2), ScriptItem(SXI_TEMPO, 3, 100, 0),
-                     ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), ScriptItem(SXI_BARLINE), Note(64, 1),
-                     ScriptItem(SXI_BARLINE) } });
+                     ScriptItem(SXI_TRACKNAME, 0, 0, 0, "Oboe"), Note(62, 2), ScriptItem(SXI_BARLINE),
+                     ScriptItem(SXI_TEMPO, 3 | 8, 60, 0), Note(64, 1), ScriptItem(SXI_BARLINE) } });
     auto module = OpenModule();
     ImportedMusic music;
 
@@ -231,16 +283,19 @@ TEST_F(ImportWorkerTests, TempoMidBarSoundsFromTheNextNoteAndLateTrackNamesAreIg
     EXPECT_EQ(music.staveNames[0], "Flute");
     // The change stands in a cell of its own just before the second minim
     // (a tempo change sounds from the cell after the one holding it).
-    std::string cells; // n60: a note, T100: a tempo change, |: a bar line
+    // The change at the second bar line joins it, with its dotted beat.
+    std::string cells; // n60: a note, T100: a tempo change (T60.: a dotted beat), |: a bar line
     for (const LNK& cell : music.strands[0]) {
-        if (const ITM* t = CellFindItem(&cell, ItemIsTempoChange))
-            cells += "T" + std::to_string(TempoFromInfo(&t->info).perMinute) + " ";
+        if (const ITM* t = CellFindItem(&cell, ItemIsTempoChange)) {
+            const TEMPO tempo = TempoFromInfo(&t->info);
+            cells += "T" + std::to_string(tempo.perMinute) + (ItemDots(&tempo.beat) == 1 ? ". " : " ");
+        }
         if (ItemIsNote(&cell.item.word) != 0)
             cells += "n" + std::to_string(ItemMidiKeyInKey(&cell.item.word, 0)) + " ";
         if (cell.item.word.w == kNewBarlineWord)
             cells += "| ";
     }
-    EXPECT_EQ(cells, "n60 T100 n62 | n64 | ");
+    EXPECT_EQ(cells, "n60 T100 n62 T60. | n64 | ");
 }
 
 TEST_F(ImportWorkerTests, KeyAndTimeChangesAfterABarLineJoinItsCell)

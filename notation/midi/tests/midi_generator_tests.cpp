@@ -109,6 +109,58 @@ TEST_F(MidiGeneratorTests, WritesConductorPartAndTitleTracks)
     EXPECT_EQ(f.FindMeta(3, 0x03)->Text(), "<No Title>");
 }
 
+// A trio of flute, clarinet in B flat and cello, each part on its own
+// channel with its own voice: every part sounds at concert pitch whether
+// the score shows written or concert pitch (the clarinet's notes, its grace
+// note and its mordent included), on its channel, after its program change.
+TEST_F(MidiGeneratorTests, TrioPartsSoundAtConcertPitchOnTheirOwnChannelsWithTheirVoices)
+{
+    NOTE grace(0x20000000u | (5u << 5) | (4u << 8)); // so 4
+    GraceSetPlayDuration(&grace, 4);
+    const NOTE mordent(0xD0000002u);
+    StrandBuilder flute;
+    flute.Note(kCrotchet, 1).Rest(kCrotchet).Rest(kMinim).Bar().End();
+    StrandBuilder clarinet;
+    clarinet.Cell({ StrandBuilder::Item(grace) }, 0);
+    clarinet.Note(kCrotchet, 3);
+    clarinet.Cell({ StrandBuilder::Item(NoteWord(kCrotchet, 2)), StrandBuilder::Item(mordent) });
+    clarinet.Rest(kMinim).Bar().End();
+    StrandBuilder cello;
+    cello.Cell({ StrandBuilder::Item(NoteWord(kCrotchet, 1, 3)) }).Rest(kCrotchet).Rest(kMinim).Bar().End();
+    struct Part {
+        int channel;
+        int program;
+        std::vector<int> keys; // sounding: do 4; so 4 before mi 4, re 4 with its mordent; do 3
+    };
+    const Part trio[] = { { 0, 73, { 60 } }, { 1, 71, { 67, 64, 62, 64, 62 } }, { 2, 42, { 48 } } };
+    for (const bool written : { true, false }) {
+        auto score = MakeScore({ flute.Build(), clarinet.Build(), cello.Build() });
+        score->Parts().SetTranspositionKeyOnStave(1, -2); // in B flat: written a tone higher
+        if (written)
+            score->EditModeSet(Score::kEditWrittenPitch);
+        else
+            score->EditModeClear(Score::kEditWrittenPitch);
+        for (int p = 0; p < 3; ++p) {
+            score->Parts().SetPartMidiChannel(p, trio[p].channel);
+            score->TuneSettings().Channels().SetPatch(trio[p].channel, trio[p].program);
+        }
+
+        const midireader::File f = Export(*score);
+
+        ASSERT_EQ(f.tracks.size(), 5u);
+        for (int p = 0; p < 3; ++p) {
+            SCOPED_TRACE(testing::Message() << (written ? "written" : "concert") << " pitch, part " << p);
+            EXPECT_EQ(f.Keys(p + 1), trio[p].keys);
+            const auto programs = f.Channel(p + 1, 0xC0);
+            ASSERT_EQ(programs.size(), 1u);
+            EXPECT_EQ(programs[0]->status, 0xC0 | trio[p].channel);
+            EXPECT_EQ(programs[0]->data[0], trio[p].program);
+            for (const auto* on : f.Channel(p + 1, 0x90))
+                EXPECT_EQ(on->status & 0x0F, trio[p].channel);
+        }
+    }
+}
+
 // A timed chord symbol sounds the notes it spells for its length; the rest
 // after it stays silent and the note after that comes on time.
 TEST_F(MidiGeneratorTests, ChordSymbolsSoundTheirNotes)
@@ -403,6 +455,52 @@ TEST_F(MidiGeneratorTests, RepeatBarSignAfterTheFirstBarReplaysIt)
 
     EXPECT_EQ(f.Keys(1), (std::vector<int> { KeyOf(1), KeyOf(2), KeyOf(1), KeyOf(2), KeyOf(3) }));
     EXPECT_EQ(f.NoteOns(1).back().tick, 768u) << "the replayed bar keeps its time";
+}
+
+// With swing on, a pair of quavers on the beat plays long-short (16 ticks
+// moved at factor 16) and the bar keeps its length; with swing off, even.
+TEST_F(MidiGeneratorTests, SwungQuaversPlayLongShortAndTheBarKeepsItsLength)
+{
+    StrandBuilder s;
+    s.Note(kQuaver, 1).Note(kQuaver, 2).Note(kCrotchet, 3).Rest(kMinim).Bar().Note(kSemibreve, 4).Bar().End();
+    for (const bool swing : { true, false }) {
+        auto score = MakeScore({ s.Build() });
+        score->TuneSettings().SetSwing(16);
+        if (swing)
+            score->EditModeSet(Score::kEditSwing);
+
+        const midireader::File f = Export(*score);
+
+        std::vector<std::uint32_t> ticks;
+        for (const auto& on : f.NoteOns(1))
+            ticks.push_back(on.tick);
+        EXPECT_EQ(ticks, (swing ? std::vector<std::uint32_t> { 0, 64, 96, 384 } : std::vector<std::uint32_t> { 0, 48, 96, 384 }))
+            << (swing ? "swung" : "straight");
+    }
+}
+
+// A tremolo (the note's stroke count) repeats the note: 2^(strokes + 3 - value)
+// times for a crotchet or longer, 3/2 as many for a dotted note.
+TEST_F(MidiGeneratorTests, TremoloStrokesRepeatTheNote)
+{
+    const struct {
+        int value;
+        int dots;
+        int strokes;
+        std::size_t notes;
+    } cases[] = { { kCrotchet, 0, 1, 2 }, { kCrotchet, 0, 2, 4 }, { kMinim, 0, 1, 4 }, { kMinim, 1, 1, 6 },
+        { kQuaver, 0, 1, 2 }, { kCrotchet, 0, 0, 1 } };
+    for (const auto& c : cases) {
+        ITM note = StrandBuilder::Item(NoteWord(c.value, 1, 4, c.dots));
+        note.info.w2 = (note.info.w2 & ~0x3u) | static_cast<std::uint32_t>(c.strokes);
+        StrandBuilder s;
+        s.Cell({ note }).Bar().End();
+        auto score = MakeScore({ s.Build() });
+
+        const midireader::File f = Export(*score);
+
+        EXPECT_EQ(f.NoteOns(1).size(), c.notes) << "value " << c.value << ", dots " << c.dots << ", strokes " << c.strokes;
+    }
 }
 
 TEST_F(MidiGeneratorTests, TiedNotesSoundOnce)

@@ -2,11 +2,14 @@
 // scores of one, two and four staves: bars selected with the mouse, copied,
 // and pasted within a stave, between staves and between scores, undone,
 // saved and reopened; whole bars inserted and deleted in every stave; a key
-// change in both staves. Then two pieces written start to finish with the
+// change in both staves. Then pieces written start to finish with the
 // keys and the mouse, saved, reopened, printed and measured: a string
-// quartet passage and a song with a piano introduction.
+// quartet passage, a song with a piano introduction, and a trio for flute,
+// clarinet and cello whose MIDI file is read back.
 #include "notation/cursor/state.h"
 #include "notation/dialogs/bar_page_part_dialogs.h"
+#include "notation/dialogs/instrument_dialog.h"
+#include "notation/midi/tests/midi_file_reader.h"
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/spin_button.h"
 #include "notation/dialogs/spin_displays.h"
@@ -31,8 +34,14 @@
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +202,19 @@ protected:
         if (all != allStaves)
             Key(Qt::Key_F9);
         ASSERT_EQ((view->Selection().Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) == 0, allStaves);
+    }
+
+    // Bars `from`..`to` of stave `strand` selected with the mouse, copied
+    // (Ctrl+C) and pasted (Ctrl+V) from bar `toBar` of stave `toStrand`,
+    // without a message.
+    void CopyBars(int strand, int from, int to, int toStrand, int toBar)
+    {
+        SelectBars(strand, from, to, false);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        ClickBar(toStrand, toBar);
+        messages.clear();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(messages.empty()) << messages.front();
     }
 
     // A melody typed from the caret: each note a duration key ('1' semibreve
@@ -582,12 +604,7 @@ TEST_F(ClipboardStoryTests, AStringQuartetPassageWithATimeChangeAndBarsPastedBet
     EXPECT_EQ(CountCells(2, CellHasClef), 1);
 
     // The second violin echoes the first two bars of the first in bars 3-4.
-    SelectBars(0, 0, 1, false);
-    Key(Qt::Key_C, Qt::ControlModifier);
-    ClickBar(1, 2);
-    messages.clear();
-    Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    CopyBars(0, 0, 1, 1, 2);
     const std::vector<std::string> first = BarList(0);
     std::vector<std::string> second = BarList(1);
     ASSERT_EQ(second.size(), 4u);
@@ -909,3 +926,183 @@ TEST_F(ClipboardStoryTests, InsertedRestBarsOfAVoicePartPrintAsOneMultiBarRestTh
 }
 
 } // namespace
+
+// Answers the next file dialog that shows (one the program runs itself, not
+// through the modal hook) with `path`, from the dialog's own event loop.
+class FileDialogAnswer : public QObject {
+public:
+    explicit FileDialogAnswer(std::string path)
+        : path_(std::move(path))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FileDialogAnswer() override { qApp->removeEventFilter(this); }
+    bool answered = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* files = qobject_cast<QFileDialog*>(watched);
+        if (files != nullptr && event->type() == QEvent::Show && !answered) {
+            answered = true;
+            QTimer::singleShot(0, files, [files, path = QString::fromStdString(path_)] {
+                files->selectFile(path);
+                if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit"))
+                    edit->setText(path);
+                static_cast<QDialog*>(files)->accept();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::string path_;
+};
+
+// A trio for flute, clarinet in B flat and cello, written as a musician
+// writes one: File > New with three staves, each stave's instrument chosen
+// from the list with Score > Instrument..., the notes typed as the players
+// read them (the score shows written pitch), a bar of the flute copied into
+// the clarinet, a bar inserted and deleted again in every stave and a
+// closing bar in 3/4. The page prints clean, and the file of File > Save
+// MIDI as... plays every part at its sounding pitch (the clarinet a tone
+// below its written notes, the bar pasted from the flute as the flute
+// sounds it) on a channel of its own after its instrument's program change.
+TEST_F(ClipboardStoryTests, ATrioOfFluteClarinetAndCelloSoundsEachInstrumentOnItsOwnChannel)
+{
+    namespace fs = std::filesystem;
+    fs::copy_file(fs::path(SX_BINARY_DIR) / "share" / "scorix32" / "instrument.txt",
+        fs::path(app->FolderPath(5)) / "instrument.txt", fs::copy_options::overwrite_existing);
+    RecordingMidiPort* midi = app->Midi();
+    ASSERT_NE(midi, nullptr);
+    midi->output = true; // entered notes are echoed
+    ASSERT_NE(NewScore(3), nullptr);
+    ASSERT_TRUE(view->GetScore()->ShowsWrittenPitch());
+
+    // Each stave's instrument: its row clicked in the list, OK.
+    const char* const instruments[] = { "Flute", "Clarinet in Bb", "Cello" };
+    for (int s = 0; s < 3; ++s) {
+        ClickBar(s, 0);
+        answer = [name = QString::fromLatin1(instruments[s])](QDialog& shown) {
+            return AnswerShown(shown, [&name](QDialog& d) {
+                EXPECT_NE(dynamic_cast<CInstrumentDlg*>(&d), nullptr);
+                auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
+                const QList<QTreeWidgetItem*> rows = list->findItems(name, Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1) << name.toStdString();
+                list->scrollToItem(rows.front());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+                d.accept();
+            });
+        };
+        Trigger(cmd::ScoreInstrument);
+    }
+    const Score* score = view->GetScore();
+    const int programs[] = { 73, 71, 42 }; // flute, clarinet, cello (General MIDI, from 0)
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(instruments[s]);
+        EXPECT_EQ(score->Parts().Name(s), instruments[s]);
+        EXPECT_EQ(score->Parts().MidiChannel(s), s) << "a channel of its own";
+        EXPECT_EQ(score->TuneSettings().Channels().Patch(s), programs[s]) << "with the instrument's voice";
+    }
+    EXPECT_EQ(score->Parts().TranspositionKey(1), -2) << "the clarinet is written in B flat";
+
+    // Flute: C D E C | D E F D. Clarinet, the same places on its stave:
+    // C# D E C# under its key of two sharps (the concert key C written for
+    // an instrument in B flat), then the flute's first bar pasted. Cello
+    // (its bass clef came with it): C G | A E in minims.
+    ClickBar(0, 0);
+    Melody({ { 3, 1 }, { 0, 1 }, { 0, 1 }, { 0, -2 }, { 0, 1 }, { 0, 1 }, { 0, 1 }, { 0, -2 } });
+    ClickBar(1, 0);
+    ASSERT_FALSE(midi->parts.empty());
+    EXPECT_EQ(midi->parts.back(), std::make_pair(2, 71)) << "MIDI thru lowers the clarinet's keys a tone";
+    midi->sent.clear();
+    Melody({ { 3, 1 }, { 0, 1 }, { 0, 1 }, { 0, -2 } });
+    std::vector<int> echoed;
+    for (const std::uint32_t m : midi->sent)
+        if (((m >> 16) & 0xFF) == 127) {
+            EXPECT_EQ(m & 0x0F, 1u) << "on the clarinet's channel";
+            EXPECT_EQ(m >> 24, 71u) << "in its voice";
+            echoed.push_back(static_cast<int>((m >> 8) & 0x7F));
+        }
+    EXPECT_EQ(echoed, (std::vector<int> { 71, 72, 74, 71 })) << "the typed notes sound as the clarinet plays them";
+    CopyBars(0, 0, 0, 1, 1);
+    ClickBar(2, 0);
+    Melody({ { 2, -1 }, { 0, -3 }, { 0, 1 }, { 0, -3 } });
+    std::vector<std::vector<std::string>> trio;
+    for (int s = 0; s < 3; ++s) {
+        trio.push_back(BarList(s));
+        ASSERT_EQ(trio.back().size(), 2u) << "stave " << s;
+    }
+
+    // A bar put in before bar 2 in every stave, and taken out again.
+    ClickBar(0, 1);
+    insertBars.count = 1;
+    Trigger(cmd::EditBarsInsert);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(BarList(s), (std::vector<std::string> { trio[s][0], "-", trio[s][1] })) << "stave " << s;
+    SelectBars(0, 1, 1, true);
+    answerYes = true;
+    Trigger(cmd::EditBarsDelete);
+    answerYes = false;
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(BarList(s), trio[static_cast<std::size_t>(s)]) << "stave " << s;
+
+    // A closing bar in 3/4: flute E D C, clarinet D C# B, cello C C C.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    insertBars.count = 1;
+    insertBars.beats = 3;
+    Trigger(cmd::EditBarsInsert);
+    insertBars.beats = 0;
+    ClickBar(0, 2);
+    Melody({ { 3, 3 }, { 0, -1 }, { 0, -1 } });
+    ClickBar(1, 2);
+    Melody({ { 3, 2 }, { 0, -1 }, { 0, -1 } });
+    ClickBar(2, 2);
+    Melody({ { 3, -1 }, { 0, 0 }, { 0, 0 } });
+    for (int s = 0; s < 3; ++s) {
+        ASSERT_EQ(BarList(s).size(), 3u) << "stave " << s;
+        EXPECT_EQ(CountCells(s, CellHasTimeNumeratorChange), 1) << "stave " << s;
+    }
+    SaveReopenPrint("trio");
+
+    // File > Save MIDI as..., the file named in its dialog.
+    const fs::path file = root / "trio.mid";
+    const FileDialogAnswer name(file.string());
+    Trigger(cmd::MidiSaveAs);
+    EXPECT_TRUE(name.answered);
+    ASSERT_TRUE(fs::exists(file));
+    const midireader::File played = midireader::Read(file.string());
+    ASSERT_EQ(played.tracks.size(), 5u) << "conductor, three parts, title";
+    const std::vector<int> sounding[] = {
+        { 72, 74, 76, 72, 74, 76, 77, 74, 76, 74, 72 },
+        { 71, 72, 74, 71, 72, 74, 76, 72, 72, 71, 69 },
+        { 48, 43, 45, 40, 48, 48, 48 },
+    };
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(instruments[s]);
+        EXPECT_EQ(played.Keys(s + 1), sounding[s]);
+        const auto changes = played.Channel(s + 1, 0xC0);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0]->status, 0xC0 + s);
+        EXPECT_EQ(changes[0]->data[0], programs[s]);
+        for (const auto* on : played.Channel(s + 1, 0x90))
+            EXPECT_EQ(on->status, 0x90 + s);
+    }
+
+    // File > Save as template: the next trio starts with the same
+    // instruments, each on its channel with its voice.
+    const fs::path trioTemplate = fs::path(app->FolderPath(2)) / "Trio.sxt";
+    savePath = trioTemplate.string();
+    Trigger(cmd::FileSaveTemplate);
+    savePath.clear();
+    ASSERT_TRUE(fs::exists(trioTemplate));
+    OpenScoreFile(trioTemplate.string(), 1000, 600, false);
+    const Score* fresh = view->GetScore();
+    ASSERT_EQ(fresh->PartCount(), 3);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(fresh->Parts().Name(s), instruments[s]);
+        EXPECT_EQ(fresh->Parts().MidiChannel(s), s);
+        EXPECT_EQ(fresh->TuneSettings().Channels().Patch(s), programs[s]);
+    }
+    EXPECT_EQ(fresh->Parts().TranspositionKey(1), -2);
+}

@@ -67,6 +67,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -1080,8 +1081,12 @@ TEST_F(MidiStoryTests, MidiDevicesChoosesTheInputAndKeepsTheChoice)
 
     // The program's MIDI port listens to the chosen keyboard only (what it
     // hears goes to the output: MIDI thru).
+    // The caret's part has a voice (program 40): nothing is sent (the
+    // synthesizer is not started) until something plays.
     BasicMidiPort port;
     ASSERT_TRUE(port.Connect(true, true).IsOk());
+    port.SetPart(0, 40);
+    EXPECT_TRUE(capture->Messages().empty());
     const auto noteOnsOf = [&](int key) {
         int n = 0;
         for (const CapturedMidi& e : capture->Messages())
@@ -1093,6 +1098,22 @@ TEST_F(MidiStoryTests, MidiDevicesChoosesTheInputAndKeepsTheChoice)
     second->Inject(0x00644090u); // E4 on the second
     EXPECT_EQ(noteOnsOf(60), 0) << "the first keyboard is not listened to";
     EXPECT_EQ(noteOnsOf(64), 1) << "the chosen keyboard is";
+    const std::vector<CapturedMidi> sent = capture->Messages();
+    ASSERT_GE(sent.size(), 17u);
+    for (std::size_t c = 0; c < 16; ++c)
+        EXPECT_EQ(sent[c].message, 0xC0u + c + (40u << 8)) << "the voice on every channel before the note";
+    // With the caret on a part in B flat at written pitch, thru sounds what
+    // is played a tone lower (no program change for "no voice").
+    port.SetPart(2, 128);
+    second->Inject(0x00644090u);
+    EXPECT_EQ(noteOnsOf(62), 1) << "E4 played sounds D4";
+    EXPECT_EQ(noteOnsOf(64), 1);
+    // Played with Shift held (a rest is entered), nothing is echoed.
+    std::atomic<bool> shift { true };
+    port.SetShiftState(&shift);
+    second->Inject(0x00644390u);
+    EXPECT_EQ(noteOnsOf(65), 0) << "F4 with Shift held";
+    port.SetShiftState(nullptr);
     port.Connect(false, false);
 
     // The choice is read again at the next start; a device that has gone
@@ -1655,6 +1676,36 @@ TEST_F(MidiStoryTests, NewScoreTakesTheMidiAndChordStylePreferences)
         PumpPosted();
     }
     app->Settings() = saved;
+}
+
+// The shipped templates give each instrument a channel and a voice of its
+// own (the two hands of the piano share theirs): a new score from one
+// plays as an ensemble, not as one piano.
+TEST_F(MidiStoryTests, ShippedTemplatesGiveEachInstrumentItsChannelAndVoice)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> parts; // channel (from 0), General MIDI voice (from 0)
+    };
+    const Case cases[] = {
+        { "String quartet", { { 0, 40 }, { 1, 40 }, { 2, 41 }, { 3, 42 } } },
+        { "Voice and piano", { { 0, 53 }, { 1, 0 }, { 1, 0 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSxwView* fresh = NewFromTemplate(c.name);
+        ASSERT_NE(fresh, nullptr);
+        const Score& score = *fresh->GetScore();
+        ASSERT_EQ(score.PartCount(), static_cast<int>(c.parts.size()));
+        for (int p = 0; p < score.PartCount(); ++p) {
+            const auto [channel, voice] = c.parts[static_cast<std::size_t>(p)];
+            EXPECT_EQ(score.Parts().MidiChannel(p), channel) << "part " << p;
+            EXPECT_EQ(score.TuneSettings().Channels().Patch(channel), voice) << "part " << p;
+        }
+        fresh->Document().SetModifiedFlag(false);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
 }
 
 // File > Save MIDI file writes the proprietary marker event into the

@@ -99,7 +99,7 @@ public:
     EditResult NoteOff(std::uint32_t message) override;
     void SetThruOff(bool off) override { thruOff = off; }
     void SetNotifyTarget(MessageTarget*, UINT message) override { notifyMessage = message; }
-    void SetPart(int, int) override { }
+    void SetPart(int transposition, int program) override { parts.emplace_back(transposition, program); }
     bool HasOutputDevice() const override { return hasOutput; }
 
     bool input = false;
@@ -109,6 +109,7 @@ public:
     UINT notifyMessage = 0;
     std::vector<std::uint32_t> sent;
     std::vector<std::pair<bool, bool>> connects;
+    std::vector<std::pair<int, int>> parts; // each SetPart: transposition, program
 };
 
 // The application with a recording environment and MIDI port.
