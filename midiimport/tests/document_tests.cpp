@@ -108,6 +108,27 @@ TEST(MidiDocumentTests, ChordLeadAndMembers)
         "Barline");
 }
 
+// A chord held over a bar line goes on tied, every note of it; a note struck
+// at the bar line while the chord's top note sounds is a voice of its own.
+TEST(MidiDocumentTests, AChordHeldOverABarLineGoesOnTied)
+{
+    TrackBytes t;
+    t.TimeSig(0, 4, 2).Note(0, 0, 48, 288).On(0, 0, 60).On(0, 0, 67).On(96, 0, 64);
+    t.Off(96, 0, 67).Off(0, 0, 60).Off(0, 0, 64).Note(0, 0, 62, 96).End(192);
+    auto doc = Open({ t }, "bar-chord.mid");
+    ImportSettings s = doc->Settings();
+    s.swing = 0;
+    s.triplets = 0;
+    doc->SetSettings(s);
+    ASSERT_GE(doc->Initialise(), 1);
+    std::string all;
+    for (const std::string& line : AllLists(*doc))
+        all += line + "\n";
+    EXPECT_NE(all.find("Crotchet 3c, +Crotchet 43, Barline, Crotchet 3c~, +Crotchet 43~, Crotchet 3e,"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("Barline, Crotchet 40, Dotted Minim rest, Barline"), std::string::npos) << all;
+}
+
 TEST(MidiDocumentTests, TheLastChordOfATrackStaysOneChord)
 {
     // given: a chord whose notes end a little apart, the track ending before
