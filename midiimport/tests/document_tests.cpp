@@ -225,6 +225,26 @@ TEST(MidiDocumentTests, SecondAnalysisGivesTheSameLists)
     EXPECT_EQ(voicing.p2, 40);
 }
 
+// A strand's voicing is the first program change of its channel in each
+// track, the earliest of those over the tracks (the earlier track on equal
+// times); a channel that none names gives 255.
+TEST(MidiDocumentTests, TheStartVoicingIsTheEarliestProgramOfTheChannel)
+{
+    TrackBytes first;
+    first.TimeSig(0, 4, 2).Program(96, 0, 10).Program(0, 1, 30).Note(0, 0, 60, 96).End(96);
+    TrackBytes second;
+    second.Program(0, 0, 20).Program(0, 0, 21).Program(96, 1, 31).Note(0, 1, 48, 96).Note(0, 2, 72, 96).End(96);
+    auto doc = Open({ first, second }, "voicing.mid");
+    ASSERT_EQ(doc->Initialise(), 3);
+    std::vector<std::pair<int, int>> voicings; // (channel, program) per strand
+    for (bool ok = doc->GetFirstStrand(); ok; ok = doc->GetNextStrand()) {
+        IMPORTITEM v {};
+        ASSERT_TRUE(doc->GetStartVoicing(&v));
+        voicings.emplace_back(v.p1, v.p2);
+    }
+    EXPECT_EQ(voicings, (std::vector<std::pair<int, int>> { { 0, 20 }, { 1, 30 }, { 2, 255 } }));
+}
+
 TEST(MidiDocumentTests, MarkerToggleTwiceRestoresTheLists)
 {
     TrackBytes t;
