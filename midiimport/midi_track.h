@@ -187,6 +187,9 @@ public:
     const std::array<OnsetClass, 4>& OnsetStatistics() const { return onsets_; }
 
 private:
+    // Walking back from `pos`, the first event that lies after the time `mag`
+    // ticks before it; `acc` receives that event's distance to `pos`.
+    std::size_t FirstDrawnAlong(std::size_t pos, std::int64_t mag, std::int64_t* acc) const;
     EventList events_;
     std::array<char, 4> tag_ { 'M', 'T', 'r', 'k' };
     std::uint32_t chunkLength_ = 0;

@@ -230,20 +230,25 @@ int CMidiTrack::MoveLaterKnown(
     return places;
 }
 
+std::size_t CMidiTrack::FirstDrawnAlong(std::size_t pos, std::int64_t mag, std::int64_t* acc) const
+{
+    std::size_t first = pos;
+    *acc = 0;
+    while (first > 0 && *acc + events_[first].Delta() < mag) {
+        *acc += events_[first].Delta();
+        --first;
+    }
+    return first;
+}
+
 void CMidiTrack::MoveEarlier(std::size_t pos, std::int64_t delta)
 {
     if (pos >= events_.size() || delta >= 0) {
         return;
     }
     const std::int64_t mag = -delta;
-    // Walk back to the first event that lies after the new time; `acc` is the
-    // distance from that event to the moved one.
-    std::size_t first = pos;
     std::int64_t acc = 0;
-    while (first > 0 && acc + events_[first].Delta() < mag) {
-        acc += events_[first].Delta();
-        --first;
-    }
+    const std::size_t first = FirstDrawnAlong(pos, mag, &acc);
     std::int64_t reduceFirst = mag - acc;
     std::int64_t moved = mag;
     if (first == 0) {
@@ -292,12 +297,8 @@ std::size_t CMidiTrack::MoveEarlierSparingNotes(std::size_t pos, std::int64_t de
     }
     const std::int64_t mag = -delta;
     // The events drawn along: [first, pos) all stand after the new time.
-    std::size_t first = pos;
     std::int64_t acc = 0;
-    while (first > 0 && acc + events_[first].Delta() < mag) {
-        acc += events_[first].Delta();
-        --first;
-    }
+    const std::size_t first = FirstDrawnAlong(pos, mag, &acc);
     if (first == pos) {
         Move(pos, delta);
         return pos;

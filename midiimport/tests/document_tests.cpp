@@ -23,6 +23,15 @@ std::unique_ptr<CMidiDocument> Open(
     return doc;
 }
 
+// Neither swing nor triplets: the notes stay on the plain grid.
+void StraightRhythms(CMidiDocument& doc)
+{
+    ImportSettings s = doc.Settings();
+    s.swing = 0;
+    s.triplets = 0;
+    doc.SetSettings(s);
+}
+
 TEST(MidiDocumentTests, UnreadableFilesSetTheErrorBit)
 {
     CMidiDocument missing("/nonexistent/song.mid");
@@ -89,10 +98,7 @@ TEST(MidiDocumentTests, ChordLeadAndMembers)
         .Off(0, 0, 67)
         .End(192);
     auto doc = Open({ t }, "chord-flags.mid");
-    ImportSettings s = doc->Settings();
-    s.swing = 0;
-    s.triplets = 0;
-    doc->SetSettings(s);
+    StraightRhythms(*doc);
     // do
     ASSERT_EQ(doc->Initialise(), 1);
     // check: aligned to the first note; only the later ones are members
@@ -116,10 +122,7 @@ TEST(MidiDocumentTests, AChordHeldOverABarLineGoesOnTied)
     t.TimeSig(0, 4, 2).Note(0, 0, 48, 288).On(0, 0, 60).On(0, 0, 67).On(96, 0, 64);
     t.Off(96, 0, 67).Off(0, 0, 60).Off(0, 0, 64).Note(0, 0, 62, 96).End(192);
     auto doc = Open({ t }, "bar-chord.mid");
-    ImportSettings s = doc->Settings();
-    s.swing = 0;
-    s.triplets = 0;
-    doc->SetSettings(s);
+    StraightRhythms(*doc);
     ASSERT_GE(doc->Initialise(), 1);
     std::string all;
     for (const std::string& line : AllLists(*doc))
