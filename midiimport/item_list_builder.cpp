@@ -325,10 +325,14 @@ std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(
                 continue;
             }
             // The chord: later members of the strand starting while it sounds.
+            // A member resumed after a bar line continues a note of its own
+            // key; one struck here continues nothing, whatever the lead does.
             std::vector<int> keys;
-            walk.StrandOnsWithin(i, e.Duration(), [&keys](CAnalysisEvent& x) {
+            std::vector<bool> resumed;
+            walk.StrandOnsWithin(i, e.Duration(), [&keys, &resumed](CAnalysisEvent& x) {
                 if (x.HasFlags(FLAG_CHORD_MEMBER) && !x.HasFlags(FLAG_EMITTED)) {
                     keys.push_back(x.Key());
+                    resumed.push_back(x.IsMarkerNoteOn());
                     x.SetFlag(FLAG_EMITTED, true);
                 }
             });
@@ -363,10 +367,14 @@ std::unique_ptr<CImportItemList> CItemListBuilder::StrandList(
                     if (items[k].Type() != SXI_MIDINOTE) {
                         continue;
                     }
-                    for (int chordKey : keys) {
+                    for (std::size_t m = 0; m < keys.size(); ++m) {
                         CImportItem member = items[k];
                         member.SetAction(SXI_ACTION_CLUSTER);
-                        member.SetP1(static_cast<std::uint8_t>(chordKey));
+                        member.SetP1(static_cast<std::uint8_t>(keys[m]));
+                        if (k == firstItem) {
+                            const std::uint8_t p3 = member.Item().p3;
+                            member.SetP3(resumed[m] ? (p3 | SXI_TIED) : (p3 & ~SXI_TIED));
+                        }
                         withChords.push_back(std::move(member));
                     }
                 }

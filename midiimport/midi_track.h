@@ -111,6 +111,19 @@ public:
     // for delta < 0, MoveLater for delta > 0. Returns the places moved (0 for
     // backward moves); `newPos` receives the event's new index.
     int Move(std::size_t pos, std::int64_t delta, std::size_t* newPos = nullptr);
+    // Move with delta < 0, except that a standard note-off drawn along would
+    // leave its note no length (its note-on stands at or after the new time,
+    // as with strokes a tick long played a little apart): such a note-off is
+    // not drawn, the moved event passes it and it keeps its time. A note-off
+    // of the moved note's own channel and key is drawn as Move draws it.
+    // Returns the moved event's new index.
+    std::size_t MoveEarlierSparingNotes(std::size_t pos, std::int64_t delta);
+    // Before a note-on at `pos` moves `delta` > 0 ticks later: when its
+    // standard note-off stands at most `delta` ticks after it but not at
+    // its tick (a note shorter than the move), the note-off goes later by
+    // `delta` too, so that the note moves whole instead of vanishing. Only
+    // the events within `delta` ticks are looked at.
+    void CarryShortNoteOff(std::size_t pos, std::int64_t delta);
     // Kills a note (its note-on and note-off), first mending the proprietary
     // halves of a note split at a bar line.
     void RemoveNote(std::size_t on, std::size_t off);
@@ -174,6 +187,9 @@ public:
     const std::array<OnsetClass, 4>& OnsetStatistics() const { return onsets_; }
 
 private:
+    // Walking back from `pos`, the first event that lies after the time `mag`
+    // ticks before it; `acc` receives that event's distance to `pos`.
+    std::size_t FirstDrawnAlong(std::size_t pos, std::int64_t mag, std::int64_t* acc) const;
     EventList events_;
     std::array<char, 4> tag_ { 'M', 'T', 'r', 'k' };
     std::uint32_t chunkLength_ = 0;

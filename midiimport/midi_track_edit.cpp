@@ -230,20 +230,25 @@ int CMidiTrack::MoveLaterKnown(
     return places;
 }
 
+std::size_t CMidiTrack::FirstDrawnAlong(std::size_t pos, std::int64_t mag, std::int64_t* acc) const
+{
+    std::size_t first = pos;
+    *acc = 0;
+    while (first > 0 && *acc + events_[first].Delta() < mag) {
+        *acc += events_[first].Delta();
+        --first;
+    }
+    return first;
+}
+
 void CMidiTrack::MoveEarlier(std::size_t pos, std::int64_t delta)
 {
     if (pos >= events_.size() || delta >= 0) {
         return;
     }
     const std::int64_t mag = -delta;
-    // Walk back to the first event that lies after the new time; `acc` is the
-    // distance from that event to the moved one.
-    std::size_t first = pos;
     std::int64_t acc = 0;
-    while (first > 0 && acc + events_[first].Delta() < mag) {
-        acc += events_[first].Delta();
-        --first;
-    }
+    const std::size_t first = FirstDrawnAlong(pos, mag, &acc);
     std::int64_t reduceFirst = mag - acc;
     std::int64_t moved = mag;
     if (first == 0) {
@@ -283,6 +288,123 @@ int CMidiTrack::Move(std::size_t pos, std::int64_t delta, std::size_t* newPos)
         return 0;
     }
     return MoveLater(pos, delta, newPos);
+}
+
+std::size_t CMidiTrack::MoveEarlierSparingNotes(std::size_t pos, std::int64_t delta)
+{
+    if (pos >= events_.size() || delta >= 0) {
+        return pos;
+    }
+    const std::int64_t mag = -delta;
+    // The events drawn along: [first, pos) all stand after the new time.
+    std::int64_t acc = 0;
+    const std::size_t first = FirstDrawnAlong(pos, mag, &acc);
+    if (first == pos) {
+        Move(pos, delta);
+        return pos;
+    }
+    // Times from the event before `first` (from 0 when first is 0).
+    std::vector<std::int64_t> rel(pos - first + 1);
+    std::int64_t t = 0;
+    for (std::size_t j = first; j <= pos; ++j) {
+        t += events_[j].Delta();
+        rel[j - first] = t;
+    }
+    const std::int64_t newRel = std::max<std::int64_t>(0, rel.back() - mag);
+    // Notes sounding from the new time on: those struck at the new time
+    // before `first`, then those struck among the events drawn along.
+    std::vector<bool> struck(16 * 128, false);
+    const auto slot = [](const CAnalysisEvent& e) {
+        const int c = e.Channel();
+        const int k = e.Key();
+        return (c >= 0 && c < 16 && k >= 0 && k < 128) ? c * 128 + k : -1;
+    };
+    if (first > 0 && newRel == 0) {
+        std::size_t j = first;
+        while (j > 0) {
+            --j;
+            const int at = slot(events_[j]);
+            if (at >= 0 && events_[j].IsNoteOn()) {
+                struck[static_cast<std::size_t>(at)] = true;
+            }
+            if (events_[j].Delta() != 0) {
+                break;
+            }
+        }
+    }
+    const int own = events_[pos].IsNoteEvent() ? slot(events_[pos]) : -1;
+    std::vector<bool> spared(pos - first, false);
+    std::size_t nSpared = 0;
+    for (std::size_t j = first; j < pos; ++j) {
+        const CAnalysisEvent& e = events_[j];
+        const int at = slot(e);
+        if (at < 0) {
+            continue;
+        }
+        if (e.IsNoteOn()) {
+            struck[static_cast<std::size_t>(at)] = true;
+        } else if (e.IsStandardNoteOff() && struck[static_cast<std::size_t>(at)]) {
+            struck[static_cast<std::size_t>(at)] = false;
+            if (at != own) {
+                spared[j - first] = true;
+                ++nSpared;
+            }
+        }
+    }
+    if (nSpared == 0) {
+        Move(pos, delta);
+        return pos;
+    }
+    const std::size_t off = events_[pos].IsNoteOn() ? FindNoteOff(pos) : events_.size();
+    // The drawn events and the moved one at the new time, then the spared
+    // note-offs at their own times.
+    std::vector<CAnalysisEvent> block;
+    std::vector<std::int64_t> times;
+    block.reserve(pos - first + 1);
+    times.reserve(pos - first + 1);
+    for (const bool sparedPass : { false, true }) {
+        for (std::size_t j = first; j <= pos; ++j) {
+            if ((j < pos && spared[j - first]) == sparedPass) {
+                block.push_back(std::move(events_[j]));
+                times.push_back(sparedPass ? rel[j - first] : newRel);
+            }
+        }
+    }
+    std::int64_t prev = 0;
+    for (std::size_t b = 0; b < block.size(); ++b) {
+        block[b].SetDelta(static_cast<std::int32_t>(times[b] - prev));
+        prev = times[b];
+        events_[first + b] = std::move(block[b]);
+    }
+    if (pos + 1 < events_.size()) {
+        events_[pos + 1].SetDelta(static_cast<std::int32_t>(events_[pos + 1].Delta() + rel.back() - prev));
+    }
+    if (off < events_.size() && events_[off].IsStandardNoteOff()) {
+        MoveLater(off, newRel - rel.back());
+    }
+    return pos - nSpared;
+}
+
+void CMidiTrack::CarryShortNoteOff(std::size_t pos, std::int64_t delta)
+{
+    if (pos >= events_.size() || delta <= 0 || !events_[pos].IsNoteOn()) {
+        return;
+    }
+    const int c = events_[pos].Channel();
+    const int k = events_[pos].Key();
+    std::int64_t span = 0;
+    for (std::size_t j = pos + 1; j < events_.size(); ++j) {
+        span += events_[j].Delta();
+        if (span > delta) {
+            return;
+        }
+        if (events_[j].IsNoteOffOf(c, k)) {
+            if (span > 0 && events_[j].IsStandardNoteOff()) {
+                MoveLater(j, delta);
+            }
+            return;
+        }
+    }
 }
 
 void CMidiTrack::RemoveNote(std::size_t on, std::size_t off)

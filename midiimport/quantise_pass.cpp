@@ -51,31 +51,21 @@ bool SnapEvents(CMidiTrack& track, const CQuantTable& table, bool* cancelled)
         if (noteOn && move > 0) {
             // A short note (played staccato, or humanised) whose note-off
             // comes before the note-on's grid point moves whole, keeping
-            // its length, rather than vanishing: its note-off goes later by
-            // the same move. Only the events within the move are looked at.
-            const int c = e.Channel();
-            const int p = e.Key();
-            std::int64_t span = 0;
-            for (std::size_t j = i + 1; j < ev.size(); ++j) {
-                span += ev[j].Delta();
-                if (span > move) {
-                    break;
-                }
-                if (ev[j].IsNoteOffOf(c, p)) {
-                    if (span > 0 && ev[j].IsStandardNoteOff()) {
-                        track.MoveLater(j, move);
-                    }
-                    break;
-                }
-            }
+            // its length, rather than vanishing.
+            track.CarryShortNoteOff(i, move);
         }
         std::size_t at = i;
         std::int64_t since = t + move; // time since the bar marker after the move
         std::size_t nextIndex = i + 1;
         std::int64_t nextPrevTime = time + move;
         if (move < 0) {
-            track.Move(i, move);
+            // Strokes a tick long struck a little apart keep their note-offs
+            // where they are: the note-on passes them.
+            at = track.MoveEarlierSparingNotes(i, move);
             moved = true;
+            for (std::size_t k = at + 1; k <= i; ++k) {
+                nextPrevTime += ev[k].Delta();
+            }
         } else if (move > 0) {
             track.Move(i, move, &at);
             moved = true;

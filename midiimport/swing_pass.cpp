@@ -109,14 +109,25 @@ int CMidiSong::SwingAnalyse(const std::vector<CStrandEntry>& strands, const CQua
                 if (!e.HasFlags(FLAG_TRIPLET) && (sq != lastS || e.HasFlags(FLAG_CHORD_MEMBER))) {
                     const std::int64_t off = t - sq * semiquaver;
                     if (off > 0) {
-                        track->Move(i, -off);
+                        // The note-offs it passes of notes struck since the
+                        // semiquaver point keep their times (a quick note in
+                        // a chord moved first would otherwise be left with
+                        // no length).
+                        const std::size_t at = track->MoveEarlierSparingNotes(i, -off);
                         time -= off;
+                        for (std::size_t k = at + 1; k <= i; ++k) {
+                            time += ev[k].Delta();
+                        }
                         barMoved = true;
                     }
                 }
                 lastS = sq;
             }
             prevTime = time;
+        }
+        if (barMoved && !cancelled && !ev.empty()) {
+            // The last bar has no marker after it to pair it again.
+            track->RepairBar(ev.size() - 1, false);
         }
         ++processed;
         if (cancelled) {

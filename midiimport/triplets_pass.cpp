@@ -532,6 +532,9 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
                     moved = true;
                     const bool member = ev[notes[n].index].HasFlags(FLAG_CHORD_MEMBER);
                     std::size_t at = notes[n].index;
+                    // A note shorter than the move goes whole, as in the
+                    // first quantisation.
+                    track->CarryShortNoteOff(notes[n].index, move);
                     track->Move(notes[n].index, move, &at);
                     if (move > 0 && member && at < ev.size() && !ev[at].IsDead()) {
                         while (at + 1 < ev.size() && ev[at + 1].Delta() == 0

@@ -23,6 +23,15 @@ std::unique_ptr<CMidiDocument> Open(
     return doc;
 }
 
+// Neither swing nor triplets: the notes stay on the plain grid.
+void StraightRhythms(CMidiDocument& doc)
+{
+    ImportSettings s = doc.Settings();
+    s.swing = 0;
+    s.triplets = 0;
+    doc.SetSettings(s);
+}
+
 TEST(MidiDocumentTests, UnreadableFilesSetTheErrorBit)
 {
     CMidiDocument missing("/nonexistent/song.mid");
@@ -89,10 +98,7 @@ TEST(MidiDocumentTests, ChordLeadAndMembers)
         .Off(0, 0, 67)
         .End(192);
     auto doc = Open({ t }, "chord-flags.mid");
-    ImportSettings s = doc->Settings();
-    s.swing = 0;
-    s.triplets = 0;
-    doc->SetSettings(s);
+    StraightRhythms(*doc);
     // do
     ASSERT_EQ(doc->Initialise(), 1);
     // check: aligned to the first note; only the later ones are members
@@ -106,6 +112,24 @@ TEST(MidiDocumentTests, ChordLeadAndMembers)
     EXPECT_EQ(ListText(*doc),
         "Treble clef, Time signature: 4/4, Barline, Minim 40, +Minim 3c, +Minim 43, Minim rest, "
         "Barline");
+}
+
+// A chord held over a bar line goes on tied, every note of it; a note struck
+// at the bar line while the chord's top note sounds is a voice of its own.
+TEST(MidiDocumentTests, AChordHeldOverABarLineGoesOnTied)
+{
+    TrackBytes t;
+    t.TimeSig(0, 4, 2).Note(0, 0, 48, 288).On(0, 0, 60).On(0, 0, 67).On(96, 0, 64);
+    t.Off(96, 0, 67).Off(0, 0, 60).Off(0, 0, 64).Note(0, 0, 62, 96).End(192);
+    auto doc = Open({ t }, "bar-chord.mid");
+    StraightRhythms(*doc);
+    ASSERT_GE(doc->Initialise(), 1);
+    std::string all;
+    for (const std::string& line : AllLists(*doc))
+        all += line + "\n";
+    EXPECT_NE(all.find("Crotchet 3c, +Crotchet 43, Barline, Crotchet 3c~, +Crotchet 43~, Crotchet 3e,"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("Barline, Crotchet 40, Dotted Minim rest, Barline"), std::string::npos) << all;
 }
 
 TEST(MidiDocumentTests, TheLastChordOfATrackStaysOneChord)
@@ -202,6 +226,26 @@ TEST(MidiDocumentTests, SecondAnalysisGivesTheSameLists)
     EXPECT_EQ(voicing.type, SXI_PROGCHANGE);
     EXPECT_EQ(voicing.p1, 0);
     EXPECT_EQ(voicing.p2, 40);
+}
+
+// A strand's voicing is the first program change of its channel in each
+// track, the earliest of those over the tracks (the earlier track on equal
+// times); a channel that none names gives 255.
+TEST(MidiDocumentTests, TheStartVoicingIsTheEarliestProgramOfTheChannel)
+{
+    TrackBytes first;
+    first.TimeSig(0, 4, 2).Program(96, 0, 10).Program(0, 1, 30).Note(0, 0, 60, 96).End(96);
+    TrackBytes second;
+    second.Program(0, 0, 20).Program(0, 0, 21).Program(96, 1, 31).Note(0, 1, 48, 96).Note(0, 2, 72, 96).End(96);
+    auto doc = Open({ first, second }, "voicing.mid");
+    ASSERT_EQ(doc->Initialise(), 3);
+    std::vector<std::pair<int, int>> voicings; // (channel, program) per strand
+    for (bool ok = doc->GetFirstStrand(); ok; ok = doc->GetNextStrand()) {
+        IMPORTITEM v {};
+        ASSERT_TRUE(doc->GetStartVoicing(&v));
+        voicings.emplace_back(v.p1, v.p2);
+    }
+    EXPECT_EQ(voicings, (std::vector<std::pair<int, int>> { { 0, 20 }, { 1, 30 }, { 2, 255 } }));
 }
 
 TEST(MidiDocumentTests, MarkerToggleTwiceRestoresTheLists)

@@ -101,6 +101,26 @@ TEST(QuantiseTests, AShortLateNoteMovesWhole)
     }
 }
 
+// Drum strokes a tick long struck a little after a beat (a kick and a ride
+// together, then a snare and a hi-hat a tick or two later) all go to the
+// beat as one chord: a stroke moved back does not draw along the note-offs
+// of strokes already there, which would leave them no length.
+TEST(QuantiseTests, StrokesATickLongStruckApartAllStay)
+{
+    TrackBytes t;
+    t.On(193, 9, 36).On(0, 9, 51).Off(1, 9, 36).Off(0, 9, 51).Note(1, 9, 38, 1).Note(0, 9, 42, 1).End(100);
+    EXPECT_EQ(Quantise(t, false, 192),
+        "0:| 192:+36@9 192:+51@9 192:+38@9 192:+42@9 193:-36@9 193:-51@9 193:-38@9 193:-42@9");
+    // A note already sounding before the beat still ends where the next
+    // one starts, and two strokes of one key a tick apart merge into one.
+    TrackBytes legato;
+    legato.On(0, 0, 60).Off(195, 0, 60).On(0, 0, 62).Off(96, 0, 62).End(100);
+    EXPECT_EQ(Quantise(legato, false, 192), "0:| 0:+60 192:-60 192:+62 288:-62");
+    TrackBytes flam;
+    flam.Note(193, 9, 36, 1).Note(1, 9, 36, 1).End(100);
+    EXPECT_EQ(Quantise(flam, false, 192), "0:| 192:+36@9 193:-36@9");
+}
+
 TEST(QuantiseTests, TripletAndSwingFlagsAreSet)
 {
     // given

@@ -214,9 +214,12 @@ bool STATE::FitBeam(int d, bool apply)
     for (;;) {
         // A head moved to the other side moves the chord's accidental
         // columns with it (stem down, a head on the left pushes them out).
-        if (w.HasNoteOrGraceBy(g) && w.FlipHeads(true)) {
-            w.ArrangeChordAccidentals();
-            changed = true;
+        // A stem turned over moves the flipped heads to its other side even
+        // where the same heads stay flipped (the middle note of three
+        // seconds), so the columns are looked at for every chord.
+        if (w.HasNoteOrGraceBy(g)) {
+            const bool flipped = w.FlipHeads(true);
+            changed |= w.ArrangeChordAccidentals() || flipped;
         }
         if (w.AtEndOfPart() || STATE::ComparePosition(w, end) >= 0)
             break;

@@ -8,6 +8,7 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/clef.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
@@ -466,6 +467,42 @@ private:
         }
     }
 
+    // The note of the chord on the stave step of `word`, or null.
+    static NOTE* NoteOnStep(LNK& cell, const NOTE& word)
+    {
+        for (CPT* n = &cell; n != nullptr; n = n->next) {
+            if (ItemIsNote(&n->item.word) != 0 && ItemStepDistance(&n->item.word, &word) == 0)
+                return &n->item.word;
+        }
+        return nullptr;
+    }
+
+    // A chord keeps one note a stave step (the chord arrangement drops the
+    // later of two), so keys a semitone apart that the key spells on one
+    // step (A flat beside A) are spelled apart: the new note takes its
+    // other spelling (G sharp) when that step is free, else the note already
+    // there does when its other step is free.
+    static void SpellApart(LNK& cell, NOTE& word)
+    {
+        NOTE* met = NoteOnStep(cell, word);
+        if (met == nullptr)
+            return;
+        NOTE other = word;
+        if (ItemRespell(&other) && NoteOnStep(cell, other) == nullptr) {
+            word = other;
+            return;
+        }
+        NOTE moved = *met;
+        if (!ItemRespell(&moved) || ItemStepDistance(&moved, &word) == 0)
+            return;
+        const NOTE kept = *met;
+        *met = NOTE(kNullItem);
+        if (NoteOnStep(cell, moved) == nullptr)
+            *met = moved;
+        else
+            *met = kept;
+    }
+
     void AddToChord(const ITM& note)
     {
         for (int i = strand_.Count() - 1; i >= 0; --i) {
@@ -479,6 +516,7 @@ private:
                 continue;
             ITM copy = note;
             copy.word.w = (copy.word.w & ~0x1Fu) | (cell.item.word.w & 0x1Fu); // the chord's value
+            SpellApart(cell, copy.word);
             cell.AppendItem(copy);
             return;
         }

@@ -508,3 +508,48 @@ TEST(ChordFormattingTests, SecondsGoToBothSidesAndAccidentalsStandInColumns)
         EXPECT_EQ(columns, c.columns);
     }
 }
+
+// A beam that turns a chord's stem over takes its flipped heads to the
+// stem's other side even where the same heads stay flipped (the middle note
+// of three seconds): the accidental columns follow, so the top note's flat
+// stands clear of the head now on the left.
+TEST(ChordFormattingTests, AStemTurnedOverByTheBeamMovesTheAccidentalsPastTheHeads)
+{
+    StrandBuilder b(kTreble, 0, Time(2, 4));
+    b.Clef(kClefTreble);
+    b.Cell({ StrandBuilder::Item(NoteWord(6, kQuaver, 5)) }); // stem down, first in the group
+    LNK chord;
+    for (int scl : { 7, 6, 5 }) { // B flat, A, G above the stave
+        NOTE w = NoteWord(scl, kQuaver, 5);
+        ItemInfo info {};
+        info.w1 = infofield::tDrn.Set(info.w1, 0u);
+        if (scl == 7) {
+            w.w = field::acc.Set(w.w, 2u);
+            ItemInfoSetDrAc(&info, 1);
+        }
+        if (scl == 7)
+            chord.item = ITM { w, info };
+        else
+            chord.AppendItem(ITM { w, info });
+    }
+    chord.SetDuration(ItemDuration(&chord.item.word));
+    b.Ref().AppendCell(std::move(chord));
+    for (int i = 0; i < 2; ++i)
+        b.Cell({ StrandBuilder::Item(NoteWord(6, kQuaver, 5)) });
+    b.Bar(kTreble, 0, Time(2, 4)).End(kTreble, 0, Time(2, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    score->TuneSettings().SetTimeSig(Time(2, 4));
+    BLOC chords = WholeScore(*score);
+    FormatChords(chords);
+    const LNK& cell = score->StrandAt(0).CellAt(3);
+    ASSERT_EQ(infofield::tDrn.Get(cell.item.info.w1), 0u) << "the chord starts with its stem up";
+    ASSERT_EQ(ItemInfoDrAc(&cell.item.info), 1) << "stem up, the flat stands next to the heads";
+
+    BLOC beams = WholeScore(*score);
+    FormatBeams(beams, true, 0);
+
+    ASSERT_EQ(infofield::tDrn.Get(cell.item.info.w1), 1u) << "the beam turns the stem down";
+    ASSERT_NE(cell.next, nullptr);
+    EXPECT_EQ(infofield::flip.Get(cell.next->item.info.w1), 1u) << "A stays flipped, now to the left";
+    EXPECT_EQ(ItemInfoDrAc(&cell.item.info), 3) << "the flat stands left of the flipped head";
+}

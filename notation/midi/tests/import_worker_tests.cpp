@@ -5,6 +5,7 @@
 #include "notation/midi/import_module.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/pitch.h"
 #include "notation/model/tempo.h"
@@ -373,6 +374,33 @@ TEST_F(ImportWorkerTests, CancelStopsTheReadingAndNoScoreIsOpened)
 // note that goes on into it, chord notes each by their own key. A chord note
 // after the last note of a triplet group joins that note: it opens no second
 // group and the bar adds up.
+// Drum chords strike keys a semitone apart (80, 81 and 82; 54 with 55): each
+// note stands on its own stave step, so the chord arrangement, which keeps
+// one note a step, loses none of them.
+TEST_F(ImportWorkerTests, ChordKeysASemitoneApartAreSpelledOnStepsOfTheirOwn)
+{
+    const std::uint8_t with = SXI_ACTION_CLUSTER;
+    Script({}, { { Note(82, 3), Note(80, 3, 0, with), Note(81, 3, 0, with), Note(55, 3), Note(54, 3, 0, with),
+                     Note(81, 3), Note(80, 3, 0, with), Note(66, 3), Note(67, 3, 0, with), Note(65, 3, 0, with),
+                     ScriptItem(SXI_BARLINE) } });
+    auto module = OpenModule();
+    ImportedMusic music;
+
+    ASSERT_EQ(ImportReadAll(*module, music), 1);
+
+    std::vector<std::vector<int>> chords;
+    for (LNK& cell : music.strands[0]) {
+        if (ItemIsNote(&cell.item.word) == 0)
+            continue;
+        EXPECT_FALSE(CellRemoveDuplicateNotes(&cell, false)) << "chord " << chords.size();
+        chords.emplace_back();
+        for (const CPT* n = &cell; n != nullptr; n = n->next)
+            if (ItemIsNote(&n->item.word) != 0)
+                chords.back().push_back(ItemMidiKeyInKey(&n->item.word, 0));
+    }
+    EXPECT_EQ(chords, (std::vector<std::vector<int>> { { 82, 80, 81 }, { 55, 54 }, { 81, 80 }, { 66, 67, 65 } }));
+}
+
 TEST_F(ImportWorkerTests, TiesGoOnTheNoteBeforeAndChordNotesEndingAGroupJoinIt)
 {
     const std::uint8_t group = SXI_TRIPLET | 3; // quavers in a crotchet's time

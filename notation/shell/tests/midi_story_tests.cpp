@@ -1412,20 +1412,6 @@ TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
             const auto it = byKey.find(key);
             matched += std::min(count, it == byKey.end() ? 0 : it->second);
         }
-        // Band files whose import still loses notes, with the most each may
-        // lose: a known fault of the import's reading of these files (mma's
-        // swung grooves: quaver triplets and overlapping notes of one
-        // channel), left out of the share below and held at its size.
-        static const std::map<std::string, int> kKnownLosses { { "mma/tempo_31_changes.mid", 214 },
-            { "mma/blues_12_8.mid", 38 } };
-        if (const auto known = kKnownLosses.find(name); known != kKnownLosses.end()) {
-            EXPECT_LE(notes.noteOns - matched, known->second) << "notes lost";
-            report += name + ": " + std::to_string(matched) + " of " + std::to_string(notes.noteOns)
-                + " notes kept (a known loss)\n";
-            frame->MdiArea()->closeAllSubWindows();
-            PumpPosted();
-            continue;
-        }
         fileNotes += notes.noteOns;
         kept += matched;
         report += name + ": " + std::to_string(matched) + " of " + std::to_string(notes.noteOns) + " notes kept, "
