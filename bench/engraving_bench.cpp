@@ -68,8 +68,8 @@ void SetUp()
 }
 
 // One strand in the import's form: each cell's step is the length of the
-// timed cell before it.
-Strand ImportedStrand(int index)
+// timed cell before it. With dynamics, a dynamic opens every eighth bar.
+Strand ImportedStrand(int index, int bars, bool dynamics)
 {
     const CLEF clef = ClefFromCode(index % 2 != 0 ? kClefBass : kClefTreble);
     TIMESIG time;
@@ -90,8 +90,9 @@ Strand ImportedStrand(int index)
     append(LNK(ITM { clefWord, ItemInfo {} }), 0);
     append(LNK(ITM { NOTE(kTimeSignatureItem), context }), 0);
     const int base = index % 2 != 0 ? -12 : 0;
-    const int bars = Bars();
     for (int bar = 0; bar < bars; ++bar) {
+        if (dynamics && bar % 8 == 0)
+            append(LNK(ITM { NOTE(kDynamicFirst + static_cast<std::uint32_t>(bar / 8 % 8)), ItemInfo {} }), 0);
         for (int beat = 0; beat < 4; ++beat) {
             const bool quavers = (bar + beat) % 3 == 1;
             for (int half = 0; half < (quavers ? 2 : 1); ++half) {
@@ -117,18 +118,23 @@ Strand ImportedStrand(int index)
     return strand;
 }
 
-std::unique_ptr<Score> BuildLargeScore()
+std::unique_ptr<Score> BuildScore(int staves, int bars, bool dynamics)
 {
     ImportedMusic music;
     music.tune = TuneSettings(0, 4, 4, 3, 120);
     music.title = "Benchmark";
-    for (int i = 0; i < kStaves; ++i) {
-        music.strands.push_back(ImportedStrand(i));
+    for (int i = 0; i < staves; ++i) {
+        music.strands.push_back(ImportedStrand(i, bars, dynamics));
         music.partChannels.push_back(i % 16);
         music.staveNames.emplace_back();
     }
     ImportScoreBuilder builder;
-    return builder.BuildScore(music, 0, kStaves, nullptr);
+    return builder.BuildScore(music, 0, staves, nullptr);
+}
+
+std::unique_ptr<Score> BuildLargeScore()
+{
+    return BuildScore(kStaves, Bars(), false);
 }
 
 void BM_Layout(benchmark::State& state)
@@ -172,5 +178,35 @@ void BM_PrintToPdf(benchmark::State& state)
             benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Printing as a score grows: four staves (a dynamic every eighth bar) of 1
+// to 64 minutes at 120 crotchets a minute (30 bars a minute), printed whole
+// into a PDF file. time_per_page (seconds) stays flat when each page costs
+// the same wherever it lies in the score.
+void BM_PrintPerPage(benchmark::State& state)
+{
+    SetUp();
+    const int minutes = static_cast<int>(state.range(0));
+    std::unique_ptr<Score> score = BuildScore(4, minutes * 30, true);
+    PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score.get()) : nullptr;
+    if (layout == nullptr) {
+        state.SkipWithError("no score");
+        return;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "engraving_bench_pages.pdf").string();
+    int pages = 0;
+    for (auto _ : state) {
+        pages = PrintLayoutToPdf(*layout, path, "engraving_bench");
+        if (pages <= 0) {
+            state.SkipWithError("no PDF");
+            return;
+        }
+    }
+    std::filesystem::remove(path);
+    state.counters["pages"] = pages;
+    state.counters["time_per_page"] = benchmark::Counter(static_cast<double>(pages),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PrintPerPage)->RangeMultiplier(2)->Range(1, 64)->Unit(benchmark::kMillisecond);
 
 } // namespace

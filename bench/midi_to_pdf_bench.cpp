@@ -5,10 +5,12 @@
 // and print separately), the total, the notes and pages, and the peak memory
 // of the process.
 //
-//   midi_to_pdf_bench [--worker] <folder of MIDI files> <output folder> [plug-in path]
+//   midi_to_pdf_bench [--worker] [--keep-scores] <folder of MIDI files> <output folder> [plug-in path]
 //
 // With --worker each import runs on a worker thread while the main thread
-// handles its messages, as the window's File > Import does.
+// handles its messages, as the window's File > Import does. With
+// --keep-scores each score is also saved as a score file beside its PDF
+// (<name>.sx), so that two builds' imports can be compared byte for byte.
 //
 // The plug-in defaults to the build's lib/scorix32/plugins/sxmidiin.so beside
 // this program's bin folder. Nothing asks a question: a file that cannot be
@@ -99,13 +101,16 @@ double Seconds(std::chrono::steady_clock::duration d)
 int main(int argc, char** argv)
 {
     // --worker: each import runs on a worker thread, as in the window.
-    const bool worker = argc > 1 && std::string(argv[1]) == "--worker";
-    if (worker) {
+    // --keep-scores: each score saved beside its PDF as well.
+    bool worker = false;
+    bool keepScores = false;
+    while (argc > 1 && (std::string(argv[1]) == "--worker" || std::string(argv[1]) == "--keep-scores")) {
+        (std::string(argv[1]) == "--worker" ? worker : keepScores) = true;
         --argc;
         ++argv;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s [--worker] <folder of MIDI files> <output folder> [plug-in]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--worker] [--keep-scores] <folder of MIDI files> <output folder> [plug-in]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path input = argv[1];
@@ -135,6 +140,7 @@ int main(int argc, char** argv)
     std::sort(files.begin(), files.end());
 
     std::printf("%-40s %9s %9s %9s %10s %6s\n", "file", "import_s", "print_s", "total_s", "note_cells", "pages");
+    std::fflush(stdout); // a reader timing the files sees the work start here
     const auto start = std::chrono::steady_clock::now();
     int failed = 0;
     for (const auto& file : files) {
@@ -169,8 +175,15 @@ int main(int argc, char** argv)
         bool ok = !collector.scores.empty();
         for (std::size_t i = 0; i < collector.scores.size(); ++i) {
             notes += NoteCellsOf(*collector.scores[i]);
-            const std::string name = file.stem().string() + (i == 0 ? std::string() : "-" + std::to_string(i + 1)) + ".pdf";
-            const int printed = PrintScore(*collector.scores[i], (output / name).string());
+            const std::string stem = file.stem().string() + (i == 0 ? std::string() : "-" + std::to_string(i + 1));
+            if (keepScores) {
+                std::vector<std::uint8_t> bytes;
+                collector.scores[i]->WriteScoreFile(bytes);
+                std::FILE* f = std::fopen((output / (stem + ".sx")).string().c_str(), "wb");
+                const bool written = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+                ok = f != nullptr && std::fclose(f) == 0 && written && ok;
+            }
+            const int printed = PrintScore(*collector.scores[i], (output / (stem + ".pdf")).string());
             const PrinterPageLayout* layout = PrinterLayoutOf(collector.scores[i].get());
             if (printed > 0 && (layout == nullptr || !layout->PrintsMusic())) {
                 std::fprintf(stderr, "%s: printed no music\n", file.filename().string().c_str());

@@ -39,6 +39,35 @@ void OnMessage(j_common_ptr info, int level)
         manager->truncated = true;
 }
 
+// The scale n/8 (n from 8 down to 1) at which a picture of w x h pixels
+// fits kMaxPictureSide; 0 when none does. libjpeg rounds the scaled sizes up.
+unsigned ScaleEighths(uint64_t w, uint64_t h)
+{
+    for (unsigned n = 8; n >= 1; --n) {
+        if ((w * n + 7) / 8 <= static_cast<uint64_t>(kMaxPictureSide)
+            && (h * n + 7) / 8 <= static_cast<uint64_t>(kMaxPictureSide))
+            return n;
+    }
+    return 0;
+}
+
+// The coefficients a picture decoded in more than one scan (progressive, or
+// sequential in several scans) keeps for the whole picture while it is read.
+uint64_t WholePictureCoefficientBytes(jpeg_decompress_struct& info)
+{
+    if (!jpeg_has_multiple_scans(&info))
+        return 0;
+    uint64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto roundUp = [](uint64_t n, uint64_t m) { return m > 0 ? (n + m - 1) / m * m : n; };
+        bytes += roundUp(component.width_in_blocks, static_cast<uint64_t>(component.h_samp_factor))
+            * roundUp(component.height_in_blocks, static_cast<uint64_t>(component.v_samp_factor)) * DCTSIZE2
+            * sizeof(JCOEF);
+    }
+    return bytes;
+}
+
 // Decodes into pixels; returns 0 on success, 1 on a libjpeg error (message
 // set), 2 when too large, 3 when cut short. Kept free of C++ objects with
 // destructors because of the jump.
@@ -55,14 +84,20 @@ int DecodeInto(const uint8_t* data, size_t size, ErrorManager& errors, RgbImage&
         return 1;
     }
     jpeg_create_decompress(&info);
+    // libjpeg's own allocations beyond this fail (a backstop to the checks
+    // below).
+    info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderBytes);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    if (static_cast<uint64_t>(info.image_width) * info.image_height > kMaxJpegPixels) {
+    const unsigned eighths = ScaleEighths(info.image_width, info.image_height);
+    if (eighths == 0 || WholePictureCoefficientBytes(info) > kMaxDecoderBytes) {
         jpeg_destroy_decompress(&info);
         return 2;
     }
+    info.scale_num = eighths;
+    info.scale_denom = 8;
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);

@@ -75,6 +75,20 @@ int MSFONTSTD::mfBlitSymbol(CDC* dc, UINT code, UINT set, POINT at, const RECT* 
     return m.width - m.originX;
 }
 
+std::string MSFONTSTD::mfSymbolText(const CFontSx& face, const char* codes, int* first) const
+{
+    std::string text;
+    *first = -1;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(codes); *p != 0; ++p) {
+        if (*p >= kSymbolCount)
+            continue;
+        if (*first < 0)
+            *first = *p;
+        text.push_back(static_cast<char>(face.CharOf(*p)));
+    }
+    return text;
+}
+
 int MSFONTSTD::mfBlitSymbolArray(
     CDC* dc, const char* codes, UINT set, POINT at, const RECT* /*clip*/, DWORD /*rop*/)
 {
@@ -83,15 +97,8 @@ int MSFONTSTD::mfBlitSymbolArray(
     CFontSx& face = mfFont(set);
     if (face.GetSafeHandle() == nullptr)
         return 0;
-    std::string text;
     int first = -1;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(codes); *p != 0; ++p) {
-        if (*p >= kSymbolCount)
-            continue;
-        if (first < 0)
-            first = *p;
-        text.push_back(static_cast<char>(face.CharOf(*p)));
-    }
+    const std::string text = mfSymbolText(face, codes, &first);
     if (text.empty())
         return 0;
     const SXWSYMBOLMETRIC m = face.Metric(static_cast<UINT>(first));
@@ -103,6 +110,24 @@ int MSFONTSTD::mfBlitSymbolArray(
     if (oldFont != nullptr)
         dc->SelectObject(oldFont);
     dc->SetBkMode(oldMode);
+    return width;
+}
+
+int MSFONTSTD::mfSymbolArrayAdvance(CDC* dc, const char* codes, UINT set) const
+{
+    if (dc == nullptr || codes == nullptr || *codes == 0)
+        return 0;
+    CFontSx& face = mfFont(set);
+    if (face.GetSafeHandle() == nullptr)
+        return 0;
+    int first = -1;
+    const std::string text = mfSymbolText(face, codes, &first);
+    if (text.empty())
+        return 0;
+    CFont* oldFont = dc->SelectObject(&face);
+    const int width = dc->GetTextExtent(text).cx;
+    if (oldFont != nullptr)
+        dc->SelectObject(oldFont);
     return width;
 }
 

@@ -5,6 +5,7 @@
 #include "fontlib/msfont.h"
 
 #include <memory>
+#include <string>
 
 class MusicFontFamily;
 class CFontSx;
@@ -61,6 +62,10 @@ public:
     int mfSymbolWidth(UINT code, UINT set) const override;
     CSize mfSymbolSize(UINT code, UINT set) const override;
 
+    // The advance mfBlitSymbolArray returns for the codes on the device
+    // context, without drawing them (0 where it draws nothing).
+    int mfSymbolArrayAdvance(CDC* dc, const char* codes, UINT set) const;
+
     int mfChdStaveDepth() const { return mfHeader().chdStaveDepth; }
     int mfVclStaveDepth() const { return mfHeader().vclStaveDepth; }
     int mfStdTailLength() const { return mfHeader().stdTailLength; }
@@ -69,6 +74,9 @@ public:
 
 private:
     CFontSx& mfFont(UINT set) const;
+    // The face's characters of the codes below the symbol count and the
+    // first such code (-1, empty text, for none).
+    std::string mfSymbolText(const CFontSx& face, const char* codes, int* first) const;
     SXWSYMBOLMETRIC mfSymbolMetric(UINT code, UINT set) const;
 
     std::unique_ptr<MusicFontFamily> m_family;

@@ -25,6 +25,20 @@
 
 namespace mpegedit {
 
+// What a stretch of a file holds of formats other than the stream the file
+// was opened on: a file whose format changes part-way (joined from pieces
+// recorded or encoded differently). Only the frames of the first format can
+// be saved into one file; the others are left out.
+struct FormatChange {
+    int32_t at = -1; // where the first run of frames of another format starts; -1: none
+    FrameHeader other; // the header of that run's first frame
+    double atSeconds = 0; // the playing time of the stretch's frames in front of it
+    double keptSeconds = 0; // the playing time of the stream's own frames
+    double leftOutSeconds = 0; // the playing time of the frames of other formats
+
+    bool Found() const { return at >= 0; }
+};
+
 class AudioDocument {
 public:
     static constexpr int32_t kFrameBufferSize = 62000;
@@ -129,6 +143,14 @@ public:
     // of range).
     int FadeGain(int32_t offset, int regionIndex) const;
 
+    // Walks the frames of [start, stop) outside the cuts and reports the runs
+    // of frames of another format among them (a run of kLockFrames frames
+    // that agree with each other and not with Stream()), with the playing
+    // time kept and left out. A copy leaves such runs out whole (it never
+    // searches them for frames of the stream), so saving keeps the frames of
+    // the first format only; the editor asks before it saves.
+    FormatChange FindFormatChange(int32_t start, int32_t stop);
+
     // Reads raw source bytes (tag display, the ID3v2 copy). Returns bytes read.
     size_t ReadSource(int64_t offset, std::span<uint8_t> out) const;
 
@@ -148,16 +170,21 @@ public:
     float AverageBitrate() const { return averageBitrate_; }
     bool IsVbr() const { return vbr_; }
     int SyncErrors() const { return syncErrors_; }
-    // Source bytes the copies since the last reset passed over (cuts, and
-    // garbage or damaged frames skipped by a resynchronisation), and the source
-    // offset where the last frame copied ended (-1 when none was).
+    // Source bytes the copies since the last reset passed over (cuts,
+    // garbage or damaged frames skipped by a resynchronisation, runs of
+    // another format), and the source offset where the last frame copied
+    // ended (-1 when none was).
     int64_t CopySkippedBytes() const { return skippedBytes_; }
     int32_t LastCopiedEnd() const { return lastCopiedEnd_; }
-    // Clears the sync-error counter and the two figures above.
+    // Source bytes of frames of another format the copies left out (not sync
+    // errors: whole frames, only of a format this stream cannot hold).
+    int64_t OtherFormatBytes() const { return otherFormatBytes_; }
+    // Clears the sync-error counter and the three figures above.
     void ResetSyncErrors()
     {
         syncErrors_ = 0;
         skippedBytes_ = 0;
+        otherFormatBytes_ = 0;
         lastCopiedEnd_ = -1;
     }
     int PlayMode() const { return playMode_; }
@@ -202,6 +229,14 @@ private:
     void TagProbe();
     int32_t ReadInto(std::span<uint8_t> buffer, int32_t offset, int32_t pos, int count, bool fill);
     int32_t StreamFrameFrom(int32_t from, const FrameHeader& stream);
+    // The end of the run of frames of another format than `stream` that
+    // starts at `at` (kLockFrames frames that agree, or fewer reaching the
+    // audio end); -1 when none starts there. `header` gets its first frame's
+    // header; `seconds`, when given, grows by the run's playing time up to `stop`.
+    int32_t OtherFormatRunAt(int32_t at, const FrameHeader& stream, FrameHeader& header, double* seconds = nullptr,
+        int32_t stop = -1);
+    // The first offset of [from, limit) where such a run starts; -1 when none.
+    int32_t OtherFormatRunFrom(int32_t from, int32_t limit, const FrameHeader& stream);
     int32_t FrameSyncSearch(int32_t offset, int runFrames);
     bool FrameRunHolds(int32_t at, const FrameHeader& first, int frames) const;
 
@@ -214,6 +249,7 @@ private:
     bool vbr_ = false;
     int syncErrors_ = 0;
     int64_t skippedBytes_ = 0;
+    int64_t otherFormatBytes_ = 0;
     int32_t lastCopiedEnd_ = -1;
     int playMode_ = kPlayNormal;
     bool playing_ = false;

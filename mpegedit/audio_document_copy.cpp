@@ -146,6 +146,107 @@ int32_t AudioDocument::StreamFrameFrom(int32_t from, const FrameHeader& stream)
     return audioEnd_;
 }
 
+int32_t AudioDocument::OtherFormatRunAt(
+    int32_t at, const FrameHeader& stream, FrameHeader& header, double* seconds, int32_t stop)
+{
+    if (at < 0 || int64_t { at } + 4 > audioEnd_ || internal::ReadAt(fd_, header.raw.data(), 4, at) != 4
+        || !FrameHeaderParse(header) || header.SameStreamAs(stream) || !FrameRunHolds(at, header, kLockFrames))
+        return -1;
+    const int64_t limit = stop < 0 ? int64_t { audioEnd_ } : std::min<int64_t>(stop, audioEnd_);
+    int64_t end = at;
+    while (end + 4 <= audioEnd_) {
+        FrameHeader next;
+        if (internal::ReadAt(fd_, next.raw.data(), 4, end) != 4 || !FrameHeaderParse(next)
+            || !next.SameStreamAs(header) || end + next.frameLength > audioEnd_)
+            break;
+        if (seconds != nullptr && end < limit)
+            *seconds += static_cast<double>(next.SamplesPerFrame()) / next.sampleRate;
+        end += next.frameLength;
+    }
+    return static_cast<int32_t>(end);
+}
+
+int32_t AudioDocument::OtherFormatRunFrom(int32_t from, int32_t limit, const FrameHeader& stream)
+{
+    std::vector<uint8_t> window(kLookaheadSize);
+    const int64_t stop = std::min(limit, audioEnd_);
+    for (int64_t base = std::max(from, firstFrame_); base + 4 <= stop;) {
+        const size_t got = internal::ReadAt(
+            fd_, window.data(), static_cast<size_t>(std::min<int64_t>(window.size(), audioEnd_ - base)), base);
+        if (got < 4)
+            break;
+        for (size_t i = 0; i + 4 <= got && base + static_cast<int64_t>(i) < stop; ++i) {
+            if (!IsFrameSync(&window[i]))
+                continue;
+            FrameHeader header;
+            if (OtherFormatRunAt(static_cast<int32_t>(base + static_cast<int64_t>(i)), stream, header) >= 0)
+                return static_cast<int32_t>(base + static_cast<int64_t>(i));
+        }
+        base += static_cast<int64_t>(got - 3);
+    }
+    return -1;
+}
+
+FormatChange AudioDocument::FindFormatChange(int32_t start, int32_t stop)
+{
+    FormatChange change;
+    const FrameHeader stream = stream_;
+    if (fd_ < 0 || !stream.IsValid())
+        return change;
+    stop = std::min(stop, audioEnd_);
+    StreamHeaders headers(stream);
+    // The headers are read through a window of the frame buffer's size.
+    std::vector<uint8_t> window(kFrameBufferSize);
+    int64_t windowAt = 0;
+    size_t windowLength = 0;
+    const auto headerAt = [&](int64_t at) -> const uint8_t* {
+        if (at < windowAt || at + 4 > windowAt + static_cast<int64_t>(windowLength)) {
+            windowAt = at;
+            windowLength = internal::ReadAt(fd_, window.data(), window.size(), at);
+            if (windowLength < 4)
+                return nullptr;
+        }
+        return &window[static_cast<size_t>(at - windowAt)];
+    };
+    for (int32_t at = std::max(start, firstFrame_); at < stop;) {
+        bool inCut = false;
+        for (int i = 0; i < edits_.Count(); ++i) {
+            const EditRegion& region = edits_.Region(i);
+            if (!region.IsGain() && region.Contains(at)) {
+                at = region.end;
+                inCut = true;
+                break;
+            }
+        }
+        if (inCut)
+            continue;
+        FrameHeader header;
+        const uint8_t* bytes = headerAt(at);
+        if (bytes != nullptr && headers.At(bytes, header) && int64_t { at } + header.frameLength <= audioEnd_) {
+            change.keptSeconds += static_cast<double>(header.SamplesPerFrame()) / header.sampleRate;
+            at += header.frameLength;
+            continue;
+        }
+        FrameHeader other;
+        const double before = change.keptSeconds + change.leftOutSeconds;
+        const int32_t end = OtherFormatRunAt(at, stream, other, &change.leftOutSeconds, stop);
+        if (end > at) {
+            if (!change.Found()) {
+                change.at = at;
+                change.other = other;
+                change.atSeconds = before;
+            }
+            at = end;
+            continue;
+        }
+        // Damage: on at the stream's next frame or the next run of another format.
+        const int32_t next = StreamFrameFrom(at + 1, stream);
+        const int32_t run = OtherFormatRunFrom(at + 1, std::min(next, stop), stream);
+        at = std::max(at + 1, run >= 0 ? run : next);
+    }
+    return change;
+}
+
 int32_t AudioDocument::CopyFrames(
     std::span<uint8_t> buffer, int count, int32_t& offset, int* regionOut, int32_t stop, int playMode)
 {
@@ -223,7 +324,26 @@ int32_t AudioDocument::CopyFrames(
         if (!accepted) {
             if (filled > 0 && filled + kSearchStep > capacity)
                 return filled; // resumed by the next call with room to search
-            const int32_t next = StreamFrameFrom(offset, stream);
+            // A run of frames of another format (the file changes its format
+            // part-way) is left out whole and never searched for frames of
+            // the stream, whose headers its data would hold by chance.
+            FrameHeader run;
+            int32_t other = OtherFormatRunAt(offset, stream, run) >= 0 ? offset : -1;
+            const int32_t next = other >= 0 ? offset : StreamFrameFrom(offset, stream);
+            if (other < 0 && next > offset)
+                other = OtherFormatRunFrom(offset + 1, next, stream);
+            if (other >= 0) {
+                if (other > offset) {
+                    ++syncErrors_;
+                    skippedBytes_ += int64_t { other } - offset;
+                }
+                const int32_t end = OtherFormatRunAt(other, stream, run);
+                otherFormatBytes_ += int64_t { end } - other;
+                skippedBytes_ += int64_t { end } - other;
+                offset = end;
+                valid = ReadInto(buffer, offset, filled, count, fill);
+                continue; // the new place may lie in a region or beyond `stop`
+            }
             if (next == offset && filled + 4 <= valid) {
                 std::copy_n(&buffer[static_cast<size_t>(filled)], 4, current.raw.begin());
                 accepted = FrameHeaderParseInStream(current);

@@ -166,23 +166,27 @@ void FrameSaver::NoteFrames(int32_t bytes)
     }
 }
 
-// Gives the copied information frame the counts of the saved frames when they
-// are not all of the source's. Returns false when writing failed.
+// Gives the copied information frame the counts of the saved frames unless it
+// declares them already. Returns false when writing failed.
 bool FrameSaver::InfoFrameUpdate(bool reachedStop)
 {
     if (infoAt_ < 0)
         return true;
-    const bool allFrames = reachedStop && start_ <= document_.FirstFrame() && stop_ >= document_.AudioEnd()
-        && document_.SyncErrors() == 0 && document_.CopySkippedBytes() == 0;
     InfoFrameCounts counts;
     counts.frames = static_cast<uint32_t>(framePositions_.size());
     counts.bytes = static_cast<uint32_t>(audioBytes_);
-    // Frames skipped as garbage are no loss to the counts: when the file
-    // still holds exactly what the frame declares, it stays as written.
-    const bool sameCounts = (infoLayout_.framesAt != 0 || infoLayout_.bytesAt != 0)
+    // A frame that declares what was saved stays as written: all the frames
+    // of a sound file, or what is left after garbage was skipped. Any other
+    // (cuts, a selection, frames missing from a damaged source, counts the
+    // source never filled in) gets the counts of the saved file, so players
+    // show its length and seek in it right.
+    const bool counted = infoLayout_.framesAt != 0 || infoLayout_.bytesAt != 0;
+    const bool sameCounts = counted
         && (infoLayout_.framesAt == 0 || InfoFrameField(infoFrame_, infoLayout_.framesAt) == counts.frames)
         && (infoLayout_.bytesAt == 0 || InfoFrameField(infoFrame_, infoLayout_.bytesAt) == counts.bytes);
-    if (allFrames || (reachedStop && sameCounts))
+    const bool allFrames = reachedStop && start_ <= document_.FirstFrame() && stop_ >= document_.AudioEnd()
+        && document_.SyncErrors() == 0 && document_.CopySkippedBytes() == 0;
+    if (reachedStop && (sameCounts || (!counted && allFrames)))
         return true;
 
     if (infoLayout_.lameAt != 0 && !MusicCrc(counts.musicCrc))

@@ -10,14 +10,16 @@
 // refused before anything is created. One thread; the document must not be
 // changed or closed while a save runs.
 //
-// When the file starts with an encoder information frame ("Xing" / "Info")
-// and the saved frames are not all of the source's (cuts, a selection, a part,
-// skipped damage), the copied information frame gets the frame count, byte
-// count, seek table and LAME figures of the new file; a save of all the
-// frames (gain changes only) leaves it as it was. A selection or a part that
-// starts after the information frame gets a copy of it first, as a cut does.
-// The music CRC is only computed (from the written file) when the frame is
-// rewritten.
+// When the file starts with an encoder information frame ("Xing" / "Info"),
+// the copied information frame always declares the frames written: unless
+// its frame and byte counts are those of the saved file already (all the
+// frames of a sound file; gain changes only), it gets the frame count, byte
+// count, seek table and LAME figures of the new file. So do cuts, a
+// selection, a part, skipped damage and a damaged source whose frame counts
+// more frames than it holds (or was never filled in). A selection or a part
+// that starts after the information frame gets a copy of it first, as a cut
+// does. The music CRC is only computed (from the written file) when the frame
+// is rewritten.
 //
 // A trailing APEv2 tag of the source is copied after the audio, in front of
 // the ID3v1 tag, like the ID3v1 tag itself.

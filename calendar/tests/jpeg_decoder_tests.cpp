@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include <jpeglib.h>
 
 using namespace lumidia;
 
@@ -25,6 +28,59 @@ void ExpectPixel(const RgbImage& image, int x, int y, int r, int g, int b)
     EXPECT_NEAR(image.pixels[i], r, 6) << x << "," << y;
     EXPECT_NEAR(image.pixels[i + 1], g, 6) << x << "," << y;
     EXPECT_NEAR(image.pixels[i + 2], b, 6) << x << "," << y;
+}
+
+// A JPEG of w x h pixels, red on the left half and blue on the right, made
+// with libjpeg: baseline or progressive.
+std::vector<uint8_t> MakeJpeg(int w, int h, bool progressive)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 3u);
+    for (int x = 0; x < w; ++x) {
+        row[static_cast<size_t>(x) * 3u] = x < w / 2 ? 255 : 0;
+        row[static_cast<size_t>(x) * 3u + 2] = x < w / 2 ? 0 : 255;
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = { row.data() };
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+// The picture with the frame header (baseline 0xC0 or progressive 0xC2)
+// declaring w x h pixels.
+std::vector<uint8_t> Declaring(std::vector<uint8_t> bytes, int w, int h)
+{
+    for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+            bytes[i + 5] = static_cast<uint8_t>(h >> 8);
+            bytes[i + 6] = static_cast<uint8_t>(h & 0xFF);
+            bytes[i + 7] = static_cast<uint8_t>(w >> 8);
+            bytes[i + 8] = static_cast<uint8_t>(w & 0xFF);
+            return bytes;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return bytes;
 }
 
 } // namespace
@@ -86,4 +142,48 @@ TEST(JpegDecoderTests, BadDataIsRefusedWithAMessageAndNoPicture)
     std::string error;
     EXPECT_FALSE(DecodeJpegFile(kData + "missing.jpg", image, error));
     EXPECT_NE(error.find("missing.jpg"), std::string::npos);
+}
+
+// A picture wider or higher than anything shows it is decoded scaled down
+// by the largest n/8 that fits, baseline and progressive alike.
+TEST(JpegDecoderTests, LargePicturesAreDecodedScaledDown)
+{
+    for (const bool progressive : { false, true }) {
+        const std::vector<uint8_t> bytes = MakeJpeg(4200, 16, progressive);
+        RgbImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeJpeg(bytes, image, error)) << progressive << ": " << error;
+        EXPECT_EQ(image.width, 3675) << "7/8 of 4200";
+        EXPECT_EQ(image.height, 14);
+        ASSERT_EQ(image.pixels.size(), 3675u * 14u * 3u);
+        ExpectPixel(image, 100, 7, 255, 0, 0);
+        ExpectPixel(image, 3600, 7, 0, 0, 255);
+    }
+    // Within the size a picture is decoded whole.
+    RgbImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeJpeg(MakeJpeg(kMaxPictureSide, 8, true), image, error)) << error;
+    EXPECT_EQ(image.width, kMaxPictureSide);
+}
+
+// A picture that does not fit even at 1/8, or whose progressive scans would
+// keep more coefficients than the decoder's memory allows, is refused before
+// anything is decoded: a 218-byte progressive file that declares 65297 x 244
+// pixels once took seconds and hundreds of megabytes to end as "incomplete".
+TEST(JpegDecoderTests, PicturesBeyondTheMemoryBudgetAreRefused)
+{
+    const std::vector<uint8_t> small = MakeJpeg(16, 8, true);
+    ASSERT_LT(small.size(), 1000u);
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        { "65297 x 244, progressive", Declaring(small, 65297, 244) },
+        { "7000 x 7000, progressive (coefficients of 147 MB)", Declaring(small, 7000, 7000) },
+        { "60000 x 60000, baseline", Declaring(MakeJpeg(16, 8, false), 60000, 60000) },
+    };
+    for (const auto& [what, bytes] : cases) {
+        RgbImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeJpeg(bytes, image, error)) << what;
+        EXPECT_EQ(error, "A imagem JPEG é grande demais.") << what;
+        EXPECT_TRUE(image.pixels.empty()) << what;
+    }
 }

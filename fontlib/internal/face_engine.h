@@ -23,6 +23,11 @@ struct GlyphBox {
 // 600 and more, else the regular one) at a character height of `pixelSize`
 // pixels. Needs a QGuiApplication; without one, or with a size below 1, the
 // measurer is not valid. Use on the user-interface thread.
+// The glyph boxes of one face (regular, or bold from weight 600) at one
+// pixel size are measured once for the process and shared by every measurer
+// of that face and size (each music font object measures its symbols when it
+// is made, and a score's printer layout makes its font again whenever its
+// plan changes). Thread-safe.
 class FaceMeasurer {
 public:
     FaceMeasurer(int weight, int pixelSize);

@@ -136,6 +136,24 @@ TEST_F(MsFontDrawTests, TrueTypeArrayIsOneTextOfMappedCharacters)
     EXPECT_EQ(width, 3 * 41); // the recording DC advances (81 + 1) / 2 per character
 }
 
+TEST_F(MsFontDrawTests, ArrayAdvanceIsTheBlitsAdvanceWithoutDrawing)
+{
+    // given the TrueType font and codes of each set, one past the table
+    MSFONTSTD font(fonttest::TrueTypeSpec(10));
+    for (UINT set : { 0u, 1u, 2u }) {
+        for (const char* codes : { "z", "\x82\x75", "\xC8" }) {
+            rec_.log->Clear();
+            // do
+            const int advance = font.mfSymbolArrayAdvance(dc_, codes, set);
+            // check: no text drawn, the blit's own advance
+            EXPECT_TRUE(Texts().empty());
+            EXPECT_EQ(advance, font.mfBlitSymbolArray(dc_, codes, set, { 0, 0 }, nullptr, kSymbolBlitRop));
+        }
+    }
+    EXPECT_EQ(font.mfSymbolArrayAdvance(dc_, "\xC8", 0), 0) << "a code past the table";
+    EXPECT_GT(font.mfSymbolArrayAdvance(dc_, "z", 0), 0);
+}
+
 TEST_F(MsFontDrawTests, SystemSymbolIsItsBitmapStretchedToTheTargetCell)
 {
     // given the bitmap font at its own cell, a doubled cell and the cue set

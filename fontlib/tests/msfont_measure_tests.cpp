@@ -1,11 +1,15 @@
 #include "fontlib/bitmap_music_font.h"
+#include "fontlib/internal/face_engine.h"
 #include "fontlib/tests/fontlib_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -149,6 +153,40 @@ TEST(MsFontStaticTests, AccidentalSymbols)
         EXPECT_EQ(MSFONT::mfAccidentalSymbol(type, 1), small[type]) << type;
     }
     EXPECT_EQ(MSFONT::mfAccidentalSymbol(-1, 0), 0u);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::array<int, 4>> GlyphBoxes(int weight, int pixelSize)
+{
+    const sxw32f::FaceMeasurer measurer(weight, pixelSize);
+    std::vector<std::array<int, 4>> boxes;
+    for (unsigned ch = 0; ch < 256; ++ch) {
+        const sxw32f::GlyphBox b = measurer.Box(ch);
+        boxes.push_back({ b.left, b.top, b.width, b.height });
+    }
+    return boxes;
+}
+
+TEST_F(MsFontMeasureTests, AFaceMeasuredOnceServesEveryThreadAndKeepsItsWeight)
+{
+    // do: four threads ask at once for a size nothing has measured yet
+    std::vector<std::vector<std::array<int, 4>>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& boxes : seen)
+        threads.emplace_back([&boxes] { boxes = GlyphBoxes(400, 53); });
+    for (std::thread& t : threads)
+        t.join();
+
+    // check: each got the boxes a measurer made here gets, and they are
+    // glyphs' boxes; the bold face at that size is measured on its own
+    const auto here = GlyphBoxes(400, 53);
+    EXPECT_GT(std::count_if(here.begin(), here.end(), [](const auto& b) { return b[2] > 0; }), 100);
+    for (const auto& boxes : seen)
+        EXPECT_EQ(boxes, here);
+    EXPECT_NE(GlyphBoxes(700, 53), here);
 }
 
 } // namespace

@@ -118,6 +118,38 @@ bool VantrimEditor::ReportSave(mpegedit::SaveResult result, const std::string& p
     return false;
 }
 
+namespace {
+
+std::string FormatText(const mpegedit::FrameHeader& header)
+{
+    return Format("MPEG-%d Layer %d, %d Hz, %s", header.version, header.layer, header.sampleRate,
+        ChannelModeName(header.channelMode - 1));
+}
+
+// Seconds as the window writes times (0'20.00).
+std::string SecondsText(double seconds)
+{
+    return TimeText(seconds, 8.0, false);
+}
+
+} // namespace
+
+bool VantrimEditor::ConfirmFormatChange(int32_t start, int32_t stop)
+{
+    const mpegedit::FormatChange change = document_.FindFormatChange(start, stop);
+    if (!change.Found())
+        return true;
+    const double total = change.keptSeconds + change.leftOutSeconds;
+    const int percent = total > 0 ? static_cast<int>(change.leftOutSeconds * 100.0 / total + 0.5) : 0;
+    const std::string text = Format(
+        "The file changes its format at %s: from there on it is %s, not %s.\r\n\r\n"
+        "A file can hold one format only: saving keeps the frames of the first format "
+        "and leaves out %s of %s (%d%%).\r\n\r\nSave the frames of the first format only?",
+        SecondsText(change.atSeconds).c_str(), FormatText(change.other).c_str(), FormatText(document_.Stream()).c_str(),
+        SecondsText(change.leftOutSeconds).c_str(), SecondsText(total).c_str(), percent);
+    return host_.ShowMessage(text, "Vantrim", MessageStyle::Question);
+}
+
 void VantrimEditor::CommandSave(bool selectionOnly)
 {
     const auto& selection = document_.Edits().Selection();
@@ -125,6 +157,10 @@ void VantrimEditor::CommandSave(bool selectionOnly)
         host_.ShowMessage("There is no selection.", "Vantrim", MessageStyle::Error);
         return;
     }
+    if (document_.IsOpen()
+        && !ConfirmFormatChange(selectionOnly ? selection.start : document_.FirstFrame(),
+            selectionOnly ? selection.end : document_.AudioEnd()))
+        return;
     const std::string name = host_.AskFileName(FileDialogKind::SaveAudio);
     if (name.empty())
         return;
@@ -145,6 +181,8 @@ void VantrimEditor::CommandSave(bool selectionOnly)
 
 void VantrimEditor::CommandSaveSplit()
 {
+    if (document_.IsOpen() && !ConfirmFormatChange(document_.FirstFrame(), document_.AudioEnd()))
+        return;
     host_.ShowMessage(
         "Splitted saving creates multiple files.\r\n\r\nEvery region between two cuts\r\nwill be saved "
         "to a seperated file.\r\n\r\nPlease choose a base filename,\r\nnumbers will be added...",

@@ -168,6 +168,10 @@ private:
     void CommandSaveProject(bool askName);
     void EndRecording();
     bool ReportSave(mpegedit::SaveResult result, const std::string& path);
+    // Before saving [start, stop): when the file changes its format there,
+    // says so and how much would be left out, and asks whether to save the
+    // frames of the first format only. True to go on.
+    bool ConfirmFormatChange(int32_t start, int32_t stop);
     void ShowOpenFailure();
     void FollowActiveRegion();
     void MarkEditsSaved();

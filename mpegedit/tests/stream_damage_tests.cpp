@@ -479,7 +479,20 @@ TEST_F(StreamDamageTests, TagsAndAShortCompleteLastFrameAreKept)
     saved = SaveAll(lsfDoc, "short-last-out.mp3");
     ASSERT_EQ(saved.result, SaveResult::Ok);
     EXPECT_EQ(saved.syncErrors, 0);
-    EXPECT_EQ(saved.bytes, shortLast);
+    ASSERT_EQ(saved.bytes.size(), shortLast.size());
+    // Every frame is kept; the information frame now counts the one added.
+    const auto savedFrames = testaudio::WalkFrames(saved.bytes, 0);
+    ASSERT_EQ(savedFrames.size(), testaudio::WalkFrames(shortLast, 0).size());
+    ASSERT_GT(savedFrames.size(), 2u);
+    EXPECT_TRUE(std::equal(saved.bytes.begin() + static_cast<std::ptrdiff_t>(savedFrames[1].offset),
+        saved.bytes.end(), shortLast.begin() + static_cast<std::ptrdiff_t>(savedFrames[1].offset)));
+    std::copy_n(saved.bytes.begin(), 4, header.raw.begin());
+    ASSERT_TRUE(FrameHeaderParse(header));
+    const InfoFrameLayout lsfLayout = InfoFrameRead(saved.bytes, header);
+    ASSERT_TRUE(lsfLayout.IsInfo());
+    // (The walk of whole frames stops before the 26-byte one.)
+    EXPECT_EQ(InfoFrameField(saved.bytes, lsfLayout.framesAt), savedFrames.size() - 1 + 1);
+    EXPECT_EQ(InfoFrameField(saved.bytes, lsfLayout.bytesAt), saved.bytes.size());
 }
 
 TEST_F(InfoFrameTests, GainChangesAndCuesLeaveTheInformationFrameAsItWas)
@@ -519,6 +532,127 @@ TEST_F(InfoFrameTests, ACancelledSaveDescribesWhatItKept)
     const InfoFrameLayout layout = InfoFrameRead(partial, header);
     EXPECT_EQ(InfoFrameField(partial, layout.framesAt), frames.size() - 1);
     EXPECT_EQ(InfoFrameField(partial, layout.bytesAt), partial.size());
+}
+
+} // namespace
+} // namespace mpegedit
+
+namespace mpegedit {
+namespace {
+
+// A file whose format changes part-way: the 3 s of MPEG-1 at 44100 Hz, then
+// the MPEG-2 file at 22050 Hz, into whose frame data a pair of MPEG-1 frame
+// headers fell by chance (a header, and another one frame length later).
+class FormatChangeTests : public StreamDamageTests {
+protected:
+    void SetUp() override
+    {
+        StreamDamageTests::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::string lsf = testaudio::AudioFixture(Audio::Mpeg2Stereo);
+        ASSERT_FALSE(lsf.empty());
+        second_ = testaudio::ReadBytes(lsf);
+        const auto lsfFrames = testaudio::WalkFrames(second_, 0);
+        ASSERT_GT(lsfFrames.size(), 40u);
+        FrameHeader first;
+        std::copy_n(bytes_.begin() + FrameAt(10), 4, first.raw.begin());
+        ASSERT_TRUE(FrameHeaderParse(first));
+        // Two places for the false headers clear of the MPEG-2 frames' own
+        // headers, one MPEG-1 frame length apart.
+        const auto clear = [&lsfFrames](size_t at) {
+            for (const auto& f : lsfFrames)
+                if (at + 4 > f.offset && at < f.offset + 8)
+                    return false;
+            return at + 4 <= lsfFrames.back().offset;
+        };
+        size_t at = lsfFrames[20].offset + 40;
+        while (!clear(at) || !clear(at + first.frameLength))
+            ++at;
+        std::copy_n(first.raw.begin(), 4, second_.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy_n(first.raw.begin(), 4, second_.begin() + static_cast<std::ptrdiff_t>(at + first.frameLength));
+        joined_ = bytes_;
+        joined_.insert(joined_.end(), second_.begin(), second_.end());
+        secondSeconds_ = static_cast<double>(lsfFrames.size()) * 576.0 / 22050.0;
+        ASSERT_TRUE(doc_.AudioFileOpen(Write("joined.mp3", joined_)));
+    }
+
+    std::vector<uint8_t> second_;
+    std::vector<uint8_t> joined_;
+    double secondSeconds_ = 0;
+    AudioDocument doc_;
+};
+
+// The change is found and measured before saving; a save keeps the frames
+// of the first format, appends none read from inside the second, and counts
+// no sync error for it.
+TEST_F(FormatChangeTests, SavingKeepsTheFirstFormatAndAppendsNoFalseFrames)
+{
+    const FormatChange change = doc_.FindFormatChange(doc_.FirstFrame(), doc_.AudioEnd());
+    ASSERT_TRUE(change.Found());
+    EXPECT_EQ(change.at, static_cast<int32_t>(bytes_.size()));
+    EXPECT_EQ(change.other.version, 2);
+    EXPECT_EQ(change.other.sampleRate, 22050);
+    const double firstSeconds = static_cast<double>(frames_.size()) * 1152.0 / 44100.0;
+    EXPECT_NEAR(change.atSeconds, firstSeconds, 0.03);
+    EXPECT_NEAR(change.keptSeconds, firstSeconds, 0.03);
+    EXPECT_NEAR(change.leftOutSeconds, secondSeconds_, 0.03);
+
+    const Saved whole = SaveAll(doc_, "joined-out.mp3");
+    ASSERT_EQ(whole.result, SaveResult::Ok);
+    EXPECT_EQ(whole.syncErrors, 0);
+    EXPECT_EQ(whole.bytes, bytes_) << "the first format's frames, nothing after them";
+    EXPECT_EQ(doc_.OtherFormatBytes(), static_cast<int64_t>(second_.size()));
+
+    // A gain change and a cut in the first part save the same way.
+    doc_.Edits().Selection() = EditRegion { kRegionGain, FrameAt(10), FrameAt(20), -4, -4 };
+    ASSERT_TRUE(doc_.Edits().RegionAdd());
+    doc_.Edits().Selection() = EditRegion { kRegionCut, FrameAt(40), FrameAt(60), 0, 0 };
+    ASSERT_TRUE(doc_.Edits().RegionAdd());
+    const Saved edited = SaveAll(doc_, "joined-edited.mp3");
+    ASSERT_EQ(edited.result, SaveResult::Ok);
+    EXPECT_EQ(edited.syncErrors, 0);
+    EXPECT_EQ(testaudio::WalkFrames(edited.bytes, 0).size(), frames_.size() - 20);
+    EXPECT_EQ(edited.bytes.size(), bytes_.size() - static_cast<size_t>(FrameAt(60) - FrameAt(40)));
+
+    // A cut over the second part leaves nothing to ask about.
+    doc_.Edits().Selection() = EditRegion { kRegionCut, static_cast<int32_t>(bytes_.size()), doc_.AudioEnd(), 0, 0 };
+    ASSERT_TRUE(doc_.Edits().RegionAdd());
+    EXPECT_FALSE(doc_.FindFormatChange(doc_.FirstFrame(), doc_.AudioEnd()).Found());
+    // Nor does a file of one format.
+    AudioDocument plain;
+    ASSERT_TRUE(plain.AudioFileOpen(source_));
+    EXPECT_FALSE(plain.FindFormatChange(plain.FirstFrame(), plain.AudioEnd()).Found());
+}
+
+// The information frame of a saved file declares the frames written, also
+// when all of a damaged source's frames are saved: a source cut short after
+// its frame counted them all, and one whose counts were never filled in.
+TEST_F(InfoFrameTests, AWholeSaveOfADamagedSourceDeclaresTheFramesWritten)
+{
+    const std::vector<uint8_t> cutShort(bytes_.begin(), bytes_.begin() + FrameAt(60));
+    // An encoder that could not go back wrote 0xFFFFFFFF (and its LAME
+    // extension's CRC over that).
+    std::vector<uint8_t> unfilled = bytes_;
+    for (size_t i = 0; i < 4; ++i)
+        unfilled[sourceLayout_.framesAt + i] = 0xFF;
+    const size_t crcAt = sourceLayout_.lameAt + 34;
+    const uint16_t crc = InfoCrc16(std::span<const uint8_t>(unfilled).first(crcAt));
+    unfilled[crcAt] = static_cast<uint8_t>(crc >> 8);
+    unfilled[crcAt + 1] = static_cast<uint8_t>(crc & 0xFF);
+    const std::pair<const char*, const std::vector<uint8_t>*> sources[] = {
+        { "cut short", &cutShort },
+        { "frame count 0xFFFFFFFF", &unfilled },
+    };
+    for (const auto& [what, bytes] : sources) {
+        SCOPED_TRACE(what);
+        AudioDocument doc;
+        ASSERT_TRUE(doc.AudioFileOpen(Write("damaged-source.mp3", *bytes)));
+        const Saved saved = SaveAll(doc, "damaged-whole.mp3");
+        ASSERT_EQ(saved.result, SaveResult::Ok);
+        ASSERT_EQ(saved.bytes.size(), bytes->size());
+        ExpectCountsOf(saved.bytes, bytes == &unfilled);
+    }
 }
 
 } // namespace

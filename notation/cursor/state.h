@@ -49,6 +49,8 @@
 #include <utility>
 
 class ByteArray;
+struct BeamRun;
+struct SpaceWalk;
 class LineSpace;
 class PercussionMap;
 class StaveGaps;
@@ -106,6 +108,9 @@ public:
     int MoveByTimeStopEarly(int delta, int flags);
     int MoveToTime(int time, int flags);
     int MoveToCell(int index, int flags);
+    // MoveToCell without the alignment of the strands at the end; whether it
+    // moved forward only.
+    bool WalkToCell(int index, int flags);
     int GoTo(const CursorPosition& position);
     bool MoveToBar(int bar, int strand, int flags);
     bool MoveToLine(int line, int flags);
@@ -113,6 +118,26 @@ public:
     bool MoveToCodaJump(int flags);
     bool MoveToCoda(int flags);
     CursorPosition Position() const { return CursorPosition { current_, CellIndex(), CellOffset() }; }
+
+    // --- A walk of one strand, kept small ------------------------------------------------
+    // A cursor moved only with MoveCurrentStrandOnly since it was made on a
+    // strand differs from a fresh cursor on that strand only in its current
+    // sub-position and its counters, key, time and position: StrandWalk keeps
+    // those (tens of bytes against the cursor's 2 KB).
+    struct StrandWalk {
+        TimeCursor position;
+        int strand = 0;
+        int stave = 0;
+        int line = 0;
+        int bar = 0;
+        KEY key = 0;
+        TIMESIG time;
+        int timePosition = 0;
+    };
+    StrandWalk KeepStrandWalk() const;
+    // Puts this cursor where a kept walk stood. The other strands keep their
+    // places, so resume into a copy of a fresh cursor on the walk's strand.
+    void ResumeStrandWalk(const StrandWalk& walk);
 
     // --- Alignment of the strands ------------------------------------------------------
     bool CompleteOffsets(int flags);
@@ -615,13 +640,18 @@ public:
 
     // --- Inserting and removing time (state_space.cpp) -------------------------------
     // amount > 0 inserts time at the cursor, < 0 removes up to -amount; the
-    // time inserted (positive) or removed (negative).
-    int ChangeSpace(int amount, int direction);
+    // time inserted (positive) or removed (negative). With `walk` (kept by a
+    // pass that inserts along its way, space_walk.h) the cursor's walk after
+    // an insertion goes on from where the last one ended.
+    int ChangeSpace(int amount, int direction, SpaceWalk* walk = nullptr);
     int RemoveSpace(int amount, int direction);
-    int InsertSpace(int amount, int direction);
+    int InsertSpace(int amount, int direction, SpaceWalk* walk = nullptr);
     int SpareSpace(int direction, bool remove);
-    int MissingSpace(int direction, int strand, bool insert);
-    int MissingSpaceHere(int direction, bool insert) { return MissingSpace(direction, current_, insert); }
+    int MissingSpace(int direction, int strand, bool insert, SpaceWalk* walk = nullptr);
+    int MissingSpaceHere(int direction, bool insert, SpaceWalk* walk = nullptr)
+    {
+        return MissingSpace(direction, current_, insert, walk);
+    }
     bool InsertCells(int direction, const Strand& source, int first, int count, int flags);
     int InsertCellsWithSpace(
         int direction, const Strand& source, int first, int count, int before, int after, int flags);
@@ -709,7 +739,10 @@ public:
     bool RemoveTimeChangeAtSameTime();
 
     // --- Beam groups and tail joins (state_beams.cpp) --------------------------------
-    bool BeamFromHere(bool apply, bool restsInside);
+    // With `run` (kept by a pass that beams the strand from start to end),
+    // the groups after the first of a run of notes are cut from what the
+    // first one's walk found, so the pass is linear in the run's notes.
+    bool BeamFromHere(bool apply, bool restsInside, BeamRun* run = nullptr);
     bool BeamMultiplet(bool apply);
     void SplitBeamGroup(STATE& end, int& count);
     void StepBackToTimed(int& count, int& endTime);

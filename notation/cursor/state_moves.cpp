@@ -98,9 +98,21 @@ int STATE::MoveToCell(int i, int flags)
 {
     if (score_ == nullptr)
         return CellIndex();
-    if (CellOffset() > 0)
+    WalkToCell(i, flags);
+    if (MoveFlagsAllStrands(flags))
+        AlignStrands();
+    return CellIndex();
+}
+
+bool STATE::WalkToCell(int i, int flags)
+{
+    bool forwardOnly = true;
+    if (CellOffset() > 0) {
         StepBack(flags);
+        forwardOnly = false;
+    }
     while (i < CellIndex() && !CurrentTimeCursor().AtStart() && !AtStartOfPart()) {
+        forwardOnly = false;
         const int index = CellIndex();
         StepBack(flags);
         if (CellIndex() == index)
@@ -112,9 +124,7 @@ int STATE::MoveToCell(int i, int flags)
         if (CellIndex() == index)
             break;
     }
-    if (MoveFlagsAllStrands(flags))
-        AlignStrands();
-    return CellIndex();
+    return forwardOnly;
 }
 
 int STATE::GoTo(const CursorPosition& position)
@@ -123,6 +133,34 @@ int STATE::GoTo(const CursorPosition& position)
     MoveToCell(position.cellIndex, 0);
     MoveByTime(position.cellOffset, 0);
     return CellIndex();
+}
+
+STATE::StrandWalk STATE::KeepStrandWalk() const
+{
+    StrandWalk walk;
+    walk.position = CurrentTimeCursor();
+    walk.strand = current_;
+    walk.stave = stave_;
+    walk.line = lineCounter_;
+    walk.bar = barCounter_;
+    walk.key = key_;
+    walk.time = time_;
+    walk.timePosition = timePosition_;
+    return walk;
+}
+
+void STATE::ResumeStrandWalk(const StrandWalk& walk)
+{
+    if (walk.strand < 0 || walk.strand >= kMaxStrands)
+        return;
+    current_ = walk.strand;
+    stave_ = walk.stave;
+    sub_[static_cast<std::size_t>(current_)] = walk.position;
+    lineCounter_ = walk.line;
+    barCounter_ = walk.bar;
+    key_ = walk.key;
+    time_ = walk.time;
+    timePosition_ = walk.timePosition;
 }
 
 bool STATE::MoveToBar(int n, int k, int flags)

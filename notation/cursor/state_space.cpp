@@ -2,11 +2,15 @@
 // keeping the bar index and line table in step, and inserting new cells into
 // all strands at that moment.
 #include "notation/cursor/cursor_services.h"
+#include "notation/cursor/space_walk.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
 #include "notation/model/cell_queries.h"
+#include "notation/model/cell_tests.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,7 +44,7 @@ Strand OneCellStrand(const STATE& cursor, const ITM& item)
 
 } // namespace
 
-int STATE::ChangeSpace(int amount, int direction)
+int STATE::ChangeSpace(int amount, int direction, SpaceWalk* walk)
 {
     if (amount == 0 || score_ == nullptr)
         return 0;
@@ -50,7 +54,7 @@ int STATE::ChangeSpace(int amount, int direction)
     if (direction == MoveForward && (AtEndOfPart() || c.AtEnd()))
         return 0;
     if (amount > 0)
-        return InsertSpace(amount, direction);
+        return InsertSpace(amount, direction, walk);
     return -RemoveSpace(-amount, direction);
 }
 
@@ -64,7 +68,44 @@ int STATE::RemoveSpace(int amount, int direction)
     return a;
 }
 
-int STATE::InsertSpace(int a, int direction)
+namespace {
+
+constexpr int kBackToBarline = MoveBackward | MoveStepFirst | MoveStopMainBarline;
+
+std::vector<int> StrandCellCounts(const STATE& cursor)
+{
+    std::vector<int> counts(static_cast<std::size_t>(cursor.StrandCount()));
+    for (int i = 0; i < cursor.StrandCount(); ++i)
+        counts[static_cast<std::size_t>(i)] = cursor.StrandItemCursor(i).StrandCellCount();
+    return counts;
+}
+
+// Whether the walk kept goes on to `cell` as a walk from the bar line before
+// the cursor would: on the cursor's strand and score, with the same cells,
+// from the bar line the cursor's own way back would stop at (no bar line of
+// that class between the walk's place and the cursor), and not beyond the cell.
+bool WalkReaches(const SpaceWalk& walk, const STATE& cursor, int cell)
+{
+    if (walk.place == nullptr || walk.place->GetScore() != cursor.GetScore()
+        || walk.place->CurrentStrand() != cursor.CurrentStrand() || walk.cellCounts != StrandCellCounts(cursor))
+        return false;
+    const int from = walk.place->CellIndex();
+    // The way back steps off the cursor's cell first, unless it stands inside the span after it.
+    const int last = cursor.CellOffset() > 0 ? cursor.CellIndex() : cursor.CellIndex() - 1;
+    if (from < walk.barIndex || from > cell || from > last)
+        return false;
+    ItemCursor c = cursor.CurrentItemCursor();
+    for (int i = std::max(from, walk.barIndex + 1); i <= last; ++i) {
+        c.SetIndex(i);
+        if (CellHasBarlineOfClass(c.Cell(), MoveFlagsBarlineClasses(kBackToBarline)) || c.AtStart())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int STATE::InsertSpace(int a, int direction, SpaceWalk* walk)
 {
     if (score_ == nullptr)
         return 0;
@@ -94,13 +135,34 @@ int STATE::InsertSpace(int a, int direction)
         }
         grow[u] = k.Cell();
     }
-    SeekClass(MoveBackward | MoveStepFirst | MoveStopMainBarline);
+    const std::size_t s = static_cast<std::size_t>(current_);
+    // Back to the bar line before the moment, over the cells as they were,
+    // then forward again over the stretched ones: or on from where the last
+    // insertion's walk ended, which such a walk passes in the same state.
+    const bool goOn = walk != nullptr && WalkReaches(*walk, *this, cells[s]);
+    int barIndex = -1;
+    if (!goOn) {
+        SeekClass(kBackToBarline);
+        barIndex = CellIndex();
+    }
     for (int i = 0; i < n; ++i) {
         if (LNK* cell = grow[static_cast<std::size_t>(i)])
             CellAddToStoredStep(cell, a);
     }
-    const std::size_t s = static_cast<std::size_t>(current_);
-    MoveToCell(cells[s], 0);
+    if (goOn) {
+        barIndex = walk->barIndex;
+        *this = *walk->place;
+    }
+    const bool forwardOnly = WalkToCell(cells[s], 0);
+    if (walk != nullptr) {
+        walk->Clear();
+        if (forwardOnly) {
+            walk->place = std::make_unique<STATE>(*this);
+            walk->barIndex = barIndex;
+            walk->cellCounts = StrandCellCounts(*this);
+        }
+    }
+    AlignStrands();
     const int v = offsets[s] + (direction == MoveBackward ? a : 0);
     // The move stops on the first cell it reaches, so that a cursor that
     // stood on a bar line does not pass on to the zero-step cells after it.
@@ -122,12 +184,12 @@ int STATE::SpareSpace(int direction, bool remove)
     return spare;
 }
 
-int STATE::MissingSpace(int direction, int strand, bool insert)
+int STATE::MissingSpace(int direction, int strand, bool insert, SpaceWalk* walk)
 {
     const int distance = NearestDistance(direction, strand);
     const int shortfall = distance < 0 ? -distance : 0;
     if (insert && shortfall > 0)
-        return ChangeSpace(shortfall, direction);
+        return ChangeSpace(shortfall, direction, walk);
     return shortfall;
 }
 

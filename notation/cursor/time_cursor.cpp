@@ -25,6 +25,45 @@ int CellShiftCode(const LNK* cell)
     return item ? ItemShiftValue(&item->word) : 99;
 }
 
+// What a cell is to the walk of MultipletStateBack, which stops at the first
+// cell of the first three kinds.
+enum WalkKind : std::uint8_t { kWalkPasses, kWalkStart, kWalkEnd, kWalkStops };
+
+WalkKind WalkKindOf(const LNK* cell)
+{
+    WalkKind kind = kWalkPasses;
+    for (const CPT* node = cell; node != nullptr; node = node->next) {
+        const NOTE* w = &node->item.word;
+        if (ItemIsMultipletStart(w))
+            return kWalkStart;
+        if (ItemIsMultipletEnd(w))
+            kind = kWalkEnd;
+        else if (kind == kWalkPasses && (ItemIsBarline(w) || ItemIsStartOfPart(w)))
+            kind = kWalkStops;
+    }
+    return kind;
+}
+
+// The multiplet state after a step forward onto a cell of that kind.
+int MultipletStateOnStep(WalkKind kind, int old)
+{
+    if (kind == kWalkStart)
+        return 1;
+    if (kind == kWalkEnd)
+        return 2;
+    if (old == 2)
+        return 0;
+    if (old == 1)
+        return 3;
+    return old;
+}
+
+// The walk's answer on a cell that stops it.
+int WalkStateOn(WalkKind kind)
+{
+    return kind == kWalkStart ? 1 : (kind == kWalkEnd ? 2 : 0);
+}
+
 } // namespace
 
 int TimeCursor::ShiftValue() const
@@ -63,15 +102,55 @@ bool TimeCursor::MoveToEnd()
 int TimeCursor::MultipletStateForward(int old) const
 {
     const LNK* cell = Cell();
-    if (cell && CellHasMultipletStart(cell))
-        return 1;
-    if (cell && CellHasMultipletEnd(cell))
-        return 2;
-    if (old == 2)
-        return 0;
-    if (old == 1)
-        return 3;
-    return old;
+    return MultipletStateOnStep(cell != nullptr ? WalkKindOf(cell) : kWalkPasses, old);
+}
+
+bool TimeCursor::WalkCarriedFrom(int index) const
+{
+    return walkCell_ != nullptr && index >= 0 && index < StrandCellCount() && walkCell_ == &strand_->CellAt(index)
+        && walkCells_ == StrandCellCount();
+}
+
+void TimeCursor::KeepWalkState(int state, int kind)
+{
+    walkCell_ = IsOutside() ? nullptr : Cell();
+    walkCells_ = StrandCellCount();
+    walkState_ = static_cast<std::uint8_t>(state);
+    walkKind_ = static_cast<std::uint8_t>(kind);
+}
+
+void TimeCursor::CarryWalkForward(const LNK* left, int leftIndex, int kind)
+{
+    // A cell that does not stop the walk answers what the walk finds before
+    // it: inside after a multiplet start, outside after an end, a bar line or
+    // the part's start, and otherwise what the cell before it answered.
+    int state = WalkStateOn(static_cast<WalkKind>(kind));
+    if (kind == kWalkPasses) {
+        const bool carried = WalkCarriedFrom(leftIndex);
+        const int leftKind = carried ? walkKind_ : WalkKindOf(left);
+        if (leftKind == kWalkStart) {
+            state = 3;
+        } else if (leftKind == kWalkPasses) {
+            if (!carried) {
+                walkCell_ = nullptr;
+                return;
+            }
+            state = walkState_;
+        }
+    }
+    KeepWalkState(state, kind);
+}
+
+int TimeCursor::MultipletStateStepBack(int leftIndex)
+{
+    const WalkKind kind = WalkKindOf(Cell());
+    int state = WalkStateOn(kind);
+    // Between two cells that do not stop it, the walk back from the one gives
+    // what it gives from the other; only past a stopping cell it must walk.
+    if (kind == kWalkPasses)
+        state = WalkCarriedFrom(leftIndex) && walkKind_ == kWalkPasses ? walkState_ : MultipletStateBack();
+    KeepWalkState(state, kind);
+    return state;
 }
 
 int TimeCursor::MultipletStateBack() const
@@ -123,11 +202,15 @@ int TimeCursor::StepForward()
         return 0;
     const bool leavingBarsRest = o == 0 && CellHasBarsRestEnd(c);
     const int oldTailJoin = TailJoinState();
+    const int leftIndex = index_;
     Next();
     cellOffset_ = 0;
     const LNK* n = Cell();
-    const int ms = MultipletStateForward(MultipletState());
+    // One look at the new cell serves the multiplet state of both directions.
+    const WalkKind kind = WalkKindOf(n);
+    const int ms = MultipletStateOnStep(kind, MultipletState());
     SetField(kMultiplet, ms);
+    CarryWalkForward(c, leftIndex, kind);
     if (leavingBarsRest)
         SetInBarsRest(false);
     if (CellHasBarsRestStart(n))
@@ -161,6 +244,7 @@ int TimeCursor::StepBack()
         result = CellDuration();
         const int leftTailJoin = TailJoinState();
         const bool leftMember = CellTailJoinMember(c) != nullptr;
+        const int leftIndex = index_;
         if (!Prev())
             return 0;
         // Between two cells without a group member the state passes on
@@ -170,7 +254,7 @@ int TimeCursor::StepBack()
             SetField(kTailJoin, leftTailJoin);
         else
             SetField(kTailJoin, ItemCursor::TailJoinState());
-        SetField(kMultiplet, MultipletStateBack());
+        SetField(kMultiplet, MultipletStateStepBack(leftIndex));
     } else {
         result = o;
         cellOffset_ = 0;

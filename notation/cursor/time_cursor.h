@@ -134,7 +134,23 @@ private:
     int PassedLength(const LNK* cell, int ms) const;
     void SetField(BitField f, int v) { context_ = f.Set(context_, static_cast<std::uint32_t>(v)); }
 
+    // The multiplet state a step back gives is what MultipletStateBack's
+    // walk back finds. The cursor keeps that walk's answer for the cell it
+    // stands on and carries it along its steps either way (a step needs only
+    // the kinds of the two cells; a step forward past a cell that stops the
+    // walk, such as a bar line, finds it anew), so walking back is linear in
+    // the cells passed however long the bar. The answer holds for the cell it
+    // was kept for while the strand keeps its cells.
+    bool WalkCarriedFrom(int index) const;
+    void KeepWalkState(int state, int kind);
+    void CarryWalkForward(const LNK* left, int leftIndex, int kind);
+    int MultipletStateStepBack(int leftIndex);
+
     std::int16_t cellOffset_ = 0;
     std::int16_t timeInBar_ = 0;
     std::uint32_t context_ = 0;
+    const LNK* walkCell_ = nullptr; // the cell the kept answer belongs to; null: none
+    std::int32_t walkCells_ = 0; // the strand's cell count then
+    std::uint8_t walkState_ = 0; // the walk's answer on that cell
+    std::uint8_t walkKind_ = 0; // what that cell is to the walk
 };

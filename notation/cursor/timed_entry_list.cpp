@@ -56,10 +56,22 @@ bool TimedEntryList::GetAt(int i, TimedEntry& entry) const
     return true;
 }
 
+void TimedEntryList::NoteOrder(int first, int count)
+{
+    const int from = std::max(first - 1, 0);
+    const int to = std::min(first + count, Count() - 1);
+    for (int i = from; timeOrdered_ && i < to; ++i) {
+        if (entries_[static_cast<std::size_t>(i)].time.Ticks() > entries_[static_cast<std::size_t>(i + 1)].time.Ticks())
+            timeOrdered_ = false;
+    }
+}
+
 void TimedEntryList::SetAt(int i, const TimedEntry& entry)
 {
-    if (Valid(i))
+    if (Valid(i)) {
         entries_[static_cast<std::size_t>(i)] = entry;
+        NoteOrder(i, 1);
+    }
 }
 
 bool TimedEntryList::Add(const TimedEntry& entry)
@@ -67,6 +79,7 @@ bool TimedEntryList::Add(const TimedEntry& entry)
     if (Count() >= kMaxEntries)
         return false;
     entries_.push_back(entry);
+    NoteOrder(Count() - 1, 1);
     return true;
 }
 
@@ -75,6 +88,7 @@ bool TimedEntryList::AddEntries(const TimedEntry* entries, int n)
     if (n < 0 || (n > 0 && entries == nullptr) || Count() + n > kMaxEntries)
         return false;
     entries_.insert(entries_.end(), entries, entries + n);
+    NoteOrder(Count() - n, n);
     return true;
 }
 
@@ -84,6 +98,7 @@ bool TimedEntryList::InsertEntries(int i, const TimedEntry* entries, int n)
         return false;
     i = std::clamp(i, 0, Count());
     entries_.insert(entries_.begin() + i, entries, entries + n);
+    NoteOrder(i, n);
     return true;
 }
 
@@ -91,6 +106,7 @@ void TimedEntryList::RemoveAll()
 {
     entries_.clear();
     entries_.shrink_to_fit();
+    timeOrdered_ = true;
 }
 
 MusicTime TimedEntryList::TimeAt(int i) const
@@ -158,9 +174,16 @@ int TimedEntryList::FindTime(const MusicTime& t, bool exact) const
     if (entries_.empty())
         return -1;
     const std::int64_t ticks = t.Ticks();
+    // The first entry that is not earlier.
     int i = 0;
-    while (i < Count() && entries_[static_cast<std::size_t>(i)].time.Ticks() < ticks)
-        ++i;
+    if (timeOrdered_) {
+        i = static_cast<int>(std::partition_point(entries_.begin(), entries_.end(),
+                                 [ticks](const TimedEntry& e) { return e.time.Ticks() < ticks; })
+            - entries_.begin());
+    } else {
+        while (i < Count() && entries_[static_cast<std::size_t>(i)].time.Ticks() < ticks)
+            ++i;
+    }
     if (exact && (i == Count() || entries_[static_cast<std::size_t>(i)].time.Ticks() != ticks))
         return -1;
     return i;

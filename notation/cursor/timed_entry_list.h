@@ -135,8 +135,14 @@ public:
 
 private:
     bool Valid(int i) const { return i >= 0 && i < Count(); }
+    // Notes whether entries first..first+count-1 keep the list in time order
+    // with their neighbours (a list once out of order stays marked so).
+    void NoteOrder(int first, int count);
 
     std::vector<TimedEntry> entries_;
+    // The entries stand in time order (the building operations keep them
+    // so): a time is then found by halving, not by a walk from the start.
+    bool timeOrdered_ = true;
     std::uint16_t flags_ = 0;
     int barLength_ = 0;
 };

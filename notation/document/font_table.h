@@ -64,8 +64,9 @@ public:
     // are always terminated. Entries come out in ascending id order (a
     // damaged table out of order is sorted, later duplicates dropped), as the
     // look-ups need. True when the table was read whole; a short table keeps
-    // the entries read.
-    bool ReadLine(TokenReader& tokens, int version);
+    // the entries read; *recordsMissing (when given) is set when the table
+    // holds fewer records than its count.
+    bool ReadLine(TokenReader& tokens, int version, bool* recordsMissing = nullptr);
 
 private:
     // Index of the first entry with an id of at least id (Size() when none).

@@ -81,7 +81,7 @@ void FontTable::WriteLine(std::vector<std::uint8_t>& out) const
     file_text::Append(out, "\r\n");
 }
 
-bool FontTable::ReadLine(TokenReader& tokens, int version)
+bool FontTable::ReadLine(TokenReader& tokens, int version, bool* recordsMissing)
 {
     entries_.clear();
     bool complete = false;
@@ -100,7 +100,7 @@ bool FontTable::ReadLine(TokenReader& tokens, int version)
             GetBytes(&r[24], e.font);
             GetFace(&r[32], e.font);
             entries_.push_back(e);
-        });
+        }, recordsMissing);
     } else {
         complete = ReadHexRecordTable(
             tokens, kOldRecordSize, kRecordSize, [this](std::span<const std::uint8_t> r) {
@@ -115,7 +115,7 @@ bool FontTable::ReadLine(TokenReader& tokens, int version)
                 GetBytes(&r[14], e.font);
                 GetFace(&r[22], e.font);
                 entries_.push_back(e);
-            });
+            }, recordsMissing);
     }
     const auto byId = [](const FontEntry& a, const FontEntry& b) { return a.id < b.id; };
     if (!std::is_sorted(entries_.begin(), entries_.end(), byId))

@@ -43,7 +43,7 @@ std::size_t WriteHexRecordTable(std::vector<std::uint8_t>& out, std::span<const 
 }
 
 bool ReadHexRecordTable(TokenReader& tokens, std::size_t minSize, std::size_t maxSize,
-    const std::function<void(std::span<const std::uint8_t> record)>& take)
+    const std::function<void(std::span<const std::uint8_t> record)>& take, bool* recordsMissing)
 {
     std::uint16_t format = 0;
     std::uint16_t fileSize = 0;
@@ -60,8 +60,11 @@ bool ReadHexRecordTable(TokenReader& tokens, std::size_t minSize, std::size_t ma
     std::vector<std::uint8_t> record(maxSize);
     for (std::uint32_t r = 0; r < count; ++r) {
         std::fill(record.begin(), record.end(), std::uint8_t { 0 });
-        if (!tokens.ReadHexBytes(record.data(), fileSize))
+        if (!tokens.ReadHexBytes(record.data(), fileSize)) {
+            if (recordsMissing != nullptr)
+                *recordsMissing = true;
             return false;
+        }
         take(record);
     }
     return true;

@@ -33,10 +33,11 @@ std::size_t WriteHexRecordTable(std::vector<std::uint8_t>& out, std::span<const 
 // the file's record size, each into a buffer of maxSize bytes cleared before
 // the record, handed to `take`. A file record size outside minSize..maxSize
 // refuses the table as a whole (nothing read after the header). A missing
-// token stops the reading and fails; the records taken so far stay taken.
-// True when every record was read.
+// token, or one that is no hexadecimal byte (the count runs past the table),
+// stops the reading and fails, setting *recordsMissing when given; the
+// records taken so far stay taken. True when every record was read.
 bool ReadHexRecordTable(TokenReader& tokens, std::size_t minSize, std::size_t maxSize,
-    const std::function<void(std::span<const std::uint8_t> record)>& take);
+    const std::function<void(std::span<const std::uint8_t> record)>& take, bool* recordsMissing = nullptr);
 
 // The string pool's id table (6-byte records: id, reference count, offset;
 // grow-by 16).

@@ -81,7 +81,7 @@ int PercussionMap::ReadFromLine(TokenReader& tokens)
     for (PercussionEntry& entry : entries_) {
         std::uint8_t bytes[8];
         for (std::uint8_t& byte : bytes) {
-            if (!tokens.ReadHexByte(byte)) {
+            if (tokens.AtLineEnd() || !tokens.ReadHexBytes(&byte, 1)) {
                 complete = false;
                 break;
             }
@@ -92,7 +92,7 @@ int PercussionMap::ReadFromLine(TokenReader& tokens)
     }
     std::string rest;
     tokens.ReadRestOfLine(rest);
-    return complete ? number : -1;
+    return complete ? number : kLineShort;
 }
 
 std::string WritePercussionHeader(const PercussionMap& map, int number)

@@ -59,9 +59,11 @@ public:
     bool IsEmpty() const { return NoneAssignedIn(PercussionPlaceRange()); }
 
     // Reads the payload of a PERCUSSION: line (after the keyword): a number,
-    // then 8 hexadecimal bytes per entry; the rest of the line is dropped.
-    // Entries read whole are taken, the others keep their values. The number,
-    // or -1 when it or any byte was missing.
+    // then 8 hexadecimal bytes per entry, all on the line; the rest of the
+    // line is dropped. Entries read whole are taken, the others keep their
+    // values. The number; -1 when it is missing, kLineShort when a byte is
+    // missing from the line or is no hexadecimal byte.
+    static constexpr int kLineShort = -2;
     int ReadFromLine(TokenReader& tokens);
 
     // Asks for a percussion set file (open form) and reads it into this map.

@@ -114,6 +114,8 @@ public:
     // The next cell (into `cell` when given); false when the body is damaged.
     bool ReadCell(LNK* cell, CellMarks& marks);
     std::size_t Position() const { return reader_.Position(); }
+    // The damage was a cell's item count larger than the bytes left.
+    bool CountBeyondFile() const { return countBeyondFile_; }
 
 private:
     bool ReadItem(ITM& item);
@@ -124,6 +126,7 @@ private:
     int version_;
     score_file::OldItem pending_;
     bool havePending_ = false;
+    bool countBeyondFile_ = false;
 };
 
 bool BodyCellReader::ReadItem(ITM& item)
@@ -180,8 +183,10 @@ bool BodyCellReader::ReadFramed(LNK* cell, CellMarks& marks)
     std::uint32_t word = 0;
     if (!reader_.ReadU32(count) || count == 0 || !reader_.ReadU32(word))
         return false;
-    if (count > reader_.Remaining() / kItemBytes)
+    if (count > reader_.Remaining() / kItemBytes) {
+        countBeyondFile_ = true;
         return false;
+    }
     ITM item;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!ReadItem(item))
@@ -245,7 +250,7 @@ bool BodyCellReader::ReadRecords(LNK* cell, CellMarks& marks)
 // each strand receives (cells before the first start-of-part cell go to
 // none). False when the body is damaged: a short record, an item count of 0,
 // a 65th part or no end cell.
-bool CountCells(BodyCellReader reader, std::array<int, ScoreMusic::kStrandCount>& counts)
+bool CountCells(BodyCellReader& reader, std::array<int, ScoreMusic::kStrandCount>& counts)
 {
     counts.fill(0);
     std::uint16_t fileWord = 0;
@@ -267,7 +272,7 @@ bool CountCells(BodyCellReader reader, std::array<int, ScoreMusic::kStrandCount>
 
 } // namespace
 
-EditResult ReadBody(TokenReader& tokens, ScoreLayout& score, int version)
+EditResult ReadBody(TokenReader& tokens, ScoreLayout& score, int version, const std::string& name)
 {
     for (int s = 0; s < ScoreMusic::kStrandCount; ++s)
         score.StrandAt(s).RemoveAll();
@@ -277,8 +282,14 @@ EditResult ReadBody(TokenReader& tokens, ScoreLayout& score, int version)
     // A first pass sizes every strand, so the cells are read straight into
     // their places (a damaged body is refused before anything is built).
     std::array<int, ScoreMusic::kStrandCount> counts {};
-    if (!CountCells(reader, counts))
-        return Failure(kMsgBadNotes);
+    BodyCellReader framing = reader;
+    if (!CountCells(framing, counts)) {
+        if (!framing.CountBeyondFile())
+            return Failure(kMsgBadNotes);
+        EditResult result(false);
+        result.SetMessage(kMsgCountBeyondFile, name.c_str());
+        return result;
+    }
     const auto fail = [&score](std::int32_t message) {
         for (int s = 0; s < ScoreMusic::kStrandCount; ++s)
             score.StrandAt(s).RemoveAll();

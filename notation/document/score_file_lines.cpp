@@ -118,36 +118,44 @@ bool ScoreFileReader::ReadLyricMap()
     SkipToLineStart();
     ByteReader reader = tokens_.RemainingBytes();
     std::uint32_t count = 0;
-    if (!reader.ReadU32(count) || count > kMaxLyricRecords)
+    if (!reader.ReadU32(count))
         return false;
+    // A record is three 16-bit words.
+    if (count > reader.Remaining() / 6) {
+        countBeyondFile_ = true;
+        return false;
+    }
     LyricLineMap& map = score_.Parts().LyricLineMap();
     map = LyricLineMap();
-    bool complete = true;
     for (std::uint32_t r = 0; r < count; ++r) {
         std::uint16_t id = 0;
         std::uint16_t part = 0;
         std::uint16_t position = 0;
-        if (!reader.ReadU16(id) || !reader.ReadU16(part) || !reader.ReadU16(position)) {
-            complete = false;
-            break;
-        }
-        if (static_cast<std::int16_t>(id) >= 0 && static_cast<std::int16_t>(id) <= kMaxLyricId)
+        if (!reader.ReadU16(id) || !reader.ReadU16(part) || !reader.ReadU16(position))
+            break; // not reached: the count was checked against the bytes
+        // Records beyond the 64th and ids beyond 63 are passed over.
+        if (r < kMaxLyricRecords && static_cast<std::int16_t>(id) >= 0
+            && static_cast<std::int16_t>(id) <= kMaxLyricId)
             map.AddWithId(static_cast<std::int16_t>(id),
                 LyricLine { static_cast<std::int16_t>(part), static_cast<std::int16_t>(position) });
     }
     tokens_.Advance(reader.Position());
     map.RebuildFreeIds();
-    return complete;
+    return true;
 }
 
 bool ScoreFileReader::ReadBarsAt()
 {
     BarIndex& bars = score_.Bars();
     bars.Clear();
+    // The values stand on the keyword's line: a count the line does not
+    // hold would take the lines after it for bar times.
     for (std::int32_t i = 0; i < barCount_; ++i) {
         std::int32_t time = 0;
-        if (LineEnded() || !tokens_.ReadLong(time))
+        if (tokens_.AtLineEnd() || !tokens_.ReadLong(time)) {
+            countBeyondFile_ = true;
             return false;
+        }
         bars.Set(bars.Count(), time);
     }
     return true;
@@ -157,6 +165,9 @@ bool ScoreFileReader::ReadPercussion()
 {
     PercussionMap map;
     const int stave = map.ReadFromLine(tokens_);
+    // The map's entries must all stand on its line.
+    if (stave == PercussionMap::kLineShort)
+        countBeyondFile_ = true;
     if (stave < 0 || stave >= ScoreStructure::kMaxStaves)
         return false;
     score_.Structure().SetStavePercussionMap(stave, &map);
@@ -304,7 +315,7 @@ bool ScoreFileReader::ReadStrings()
     }
     const std::span<const std::uint8_t> rest = reader.Take(static_cast<std::size_t>(size) - 1);
     if (reader.Failed()) {
-        tokens_.Advance(tokens_.Remaining());
+        countBeyondFile_ = true;
         return false;
     }
     std::vector<std::uint8_t> block;
@@ -329,8 +340,10 @@ bool ScoreFileReader::ReadObjects()
 {
     SkipToLineStart();
     ByteReader reader = tokens_.RemainingBytes();
+    // The block fails only where a count or a length runs past the file.
     const bool ok = score_.Texts().Objects().ReadFrom(reader);
     tokens_.Advance(reader.Position());
+    countBeyondFile_ = countBeyondFile_ || !ok;
     return ok;
 }
 

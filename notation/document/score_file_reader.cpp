@@ -139,6 +139,10 @@ EditResult ScoreFileReader::ReadHeader(std::uint16_t& version)
         const EditResult result = ReadSection(section, version);
         if (!result.IsOk() && (section == HeaderSection::kStaves || section == HeaderSection::kParts))
             return result;
+        // What follows a count that runs past its line or the file would be
+        // read as something else: the score would come out wrong.
+        if (countBeyondFile_)
+            return Failure(kMsgCountBeyondFile);
     }
 }
 
@@ -150,6 +154,9 @@ EditResult ScoreFileReader::CheckHeader() const
         return Failure(kMsgNoStavesOrParts);
     // Every stave in use came with its STAVE: line (which gives it its id).
     if (staveLine_ < structure.StaveCount())
+        return Failure(kMsgHeaderFormat);
+    // So did every part with its PART: line.
+    if (partLines_.part < parts.Count())
         return Failure(kMsgHeaderFormat);
     for (int p = 0; p < parts.Count(); ++p) {
         const std::string number = std::to_string(p + 1);
@@ -177,7 +184,7 @@ std::uint16_t ScoreFileReader::ReadContents()
     if (result.IsOk())
         result = CheckHeader();
     if (result.IsOk())
-        result = ReadBody(tokens_, score_, version);
+        result = ReadBody(tokens_, score_, version, name_);
     if (result.IsOk() && version < kFirstVersionWithoutObsoleteCells && score_.AsScore() != nullptr)
         CurrentScoreServices().ConvertOldMusic(*score_.AsScore(), version);
     if (!result.IsOk()) {
@@ -257,6 +264,9 @@ EditResult ScoreFileReader::ReadSection(HeaderSection section, int version)
         ok = tokens_.ReadInt(value);
         if (ok)
             barCount_ = value;
+        // Every value of BARS_AT: takes a digit and a blank at least.
+        if (ok && (value < 0 || static_cast<std::size_t>(value) > tokens_.Remaining() / 2))
+            countBeyondFile_ = true;
         break;
     case HeaderSection::kBarsAt:
         ok = ReadBarsAt();
@@ -317,9 +327,12 @@ EditResult ScoreFileReader::ReadSection(HeaderSection section, int version)
     case HeaderSection::kStrings:
         ok = ReadStrings();
         break;
-    case HeaderSection::kLogFonts:
-        ok = score_.Texts().Fonts().ReadLine(tokens_, version);
+    case HeaderSection::kLogFonts: {
+        bool recordsMissing = false;
+        ok = score_.Texts().Fonts().ReadLine(tokens_, version, &recordsMissing);
+        countBeyondFile_ = countBeyondFile_ || recordsMissing;
         break;
+    }
     case HeaderSection::kObjects:
         ok = ReadObjects();
         break;

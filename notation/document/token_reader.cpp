@@ -2,6 +2,7 @@
 
 #include "notation/document/text_numbers.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -108,7 +109,23 @@ bool TokenReader::ReadHexInt(std::int32_t& out)
 bool TokenReader::ReadHexBytes(std::uint8_t* out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        if (!ReadHexByte(out[i]))
+        if (Next() == nullptr || token_.size() > 2
+            || !std::all_of(token_.begin(), token_.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+            return false;
+        out[i] = static_cast<std::uint8_t>(TextToHexWord(token_) & 0xFFu);
+    }
+    return true;
+}
+
+bool TokenReader::AtLineEnd() const
+{
+    if (last_ == '\r' || last_ == '\n')
+        return true;
+    for (std::size_t at = position_; at < bytes_.size(); ++at) {
+        const char c = static_cast<char>(bytes_[at]);
+        if (c == '\r' || c == '\n')
+            return true;
+        if (!IsSpace(c))
             return false;
     }
     return true;

@@ -69,8 +69,9 @@ public:
     bool ReadHexByte(std::uint8_t& out);
     bool ReadHexDword(std::uint32_t& out);
     bool ReadHexInt(std::int32_t& out);
-    // count tokens, each with ReadHexByte, into out[0..count-1]; false at the
-    // first missing token (the bytes read before it are stored).
+    // count tokens of one or two hexadecimal digits into out[0..count-1]
+    // (the records of a hexadecimal table); false at the first missing token
+    // or one that is no such byte (the bytes read before it are stored).
     bool ReadHexBytes(std::uint8_t* out, std::size_t count);
     // The token itself.
     bool ReadString(std::string& out);
@@ -93,6 +94,10 @@ public:
 
     // The character that ended the last token or line, 0 after the end.
     char LastChar() const { return last_; }
+    // True when no token is left on the current line: the last token or
+    // line ended it, or only blanks other than CR and LF come before the
+    // next CR, LF or the end of the block. Reads nothing.
+    bool AtLineEnd() const;
     bool AtEnd() const { return position_ >= bytes_.size(); }
     std::size_t Position() const { return position_; }
     std::size_t Remaining() const { return bytes_.size() - position_; }

@@ -1,6 +1,8 @@
 // Beaming over a range.
 #include "notation/formatting/beaming.h"
 
+#include "notation/cursor/beam_run.h"
+
 #include "notation/formatting/format_progress.h"
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/stem_directions.h"
@@ -32,6 +34,8 @@ bool FormatBeams(BLOC& range, bool apply, int option)
     const bool staveOnly = range.TestFlags(BLOC::kScopeStrand | BLOC::kScopeStave);
     bool differs = false;
     bool stop = false;
+    // What the walk of a run's first group found serves its other groups.
+    BeamRun run;
     for (int i = 0; i < n && !stop && !progress.Cancelled(); ++i) {
         if (strandOnly && i != e)
             continue;
@@ -39,6 +43,7 @@ bool FormatBeams(BLOC& range, bool apply, int option)
             continue;
         range.SelectStrand(i);
         range.RewindWorking();
+        run.Clear();
         if (progress.StartStrand("Beaming notes..."))
             break;
         // The walk steps the current strand alone: the grouping reads only
@@ -46,7 +51,7 @@ bool FormatBeams(BLOC& range, bool apply, int option)
         // make the pass grow with the square of the strand count.
         StepUnlessEmpty(range, MoveCurrentStrandOnly);
         while (!range.WalkDone()) {
-            const bool d = range.Working().BeamFromHere(apply, option != 0);
+            const bool d = range.Working().BeamFromHere(apply, option != 0, &run);
             const int index = range.Working().CellIndex();
             const int moved = StepUnlessEmpty(range, MoveCurrentStrandOnly);
             const bool cancel = progress.Cells();

@@ -2,6 +2,7 @@
 #include "notation/formatting/spacing_passes.h"
 
 #include "notation/cursor/cursor_position.h"
+#include "notation/cursor/space_walk.h"
 #include "notation/document/score.h"
 #include "notation/formatting/format_progress.h"
 #include "notation/formatting/strand_alignment.h"
@@ -106,10 +107,12 @@ int SpacingPass1(BLOC& range, bool apply)
     int total = 0;
     std::optional<CursorPosition> first;
     const bool walk = w.TimePosition() < bound;
+    // Each insertion's walk goes on from the last one's (see space_walk.h).
+    SpaceWalk insertions;
     for (long long guard = walk ? WalkBound(w) : 0; guard > 0; --guard) {
         if (progress.Cells(nullptr, line))
             break;
-        const int d = w.MissingSpaceHere(MoveBackward, apply);
+        const int d = w.MissingSpaceHere(MoveBackward, apply, &insertions);
         total += d;
         if (d > 0 && !first)
             first = w.Position();

@@ -90,7 +90,9 @@ void EditResult::ShowMessage() const
         return;
     const std::uint32_t bit = messageId_ != 0 ? OptionalWarningBit(messageId_) : 0;
     if (bit != 0) {
-        services->ShowOptionalWarning(bit, text_.c_str());
+        // An optional warning without its text shows nothing.
+        if (!text_.empty())
+            services->ShowOptionalWarning(bit, text_.c_str());
         return;
     }
     if (!text_.empty()) {
@@ -107,7 +109,7 @@ int EditResult::AskYesNo(int defaultAnswer) const
     const std::uint32_t bit = messageId_ != 0 ? OptionalWarningBit(messageId_) : 0;
     if (bit != 0) {
         int answer = defaultAnswer;
-        if (services != nullptr)
+        if (services != nullptr && !text_.empty())
             services->ShowOptionalQuestion(&answer, bit, text_.c_str());
         return answer;
     }

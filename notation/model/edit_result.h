@@ -69,11 +69,12 @@ public:
     // Beeps when bit 1 is set, then shows the message when there is an id.
     void Report() const;
     // Shows the message: through the optional-warning dialog for the six
-    // optional ids, else in a warning box (the text, or the table's entry).
+    // optional ids (nothing when the text is empty), else in a warning box
+    // (the text, or the table's entry).
     void ShowMessage() const;
     // Asks the message as a yes/no question; returns 6 Yes or 7 No, the
-    // default answer when a switched-off optional question shows nothing, and
-    // 2 when there is neither text nor id.
+    // default answer when an optional question shows nothing (switched off,
+    // or without its text), and 2 when there is neither text nor id.
     int AskYesNo(int defaultAnswer) const;
 
     bool operator==(const EditResult&) const = default;

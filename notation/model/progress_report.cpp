@@ -11,8 +11,8 @@ namespace {
 
 // A worker's report waits for the user-interface thread to handle it, which
 // costs far more than the work between two reports of a formatting pass: a
-// worker's lines and bars are shown at most this often (the dialog cannot
-// show them faster); check marks always go.
+// worker's reports that only move a bar are sent at most this often (the
+// dialog cannot show them faster); texts and check marks always go.
 constexpr auto kWorkerReportInterval = std::chrono::milliseconds(40);
 
 } // namespace
@@ -27,7 +27,8 @@ long ProgressSend(const ProgressRecord& record)
     const MessageDispatcher* dispatcher = GetMessageDispatcher();
     const bool worker = dispatcher != nullptr && !dispatcher->IsDispatchThread();
     const auto now = std::chrono::steady_clock::now();
-    if (worker && record.checkItem < 0 && lastReply == 0 && now - lastSent < kWorkerReportInterval)
+    if (worker && record.checkItem < 0 && record.text == nullptr && lastReply == 0
+        && now - lastSent < kWorkerReportInterval)
         return lastReply;
     lastReply = static_cast<long>(SendMessage(window, kProgressMessage, 0, reinterpret_cast<LPARAM>(&record)));
     lastSent = now;

@@ -7,7 +7,10 @@
 // (ProgressWindow in app_services.h, a MessageTarget set by the main frame).
 // Each function returns the window's reply, the dialog's cancel flag:
 // non-zero means the user pressed Cancel and the caller is to stop. Without
-// a progress window nothing is sent and the reply is 0.
+// a progress window nothing is sent and the reply is 0. From a worker
+// thread, a report that only moves a bar (no text, no check box) follows
+// the worker's previous report by at least 40 ms or is not sent (the
+// previous reply is returned): each one waits for the user-interface thread.
 //
 // Thread-safety: callable from any thread; from a worker the call waits
 // until the user-interface thread has handled the report, so the record may

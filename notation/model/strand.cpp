@@ -1,5 +1,8 @@
 #include "notation/model/strand.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <memory>
 #include <new>
 #include <utility>
@@ -92,8 +95,13 @@ int Strand::GrownCapacity(int n) const
         if (step > 1024)
             step = 1024;
     }
-    const int grown = capacity_ + step;
-    return n > grown ? n : grown;
+    // The strand's step is the least it grows by; a long strand grows by
+    // half its storage, so that building it cell by cell moves each cell a
+    // bounded number of times (an import's strands reach tens of thousands
+    // of cells).
+    step = std::max(step, capacity_ / 2);
+    const long long grown = static_cast<long long>(capacity_) + step;
+    return static_cast<int>(std::max<long long>(n, std::min<long long>(grown, std::numeric_limits<int>::max())));
 }
 
 void Strand::Reallocate(int newCapacity)

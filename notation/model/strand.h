@@ -3,8 +3,9 @@
 //
 // Cells are stored by value in one contiguous block. Growth follows the
 // strand's step: `growBy` cells at a time, or, when `growBy` is 0, an eighth
-// of the current count clamped to 4..1024 (a request larger than that step is
-// met exactly). Moving cells (growth, insertion, removal) moves their chains
+// of the current count clamped to 4..1024, and at least half the storage
+// already held, so that long strands grow geometrically (a request larger
+// than that step is met exactly). Moving cells (growth, insertion, removal) moves their chains
 // with them; copies of cells clone their chains. The strand also carries a
 // link to the text store that owns the texts of its text and lyric items (not
 // owned). Not thread-safe: a strand belongs to one owner.

@@ -137,7 +137,7 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
         const ScoreLayout* layout = metrics_.Score();
         if (line_.line != voiceSpansLine_ && layout != nullptr && item.context.stave >= 0
             && layout->Structure().StaveStrandCount(item.context.stave) > 1)
-            GatherVoiceSpans(line_.line, nullptr);
+            GatherVoiceSpans(line_.line);
         p.offset += VoiceHeadShift(item);
     }
     p = ItemPosition(item, p);

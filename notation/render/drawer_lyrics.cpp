@@ -12,6 +12,7 @@
 #include "notation/render/layout_probe.h"
 #include "notation/render/symbol_layout.h"
 #include "notation/render/text_fonts.h"
+#include "notation/model/item_words.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_objects.h"
 
@@ -19,11 +20,6 @@
 
 namespace {
 
-
-int LyricLineOf(const NOTE* w)
-{
-    return static_cast<int>(field::lyl.Get(w->w));
-}
 // A syllable that continues a word and an extender line are marked in the
 // lyric's word (as the cursor and the editing commands read them); the
 // info's first word holds the syllable's offset and length.

@@ -141,11 +141,7 @@ int CScoreDrawer::SharedMarkStep(int line, int stave, MarkFamily family, bool ab
     for (int strand = 0; strand < score->PartCount() && u > 0; ++strand) {
         if (StaveOfStrand(strand) != stave)
             continue;
-        STATE c(score, strand);
-        if (line > 0)
-            c.MoveToLine(line, MoveCurrentStrandOnly);
-        else if (c.CellIndex() != 0)
-            c.MoveToStart(strand);
+        STATE c = LineStartWalk(strand, line);
         const int first = c.CellIndex();
         const int limit = c.CurrentTimeCursor().StrandCellCount() + 1;
         for (int guard = 0; guard < limit; ++guard) {

@@ -73,10 +73,7 @@ int CScoreDrawer::DrawLines(int firstLine, int lastLine, bool withSignatures)
     // A last line before the first one means: to the end of the score.
     const int last = lastLine >= firstLine ? std::min(lastLine, lastOfScore) : lastOfScore;
     const int staves = metrics_.StaveCount();
-    std::vector<STATE> walks;
-    walks.reserve(static_cast<std::size_t>(score->PartCount()));
-    for (int i = 0; i < score->PartCount(); ++i)
-        walks.emplace_back(score, i);
+    const WalkScope walking(*this);
     for (int n = firstLine; n <= last; ++n) {
         int a = 0;
         int b = staves - 1;
@@ -85,25 +82,19 @@ int CScoreDrawer::DrawLines(int firstLine, int lastLine, bool withSignatures)
             a = visible.first;
             b = visible.second;
         }
-        DrawLineStrands(n, a, b, withSignatures, &walks);
+        DrawLineStrands(n, a, b, withSignatures);
     }
     return 1;
 }
 
-int CScoreDrawer::DrawLineStrands(
-    int line, int firstStave, int lastStave, bool withSignatures, std::vector<STATE>* walks)
+int CScoreDrawer::DrawLineStrands(int line, int firstStave, int lastStave, bool withSignatures)
 {
     const ::Score* score = DrawnScore();
     if (score == nullptr)
         return 0;
     const CPoint origin = LineStartPoint(line);
     const int current = CurrentStrand();
-    const auto walkOf = [&](int i) {
-        return (walks != nullptr && i < static_cast<int>(walks->size()))
-            ? &(*walks)[static_cast<std::size_t>(i)]
-            : nullptr;
-    };
-    GatherVoiceSpans(line, walks);
+    GatherVoiceSpans(line);
     int putOff = -1;
     int drawn = 0;
     for (int i = 0; i < score->PartCount(); ++i) {
@@ -115,16 +106,16 @@ int CScoreDrawer::DrawLineStrands(
             putOff = i;
             continue;
         }
-        drawn += DrawStrandLine(line, i, origin.x, origin.y, withSignatures, walkOf(i));
+        drawn += DrawStrandLine(line, i, origin.x, origin.y, withSignatures);
     }
     if (putOff >= 0)
-        drawn += DrawStrandLine(line, putOff, origin.x, origin.y, withSignatures, walkOf(putOff));
+        drawn += DrawStrandLine(line, putOff, origin.x, origin.y, withSignatures);
     // The line's music may change before it is drawn again.
     voiceSpansLine_ = -1;
     return drawn;
 }
 
-int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSignatures, STATE* walk)
+int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSignatures)
 {
     ::Score* score = DrawnScore();
     if (score == nullptr || strand < 0 || strand >= score->PartCount())
@@ -138,14 +129,7 @@ int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSi
     }
     const int stave = StaveOfStrand(strand);
     const int centre = y + metrics_.StaveOffset(line, stave) + metrics_.StaveDepth(stave) / 2;
-    STATE local(score, strand);
-    STATE& cursor = walk != nullptr ? *walk : local;
-    // A kept walk stands where the previous line ended; moving to the line
-    // goes on from there.
-    if (line > 0)
-        cursor.MoveToLine(line, MoveCurrentStrandOnly);
-    else if (cursor.CellIndex() != 0)
-        cursor.MoveToStart(strand);
+    STATE cursor = LineStartWalk(strand, line);
     SetLineContextAt(line, stave, centre);
     if (probe_ != nullptr)
         probe_->SetLine(line);

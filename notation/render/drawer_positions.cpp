@@ -279,16 +279,7 @@ std::pair<int, int> CScoreDrawer::NoteStepExtent(const STATE& from, int endTime)
 
 STATE CScoreDrawer::StrandWalkAtTime(int strand, int line, int time) const
 {
-    ::Score* score = DrawnScore();
-    const auto key = std::make_pair(line, strand);
-    const auto kept = keepMarkLines_ ? lineWalks_.find(key) : lineWalks_.end();
-    STATE c = kept != lineWalks_.end() ? kept->second : STATE(score, strand);
-    if (kept == lineWalks_.end()) {
-        if (line > 0)
-            c.MoveToLine(line, MoveCurrentStrandOnly);
-        if (keepMarkLines_)
-            lineWalks_.emplace(key, c);
-    }
+    STATE c = LineStartWalk(strand, line);
     const int first = c.CellIndex();
     // Bounded: a line holds far fewer cells.
     for (int guard = 0; guard < 1024 && c.TimePosition() < time; ++guard) {

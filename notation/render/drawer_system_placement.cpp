@@ -21,6 +21,8 @@
 #include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,10 +167,19 @@ std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int firs
     probe.SetPage(area_.page);
     // Texts are measured on the device the page is drawn on, so that what
     // is placed by a text's width stands as it will be drawn.
+    // A page measures the same few symbols and texts over and over: each
+    // font and text once.
     CDC* const real = dc_;
     ProbeTextMeasure measure;
+    std::map<std::string, SIZE> measured;
     if (real != nullptr) {
-        measure = [real](const LOGFONT& font, std::string_view text, SIZE* size) {
+        measure = [real, &measured](const LOGFONT& font, std::string_view text, SIZE* size) {
+            std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+            key.append(text);
+            if (const auto found = measured.find(key); found != measured.end()) {
+                *size = found->second;
+                return true;
+            }
             CFont f;
             if (!f.CreateFontIndirect(&font))
                 return false;
@@ -177,6 +188,7 @@ std::vector<CScoreDrawer::SystemReach> CScoreDrawer::MeasureSystemReach(int firs
             if (old != nullptr)
                 real->SelectObject(old);
             *size = extent;
+            measured.emplace(std::move(key), extent);
             return true;
         };
     }

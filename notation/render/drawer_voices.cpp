@@ -26,7 +26,7 @@ constexpr int kLineCellBound = 1 << 16;
 
 } // namespace
 
-void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
+void CScoreDrawer::GatherVoiceSpans(int line)
 {
     voiceSpans_.clear();
     voiceSpansLine_ = line;
@@ -40,15 +40,7 @@ void CScoreDrawer::GatherVoiceSpans(int line, std::vector<STATE>* walks)
         const int stave = StaveOfStrand(i);
         if (stave < 0 || layout->Structure().StaveStrandCount(stave) < 2)
             continue;
-        // From where the strand's kept walk stands (the previous line's end),
-        // as the strand's own drawing moves it to this line.
-        STATE c = (walks != nullptr && i < static_cast<int>(walks->size()))
-            ? (*walks)[static_cast<std::size_t>(i)]
-            : STATE(score, i);
-        if (line > 0)
-            c.MoveToLine(line, MoveCurrentStrandOnly);
-        else if (c.CellIndex() != 0)
-            c.MoveToStart(i);
+        STATE c = LineStartWalk(i, line);
         std::vector<VoiceSpan>& spans = voiceSpans_[static_cast<std::size_t>(i)];
         const int first = c.CellIndex();
         for (int guard = 0; guard < kLineCellBound; ++guard) {
@@ -161,7 +153,7 @@ int CScoreDrawer::VoiceRestShift(const STATE& cursor, const ItemHandle& item, in
         return 0;
     // An item drawn by itself (outside a line's drawing) gathers its line.
     if (line_.line != voiceSpansLine_)
-        GatherVoiceSpans(line_.line, nullptr);
+        GatherVoiceSpans(line_.line);
     const bool upper = layout->Structure().FirstPartOfStave(stave) == strand;
     // The time the rest lasts on the position axis: to the next note, rest
     // or bar line of its strand.

@@ -9,6 +9,7 @@
 #include "notation/document/score.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/drawer_view.h"
+#include "notation/render/line_start_walks.h"
 #include "notation/render/system_colours.h"
 #include "platform/gdi/cdc.h"
 

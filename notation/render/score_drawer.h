@@ -46,6 +46,7 @@
 
 class BeamLine;
 class LayoutProbe;
+class LineStartWalks;
 class C2Vect;
 struct ItemInfo;
 struct MultipletGeometry;
@@ -420,10 +421,15 @@ public:
     // rests of one strand cover, heads and stems, from the cursor's cell to
     // the last cell starting at endTime; {1, -1} without any.
     std::pair<int, int> NoteStepExtent(const STATE& from, int endTime) const;
+    // A walk of `strand` alone standing at the start of `line`
+    // (LineStartWalks: every line start reached is kept for the drawing
+    // pass, so the lines of a print cost each strand one walk; outside a
+    // pass, for the drawing call that asked).
+    STATE LineStartWalk(int strand, int line) const;
     // A walk of `strand` alone standing on the first cell of `line` that
     // starts at `time` or later (a strand's own walk leaves the other
     // strands' places at their start, so a mark looks up the music of
-    // another stave through this). The line's start is kept for the pass.
+    // another stave through this).
     STATE StrandWalkAtTime(int strand, int line, int time) const;
     // The step of a mark's anchor clear of the stave and of the notes from
     // `from` to endTime: below the stave unless its stored step puts it
@@ -491,12 +497,11 @@ public:
     // needs (the page's line shifts), once.
     void PlaceSystemsOfPage(int page);
     // Strands sharing a stave: the notes and rests of every such strand on
-    // `line` (walks: the strands' kept walks, which stay where they are),
-    // gathered before the line's strands are drawn; and the steps (up
+    // `line`, gathered before the line's strands are drawn; and the steps (up
     // positive, even) by which a rest at `step` of one of them moves clear
     // of the others' music (0 where it already is, or on a stave of one
     // strand).
-    void GatherVoiceSpans(int line, std::vector<STATE>* walks);
+    void GatherVoiceSpans(int line);
     int VoiceRestShift(const STATE& cursor, const ItemHandle& item, int step);
     // The device x by which the notes of a lower voice's cell stand right of
     // their time's x: a head's width (two beside an upper voice's head set
@@ -639,11 +644,8 @@ public:
     // ---- Music of a page ----------------------------------------------------------------------------------
     int DrawMusic(int page, int firstLine, int lastLine);
     int DrawLines(int firstLine, int lastLine, bool withSignatures);
-    // `walks` (one cursor per part, kept from line to line so that a walk over
-    // many lines stays linear) may be null.
-    int DrawLineStrands(
-        int line, int firstStave, int lastStave, bool withSignatures, std::vector<STATE>* walks = nullptr);
-    int DrawStrandLine(int line, int strand, int x, int y, bool withSignatures, STATE* walk = nullptr);
+    int DrawLineStrands(int line, int firstStave, int lastStave, bool withSignatures);
+    int DrawStrandLine(int line, int strand, int x, int y, bool withSignatures);
     // Redraws the lines of a range context directly on the owner view's
     // window: flags bits 0-1 the draw mode, 0x8 with signatures, 0x10 (erase
     // mode) the staves restored afterwards; lastLine limits the lines when it
@@ -914,10 +916,24 @@ private:
     // The shared mark lines found while a pass draws ({line, stave, family,
     // side} to step); kept only between the start and the end of a pass.
     mutable std::map<std::array<int, 4>, int> markLines_;
-    // The walks of a strand from the start of a line ({line, strand}), kept
-    // as the mark lines are.
-    mutable std::map<std::pair<int, int>, STATE> lineWalks_;
+    // The strands' line starts, kept as the mark lines are (created when
+    // first asked for).
+    mutable std::unique_ptr<LineStartWalks> lineStarts_;
     bool keepMarkLines_ = false;
+    // Keeps the line starts for a drawing call made outside a pass (a hit
+    // test placing a page's systems) and forgets them when it returns.
+    class WalkScope {
+    public:
+        explicit WalkScope(const CScoreDrawer& drawer);
+        ~WalkScope();
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+
+    private:
+        const CScoreDrawer& drawer_;
+    };
+    mutable int walkScopes_ = 0;
+    void ForgetLineStarts() const;
     // Set while a page's systems are measured for their placement: a mark
     // between two staves then stands where its own stave wants it, so that
     // the gap the staves need for it is measured.

@@ -5,8 +5,11 @@
 
 #include "fontlib/msfont.h"
 #include "notation/render/colour_tables.h"
+#include "notation/cursor/move_flags.h"
+#include "notation/cursor/state.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/drawer_view.h"
+#include "notation/render/line_start_walks.h"
 #include "platform/gdi/cdc.h"
 
 namespace {
@@ -135,7 +138,7 @@ int CScoreDrawer::BeginDraw(const RECT* update, std::uint32_t flags, std::uint32
     // its systems again.
     metrics_.ClearLineShifts();
     markLines_.clear();
-    lineWalks_.clear();
+    ForgetLineStarts();
     keepMarkLines_ = true;
     if (dc_ == nullptr)
         return 0;
@@ -168,7 +171,7 @@ void CScoreDrawer::EndDraw()
     colours_.SetDrawMask(kAllBits, kAllBits);
     drawFlags_ = 0;
     markLines_.clear();
-    lineWalks_.clear();
+    ForgetLineStarts();
     keepMarkLines_ = false;
 }
 
@@ -184,7 +187,7 @@ void CScoreDrawer::BeginPrint(DrawerView* view, CDC* printerDC)
 {
     metrics_.ClearLineShifts();
     markLines_.clear();
-    lineWalks_.clear();
+    ForgetLineStarts();
     keepMarkLines_ = true;
     // The layout drawer is scaled to the device it prints on, so its page is
     // that device's page; the application's printer record only stands in
@@ -213,7 +216,7 @@ void CScoreDrawer::EndPrint()
     SetDC(nullptr);
     ownerView_ = nullptr;
     markLines_.clear();
-    lineWalks_.clear();
+    ForgetLineStarts();
     keepMarkLines_ = false;
 }
 
@@ -376,4 +379,36 @@ void CScoreDrawer::StopBlitTiming()
 {
     if (ownerView_ != nullptr)
         ownerView_->StopBlitTiming();
+}
+
+void CScoreDrawer::ForgetLineStarts() const
+{
+    if (lineStarts_ != nullptr)
+        lineStarts_->Clear();
+}
+
+STATE CScoreDrawer::LineStartWalk(int strand, int line) const
+{
+    ::Score* score = DrawnScore();
+    if (!keepMarkLines_ && walkScopes_ == 0) {
+        STATE c(score, strand);
+        if (line > 0)
+            c.MoveToLine(line, MoveCurrentStrandOnly);
+        return c;
+    }
+    if (lineStarts_ == nullptr)
+        lineStarts_ = std::make_unique<LineStartWalks>();
+    return lineStarts_->At(score, strand, line);
+}
+
+CScoreDrawer::WalkScope::WalkScope(const CScoreDrawer& drawer)
+    : drawer_(drawer)
+{
+    ++drawer_.walkScopes_;
+}
+
+CScoreDrawer::WalkScope::~WalkScope()
+{
+    if (--drawer_.walkScopes_ == 0 && !drawer_.keepMarkLines_)
+        drawer_.ForgetLineStarts();
 }

@@ -202,6 +202,7 @@ void Fill(StringTable& table)
         { 15104, "Failure to write file:\n      %1\nThe file on disk has not been changed." },
         { 15105, "%1 is too large to be a score file." },
         { 15106, "%1 is damaged: its music lasts longer than a score can hold." },
+        { 15107, "%1 is damaged: it gives a count larger than what the file holds." },
         // Saving over a file and the backup copies kept after a crash
         { 15200,
             "The folder\n      %1\ncannot be written to, so the file cannot be saved there.  Nothing has "

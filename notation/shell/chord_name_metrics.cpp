@@ -49,7 +49,8 @@ ChordNameMetrics ChordNameMetrics::Measure(bool scalable)
     if (!scalable)
         return metrics;
     // The scalable font: the advance of the symbol's character in each face,
-    // as the drawer writes the name (one text run).
+    // as the drawer writes the name (one text run), measured on a raster
+    // context without drawing.
     MUSICFONTFAMILYSPEC spec;
     spec.fontId = 1;
     spec.size = kChordMeasureCellHeight;
@@ -63,7 +64,7 @@ ChordNameMetrics ChordNameMetrics::Measure(bool scalable)
     for (int set = 0; set < kSets; ++set) {
         for (int code = 0; code < kSymbols; ++code) {
             const char text[2] = { static_cast<char>(code), 0 };
-            const int advance = font.mfBlitSymbolArray(dc.get(), text, static_cast<UINT>(set), POINT { 0, 0 }, nullptr, 0);
+            const int advance = font.mfSymbolArrayAdvance(dc.get(), text, static_cast<UINT>(set));
             if (advance <= 0)
                 continue;
             int& w = metrics.widths_[static_cast<std::size_t>(set)][static_cast<std::size_t>(code)];

@@ -4,6 +4,7 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/optional_warning_prompts.h"
 #include "notation/shell/sxw_app.h"
+#include "platform/core/message_dispatcher.h"
 #include "platform/midi/midi_result.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
@@ -51,6 +52,10 @@ CSxwApp* ShellAppServices::Application()
 
 CMainFrame* ShellAppServices::MainFrame()
 {
+    // The main frame is the user-interface thread's; other threads have none.
+    const MessageDispatcher* dispatcher = GetMessageDispatcher();
+    if (dispatcher != nullptr && !dispatcher->IsDispatchThread())
+        return nullptr;
     return app_.MainFrame();
 }
 

@@ -172,6 +172,10 @@ public:
     // (32848) that runs it and applies the choice; a failure beeps.
     ScreenFontChoice ScreenFontDialogValues() const;
     void MusicFontOnScreen();
+    // "Copy image" (32853): what the view shows goes to the clipboard as a
+    // picture, the caret hidden meanwhile; false (the command beeps) when
+    // nothing could be copied.
+    bool CopyWindowImage();
 
     // ---- Printing ----------------------------------------------------------------------------
     // The direct print (no dialog): to the system's printer, or to a PDF file

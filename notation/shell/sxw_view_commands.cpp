@@ -119,6 +119,13 @@ void CSxwView::BindCommands()
         update({}));
     t.On(
         cmd::ViewMusicFont, [this](UINT) { MusicFontOnScreen(); }, update({}));
+    t.On(
+        cmd::EditImageCopy,
+        [this](UINT) {
+            if (!CopyWindowImage())
+                Beep();
+        },
+        flagsUpdate(kNotPlaying));
 
     // ---- The document: save, undo, redo ----------------------------------------------------
     t.On(

@@ -1,5 +1,6 @@
 // Printing a score from its view: the print job's steps, the print and
-// preview commands and the direct print (no dialog) of the command line.
+// preview commands and the direct print (no dialog) of the command line;
+// and the copy of the view's picture to the clipboard.
 // Pages are drawn by the score's own layout drawer, not by the view's.
 #include "notation/shell/sxw_view.h"
 
@@ -15,6 +16,7 @@
 #include "notation/shell/text_entry.h"
 #include "platform/gdi/cdc.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
 
 #include <filesystem>
@@ -275,4 +277,12 @@ void CSxwView::BindPrintCommands()
             if (app == nullptr || !app->Commands().RunUpdate(ui))
                 ui.Enable(false);
         });
+}
+
+bool CSxwView::CopyWindowImage()
+{
+    caret_.Hide();
+    const bool copied = CopyWindowAreaToClipboard(viewport(), nullptr);
+    caret_.Show();
+    return copied;
 }

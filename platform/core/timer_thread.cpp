@@ -12,7 +12,6 @@ TimerThread::TimerThread(Clock& clock)
 {
     listenerId_ = clock_.AddMoveListener([this] {
         std::lock_guard lock(mutex_);
-        moved_ = true;
         wake_.notify_all();
     });
     thread_ = std::thread([this] { Run(); });
@@ -112,7 +111,6 @@ void TimerThread::Run()
                 // A clock moved by hand: its move listener wakes us (it takes
                 // mutex_, so a move between the reading above and this wait is
                 // not lost).
-                moved_ = false;
                 wake_.wait(lock);
             }
             continue;

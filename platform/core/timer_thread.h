@@ -73,7 +73,6 @@ private:
     TimerId nextId_ = 1;
     TimerId running_ = 0;
     bool stopping_ = false;
-    bool moved_ = false;
     int listenerId_ = 0;
     std::thread::id threadId_;
     std::thread thread_;

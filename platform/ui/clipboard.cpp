@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -137,4 +138,23 @@ QImage ClipboardGetImage()
 {
     QClipboard* clipboard = SystemClipboard();
     return clipboard != nullptr ? clipboard->image() : QImage();
+}
+
+bool CopyWindowAreaToClipboard(QWidget* window, const RECT* area)
+{
+    if (window == nullptr)
+        return false;
+    QRect wanted = window->rect();
+    if (area != nullptr)
+        wanted = QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1));
+    // Only what is on the screen: a hidden or covered part has no picture.
+    const QRect shown = wanted.intersected(window->visibleRegion().boundingRect());
+    if (shown.isEmpty())
+        return false;
+    const QImage picture = window->grab(shown).toImage();
+    if (picture.isNull())
+        return false;
+    ClipboardWriter writer;
+    writer.SetImage(picture);
+    return writer.Commit();
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 class QMimeData;
+class QWidget;
 
 // Registers a private format by name; its number, or 0 for an empty name.
 // Thread-safe.
@@ -67,3 +68,9 @@ bool ClipboardGetData(UINT format, std::vector<std::uint8_t>& out);
 bool ClipboardGetText(std::string& out);
 // The clipboard's image; a null image when it holds none.
 QImage ClipboardGetImage();
+
+// Copies the part of a window that is on the screen (its whole area, or
+// `area` in its own coordinates) to the clipboard as an image. False for a
+// null window, an area off the screen or a clipboard that takes nothing;
+// true once the clipboard holds the picture.
+bool CopyWindowAreaToClipboard(QWidget* window, const RECT* area);

@@ -332,6 +332,39 @@ TEST_F(EditorTests, SavingRefusesTheSourceAndASplitCountsTheFilesWritten)
     EXPECT_TRUE(std::equal(part2.begin() + static_cast<std::ptrdiff_t>(info), part2.end(), whole.begin() + FrameOffset(50)));
 }
 
+// A file whose format changes part-way is not saved silently short: the
+// editor says where the format changes and how much would be left out, and
+// saves the frames of the first format only when the user agrees.
+TEST_F(EditorTests, SavingAFileThatChangesFormatAsksFirst)
+{
+    const auto first = ta::ReadBytes(ta::AudioFixture(ta::Audio::Stereo128));
+    auto joined = first;
+    const auto second = ta::ReadBytes(ta::AudioFixture(ta::Audio::Mpeg2Stereo));
+    joined.insert(joined.end(), second.begin(), second.end());
+    const std::string dir = Scratch("format-change");
+    std::filesystem::create_directories(dir);
+    ta::WriteBytes(dir + "/joined.mp3", joined);
+    Start();
+    Open(dir + "/joined.mp3");
+
+    host.answerYes = false;
+    host.fileNames = { dir + "/out.mp3" };
+    ASSERT_TRUE(editor->Command(kCmdSaveNew));
+    ASSERT_EQ(host.messages.size(), 1u);
+    const ShownMessage asked = host.messages.back();
+    EXPECT_EQ(asked.style, MessageStyle::Question);
+    EXPECT_NE(asked.text.find("MPEG-2 Layer 3, 22050 Hz"), std::string::npos) << asked.text;
+    EXPECT_NE(asked.text.find("MPEG-1 Layer 3, 44100 Hz"), std::string::npos) << asked.text;
+    EXPECT_NE(asked.text.find("leaves out"), std::string::npos) << asked.text;
+    EXPECT_TRUE(host.dialogs.empty()) << "cancelled before the file name";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out.mp3"));
+
+    host.answerYes = true;
+    ASSERT_TRUE(editor->Command(kCmdSaveNew));
+    EXPECT_EQ(host.messages.size(), 2u) << "asked again, and nothing else said";
+    EXPECT_EQ(ta::ReadBytes(dir + "/out.mp3"), first);
+}
+
 TEST_F(EditorTests, ProjectsKeepTheRegionsAndSettingsKeepTheRecentFile)
 {
     // given a file with a gain region, saved as a project

@@ -2,6 +2,7 @@
 // strands, and filling a score line.
 #include "notation/cursor/cursor_services.h"
 #include "notation/cursor/line_space.h"
+#include "notation/cursor/space_walk.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_words.h"
@@ -414,4 +415,70 @@ TEST(StateSpaceTests, CellsThatFindNoRoomAreNotInsertedAndTheWarningIsShown)
     EXPECT_EQ(s.InsertItemCellWithSpace(MoveForward, ITM { NoteWord(6, kCrotchet), ItemInfo {} }, 0, 0, 0), 0);
     EXPECT_EQ(services.warnings, std::vector<int> { 30 });
     EXPECT_EQ(score->StrandAt(0).Count(), count) << "no cell inserted";
+}
+
+namespace {
+
+// Quavers, dotted crotchets and minims against each other over two bars.
+Strand Rhythm(int value, int count)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int bar = 0; bar < 2; ++bar) {
+        for (int i = 0; i < count; ++i)
+            b.Note(1 + i % 7, value);
+        b.Bar(kTreble, 0, Time(4, 4));
+    }
+    b.End(kTreble, 0, Time(4, 4));
+    return b.Build();
+}
+
+struct Place {
+    int cell, offset, time, bar, line, timeInBar;
+    std::vector<int> strands;
+    bool operator==(const Place&) const = default;
+};
+
+Place PlaceOf(const STATE& s)
+{
+    Place p { s.CellIndex(), s.CellOffset(), s.TimePosition(), s.BarCounter(), s.LineCounter(), s.TimeInBar(), {} };
+    for (int i = 0; i < s.StrandCount(); ++i) {
+        p.strands.push_back(s.StrandCellIndex(i));
+        p.strands.push_back(s.StrandCellOffset(i));
+        p.strands.push_back(s.TimeInBarAt(i, MoveBackward));
+    }
+    return p;
+}
+
+} // namespace
+
+// Time inserted at moment after moment of a bar (as the spacing pass does)
+// with the walk of each insertion going on from where the last one ended:
+// the cursor comes out in every strand, and the strands hold the same steps,
+// as when every insertion walks from the bar line.
+TEST(StateSpaceTests, InsertionsAlongABarGoOnFromTheLastWalk)
+{
+    const auto music = [] {
+        return MakeScore({ Rhythm(kQuaver, 8), Rhythm(kCrotchet, 4), Rhythm(kMinim, 2) }, { 0, 1, 2 });
+    };
+    for (const int direction : { MoveBackward, MoveForward }) {
+        auto kept = music();
+        auto fresh = music();
+        STATE a(kept.get(), 0);
+        STATE b(fresh.get(), 0);
+        SpaceWalk walk;
+        for (int step = 0; step < 60 && !a.AtEndOfPart(); ++step) {
+            const int amount = 1 + step % 3;
+            EXPECT_EQ(a.InsertSpace(amount, direction, &walk), b.InsertSpace(amount, direction)) << step;
+            ASSERT_EQ(PlaceOf(a), PlaceOf(b)) << "after the insertion of step " << step;
+            a.StepForward(0);
+            b.StepForward(0);
+            ASSERT_EQ(PlaceOf(a), PlaceOf(b)) << "after step " << step;
+        }
+        for (int s = 0; s < 3; ++s) {
+            for (int c = 0; c < kept->StrandAt(s).Count(); ++c)
+                EXPECT_EQ(Step(*kept, s, c), Step(*fresh, s, c)) << "strand " << s << " cell " << c;
+        }
+        EXPECT_EQ(kept->Bars().EndTime(), fresh->Bars().EndTime());
+    }
 }

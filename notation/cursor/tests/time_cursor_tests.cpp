@@ -231,3 +231,50 @@ TEST_F(TimeCursorTests, RemoveCellReturnsToTheSameMoment)
     EXPECT_EQ(c.NextCellDuration(), 32) << "the bar line took the removed step";
     EXPECT_FALSE(c.RemoveCell(nullptr)) << "refused with an offset pending";
 }
+
+// A step back carries the multiplet state the walk back to the nearest
+// multiplet mark or bar line would find, however the cursor came to its cell
+// (steps forward, steps back, both in turn): also on a strand whose
+// multiplets are out of order (an end without a start, a bar line inside
+// one, one right after another).
+TEST(TimeCursorWalkTests, StepsBackGiveWhatTheWalkBackFinds)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kQuaver).Note(2, kQuaver);
+    b.MultipletStart(3, 2, kQuaver).Note(2, kQuaver, 0).Note(3, kQuaver, 5).Note(4, kQuaver, 5);
+    b.MultipletEnd(3, 2, kQuaver, 6);
+    b.MultipletStart(3, 2, kQuaver).Note(2, kQuaver, 0).Note(3, kQuaver, 5);
+    b.Bar(treble, 0, Time(4, 4)).Note(4, kQuaver, 5);
+    b.MultipletEnd(3, 2, kQuaver, 6).Note(5, kQuaver).Note(6, kQuaver);
+    b.MultipletEnd(3, 2, kQuaver, 6).Note(1, kQuaver).Note(2, kQuaver).Bar(treble, 0, Time(4, 4));
+    b.End(treble, 0, Time(4, 4));
+    Strand strand = b.Build();
+    const int last = strand.Count() - 1;
+
+    for (int top = 1; top <= last; ++top) {
+        TimeCursor c(&strand, 0);
+        c.Rewind();
+        while (c.Index() < top)
+            c.StepForward();
+        // Back two, forward one, down to the start.
+        while (c.Index() > 0) {
+            c.StepBack();
+            EXPECT_EQ(c.MultipletState(), c.MultipletStateBack()) << "from " << top << " at " << c.Index();
+            if (c.Index() == 0)
+                break;
+            c.StepBack();
+            EXPECT_EQ(c.MultipletState(), c.MultipletStateBack()) << "from " << top << " at " << c.Index();
+            c.StepForward();
+            c.StepBack();
+            EXPECT_EQ(c.MultipletState(), c.MultipletStateBack()) << "from " << top << " at " << c.Index();
+        }
+    }
+    // From the end, where the cursor is put without walking.
+    TimeCursor c(&strand, 0);
+    c.MoveToEnd();
+    while (c.Index() > 0) {
+        c.StepBack();
+        EXPECT_EQ(c.MultipletState(), c.MultipletStateBack()) << "from the end at " << c.Index();
+    }
+}

@@ -231,3 +231,28 @@ TEST(TimedEntryListTests, BarLevelItemsOfAllStrandsLineUp)
     EXPECT_EQ(CellPositions(score->StrandAt(0))[3], CellPositions(score->StrandAt(1))[3]);
     EXPECT_FALSE(STATE(score.get(), 0).AlignBarLevelItems(0)) << "nothing left to align";
 }
+
+// A time is found by halving while the entries stand in time order and by
+// a walk from the start once a change put them out of it: the first entry
+// not earlier than the time either way.
+TEST(TimedEntryListTests, FindTimeGivesTheFirstEntryNotEarlier)
+{
+    TimedEntryList list;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(list.AddEvent(MusicTime(3 * (i / 2)), PositionKind { static_cast<std::uint16_t>(1 + i % 2), 0 }), 0);
+    const auto firstNotEarlier = [&list](int whole) {
+        int i = 0;
+        while (i < list.Count() && list.TimeAt(i).Ticks() < MusicTime(whole).Ticks())
+            ++i;
+        return i;
+    };
+    for (int whole = -1; whole < 80; ++whole) {
+        EXPECT_EQ(list.FindTime(MusicTime(whole), false), firstNotEarlier(whole)) << whole;
+        EXPECT_EQ(list.FindTime(MusicTime(whole), true), whole % 3 == 0 && whole >= 0 && whole < 75 ? firstNotEarlier(whole) : -1)
+            << whole;
+    }
+    // Out of order: entry 10 moved far ahead.
+    list.SetAt(10, Entry(70, 1, 0));
+    for (int whole = 0; whole < 80; ++whole)
+        EXPECT_EQ(list.FindTime(MusicTime(whole), false), firstNotEarlier(whole)) << "out of order, " << whole;
+}

@@ -40,6 +40,7 @@ inline constexpr std::int32_t kMsgBadTexts = 15103;
 inline constexpr std::int32_t kMsgWriteFailed = 15104;
 inline constexpr std::int32_t kMsgTooLarge = 15105;
 inline constexpr std::int32_t kMsgTimeOverflow = 15106;
+inline constexpr std::int32_t kMsgCountBeyondFile = 15107;
 
 // Appends the body of the score (start cell, every part's cells up to its
 // end-of-part cell, end cell).
@@ -47,6 +48,7 @@ void WriteBody(std::vector<std::uint8_t>& out, const ScoreLayout& score);
 // Reads the body of the given version from the reader's position into the
 // score's strands (all 64 emptied first). On failure the strands read are
 // emptied again and the result carries message 15016 (or 15106).
-EditResult ReadBody(TokenReader& tokens, ScoreLayout& score, int version);
+// `name` is the file's, for the message of a count beyond the file.
+EditResult ReadBody(TokenReader& tokens, ScoreLayout& score, int version, const std::string& name = {});
 
 } // namespace score_file

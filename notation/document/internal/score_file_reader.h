@@ -69,4 +69,7 @@ private:
     std::int32_t printerFont_ = 0;
     bool unknownReported_ = false;
     bool textsDamaged_ = false;
+    // A count of the header (bars, records, block bytes) asked for more than
+    // its line or the file holds: the file is refused, whatever else it reads.
+    bool countBeyondFile_ = false;
 };

@@ -216,6 +216,27 @@ TEST_F(OldScoreFileTests, EachVersionAsksForItsConversionPasses)
     EXPECT_TRUE(passes.whole.empty());
 }
 
+TEST_F(OldScoreFileTests, HeaderLinesOfOlderVersionsKeepTheirOldMeaning)
+{
+    auto rich = MakeRichScore(3);
+    rich->Structure().SetStaveFlags(0, 0x5u);
+    rich->SetEditMode(0x3);
+    // Up to version 20 a stave's flags only said whether it joined the next;
+    // before version 23 ED_MODE: carried nothing.
+    const struct {
+        int version;
+        std::uint32_t staveFlags;
+        std::uint16_t editMode;
+    } cases[] = { { 20, 0x1u, 0 }, { 21, 0x5u, 0 }, { 22, 0x5u, 0 }, { 23, 0x5u, 0x3 } };
+    for (const auto& c : cases) {
+        std::uint16_t read = 0;
+        const auto old = ReadBack(OldVersionImage(*rich, c.version), &read);
+        ASSERT_EQ(read, c.version);
+        EXPECT_EQ(old->Structure().StaveFlags(0), c.staveFlags) << c.version;
+        EXPECT_EQ(old->EditMode() & 0x3, c.editMode) << c.version;
+    }
+}
+
 TEST_F(OldScoreFileTests, ConvertedOldFilesSaveInTheCurrentVersion)
 {
     auto rich = MakeRichScore(3);

@@ -103,7 +103,8 @@ TEST(PercussionTests, ShortLineKeepsLaterEntriesAndFails)
 {
     PercussionMap read = SampleMap();
     TokenReader tokens(std::string_view(" 2 2a 00 00 00 00 00 00 00 1e 00\r\nPART: 1"));
-    EXPECT_EQ(read.ReadFromLine(tokens), -1);
+    EXPECT_EQ(read.ReadFromLine(tokens), PercussionMap::kLineShort);
+    EXPECT_STREQ(tokens.Next(), "PART:") << "the next line is not read";
     EXPECT_EQ(read.EntryAt(0).keys, 0x2Au);
     EXPECT_EQ(read.EntryAt(1).keys, 128u) << "a half-read entry is not taken";
     EXPECT_EQ(read.EntryAt(16).keys, SampleMap().EntryAt(16).keys);

@@ -115,6 +115,25 @@ TEST_F(ScoreFileBodyTests, CellsBeforeTheFirstPartAreDropped)
     EXPECT_TRUE(CellHasStartOfPart(&read->StrandAt(0).CellAt(0)));
 }
 
+TEST_F(ScoreFileBodyTests, CellsStoredAfterTheEndOfPartAreDroppedOnReading)
+{
+    Score score;
+    Bytes bytes = FileOf(score);
+    const std::vector<std::size_t> cells = CellOffsets(bytes);
+    const int count = score.StrandAt(0).Count();
+    // A copy of the rest cell stored behind the end of part 0.
+    const std::size_t restSize = 8 + 12 * Get32(bytes, cells[2]);
+    const Bytes rest(
+        bytes.begin() + static_cast<long>(cells[2]), bytes.begin() + static_cast<long>(cells[2] + restSize));
+    bytes.insert(bytes.begin() + static_cast<long>(cells[static_cast<std::size_t>(count) + 1]), rest.begin(),
+        rest.end());
+
+    const auto read = ReadBack(bytes);
+    EXPECT_EQ(read->Status(), 0u);
+    ASSERT_EQ(read->StrandAt(0).Count(), count);
+    EXPECT_TRUE(LNK::FindEndOfPart(&read->StrandAt(0).CellAt(count - 1)));
+}
+
 TEST_F(ScoreFileBodyTests, MarkersAreDeletedAndZombieCellsRemovedOnReading)
 {
     Score score;
@@ -146,8 +165,9 @@ TEST_F(ScoreFileBodyTests, DamagedBodiesFailWithTheNotesMessageAndFillNoStrand)
         const char* message;
     };
     std::vector<Case> cases;
+    // A cell cut short holds fewer items than its count says.
     cases.push_back({ "truncated in a cell",
-        Bytes(good.begin(), good.begin() + static_cast<long>(cells[9] + 13)), "reading the list of notes" });
+        Bytes(good.begin(), good.begin() + static_cast<long>(cells[9] + 13)), "test.sx is damaged: it gives a count" });
     cases.push_back({ "no end cell", Bytes(good.begin(), good.begin() + static_cast<long>(cells.back())),
         "reading the list of notes" });
     Bytes zero = good;
@@ -155,7 +175,7 @@ TEST_F(ScoreFileBodyTests, DamagedBodiesFailWithTheNotesMessageAndFillNoStrand)
     cases.push_back({ "an item count of 0", zero, "reading the list of notes" });
     Bytes huge = good;
     Put32(huge, cells[5], 0x7FFFFFFF);
-    cases.push_back({ "a huge item count", huge, "reading the list of notes" });
+    cases.push_back({ "a huge item count", huge, "test.sx is damaged: it gives a count larger" });
     Bytes parts = Bytes(good.begin(), good.begin() + static_cast<long>(cells[1]));
     for (int p = 0; p < 65; ++p) {
         const Bytes start(

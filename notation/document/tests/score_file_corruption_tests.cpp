@@ -196,6 +196,74 @@ TEST_F(ScoreFileCorruptionTests, HugeCountsAreBoundedByTheBytesThatRemain)
     EXPECT_LT(memory.Used(), MemoryWatch::kLimitBytes) << "no large allocation";
 }
 
+// A count that asks for more than its line, its table or the file holds is
+// not read on into what follows (a bar count that took the title and the
+// clefs for bar times once gave a score printed without them): the file is
+// refused with a message that names it.
+TEST_F(ScoreFileCorruptionTests, CountsBeyondWhatTheFileHoldsAreRefusedNamingTheFile)
+{
+    auto score = MakeRichScore(2);
+    const Bytes good = FileOf(*score);
+    const std::string text = TextOf(good);
+    const auto lineOf = [&text](const std::string& keyword) {
+        const std::size_t at = text.find("\n" + keyword) + 1;
+        return text.substr(at, text.find('\r', at) - at);
+    };
+    const auto count = [&lineOf](const std::string& keyword) {
+        return std::stoi(lineOf(keyword).substr(keyword.size()));
+    };
+    // A hex table's count (the fifth field of its first line) one higher.
+    const auto oneMoreRecord = [&text](const std::string& keyword) {
+        std::string bad = text;
+        const std::size_t field = bad.find("0002 00", bad.find(keyword)) + 20;
+        const unsigned n = std::stoul(bad.substr(field, 8), nullptr, 16) + 1;
+        char both[18];
+        std::snprintf(both, sizeof both, "%08X %08X", n, n);
+        bad.replace(field, 17, both);
+        return BytesOf(bad);
+    };
+    const auto binaryCount = [&text](const std::string& keyword) {
+        std::string bad = text;
+        bad.replace(bad.find(keyword + "     \r\n") + keyword.size() + 7, 4, "\xFF\xFF\xFF\x7F");
+        return BytesOf(bad);
+    };
+    const std::string percussion = lineOf("PERCUSSION:");
+    const std::size_t body = HeaderOf(good).size();
+    Bytes items = good;
+    items[body + 3] = 0x40; // the start cell's item count
+    const std::vector<std::pair<std::string, Bytes>> damaged {
+        { "BARS: 2,000,000,000", ReplaceLine(good, "BARS:", "BARS:      2000000000 ") },
+        { "BARS: one more than its BARS_AT: line holds",
+            ReplaceLine(good, "BARS:", "BARS:      " + std::to_string(count("BARS:") + 1) + " ") },
+        { "BARS: negative", ReplaceLine(good, "BARS:", "BARS:      -1 ") },
+        { "STRINGS: a block longer than the file", ReplaceLine(good, "STRINGS:", "STRINGS:     65535") },
+        { "LOGFONTS: one record more than the table", oneMoreRecord("LOGFONTS:") },
+        { "STRINGS: one id record more than the table", oneMoreRecord("STRINGS:") },
+        { "LYRICMAP: record count", binaryCount("LYRICMAP:") },
+        { "OBJECTS: block count", binaryCount("OBJECTS:") },
+        { "PERCUSSION: entries missing from the line",
+            ReplaceLine(good, "PERCUSSION:", percussion.substr(0, percussion.size() / 2)) },
+        { "PARTS: one more than the PART: lines",
+            ReplaceLine(good, "PARTS:", "PARTS:   " + std::to_string(count("PARTS:") + 1) + " ") },
+        { "STAVES: one more than the STAVE: lines",
+            ReplaceLine(good, "STAVES:", "STAVES:   " + std::to_string(count("STAVES:") + 1) + " ") },
+        { "an item count of the body", items },
+    };
+    services.boxes.clear();
+    std::uint16_t version = 0;
+    ReadBack(good, &version);
+    ASSERT_EQ(version, 25) << (services.boxes.empty() ? "" : services.boxes.back());
+    for (const auto& [what, bytes] : damaged) {
+        services.boxes.clear();
+        const auto read = ReadBack(bytes, &version);
+        EXPECT_EQ(version, 0) << what << ": read as a score";
+        EXPECT_NE(read->Status() & ScoreLayout::kStatusUnusable, 0u) << what;
+        ASSERT_FALSE(services.boxes.empty()) << what << ": refused without a message";
+        EXPECT_NE(services.boxes.back().find("test.sx"), std::string::npos)
+            << what << ": the message names no file: " << services.boxes.back();
+    }
+}
+
 TEST_F(ScoreFileCorruptionTests, DamagedOlderVersionsAreRefusedOrReadSoundly)
 {
     auto score = MakeRichScore(2);

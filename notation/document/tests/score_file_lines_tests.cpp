@@ -130,13 +130,18 @@ TEST_F(ScoreFileLinesTests, LyricPositionsReadWithGapsCloseUpAroundTheStave)
     EXPECT_EQ(intact->Structure().StaveLyricCount(0, 2), 3);
 }
 
-TEST_F(ScoreFileLinesTests, BarsAtWithFewerValuesKeepsThoseRead)
+// The values of BARS_AT: are read from its own line: a count that line does
+// not hold refuses the file (the lines after it would be taken for bar
+// times); fewer than the values there leaves the rest as unknown words.
+TEST_F(ScoreFileLinesTests, BarsAtIsReadFromItsOwnLine)
 {
     auto source = MakeRichScore(1);
     Bytes bytes = ReplaceLine(FileOf(*source), "BARS:", "BARS: 4");
-    bytes = ReplaceLine(bytes, "BARS_AT:", "BARS_AT: 0 48");
-    const auto read = ReadBack(bytes);
-    EXPECT_EQ(read->Status(), 0u);
+    std::uint16_t version = 0;
+    ReadBack(ReplaceLine(bytes, "BARS_AT:", "BARS_AT: 0 48"), &version);
+    EXPECT_EQ(version, 0) << "four values asked for, two on the line";
+    const auto read = ReadBack(ReplaceLine(bytes, "BARS_AT:", "BARS_AT: 0 48 96 144"), &version);
+    EXPECT_EQ(version, 25);
     EXPECT_EQ(read->Bars().Times(), source->Bars().Times()) << "rebuilt from strand 0 after the load";
 }
 

@@ -1,10 +1,12 @@
 // Chord formatting, beaming and stem directions over ranges.
 #include "notation/formatting/beaming.h"
 #include "notation/formatting/chord_formatting.h"
+#include "notation/formatting/range_context.h"
 #include "notation/formatting/stem_directions.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_info.h"
 #include "notation/model/pitch.h"
+#include "ghost_rests.h"
 #include "passes_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,12 @@ std::vector<std::uint32_t> CellWords(const LNK& cell)
 NOTE Sharp(NOTE w)
 {
     w.w = field::acc.Set(w.w, 1u);
+    return w;
+}
+
+NOTE Dotted(NOTE w)
+{
+    w.w = field::dot.Set(w.w, 1u);
     return w;
 }
 
@@ -187,6 +195,67 @@ TEST(BeamingTests, TestModeWritesNothingAndStopsAtTheFirstDifference)
     EXPECT_TRUE(FormatBeams(again, true, 0));
     BLOC check = WholeScore(*score);
     EXPECT_FALSE(FormatBeams(check, false, 0)) << "the default pattern is in place";
+}
+
+// The pass beams the groups after the first of a run from what the first
+// one's walk found (so a long run costs one walk, not one per group): the
+// tail joins come out as when every group walks the run on its own, over
+// long bars of quavers and semiquavers with rests shown and hidden, dotted
+// notes, crotchets, a triplet and a time change, with rests inside groups
+// and without.
+TEST(BeamingTests, GroupsCutFromTheirRunsFirstWalkBeamAsByTheirOwnWalks)
+{
+    const NOTE rest = RestWord(kQuaver);
+    const NOTE dotted = Dotted(q);
+    const NOTE ghost = Ghost(8);
+    std::vector<NOTE> run;
+    for (int i = 0; i < 40; ++i)
+        run.push_back(i % 7 == 3 ? s16 : q);
+    std::vector<NOTE> mixed { q, q, rest, q, q, q, rest, rest, q, s16, s16, dotted, s16, q, c, q, q, ghost, q, q,
+        rest, q, s16, s16, s16, s16, q, q, q, rest };
+    const auto strand = [&](TIMESIG time) {
+        StrandBuilder b(kTreble, 0, time);
+        b.Clef(kClefTreble);
+        for (NOTE w : run)
+            b.Cell({ StrandBuilder::Item(w) });
+        b.Bar(kTreble, 0, time);
+        for (NOTE w : mixed)
+            b.Cell({ StrandBuilder::Item(w) });
+        b.MultipletStart(3, 2, kQuaver).Note(2, kQuaver, 0).Note(3, kQuaver, 5).Note(4, kQuaver, 5);
+        b.MultipletEnd(3, 2, kQuaver, 6);
+        for (NOTE w : run)
+            b.Cell({ StrandBuilder::Item(w) });
+        b.Bar(kTreble, 0, time).End(kTreble, 0, time);
+        return b.Build();
+    };
+    for (const TIMESIG time : { Time(4, 4), Time(12, 8), Time(3, 4) }) {
+        for (const int option : { 0, 1 }) {
+            auto byPass = MakeScore({ strand(time) }, { 0 });
+            byPass->TuneSettings().SetTimeSig(time);
+            auto byGroup = MakeScore({ strand(time) }, { 0 });
+            byGroup->TuneSettings().SetTimeSig(time);
+
+            BLOC pass = WholeScore(*byPass);
+            FormatBeams(pass, true, option);
+            // The pass's walk, each group walking to its run's end itself.
+            BLOC walk = WholeScore(*byGroup);
+            walk.Widen(1, 1);
+            walk.RewindWorking();
+            StepUnlessEmpty(walk, MoveCurrentStrandOnly);
+            while (!walk.WalkDone()) {
+                walk.Working().BeamFromHere(true, option != 0);
+                const int index = walk.Working().CellIndex();
+                if (StepUnlessEmpty(walk, MoveCurrentStrandOnly) == 0 && walk.Working().CellIndex() == index)
+                    break;
+            }
+
+            const int last = byPass->StrandAt(0).Count() - 1;
+            const std::vector<int> joins = TailJoins(*byPass, 0, 0, last);
+            EXPECT_EQ(joins, TailJoins(*byGroup, 0, 0, last)) << time.numerator << "/" << time.denominator
+                                                              << " option " << option;
+            EXPECT_GT(std::count(joins.begin(), joins.end(), 1), 30) << "the runs are beamed";
+        }
+    }
 }
 
 TEST(BeamingTests, ScopesChooseTheStrandsBeamed)

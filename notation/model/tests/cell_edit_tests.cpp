@@ -216,6 +216,16 @@ TEST(CellEditTests, Lyrics)
     EXPECT_EQ(CellLyric(&other, 0)->info.w2, id);
     EXPECT_EQ(CellLyric(&cell, 0)->info.w2, 0u) << "the source keeps an empty lyric";
     EXPECT_EQ(CellTakeLyricFrom(&other, &cell, 5, &objects), 0);
+
+    // The emptied lyric stays on its own line beside the cell's lyric of line 0.
+    LNK verse = MakeCell({ Item(Note(3, 4)), Item(NOTE(kNewLyricWord), 0, StoreText(objects, "one")),
+        Item(NOTE(kNewLyricWord | (2u << 2)), 0, StoreText(objects, "two")) });
+    LNK next = MakeCell({ Item(Note(4, 4)) });
+    ASSERT_EQ(CellTakeLyricFrom(&next, &verse, 2, &objects), 1);
+    EXPECT_EQ(ObjectText(objects, CellLyric(&verse, 0)->info.w2), "one");
+    ASSERT_NE(CellLyric(&verse, 2), nullptr);
+    EXPECT_EQ(CellLyric(&verse, 2)->info.w2, 0u);
+    EXPECT_EQ(ObjectText(objects, CellLyric(&next, 2)->info.w2), "two");
 }
 
 TEST(CellEditTests, ValuesGracesAndHiding)

@@ -71,6 +71,8 @@ TEST(ChordWordTests, ChordTones)
     EXPECT_EQ(ChordTones(&ninth, tones, 3), 3);
     const NOTE power = C(0, 1, 0, 0, 0, 0, 3);
     EXPECT_EQ(ChordTones(&power, tones, 8), 2);
+    const NOTE noRoot = ChordWordMake(0, 0, 0, 1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(ChordTonesPlaced(&noRoot, tones, 8, 0), 0) << "a chord-symbol rest plays nothing";
 
     // Placed: the root lies between the A below and the G above in the
     // octave two below middle C (C3 for a C chord).

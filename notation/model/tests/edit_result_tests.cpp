@@ -135,6 +135,30 @@ TEST(EditResultTests, OptionalWarningsGoThroughTheirDialog)
     EXPECT_EQ(EditResult().AskYesNo(kIdYes), 2);
 }
 
+TEST(EditResultTests, OptionalMessageWithoutItsTextShowsNothing)
+{
+    // given: optional ids whose text was emptied by a later beep-only refusal
+    RecordingAppServices app;
+    EditResult warning;
+    warning.SetMessage(10002);
+    warning.SetMessage(EditResult::kBeepOnly);
+    EditResult question;
+    question.SetMessage(15037);
+    question.SetMessage(EditResult::kBeepOnly);
+    ASSERT_EQ(warning.MessageId(), 10002);
+
+    // do
+    warning.Report();
+    const int answer = question.AskYesNo(kIdYes);
+
+    // check: a beep, no dialog, and the caller's own answer
+    EXPECT_EQ(app.beeps, 1);
+    EXPECT_TRUE(app.warnings.empty());
+    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_TRUE(app.questions.empty());
+    EXPECT_EQ(answer, kIdYes);
+}
+
 TEST(EditResultTests, MidiDeviceErrors)
 {
     RecordingAppServices app;
@@ -164,6 +188,20 @@ TEST(EditResultTests, OptionalWarningBitsAndTexts)
             EXPECT_EQ(OptionalWarningText(c.bit), NotationStrings().Text(static_cast<UINT>(c.id)));
         }
     }
+    EXPECT_EQ(OptionalWarningText(0x08),
+        "There is insufficient remaining space in the bar for the note you have just tried to put there!");
+    EXPECT_EQ(OptionalWarningText(0x10),
+        "A note just entered is outside the range which will currently fit on the stave.   Increase the "
+        "stave spacing to admit a wider range of notes, or change the clef to admit a different range. ");
+    EXPECT_EQ(OptionalWarningText(0x20),
+        "The \"pull\" commands Shift+Up and Shift+Down in previous versions of SCORIX have been replaced by "
+        "Alt+Up and Alt+Down.\n\nNew horizontal pull commands are Alt+Left and Alt+Right.");
+    EXPECT_EQ(OptionalWarningText(0x40),
+        "Playing music in will overwrite what was played in earlier.\r\n\r\nDo you wish to continue?");
+    EXPECT_EQ(OptionalWarningText(0x80),
+        "The paste operation involves putting music from one kind of stave to another.\r\n\r\nRhythms are "
+        "preserved but pitch information may be lost.");
+    EXPECT_EQ(OptionalWarningText(0x01).rfind("This file was written by an older version of SCORIX.  ", 0), 0u);
     EXPECT_EQ(OptionalWarningText(0x02), "MIDI input device: not available.");
     EXPECT_EQ(OptionalWarningText(0x04), "MIDI output device: not available.");
     EXPECT_EQ(OptionalWarningText(0x100), "");

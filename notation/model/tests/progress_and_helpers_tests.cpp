@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -76,20 +77,35 @@ TEST_F(ProgressReportTests, TheReplyIsTheCancelFlagAlsoFromAWorker)
     EXPECT_EQ(ProgressShowText(1, 10, "go on"), 0);
     window.cancel = 1;
     long reply = 0;
-    bool done = false;
+    std::atomic<bool> done { false };
     std::thread worker([&] {
         reply = ProgressShowStep(2, 1, 3, "Part %d of %d");
         done = true;
     });
-    dispatcher.DispatchUntil([&] { return done; });
+    dispatcher.DispatchUntil([&] { return done.load(); });
     worker.join();
     EXPECT_EQ(reply, 1);
     ASSERT_EQ(window.reports.size(), 2u);
     EXPECT_EQ(window.reports[1].text, "Part 2 of 3");
+    window.cancel = 0;
+
+    // A worker's texts reach the dialog however fast they follow each other.
+    done = false;
+    std::thread texts([&] {
+        ProgressShowText(1, 0, "Strand 1 of 2");
+        ProgressShowText(1, 50, "Strand 2 of 2");
+        ProgressShowText(0, 0, "Formatting");
+        done = true;
+    });
+    dispatcher.DispatchUntil([&] { return done.load(); });
+    texts.join();
+    ASSERT_EQ(window.reports.size(), 5u);
+    EXPECT_EQ(window.reports[3].text, "Strand 2 of 2");
+    EXPECT_EQ(window.reports[4].text, "Formatting");
 
     SetProgressWindow(nullptr);
     EXPECT_EQ(ProgressShowText(1, 10, "nobody listens"), 0);
-    EXPECT_EQ(window.reports.size(), 2u);
+    EXPECT_EQ(window.reports.size(), 5u);
 }
 
 TEST(MessageBoxesTests, EntriesAreFormattedWithTheirInserts)

@@ -57,7 +57,10 @@ TEST(StrandTests, GrowthPolicy)
         int count;
         int expected;
     };
-    const Case cases[] = { { 0, 100, 112 }, { 0, 10, 14 }, { 0, 20000, 21024 }, { 16, 20, 36 }, { 1, 5, 6 } };
+    // The strand's step (an eighth of the count for 0) or half the storage,
+    // whichever is more.
+    const Case cases[] = { { 0, 100, 150 }, { 0, 6, 10 }, { 0, 20000, 30000 }, { 16, 20, 36 }, { 16, 40, 60 },
+        { 1, 5, 7 }, { 1, 1, 2 } };
     for (const Case& c : cases) {
         Strand strand(nullptr, c.growBy);
         strand.SetSize(c.count);
@@ -74,6 +77,24 @@ TEST(StrandTests, GrowthPolicy)
     strand.RemoveAll();
     EXPECT_EQ(strand.Capacity(), 0);
     EXPECT_EQ(strand.GrowBy(), 0);
+}
+
+TEST(StrandTests, BuildingALongStrandCellByCellMovesItsCellsAFewTimes)
+{
+    // An import's strand grows one cell at a time to tens of thousands.
+    for (const int growBy : { 0, 16 }) {
+        Strand strand(nullptr, growBy);
+        int reallocations = 0;
+        for (int i = 0; i < 100000; ++i) {
+            const int before = strand.Capacity();
+            strand.AppendCell(Tagged(static_cast<std::uint32_t>(i)));
+            reallocations += strand.Capacity() != before ? 1 : 0;
+        }
+        ASSERT_EQ(strand.Count(), 100000);
+        EXPECT_LE(reallocations, 40) << "growBy " << growBy;
+        EXPECT_EQ(TagOf(strand.CellAt(65535)), 65535u);
+        EXPECT_EQ(strand.GrowBy(), growBy) << "the strand's own step is kept";
+    }
 }
 
 TEST(StrandTests, InsertCopiesInTheMiddle)

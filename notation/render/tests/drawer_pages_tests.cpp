@@ -1,6 +1,7 @@
 // Pages, systems, staves and the music of a score drawn whole: on the raster
 // back end (the main road of a view's paint) and on the recording back end.
 #include "drawer_fixture.h"
+#include "multi_line_music.h"
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/tests/score_builder.h"
@@ -351,4 +352,38 @@ TEST_F(PageDrawingTests, FirstSystemIsIndentedForFullNamesAndLaterOnesForShortNa
     score->Structure().SetHideStaveLabels(true);
     EXPECT_EQ(m.LineLeft(0), m.LeftMargin());
     EXPECT_EQ(m.LineLeft(1), m.LeftMargin());
+}
+
+TEST_F(PageDrawingTests, ALineDrawsTheSameWhateverLinesThePassDrewBeforeIt)
+{
+    // given: a score of four lines; each line drawn alone in a pass of its own
+    UseScore(FourLines());
+    const int lines = score->LineCount();
+    ASSERT_GE(lines, 4);
+    std::vector<std::vector<std::string>> alone;
+    for (int n = 0; n < lines; ++n) {
+        Bind();
+        drawer->Metrics().SetLineCount(lines);
+        drawer->Metrics().SetPageCount(1);
+        drawer->DrawLines(n, n, true);
+        alone.push_back(view.rec.log->CallsStartingWith(""));
+        ASSERT_FALSE(alone.back().empty());
+    }
+
+    // do: one pass draws the lines backwards, then forwards again
+    Bind();
+    drawer->Metrics().SetLineCount(lines);
+    drawer->Metrics().SetPageCount(1);
+    std::vector<int> order;
+    for (int n = lines - 1; n >= 0; --n)
+        order.push_back(n);
+    for (int n = 0; n < lines; ++n)
+        order.push_back(n);
+
+    // check: every line's calls are those it made alone
+    for (const int n : order) {
+        view.rec.log->Clear();
+        drawer->DrawLines(n, n, true);
+        EXPECT_EQ(view.rec.log->CallsStartingWith(""), alone[static_cast<std::size_t>(n)]) << "line " << n;
+    }
 }

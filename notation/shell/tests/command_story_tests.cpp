@@ -10,6 +10,7 @@
 #include "notation/document/stave_entry.h"
 #include "notation/model/clef.h"
 #include "notation/dialogs/template_combo_box.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/control_id.h"
 #include "notation/cursor/strand_scope.h"
 #include "notation/document/score.h"
@@ -765,6 +766,49 @@ TEST_F(CommandStoryTests, EveryCommandWorksOrIsDisabledOrSaysWhyOnAFourStaveScor
     EXPECT_GT(worked, 0);
     EXPECT_GT(disabled, 0);
     EXPECT_GT(told, 0);
+    v->Document().SetModifiedFlag(false);
+}
+
+// ---- Pictures -------------------------------------------------------------------------------------
+
+TEST_F(CommandStoryTests, CopyImagePutsWhatTheWindowShowsOnTheClipboard)
+{
+    // given: a two-stave score with notes in both staves, its whole window on the
+    // screen, and the clipboard holding a text
+    frame->resize(1400, 1100);
+    CSxwView* v = NewScore(2);
+    ASSERT_NE(v, nullptr);
+    TypeOnEveryStave(2, 4);
+    ASSERT_EQ(v->viewport()->visibleRegion().boundingRect(), v->viewport()->rect());
+    const QImage shown = Shown(v);
+    const auto ink = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    ClipboardWriter text;
+    text.SetText("not a picture");
+    ASSERT_TRUE(text.Commit());
+
+    // do: Ctrl+Shift+C (Edit > Copy image)
+    ASSERT_TRUE(Enabled(cmd::EditImageCopy));
+    Key(v, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+
+    // check: the clipboard holds the window's picture with the staves and notes in it
+    const QImage copied = ClipboardGetImage();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), v->viewport()->size());
+    EXPECT_GT(ink(copied), ink(shown) * 9 / 10) << "the music is in the picture";
+    EXPECT_LT(ink(copied), ink(shown) * 11 / 10);
+
+    // do / check: from the menu too
+    ClipboardWriter again;
+    again.SetText("not a picture");
+    ASSERT_TRUE(again.Commit());
+    Trigger(cmd::EditImageCopy);
+    EXPECT_EQ(ClipboardGetImage().size(), v->viewport()->size());
     v->Document().SetModifiedFlag(false);
 }
 

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -323,19 +324,35 @@ TEST_F(EngravingTests, PrintingLaysTheScoreOutForTheDevicePrintedOn)
     EXPECT_EQ(layout->Drawer().Metrics().PageWidth(), page.width());
 }
 
+// The print switch on a file that is no score, and on a score whose bar
+// count asks for more values than its line holds (it once printed, without
+// its title and clefs, and ended with success): an error naming the file,
+// a failure status, no PDF.
 TEST_F(EngravingTests, PrintingAFileThatIsNoScoreEndsWithAnError)
 {
     const std::filesystem::path junk = root / "junk.sx";
     std::ofstream(junk) << "this is no score";
-    app->ExitInstance();
-    app.reset();
-    app = std::make_unique<TestApplication>(root);
-    app->InitInstance({ "/p", junk.string() });
-    if (app->MainFrame() != nullptr)
-        PumpUntil([&] { return !app->MainFrame()->isVisible(); }, 5000);
-    EXPECT_EQ(app->ExitStatus(), 1);
-    EXPECT_FALSE(dialogs.messages.empty()) << "the reason was given";
-    EXPECT_FALSE(std::filesystem::exists(root / "junk.pdf"));
+    std::ifstream in(demo, std::ios::binary);
+    std::string score((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t bars = score.find("\nBARS:");
+    ASSERT_NE(bars, std::string::npos);
+    score.replace(bars + 1, score.find('\r', bars) - bars - 1, "BARS:      2000000000 ");
+    const std::filesystem::path damaged = root / "bars.sx";
+    std::ofstream(damaged, std::ios::binary) << score;
+    for (const std::filesystem::path& file : { junk, damaged }) {
+        dialogs.messages.clear();
+        app->ExitInstance();
+        app.reset();
+        app = std::make_unique<TestApplication>(root);
+        app->InitInstance({ "/p", file.string() });
+        if (app->MainFrame() != nullptr)
+            PumpUntil([&] { return !app->MainFrame()->isVisible(); }, 5000);
+        EXPECT_EQ(app->ExitStatus(), 1) << file;
+        ASSERT_FALSE(dialogs.messages.empty()) << file << ": the reason was given";
+        EXPECT_NE(dialogs.messages.front().find(file.filename().string()), std::string::npos)
+            << dialogs.messages.front();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".pdf"))) << file;
+    }
 }
 
 } // namespace

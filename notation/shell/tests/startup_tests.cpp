@@ -1,4 +1,5 @@
 #include "data/demo/demo_score.h"
+#include "notation/model/app_services.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/score_doc_template.h"
@@ -67,6 +68,18 @@ TEST_F(StartupTests, StartShowAndCloseInOrder)
     EXPECT_EQ(app.FolderFile(3, "a.sx"), (root / "documents" / "a.sx").string());
     ASSERT_NE(AppDeviceCaps(0), nullptr);
     EXPECT_EQ(AppDeviceCaps(5), AppDeviceCaps(2)) << "the spare";
+
+    // check: the core reaches the application's own objects
+    EXPECT_EQ(AppObject(), &app);
+    EXPECT_EQ(MainFrameObject(), frame);
+    EXPECT_EQ(GlobalOptions(), &app.Settings());
+    EXPECT_EQ(AppDisplayOptions(), &app.Display());
+    EXPECT_EQ(AppFolderPath(2), app.FolderPath(2));
+    EXPECT_EQ(AppScoreFileVersion(), 25);
+    EXPECT_NE(ProgressWindow(), nullptr) << "set by the main frame";
+    CMainFrame* workerFrame = frame;
+    std::thread([&workerFrame] { workerFrame = MainFrameObject(); }).join();
+    EXPECT_EQ(workerFrame, nullptr) << "a worker thread has no main frame";
 
     // the splash ends with timer 2
     frame->HandleMessage(WM_TIMER, kSplashTimer, 0);

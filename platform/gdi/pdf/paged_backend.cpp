@@ -5,6 +5,7 @@
 #include "platform/gdi/internal/bitmap_data.h"
 #include "platform/gdi/internal/pixel_ops.h"
 #include "platform/gdi/paged_dc.h"
+#include "platform/gdi/pdf/pdf_compression.h"
 #include "platform/gdi/pdf/qt_paged_dc.h"
 #include "platform/gdi/qtfont/qt_fonts.h"
 
@@ -136,10 +137,15 @@ public:
     {
         if (!painter_.isActive() || pageOpen_)
             return -1;
-        if (pages_ > 0 && !Device()->newPage())
-            return -1;
+        if (pages_ > 0) {
+            // Qt writes the page before out here.
+            const FastPdfCompression fast;
+            if (!Device()->newPage())
+                return -1;
+        }
         ++pages_;
         pageOpen_ = true;
+        clipKnown_ = false;
         return 1;
     }
     int EndPage() override
@@ -154,7 +160,12 @@ public:
         if (!painter_.isActive())
             return -1;
         pageOpen_ = false;
-        const bool ended = painter_.end();
+        bool ended = false;
+        {
+            // Qt writes the last page and the fonts here.
+            const FastPdfCompression fast;
+            ended = painter_.end();
+        }
         writer_.reset();
         if (!file_)
             return ended ? 1 : -1;
@@ -373,8 +384,10 @@ public:
         }
         if ((options & ETO_OPAQUE) && rect != nullptr)
             painter_.fillRect(QRectF(box.left, box.top, box.Width(), box.Height()), ToQColor(s.bkColour));
-        if ((options & ETO_CLIPPED) && rect != nullptr)
+        if ((options & ETO_CLIPPED) && rect != nullptr) {
             painter_.setClipRect(QRectF(box.left, box.top, box.Width(), box.Height()), Qt::IntersectClip);
+            clipKnown_ = false; // the next call sets the DC's clip again
+        }
         const QString str = TextToQt(text, s.font.lfCharSet);
         const int width = fonts_.Width(*f, str);
         double dx = 0, dy = f->ascent;
@@ -387,19 +400,35 @@ public:
         else if ((s.textAlign & TA_VERT_MASK) == TA_BOTTOM)
             dy = -f->descent;
         const CPoint ref = s.ToDevice(at);
-        painter_.save();
-        painter_.translate(ref.x, ref.y);
-        if (s.font.lfEscapement != 0)
+        QFont font = f->font;
+        font.setStyleStrategy(QFont::PreferMatch); // vector output: let the viewer smooth it
+        const QColor colour = ToQColor(s.textColour);
+        if (s.font.lfEscapement != 0) {
+            painter_.save();
+            painter_.translate(ref.x, ref.y);
             painter_.rotate(-s.font.lfEscapement / 10.0);
+            if (s.bkMode == OPAQUE && !(options & ETO_OPAQUE))
+                painter_.fillRect(
+                    QRectF(dx, dy - f->ascent, width, f->ascent + f->descent), ToQColor(s.bkColour));
+            painter_.setFont(font);
+            painter_.setPen(colour);
+            painter_.drawText(QPointF(dx, dy), str);
+            painter_.restore();
+            return true;
+        }
+        // Upright text is drawn where it stands, with no transform to set
+        // and take back (each is written into the page's stream), and with
+        // the painter's pen kept when it has the text's colour already: text
+        // takes only its colour from the pen.
+        dx += ref.x;
+        dy += ref.y;
         if (s.bkMode == OPAQUE && !(options & ETO_OPAQUE))
             painter_.fillRect(
                 QRectF(dx, dy - f->ascent, width, f->ascent + f->descent), ToQColor(s.bkColour));
-        QFont font = f->font;
-        font.setStyleStrategy(QFont::PreferMatch); // vector output: let the viewer smooth it
         painter_.setFont(font);
-        painter_.setPen(ToQColor(s.textColour));
+        if (painter_.pen().style() == Qt::NoPen || painter_.pen().color() != colour)
+            painter_.setPen(colour);
         painter_.drawText(QPointF(dx, dy), str);
-        painter_.restore();
         return true;
     }
     bool MeasureText(const DcState& s, std::string_view text, SIZE* size) const override
@@ -436,20 +465,31 @@ private:
             file_.reset();
         }
     }
-    // Clip and defaults for one call; false when nothing can be drawn.
+    // Clip and defaults for one call; false when nothing can be drawn. The
+    // painter keeps its clip from call to call, and is given it again only
+    // when the DC's clip changed: each clip set is written into the page's
+    // stream with the pen and brush after it, so setting an unchanged clip
+    // for every call made most of a page's bytes.
     bool Prepare(const DcState& s)
     {
         if (!HasSurface())
             return false;
-        painter_.setRenderHint(QPainter::Antialiasing, true);
+        if (!painter_.testRenderHint(QPainter::Antialiasing))
+            painter_.setRenderHint(QPainter::Antialiasing, true);
         if (s.clipped) {
-            QRegion region;
-            for (const CRect& r : s.clip.Rects())
-                region += QRect(r.left, r.top, r.Width(), r.Height());
-            painter_.setClipRegion(region);
-        } else {
+            if (!clipKnown_ || !clipOn_ || !(clip_ == s.clip)) {
+                QRegion region;
+                for (const CRect& r : s.clip.Rects())
+                    region += QRect(r.left, r.top, r.Width(), r.Height());
+                painter_.setClipRegion(region);
+                clip_ = s.clip;
+            }
+            clipOn_ = true;
+        } else if (!clipKnown_ || clipOn_) {
             painter_.setClipping(false);
+            clipOn_ = false;
         }
+        clipKnown_ = true;
         return true;
     }
     // Sets the painter's pen; false when the pen draws nothing.
@@ -515,6 +555,11 @@ private:
     mutable QtFontCache fonts_;
     bool pageOpen_ = false;
     int pages_ = 0;
+    // The clip the painter holds (clipOn_ with clip_, or none) when
+    // clipKnown_.
+    bool clipKnown_ = false;
+    bool clipOn_ = false;
+    RectRegion clip_;
 };
 
 } // namespace

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +120,65 @@ TEST_F(SynthRenderTests, FailuresAreReportedAndLeaveNoFile)
     EXPECT_EQ(second->Close(), kMidiOk);
     EXPECT_FALSE(fs::exists(dir_ / "x.wav"));
     EXPECT_TRUE(fs::exists(dir_ / "once.wav"));
+}
+
+} // namespace
+
+namespace {
+
+// The libraries an ELF shared object names as needed (its DT_NEEDED entries).
+std::vector<std::string> NeededLibraries(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> needed;
+    if (b.size() < sizeof(Elf64_Ehdr))
+        return needed;
+    Elf64_Ehdr header;
+    std::memcpy(&header, b.data(), sizeof header);
+    const auto section = [&](std::size_t i) {
+        Elf64_Shdr s {};
+        const std::size_t at = header.e_shoff + i * header.e_shentsize;
+        if (at + sizeof s <= b.size())
+            std::memcpy(&s, b.data() + at, sizeof s);
+        return s;
+    };
+    for (std::size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr dynamic = section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC)
+            continue;
+        const Elf64_Shdr strings = section(dynamic.sh_link);
+        for (std::size_t at = dynamic.sh_offset; at + sizeof(Elf64_Dyn) <= dynamic.sh_offset + dynamic.sh_size
+             && at + sizeof(Elf64_Dyn) <= b.size();
+             at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, b.data() + at, sizeof entry);
+            const std::size_t name = strings.sh_offset + entry.d_un.d_val;
+            if (entry.d_tag == DT_NEEDED && name < b.size())
+                needed.emplace_back(b.data() + name);
+        }
+    }
+    return needed;
+}
+
+TEST(SynthLibraryTests, FluidSynthIsLoadedWhenTheSynthesizerOpensNotWithThePrograms)
+{
+    // The MIDI library does not name FluidSynth among the libraries loaded
+    // with it (which a program loads at its start) ...
+    const std::vector<std::string> needed = NeededLibraries(fs::path(SX_BINARY_DIR) / "lib" / "libsx_platform_midi.so");
+    ASSERT_FALSE(needed.empty());
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libsx_platform_core.so"), needed.end());
+    for (const std::string& name : needed)
+        EXPECT_EQ(name.find("fluidsynth"), std::string::npos) << name;
+    // ... and the synthesizer still finds it when it opens (rendering into a
+    // file, which needs no sound server).
+    const fs::path wav = fs::path(std::getenv("SX_TEST_HOME")) / "synth-load.wav";
+    SynthSettings settings;
+    settings.wavPath = wav.string();
+    FluidSynthDevice synth(settings);
+    std::unique_ptr<MidiOutPort> port;
+    ASSERT_EQ(synth.Open(port), kMidiOk);
+    EXPECT_EQ(port->Close(), kMidiOk);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/testing/qt_test_app.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,5 +76,36 @@ TEST_F(ClipboardTests, ImagesTravelAndReplaceThePrivateData)
     const QImage read = ClipboardGetImage();
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), image.size());
+}
+
+TEST_F(ClipboardTests, AWindowAreaOnTheScreenIsCopiedAsAPicture)
+{
+    // given: a shown 80 x 60 window painted green
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    window.setPalette(palette);
+    window.resize(80, 60);
+    window.show();
+
+    // do / check: the whole area, then a rectangle that reaches past its edge
+    ASSERT_TRUE(CopyWindowAreaToClipboard(&window, nullptr));
+    QImage copied = ClipboardGetImage();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), QSize(80, 60));
+    EXPECT_EQ(QColor(copied.pixel(40, 30)), QColor(Qt::green));
+    const RECT part { 50, 40, 120, 90 };
+    ASSERT_TRUE(CopyWindowAreaToClipboard(&window, &part));
+    copied = ClipboardGetImage();
+    EXPECT_EQ(copied.size(), QSize(30, 20)) << "only the part on the screen";
+
+    // no window, an area off the window, a hidden window: nothing is copied
+    EXPECT_FALSE(CopyWindowAreaToClipboard(nullptr, nullptr));
+    const RECT outside { 100, 100, 140, 140 };
+    EXPECT_FALSE(CopyWindowAreaToClipboard(&window, &outside));
+    window.hide();
+    EXPECT_FALSE(CopyWindowAreaToClipboard(&window, nullptr));
+    EXPECT_EQ(ClipboardGetImage().size(), QSize(30, 20)) << "the clipboard keeps its picture";
 }
 } // namespace
