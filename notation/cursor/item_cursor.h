@@ -261,8 +261,9 @@ public:
     // it; outputs may be null. False, outputs untouched, when no bar line,
     // start or end was reached.
     bool ContextAt(CLEF* clef, KEY* key, TIMESIG* time) const;
-    // ContextAt, plus the current cell's own changes looking forward (512).
-    bool ContextInDirection(int direction, CLEF* clef, KEY* key, TIMESIG* time) const;
+    // The time signature of ContextAt, plus the current cell's own time
+    // change looking forward (512).
+    bool ContextInDirection(int direction, TIMESIG* time) const;
     // ContextAt at the first To Coda or coda mark of the strand.
     bool ContextAtCodaJump(CLEF* clef, KEY* key, TIMESIG* time) const;
     // Stores the running context into every bar line (and start and end
@@ -423,7 +424,6 @@ public:
     bool EndsGroupOnLine(int state) const;
     bool StartsGroupOnLine(int state) const;
     bool EndsGroupHere() const { return EndsGroupOnLine(ItemCursor::TailJoinState()); }
-    bool StartsGroupHere() const { return StartsGroupOnLine(ItemCursor::TailJoinState()); }
     // Only at a cell holding an item with a duration: the previous cell with
     // a pitched note or chord symbol takes the join flag on its grace and
     // timed items when it holds a visible timed item, and so do the shown

@@ -74,21 +74,12 @@ bool ItemCursor::ContextAt(CLEF* clef, KEY* key, TIMESIG* time) const
     return true;
 }
 
-bool ItemCursor::ContextInDirection(int direction, CLEF* clef, KEY* key, TIMESIG* time) const
+bool ItemCursor::ContextInDirection(int direction, TIMESIG* time) const
 {
-    if (!ContextAt(clef, key, time))
+    if (!ContextAt(nullptr, nullptr, time))
         return false;
-    if (direction == MoveForward) {
-        const LNK* cell = Cell();
-        if (clef) {
-            if (const ITM* change = CellFindItem(cell, ItemIsClefChange))
-                *clef = ClefFromCode(ItemClef(&change->word));
-        }
-        if (time)
-            *time = CellApplyTimeChange(cell, *time);
-        if (key)
-            *key = CellKeyAfter(cell, *key);
-    }
+    if (direction == MoveForward && time)
+        *time = CellApplyTimeChange(Cell(), *time);
     return true;
 }
 

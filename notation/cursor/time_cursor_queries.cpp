@@ -132,7 +132,7 @@ int TimeCursor::TailJoinWithLineEnds() const
 TIMESIG TimeCursor::TimeSignatureAt(int direction) const
 {
     TIMESIG t;
-    ContextInDirection(direction, nullptr, nullptr, &t);
+    ContextInDirection(direction, &t);
     return t;
 }
 

@@ -412,6 +412,5 @@ TEST(ItemCursorQueryTests, TailJoinStateAgreesWithTheTimeCursorsCarriedState)
 
     EXPECT_TRUE(ItemCursor(&strand, 10).EndsGroupHere());
     EXPECT_TRUE(ItemCursor(&strand, 5).EndsGroupHere()) << "the group goes on across the line break";
-    EXPECT_TRUE(ItemCursor(&strand, 8).StartsGroupHere());
     EXPECT_FALSE(ItemCursor(&strand, 9).EndsGroupHere());
 }

@@ -163,8 +163,22 @@ TEST_F(ItemCursorTests, ContextAtReadsTheBarlineAndTheChangesAfterIt)
     EXPECT_EQ(ts, Time(3, 4));
     ASSERT_TRUE(ItemCursor(&s, 3).ContextAt(nullptr, &key, nullptr));
     EXPECT_EQ(key, 2) << "the cursor's own cell is not applied";
-    ASSERT_TRUE(ItemCursor(&s, 3).ContextInDirection(MoveForward, nullptr, &key, nullptr));
-    EXPECT_EQ(key, 1) << "looking forward applies it";
+}
+
+TEST_F(ItemCursorTests, TimeSignatureLookingForwardTakesTheCellsOwnChange)
+{
+    // Given a 3/4 bar line and, after it, a cell raising the numerator by one.
+    StrandBuilder b;
+    b.Note(1, kCrotchet).Bar(ClefFromCode(kClefTreble), 0, Time(3, 4));
+    b.Special(kTimeNumeratorZero + 1).Note(2, kCrotchet).End();
+    Strand s = b.Build();
+    const ItemCursor change(&s, 3);
+
+    TIMESIG ts;
+    ASSERT_TRUE(change.ContextInDirection(MoveBackward, &ts));
+    EXPECT_EQ(ts, Time(3, 4));
+    ASSERT_TRUE(change.ContextInDirection(MoveForward, &ts));
+    EXPECT_EQ(ts, Time(4, 4));
 }
 
 TEST_F(ItemCursorTests, StoreContextInBarsWritesTheRunningContext)

@@ -315,6 +315,10 @@ TEST_F(StateTests, KeyTimeAndClefAtThePosition)
     STATE w(score.get(), 0);
     EXPECT_EQ(w.Key(), 2);
     EXPECT_EQ(w.KeyValue().key, 2);
+    EXPECT_EQ(w.KeyValue().shift, 0) << "D comes after C in the letter order from B";
+    // Up two fifths the written key is B flat, whose letter comes before C: an octave lower.
+    score->Parts().SetTransposition(0, ValuePair { 2, 0 });
+    EXPECT_EQ(STATE(score.get(), 0).KeyValue(), (ValuePair { -2, -1 }));
     score->EditModeClear(ScoreMusic::kEditWrittenPitch);
     EXPECT_EQ(STATE(score.get(), 0).Key(), 0);
 }
@@ -478,4 +482,20 @@ TEST(StateCodaTests, PassingACodaBarlineTakesTheContextOfTheJump)
     ASSERT_TRUE(ItemCursor(&score->StrandAt(0), 7).ContextAt(&clef, &key, nullptr));
     EXPECT_EQ(key, 0);
     EXPECT_EQ(clef.code, kClefTreble);
+}
+
+TEST_F(StateTests, SeekingAtTheSameMomentKeepsTheBookkeeping)
+{
+    // From the key change after bar 1 back onto that bar line, at the same moment.
+    STATE s(score.get(), 0);
+    s.MoveToCell(7, 0);
+    ASSERT_EQ(s.BarCounter(), 1);
+    const int time = s.TimePosition();
+
+    ASSERT_TRUE(s.SeekAtSameTime(CellHasMainBarline));
+
+    EXPECT_EQ(s.CellIndex(), 6);
+    EXPECT_EQ(s.TimePosition(), time);
+    EXPECT_EQ(s.BarCounter(), 0) << "the bar line is not yet passed";
+    ExpectContextAgreesWithTheBarlines(s);
 }

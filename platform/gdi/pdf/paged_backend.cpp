@@ -19,6 +19,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace gdi {
@@ -152,6 +153,7 @@ public:
     {
         if (!pageOpen_)
             return -1;
+        FlushBand();
         pageOpen_ = false;
         return 1;
     }
@@ -159,6 +161,7 @@ public:
     {
         if (!painter_.isActive())
             return -1;
+        FlushBand();
         pageOpen_ = false;
         bool ended = false;
         {
@@ -189,6 +192,8 @@ public:
     }
     bool Polyline(const DcState& s, std::span<const POINT> points) override
     {
+        if (points.size() == 2 && TakeIntoBand(s, points[0], points[1]))
+            return true;
         if (!Prepare(s) || !UsePen(s))
             return s.pen.lopnStyle == PS_NULL;
         QPainterPath path(Centre(s.ToDevice(points[0])));
@@ -456,6 +461,7 @@ private:
     }
     void Discard()
     {
+        band_.reset();
         if (painter_.isActive())
             painter_.end();
         pageOpen_ = false;
@@ -465,6 +471,71 @@ private:
             file_.reset();
         }
     }
+    // One-pixel lines of a solid pen drawn side by side (a thick stave line,
+    // bar line or stem is drawn as such a run) become one band, filled as a
+    // single shape where the lines would have stroked: printed as separate
+    // hairlines, a run took one pixel more or less of the viewer's raster
+    // wherever it met the pixels, so bars of one width printed at different
+    // weights. The band is drawn before any other call draws.
+    struct PenBand {
+        DcState state;
+        bool vertical = false;
+        int first = 0; // the first line's x (vertical) or y
+        int count = 0; // lines in the band
+        int from = 0; // the lines' extent along their direction
+        int to = 0;
+    };
+    bool TakeIntoBand(const DcState& s, POINT from, POINT to)
+    {
+        if (!HasSurface() || s.rop2 != R2_COPYPEN || s.pen.lopnWidth.x > 1
+            || (s.pen.lopnStyle != PS_SOLID && s.pen.lopnStyle != PS_INSIDEFRAME))
+            return false;
+        const CPoint a = s.ToDevice(from);
+        const CPoint b = s.ToDevice(to);
+        const bool vertical = a.x == b.x && a.y != b.y;
+        if (!vertical && !(a.y == b.y && a.x != b.x))
+            return false;
+        const int at = vertical ? a.x : a.y;
+        const int lo = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
+        const int hi = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
+        if (band_ && band_->vertical == vertical && band_->from == lo && band_->to == hi
+            && band_->first + band_->count == at && band_->state.pen.lopnColor == s.pen.lopnColor
+            && band_->state.clipped == s.clipped && (!s.clipped || band_->state.clip == s.clip)) {
+            ++band_->count;
+            return true;
+        }
+        FlushBand();
+        band_ = PenBand { s, vertical, at, 1, lo, hi };
+        return true;
+    }
+    void FlushBand()
+    {
+        if (!band_)
+            return;
+        const PenBand b = *band_;
+        band_.reset();
+        if (!Prepare(b.state) || !UsePen(b.state))
+            return;
+        // Where the lines' strokes lay: across, the pixels they cover, the
+        // width rounded to whole pixels of 150 dpi (a quarter of a 600-dpi
+        // page's): a viewer that snaps the band's edges to its own pixels
+        // gives every band of a width as many pixels there and at its
+        // multiples, wherever the band stands. Along, from the start pixel's
+        // centre to the end pixel's. A single line keeps its hairline.
+        if (b.count == 1) {
+            const QPointF a = b.vertical ? QPointF(b.first + 0.5, b.from + 0.5) : QPointF(b.from + 0.5, b.first + 0.5);
+            const QPointF e = b.vertical ? QPointF(b.first + 0.5, b.to + 0.5) : QPointF(b.to + 0.5, b.first + 0.5);
+            painter_.drawLine(QLineF(a, e));
+            return;
+        }
+        const int grid = std::max(1, DeviceCaps(LOGPIXELSY) / 150);
+        const int width = std::max(grid, (b.count + grid / 2) / grid * grid);
+        const double start = b.first + (b.count - width) / 2.0;
+        const QRectF area = b.vertical ? QRectF(start, b.from + 0.5, width, b.to - b.from)
+                                       : QRectF(b.from + 0.5, start, b.to - b.from, width);
+        painter_.fillRect(area, painter_.pen().color());
+    }
+
     // Clip and defaults for one call; false when nothing can be drawn. The
     // painter keeps its clip from call to call, and is given it again only
     // when the DC's clip changed: each clip set is written into the page's
@@ -472,6 +543,7 @@ private:
     // for every call made most of a page's bytes.
     bool Prepare(const DcState& s)
     {
+        FlushBand();
         if (!HasSurface())
             return false;
         if (!painter_.testRenderHint(QPainter::Antialiasing))
@@ -553,6 +625,7 @@ private:
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     mutable QtFontCache fonts_;
+    std::optional<PenBand> band_;
     bool pageOpen_ = false;
     int pages_ = 0;
     // The clip the painter holds (clipOn_ with clip_, or none) when

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,12 @@ protected:
             / ("paged-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }
-    // Renders every page of a PDF with pdftoppm at 20 dpi; returns the page images.
-    std::vector<QImage> Render(const fs::path& pdf)
+    // Renders every page of a PDF with pdftoppm (20 dpi by default); returns the page images.
+    std::vector<QImage> Render(const fs::path& pdf, int dpi = 20)
     {
         const std::string prefix = (dir / "page").string();
-        const std::string command = "pdftoppm -r 20 -png '" + pdf.string() + "' '" + prefix + "'";
+        const std::string command
+            = "pdftoppm -r " + std::to_string(dpi) + " -png '" + pdf.string() + "' '" + prefix + "'";
         if (std::system(command.c_str()) != 0)
             return {};
         std::vector<QImage> pages;
@@ -54,7 +56,7 @@ TEST_F(PagedDcTests, TwoPagesRenderWithInkWhereDrawn)
     const int w = dc->GetDeviceCaps(HORZRES), h = dc->GetDeviceCaps(VERTRES);
     CBrush black(RGB(0, 0, 0));
     CFont font;
-    font.CreateFont(-200, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    font.CreateFont(-200, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
 
     ASSERT_GT(dc->StartDoc("Two pages"), 0);
     EXPECT_FALSE(dc->CanDraw()); // not on a page yet
@@ -319,4 +321,59 @@ TEST_F(PagedDcTests, PagesAreCompressedAtZlibsFastestLevelAndNothingElseIs)
     const QByteArray packed = qCompress(QByteArray(1000, 'x'), -1);
     ASSERT_GT(packed.size(), 6);
     EXPECT_EQ(static_cast<unsigned char>(packed[5]), 0x9C);
+// A thick line drawn as one-pixel lines side by side (a bar line, a stave
+// line) prints at one weight wherever it stands on the page: at 150 dpi a
+// 600-dpi line of five pixels is as many pixels wide at every x, and so is
+// a horizontal one of three at every y.
+TEST_F(PagedDcTests, ThickLinesPrintAtOneWeightWhereverTheyStand)
+{
+    const fs::path pdf = dir / "lines.pdf";
+    auto dc = CreatePdfDC(pdf.string(), { 210, 297, 600 });
+    ASSERT_NE(dc, nullptr);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    ASSERT_GT(dc->StartDoc("Lines"), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    dc->SelectObject(&pen);
+    for (int k = 0; k < 24; ++k) {
+        const int x = 400 + k * 173; // every phase of the 4-pixel grid of 150 dpi
+        for (int i = 0; i < 5; ++i) {
+            dc->MoveTo(x + i, 400);
+            dc->LineTo(x + i, 900);
+        }
+        const int y = 1200 + k * 97;
+        for (int i = 0; i < 3; ++i) {
+            dc->MoveTo(400, y + i);
+            dc->LineTo(4400, y + i);
+        }
+    }
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+
+    const std::vector<QImage> pages = Render(pdf, 150);
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage& page = pages[0];
+    // The ink of each line where a row (column) crosses it: the darkness of
+    // its pixels summed, in pixels of full black.
+    const auto inkOfLines = [&](bool acrossRow, int at, int from, int to) {
+        std::vector<double> ink;
+        double run = 0;
+        for (int i = from; i < to; ++i) {
+            const int grey = qGray(acrossRow ? page.pixel(i, at) : page.pixel(at, i));
+            if (grey < 250) {
+                run += (255 - grey) / 255.0;
+            } else if (run > 0) {
+                ink.push_back(run);
+                run = 0;
+            }
+        }
+        return ink;
+    };
+    const std::vector<double> vertical = inkOfLines(true, 160, 0, 1150);
+    const std::vector<double> horizontal = inkOfLines(false, 500, 290, 900);
+    ASSERT_EQ(vertical.size(), 24u);
+    ASSERT_EQ(horizontal.size(), 24u);
+    for (const std::vector<double>* lines : { &vertical, &horizontal }) {
+        const auto [least, most] = std::minmax_element(lines->begin(), lines->end());
+        EXPECT_LE(*most, *least * 1.2) << (lines == &vertical ? "vertical" : "horizontal") << " lines of one width print at one weight: " << *least << " to " << *most;
+    }
 }
