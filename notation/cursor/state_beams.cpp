@@ -199,7 +199,7 @@ void BeamRun::Index()
 
 bool STATE::BeamFromHere(bool apply, bool restsInside, BeamRun* run)
 {
-    if (CellOffset() == 0 && AtMultipletStart())
+    if (AtMultipletStart())
         return BeamMultiplet(apply);
     if (!HasVisibleTimedItem())
         return false;

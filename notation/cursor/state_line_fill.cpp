@@ -72,7 +72,7 @@ int STATE::LineEndAllowance(int* startAllowance) const
     STATE copy = *this;
     copy.SeekClass(kAheadToMainBarline);
     int allowance = copy.TimePosition() - timePosition_;
-    const int s = (CellOffset() == 0 && AtLineBreak()) ? LineStartAllowance(false) : 0;
+    const int s = AtLineBreak() ? LineStartAllowance(false) : 0;
     allowance += s + NoteWidthsToTenths(copy.BarlineClearance());
     if (startAllowance)
         *startAllowance = s;

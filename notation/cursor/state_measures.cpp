@@ -266,7 +266,7 @@ int STATE::NearestMusicAround(int baseDirection, bool* noTimed) const
     if (noTimed) {
         *noTimed = !(behind && CellHasTimedItem(behind)) && !(ahead && CellHasTimedItem(ahead));
     }
-    return std::max(back, 0) + forward;
+    return back + forward;
 }
 
 LNK* STATE::CellForDirection(int direction, int baseDirection, int strand) const

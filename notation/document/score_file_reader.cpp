@@ -454,6 +454,10 @@ std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path, FileStamp* rea
         return 0;
     }
     if (st.st_size == 0) {
+        // The stamp of the empty file: a save over it checks that nobody
+        // wrote it in the meantime.
+        if (read != nullptr)
+            *read = FileStamp::OfBytes(std::string_view(), path);
         AddStatus(kStatusEmptyFile);
         return 0;
     }

@@ -205,12 +205,12 @@ int RemoveRedundantExtraBarlines(Score& score)
 int StripEndChanges(Score& score)
 {
     const int parts = std::min(score.PartCount(), ScoreMusic::kStrandCount);
-    for (int p = 0; p < parts; ++p) {
+    bool endsAtMainBarlines = true;
+    for (int p = 0; p < parts && endsAtMainBarlines; ++p) {
         ItemCursor cursor(&score.StrandAt(p), 0);
-        if (!cursor.MoveToLast() || !cursor.Prev() || !cursor.AtMainBarline())
-            return -1;
+        endsAtMainBarlines = cursor.MoveToLast() && cursor.Prev() && cursor.AtMainBarline();
     }
-    for (int p = 0; p < parts; ++p) {
+    for (int p = 0; p < parts && endsAtMainBarlines; ++p) {
         ItemCursor cursor(&score.StrandAt(p), 0);
         cursor.MoveToLast();
         while (!cursor.AtBarline() && cursor.Index() > 0)

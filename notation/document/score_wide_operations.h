@@ -47,8 +47,8 @@ int WidestBar(Score& score);
 int RemoveRedundantExtraBarlines(Score& score);
 // When every part ends at a main bar line: the last bar line of every part
 // loses its key, time, tempo and clef changes (a cell left with deleted
-// items only goes) and the bars are checked; the first flagged bar (-1
-// none, also when a part does not end at a main bar line).
+// items only goes). The bars are then checked in every case; the first
+// flagged bar (-1 none).
 int StripEndChanges(Score& score);
 // Removes the hairpin halves without a partner over all strands, then
 // (when asked and something changed) the zombie cells; whether it changed.

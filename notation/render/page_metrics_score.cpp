@@ -11,25 +11,10 @@
 #include <cstdlib>
 
 namespace {
-// Lyric lines of a stave on a side: 0 below (bits 3-5), 1 above (bits 0-2),
-// 2 both; any other side 0.
-int LyricCount(const ScoreStructure& structure, int s, int side)
+// The plan's spacing words in the form the score structure measures with.
+StaveGaps GapsOf(const StaveSpacing& spacing)
 {
-    const StaveEntry* entry = structure.StaveEntryAt(s);
-    if (entry == nullptr)
-        return 0;
-    const int above = entry->LyricWord() & 7;
-    const int below = (entry->LyricWord() >> 3) & 7;
-    switch (side) {
-    case 0:
-        return below;
-    case 1:
-        return above;
-    case 2:
-        return above + below;
-    default:
-        return 0;
-    }
+    return StaveGaps({ spacing.Word(0), spacing.Word(1), spacing.Word(2), spacing.Word(3), spacing.Word(4) });
 }
 } // namespace
 
@@ -40,53 +25,26 @@ int PageMetrics::StaveCount() const
 
 int PageMetrics::StaveDepth(int s) const
 {
-    if (score_ == nullptr || !score_->Structure().IsStaveInUse(s))
-        return 0;
-    const ScoreStructure& structure = score_->Structure();
-    if (structure.IsChordStave(s))
-        return structure.IsDoubleChordStave(s) ? 2 * spacing_.ChordStaveDepth() : spacing_.ChordStaveDepth();
-    const int lines = structure.StaveLineCount(s);
-    return lines > 0 ? 2 * (lines - 1) * spacing_.Unit() : 0;
+    return score_ != nullptr ? score_->Structure().StaveDepth(GapsOf(spacing_), s) : 0;
 }
 
 int PageMetrics::StaveSpace(int s, int kind) const
 {
-    if (score_ == nullptr || !score_->Structure().IsStaveInUse(s) || score_->Structure().IsChordStave(s))
+    if (score_ == nullptr || !score_->Structure().IsStaveInUse(s))
         return 0;
-    const int margin = kind == 2 ? 2 * spacing_.StaveMargin() : spacing_.StaveMargin();
-    return margin + LyricCount(score_->Structure(), s, kind) * spacing_.LyricLineDepth();
+    return score_->Structure().StaveSpace(GapsOf(spacing_), s, kind);
 }
 
 int PageMetrics::LineSpace(int kind) const
 {
-    const int count = StaveCount();
-    if (count <= 0)
+    if (StaveCount() <= 0)
         return 0;
-    const int edge = spacing_.EdgeGap();
-    switch (kind) {
-    case 0:
-        return StaveSpace(count - 1, 0) + edge;
-    case 1:
-        return StaveSpace(0, 1) + edge;
-    case 2:
-        return StaveSpace(count - 1, 0) + StaveSpace(0, 1) + 2 * edge;
-    default:
-        return 0;
-    }
+    return score_->Structure().SystemEdgeSpace(GapsOf(spacing_), kind);
 }
 
 int PageMetrics::StructureDepth() const
 {
-    const int count = StaveCount();
-    int depth = 0;
-    for (int s = 0; s < count; ++s) {
-        if (s > 0)
-            depth += StaveSpace(s, 1);
-        depth += StaveDepth(s);
-        if (s < count - 1)
-            depth += StaveSpace(s, 0);
-    }
-    return depth;
+    return score_ != nullptr ? score_->Structure().SystemDepth(GapsOf(spacing_)) : 0;
 }
 
 bool PageMetrics::StaveHasLines(int s) const

@@ -18,6 +18,8 @@
 #include "notation/shell/sxw_view.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
+#include "notation/model/chord_record.h"
+#include "notation/model/chord_word.h"
 
 #include "platform/core/message_dispatcher.h"
 #include "platform/ui/message_box.h"
@@ -58,10 +60,15 @@ bool ShellScoreServices::RunNewScoreDialog(NewScoreSettings& settings) const
     return ::RunNewScoreDialog(frame, settings) == 1;
 }
 
-void ShellScoreServices::SetEntryState(NOTE entryNote, KEY /*key*/, std::uint32_t /*chordStyle*/) const
+void ShellScoreServices::SetEntryState(NOTE entryNote, KEY key, std::uint32_t /*chordStyle*/) const
 {
-    if (CMainFrame* frame = frame_ ? frame_() : nullptr)
+    // A new score starts note entry afresh: the beat note and the plain
+    // chord on the score's key. The chord bar spells in the active score's
+    // own chord style, so the style needs no copy here.
+    if (CMainFrame* frame = frame_ ? frame_() : nullptr) {
         frame->SetEntryNote(entryNote);
+        frame->SetChordRecord(ChordRecordInit(NOTE(kDefaultChordWord), key));
+    }
 }
 
 bool ShellScoreServices::BuildStrandStart(

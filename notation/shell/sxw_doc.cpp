@@ -124,13 +124,8 @@ bool CSxwDoc::OnNewDocument(ScoreCreationRequest& request)
 bool CSxwDoc::ReadScore(const std::string& path, FileStamp& read)
 {
     DeleteContents();
-    // An empty file is read as no score without a word from the reader: it
-    // is no score file, and the user is told so.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec) {
-        MessageBoxFormat1(15021, path.c_str());
-        return false;
-    }
+    // An empty file gets a new score from the New Score dialog (CreateScore
+    // asks for it); saving then writes that score into the file.
     std::unique_ptr<Score> score;
     try {
         ScoreCreationRequest request;

@@ -312,12 +312,29 @@ TEST(StateLineFillTests, TheLineEndsAtTheLastBarThatFits)
 
 TEST(StateLineFillTests, AnOverfullBarStaysOnTheLineAlone)
 {
-    auto score = MakeScore({ Crotchets(3) }, { 0 });
-    STATE s(score.get(), 0);
+    // Bars of 64 positions; the first bar line is cell 6, the second cell 11.
+    const struct {
+        int bars;
+        int capacity;
+        int side;
+        int lineEnd;
+        const char* what;
+    } cases[] = {
+        { 3, 40, MoveForward, 6, "overflowing at a note: the walk goes on to the bar's own bar line" },
+        { 3, 60, MoveForward, 6, "overflowing exactly at its own bar line: the line ends there" },
+        { 1, 40, 0, 7, "the only bar of the part: the end of the part stays on the line, no break" },
+    };
+    for (const auto& k : cases) {
+        auto score = MakeScore({ Crotchets(k.bars) }, { 0 });
+        STATE s(score.get(), 0);
 
-    EXPECT_EQ(s.FillLine(FixedLine(40)), MoveForward);
-    EXPECT_EQ(s.CellIndex(), 6);
-    EXPECT_EQ(BreakKind(*score, 6), 1);
+        EXPECT_EQ(s.FillLine(FixedLine(k.capacity)), k.side) << k.what;
+        EXPECT_EQ(s.CellIndex(), k.lineEnd) << k.what;
+        EXPECT_EQ(BreakKind(*score, 6), k.side == 0 ? 0 : 1) << k.what;
+        if (k.bars > 1) {
+            EXPECT_EQ(BreakKind(*score, 11), 0) << k.what << ": the next bar is not taken on";
+        }
+    }
 }
 
 TEST(StateLineFillTests, ALineFeedThatNoLongerEndsTheLineGoes)
@@ -416,6 +433,50 @@ TEST(StateSpaceTests, CellsThatFindNoRoomAreNotInsertedAndTheWarningIsShown)
     EXPECT_EQ(services.warnings, std::vector<int> { 30 });
     EXPECT_EQ(score->StrandAt(0).Count(), count) << "no cell inserted";
 }
+
+TEST(StateBarCentreTests, TheCursorMovesHalfWayToTheBarsCentreAndStopsThere)
+{
+    // The second bar runs from its first note (cell 7, at 64) to its bar line
+    // (cell 11, at 128).
+    auto score = MakeScore({ Crotchets(2) }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(7, 0);
+    EXPECT_EQ(s.BarCentreOffset(), 64 + 1);
+    EXPECT_FALSE(s.AtBarCentre());
+
+    EXPECT_TRUE(s.MoveToBarCentre());
+    EXPECT_EQ(s.TimePosition(), 96);
+    EXPECT_EQ(s.BarCentreOffset(), 1);
+    EXPECT_TRUE(s.AtBarCentre());
+    EXPECT_FALSE(s.MoveToBarCentre()) << "half of 1 is no move";
+    EXPECT_EQ(s.TimePosition(), 96);
+
+    // Half the clearance of the bar line behind counts as part of the bar.
+    CellSetGaps(&score->StrandAt(0).CellAt(6), 4, 0);
+    EXPECT_EQ(s.BarCentreOffset(), 32 - (32 - 2) + 1);
+    EXPECT_FALSE(s.AtBarCentre());
+}
+
+TEST(StateBarCentreTests, InsideTheSpanAfterABarLineLookingBackSeesTheWholeBar)
+{
+    // The second bar's first note stands 8 after the bar line (cell 6).
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4)).Note(5, kCrotchet, 8).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    auto score = MakeScore({ b.Build() }, { 0 });
+    STATE s(score.get(), 0);
+    s.MoveToCell(6, 0);
+    ASSERT_TRUE(s.AtMainBarline());
+    s.MoveByTime(4, 0);
+    ASSERT_EQ(s.CellIndex(), 6);
+    ASSERT_EQ(s.CellOffset(), 4);
+
+    EXPECT_EQ(s.TimeInBarFor(MoveBackward), 64) << "the bar that ended at the bar line";
+    EXPECT_EQ(s.TimeInBarFor(MoveForward), 0) << "the new bar: a bar line lasts no time";
+    s.MoveToCell(6, 0);
+    EXPECT_EQ(s.TimeInBarFor(MoveBackward), 64) << "on the bar line itself, the bar it ends";
+}
+
 
 namespace {
 

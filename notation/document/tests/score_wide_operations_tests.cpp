@@ -139,6 +139,7 @@ TEST(ScoreWideOperationsTests, ExtraBarlinesAtBarBoundariesAndEndChangesGo)
     EXPECT_EQ(score->StrandAt(1).Count(), before - 2);
 
     // A key change on the last bar line of every part is stripped.
+    StartRecorder services;
     for (int p = 0; p < 2; ++p) {
         Strand& strand = score->StrandAt(p);
         strand.CellAt(strand.Count() - 2).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
@@ -155,6 +156,7 @@ TEST(ScoreWideOperationsTests, ExtraBarlinesAtBarBoundariesAndEndChangesGo)
     score->StrandAt(1).RemoveAt(score->StrandAt(1).Count() - 2, 1);
     EXPECT_EQ(StripEndChanges(*score), -1);
     EXPECT_NE(CellFindFirst(&first.CellAt(first.Count() - 2), ItemIsKeyChange), 0);
+    EXPECT_EQ(services.checks, 2) << "the bars are checked after a strip and without one";
 }
 
 TEST(ScoreWideOperationsTests, FirstTiesAndPartQueries)

@@ -35,6 +35,7 @@
 #include "story_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -471,6 +472,19 @@ TEST_F(ClipboardStoryTests, APasteGoesIntoAnotherScoreAndOneWithoutRoomSaysWhy)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(BarList(0), upper);
     EXPECT_EQ(BarList(1), lower);
+
+    // File > Open clipboard makes a document of the copied bars; a clipboard
+    // holding only text offers nothing to open.
+    CSxwView* reopened = view;
+    EXPECT_TRUE(Enabled(cmd::FileOpenClipboard));
+    Trigger(cmd::FileOpenClipboard);
+    view = ActiveView();
+    ASSERT_NE(view, reopened);
+    EXPECT_EQ(view->GetScore()->PartCount(), 2);
+    EXPECT_EQ(BarList(0), upper);
+    EXPECT_EQ(BarList(1), lower);
+    QApplication::clipboard()->setText(QStringLiteral("two bars"));
+    EXPECT_FALSE(Enabled(cmd::FileOpenClipboard));
 }
 
 TEST_F(ClipboardStoryTests, InsertAndDeleteBarsActOnEveryStave)

@@ -1,7 +1,10 @@
 #include "data/demo/demo_score.h"
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
+#include "notation/model/chord_record.h"
+#include "notation/model/chord_word.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/shell_score_services.h"
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_status_bar.h"
 #include "platform/profile/profile.h"
@@ -89,6 +92,24 @@ TEST_F(MainFrameTests, KeysPassTheShortcutLayerFirst)
     EXPECT_FALSE(frame->TakePreviewMark());
     Press(Qt::Key_F3, Qt::NoModifier);
     EXPECT_EQ(ran, std::vector<UINT> { kTestCommand });
+}
+
+TEST_F(MainFrameTests, ANewScoreResetsTheEntryNoteAndChord)
+{
+    // given: a crotchet G and a chord on another root, chosen in B flat
+    frame->SetEntryNote(NOTE(5, 4));
+    frame->SetChordRecord(ChordRecordInit(ChordWordMake(5, 0, 0, 0, 1, 0, 0, 0, 0), -2));
+    const ShellScoreServices services({}, [this] { return frame; });
+
+    // do: a new score in D major and 3/8 hands over its start state
+    NOTE quaver(3, 3);
+    quaver.w = (quaver.w & ~7u) | 4u;
+    services.SetEntryState(quaver, 2, 0);
+
+    // check
+    EXPECT_EQ(frame->EntryNote(), quaver);
+    EXPECT_EQ(frame->ChordWord(), NOTE(kDefaultChordWord)) << "the plain chord on the first degree";
+    EXPECT_EQ(frame->ChordWordIn(2), NOTE(kDefaultChordWord)) << "chosen in the new score's key";
 }
 
 TEST_F(MainFrameTests, MenusShowTheShortcutInForce)

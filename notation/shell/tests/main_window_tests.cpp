@@ -2,6 +2,8 @@
 // window opens, File > Close, the Window menu's list, File > Print, Save As
 // and the recent-file list, and files that are no scores.
 #include "data/demo/demo_score.h"
+#include "notation/dialogs/new_score_dialog.h"
+#include "notation/document/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
@@ -318,14 +320,36 @@ TEST_F(MainWindowTests, SaveAsMakesTheChosenFolderTheScoreFolderForOpenAndTheNex
     EXPECT_EQ(std::filesystem::path(GetProfileString("directories", "sxFiles", "")), elsewhere);
 }
 
-TEST_F(MainWindowTests, AnEmptyScoreFileIsSaidToBeNoScoreFile)
+TEST_F(MainWindowTests, AnEmptyScoreFileOpensTheNewScoreDialog)
 {
     const std::filesystem::path empty = root / "Empty.sx";
     std::ofstream(empty).flush();
     ASSERT_TRUE(std::filesystem::exists(empty));
+    int asked = 0;
+    const auto answer = [&asked](int result) {
+        return [&asked, result](QDialog& dialog) {
+            asked += dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr ? 1 : 0;
+            dialog.done(result);
+            return result;
+        };
+    };
 
+    // Cancelled: no document and no message.
+    AnswerDialogs(answer(QDialog::Rejected));
     EXPECT_FALSE(Open(empty.string()));
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Windows().isEmpty());
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], empty.string() + " is not a valid SCORIX data file.");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+
+    // Accepted: the new score opens in the file's window and is saved into it.
+    AnswerDialogs(answer(QDialog::Accepted));
+    ASSERT_TRUE(Open(empty.string()));
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(Windows().size(), 1);
+    Choose(cmd::FileSave);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+    EXPECT_GT(std::filesystem::file_size(empty), 0u);
+    Score reread;
+    EXPECT_EQ(reread.ReadScoreFile(empty.string()), 25);
+    EXPECT_EQ(reread.Status(), 0u);
 }
