@@ -62,7 +62,7 @@ bool AddStepToChord(STATE& at, int step, int accidentalMode, bool flip, bool app
         accidental = ItemAccidental(&barPitch);
     }
     ItemSetAccidental(&head.word, accidental >= 0 && accidental <= 2 ? accidental : 0);
-    ItemSetTie(&head.word, 0); // the added head has no partner in the next chord yet
+    ItemSetTie(&head.word, 0); // the added head is tied from no note of the chord before
     head.info.w1 = infofield::drAc.Set(head.info.w1, 0u);
 
     // The new node goes right after the chord's last note, before any

@@ -131,8 +131,9 @@ XbPoint XbFindPoint(const Strand& strand, const XbBar& bar, int t, int preferred
 }
 
 // The cell sounding from `from` to `to` of the bar, cut at `point`: the
-// pieces in the values of the bar's beats, a note's pieces tied on (the last
-// keeps the note's own tie). Only the first piece keeps the cell's other
+// pieces in the values of the bar's beats, each piece of a note after the
+// first tied from the one before (the first keeps the note's own tie, which
+// ties it from the note before the cell). Only the first piece keeps the cell's other
 // items (lyrics, marks, texts) and its phrase-mark role. False when a piece
 // has no note value.
 bool XbBuildPieces(const LNK& cell, TextStore* link, const TIMESIG& ts, int from, int point, int to, Strand& run,
@@ -148,7 +149,6 @@ bool XbBuildPieces(const LNK& cell, TextStore* link, const TIMESIG& ts, int from
         return false;
     for (std::size_t j = 0; j < sizes.size(); ++j) {
         LNK piece(cell);
-        const bool last = j + 1 == sizes.size();
         for (CPT* node = &piece; node != nullptr; node = node->next) {
             NOTE& w = node->item.word;
             if (ItemHasDuration(&w)) {
@@ -162,7 +162,7 @@ bool XbBuildPieces(const LNK& cell, TextStore* link, const TIMESIG& ts, int from
                 } else if (!ItemSetDuration(&w, sizes[j])) {
                     return false;
                 }
-                if (ItemIsNote(&w) != 0 && !last)
+                if (ItemIsNote(&w) != 0 && j > 0)
                     w.w = field::tie.Set(w.w, 1);
             } else if (j > 0) {
                 ZombifyItem(&w, 2);

@@ -184,14 +184,6 @@ bool RhythmPitchless(const LNK* cell)
     return (CellFindFirst(cell, ItemIsNote) == 0) && (CellFindFirst(cell, ItemIsChordSymbol) == 0);
 }
 
-// Every note of the cell tied on to the next, or none.
-void RhythmSetTies(LNK* cell, bool tied)
-{
-    for (CPT* node = cell; node != nullptr; node = node->next)
-        if (ItemIsNote(&node->item.word))
-            node->item.word.w = field::tie.Set(node->item.word.w, tied ? 1u : 0u);
-}
-
 // The phrase mark of the merged cell from the roles of the two cells.
 int RhythmMergedPhraseRole(int first, int second, bool firstNote, bool secondNote)
 {
@@ -207,6 +199,20 @@ int RhythmMergedPhraseRole(int first, int second, bool firstNote, bool secondNot
 }
 
 // The last cell with a timed item before `index` in its bar, or -1.
+// The note or rest after cell `index` loses the ties it carries from that
+// cell's notes (over bar lines; up to the end of the part).
+void RhythmClearTiesFrom(Strand& strand, int index)
+{
+    for (int k = index + 1; k < strand.Count(); ++k) {
+        LNK* next = &strand.CellAt(k);
+        if (CellHasEndOfPart(next) || CellHasNoteOrRest(next)) {
+            if (CellHasNote(next))
+                CellClearTies(next);
+            return;
+        }
+    }
+}
+
 int RhythmTimedBefore(const Strand& strand, int index, bool overBarlines = false)
 {
     for (int k = index - 1; k > 0; --k) {
@@ -281,16 +287,8 @@ bool RhythmMergeCells(Strand& strand, int a, int b, bool doIt)
     // next note keeps the one from the merged note. A rest swallowing a
     // note ends the tie that note led on to the next.
     CellClearTies(second);
-    if (pitchlessA && !pitchlessB) {
-        for (int k = b + 1; k < strand.Count(); ++k) {
-            LNK* next = &strand.CellAt(k);
-            if (CellHasEndOfPart(next) || CellHasNoteOrRest(next)) {
-                if (CellHasNote(next) && CellFindFirst(next, ItemIsTied) != 0)
-                    CellClearTies(next);
-                break;
-            }
-        }
-    }
+    if (pitchlessA && !pitchlessB)
+        RhythmClearTiesFrom(strand, b);
     // Beams: the merged note keeps the second one's join on; a crotchet or
     // longer takes no beam, nor does the note before it join into it.
     int joined = joinedB ? 1 : 0;
@@ -412,9 +410,8 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
             return false;
         if (notes && CellHasNote(cell)) {
             DeleteGraceNotesBack(cursor.StrandItemCursor(strand));
-            const Strand& own = range.GetScore()->StrandAt(strand);
-            if (const int before = RhythmTimedBefore(own, cursor.CellIndex(), true); before > 0)
-                CellClearTies(&range.GetScore()->StrandAt(strand).CellAt(before));
+            // The rest ends the ties into the note and on from it.
+            RhythmClearTiesFrom(range.GetScore()->StrandAt(strand), cursor.CellIndex());
             CellClearTies(cell);
             CellSetTjn(cell, 0);
             CellMakeRest(cell);

@@ -330,8 +330,7 @@ bool TsRebarStrand(Strand& strand, const TsStretch& st, const TIMESIG& ts, int* 
             out.Marking(s, c);
             continue;
         }
-        const bool tied = ItemIsNote(&c.item.word) && field::tie.Get(c.item.word.w) != 0;
-        if (!out.Timed(s, std::min(s + d, endTime), c, tied))
+        if (!out.Timed(s, std::min(s + d, endTime), c, false))
             return false;
     }
     for (std::size_t k = 0; k < bars.size(); ++k) {

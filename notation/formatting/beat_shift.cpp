@@ -187,7 +187,7 @@ EditResult ShiftBeatsForDelete(TimeCursor* cursor, int from, int to)
                     return Failed();
             } else if (overlap < e - s) {
                 const int start = std::min(s, cutFrom);
-                if (!out.MultipletAsNote(strand, i, j, start, start + e - s - overlap, StrandMultipletTiedOn(strand, i, j)))
+                if (!out.MultipletAsNote(strand, i, j, start, start + e - s - overlap, false))
                     return Failed();
             }
             i = j;
@@ -207,7 +207,7 @@ EditResult ShiftBeatsForDelete(TimeCursor* cursor, int from, int to)
         if (overlap >= d)
             continue;
         const int start = s < cutFrom ? s : (s < cutTo ? cutFrom : s - n);
-        if (!out.Timed(start, start + d - overlap, c, ItemIsNote(&c.item.word) && field::tie.Get(c.item.word.w)))
+        if (!out.Timed(start, start + d - overlap, c, false))
             return Failed();
     }
     if (!out.Empty(r.endTime - n, r.endTime))
@@ -250,9 +250,8 @@ EditResult ShiftBeatsForInsert(TimeCursor* cursor, NOTE value, int at)
             if ((s >= point || e > point ? e + n : e) > r.endTime)
                 return Failed();
             if (s < point && e > point) {
-                const bool tied = StrandMultipletTiedOn(strand, i, j);
-                if (!out.MultipletAsNote(strand, i, j, s, point, true)
-                    || !out.MultipletAsNote(strand, i, j, point + n, e + n, tied, false))
+                if (!out.MultipletAsNote(strand, i, j, s, point, false)
+                    || !out.MultipletAsNote(strand, i, j, point + n, e + n, true, false))
                     return Failed();
             } else if (!out.Multiplet(strand, i, j, &r.pos[static_cast<std::size_t>(i)], s < point ? 0 : n)) {
                 return Failed();
@@ -273,30 +272,29 @@ EditResult ShiftBeatsForInsert(TimeCursor* cursor, NOTE value, int at)
                 return Failed();
             continue;
         }
-        const bool tied = ItemIsNote(&c.item.word) && field::tie.Get(c.item.word.w);
         int end = s + d;
         if (s < point && end > point) {
-            // The cell across the insertion point: the part before it, tied on
-            // over the inserted time, and the rest after it.
-            if (!out.Timed(s, point, c, true))
+            // The cell across the insertion point: the part before it, and
+            // the rest after it, tied from it over the inserted time.
+            if (!out.Timed(s, point, c, false))
                 return Failed();
             const int restStart = point + n;
             const int restEnd = std::min(end + n, r.endTime);
             if (end + n > r.endTime && !IsEmptyTime(&c))
                 return Failed();
-            if (restEnd > restStart && !out.Timed(restStart, restEnd, c, tied, false))
+            if (restEnd > restStart && !out.Timed(restStart, restEnd, c, true, false))
                 return Failed();
             continue;
         }
         if (s < point) {
-            if (!out.Timed(s, end, c, tied))
+            if (!out.Timed(s, end, c, false))
                 return Failed();
             continue;
         }
         if (end + n > r.endTime && !IsEmptyTime(&c))
             return Failed();
         const int clipped = std::min(end + n, r.endTime);
-        if (clipped > moved && !out.Timed(moved, clipped, c, tied))
+        if (clipped > moved && !out.Timed(moved, clipped, c, false))
             return Failed();
     }
     if (!out.Empty(point, point + n))

@@ -175,12 +175,6 @@ int StrandMultipletLastTimed(const Strand& strand, int open, int close)
     return k;
 }
 
-bool StrandMultipletTiedOn(const Strand& strand, int open, int close)
-{
-    const LNK& last = strand.CellAt(StrandMultipletLastTimed(strand, open, close));
-    return ItemIsNote(&last.item.word) && field::tie.Get(last.item.word.w) != 0;
-}
-
 bool StrandCellKeepsTime(const LNK* cell)
 {
     return CellHasBarLevelItem(cell) != 0 || CellHasClef(cell) != 0 || CellHasMainBarline(cell) != 0;
@@ -229,9 +223,11 @@ bool StrandRebuild::CutAtBars(int from, int to, bool pitched, std::vector<std::p
 }
 
 // The cell's music over [from, to), cut at the bar lines and beats; the
-// first piece keeps the lyrics, every piece before the last of a note is
-// tied on. False when a piece has no note form.
-bool StrandRebuild::Timed(int from, int to, const LNK& cell, bool tieLast, bool keepLyrics)
+// first piece keeps the lyrics, every piece of a note after the first is tied
+// from the one before. The first piece keeps the cell's own ties (from the
+// note before it), or is tied with tieFirst. False when a piece has no note
+// form.
+bool StrandRebuild::Timed(int from, int to, const LNK& cell, bool tieFirst, bool keepLyrics)
 {
     const NOTE main = StrandCellTimedWord(&cell);
     std::vector<std::pair<int, int>> pieces; // start, duration
@@ -249,7 +245,7 @@ bool StrandRebuild::Timed(int from, int to, const LNK& cell, bool tieLast, bool 
             if (ItemHasDuration(&w)) {
                 if (!ItemSetDuration(&w, pieces[i].second))
                     return false;
-                if (isNote && ItemIsNote(&w) && (i + 1 < pieces.size() || tieLast))
+                if (isNote && ItemIsNote(&w) && (i > 0 || tieFirst))
                     w.w = field::tie.Set(w.w, 1);
             } else if ((i > 0 || !keepLyrics) && ItemIsLyric(&w)) {
                 ZombifyItem(&w, 2);
@@ -267,14 +263,14 @@ bool StrandRebuild::Multiplet(const Strand& strand, int open, int close, const i
     const int from = times[0] + shift;
     const int to = times[close - open] + shift;
     if (!SpansOneBar(from, to))
-        return MultipletAsNote(strand, open, close, from, to, StrandMultipletTiedOn(strand, open, close));
+        return MultipletAsNote(strand, open, close, from, to, false);
     for (int k = open; k <= close; ++k)
         Rigid(times[k - open] + shift, strand.CellAt(k), k == close);
     return true;
 }
 
 bool StrandRebuild::MultipletAsNote(
-    const Strand& strand, int open, int close, int from, int to, bool tieLast, bool keepLyrics)
+    const Strand& strand, int open, int close, int from, int to, bool tieFirst, bool keepLyrics)
 {
     if (to <= from)
         return true;
@@ -283,7 +279,7 @@ bool StrandRebuild::MultipletAsNote(
         return Empty(from, to);
     LNK cell(strand.CellAt(standIn));
     CellSetTjn(&cell, CellTjn(&strand.CellAt(StrandMultipletLastTimed(strand, open, close))));
-    return Timed(from, to, cell, tieLast, keepLyrics);
+    return Timed(from, to, cell, tieFirst, keepLyrics);
 }
 
 bool StrandRebuild::Empty(int from, int to)

@@ -78,8 +78,6 @@ bool RestPieceSizes(TextStore* link, const TIMESIG& ts, int from, int to, std::v
 int StrandMultipletStandIn(const Strand& strand, int open, int close);
 // The last cell with a duration between open and close (open when none).
 int StrandMultipletLastTimed(const Strand& strand, int open, int close);
-// Whether the multiplet's last timed cell is a note tied on.
-bool StrandMultipletTiedOn(const Strand& strand, int open, int close);
 
 // A cell that keeps its time when the music around it is rebuilt: bar lines,
 // bar-level items (signature changes, tempo changes...) and clefs.
@@ -119,17 +117,18 @@ public:
     bool Multiplet(const Strand& strand, int open, int close, const int* times, int shift);
     // The multiplet as one note over [from, to): its stand-in (the first
     // note or chord symbol, else the first rest) cut at the bar lines and
-    // beats, its pieces tied on and beamed as the multiplet's last note was
-    // (tieLast ties the last piece on as well); ghost rests when it holds
-    // no note or rest. The multiplet's other notes and markings go.
+    // beats, its pieces tied and beamed as the multiplet's last note was
+    // (tieFirst ties the first piece from the note before); ghost rests when
+    // it holds no note or rest. The multiplet's other notes and markings go.
     bool MultipletAsNote(
-        const Strand& strand, int open, int close, int from, int to, bool tieLast, bool keepLyrics = true);
+        const Strand& strand, int open, int close, int from, int to, bool tieFirst, bool keepLyrics = true);
     // The cell's music over [from, to), cut at the bar lines and beats; the
-    // first piece keeps the lyrics, every piece before the last of a note is
-    // tied on (the last too with tieLast). False when a piece has no note form.
+    // first piece keeps the lyrics and the cell's own ties (tieFirst ties it
+    // from the note before in any case); every later piece of a note is tied
+    // from the one before. False when a piece has no note form.
     // Without keepLyrics no piece keeps them (the later part of a cell cut
     // in two by an insertion).
-    bool Timed(int from, int to, const LNK& cell, bool tieLast, bool keepLyrics = true);
+    bool Timed(int from, int to, const LNK& cell, bool tieFirst, bool keepLyrics = true);
     // Ghost rests over [from, to), cut at the bar lines and beats.
     bool Empty(int from, int to);
     // The time [from, to) cut at the bar lines and then into note values

@@ -159,6 +159,8 @@ private:
     {
         Append(item);
         pendingStep_ = length;
+        timedKeys_[1] = timedKeys_[0];
+        timedKeys_[0] = m_.key;
     }
 
     void StartStrand()
@@ -324,10 +326,10 @@ private:
             const int d = WrittenLength(item, m_.barLength);
             w.w = (w.w & ~0x1Fu) | static_cast<std::uint32_t>(item.p2 & 7u)
                 | ((item.p2 & 0x18u) == SXI_DOUBLE_DOTTED ? (2u << 3) : ((item.p2 & 0x18u) == SXI_DOTTED ? (1u << 3) : 0u));
-            // The module marks the note that continues the one before; the
-            // score ties the note that goes on into the next.
-            if ((item.p3 & SXI_TIED) != 0)
-                TieOnto(item.p1, item.action == SXI_ACTION_CLUSTER);
+            // The module marks the note that continues the one before, and
+            // so does the score: the tie bit stands on the later note.
+            if ((item.p3 & SXI_TIED) != 0 && ContinuesKey(item.p1, item.action == SXI_ACTION_CLUSTER))
+                w.w = field::tie.Set(w.w, 1u);
             ItemInfo info;
             ItemInfoInit(&info, 0, 1, 7, 0);
             if (item.action == SXI_ACTION_CLUSTER) {
@@ -444,27 +446,29 @@ private:
         return (writtenBefore + d) * second / first - writtenBefore * second / first;
     }
 
-    // Ties the note of MIDI key `key` in the timed cell before the note
-    // being read (for a chord note: before the chord's cell) into it. A rest
-    // in between, or no such key there, ties nothing.
-    void TieOnto(int key, bool chordNote)
+    // Whether the timed cell before the note being read (for a chord note:
+    // before the chord's cell) holds a note of MIDI key `key`, which the note
+    // then continues. A rest or an empty cell in between, or no such key
+    // there, continues nothing.
+    bool ContinuesKey(int key, bool chordNote) const
     {
         int skip = chordNote ? 1 : 0;
+        const KEY spelled = timedKeys_[skip]; // a key change may stand between the two
         for (int i = strand_.Count() - 1; i >= 0; --i) {
-            LNK& cell = strand_.CellAt(i);
-            if (CellHasNoteOrRest(&cell) == 0)
+            const LNK& cell = strand_.CellAt(i);
+            const bool empty = ItemIsNullItem(&cell.item.word) != 0 && cell.next == nullptr;
+            if (CellHasNoteOrRest(&cell) == 0 && !empty)
                 continue;
             if (skip-- > 0)
                 continue;
-            for (CPT* n = &cell; n != nullptr; n = n->next) {
-                NOTE& w = n->item.word;
-                if (ItemIsNote(&w) != 0 && ItemMidiKeyInKey(&w, m_.key) == key) {
-                    w.w = field::tie.Set(w.w, 1u);
-                    return;
-                }
+            for (const CPT* n = &cell; n != nullptr; n = n->next) {
+                const NOTE& w = n->item.word;
+                if (ItemIsNote(&w) != 0 && ItemMidiKeyInKey(&w, spelled) == key)
+                    return true;
             }
-            return;
+            return false;
         }
+        return false;
     }
 
     // The note of the chord on the stave step of `word`, or null.
@@ -548,6 +552,7 @@ private:
     ImportedMusic& music_;
     Strand& strand_;
     int pendingStep_ = 0;
+    KEY timedKeys_[2] { 0, 0 }; // the keys the last two timed cells were spelled in, the last first
 };
 
 void ReadStartItems(CImportModule& m, ImportedMusic& music)

@@ -28,18 +28,14 @@ std::string Cp1252FromQStringPrefix(const QString& text, int n)
 
 constexpr std::int32_t kJoinUndoLabel = 40544; // "lyrics"
 
-// Whether the cell's note is the end of a tie from the previous note.
-bool JoinTiedInto(ItemCursor c)
+// Whether the cell's note is the end of a tie from the previous note (the
+// tie bit stands on the later note).
+bool JoinTiedInto(const ItemCursor& c)
 {
     if (!CellHasNote(c.Cell()))
         return false;
-    while (c.Prev()) {
-        if (CellHasNote(c.Cell())) {
-            const NOTE w = CellMainItemWord(c.Cell());
-            return NoteIsTied(&w) != 0;
-        }
-    }
-    return false;
+    const NOTE w = CellMainItemWord(c.Cell());
+    return NoteIsTied(&w) != 0;
 }
 
 // One step of the join's walk from c: true on the next syllable of the line

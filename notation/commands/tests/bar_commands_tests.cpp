@@ -544,8 +544,8 @@ TEST(ExtraBarline, ANoteAcrossThePointIsSplitIntoTiedPiecesOnlyWhenDone)
     const LNK& second = minims.CellAt(4);
     EXPECT_EQ(CellDuration(&first), 16);
     EXPECT_EQ(CellDuration(&second), 16);
-    EXPECT_EQ(field::tie.Get(first.item.word.w), 1u) << "the first piece is tied on";
-    EXPECT_EQ(field::tie.Get(second.item.word.w), 0u);
+    EXPECT_EQ(field::tie.Get(first.item.word.w), 0u);
+    EXPECT_EQ(field::tie.Get(second.item.word.w), 1u) << "the second piece is tied from the first";
     EXPECT_EQ(field::scl.Get(first.item.word.w), field::scl.Get(second.item.word.w)) << "one pitch";
     // Both extra bar lines stand at one position, and so do the closing ones.
     const std::vector<int> upper = CellPositions(score->StrandAt(0));
@@ -583,7 +583,8 @@ TEST(ExtraBarline, SplittingWithoutABarlineLeavesTheStrandsMeetingAtThePoint)
     ASSERT_TRUE(CellHasNote(&lower.CellAt(2)) && CellHasNote(&lower.CellAt(3)));
     EXPECT_EQ(CellDuration(&lower.CellAt(2)), 16);
     EXPECT_EQ(CellDuration(&lower.CellAt(3)), 16);
-    EXPECT_EQ(field::tie.Get(lower.CellAt(2).item.word.w), 1u);
+    EXPECT_EQ(field::tie.Get(lower.CellAt(2).item.word.w), 0u);
+    EXPECT_EQ(field::tie.Get(lower.CellAt(3).item.word.w), 1u);
     EXPECT_EQ(CellPositions(score->StrandAt(0))[3], CellPositions(lower)[3]) << "both meet at the point";
 
     // With everything meeting already nothing is split; a bar line at the
@@ -650,7 +651,8 @@ TEST(ExtraBarline, WhatThePointFallsInDecidesTheQuestionAndTheRefusals)
     ASSERT_EQ(ExtraBarlineCell(*cut, 1), 3);
     EXPECT_EQ(CellDuration(&cutLower.CellAt(2)), 8);
     EXPECT_EQ(CellDuration(&cutLower.CellAt(4)), 8);
-    EXPECT_EQ(field::tie.Get(cutLower.CellAt(2).item.word.w), 1u);
+    EXPECT_EQ(field::tie.Get(cutLower.CellAt(2).item.word.w), 0u);
+    EXPECT_EQ(field::tie.Get(cutLower.CellAt(4).item.word.w), 1u);
     EXPECT_EQ(field::scl.Get(cutLower.CellAt(2).item.word.w), 1u) << "the triplet's first pitch";
     EXPECT_EQ(field::scl.Get(cutLower.CellAt(4).item.word.w), 1u);
     EXPECT_EQ(CellDuration(&cutLower.CellAt(5)), 32) << "the minim after it is untouched";

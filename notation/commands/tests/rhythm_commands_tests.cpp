@@ -207,3 +207,29 @@ TEST(RhythmCommandsTests, GraceNotesBeforeAMergedOrSplitNoteFollowItsNewValue)
             EXPECT_EQ(RhythmGraceValue(after, noteCell - 1), c.graceAfter) << "the whole run";
     }
 }
+
+// A tie is marked on the note where it ends: a note made a rest keeps the
+// note before it tied to its own predecessor, and the note after it loses
+// the tie that came from it.
+TEST(RhythmCommandsTests, ANoteMadeARestEndsOnlyTheTiesIntoItAndOnFromIt)
+{
+    testmusic::StrandBuilder s(kTreble, 0, testmusic::Time(4, 4));
+    s.Cell({ RhythmMergeWord({ 1, kRhythmTestCrotchet, 0, false }) });
+    for (int k = 0; k < 3; ++k)
+        s.Cell({ RhythmMergeWord({ 1, kRhythmTestCrotchet, 0, true }) });
+    s.Bar(kTreble, 0, testmusic::Time(4, 4)).End(kTreble, 0, testmusic::Time(4, 4));
+    FakeEditView view;
+    view.doc.SetScore(testmusic::MakeScore({ s.Build() }, { 0 }));
+    view.CaretCursor().MoveToCell(3, 0);
+    view.selection = std::make_unique<BLOC>(view.CaretCursor());
+
+    ASSERT_TRUE(ConvertToRestCommand(view).IsOk());
+
+    const Strand& after = view.doc.GetScore()->StrandAt(0);
+    std::vector<std::pair<bool, bool>> cells; // (rest, tied) of the four crotchets
+    for (int k = 1; k <= 4; ++k) {
+        const NOTE w = CellMainItemWord(&after.CellAt(k));
+        cells.emplace_back(ItemIsRest(&w) != 0, field::tie.Get(w.w) != 0);
+    }
+    EXPECT_EQ(cells, (std::vector<std::pair<bool, bool>> { { false, false }, { false, true }, { true, false }, { false, false } }));
+}

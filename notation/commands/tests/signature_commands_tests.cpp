@@ -558,7 +558,12 @@ TEST_F(SignatureCommands, ATempoChangeWithTheCaretInsideItsNoteStandsAtOnePointI
             const Strand& lower = view.S().StrandAt(1);
             const LNK& before = lower.CellAt(changeCells[1] - 1);
             ASSERT_TRUE(CellHasNote(&before)) << c.name;
-            EXPECT_EQ(field::tie.Get(before.item.word.w), 1u) << c.name << ": the minim's pieces are tied";
+            EXPECT_EQ(field::tie.Get(before.item.word.w), 0u) << c.name;
+            int after = changeCells[1]; // the later piece, with the change or after it
+            while (after < lower.Count() && !CellHasNote(&lower.CellAt(after)))
+                ++after;
+            ASSERT_LT(after, lower.Count()) << c.name;
+            EXPECT_EQ(field::tie.Get(lower.CellAt(after).item.word.w), 1u) << c.name << ": the minim's later piece is tied";
         }
     }
 }
@@ -696,7 +701,7 @@ std::unique_ptr<Score> TripletMusic(bool steppedOut)
     b.MultipletStart(3, 2, kQuaver).Note(2, kQuaver, 0).Note(3, kQuaver, 5).Note(4, kQuaver, 5);
     b.MultipletEnd(3, 2, kQuaver, 6);
     if (steppedOut)
-        b.Cell({ StrandBuilder::Item(Tied(NoteWord(5, kCrotchet))) }).Note(5, kCrotchet);
+        b.Note(5, kCrotchet).Cell({ StrandBuilder::Item(Tied(NoteWord(5, kCrotchet))) });
     else
         b.MultipletStart(3, 2, kCrotchet).Note(5, kCrotchet, 0).Note(6, kCrotchet, 10).Note(7, kCrotchet, 11)
             .MultipletEnd(3, 2, kCrotchet, 11);

@@ -102,7 +102,7 @@ TEST(BeatShiftTests, DeletingABeatPullsTheMusicBackAcrossTheBarLine)
 
     EXPECT_TRUE(r.IsOk());
     EXPECT_EQ(Layout(s),
-        (Lines { "0:1/16", "16:3/16", "32:4/16", "48:5/16~L", "64:|", "64:5/16", "80:6/32", "112:-/16",
+        (Lines { "0:1/16", "16:3/16", "32:4/16", "48:5/16L", "64:|", "64:5/16~", "80:6/32", "112:-/16",
             "128:|", "128:-/32", "160:-/16", "176:-/16", "192:end", "192:|" }));
     ExpectContinuousTime(s);
 }
@@ -116,8 +116,8 @@ TEST(BeatShiftTests, InsertingABeatPushesTheMusicOnToTheEndMarker)
 
     EXPECT_TRUE(r.IsOk());
     EXPECT_EQ(Layout(s),
-        (Lines { "0:1/16", "16:-/16", "32:2/16", "48:3/16", "64:|", "64:4/16", "80:5/32L", "112:6/16~",
-            "128:|", "128:6/16", "144:-/48", "192:end", "192:|" }));
+        (Lines { "0:1/16", "16:-/16", "32:2/16", "48:3/16", "64:|", "64:4/16", "80:5/32L", "112:6/16",
+            "128:|", "128:6/16~", "144:-/48", "192:end", "192:|" }));
     ExpectContinuousTime(s);
 }
 
@@ -130,9 +130,9 @@ TEST(BeatShiftTests, InsertingInsideANoteTiesItsTwoParts)
 
     const Lines l = Layout(s);
     ASSERT_GE(l.size(), 3u);
-    EXPECT_EQ(l[0], "0:1/8~");
+    EXPECT_EQ(l[0], "0:1/8");
     EXPECT_EQ(l[1], "8:-/8");
-    EXPECT_EQ(l[2], "16:1/8");
+    EXPECT_EQ(l[2], "16:1/8~") << "the later part carries the tie from the earlier";
     ExpectContinuousTime(s);
 }
 
@@ -212,7 +212,7 @@ TEST(BeatShiftTests, AShortBarIsFilledBeforeItsBeatsAreDeleted)
 
     const Lines l = Layout(s);
     const Lines head(l.begin(), l.begin() + std::min<std::size_t>(l.size(), 7));
-    EXPECT_EQ(head, (Lines { "0:1/16", "16:2/16", "32:-/16", "48:3/16~", "64:|", "64:3/16", "80:4/32" }));
+    EXPECT_EQ(head, (Lines { "0:1/16", "16:2/16", "32:-/16", "48:3/16", "64:|", "64:3/16~", "80:4/32" }));
     EXPECT_EQ(l.back(), "192:|") << "the first bar grew by 32: the end moved on by it";
     ExpectContinuousTime(s);
 }
@@ -276,7 +276,7 @@ TEST(BeatShiftTests, AMultipletMovesWholeInItsBarAndIsSteppedOutOfWhenCut)
     TimeCursor d = InFirstBar(t);
     ASSERT_TRUE(ShiftBeatsForInsert(&d, NoteWord(1, kQuaver), 0).IsOk());
     const Lines l = Layout(t);
-    EXPECT_EQ(Lines(l.begin() + 3, l.begin() + 7), (Lines { "40:3/16", "56:7/8~", "64:|", "64:7/8" }));
+    EXPECT_EQ(Lines(l.begin() + 3, l.begin() + 7), (Lines { "40:3/16", "56:7/8", "64:|", "64:7/8~" }));
     for (int i = 0; i < t.Count(); ++i)
         EXPECT_FALSE(CellHasMultipletBoundary(&t.CellAt(i))) << "cell " << i;
     ExpectContinuousTime(t);

@@ -662,11 +662,14 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c, const LNK* sounding)
     // Neighbouring timed cells for the ties.
     ItemCursor next = here;
     bool nextFound = false;
+    bool gracesAfter = false;
     while (next.Next() && !next.AtEnd()) {
         if (TimedItem(next.Cell()) != nullptr) {
             nextFound = true;
             break;
         }
+        if (CellHasGrace(next.Cell()) != 0)
+            gracesAfter = true;
     }
     ItemCursor prev = here;
     bool prevFound = false;
@@ -682,15 +685,16 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c, const LNK* sounding)
     auto keyOf = [&](const NOTE* w) {
         return percussion ? (map != nullptr ? ItemPercussionKey(w, map) : 128) : ItemMidiKey(w, clef, key);
     };
+    // Whether a neighbouring cell holds a note of key k (any key when k is
+    // negative), tied when tiedOnly. A chord symbol ties by the notes it spells.
     auto cellHasTiedKey = [&](const LNK* other, int k, bool tiedOnly) {
-        // A neighbouring chord symbol ties by the notes it spells.
         LNK spelled;
         if (CellHasNote(other) == 0 && CellHasChordSymbol(other) != 0) {
             CellChordSymbolAsNotes(other, &spelled, key);
             other = &spelled;
         }
         for (const CPT* n = other; n != nullptr; n = n->next)
-            if (ItemIsNote(&n->item.word) != 0 && keyOf(&n->item.word) == k && (!tiedOnly || ItemIsTied(&n->item.word) != 0))
+            if (ItemIsNote(&n->item.word) != 0 && (k < 0 || keyOf(&n->item.word) == k) && (!tiedOnly || ItemIsTied(&n->item.word) != 0))
                 return true;
         return false;
     };
@@ -711,9 +715,13 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c, const LNK* sounding)
         const bool hidden = ItemIsHidden(w) != 0;
         note.velocity = static_cast<std::uint16_t>(hidden ? 0 : velocity);
         note.accents = static_cast<std::uint32_t>(accents);
-        if (ItemIsTied(w) != 0)
-            note.flags |= (nextFound && cellHasTiedKey(next.Cell(), k, false)) ? kMidiNoteTiedInto : kMidiNoteFullLength;
-        if (!hidden && prevFound && !gracesBetween && cellHasTiedKey(prev.Cell(), k, true)) {
+        // The tie bit stands on the later note of a tie: this note is held
+        // on when the next cell's note of its key carries it, and sounds on
+        // from the previous cell when it carries it itself. Grace notes
+        // between the two strike the later note again.
+        if (nextFound && cellHasTiedKey(next.Cell(), -1, true))
+            note.flags |= (!gracesAfter && cellHasTiedKey(next.Cell(), k, true)) ? kMidiNoteTiedInto : kMidiNoteFullLength;
+        if (!hidden && ItemIsTied(w) != 0 && prevFound && !gracesBetween && cellHasTiedKey(prev.Cell(), k, false)) {
             // Continuing a tie: no new note-on, unless the chain started with a trill.
             ItemCursor back = prev;
             bool trillChain = false;
@@ -722,11 +730,13 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c, const LNK* sounding)
                     trillChain = true;
                     break;
                 }
+                if (!cellHasTiedKey(back.Cell(), k, true))
+                    break;
                 ItemCursor p = back;
                 bool more = false;
                 while (p.Prev() && !p.AtStart()) {
                     if (TimedItem(p.Cell()) != nullptr) {
-                        more = cellHasTiedKey(p.Cell(), k, true);
+                        more = cellHasTiedKey(p.Cell(), k, false);
                         break;
                     }
                 }

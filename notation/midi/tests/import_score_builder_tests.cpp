@@ -5,12 +5,15 @@
 #include "notation/document/score.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"
+#include "notation/midi/midi_generator.h"
+#include "midilib/midi_output.h"
 #include "notation/document/stave_entry.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/pitch.h"
 #include "notation/model/text_block.h"
 #include "platform/core/queue_message_dispatcher.h"
 
+#include "midi_file_reader.h"
 #include "scripted_import_test.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -316,4 +320,38 @@ TEST_F(ImportScoreBuilderTests, StrandsBecomeStavesAsAMusicianLaysThemOut)
         EXPECT_EQ(order, c.order);
         EXPECT_EQ(braced, c.braced);
     }
+}
+
+// A note the module splits at a bar line (its later piece marked as going on)
+// becomes two notes with the tie bit on the later one, and the score plays
+// and exports it as one held note.
+TEST_F(ImportScoreBuilderTests, ANoteHeldOverABarLineIsTiedOnItsLaterPieceAndSoundsOnce)
+{
+    Script({}, { { Note(60, 2), Note(64, 2), ScriptItem(SXI_BARLINE), ScriptItem(SXI_MIDINOTE, 64, 2, SXI_TIED), Note(60, 2),
+                     ScriptItem(SXI_BARLINE) } });
+
+    RunImport();
+
+    ASSERT_EQ(frame_.scores.size(), 1u);
+    Score& score = *frame_.scores[0];
+    std::vector<std::pair<int, bool>> notes; // (key, tied)
+    for (const LNK& cell : score.StrandAt(0))
+        if (ItemIsNote(&cell.item.word) != 0)
+            notes.emplace_back(ItemMidiKeyInKey(&cell.item.word, 0), ItemIsTied(&cell.item.word) != 0);
+    EXPECT_EQ(notes, (std::vector<std::pair<int, bool>> { { 60, false }, { 64, false }, { 64, true }, { 60, false } }));
+
+    const std::string path = (std::filesystem::temp_directory_path() / ("sx_importtie_" + std::to_string(::getpid()) + ".mid")).string();
+    CMidiFile* file = MidiOutputFileCreate(path.c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(GenerateMidi(score, file, "Test", -1, nullptr).IsOk());
+    EXPECT_EQ(MidiOutputFileDelete(file), 1);
+    const midireader::File f = midireader::Read(path);
+    std::filesystem::remove(path);
+    ASSERT_GE(f.tracks.size(), 2u);
+    EXPECT_EQ(f.Keys(1), (std::vector<int> { 60, 64, 60 }));
+    std::uint32_t off = 0;
+    for (const auto& e : f.tracks[1])
+        if (e.IsNoteOff() && e.data[0] == 64 && off == 0)
+            off = e.tick;
+    EXPECT_GT(off, 3u * static_cast<std::uint32_t>(f.division)) << "the E is held over the bar line";
 }

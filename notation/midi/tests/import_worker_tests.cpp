@@ -370,10 +370,6 @@ TEST_F(ImportWorkerTests, CancelStopsTheReadingAndNoScoreIsOpened)
 
 } // namespace
 
-// The module marks the piece that continues a note (0x40); the score ties the
-// note that goes on into it, chord notes each by their own key. A chord note
-// after the last note of a triplet group joins that note: it opens no second
-// group and the bar adds up.
 // Drum chords strike keys a semitone apart (80, 81 and 82; 54 with 55): each
 // note stands on its own stave step, so the chord arrangement, which keeps
 // one note a step, loses none of them.
@@ -401,7 +397,11 @@ TEST_F(ImportWorkerTests, ChordKeysASemitoneApartAreSpelledOnStepsOfTheirOwn)
     EXPECT_EQ(chords, (std::vector<std::vector<int>> { { 82, 80, 81 }, { 55, 54 }, { 81, 80 }, { 66, 67, 65 } }));
 }
 
-TEST_F(ImportWorkerTests, TiesGoOnTheNoteBeforeAndChordNotesEndingAGroupJoinIt)
+// The module marks the piece that continues a note (0x40), and the score's
+// tie bit stands on that same later note, chord notes each by their own key.
+// A chord note after the last note of a triplet group joins that note: it
+// opens no second group and the bar adds up.
+TEST_F(ImportWorkerTests, TiesStayOnTheContinuingNoteAndChordNotesEndingAGroupJoinIt)
 {
     const std::uint8_t group = SXI_TRIPLET | 3; // quavers in a crotchet's time
     Script({}, { { Note(60, 4, group), Note(62, 4, group), Note(64, 4, group), Note(67, 4, group, SXI_ACTION_CLUSTER),
@@ -429,6 +429,6 @@ TEST_F(ImportWorkerTests, TiesGoOnTheNoteBeforeAndChordNotesEndingAGroupJoinIt)
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(ends, 1);
     using Cell = std::vector<std::pair<int, bool>>;
-    EXPECT_EQ(notes, (std::vector<Cell> { { { 60, false } }, { { 62, false } }, { { 64, true }, { 67, true } },
-                         { { 64, false }, { 67, false } }, { { 65, false } } }));
+    EXPECT_EQ(notes, (std::vector<Cell> { { { 60, false } }, { { 62, false } }, { { 64, false }, { 67, false } },
+                         { { 64, true }, { 67, true } }, { { 65, false } } }));
 }

@@ -503,22 +503,55 @@ TEST_F(MidiGeneratorTests, TremoloStrokesRepeatTheNote)
     }
 }
 
-TEST_F(MidiGeneratorTests, TiedNotesSoundOnce)
+// The tie bit stands on the later note: a chain of tied notes of one key
+// sounds once, held to its end; a bit on the earlier note alone ties nothing;
+// in a chord only the tied key is held on.
+TEST_F(MidiGeneratorTests, TiedNotesSoundOnceFromTheFirstNoteToTheLast)
 {
-    StrandBuilder s;
-    NOTE first = NoteWord(kMinim, 2);
-    first.w = field::tie.Set(first.w, 1);
-    s.Cell({ StrandBuilder::Item(first) }).Note(kMinim, 2).Bar().End();
-    auto score = MakeScore({ s.Build() });
+    auto tied = [](NOTE w) {
+        w.w = field::tie.Set(w.w, 1);
+        return w;
+    };
+    const NOTE c4 = NoteWord(kCrotchet, 1);
+    const NOTE e4 = NoteWord(kCrotchet, 3);
+    const struct {
+        const char* name;
+        std::vector<std::vector<NOTE>> cells; // four crotchet cells
+        std::vector<int> keys; // the note-ons
+        int heldKey; // the first note of this key sounds for
+        std::uint32_t held; // this many crotchets
+    } cases[] = {
+        { "two tied notes", { { c4 }, { tied(c4) }, { c4 }, { c4 } }, { 60, 60, 60 }, 60, 2 },
+        { "a chain of three", { { c4 }, { tied(c4) }, { tied(c4) }, { e4 } }, { 60, 64 }, 60, 3 },
+        { "the bit on the earlier note", { { tied(c4) }, { c4 }, { e4 }, { e4 } }, { 60, 60, 64, 64 }, 60, 1 },
+        { "one key of a chord tied", { { c4, e4 }, { c4, tied(e4) }, { c4 }, { c4 } }, { 60, 64, 60, 60, 60 }, 64, 2 },
+        { "a tie onto another key", { { c4 }, { tied(e4) }, { c4 }, { c4 } }, { 60, 64, 60, 60 }, 60, 1 },
+    };
+    for (const auto& c : cases) {
+        StrandBuilder s;
+        for (const auto& cell : c.cells) {
+            if (cell.size() == 1)
+                s.Cell({ StrandBuilder::Item(cell[0]) });
+            else
+                s.Cell({ StrandBuilder::Item(cell[0]), StrandBuilder::Item(cell[1]) });
+        }
+        s.Bar().End();
+        auto score = MakeScore({ s.Build() });
 
-    const midireader::File f = Export(*score);
+        const midireader::File f = Export(*score);
 
-    EXPECT_EQ(f.NoteOns(1).size(), 1u);
-    std::uint32_t offTick = 0;
-    for (const auto& e : f.tracks[1])
-        if (e.IsNoteOff())
-            offTick = e.tick;
-    EXPECT_GE(offTick, 300u) << "the tie holds the note into the second minim";
+        EXPECT_EQ(f.Keys(1), c.keys) << c.name;
+        std::uint32_t off = 0;
+        for (const auto& e : f.tracks[1]) {
+            if (e.IsNoteOff() && e.data[0] == c.heldKey) {
+                off = e.tick;
+                break;
+            }
+        }
+        const auto crotchet = static_cast<std::uint32_t>(f.division);
+        EXPECT_GT(off, (c.held - 1) * crotchet) << c.name;
+        EXPECT_LE(off, c.held * crotchet) << c.name;
+    }
 }
 
 TEST_F(MidiGeneratorTests, NoStreamFailsAndPlaybackRecordsTheSchedule)

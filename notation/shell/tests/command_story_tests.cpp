@@ -23,6 +23,9 @@
 #include "notation/model/item_words.h"
 #include "notation/model/item_info.h"
 #include "notation/model/lnk.h"
+#include "notation/midi/midi_generator.h"
+#include "notation/midi/tests/midi_file_reader.h"
+#include "midilib/midi_output.h"
 #include "notation/render/score_drawer.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
@@ -50,6 +53,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -383,6 +387,27 @@ TEST_F(CommandStoryTests, TieAfterTheLastNoteTiesTheNextNoteEnteredAndOnANoteItS
     EXPECT_EQ(CellFindFirst(&upper.CellAt(notes[0]), ItemIsTied), 0);
     EXPECT_NE(CellFindFirst(&upper.CellAt(notes[1]), ItemIsTied), 0) << "tied from the first note";
     EXPECT_EQ(UndoLabel(), "&Undo typing\tCtrl+Z");
+    // The two tied notes sound as one, held over both.
+    {
+        const std::string path = (std::filesystem::temp_directory_path()
+            / ("sx_typedtie_" + std::to_string(::getpid()) + ".mid")).string();
+        CMidiFile* file = MidiOutputFileCreate(path.c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(GenerateMidi(*v->GetScore(), file, "Test", -1, nullptr).IsOk());
+        EXPECT_EQ(MidiOutputFileDelete(file), 1);
+        const midireader::File f = midireader::Read(path);
+        std::filesystem::remove(path);
+        ASSERT_GE(f.tracks.size(), 2u);
+        const auto ons = f.NoteOns(1);
+        ASSERT_EQ(ons.size(), 1u) << "one note-on for the tied pair";
+        std::uint32_t off = 0;
+        for (const auto& e : f.tracks[1])
+            if (e.IsNoteOff() && e.data[0] == ons[0].key && off == 0)
+                off = e.tick;
+        const NOTE firstNote = CellMainItemWord(&upper.CellAt(notes[0]));
+        const auto firstTicks = static_cast<std::uint32_t>(ItemDuration(&firstNote) * f.division / 16);
+        EXPECT_GT(off, firstTicks) << "held into the second note";
+    }
     // A note entered after T pressed twice is not tied.
     Key(Qt::Key_T);
     Key(Qt::Key_T);

@@ -10,9 +10,11 @@
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_conversions.h"
 #include "notation/model/item_description.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/model/note.h"
 #include "notation/cursor/state.h"
@@ -385,6 +387,38 @@ TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
     // The join is one undo step.
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
+}
+
+// A textless syllable on a note tied from the note before (the tie bit on
+// that later note) is passed over: Delete joins the syllable after it.
+TEST_F(LyricsStoryTests, DeleteJoinsOverATextlessSyllableOnATiedNote)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    const int first = view->Editor().Cursor().CellIndex();
+    Type("lo x ve ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "x", "ve" }));
+    // The second note tied from the first, its syllable without text.
+    const std::vector<int> notes = NoteCells(view);
+    ASSERT_GE(notes.size(), 3u);
+    LNK& held = view->GetScore()->StrandAt(0).CellAt(notes[1]);
+    ITM* x = CellLyric(&held, line);
+    ASSERT_NE(x, nullptr);
+    ITM empty;
+    ItemMakeEmptyLyric(&empty);
+    LyricSetLine(&empty.word, line);
+    *x = empty;
+    held.item.word.w = field::tie.Set(held.item.word.w, 1u);
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "", "ve" }));
+
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Editor().Cursor().CellIndex(), first);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(view->Editor().text(), "love");
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "" }));
 }
 
 TEST_F(LyricsStoryTests, HomeEndAndUpLeaveTheSyllable)

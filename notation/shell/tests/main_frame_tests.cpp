@@ -109,7 +109,7 @@ TEST_F(MainFrameTests, ANewScoreResetsTheEntryNoteAndChord)
     // check
     EXPECT_EQ(frame->EntryNote(), quaver);
     EXPECT_EQ(frame->ChordWord(), NOTE(kDefaultChordWord)) << "the plain chord on the first degree";
-    EXPECT_EQ(frame->ChordWordIn(2), NOTE(kDefaultChordWord)) << "chosen in the new score's key";
+    EXPECT_EQ(frame->Chord().key, 2) << "chosen in the new score's key";
 }
 
 TEST_F(MainFrameTests, MenusShowTheShortcutInForce)

@@ -32,6 +32,10 @@
 #include "notation/shell/sxw_status_bar.h"
 #include "notation/shell/play_in_wizard.h"
 #include "notation/shell/score_page_painting.h"
+#include "notation/midi/midi_generator.h"
+#include "notation/render/layout_check.h"
+#include "notation/render/layout_probe.h"
+#include "midilib/midi_output.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/audio/clocked/clocked_wave_out.h"
@@ -130,7 +134,7 @@ StrandBars BarsOfStrand(const Score& score, int strand)
     int first = 0;
     int second = 0;
     bool anyNote = false;
-    std::vector<int> tiedFrom; // keys tied on from the last timed cell
+    std::vector<int> before; // the keys of the last timed cell
     for (const LNK& cell : score.StrandAt(strand)) {
         if (!anyNote && CellHasClefOrClefChange(&cell) != 0)
             out.leadingClefs.push_back(static_cast<int>(CellClef(&cell).code));
@@ -149,21 +153,22 @@ StrandBars BarsOfStrand(const Score& score, int strand)
         if (CellHasNoteOrRest(&cell) != 0 || CellHasGhostRest(&cell) != 0) {
             const int d = 3 * CellDuration(&cell);
             sum += first > 0 ? d * second / first : d;
-            std::vector<int> tiedNow;
+            // A note tied from a note of its key in the cell before goes on
+            // sounding: no onset.
+            std::vector<int> keys;
             for (const CPT* node = &cell; node != nullptr; node = node->next) {
                 const NOTE* w = &node->item.word;
                 if (ItemIsNote(w) == 0)
                     continue;
                 anyNote = true;
                 const int key = ItemMidiKeyInKey(w, keySig);
-                if (std::find(tiedFrom.begin(), tiedFrom.end(), key) == tiedFrom.end()) {
+                if (ItemIsTied(w) == 0 || std::find(before.begin(), before.end(), key) == before.end()) {
                     ++out.onsets;
                     ++out.onsetsByKey[key];
                 }
-                if (ItemIsTied(w) != 0)
-                    tiedNow.push_back(key);
+                keys.push_back(key);
             }
-            tiedFrom = std::move(tiedNow);
+            before = std::move(keys);
         }
         if (CellMultipletEndItem(&cell) != nullptr)
             first = second = 0;
@@ -1357,6 +1362,89 @@ std::string SilencesUnderBeams(const Score& score, int strand)
 // program imports a file for its print switch: every note-on reaches the
 // score (doubled notes merged), every bar of every strand adds up to its time
 // signature, and the pages laid out for the PDF device hold music.
+// A corpus piece with notes held over bar lines: each held note comes in as
+// notes tied on their later pieces, to a note of the same key just before; a
+// tie is drawn at every such note and nowhere else; and the score played out
+// to a MIDI file strikes every held note once.
+TEST_F(MidiStoryTests, CorpusNotesHeldOverBarLinesAreTiedDrawnAndStruckOnce)
+{
+    const auto file = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus" / "written" / "chorale_lyrics.mid";
+    const int before = static_cast<int>(frame->MdiArea()->subWindowList().size());
+    ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+    const auto windows = frame->MdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), before + 1);
+    auto* view = dynamic_cast<CSxwView*>(windows.back()->widget());
+    ASSERT_NE(view, nullptr);
+    Score& score = *view->GetScore();
+
+    std::set<std::pair<int, int>> tied; // (strand, cell) of the notes tied from the cell before
+    int onsets = 0;
+    for (int s = 0; s < score.PartCount(); ++s) {
+        onsets += BarsOfStrand(score, s).onsets;
+        KEY keySig = score.TuneSettings().Key();
+        std::vector<int> previous; // the keys of the last timed cell
+        const Strand& strand = score.StrandAt(s);
+        for (int k = 0; k < strand.Count(); ++k) {
+            const LNK& cell = strand.CellAt(k);
+            if (CellHasKeyChange(&cell) != 0)
+                keySig = CellKeyAfter(&cell, keySig);
+            if (CellHasNoteOrRest(&cell) == 0 && CellHasGhostRest(&cell) == 0)
+                continue;
+            std::vector<int> keys;
+            for (const CPT* node = &cell; node != nullptr; node = node->next) {
+                const NOTE* w = &node->item.word;
+                if (ItemIsNote(w) == 0)
+                    continue;
+                const int key = ItemMidiKeyInKey(w, keySig);
+                keys.push_back(key);
+                if (ItemIsTied(w) == 0)
+                    continue;
+                tied.insert({ s, k });
+                EXPECT_NE(std::find(previous.begin(), previous.end(), key), previous.end())
+                    << "strand " << s << " cell " << k << ": tied from a note of another key";
+            }
+            previous = std::move(keys);
+        }
+    }
+    ASSERT_FALSE(tied.empty()) << "the chorale holds notes over its bar lines";
+
+    PrinterPageLayout* layout = PrinterLayoutOf(&score);
+    ASSERT_NE(layout, nullptr);
+    layout->UseDevice(PdfDeviceCaps());
+    const int pages = score.UpdatePageCount();
+    score.UpdateLineCount();
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), pages, 600);
+    std::set<std::pair<int, int>> drawn;
+    for (const DrawnMark& m : probe.Marks())
+        if (m.kind == DrawnKind::kTie)
+            drawn.insert({ m.strand, m.cell });
+    // A tie over a line break is drawn twice: open to the earlier line's
+    // end (marked at its last cell) and at the tied note.
+    for (const auto& at : tied)
+        EXPECT_EQ(drawn.count(at), 1u) << "strand " << at.first << " cell " << at.second << ": no tie drawn";
+    for (const auto& [s, k] : drawn) {
+        if (tied.count({ s, k }) != 0)
+            continue;
+        const Strand& strand = score.StrandAt(s);
+        int next = k + 1;
+        while (next < strand.Count() && CellHasNote(&strand.CellAt(next)) == 0)
+            ++next;
+        EXPECT_EQ(tied.count({ s, next }), 1u) << "strand " << s << " cell " << k << ": a tie drawn to no tied note";
+    }
+
+    const auto exported = root / "chorale-ties.mid";
+    CMidiFile* out = MidiOutputFileCreate(exported.string().c_str());
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(GenerateMidi(score, out, "Chorale", -1, nullptr).IsOk());
+    EXPECT_EQ(MidiOutputFileDelete(out), 1);
+    const midireader::File played = midireader::Read(exported.string());
+    int strikes = 0;
+    for (std::size_t t = 1; t < played.tracks.size(); ++t)
+        strikes += static_cast<int>(played.NoteOns(static_cast<int>(t)).size());
+    EXPECT_EQ(strikes, onsets) << "a held note is struck once";
+    view->Document().SetModifiedFlag(false);
+}
+
 TEST_F(MidiStoryTests, CorpusImportsEveryNoteInWholeBarsOnPagesWithMusic)
 {
     const std::vector<std::filesystem::path> files = CorpusFiles();
