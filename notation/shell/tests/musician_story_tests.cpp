@@ -384,7 +384,14 @@ TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     ASSERT_EQ(NotesOf(0).size(), 16u);
     ASSERT_EQ(NotesOf(1).size(), 8u);
-    const int linesBefore = view->GetScore()->Lines().LineCount();
+    // How far the music reaches: the position of the strand's last cell.
+    const auto reach = [this] {
+        const Score* score = view->GetScore();
+        STATE at(const_cast<Score*>(score), 0);
+        at.MoveToCell(score->StrandAt(0).Count() - 1, MoveCurrentStrandOnly);
+        return at.TimePosition();
+    };
+    const int reachBefore = reach();
 
     Key(Qt::Key_Up, Qt::ControlModifier);
     ASSERT_EQ(view->Caret().StaveIndex(), 0);
@@ -393,7 +400,9 @@ TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
     EXPECT_FALSE(view->IsTextEntryOpen());
     EXPECT_EQ(SungNotes(0, line), 16);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
-    EXPECT_GT(view->GetScore()->Lines().LineCount(), linesBefore) << "the words' room took bars to a new line";
+    // (Whether that takes bars to a new line depends on the page and the
+    // text face; the words' room is what must grow.)
+    EXPECT_GT(reach(), reachBefore) << "the words' room widened the bars";
 
     // Every sung note stands from the next at least as far as the two
     // syllables need.

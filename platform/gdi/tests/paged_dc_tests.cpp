@@ -54,7 +54,7 @@ TEST_F(PagedDcTests, TwoPagesRenderWithInkWhereDrawn)
     const int w = dc->GetDeviceCaps(HORZRES), h = dc->GetDeviceCaps(VERTRES);
     CBrush black(RGB(0, 0, 0));
     CFont font;
-    font.CreateFont(-200, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    font.CreateFont(-200, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
 
     ASSERT_GT(dc->StartDoc("Two pages"), 0);
     EXPECT_FALSE(dc->CanDraw()); // not on a page yet
