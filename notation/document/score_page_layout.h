@@ -24,6 +24,7 @@ struct PageFigures {
     int pageDepth = 0;
     int leftMargin = 0;
     int labelWidth = 0; // the stave-label column
+    int labelDepth = 0; // the stave-label column's height (a line of name text)
     int staveWidth = 0;
     int scoreDepth = 0; // one system
     int spacingGap = 0; // the page metrics' spacing value 2

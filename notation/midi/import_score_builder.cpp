@@ -133,7 +133,10 @@ void SetUpTexts(Score& score, const ImportedMusic& music)
         score.EditModeClear(ScoreMusic::kEditSwing);
 }
 
-// Stave labels are hidden when the music is less than ten label columns wide.
+// Stave labels are hidden only when the music page is less than ten times
+// as wide as the label column is high (a line of name text): the names a
+// file gives its tracks are printed, the drawer wrapping, shrinking or
+// shortening one that is wider than the name margin.
 void SetLabelStyle(Score& score)
 {
     ScorePageLayout* layout = score.PageLayout();
@@ -141,7 +144,7 @@ void SetLabelStyle(Score& score)
         return;
     const PageFigures page = layout->Figures();
     std::uint32_t style = score.Structure().ScoreStyle();
-    if (page.staveWidth < 10 * page.labelWidth)
+    if (page.pageWidth < 10 * page.labelDepth)
         style |= ScoreStructure::kStyleHideLabels;
     else
         style &= ~ScoreStructure::kStyleHideLabels;

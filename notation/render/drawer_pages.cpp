@@ -207,7 +207,7 @@ int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
     if (score == nullptr || dc_ == nullptr)
         return 0;
     const ScoreStructure& structure = score->Structure();
-    const std::string full = structure.StaveName(stave);
+    const std::string full = structure.PrintedStaveName(stave);
     if (full.empty() || IsBlank(full))
         return 0;
     // Full names in the first system, short ones (or none) in the later ones.

@@ -235,6 +235,7 @@ PageFigures PrinterPageLayout::Figures() const
     // fitting's rules are made for that measure); the name margins the plan
     // reserves are measured from the drawn names.
     f.labelWidth = labelEstimate_;
+    f.labelDepth = metrics_.NameColumn().cy;
     f.staveWidth = metrics_.StaveWidth();
     f.scoreDepth = metrics_.ScoreDepth();
     f.spacingGap = metrics_.Spacing().HalfScoreGap();
@@ -302,7 +303,7 @@ std::pair<int, int> PrinterPageLayout::MeasureNameMargins() const
     int full = 0;
     int brief = 0;
     for (int i = 0; i < structure.StaveCount(); ++i) {
-        const std::string name = structure.StaveName(i);
+        const std::string name = structure.PrintedStaveName(i);
         if (name.find_first_not_of(" \t\r\n") == std::string::npos)
             continue;
         full = std::max(full, static_cast<int>(dc->GetTextExtent(name).cx));
