@@ -56,9 +56,7 @@ void ScoreLayout::FitLayoutToPage()
     if (layout == nullptr)
         return;
     const PageFigures before = layout->Figures();
-    // Never smaller than a musician reads: a system deeper than the page at
-    // that size is printed in parts.
-    const int size = std::max(layout->LargestFittingMusicSize(), layout->SmallestReadableMusicSize());
+    const int size = layout->LargestFittingMusicSize();
     if (size > 0 && size < before.drawerSize)
         layout->ApplyMusicFont(size <= 2 ? layout->DefaultMusicFontId() : before.musicFontId, size);
 
