@@ -797,3 +797,12 @@ QPoint StoryFixture::DrawnPoint(CSxwView* target, int strand, int cell, int into
     target->Drawer().LogicalToDevice(&device, 1);
     return QPoint(device.x, device.y);
 }
+
+std::vector<NOTE> StoryFixture::StrandNotes(int strand) const
+{
+    std::vector<NOTE> out;
+    for (const LNK& cell : view->GetScore()->StrandAt(strand))
+        if (CellHasNote(&cell))
+            out.push_back(CellMainItemWord(&cell));
+    return out;
+}

@@ -273,6 +273,9 @@ protected:
     // middle line: justified lines stretch the natural positions.
     static QPoint DrawnPoint(CSxwView* target, int strand, int cell, int into = 0, int step = 0);
 
+    // The notes of a strand of the active score (their main items), in order.
+    std::vector<NOTE> StrandNotes(int strand) const;
+
     std::filesystem::path root;
     std::unique_ptr<TestApplication> app;
     CMainFrame* frame = nullptr;
