@@ -38,7 +38,6 @@
 #include "notation/render/layout_probe.h"
 #include <QCheckBox>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include "platform/ui/control_id.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
@@ -1076,17 +1075,7 @@ TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
             Key(Qt::Key_Up, Qt::ControlModifier);
         ASSERT_EQ(view->Caret().StaveIndex(), stave);
         const QString name = stave < 2 ? QStringLiteral("Piano (right hand)") : QStringLiteral("Piano (left hand)");
-        answerDialog = [name](QDialog& shown) {
-            return AnswerShown(shown, [&name](QDialog& d) {
-                ASSERT_NE(dynamic_cast<CInstrumentDlg*>(&d), nullptr);
-                auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
-                const QList<QTreeWidgetItem*> rows = list->findItems(name, Qt::MatchExactly);
-                ASSERT_EQ(rows.size(), 1) << name.toStdString();
-                list->scrollToItem(rows.front());
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
-                d.accept();
-            });
-        };
+        answerDialog = PickInstrument(name);
         Trigger(cmd::ScoreInstrument);
         answerDialog = {};
         EXPECT_EQ(view->GetScore()->Parts().Name(stave), name.toStdString());

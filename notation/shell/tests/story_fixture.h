@@ -141,6 +141,9 @@ protected:
     // The dialog shown, `answer` run on it, then cancelled unless the answer
     // closed it: the dialog's result.
     static int AnswerShown(QDialog& dialog, const std::function<void(QDialog&)>& answer);
+    // An answer to Score > Instrument...: the row `name` of the dialog's list
+    // clicked with the mouse, then OK.
+    static std::function<int(QDialog&)> PickInstrument(const QString& name);
     // What the Insert bars dialog is given before OK: the number of bars
     // typed, the numerator and the denominator chosen (each 0: as offered)
     // and, when set, the fill clicked (true: "...rests.", false: "...hidden
