@@ -510,9 +510,7 @@ TEST_F(FirstHourStoryTests, TheHymnsLowerStaveTakesTheBassClefWhereTheCaretIs)
 
     // Saved and opened again: the same clefs.
     const std::vector<StrandClef> tenorClefs = ClefsOf(tenor);
-    CSxwView* reopened = SaveAndReopen(view, "hymn.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("hymn.sx"));
     EXPECT_EQ(ClefsOf(tenor), tenorClefs);
     EXPECT_EQ(ClefsOf(tenor + 1), tenorClefs);
 
@@ -670,9 +668,7 @@ TEST_F(FirstHourStoryTests, AWaltzInDWithAnUpbeatIsWrittenPrintedAndExported)
     EXPECT_EQ(field::sty.Get(leftBar->word.w), 3u) << "the left hand's too";
 
     // Saved, reopened, printed.
-    CSxwView* reopened = SaveAndReopen(view, "waltz.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("waltz.sx"));
     EXPECT_EQ(MusicOf(*view->GetScore(), 0), right);
     EXPECT_EQ(MusicOf(*view->GetScore(), left), lower);
     EXPECT_EQ(ScoreUpbeatLength(*view->GetScore()), 16);

@@ -193,9 +193,7 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     // Saved, reopened: the same four voices and the words.
     const std::vector<NOTE> soprano = StrandNotes(0);
     const std::vector<NOTE> bass = StrandNotes(3);
-    CSxwView* reopened = SaveAndReopen(view, "hymn.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("hymn.sx"));
     ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 4);
     EXPECT_EQ(StrandNotes(0).size(), soprano.size());
     EXPECT_EQ(StrandNotes(3).size(), bass.size());
@@ -310,9 +308,7 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     };
     checkForm("entered");
 
-    CSxwView* reopened = SaveAndReopen(view, "lead sheet.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("lead sheet.sx"));
     EXPECT_EQ(StrandNotes(1).size(), 18u);
     EXPECT_EQ(chordNames(), (std::vector<std::string> { "C", "G", "C", "G", "C" }));
     EXPECT_EQ(ChordBars(), (std::vector<int> { 0, 1, 2, 3, 4 }));
@@ -420,9 +416,7 @@ TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
     // Layout > Reformat, then saved and reopened: the room stays.
     Trigger(cmd::LayoutReformat);
     roomKept("reformatted");
-    CSxwView* reopened = SaveAndReopen(view, "patter song.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("patter song.sx"));
     EXPECT_EQ(SungNotes(0, line), 16);
     roomKept("reopened");
     const PrintedPages printed = PrintAndMeasure("patter-song");
@@ -714,9 +708,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
         EXPECT_EQ(score.TuneSettings().TimeSig().numerator, 3);
     };
     checkScore("entered");
-    CSxwView* reopened = SaveAndReopen(view, "minuet.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("minuet.sx"));
     checkScore("reopened");
 
     const PrintedPages printed = PrintAndMeasure("minuet");
@@ -991,9 +983,7 @@ TEST_F(MusicianStoryTests, ALeadSheetInSixEightWithChordsTwoVersesAndEndings)
         EXPECT_NE(ItemIsBracketEndBarline(barline(4)), 0) << "the second ending ends after bar 5";
     };
     checkPiece("entered");
-    CSxwView* reopened = SaveAndReopen(view, "six-eight.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("six-eight.sx"));
     checkPiece("reopened");
     const PrintedPages printed = PrintAndMeasure("six-eight");
     EXPECT_EQ(printed.Report(), "");
@@ -1177,9 +1167,7 @@ TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
         EXPECT_EQ(SungNotes(0, line), 8);
     };
     checkHymn("entered");
-    CSxwView* reopened = SaveAndReopen(view, "hymn-two-staves.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("hymn-two-staves.sx"));
     checkHymn("reopened");
     // Known drawing fault, waiting to be mended: a lyric line under a stave
     // of two voices stands at its place in the stave's room, which the lower

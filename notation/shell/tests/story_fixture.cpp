@@ -823,3 +823,12 @@ std::function<int(QDialog&)> StoryFixture::PickInstrument(const QString& name)
         });
     };
 }
+
+bool StoryFixture::ReopenSaved(const std::string& name)
+{
+    CSxwView* reopened = SaveAndReopen(view, name);
+    if (reopened == nullptr)
+        return false;
+    view = reopened;
+    return true;
+}

@@ -234,6 +234,9 @@ protected:
     // window closed and the file opened again: the new view; null, after a
     // failure, when the file was not written or did not open.
     CSxwView* SaveAndReopen(CSxwView* target, const std::string& name);
+    // SaveAndReopen of the view, the reopened window becoming the view; false
+    // (the view kept) when it was not reopened.
+    bool ReopenSaved(const std::string& name);
     // The printed pages of `pdf` (already printed from `score`) measured:
     // the layout self-check on the score, then every page rasterised at
     // 150 dpi with pdftoppm into the test's folder and read by the page
