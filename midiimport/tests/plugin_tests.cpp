@@ -283,6 +283,17 @@ TEST_F(PluginTests, ItemListsOfSmallFiles)
                 "Quaver 40/33, Quaver 43/33, Quaver 3d/33, Quaver 40/33, Quaver 43/33, Quaver 3e/33, "
                 "Quaver 40/33, Quaver 43/33, Quaver 3f/33, Quaver 40/33, Quaver 43/33, Barline" } });
     }
+    for (const int high : { 70, 72 }) {
+        // The clef: the strand's keys average 59 (bass) or exactly 60 (treble).
+        TrackBytes t;
+        t.TimeSig(0, 4, 2).Note(0, 0, 48, 192).Note(0, 0, high, 192).End();
+        cases.push_back({ high == 70 ? "mean key 59" : "mean key 60", { t },
+            { "start: Key signature: 0, Time signature: 4/4, Crotchet = 120, item 10 0 0",
+                "guide: Time signature: 4/4, Barline, Semibreve rest, Barline",
+                std::string("strand [item 9 0 255]: item 8 ") + (high == 70 ? "2" : "1")
+                    + " 0, Time signature: 4/4, Barline, Minim 30, Minim " + (high == 70 ? "46" : "48")
+                    + ", Barline" } });
+    }
     {
         // Doubled unisons: a note struck twice at one tick, and a second
         // track doubling the first on another channel.
