@@ -124,6 +124,28 @@ TEST(ImportListDialogTests, ButtonsStepAndBeep)
     EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
 }
 
+TEST(ImportListDialogTests, ForwardIntoTheEndShowsTheLastItem)
+{
+    // given: a track that ends inside its first bar, so no bar line follows
+    // the last note
+    TrackBytes t;
+    t.TimeSig(0, 4, 2).Note(0, 0, 60, 96).Note(0, 0, 62, 96).End();
+    CMidiDocument doc(WriteTemp(Smf(0, 96, { t }), "list-dialog-end.mid"));
+    ASSERT_EQ(doc.Initialise(), 1);
+    CImportListDialog dialog(doc);
+    ById<QPushButton>(&dialog, 1003)->click(); // to the bar line
+    ASSERT_EQ(dialog.Field(3015)->text(), "barline 0");
+    // do: forward again, through the notes to the end
+    ById<QPushButton>(&dialog, 1003)->click();
+    // check: a beep, and the fields show the item the cursor stopped on
+    EXPECT_EQ(dialog.Beeps(), 1);
+    EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
+    EXPECT_EQ(dialog.Field(3017)->text(), "62");
+    // Back one item shows the one before it.
+    ById<QPushButton>(&dialog, 1000)->click();
+    EXPECT_EQ(dialog.Field(3017)->text(), "60");
+}
+
 TEST(MidiStatisticsDialogTests, ShowsTheRecord)
 {
     RhythmStatistics stats;
