@@ -294,7 +294,8 @@ TEST_F(PluginTests, ItemListsOfSmallFiles)
             { "start: Key signature: 0, Time signature: 4/4, Crotchet = 120, item 10 16 0",
                 "guide: Time signature: 4/4, Barline, Semibreve rest, Barline, Semibreve rest, Barline",
                 "strand [item 9 0 255]: item 8 1 0, Time signature: 4/4, Barline, Semibreve 3c, Barline, "
-                "Quaver rest/33, Quaver 40/33, Quaver 43/33, Crotchet 3c, Crotchet 3e, Crotchet 40, Barline" } });
+                "Quaver rest/33, Quaver 40/33, Quaver 43/33, Crotchet 3c, Crotchet 3e, Crotchet 40, "
+                "Barline" } });
     }
     for (const int high : { 70, 72 }) {
         // The clef: the strand's keys average 59 (bass) or exactly 60 (treble).
