@@ -824,6 +824,57 @@ TEST_F(CurvesTests, HyphensJoinASyllableToThePreviousOne)
     EXPECT_TRUE(std::is_sorted(hyphens.begin(), hyphens.end()));
 }
 
+TEST_F(CurvesTests, ExtenderRunsFromThePreviousSyllableToPastItsNote)
+{
+    // given: a syllable under the first note and an extender under the third; once the syllable
+    // is short, once so long that it reaches past the extender's note
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const ITM syllable { NOTE(0x50000000u), ItemInfo { 0u, 0u } };
+    const ITM extender { NOTE(field::hld.Set(0x50000000u, 1)), ItemInfo { 0u, 0u } };
+    const int x = 400;
+    for (const char* text : { "la", "lalalalalalalalalalalalalalalalalalala" }) {
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble);
+        a.Cell({ StrandBuilder::Item(NoteWord(1, kMinim)), syllable });
+        a.Note(2, kMinim);
+        a.Cell({ StrandBuilder::Item(NoteWord(3, kMinim)), extender });
+        a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        UseScore(MakeScore({ a.Build() }, { 0 }));
+        score->StrandAt(0).CellAtChecked(2)->next->item.info.w2 = SyllableObject(*score, text);
+        drawer->SetLineContextAt(0, 0, 200);
+        view.rec.log->Clear();
+        STATE at = At(4);
+        ItemHandle item = at.MakeState();
+        ASSERT_TRUE(item.ref.StepTo(ItemIsLyric));
+        // do
+        const int drawn = drawer->DrawLyric(at, item, DrawPosition { x, 200, 0 });
+        // check: the short syllable's line ends a note width past the extender's note, right of
+        // the syllable; the long syllable leaves no room for a line
+        std::vector<std::pair<int, int>> runs;
+        int fromX = 0;
+        for (const std::string& c : All()) {
+            int cx = 0;
+            int cy = 0;
+            if (std::sscanf(c.c_str(), "MoveTo(%d,%d)", &cx, &cy) == 2)
+                fromX = cx;
+            else if (std::sscanf(c.c_str(), "LineTo(%d,%d)", &cx, &cy) == 2)
+                runs.emplace_back(fromX, cx);
+        }
+        if (std::strlen(text) == 2) {
+            EXPECT_EQ(drawn, 1);
+            ASSERT_FALSE(runs.empty());
+            EXPECT_EQ(runs.front().second, x + UnitX());
+            const int syllableX = x - (At(4).TimePosition() - At(2).TimePosition()) * UnitX() / 10;
+            EXPECT_GT(runs.front().first, syllableX) << "starts after the syllable";
+            EXPECT_LT(runs.front().first, x) << "starts before the extender's note";
+        } else {
+            EXPECT_EQ(drawn, 0);
+            EXPECT_TRUE(runs.empty());
+        }
+        EXPECT_TRUE(Calls("TextOut").empty()) << "an extender writes no text";
+    }
+}
+
 // ---- Copy print image ------------------------------------------------------------------------------
 
 class FakeImageHost : public PrintImageHost {

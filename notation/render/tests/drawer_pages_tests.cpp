@@ -112,6 +112,44 @@ TEST_F(PageDrawingTests, ItemsOfTheWalkInOrder)
     })) << "the cells in time order, left to right";
 }
 
+TEST_F(PageDrawingTests, TheViewsCurrentPartIsDrawnLastOnTheScreenOnly)
+{
+    // given: two parts on one stave, a high note in the first and a low one in the second
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto part = [&](int octave) {
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble).Cell({ StrandBuilder::Item(NoteWord(1, kMinim, octave)) });
+        a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        return a.Build();
+    };
+    std::unique_ptr<Score> two = MakeScore({ part(5), part(3) }, { 0, 0 });
+    two->Structure().RecountStaveStrands();
+    UseScore(std::move(two));
+    // The y of every symbol the music of the line draws (clefs and heads only), in order.
+    const auto blitYs = [&](int current, int table) {
+        view.strand = current;
+        Bind(0x80000001u, 0u);
+        drawer->SetColourTable(table);
+        drawer->DrawMusic(0, 0, 0);
+        std::vector<int> ys;
+        for (const BlitAt& b : Blits(Calls("StretchBlt(")))
+            ys.push_back(b.y);
+        return ys;
+    };
+    // do
+    const std::vector<int> natural = blitYs(-1, 0);
+    const std::vector<int> screen = blitYs(0, 0);
+    const std::vector<int> printer = blitYs(0, 1);
+    // check: in part order the low note comes last; on the screen the current first part is drawn
+    // after the other, so its high note comes last; the printer keeps the part order
+    ASSERT_EQ(natural.size(), 4u) << "a clef and a head per part";
+    EXPECT_GT(natural.back(), natural[1]) << "the second part's head is the lower";
+    ASSERT_EQ(screen.size(), natural.size());
+    EXPECT_EQ(screen.back(), natural[1]);
+    EXPECT_EQ(screen.front(), natural[2]);
+    EXPECT_EQ(printer, natural);
+}
+
 TEST_F(PageDrawingTests, StaveKindsNamesAndTheOpeningLine)
 {
     // given: a one-line percussion stave and a chord-symbol stave, both named
