@@ -284,6 +284,41 @@ TEST_F(PageDrawingTests, SelectionPassInvertsWithoutRedrawingTheMusic)
     view.selection = nullptr;
 }
 
+TEST_F(PageDrawingTests, PlayMarkerIsAThinBarAcrossTheSystemThatASecondCallTakesAway)
+{
+    // given: the play position at the third note of the first line, on the view
+    UseScore(MakeScore(TwoBars(), { 0 }));
+    EndPass();
+    STATE at(score.get(), 0);
+    at.MoveToCell(4, MoveCurrentStrandOnly);
+    const PageMetrics& m = drawer->Metrics();
+    const int unitX = UnitX();
+    view.rec.log->Clear();
+
+    // do
+    ASSERT_EQ(drawer->InvertPlayMarker(at), 1);
+    ASSERT_EQ(drawer->InvertPlayMarker(at), 1);
+
+    // check: one rectangle a third of a note wide, a third of a note right of the note, from the
+    // space above the system to the space below it; the second call inverts the same rectangle
+    const auto inverted = Calls("InvertRect(");
+    ASSERT_EQ(inverted.size(), 2u);
+    EXPECT_EQ(inverted[0], inverted[1]);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(inverted[0].c_str(), "InvertRect(%d,%d,%d,%d", &left, &top, &right, &bottom), 4);
+    EXPECT_EQ(right - left, unitX / 3);
+    const int lineTop = m.LineY(0, 0);
+    EXPECT_EQ(top, lineTop - m.StaveSpace(0, 1));
+    EXPECT_EQ(bottom, lineTop + m.LineDepth(0) + m.StaveSpace(0, 0));
+    drawer->AcquireDC();
+    drawer->BeginDraw(nullptr, kDrawNormal, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    const DrawPosition note = drawer->CursorItemPosition(at, DrawPosition { 0, m.StaveCentreY(0, 0, 0), 0 });
+    const CPoint noteAt = drawer->JustifiedPosition(note);
+    drawer->EndDraw();
+    drawer->ReleaseDC();
+    EXPECT_EQ(left, noteAt.x + unitX / 3);
+}
+
 TEST_F(PageDrawingTests, ErasedRangeGetsItsStavesBack)
 {
     // given: the whole part as a range, drawn in erase mode on the view
