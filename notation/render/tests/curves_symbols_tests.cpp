@@ -346,6 +346,58 @@ TEST_F(CurvesTests, NoTieIsDrawnAcrossARest)
     }
 }
 
+TEST_F(CurvesTests, NoteHeadDotsAndAccidentalFollowTheirMaskBitsAndTheStaveKind)
+{
+    // given: a dotted C sharp with its accidental in the first column, as a crotchet and as a breve
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto noteOf = [&](int value, char staveKind) {
+        NOTE w = NoteWord(1, value, 5);
+        w.w = field::dot.Set(field::acc.Set(w.w, 1), 1);
+        ItemInfo info {};
+        info.w1 = infofield::drAc.Set(0u, 1);
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble).Cell({ ITM { w, info } }).Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        UseScore(MakeScore({ a.Build() }, { 0 }));
+        score->Structure().SetStaveKindCode(0, staveKind);
+    };
+    const DrawPosition p { 300, 200, 0 };
+    // The x of each symbol drawn for the note with the given DrawMask bits.
+    const auto drawn = [&](std::uint32_t mask) {
+        Bind(mask, 0u);
+        drawer->SetLineContextAt(0, 0, 200);
+        STATE at = At(2);
+        ItemHandle item = at.MakeState();
+        EXPECT_TRUE(item.ref.StepTo(ItemIsNote));
+        drawer->DrawNoteOrRest(item, p);
+        std::vector<int> xs;
+        for (const BlitAt& b : Blits(Calls("StretchBlt(")))
+            xs.push_back(b.x);
+        return xs;
+    };
+    noteOf(kCrotchet, '5');
+    const std::vector<int> head = drawn(0x1);
+    const std::vector<int> dots = drawn(0x2);
+    const std::vector<int> sign = drawn(0x10);
+    // check: each part alone draws only itself: the sign left of the head, the dot right of it
+    ASSERT_EQ(head.size(), 1u);
+    ASSERT_EQ(dots.size(), 1u);
+    ASSERT_EQ(sign.size(), 1u);
+    EXPECT_LT(sign[0], head[0]);
+    EXPECT_GT(dots[0], head[0]);
+    EXPECT_EQ(drawn(0x13).size(), 3u);
+    // A breve's dot stands two head widths right, other values' one and a half.
+    const int w = drawer->SymbolWidth(4, 0);
+    noteOf(0, '5');
+    const std::vector<int> breveDots = drawn(0x2);
+    ASSERT_EQ(breveDots.size(), 1u);
+    EXPECT_EQ(breveDots[0] - dots[0], 2 * w - 3 * w / 2);
+    // No accidental on a percussion stave, even with its column set.
+    for (const char kind : { '1', 'P' }) {
+        noteOf(kCrotchet, kind);
+        EXPECT_TRUE(drawn(0x10).empty()) << kind;
+    }
+}
+
 TEST_F(CurvesTests, RehearsalMarkIsALetterInABox)
 {
     UseScore(CurvesTwoBars());
