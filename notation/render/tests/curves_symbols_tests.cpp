@@ -807,6 +807,18 @@ std::uint32_t SyllableObject(Score& score, const char* text)
     buffer.Append(text, static_cast<std::uint32_t>(std::strlen(text) + 1));
     return score.Texts().Objects().Add(buffer);
 }
+// Three minims, the first and the third with a lyric item each.
+std::unique_ptr<Score> LyricsUnderFirstAndThirdMinim(const ITM& first, const ITM& third)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder a(treble);
+    a.Clef(kClefTreble);
+    a.Cell({ StrandBuilder::Item(NoteWord(1, kMinim)), first });
+    a.Note(2, kMinim);
+    a.Cell({ StrandBuilder::Item(NoteWord(3, kMinim)), third });
+    a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+    return MakeScore({ a.Build() }, { 0 });
+}
 } // namespace
 
 TEST_F(CurvesTests, ASyllableBeingEditedIsLeftToTheEditorOnScreenOnly)
@@ -833,16 +845,9 @@ TEST_F(CurvesTests, ASyllableBeingEditedIsLeftToTheEditorOnScreenOnly)
 TEST_F(CurvesTests, HyphensJoinASyllableToThePreviousOne)
 {
     // given: "la" under the first note and "lo", continuing the word, two notes later
-    const CLEF treble = ClefFromCode(kClefTreble);
     const ITM first { NOTE(0x50000000u), ItemInfo { 0u, 0u } };
     const ITM continuing { NOTE(field::lsy.Set(0x50000000u, 1)), ItemInfo { 0u, 0u } };
-    StrandBuilder a(treble);
-    a.Clef(kClefTreble);
-    a.Cell({ StrandBuilder::Item(NoteWord(1, kMinim)), first });
-    a.Note(2, kMinim);
-    a.Cell({ StrandBuilder::Item(NoteWord(3, kMinim)), continuing });
-    a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
-    UseScore(MakeScore({ a.Build() }, { 0 }));
+    UseScore(LyricsUnderFirstAndThirdMinim(first, continuing));
     Strand& strand = score->StrandAt(0);
     strand.CellAtChecked(2)->next->item.info.w2
         = SyllableObject(*score, "la");
@@ -880,18 +885,11 @@ TEST_F(CurvesTests, ExtenderRunsFromThePreviousSyllableToPastItsNote)
 {
     // given: a syllable under the first note and an extender under the third; once the syllable
     // is short, once so long that it reaches past the extender's note
-    const CLEF treble = ClefFromCode(kClefTreble);
     const ITM syllable { NOTE(0x50000000u), ItemInfo { 0u, 0u } };
     const ITM extender { NOTE(field::hld.Set(0x50000000u, 1)), ItemInfo { 0u, 0u } };
     const int x = 400;
     for (const char* text : { "la", "lalalalalalalalalalalalalalalalalalala" }) {
-        StrandBuilder a(treble);
-        a.Clef(kClefTreble);
-        a.Cell({ StrandBuilder::Item(NoteWord(1, kMinim)), syllable });
-        a.Note(2, kMinim);
-        a.Cell({ StrandBuilder::Item(NoteWord(3, kMinim)), extender });
-        a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
-        UseScore(MakeScore({ a.Build() }, { 0 }));
+        UseScore(LyricsUnderFirstAndThirdMinim(syllable, extender));
         score->StrandAt(0).CellAtChecked(2)->next->item.info.w2 = SyllableObject(*score, text);
         drawer->SetLineContextAt(0, 0, 200);
         view.rec.log->Clear();
