@@ -150,6 +150,38 @@ TEST_F(PageDrawingTests, TheViewsCurrentPartIsDrawnLastOnTheScreenOnly)
     EXPECT_EQ(printer, natural);
 }
 
+TEST_F(PageDrawingTests, AnOctavePartShowsItsOctaveAtTheLineStartInConcertPitchOnly)
+{
+    // given: one part; its octave value and the pitch the score shows vary
+    UseScore(MakeScore(TwoBars(), { 0 }));
+    // The symbols the line's start draws (no item of the line: the DrawMask has only its page bit).
+    const auto lineStart = [&](int octave, bool written) {
+        score->Parts().SetPart2Value(0, octave);
+        if (written)
+            score->EditModeSet(ScoreMusic::kEditWrittenPitch);
+        else
+            score->EditModeClear(ScoreMusic::kEditWrittenPitch);
+        Bind(0x80000000u, 0u);
+        drawer->DrawLines(0, 0, true);
+        return Blits(Calls("StretchBlt("));
+    };
+    // do
+    const auto plain = lineStart(0, false);
+    const auto up = lineStart(1, false);
+    const auto down = lineStart(-1, false);
+    const auto twoUp = lineStart(2, false);
+    const auto written = lineStart(1, true);
+    // check: "8" over the stave for an octave up, under it for one down, "15" for two octaves;
+    // nothing while the written pitch shows
+    ASSERT_FALSE(plain.empty()) << "the clef";
+    ASSERT_EQ(up.size(), plain.size() + 1);
+    ASSERT_EQ(down.size(), plain.size() + 1);
+    EXPECT_EQ(twoUp.size(), plain.size() + 2);
+    EXPECT_EQ(written.size(), plain.size());
+    EXPECT_EQ(down.back().y - up.back().y, 14 * UnitY()) << "6 units over and 8 under the middle line";
+    EXPECT_EQ(up.back().x, down.back().x);
+}
+
 TEST_F(PageDrawingTests, StaveKindsNamesAndTheOpeningLine)
 {
     // given: a one-line percussion stave and a chord-symbol stave, both named
