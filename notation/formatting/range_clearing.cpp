@@ -1,6 +1,7 @@
 #include "notation/formatting/range_clearing.h"
 
 #include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/cursor_services.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/strand_scope.h"
 #include "notation/document/score.h"
@@ -273,7 +274,11 @@ bool DeleteExtraBarline(STATE& cursor)
         return false;
     RemoveBracketAt(cursor);
     DeleteRehearsalMark(cursor);
-    return DeleteInScopedStrands(cursor, ItemIsExtraBarline, 0);
+    const bool deleted = DeleteInScopedStrands(cursor, ItemIsExtraBarline, 0);
+    // A clef change left standing there is now laid out within the line.
+    if (deleted && cursor.AnyStrandAtSignatureChange())
+        ActiveCursorServices().LayoutLineStartSignatures(cursor, cursor.AtBarline());
+    return deleted;
 }
 
 bool DeleteHairpinAt(STATE& cursor, int* otherEnd)

@@ -3,6 +3,7 @@
 #include "notation/formatting/range_clearing.h"
 
 #include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/cursor_services.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
@@ -138,8 +139,28 @@ TEST(RangeClearingTests, ExtraBarlineWithATimeChangeIsNotRemoved)
     plain.Note(2, kMinim, 0).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
     auto other = MakeScore({ plain.Build(), plain.Build() }, { 0, 1 });
     STATE there = At(*other, 0, 3);
+    // Counts the signature layouts asked of the installed cursor services.
+    struct LayoutRecorder : CursorServices {
+        int calls = 0;
+        CursorServices* previous = InstallCursorServices(this);
+        ~LayoutRecorder() override { InstallCursorServices(previous); }
+        bool LayoutLineStartSignatures(STATE& /*cursor*/, bool /*lineStart*/) override { return ++calls > 0; }
+    } layouts;
     EXPECT_TRUE(DeleteExtraBarline(there));
     EXPECT_FALSE(LNK::FindExtraBarline(&other->StrandAt(1).CellAt(3))) << "every strand loses it";
+    EXPECT_EQ(layouts.calls, 0) << "no signature stands there";
+
+    // A clef change at the extra bar line stays and is laid out again.
+    NOTE clef;
+    ItemMakeClefChange(&clef, ClefFromCode(kClefBass));
+    StrandBuilder withClef(kTreble, 0, Time(4, 4));
+    withClef.Clef(kClefTreble).Note(1, kMinim).Cell({ StrandBuilder::Item(extra), StrandBuilder::Item(clef) });
+    withClef.Note(2, kMinim, 0).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    auto clefScore = MakeScore({ withClef.Build(), plain.Build() }, { 0, 1 });
+    STATE atClef = At(*clefScore, 0, 3);
+    EXPECT_TRUE(DeleteExtraBarline(atClef));
+    EXPECT_TRUE(CellHasClefChange(&clefScore->StrandAt(0).CellAt(3)));
+    EXPECT_EQ(layouts.calls, 1) << "the clef change is laid out within the line";
 }
 
 TEST(RangeClearingTests, ScopedDeletionFollowsTheMoveFlags)
