@@ -9,6 +9,7 @@
 #include "notation/formatting/multiplets.h"
 #include "notation/formatting/range_holder.h"
 #include "notation/formatting/stem_directions.h"
+#include "notation/formatting/strand_wholes.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
@@ -224,9 +225,27 @@ bool DeleteNoteOrRestAt(STATE& cursor)
     return true;
 }
 
+namespace {
+
+// The graces around the cursor's cell, one of which was just deleted,
+// regrouped: a grace left alone is an acciaccatura, the others one beamed
+// run.
+void RegroupGracesAround(const STATE& cursor)
+{
+    Strand* strand = cursor.CurrentItemCursor().GetStrand();
+    const int index = cursor.CellIndex();
+    if (strand != nullptr && !StrandRegroupGraces(*strand, index))
+        StrandRegroupGraces(*strand, index + 1);
+}
+
+} // namespace
+
 bool DeleteGraceNotesAt(STATE& cursor)
 {
-    return DeleteHere(cursor, ItemIsGrace, 4);
+    const bool deleted = DeleteHere(cursor, ItemIsGrace, 4);
+    if (deleted)
+        RegroupGracesAround(cursor);
+    return deleted;
 }
 
 bool DeleteDynamicsAt(STATE& cursor)
@@ -582,6 +601,7 @@ EditResult DeleteCellItem(BLOC& range, int index)
     IdAllocator* objects = ObjectsOf(at);
     bool any = false;
     bool lastTimed = false;
+    bool graceDeleted = false;
     if (ItemHasDuration(&word)) {
         if (TimedItemCount(cell) < 2) {
             lastTimed = true;
@@ -607,11 +627,14 @@ EditResult DeleteCellItem(BLOC& range, int index)
         return Refused();
     } else if (ItemIsGrace(&word)) {
         any = DeleteItem(&node->item, objects, 0) != 0;
+        graceDeleted = any;
     } else if (!ItemIsSpanMarker(&word)) {
         any = DeleteReferencedItem(ItemRef(node), objects, 0) != 0;
     }
     if (HasZombie(cell))
         CellRemoveZombies(cell);
+    if (graceDeleted)
+        RegroupGracesAround(at);
     if (lastTimed && any) {
         STATE before = at;
         before.Seek(CellHasNoteOrGrace,
