@@ -89,8 +89,9 @@ TEST_F(PanelWindowTests, StartsAsNormalWindowWithoutTrayReadsDevicesAndClosesOnE
         bass->setValue(-15);
         EXPECT_EQ(ControlValue(service, 0, 2), 60000u);
 
+        // Escape closes the panel whichever bar has the focus.
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&form, &escape);
+        QApplication::sendEvent(bass, &escape);
         EXPECT_EQ(closed.count(), 1);
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.Logic().Mixer(), nullptr);
