@@ -1,6 +1,7 @@
 // The chord name options: decoding and encoding the style word and the
 // dialog's buttons.
 #include "notation/dialogs/chord_name_options.h"
+#include "notation/dialogs/chord_painter.h"
 #include "platform/ui/message_box.h"
 
 #include "dialog_test_support.h"
@@ -19,6 +20,14 @@ TEST_F(ChordNameOptionsTests, DefaultWordOpensWithItsSpellings)
     CChordNameOptionsDlg dialog(0x1101010);
     for (int id : { 1026, 1029, 1032, 1478, 1481, 1484, 1486, 1488, CChordNameOptionsDlg::kDim7Check })
         EXPECT_TRUE(dialog.Button(id)->isChecked()) << id;
+    // The symbol spellings are shown as chord symbols; the plain words as text.
+    auto code = [&dialog](int id) { return dynamic_cast<ChordLabelButton&>(*dialog.Button(id)).LabelCode(); };
+    EXPECT_EQ(code(1026), "    ^7");
+    EXPECT_EQ(code(1027), "    ^ ");
+    EXPECT_EQ(code(1480), "  m  7b5");
+    EXPECT_EQ(code(1488), "          #9");
+    EXPECT_EQ(code(1028), "");
+    EXPECT_EQ(code(1482), "");
     // Re-encoding what was decoded gives the word back.
     dialog.OnOption();
     EXPECT_EQ(dialog.Style(), 0x1101010u);
