@@ -2,6 +2,7 @@
 // dialog's buttons.
 #include "notation/dialogs/chord_name_options.h"
 #include "notation/dialogs/chord_painter.h"
+#include "fontlib/sxw_font_api.h"
 #include "platform/ui/message_box.h"
 
 #include "dialog_test_support.h"
@@ -54,10 +55,17 @@ TEST_F(ChordNameOptionsTests, ChoicesRewriteTheirFields)
     CChordNameOptionsDlg reopened(dialog.Style());
     EXPECT_TRUE(reopened.Button(1030)->isChecked());
     EXPECT_FALSE(reopened.Button(CChordNameOptionsDlg::kDim7Check)->isChecked());
-    // The examples hold the table's chords and draw.
+    // The examples hold the table's chords and draw them in the spelling chosen.
     EXPECT_EQ(reopened.Example(1)->Examples().size(), 2u);
-    reopened.Example(1)->resize(120, 28);
-    EXPECT_FALSE(reopened.Example(1)->grab().isNull());
+    ASSERT_EQ(SxwfSystemFontLoad(), 1);
+    reopened.Example(0)->resize(120, 28);
+    const QImage maj7 = reopened.Example(0)->grab().toImage();
+    reopened.Button(1026)->click(); // "^7"
+    const QImage triangle = reopened.Example(0)->grab().toImage();
+    EXPECT_NE(maj7, triangle);
+    reopened.Button(1028)->click(); // "maj7" again
+    EXPECT_EQ(reopened.Example(0)->grab().toImage(), maj7);
+    SxwfSystemFontUnload();
 }
 
 TEST_F(ChordNameOptionsTests, CancelLeavesTheCallersWord)
