@@ -147,9 +147,10 @@ struct ChordLabel {
 
 const ChordLabel* LabelOf(int id)
 {
-    static constexpr ChordLabel kLabels[] = { { 1026, "    ^7", 5 }, { 1027, "    ^ ", 4 }, { 1029, "  o", 2 },
-        { 1032, "      b5", 6 }, { 1478, "  *  7", 2 }, { 1479, "  *", -1 }, { 1480, "  m  7b5", 2 },
-        { 1484, "      #5", 6 }, { 1486, "          b9", -1 }, { 1488, "          #9", -1 } };
+    static constexpr ChordLabel kLabels[]
+        = { { 1026, "    ^7", 5 }, { 1027, "    ^ ", 4 }, { 1029, "  o", 2 }, { 1032, "      b5", 6 },
+              { 1478, "  *  7", 2 }, { 1479, "  *", -1 }, { 1480, "  m  7b5", 2 }, { 1484, "      #5", 6 },
+              { 1486, "          b9", -1 }, { 1488, "          #9", -1 } };
     for (const ChordLabel& label : kLabels) {
         if (label.id == id)
             return &label;

@@ -89,7 +89,8 @@ QImage ChordCodePicture(QSize size, const std::string& code, int underlinePos)
     {
         DcChordPainter painter(*dc);
         const RECT target { 0, 0, size.width(), size.height() };
-        ChordGlyphsDraw(painter, target, CodeToGlyphs(code), text, face, 0, UnderlineGlyph(code, underlinePos));
+        ChordGlyphsDraw(
+            painter, target, CodeToGlyphs(code), text, face, 0, UnderlineGlyph(code, underlinePos));
     }
     dc.reset();
     return image;

@@ -13,8 +13,8 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -163,7 +163,8 @@ bool RunTitlesDialog(QWidget* parent, const Score& score, int& kind, int& page)
     return true;
 }
 
-CTextEditorDlg::CTextEditorDlg(TextEditRecord& record, QWidget* parent, std::function<void(std::uint32_t)> help)
+CTextEditorDlg::CTextEditorDlg(
+    TextEditRecord& record, QWidget* parent, std::function<void(std::uint32_t)> help)
     : QDialog(parent)
     , record_(record)
     , help_(std::move(help))
@@ -205,9 +206,8 @@ CTextEditorDlg::CTextEditorDlg(TextEditRecord& record, QWidget* parent, std::fun
     fontRow->addWidget(sample_, 3, 0, 1, 3);
     layout->addLayout(fontRow);
     auto* bottom = new QHBoxLayout;
-    const std::pair<const char*, std::pair<int, std::uint32_t>> helpButtons[] = {
-        { "&Help", { kHelpId, 0 } }, { "&Substitutions", { kSubstitutionsId, kSubstitutionsHelp } }
-    };
+    const std::pair<const char*, std::pair<int, std::uint32_t>> helpButtons[]
+        = { { "&Help", { kHelpId, 0 } }, { "&Substitutions", { kSubstitutionsId, kSubstitutionsHelp } } };
     for (const auto& [text, what] : helpButtons) {
         auto* button = new QPushButton(QString::fromLatin1(text), this);
         button->setAutoDefault(false);

@@ -72,7 +72,8 @@ public:
 
     // `help` shows a help context (0: the program's help as the frame shows
     // it); without it the two help buttons are disabled.
-    CTextEditorDlg(TextEditRecord& record, QWidget* parent = nullptr, std::function<void(std::uint32_t)> help = {});
+    CTextEditorDlg(
+        TextEditRecord& record, QWidget* parent = nullptr, std::function<void(std::uint32_t)> help = {});
 
     // The record takes the edit's text; a text with characters outside
     // Windows-1252 is refused with a message and the dialog stays open.

@@ -1,8 +1,8 @@
 // The chord name options: decoding and encoding the style word and the
 // dialog's buttons.
+#include "fontlib/sxw_font_api.h"
 #include "notation/dialogs/chord_name_options.h"
 #include "notation/dialogs/chord_painter.h"
-#include "fontlib/sxw_font_api.h"
 #include "platform/ui/message_box.h"
 
 #include "dialog_test_support.h"

@@ -1,12 +1,10 @@
 // The chord selector: root letters and accidentals in the key in force,
 // chord types and elements, the normalising rules and bold.
-#include "notation/dialogs/chord_selector.h"
-#include "notation/dialogs/chord_painter.h"
-#include "notation/model/chord_word.h"
 #include "fontlib/sxw_font_api.h"
+#include "notation/dialogs/chord_painter.h"
+#include "notation/dialogs/chord_selector.h"
+#include "notation/model/chord_word.h"
 #include "platform/ui/message_box.h"
-
-#include <cstdlib>
 
 #include "dialog_test_support.h"
 
@@ -48,10 +46,17 @@ TEST_F(ChordSelectorTests, RootButtonsShowTheAccidentalTheLetterTakesInTheKey)
         const char* code;
     };
     const Case cases[] = {
-        { 0, 2, 0, "C " }, { 0, 2, 1, "Cs" }, { 0, 2, 2, "Cf" }, // C major: plain letters
-        { -1, 1, 0, "Bf" }, { -1, 1, 1, "B " }, { -1, 1, 2, "BF" }, // F major: B is B-flat
-        { 2, 5, 0, "Fs" }, { 2, 5, 1, "FS" }, { 2, 2, 2, "C " }, // D major: F and C sharp
-        { -7, 0, 2, "AF" }, { 7, 4, 1, "ES" },
+        { 0, 2, 0, "C " },
+        { 0, 2, 1, "Cs" },
+        { 0, 2, 2, "Cf" }, // C major: plain letters
+        { -1, 1, 0, "Bf" },
+        { -1, 1, 1, "B " },
+        { -1, 1, 2, "BF" }, // F major: B is B-flat
+        { 2, 5, 0, "Fs" },
+        { 2, 5, 1, "FS" },
+        { 2, 2, 2, "C " }, // D major: F and C sharp
+        { -7, 0, 2, "AF" },
+        { 7, 4, 1, "ES" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(RootButtonCode(c.key, c.letter, c.acc), c.code) << c.key << " " << c.letter << " " << c.acc;
@@ -59,7 +64,8 @@ TEST_F(ChordSelectorTests, RootButtonsShowTheAccidentalTheLetterTakesInTheKey)
     // The buttons follow the word's root accidental.
     CChordSelectorDlg dialog(start, -1, 0x1101010, nullptr);
     auto code = [&dialog](int letter) {
-        return dynamic_cast<ChordLabelButton&>(*dialog.Button(CChordSelectorDlg::kFirstRoot + letter)).LabelCode();
+        return dynamic_cast<ChordLabelButton&>(*dialog.Button(CChordSelectorDlg::kFirstRoot + letter))
+            .LabelCode();
     };
     EXPECT_EQ(code(1), "Bf");
     EXPECT_EQ(code(5), "F ");
@@ -78,13 +84,10 @@ TEST_F(ChordSelectorTests, RootButtonsShowTheAccidentalTheLetterTakesInTheKey)
                 n += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
         return n;
     };
-    const int line = inked(ChordCodePicture(QSize(40, 24), "    ^7", 4)) - inked(ChordCodePicture(QSize(40, 24), "    ^7", -1));
+    const int line = inked(ChordCodePicture(QSize(40, 24), "    ^7", 4))
+        - inked(ChordCodePicture(QSize(40, 24), "    ^7", -1));
     EXPECT_GT(line, 0);
     EXPECT_LT(line, 12);
-    if (const char* out = std::getenv("SX_CHORD_SELECTOR_PNG")) {
-        dialog.show();
-        dialog.grab().save(QString::fromLocal8Bit(out));
-    }
     SxwfSystemFontUnload();
 }
 

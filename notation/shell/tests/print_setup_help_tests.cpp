@@ -1,12 +1,12 @@
 // File > Print setup and the help commands on the real main window
 // (offscreen): the page-setup dialog and the paper it leaves for printing,
 // and where each help command's request goes.
+#include "notation/dialogs/title_dialogs.h"
 #include "notation/document/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_view.h"
-#include "notation/dialogs/title_dialogs.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help_service.h"
 #include "platform/ui/message_box.h"
