@@ -73,7 +73,7 @@ void BM_TextOut(benchmark::State& state)
     page.fill(Qt::white);
     auto dc = CreateRasterDC(&page);
     CFont font;
-    font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
     dc->SelectObject(&font);
     dc->SetBkMode(TRANSPARENT);
     for (auto _ : state)

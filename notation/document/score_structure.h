@@ -136,7 +136,11 @@ public:
     std::string StaveDisplayName(int i) const;
     // Display names of the staves in use, top to bottom (the stave list box).
     void FillStaveList(std::vector<std::string>& list) const;
-    // Largest width and largest height of the stored, non-empty names.
+    // The name printed beside the stave: its own name, trimmed; for a stave
+    // without one the name of its instrument (StaveInstrument), so that a
+    // stave whose instrument was chosen is named on the page; else empty.
+    std::string PrintedStaveName(int i) const;
+    // Largest width and largest height of the printed names.
     CSize StaveLabelExtent(const TextMeasure& measure) const;
     // The label column in layout units: names measured in the default text
     // face at height -27 (through the installed score services); width / 14

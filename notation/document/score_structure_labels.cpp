@@ -30,6 +30,17 @@ std::string ScoreStructure::StaveDisplayName(int i) const
     return name.empty() ? DefaultStaveLabel(entry->Id()) : std::string(name);
 }
 
+std::string ScoreStructure::PrintedStaveName(int i) const
+{
+    const StaveEntry* entry = StaveEntryAt(i);
+    if (entry == nullptr)
+        return std::string();
+    const std::string_view name = text_fields::Trim(entry->Name());
+    if (!name.empty())
+        return std::string(name);
+    return std::string(text_fields::Trim(StaveInstrument(i).Name()));
+}
+
 void ScoreStructure::FillStaveList(std::vector<std::string>& list) const
 {
     for (int i = 0; i < staveCount_; ++i)
@@ -42,7 +53,7 @@ CSize ScoreStructure::StaveLabelExtent(const TextMeasure& measure) const
     if (!measure)
         return extent;
     for (int i = 0; i < staveCount_; ++i) {
-        const std::string& name = staves_[static_cast<std::size_t>(i)].Name();
+        const std::string name = PrintedStaveName(i);
         if (name.empty())
             continue;
         const CSize size = measure(name);

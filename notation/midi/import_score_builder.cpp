@@ -133,7 +133,10 @@ void SetUpTexts(Score& score, const ImportedMusic& music)
         score.EditModeClear(ScoreMusic::kEditSwing);
 }
 
-// Stave labels are hidden when the music is less than ten label columns wide.
+// Stave labels are hidden only when the music page is less than ten times
+// as wide as the label column is high (a line of name text): the names a
+// file gives its tracks are printed, the drawer wrapping, shrinking or
+// shortening one that is wider than the name margin.
 void SetLabelStyle(Score& score)
 {
     ScorePageLayout* layout = score.PageLayout();
@@ -141,7 +144,7 @@ void SetLabelStyle(Score& score)
         return;
     const PageFigures page = layout->Figures();
     std::uint32_t style = score.Structure().ScoreStyle();
-    if (page.staveWidth < 10 * page.labelWidth)
+    if (page.pageWidth < 10 * page.labelDepth)
         style |= ScoreStructure::kStyleHideLabels;
     else
         style &= ~ScoreStructure::kStyleHideLabels;
@@ -176,7 +179,10 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
 {
     // The notes' extent in stave steps from the middle line, over every
     // strand; the room kept around a stave reaches margin + 4 steps from
-    // the middle line (4 to the outer lines, then the margin).
+    // the middle line (4 to the outer lines, then the margin). The few
+    // farthest notes (one in fifty on each side) do not widen every stave
+    // of every system: the page gives them room on the lines where they
+    // stand, moving the staves there apart (the drawer's system placement).
     ScorePageLayout* layout = score.PageLayout();
     if (layout == nullptr)
         return;
@@ -184,7 +190,7 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
     range.SpanWholePart(0);
     range.ScopeAllStrands();
     Span extent {};
-    if (!PitchExtent(range, &extent))
+    if (!PitchExtentOfMost(range, kFarNotesPerThousand, &extent))
         return;
     const int margin = layout->StaveRoom().StaveMargin();
     const int excess = std::max(extent.high, -extent.low) - (margin + 4);
@@ -194,9 +200,12 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
     // the page leaves every page blank. The room kept is the widest at which
     // one system still fits at the music size the score was fitted to.
     // (A layout that cannot tell the fitting size is widened in full.)
+    // A trial room that does not fit is taken back whole: the half score
+    // gap it raised returns to what the margin alone would raise it to.
     const bool measured = layout->LargestFittingMusicSize() > 0;
+    const int scoreGap = layout->StaveRoom().StaveMargin() + layout->StaveRoom().EdgeGap();
     const auto fits = [&](int room) {
-        layout->SetStaveRoom(room);
+        layout->SetStaveRoom(room, std::max(scoreGap, room));
         return !measured || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize;
     };
     if (fits(margin + excess))
@@ -207,7 +216,7 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
         const int mid = (low + high) / 2;
         (fits(margin + mid) ? low : high) = mid;
     }
-    layout->SetStaveRoom(margin + low);
+    layout->SetStaveRoom(margin + low, std::max(scoreGap, margin + low));
 }
 
 std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)
@@ -238,7 +247,6 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
     }
 
     SetUpStructure(*score, music, first, count);
-    score->FitLayoutToPage();
     score->TuneSettings().CopyFrom(music.tune);
     if (Mark(module, kStepImportMusic, 1))
         return cancelled();
@@ -255,6 +263,9 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
         return score;
     }
     SetUpTexts(*score, music);
+    // Fitted with the title in the first page's top area, so that a system
+    // that fits the page also fits under the title.
+    score->FitLayoutToPage();
     SetSpecialStaveClefs(*score);
 
     if (Mark(module, kStepCheckScore, 2))

@@ -69,6 +69,11 @@ bool TempoOfItem(const IMPORTITEM& item, TEMPO& tempo)
     return true;
 }
 
+bool IsBlankName(const std::string& name)
+{
+    return name.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 bool IsNoteOrRest(const IMPORTITEM& item)
 {
     return item.type == SXI_MIDINOTE || item.type == SXI_NOTE || item.type == SXI_REST;
@@ -101,8 +106,17 @@ public:
         StartStrand();
         IMPORTITEM item {};
         int count = 0;
+        bool sounded = false;
         for (bool ok = m_.GetFirstItem(&item); ok; ok = m_.GetNextItem(&item)) {
             ++count;
+            // The track's name (or, without one, its instrument's) names the
+            // stave until the strand's first note: the rests the reader puts
+            // before a late first note are no music of the track's own.
+            sounded = sounded || item.type == SXI_MIDINOTE || item.type == SXI_NOTE;
+            if ((item.type == SXI_TRACKNAME || item.type == SXI_INSTRUMENT) && !sounded) {
+                Name(item);
+                continue;
+            }
             if (!m_.afterFirstNote && IsSetUpItem(item)) {
                 SetUp(item);
                 continue;
@@ -159,13 +173,21 @@ private:
         Append(ITM { NOTE(kTimeSignatureItem), ContextInfo() });
     }
 
-    void SetUp(const IMPORTITEM& item)
+    // A track name names the stave; an instrument name only a stave the
+    // track leaves unnamed.
+    void Name(const IMPORTITEM& item)
     {
         const int index = m_.strandIndex;
-        if (item.type == SXI_TRACKNAME && item.text != nullptr && index >= 0
-            && index < static_cast<int>(music_.staveNames.size())) {
-            music_.staveNames[static_cast<std::size_t>(index)] = item.text;
-        } else if (item.type == SXI_CLEF) {
+        if (item.text == nullptr || index < 0 || index >= static_cast<int>(music_.staveNames.size()))
+            return;
+        std::string& name = music_.staveNames[static_cast<std::size_t>(index)];
+        if (item.type == SXI_TRACKNAME || IsBlankName(name))
+            name = item.text;
+    }
+
+    void SetUp(const IMPORTITEM& item)
+    {
+        if (item.type == SXI_CLEF) {
             // Before the first note the strand simply starts in that clef: a
             // clef change there would show the treble clef and then this one.
             m_.clef = ClefFromCode(item.p1);

@@ -194,7 +194,7 @@ int PrinterPageLayout::LineTimeCapacity(int signatureWidth, int line) const
 
 int PrinterPageLayout::PageOfLine(int line) const
 {
-    return std::max(0, metrics_.PageOfLine(line));
+    return std::max(0, metrics_.LastPageOfLine(line));
 }
 
 int PrinterPageLayout::PageCount() const
@@ -235,6 +235,7 @@ PageFigures PrinterPageLayout::Figures() const
     // fitting's rules are made for that measure); the name margins the plan
     // reserves are measured from the drawn names.
     f.labelWidth = labelEstimate_;
+    f.labelDepth = metrics_.NameColumn().cy;
     f.staveWidth = metrics_.StaveWidth();
     f.scoreDepth = metrics_.ScoreDepth();
     f.spacingGap = metrics_.Spacing().HalfScoreGap();
@@ -257,6 +258,13 @@ int PrinterPageLayout::LargestFittingMusicSize() const
     plan.CopyFor(metrics_, score_);
     const int units = plan.ScoreDepth() + plan.ScoreGap() + plan.TopArea(0) + plan.FooterDepth(0);
     return units > 0 ? printer_.vertRes / units : 0;
+}
+
+int PrinterPageLayout::SmallestReadableMusicSize() const
+{
+    // The inverse of ApplyMusicFont's conversion, rounded up.
+    const int ppi = printer_.logPixelsY;
+    return ppi > 0 ? (kSmallestReadableMusicSize * ppi + 8 * 72 - 1) / (8 * 72) : 0;
 }
 
 void PrinterPageLayout::ApplyMusicFont(int /*fontId*/, int size)
@@ -302,7 +310,7 @@ std::pair<int, int> PrinterPageLayout::MeasureNameMargins() const
     int full = 0;
     int brief = 0;
     for (int i = 0; i < structure.StaveCount(); ++i) {
-        const std::string name = structure.StaveName(i);
+        const std::string name = structure.PrintedStaveName(i);
         if (name.find_first_not_of(" \t\r\n") == std::string::npos)
             continue;
         full = std::max(full, static_cast<int>(dc->GetTextExtent(name).cx));
@@ -392,10 +400,12 @@ StaveGaps PrinterPageLayout::StaveRoom() const
         spacing.LyricLineDepth() });
 }
 
-bool PrinterPageLayout::SetStaveRoom(int margin)
+bool PrinterPageLayout::SetStaveRoom(int margin, int halfScoreGap)
 {
     if (margin <= 0)
         return false;
+    if (halfScoreGap > 0)
+        metrics_.SetScoreGap(halfScoreGap);
     metrics_.SetStaveGap(margin);
     planChanged_ = true;
     RederiveDrawer();

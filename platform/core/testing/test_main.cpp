@@ -2,12 +2,16 @@
 //
 // Before any test runs it points the process at a private, empty set of XDG
 // folders (so no test reads or writes the user's settings) and at Qt's
-// offscreen platform (so GUI tests need no display). Values already in the
-// environment win, which lets a developer run one test against a real display.
+// offscreen platform (so GUI tests need no display), and gives fontconfig a
+// configuration of its own that lists only the project's text faces (the
+// Liberation fonts), so that no test depends on what other fonts the machine
+// has. Values already in the environment win, which lets a developer run one
+// test against a real display or other fonts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -38,6 +42,21 @@ void PrepareEnvironment()
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 0);
     setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 0);
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 0);
+    // The faces the programs draw text with (Debian's fonts-liberation2;
+    // SX_TEST_FONT_ROOT names the root of an unpacked package on a machine
+    // that does not have it installed).
+    const char* root = std::getenv("SX_TEST_FONT_ROOT");
+    for (const char* place : {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation"}) {
+        const std::string folder = std::string(root != nullptr ? root : "") + place;
+        if (!fs::is_directory(folder, ec))
+            continue;
+        const fs::path conf = home / "fonts.conf";
+        std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << folder
+                            << "</dir>\n  <cachedir>" << (home / "cache" / "fontconfig").string()
+                            << "</cachedir>\n</fontconfig>\n";
+        setenv("FONTCONFIG_FILE", conf.c_str(), 0);
+        break;
+    }
 }
 
 void RemoveEnvironment()

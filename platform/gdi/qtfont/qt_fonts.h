@@ -23,6 +23,26 @@ bool FontsAvailable();
 // Windows-1252 bytes as Unicode; with SYMBOL_CHARSET each byte b is U+00bb.
 QString TextToQt(std::string_view bytes, BYTE charSet);
 
+// The installed family that draws a logical font's face name, chosen here
+// rather than by the system's font substitution, so that text has the same
+// widths on every machine whatever else is installed:
+// - "Arial", "Times New Roman", "Courier New" and their old names
+//   ("Helvetica", "Helv", "MS Sans Serif", "Times", "Tms Rmn", "MS Serif",
+//   "Courier") are drawn with the metric-compatible Liberation faces
+//   (`kSansFace`, `kSerifFace`, `kMonoFace`);
+// - a family that is installed or that a library registered (the music
+//   fonts) is drawn as named;
+// - any other name, and an empty one, takes the fall-back by its pitch and
+//   family bits: fixed pitch or FF_MODERN the mono face, FF_ROMAN the serif
+//   face, anything else the sans face.
+// The Liberation faces are taken from their installed files when the font
+// database does not list them; without them the choice stands and a warning
+// is printed once.
+QString DrawingFamily(std::string_view faceName, BYTE pitchAndFamily);
+inline constexpr const char* kSansFace = "Liberation Sans";
+inline constexpr const char* kSerifFace = "Liberation Serif";
+inline constexpr const char* kMonoFace = "Liberation Mono";
+
 struct QtFontEntry {
     QFont font;
     int ascent = 0;

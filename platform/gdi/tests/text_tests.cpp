@@ -1,4 +1,5 @@
 #include "gdi_test_support.h"
+#include "platform/gdi/qtfont/qt_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
     TextTests()
     {
         EnsureGuiApp();
-        dc->SelectObject(&Font(font, "DejaVu Sans", -20));
+        dc->SelectObject(&Font(font, "Arial", -20));
         dc->SetBkMode(TRANSPARENT);
     }
     QImage image = WhiteImage(200, 80);
@@ -34,19 +35,57 @@ TEST_F(TextTests, MetricsFollowTheLogicalFont)
     EXPECT_GT(dc->GetTextExtent("Hello").cx, dc->GetTextExtent("Hell").cx);
 
     CFont cell;
-    dc->SelectObject(&Font(cell, "DejaVu Sans", 30)); // positive height: the cell height
+    dc->SelectObject(&Font(cell, "Arial", 30)); // positive height: the cell height
     ASSERT_TRUE(dc->GetTextMetrics(&tm));
     EXPECT_NEAR(tm.tmHeight, 30, 1);
 
     // The face name chooses the face: a fixed-pitch face gives every character one width.
     CFont mono, sans;
-    dc->SelectObject(&Font(mono, "DejaVu Sans Mono", -20));
+    dc->SelectObject(&Font(mono, "Courier New", -20));
     EXPECT_EQ(dc->GetTextExtent("iiii").cx, dc->GetTextExtent("MMMM").cx);
-    dc->SelectObject(&Font(sans, "DejaVu Sans", -20));
+    dc->SelectObject(&Font(sans, "Arial", -20));
     EXPECT_LT(dc->GetTextExtent("iiii").cx, dc->GetTextExtent("MMMM").cx);
     int widths[2] = {};
     ASSERT_TRUE(dc->GetCharWidth('i', 'j', widths));
     EXPECT_EQ(widths[0], dc->GetTextExtent("i").cx);
+}
+
+// The program, not the system's font substitution, chooses the face that
+// draws a name: the common faces by their metric-compatible stand-ins,
+// installed families as named, any other name by its pitch and family.
+TEST_F(TextTests, FaceNamesAreDrawnWithTheProgramsChoiceOfFace)
+{
+    const std::string sans = gdi::kSansFace, serif = gdi::kSerifFace, mono = gdi::kMonoFace;
+    struct Case {
+        const char* face;
+        BYTE pitchAndFamily;
+        std::string drawn;
+    };
+    for (const Case& c : { Case { "Arial", VARIABLE_PITCH | FF_SWISS, sans }, Case { "helvetica", 0, sans },
+             Case { "Helv", 0, sans }, Case { "Times New Roman", VARIABLE_PITCH | FF_ROMAN, serif },
+             Case { " times new roman ", 0, serif }, Case { "Courier New", FIXED_PITCH | FF_MODERN, mono },
+             Case { "Liberation Serif", VARIABLE_PITCH | FF_SWISS, serif },
+             Case { "No Such Face", VARIABLE_PITCH | FF_ROMAN, serif }, Case { "No Such Face", FIXED_PITCH, mono },
+             Case { "No Such Face", FF_MODERN, mono }, Case { "No Such Face", FF_SWISS, sans },
+             Case { "", FF_ROMAN, serif }, Case { "", 0, sans } }) {
+        EXPECT_EQ(gdi::DrawingFamily(c.face, c.pitchAndFamily).toStdString(), c.drawn)
+            << "'" << c.face << "' " << int(c.pitchAndFamily);
+    }
+
+    // What is drawn follows the choice: "Times New Roman" and an unknown
+    // serif name give the same pixels, which differ from "Arial".
+    const auto render = [&](const char* face, BYTE pitchAndFamily) {
+        CFont f;
+        f.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, pitchAndFamily, face);
+        dc->SelectObject(&f);
+        image.fill(Qt::white);
+        dc->TextOut(5, 5, "Sing on");
+        dc->SelectObject(&font);
+        return image.copy();
+    };
+    EXPECT_EQ(render("Times New Roman", FF_ROMAN), render("Unknown Roman", FF_ROMAN));
+    EXPECT_EQ(render("Arial", FF_SWISS), render(gdi::kSansFace, FF_SWISS));
+    EXPECT_NE(render("Times New Roman", FF_ROMAN), render("Arial", FF_SWISS));
 }
 
 TEST_F(TextTests, AlignmentPlacesTheTextAroundTheReferencePoint)
@@ -92,7 +131,7 @@ TEST_F(TextTests, SymbolCharsetDrawsEachByteAsItsOwnCodePoint)
 {
     auto render = [&](BYTE charSet, const char* text) {
         CFont f;
-        dc->SelectObject(&Font(f, "DejaVu Sans", -20, charSet));
+        dc->SelectObject(&Font(f, "Arial", -20, charSet));
         image.fill(Qt::white);
         dc->TextOut(5, 5, text);
         dc->SelectObject(&font);
