@@ -284,6 +284,8 @@ public:
     // pair is kept on one page where the part holds more than the pair);
     // every part holds at least one stave. 1 when systems stand whole.
     int SystemParts() const { return partFirst_.empty() ? 1 : static_cast<int>(partFirst_.size()); }
+    // Whether one whole system fits on each page kind (not printed in parts).
+    bool WholeSystemFits() const { return partFirst_.empty() && systemsPerPage_[0] >= 1 && systemsPerPage_[1] >= 1; }
     // On paper the music keeps a fiftieth of the page's depth (about 6 mm)
     // from the top and bottom edges, where there is no top area or footer
     // (a PDF page has no printer margin).

@@ -1731,33 +1731,27 @@ PrintedStaves ProbePrintedStaves(Score& score)
 } // namespace
 
 // Files of many parts print on pages a musician reads. Sixteen parts whose
-// far notes widen the stave room: a system still fits the page under its
-// title (the room kept is what fits). Forty-eight parts: the staves are
-// made smaller, but no smaller than a stave space of 1.2 mm, and a system
-// still deeper than the page prints in parts, a page each, every stave on
-// one of them and whole on its page.
+// far notes need more stave room than a page has at the fitted size, and
+// forty-eight parts: the staves are made smaller, but no smaller than a
+// stave space of 1.2 mm, and a system still deeper than the page prints in
+// parts, a page each, every stave on one of them and whole on its page
+// (with room for its notes: no stave's notes over its neighbour's).
 TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
 {
     const std::filesystem::path written = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus" / "written";
-    struct Case {
-        const char* file;
-        bool inParts;
-    };
-    for (const Case& c : { Case { "game_16_parts.mid", false }, Case { "tutti_48_tracks.mid", true } }) {
-        SCOPED_TRACE(c.file);
-        ASSERT_TRUE(frame->Imports().ImportNow((written / c.file).string()));
+    for (const char* file : { "game_16_parts.mid", "tutti_48_tracks.mid" }) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(frame->Imports().ImportNow((written / file).string()));
         Score& score = *ActiveView()->GetScore();
         PrinterPageLayout* layout = PrinterLayoutOf(&score);
         ASSERT_NE(layout, nullptr);
         const PrintedStaves printed = ProbePrintedStaves(score);
         EXPECT_TRUE(layout->PrintsMusic());
-        if (c.inParts) {
-            EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
-        }
+        EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
         const PageMetrics& device = layout->Drawer().Metrics();
         const double spaceMm = device.StaveLineGap() * 25.4 / PdfDeviceCaps().logPixelsY;
         EXPECT_GE(spaceMm, 1.2) << "a readable stave";
-        EXPECT_EQ(device.SystemParts() > 1, c.inParts) << device.SystemParts() << " parts";
+        EXPECT_GT(device.SystemParts(), 1);
         const int staves = score.Structure().StaveCount();
         std::map<int, std::set<int>> stavesOfLine;
         for (int p = 0; p < printed.pages; ++p) {
