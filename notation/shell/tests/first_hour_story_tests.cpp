@@ -165,12 +165,13 @@ protected:
         return StoryFixture::AnswerDialog(dialog);
     }
 
-    // The Right key until the caret stands on the next note.
+    // The Right key until the caret stands on the start of the next note
+    // (a press can stop in the gap after a note, still in its cell).
     void RightToNote()
     {
         for (int guard = 0; guard < 8; ++guard) {
             Key(Qt::Key_Right);
-            if (CellHasNote(view->Caret().Cell()))
+            if (CellHasNote(view->Caret().Cell()) && view->Caret().CellOffset() == 0)
                 return;
         }
     }
@@ -286,13 +287,14 @@ std::string MusicOf(const Score& score, int strand)
 // Keys typed faster than the machine answers arrive together, between two
 // turns of the event loop: a busy machine hands them over so. Each is
 // carried out in its order (a shortcut posted for later used to run after
-// the caret keys typed behind it: Space, Space, Space, Left, Delete deleted
-// the second note and lost a Space), and the picture shown afterwards is
-// the score as it stands, without F5.
+// the caret keys typed behind it, so Delete struck the wrong note and a
+// Space was lost), and the picture shown afterwards is the score as it
+// stands, without F5. Left, Left goes back over the gap after the third
+// note onto its start, where Delete takes it away.
 TEST_F(FirstHourStoryTests, KeysTypedTogetherActInTheirOrderAndEveryEditIsPainted)
 {
-    const std::vector<Qt::Key> keys { Qt::Key_Space, Qt::Key_Space, Qt::Key_Space, Qt::Key_Left, Qt::Key_Delete,
-        Qt::Key_Space, Qt::Key_Space };
+    const std::vector<Qt::Key> keys { Qt::Key_Space, Qt::Key_Space, Qt::Key_Space, Qt::Key_Left, Qt::Key_Left,
+        Qt::Key_Delete, Qt::Key_Space, Qt::Key_Space };
     NewScore(1);
     Key(Qt::Key_3);
     for (const Qt::Key k : keys)

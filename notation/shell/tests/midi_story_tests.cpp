@@ -1643,11 +1643,6 @@ TEST_F(MidiStoryTests, CorpusFirstPagesLookEngraved)
             { { 1, "overflow", 1, "the checker reads the centred title's letters beside the page's one short system "
                                   "as music past the stave's end (a known false positive)",
                 500, 800 } } },
-        { "openmsx/coconut_run2.mid",
-            { { 1, "collision", 0, "the rising beam over a quaver rest lies along the top stave line for a while, and "
-                                   "the checker reads that stretch as a rest block touched by the beam (a known "
-                                   "false positive; the rest itself stands a space below the beam)",
-                420, 1080 } } },
         { "written/tracks_62.mid",
             { { 1, "blank", 0, "24 staves of about 7 px line space: the checker finds no stave on such a page "
                                "(a known false positive)" } } },
