@@ -89,18 +89,26 @@ std::string MSFONTSTD::mfSymbolText(const CFontSx& face, const char* codes, int*
     return text;
 }
 
+CFontSx* MSFONTSTD::mfSymbolRun(CDC* dc, const char* codes, UINT set, std::string& text, int* first) const
+{
+    if (dc == nullptr || codes == nullptr || *codes == 0)
+        return nullptr;
+    CFontSx& face = mfFont(set);
+    if (face.GetSafeHandle() == nullptr)
+        return nullptr;
+    text = mfSymbolText(face, codes, first);
+    return text.empty() ? nullptr : &face;
+}
+
 int MSFONTSTD::mfBlitSymbolArray(
     CDC* dc, const char* codes, UINT set, POINT at, const RECT* /*clip*/, DWORD /*rop*/)
 {
-    if (dc == nullptr || codes == nullptr || *codes == 0)
-        return 0;
-    CFontSx& face = mfFont(set);
-    if (face.GetSafeHandle() == nullptr)
-        return 0;
     int first = -1;
-    const std::string text = mfSymbolText(face, codes, &first);
-    if (text.empty())
+    std::string text;
+    CFontSx* run = mfSymbolRun(dc, codes, set, text, &first);
+    if (run == nullptr)
         return 0;
+    CFontSx& face = *run;
     const SXWSYMBOLMETRIC m = face.Metric(static_cast<UINT>(first));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     CFont* oldFont = dc->SelectObject(&face);
@@ -115,16 +123,12 @@ int MSFONTSTD::mfBlitSymbolArray(
 
 int MSFONTSTD::mfSymbolArrayAdvance(CDC* dc, const char* codes, UINT set) const
 {
-    if (dc == nullptr || codes == nullptr || *codes == 0)
-        return 0;
-    CFontSx& face = mfFont(set);
-    if (face.GetSafeHandle() == nullptr)
-        return 0;
     int first = -1;
-    const std::string text = mfSymbolText(face, codes, &first);
-    if (text.empty())
+    std::string text;
+    CFontSx* face = mfSymbolRun(dc, codes, set, text, &first);
+    if (face == nullptr)
         return 0;
-    CFont* oldFont = dc->SelectObject(&face);
+    CFont* oldFont = dc->SelectObject(face);
     const int width = dc->GetTextExtent(text).cx;
     if (oldFont != nullptr)
         dc->SelectObject(oldFont);

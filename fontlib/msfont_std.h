@@ -77,6 +77,9 @@ private:
     // The face's characters of the codes below the symbol count and the
     // first such code (-1, empty text, for none).
     std::string mfSymbolText(const CFontSx& face, const char* codes, int* first) const;
+    // The face of `set` and the text of `codes` in it (`first`: the first
+    // code drawn); null when there is no device, no code, no face or no text.
+    CFontSx* mfSymbolRun(CDC* dc, const char* codes, UINT set, std::string& text, int* first) const;
     SXWSYMBOLMETRIC mfSymbolMetric(UINT code, UINT set) const;
 
     std::unique_ptr<MusicFontFamily> m_family;

@@ -46,14 +46,14 @@ bool HaveGuiApplication()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-namespace {
-
 // Every glyph box of a face at one size, measured at once on the thread that
 // first asks, so that no font object is shared between threads.
 struct MeasuredFace {
     bool valid = false;
     std::array<GlyphBox, 256> boxes {};
 };
+
+namespace {
 
 GlyphBox MeasureGlyph(const QRawFont& font, unsigned ch)
 {

@@ -1,8 +1,8 @@
 // Insert beat (33140) and Delete beat (33141): a rest of the entry note's
 // value opens at the caret, or the time of the item at the caret goes, and
 // the music after it moves later or earlier across the bar lines (which keep
-// their times), re-notated where it now crosses a bar line or beat (pieces
-// tied on). The user first chooses, through a chooser the view passes (the
+// their times), re-notated where it now crosses a bar line or beat (each
+// piece tied from the one before). The user first chooses, through a chooser the view passes (the
 // "Scope of command" dialog), which strands (0x2000 the current strand, 0x4000
 // the current stave, 0 all strands) and how far (2 the current bar, 1 to the
 // next key or time change, 0 to the end of the piece) the shift reaches.

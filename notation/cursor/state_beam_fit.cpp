@@ -175,8 +175,9 @@ bool STATE::FitBeam(int d, bool apply)
     // Steepness: never steeper than the group is long.
     if (std::abs(fit.Line().rise) > fit.Line().span)
         fit.Line().SetRise(fit.Line().rise > 0 ? fit.Line().span : -fit.Line().span, start, end);
-    // Second clearance.
-    fit.Walk(false, 1, [&](int distance, int need) {
+    // Second clearance: a flattened or less steep beam keeps clear of the
+    // rests under it as well as of the notes.
+    fit.Walk(true, 1, [&](int distance, int need) {
         const int i = need - std::abs(distance);
         if (i >= 1)
             fit.Lengthen(i);

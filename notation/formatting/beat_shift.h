@@ -6,8 +6,8 @@
 // The strand is rebuilt from the bar's start to the end marker: bar-level and
 // clef cells keep their times, timed cells and marking cells move by the
 // span, a timed cell that comes to cross a bar line (or the cut point) is cut
-// into notatable pieces at the bar's beats, note pieces tied on, and lyrics
-// stay on the first piece. The time freed before the end marker is filled
+// into notatable pieces at the bar's beats, each later piece of a note tied
+// from the one before, and lyrics stay on the first piece. The time freed before the end marker is filled
 // with ghost rests cut at the bar's beats. A multiplet moves whole, its notes
 // keeping their values: a span that would cut it, or a move that would put it
 // across a bar line, is refused and changes nothing (the editing commands

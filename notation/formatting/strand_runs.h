@@ -92,7 +92,7 @@ NOTE StrandCellTimedWord(const LNK* cell);
 // stretch at once (Commit), their stored steps taken from their times. Timed
 // music is cut at the bar lines (barStart and the ascending barTimes, bars of
 // the time signature's length) and then at the beats into notatable pieces;
-// a note's pieces are tied on. One rebuild is linear in the cells placed (a
+// each later piece of a note is tied from the one before. One rebuild is linear in the cells placed (a
 // bar look-up is a binary search).
 class StrandRebuild {
 public:

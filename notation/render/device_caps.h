@@ -1,7 +1,7 @@
 // CDeviceCaps: the capabilities of one output device (resolution, physical
 // size, pixels per inch and pixel aspect) as a small value record, and what
 // follows from them: the music font cell for a point size, the font
-// specification of the music font objects, and the score file's "PRINTER:"
+// description of the music font objects, and the score file's "PRINTER:"
 // line.
 //
 // The application keeps three (AppDeviceCaps: 0 the screen, 1 the default
@@ -76,7 +76,7 @@ public:
     C2Vect DefaultMusicFontCell(int points) const;
     // The layout cell width of a font at a cell height on this device.
     int CellWidth(int fontId, int height) const;
-    // The music font objects' specification for a point size.
+    // The music font objects' description for a point size.
     MUSICFONTFAMILYSPEC MusicFontSpec(int points, bool scalable) const;
 
     // The score file's line "PRINTER: <caps> <hres> <vres> <hsize> <vsize>

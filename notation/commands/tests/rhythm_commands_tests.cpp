@@ -203,8 +203,9 @@ TEST(RhythmCommandsTests, GraceNotesBeforeAMergedOrSplitNoteFollowItsNewValue)
         const NOTE note = CellMainItemWord(&after.StrandAt(0).CellAt(noteCell));
         ASSERT_EQ(ItemValue(&note), c.noteValue) << "the note at the grace notes changed its value";
         EXPECT_EQ(RhythmGraceValue(after, noteCell), c.graceAfter);
-        if (c.graceCells > 1)
+        if (c.graceCells > 1) {
             EXPECT_EQ(RhythmGraceValue(after, noteCell - 1), c.graceAfter) << "the whole run";
+        }
     }
 }
 

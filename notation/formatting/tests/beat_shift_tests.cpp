@@ -7,6 +7,7 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_conversions.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 
@@ -134,6 +135,24 @@ TEST(BeatShiftTests, InsertingInsideANoteTiesItsTwoParts)
     EXPECT_EQ(l[1], "8:-/8");
     EXPECT_EQ(l[2], "16:1/8~") << "the later part carries the tie from the earlier";
     ExpectContinuousTime(s);
+
+    // A note tied from the note before keeps that tie on its first part.
+    Strand t = ShiftMusic(true);
+    int second = -1;
+    for (int i = 0, timed = 0; i < t.Count() && second < 0; ++i)
+        if (CellDuration(&t.CellAt(i)) > 0 && ++timed == 2)
+            second = i;
+    ASSERT_GT(second, 0);
+    NOTE* d = &t.CellAt(second).item.word;
+    ASSERT_TRUE(ItemIsNote(d));
+    ItemSetScaleStep(d, 1);
+    ItemSetTie(d, 1);
+    TimeCursor e = InFirstBar(t);
+    ASSERT_TRUE(ShiftBeatsForInsert(&e, NoteWord(1, kQuaver), 24).IsOk());
+    const Lines tl = Layout(t);
+    ASSERT_GE(tl.size(), 4u);
+    EXPECT_EQ(Lines(tl.begin(), tl.begin() + 4), (Lines { "0:1/16", "16:1/8~", "24:-/8", "32:1/8~" }));
+    ExpectContinuousTime(t);
 }
 
 TEST(BeatShiftTests, SpansThatDoNotFitTheBarChangeNothing)

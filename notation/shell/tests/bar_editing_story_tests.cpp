@@ -366,7 +366,8 @@ TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenT
     ASSERT_NE(LNK::FindExtraBarline(&lower.CellAt(2)), 0);
     EXPECT_EQ(CellDuration(&lower.CellAt(1)), 16);
     EXPECT_EQ(CellDuration(&lower.CellAt(3)), 16);
-    EXPECT_EQ(field::tie.Get(lower.CellAt(1).item.word.w), 1u) << "tied across the extra bar line";
+    EXPECT_EQ(field::tie.Get(lower.CellAt(1).item.word.w), 0u);
+    EXPECT_EQ(field::tie.Get(lower.CellAt(3).item.word.w), 1u) << "tied from the first piece across the extra bar line";
     EXPECT_EQ(field::scl.Get(lower.CellAt(1).item.word.w), field::scl.Get(lower.CellAt(3).item.word.w));
     STATE upperBar(view->GetScore(), 0);
     upperBar.MoveToCell(extra[0], 0);
@@ -414,7 +415,8 @@ TEST_F(BarEditingStoryTests, AnExtraBarLineInsideANoteSplitsItIntoTiedNotesWhenT
     ASSERT_NE(LNK::FindExtraBarline(&cutLower.CellAt(2)), 0);
     EXPECT_EQ(CellDuration(&cutLower.CellAt(1)), 16);
     EXPECT_EQ(CellDuration(&cutLower.CellAt(3)), 16);
-    EXPECT_EQ(field::tie.Get(cutLower.CellAt(1).item.word.w), 1u);
+    EXPECT_EQ(field::tie.Get(cutLower.CellAt(1).item.word.w), 0u);
+    EXPECT_EQ(field::tie.Get(cutLower.CellAt(3).item.word.w), 1u);
     EXPECT_EQ(field::scl.Get(cutLower.CellAt(1).item.word.w), pitch);
     EXPECT_EQ(field::scl.Get(cutLower.CellAt(3).item.word.w), pitch);
     STATE cutUpper(view->GetScore(), 0);

@@ -42,7 +42,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -1000,17 +999,7 @@ TEST_F(ClipboardStoryTests, ATrioOfFluteClarinetAndCelloSoundsEachInstrumentOnIt
     const char* const instruments[] = { "Flute", "Clarinet in Bb", "Cello" };
     for (int s = 0; s < 3; ++s) {
         ClickBar(s, 0);
-        answer = [name = QString::fromLatin1(instruments[s])](QDialog& shown) {
-            return AnswerShown(shown, [&name](QDialog& d) {
-                EXPECT_NE(dynamic_cast<CInstrumentDlg*>(&d), nullptr);
-                auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
-                const QList<QTreeWidgetItem*> rows = list->findItems(name, Qt::MatchExactly);
-                ASSERT_EQ(rows.size(), 1) << name.toStdString();
-                list->scrollToItem(rows.front());
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
-                d.accept();
-            });
-        };
+        answer = PickInstrument(QString::fromLatin1(instruments[s]));
         Trigger(cmd::ScoreInstrument);
     }
     const Score* score = view->GetScore();

@@ -210,21 +210,12 @@ protected:
         return out;
     }
 
-    // The notes of a strand (their main items), in order.
-    std::vector<NOTE> NotesOf(int strand) const
-    {
-        std::vector<NOTE> out;
-        for (const LNK& cell : view->GetScore()->StrandAt(strand))
-            if (CellHasNote(&cell))
-                out.push_back(CellMainItemWord(&cell));
-        return out;
-    }
 
     // Scale step and octave of every note of a strand.
     std::vector<std::pair<int, int>> PitchesOf(int strand) const
     {
         std::vector<std::pair<int, int>> out;
-        for (const NOTE& n : NotesOf(strand))
+        for (const NOTE& n : StrandNotes(strand))
             out.emplace_back(ItemScaleStep(&n), ItemOctave(&n));
         return out;
     }
@@ -300,7 +291,7 @@ TEST_F(FirstHourStoryTests, KeysTypedTogetherActInTheirOrderAndEveryEditIsPainte
     for (const Qt::Key k : keys)
         Key(k);
     const std::string oneByOne = MusicOf(*view->GetScore(), 0);
-    EXPECT_EQ(NotesOf(0).size(), 4u) << oneByOne;
+    EXPECT_EQ(StrandNotes(0).size(), 4u) << oneByOne;
     view->Document().SetModifiedFlag(false);
 
     NewScore(1);
@@ -308,7 +299,7 @@ TEST_F(FirstHourStoryTests, KeysTypedTogetherActInTheirOrderAndEveryEditIsPainte
     // The first note of the new score is on the screen at once.
     QTest::keyClick(view, Qt::Key_Space);
     PumpPosted();
-    ASSERT_EQ(NotesOf(0).size(), 1u);
+    ASSERT_EQ(StrandNotes(0).size(), 1u);
     EXPECT_TRUE(ShownUpToDate()) << "the first note";
     for (std::size_t k = 1; k < keys.size(); ++k)
         QTest::keyClick(view, keys[k]);
@@ -416,12 +407,12 @@ TEST_F(FirstHourSynthesizerTests, TheFirstNoteIsDrawnWhileTheSynthesizerStillLoa
         Trigger(cmd::MidiConnectionOut);
     ASSERT_TRUE(frame->IsMidiOutputOpen()) << "the MIDI output is on";
     Key(Qt::Key_Space);
-    EXPECT_EQ(NotesOf(0).size(), 1u);
+    EXPECT_EQ(StrandNotes(0).size(), 1u);
     EXPECT_TRUE(ShownUpToDate());
     ASSERT_TRUE(synth->WaitPreparing()) << "the echo started the load";
     EXPECT_FALSE(synth->OpenedUnloaded()) << "the window waited for the sound font";
     Key(Qt::Key_Space);
-    EXPECT_EQ(NotesOf(0).size(), 2u) << "the window goes on meanwhile";
+    EXPECT_EQ(StrandNotes(0).size(), 2u) << "the window goes on meanwhile";
 
     synth->Finish();
     ASSERT_TRUE(synth->WaitLoaded());
@@ -519,9 +510,7 @@ TEST_F(FirstHourStoryTests, TheHymnsLowerStaveTakesTheBassClefWhereTheCaretIs)
 
     // Saved and opened again: the same clefs.
     const std::vector<StrandClef> tenorClefs = ClefsOf(tenor);
-    CSxwView* reopened = SaveAndReopen(view, "hymn.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("hymn.sx"));
     EXPECT_EQ(ClefsOf(tenor), tenorClefs);
     EXPECT_EQ(ClefsOf(tenor + 1), tenorClefs);
 
@@ -679,9 +668,7 @@ TEST_F(FirstHourStoryTests, AWaltzInDWithAnUpbeatIsWrittenPrintedAndExported)
     EXPECT_EQ(field::sty.Get(leftBar->word.w), 3u) << "the left hand's too";
 
     // Saved, reopened, printed.
-    CSxwView* reopened = SaveAndReopen(view, "waltz.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("waltz.sx"));
     EXPECT_EQ(MusicOf(*view->GetScore(), 0), right);
     EXPECT_EQ(MusicOf(*view->GetScore(), left), lower);
     EXPECT_EQ(ScoreUpbeatLength(*view->GetScore()), 16);

@@ -1639,10 +1639,6 @@ TEST_F(MidiStoryTests, CorpusFirstPagesLookEngraved)
     const std::vector<std::filesystem::path> files = CorpusFiles();
     ASSERT_GE(files.size(), 30u);
     const std::map<std::string, std::vector<AllowedFinding>> allowed {
-        { "written/meta_after_first_note.mid",
-            { { 1, "overflow", 1, "the checker reads the centred title's letters beside the page's one short system "
-                                  "as music past the stave's end (a known false positive)",
-                500, 800 } } },
         { "written/tracks_62.mid",
             { { 1, "blank", 0, "24 staves of about 7 px line space: the checker finds no stave on such a page "
                                "(a known false positive)" } } },

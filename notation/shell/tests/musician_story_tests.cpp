@@ -38,7 +38,6 @@
 #include "notation/render/layout_probe.h"
 #include <QCheckBox>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include "platform/ui/control_id.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
@@ -133,15 +132,6 @@ protected:
         return n;
     }
 
-    // The notes (their main items) of a strand, in order.
-    std::vector<NOTE> NotesOf(int strand) const
-    {
-        std::vector<NOTE> out;
-        for (const LNK& cell : view->GetScore()->StrandAt(strand))
-            if (CellHasNote(&cell))
-                out.push_back(CellMainItemWord(&cell));
-        return out;
-    }
 
     // The bar of each chord symbol of the chord stave (strand 0), where a
     // chord symbol stands at the time a bar of the melody (strand 1)
@@ -193,7 +183,7 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     }
     EXPECT_TRUE(messages.empty());
     for (int voice = 0; voice < 4; ++voice)
-        ASSERT_EQ(NotesOf(voice).size(), 8u) << "voice " << voice;
+        ASSERT_EQ(StrandNotes(voice).size(), 8u) << "voice " << voice;
 
     // The words under the soprano.
     Key(Qt::Key_Home, Qt::ControlModifier);
@@ -205,16 +195,14 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     EXPECT_EQ(SungNotes(0, line), 8);
 
     // Saved, reopened: the same four voices and the words.
-    const std::vector<NOTE> soprano = NotesOf(0);
-    const std::vector<NOTE> bass = NotesOf(3);
-    CSxwView* reopened = SaveAndReopen(view, "hymn.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    const std::vector<NOTE> soprano = StrandNotes(0);
+    const std::vector<NOTE> bass = StrandNotes(3);
+    ASSERT_TRUE(ReopenSaved("hymn.sx"));
     ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 4);
-    EXPECT_EQ(NotesOf(0).size(), soprano.size());
-    EXPECT_EQ(NotesOf(3).size(), bass.size());
-    for (std::size_t k = 0; k < soprano.size() && k < NotesOf(0).size(); ++k)
-        EXPECT_EQ(ItemScaleStep(&NotesOf(0)[k]), ItemScaleStep(&soprano[k]));
+    EXPECT_EQ(StrandNotes(0).size(), soprano.size());
+    EXPECT_EQ(StrandNotes(3).size(), bass.size());
+    for (std::size_t k = 0; k < soprano.size() && k < StrandNotes(0).size(); ++k)
+        EXPECT_EQ(ItemScaleStep(&StrandNotes(0)[k]), ItemScaleStep(&soprano[k]));
     EXPECT_EQ(SungNotes(0, line), 8);
 
     const PrintedPages printed = PrintAndMeasure("hymn");
@@ -257,7 +245,7 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     Notes(Qt::Key_4, { 1 });
     Notes(Qt::Key_2, { 1 });
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
-    ASSERT_EQ(NotesOf(1).size(), 18u);
+    ASSERT_EQ(StrandNotes(1).size(), 18u);
 
     // A chord symbol a bar on the chord stave: C G C G C (the chord stave
     // reads its middle line as C).
@@ -324,10 +312,8 @@ TEST_F(MusicianStoryTests, ALeadSheetWithChordsWordsRepeatsAndEndings)
     };
     checkForm("entered");
 
-    CSxwView* reopened = SaveAndReopen(view, "lead sheet.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
-    EXPECT_EQ(NotesOf(1).size(), 18u);
+    ASSERT_TRUE(ReopenSaved("lead sheet.sx"));
+    EXPECT_EQ(StrandNotes(1).size(), 18u);
     EXPECT_EQ(chordNames(), (std::vector<std::string> { "C", "G", "C", "G", "C" }));
     EXPECT_EQ(ChordBars(), (std::vector<int> { 0, 1, 2, 3, 4 }));
     EXPECT_EQ(SungNotes(1, line), 18);
@@ -386,8 +372,8 @@ TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     Notes(Qt::Key_3, { -3, 1, -3, 1, -3, 1, -3, -3 });
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
-    ASSERT_EQ(NotesOf(0).size(), 16u);
-    ASSERT_EQ(NotesOf(1).size(), 8u);
+    ASSERT_EQ(StrandNotes(0).size(), 16u);
+    ASSERT_EQ(StrandNotes(1).size(), 8u);
     // How far the music reaches: the position of the strand's last cell.
     const auto reach = [this] {
         const Score* score = view->GetScore();
@@ -434,9 +420,7 @@ TEST_F(MusicianStoryTests, APatterSongsLongWordsOnQuaversKeepTheirRoom)
     // Layout > Reformat, then saved and reopened: the room stays.
     Trigger(cmd::LayoutReformat);
     roomKept("reformatted");
-    CSxwView* reopened = SaveAndReopen(view, "patter song.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("patter song.sx"));
     EXPECT_EQ(SungNotes(0, line), 16);
     roomKept("reopened");
     const PrintedPages printed = PrintAndMeasure("patter-song");
@@ -486,8 +470,8 @@ TEST_F(MusicianStoryTests, HandsReachingTowardsEachOtherMoveTheBassStaveDown)
     Click(devicePoint(1, ghost, 0));
     ASSERT_EQ(view->Caret().StaveIndex(), 1);
     Notes(Qt::Key_3, { 10, 9, 10, 9 });
-    ASSERT_EQ(NotesOf(0).size(), 4u);
-    ASSERT_EQ(NotesOf(1).size(), 4u);
+    ASSERT_EQ(StrandNotes(0).size(), 4u);
+    ASSERT_EQ(StrandNotes(1).size(), 4u);
     // A p under the right hand's first note, between the hands: it stays
     // under the right hand's notes and the bass stave makes room for it.
     const int first = NthCell(view, 0, 0);
@@ -580,7 +564,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     Notes(Qt::Key_2, { -1 });
     Notes(Qt::Key_3, { -1 });
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
-    ASSERT_EQ(NotesOf(0).size(), 33u);
+    ASSERT_EQ(StrandNotes(0).size(), 33u);
 
     // The mouse on the notes, where the view draws them.
     const auto noteCell = [this](int strand, int k, int (*test)(const LNK*) = CellHasNote) {
@@ -610,7 +594,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     }
     Notes(Qt::Key_3, { 7, 5, 3, 7, 0, 6 });
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
-    ASSERT_EQ(NotesOf(1).size(), 13u);
+    ASSERT_EQ(StrandNotes(1).size(), 13u);
     std::vector<std::vector<int>> bars[2] = { DiatonicBars(*view->GetScore(), 0), DiatonicBars(*view->GetScore(), 1) };
     for (int hand = 0; hand < 2; ++hand)
         ASSERT_EQ(bars[hand].size(), 8u) << "hand " << hand;
@@ -728,9 +712,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
         EXPECT_EQ(score.TuneSettings().TimeSig().numerator, 3);
     };
     checkScore("entered");
-    CSxwView* reopened = SaveAndReopen(view, "minuet.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("minuet.sx"));
     checkScore("reopened");
 
     const PrintedPages printed = PrintAndMeasure("minuet");
@@ -899,7 +881,7 @@ TEST_F(MusicianStoryTests, ALeadSheetInSixEightWithChordsTwoVersesAndEndings)
     Key(Qt::Key_Apostrophe);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
     const std::vector<int> steps { 1, 3, 5, 6, 5, 4, 3, 2, 3, 4, 2, 3, 2, 2, 1 };
-    std::vector<NOTE> tune = NotesOf(1);
+    std::vector<NOTE> tune = StrandNotes(1);
     ASSERT_EQ(tune.size(), steps.size());
     EXPECT_EQ(ItemDots(&tune[2]), 1);
     EXPECT_EQ(ItemDots(&tune.back()), 1);
@@ -992,7 +974,7 @@ TEST_F(MusicianStoryTests, ALeadSheetInSixEightWithChordsTwoVersesAndEndings)
     const auto checkPiece = [&](const char* when) {
         SCOPED_TRACE(when);
         EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 6);
-        const std::vector<NOTE> notes = NotesOf(1);
+        const std::vector<NOTE> notes = StrandNotes(1);
         ASSERT_EQ(notes.size(), steps.size());
         for (std::size_t k = 0; k < notes.size(); ++k)
             EXPECT_EQ(ItemScaleStep(&notes[k]), ItemScaleStep(&tune[k])) << "note " << k;
@@ -1005,9 +987,7 @@ TEST_F(MusicianStoryTests, ALeadSheetInSixEightWithChordsTwoVersesAndEndings)
         EXPECT_NE(ItemIsBracketEndBarline(barline(4)), 0) << "the second ending ends after bar 5";
     };
     checkPiece("entered");
-    CSxwView* reopened = SaveAndReopen(view, "six-eight.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("six-eight.sx"));
     checkPiece("reopened");
     const PrintedPages printed = PrintAndMeasure("six-eight");
     EXPECT_EQ(printed.Report(), "");
@@ -1089,17 +1069,7 @@ TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
             Key(Qt::Key_Up, Qt::ControlModifier);
         ASSERT_EQ(view->Caret().StaveIndex(), stave);
         const QString name = stave < 2 ? QStringLiteral("Piano (right hand)") : QStringLiteral("Piano (left hand)");
-        answerDialog = [name](QDialog& shown) {
-            return AnswerShown(shown, [&name](QDialog& d) {
-                ASSERT_NE(dynamic_cast<CInstrumentDlg*>(&d), nullptr);
-                auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
-                const QList<QTreeWidgetItem*> rows = list->findItems(name, Qt::MatchExactly);
-                ASSERT_EQ(rows.size(), 1) << name.toStdString();
-                list->scrollToItem(rows.front());
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
-                d.accept();
-            });
-        };
+        answerDialog = PickInstrument(name);
         Trigger(cmd::ScoreInstrument);
         answerDialog = {};
         EXPECT_EQ(view->GetScore()->Parts().Name(stave), name.toStdString());
@@ -1201,9 +1171,7 @@ TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
         EXPECT_EQ(SungNotes(0, line), 8);
     };
     checkHymn("entered");
-    CSxwView* reopened = SaveAndReopen(view, "hymn-two-staves.sx");
-    ASSERT_NE(reopened, nullptr);
-    view = reopened;
+    ASSERT_TRUE(ReopenSaved("hymn-two-staves.sx"));
     checkHymn("reopened");
     // Known drawing fault, waiting to be mended: a lyric line under a stave
     // of two voices stands at its place in the stave's room, which the lower

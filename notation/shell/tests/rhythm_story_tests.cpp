@@ -58,7 +58,7 @@
 namespace {
 
 // The strand's music, one token per cell: n<step>/<value> for a note (a '.'
-// per dot, '~' tied on to the next note, '=' beamed on to the next), r/<value>
+// per dot, '~' tied from the note before, '=' beamed on to the next), r/<value>
 // for a shown rest, g for a ghost rest, | for a bar line, [ and ] for a
 // multiplet's start and end; a chord lists its notes joined by '+'.
 std::string RhythmSummary(const Score& score, int strandIndex = 0)
@@ -442,14 +442,15 @@ TEST_F(RhythmStoryTests, BeatsAreInsertedAndDeletedWithTheMusicRenotatedAcrossBa
     CurrentCommandScope() = CommandScope { 0x2000, 0 };
 
     // A quaver rest before the second crotchet: everything after it moves a
-    // quaver later; the crotchets that now cross the bar lines are tied.
+    // quaver later; the notes that now cross the bar lines are cut there,
+    // each later piece tied from the one before.
     Char('4'); // the entry note: a quaver
     CaretAt(TimedCell(1));
     Trigger(cmd::EditBeatInsert);
     EXPECT_EQ(scopeDialogs, 1);
     EXPECT_TRUE(messages.empty());
     const std::string inserted = Music();
-    EXPECT_EQ(inserted, "n1/3 r/4 n2/3 n3/3 n4/4~ | n4/4 n5/3 n6/3 n7/3.~ | n7/4 g g | ")
+    EXPECT_EQ(inserted, "n1/3 r/4 n2/3 n3/3 n4/4 | n4/4~ n5/3 n6/3 n7/3. | n7/4~ g g | ")
         << "the fourth crotchet and the minim tied over the bar lines, a bar added for the minim's end";
     EXPECT_EQ(UndoLabel(), "&Undo insert\tCtrl+Z");
     Undo();
@@ -884,7 +885,7 @@ TEST_F(RhythmStoryTests, ReBarringStepsOutOfATripletTheNewBarLineFallsInside)
     Trigger(cmd::ScoreTimeSignature);
     answer = nullptr;
     EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 2);
-    EXPECT_EQ(Music(), "n1/3 n2/3~ | n2/3 n5/3 | n1/3 n2/3 | n3/3 n4/3 | ");
+    EXPECT_EQ(Music(), "n1/3 n2/3 | n2/3~ n5/3 | n1/3 n2/3 | n3/3 n4/3 | ");
     Undo();
     EXPECT_EQ(Music(), original);
 }

@@ -793,7 +793,8 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     EXPECT_EQ(CellDuration(lowerNotes[0]), 16);
     EXPECT_EQ(CellDuration(lowerNotes[1]), 16);
     EXPECT_EQ(CellDuration(lowerNotes[2]), 32);
-    EXPECT_EQ(field::tie.Get(lowerNotes[0]->item.word.w), 1u);
+    EXPECT_EQ(field::tie.Get(lowerNotes[0]->item.word.w), 0u);
+    EXPECT_EQ(field::tie.Get(lowerNotes[1]->item.word.w), 1u) << "the second piece tied from the first";
     EXPECT_EQ(field::scl.Get(lowerNotes[0]->item.word.w), field::scl.Get(lowerNotes[1]->item.word.w));
     EXPECT_NE(CellFindItem(lowerNotes[1], ItemIsTempoChange), nullptr) << "on the second piece";
     EXPECT_EQ(Pitches(view).size(), 4u) << "the crotchets of the first stave stay";
@@ -823,13 +824,13 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     const std::vector<int> lowerBlock = tempoCells(1);
     ASSERT_EQ(upperBlock.size(), 2u);
     ASSERT_EQ(lowerBlock.size(), 2u);
-    int notes = 0;
+    std::vector<std::uint32_t> tiedFromBefore;
     for (const LNK& cell : view->GetScore()->StrandAt(1))
         if (CellHasNote(&cell)) {
-            ++notes;
+            tiedFromBefore.push_back(field::tie.Get(cell.item.word.w));
             EXPECT_EQ(CellDuration(&cell), 16);
         }
-    EXPECT_EQ(notes, 4) << "both minims as tied crotchets";
+    EXPECT_EQ(tiedFromBefore, (std::vector<std::uint32_t> { 0, 1, 0, 1 })) << "both minims as tied crotchets";
     for (std::size_t j = 0; j < 2; ++j) {
         STATE a(view->GetScore(), 0);
         a.MoveToCell(upperBlock[j], 0);

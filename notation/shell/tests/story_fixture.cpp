@@ -1,6 +1,7 @@
 #include "story_fixture.h"
 
 #include "notation/dialogs/bar_page_part_dialogs.h"
+#include "notation/dialogs/instrument_dialog.h"
 #include "notation/dialogs/spin_displays.h"
 #include "notation/dialogs/spin_encodings.h"
 #include "notation/document/caret_position.h"
@@ -42,6 +43,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -796,4 +798,37 @@ QPoint StoryFixture::DrawnPoint(CSxwView* target, int strand, int cell, int into
     POINT device { p.x, p.y };
     target->Drawer().LogicalToDevice(&device, 1);
     return QPoint(device.x, device.y);
+}
+
+std::vector<NOTE> StoryFixture::StrandNotes(int strand) const
+{
+    std::vector<NOTE> out;
+    for (const LNK& cell : view->GetScore()->StrandAt(strand))
+        if (CellHasNote(&cell))
+            out.push_back(CellMainItemWord(&cell));
+    return out;
+}
+
+std::function<int(QDialog&)> StoryFixture::PickInstrument(const QString& name)
+{
+    return [name](QDialog& shown) {
+        return AnswerShown(shown, [&name](QDialog& d) {
+            ASSERT_NE(dynamic_cast<CInstrumentDlg*>(&d), nullptr);
+            auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
+            const QList<QTreeWidgetItem*> rows = list->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1) << name.toStdString();
+            list->scrollToItem(rows.front());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+            d.accept();
+        });
+    };
+}
+
+bool StoryFixture::ReopenSaved(const std::string& name)
+{
+    CSxwView* reopened = SaveAndReopen(view, name);
+    if (reopened == nullptr)
+        return false;
+    view = reopened;
+    return true;
 }

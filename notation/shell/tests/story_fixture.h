@@ -141,6 +141,9 @@ protected:
     // The dialog shown, `answer` run on it, then cancelled unless the answer
     // closed it: the dialog's result.
     static int AnswerShown(QDialog& dialog, const std::function<void(QDialog&)>& answer);
+    // An answer to Score > Instrument...: the row `name` of the dialog's list
+    // clicked with the mouse, then OK.
+    static std::function<int(QDialog&)> PickInstrument(const QString& name);
     // What the Insert bars dialog is given before OK: the number of bars
     // typed, the numerator and the denominator chosen (each 0: as offered)
     // and, when set, the fill clicked (true: "...rests.", false: "...hidden
@@ -231,6 +234,9 @@ protected:
     // window closed and the file opened again: the new view; null, after a
     // failure, when the file was not written or did not open.
     CSxwView* SaveAndReopen(CSxwView* target, const std::string& name);
+    // SaveAndReopen of the view, the reopened window becoming the view; false
+    // (the view kept) when it was not reopened.
+    bool ReopenSaved(const std::string& name);
     // The printed pages of `pdf` (already printed from `score`) measured:
     // the layout self-check on the score, then every page rasterised at
     // 150 dpi with pdftoppm into the test's folder and read by the page
@@ -272,6 +278,9 @@ protected:
     // (`into` positions into its time), `step` stave steps above its stave's
     // middle line: justified lines stretch the natural positions.
     static QPoint DrawnPoint(CSxwView* target, int strand, int cell, int into = 0, int step = 0);
+
+    // The notes of a strand of the active score (their main items), in order.
+    std::vector<NOTE> StrandNotes(int strand) const;
 
     std::filesystem::path root;
     std::unique_ptr<TestApplication> app;
