@@ -1638,11 +1638,7 @@ TEST_F(MidiStoryTests, CorpusFirstPagesLookEngraved)
 {
     const std::vector<std::filesystem::path> files = CorpusFiles();
     ASSERT_GE(files.size(), 30u);
-    const std::map<std::string, std::vector<AllowedFinding>> allowed {
-        { "written/tracks_62.mid",
-            { { 1, "blank", 0, "24 staves of about 7 px line space: the checker finds no stave on such a page "
-                               "(a known false positive)" } } },
-    };
+    const std::map<std::string, std::vector<AllowedFinding>> allowed {};
     std::string failures;
     int checked = 0;
     for (const auto& file : files) {
