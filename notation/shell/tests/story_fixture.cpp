@@ -681,6 +681,7 @@ PrintedPages StoryFixture::MeasurePrintedPages(Score& score, const std::filesyst
             fs::copy_file(image, fs::path(keep) / (pdf.stem().string() + "-" + std::to_string(page) + ".png"),
                 fs::copy_options::overwrite_existing);
         QJsonObject result = check(image, page);
+        int fineScale = 1; // findings are given in 150-dpi pixels
         if (checkerMissing) {
             pages.findings.clear();
             return pages;
@@ -708,6 +709,7 @@ PrintedPages StoryFixture::MeasurePrintedPages(Score& score, const std::filesyst
             result = check(fine.string() + ".png", page);
             if (result.isEmpty())
                 return pages;
+            fineScale = 2;
         }
         const QJsonObject faults = result.value(QStringLiteral("faults")).toObject();
         for (auto kind = faults.begin(); kind != faults.end(); ++kind)
@@ -717,8 +719,8 @@ PrintedPages StoryFixture::MeasurePrintedPages(Score& score, const std::filesyst
                 f.page = page;
                 f.kind = kind.key().toStdString();
                 f.stave = o.value(QStringLiteral("stave")).toInt(0);
-                f.x = o.value(QStringLiteral("x")).toInt();
-                f.y = o.value(QStringLiteral("y")).toInt();
+                f.x = o.value(QStringLiteral("x")).toInt() / fineScale;
+                f.y = o.value(QStringLiteral("y")).toInt() / fineScale;
                 f.detail = QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
                 pages.findings.push_back(std::move(f));
             }
