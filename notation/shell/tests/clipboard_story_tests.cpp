@@ -24,11 +24,14 @@
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/model/pitch.h"
+#include "notation/render/layout_check.h"
 #include "notation/render/layout_probe.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/gdi/raster/raster_dc.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
@@ -78,6 +81,87 @@ std::string StaveBars(const Score& score, int strand)
             out << " " << ItemScaleStep(&w) << "." << ItemOctave(&w) << "/" << ItemValue(&w);
     }
     return out.str();
+}
+
+// What the printer draws of `view`'s score, mark by mark, in the printer's
+// device units, texts measured in the program's fonts.
+LayoutProbe PrintedMarks(CSxwView* view)
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    if (layout == nullptr)
+        return LayoutProbe();
+    constexpr int kDpi = 600;
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    const std::unique_ptr<CDC> dc = CreateRasterDC(&scratch, kDpi);
+    const auto measure = [&dc](const LOGFONT& lf, std::string_view text, SIZE* size) {
+        CFont font;
+        if (dc == nullptr || !font.CreateFontIndirect(&lf))
+            return false;
+        CFont* old = dc->SelectObject(&font);
+        *size = dc->GetTextExtent(std::string(text));
+        dc->SelectObject(old);
+        return true;
+    };
+    return ProbeLayout(layout->Drawer(), layout->PageCount(), kDpi, measure);
+}
+
+// The first page of a score of several staves printed as published music
+// is: every stave named left of where it starts, the full names in the
+// first system each on one line, short names in the later ones; on every
+// stave of the first system the first note clear of the time signature by
+// at least half a stave space, all first notes in one column; every bar
+// line of the page drawn at one weight.
+void ExpectPrintedAsPublished(const LayoutProbe& probe, int staves)
+{
+    const auto marks = [&probe](DrawnKind kind, int line, int stave) {
+        std::vector<CRect> out;
+        for (const DrawnMark& m : probe.Marks())
+            if (m.kind == kind && m.page == 0 && m.line == line && m.stave == stave && !CRect(m.box).IsRectEmpty())
+                out.push_back(m.box);
+        return out;
+    };
+    int lines = 0;
+    for (const DrawnMark& m : probe.Marks())
+        if (m.page == 0)
+            lines = std::max(lines, m.line + 1);
+    ASSERT_GE(lines, 1);
+    std::vector<int> firstNotes;
+    for (int line = 0; line < lines; ++line) {
+        std::vector<int> nameHeights;
+        for (int s = 0; s < staves; ++s) {
+            SCOPED_TRACE("system " + std::to_string(line + 1) + ", stave " + std::to_string(s + 1));
+            const std::vector<CRect> stave = marks(DrawnKind::kStave, line, s);
+            ASSERT_EQ(stave.size(), 1u);
+            const int space = stave[0].Height() / 4;
+            const std::vector<CRect> names = marks(DrawnKind::kStaveName, line, s);
+            ASSERT_EQ(names.size(), 1u) << "the stave is named";
+            EXPECT_LT(names[0].right, stave[0].left) << "left of the stave";
+            EXPECT_GE(names[0].left, 0) << "on the page";
+            nameHeights.push_back(names[0].Height());
+            if (line > 0)
+                continue;
+            int noteStart = INT_MAX;
+            for (const CRect& r : marks(DrawnKind::kNote, line, s))
+                noteStart = std::min(noteStart, static_cast<int>(r.left));
+            int signatureEnd = INT_MIN; // of the clef, key and time that open the line
+            for (const CRect& r : marks(DrawnKind::kSignature, line, s))
+                if (r.left < noteStart)
+                    signatureEnd = std::max(signatureEnd, static_cast<int>(r.right));
+            ASSERT_NE(signatureEnd, INT_MIN);
+            ASSERT_NE(noteStart, INT_MAX);
+            EXPECT_GE(noteStart - signatureEnd, space / 2) << "the first note stands clear of the time signature";
+            firstNotes.push_back(noteStart);
+            if (s > 0)
+                EXPECT_NEAR(noteStart, firstNotes.front(), space) << "in the column of the first stave's";
+        }
+        for (const int h : nameHeights)
+            EXPECT_EQ(h, nameHeights.front()) << "system " << line + 1 << ": every name on one line of text";
+    }
+    std::vector<int> weights;
+    for (const BarStroke& b : probe.BarStrokes())
+        if (b.page == 0 && std::find(weights.begin(), weights.end(), b.width) == weights.end())
+            weights.push_back(b.width);
+    EXPECT_EQ(weights.size(), 1u) << "bar lines of one weight";
 }
 
 class ClipboardStoryTests : public StoryFixture {
@@ -1069,7 +1153,26 @@ TEST_F(ClipboardStoryTests, ATrioOfFluteClarinetAndCelloSoundsEachInstrumentOnIt
         ASSERT_EQ(BarList(s).size(), 3u) << "stave " << s;
         EXPECT_EQ(CountCells(s, CellHasTimeNumeratorChange), 1) << "stave " << s;
     }
+    // Printed as it stands, and again after a reopen: the same systems.
+    const LayoutProbe written = PrintedMarks(view);
+    {
+        SCOPED_TRACE("printed as written");
+        ExpectPrintedAsPublished(written, 3);
+    }
     SaveReopenPrint("trio");
+    const LayoutProbe reopened = PrintedMarks(view);
+    {
+        SCOPED_TRACE("printed after a reopen");
+        ExpectPrintedAsPublished(reopened, 3);
+    }
+    const auto systemStarts = [](const LayoutProbe& p) {
+        std::vector<std::pair<int, int>> out; // (system, left of its first stave)
+        for (const DrawnMark& m : p.Marks())
+            if (m.kind == DrawnKind::kStave && m.stave == 0)
+                out.emplace_back(m.line, m.box.left);
+        return out;
+    };
+    EXPECT_EQ(systemStarts(written), systemStarts(reopened)) << "a reopened score prints as it did";
 
     // File > Save MIDI as..., the file named in its dialog.
     const fs::path file = root / "trio.mid";
