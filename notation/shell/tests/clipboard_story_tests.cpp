@@ -43,6 +43,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -50,7 +53,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -162,6 +167,61 @@ void ExpectPrintedAsPublished(const LayoutProbe& probe, int staves)
         if (b.page == 0 && std::find(weights.begin(), weights.end(), b.width) == weights.end())
             weights.push_back(b.width);
     EXPECT_EQ(weights.size(), 1u) << "bar lines of one weight";
+}
+
+// Every bar-line stroke of `probe` (drawn on the page of `pdf` by the
+// printer whose resolution is `deviceDpi`) measured across in a space of
+// its stave in the page rasterised at 600 dpi: the ink widths found, one per
+// stroke. Empty, with a note in the log, where pdftoppm is missing.
+std::vector<int> BarInkWidthsAt600Dpi(const LayoutProbe& probe, const std::filesystem::path& pdf, int deviceDpi)
+{
+    std::vector<int> out;
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty() || deviceDpi <= 0) {
+        std::cerr << "[ note ] the bar lines were not measured: no pdftoppm on this machine\n";
+        return out;
+    }
+    const std::filesystem::path stem = pdf.parent_path() / (pdf.stem().string() + "-600");
+    QProcess raster;
+    raster.start(pdftoppm, { QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                               QString::fromStdString(pdf.string()), QString::fromStdString(stem.string()) });
+    EXPECT_TRUE(raster.waitForFinished(120000) && raster.exitCode() == 0) << raster.readAllStandardError().toStdString();
+    // A whole page at 600 dpi is more than Qt reads by default.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const QImage page(QString::fromStdString(stem.string() + ".png"));
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_FALSE(page.isNull());
+    if (page.isNull())
+        return out;
+    const auto at600 = [deviceDpi](int v) { return static_cast<int>(std::lround(v * 600.0 / deviceDpi)); };
+    for (const BarStroke& b : probe.BarStrokes()) {
+        if (b.page != 0)
+            continue;
+        int middle = -1;
+        for (const DrawnMark& m : probe.Marks())
+            if (m.kind == DrawnKind::kStave && m.page == 0 && m.line == b.line && m.stave == b.stave)
+                middle = at600(m.box.top + (m.box.bottom - m.box.top) * 3 / 8); // between two lines
+        if (middle < 0 || middle >= page.height())
+            continue;
+        // The dark run of the stroke across that row.
+        const auto dark = [&page, middle](int x) { return x >= 0 && x < page.width() && qGray(page.pixel(x, middle)) < 128; };
+        // The stroke's pixels (the probe's x may stand at either edge).
+        int x = at600(b.x - b.width);
+        while (x <= at600(b.x + b.width) && !dark(x))
+            ++x;
+        if (!dark(x))
+            continue;
+        int left = x;
+        int right = x;
+        while (dark(left - 1))
+            --left;
+        while (dark(right + 1))
+            ++right;
+        out.push_back(right - left + 1);
+    }
+    return out;
 }
 
 class ClipboardStoryTests : public StoryFixture {
@@ -1173,6 +1233,17 @@ TEST_F(ClipboardStoryTests, ATrioOfFluteClarinetAndCelloSoundsEachInstrumentOnIt
         return out;
     };
     EXPECT_EQ(systemStarts(written), systemStarts(reopened)) << "a reopened score prints as it did";
+    // The printed file draws every bar line at the one weight the printer
+    // drew it with, on every stave and system.
+    int strokeWidth = 0;
+    for (const BarStroke& b : reopened.BarStrokes())
+        strokeWidth = b.width;
+    const int deviceDpi = PrinterLayoutOf(view->GetScore())->Printer().logPixelsX;
+    const std::vector<int> inks = BarInkWidthsAt600Dpi(reopened, root / "trio.pdf", deviceDpi);
+    for (const int w : inks)
+        EXPECT_EQ(w, std::lround(strokeWidth * 600.0 / deviceDpi)) << "a bar line printed at 600 dpi";
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        EXPECT_GE(inks.size(), 6u) << "bar lines on every stave of both systems measured";
 
     // File > Save MIDI as..., the file named in its dialog.
     const fs::path file = root / "trio.mid";
