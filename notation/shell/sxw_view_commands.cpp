@@ -49,6 +49,23 @@ void CommonUpdate(CCmdUI& ui)
     if (CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr)
         frame->ShowMenuShortcut(ui);
 }
+// The accidental commands speak of sounds on a percussion stave, where a
+// note's alteration picks a variant of its instrument.
+const char* PercussionAwareMenuText(UINT id, bool percussion)
+{
+    switch (id) {
+    case cmd::EntrySharpen:
+        return percussion ? "Modify &sound (+)" : "&Sharpen";
+    case cmd::EntryFlatten:
+        return percussion ? "Modi&fy sound (-)" : "&Flatten";
+    case cmd::NoteShowAccidental:
+        return percussion ? "Modific&ation" : "&Accidental";
+    case cmd::BarAccidentals:
+        return percussion ? "Modific&ations" : "&Accidentals";
+    default:
+        return nullptr;
+    }
+}
 } // namespace
 
 void CSxwView::BindCommands()
@@ -215,6 +232,8 @@ void CSxwView::BindEditCommands()
                     ui.SetCheck(GetScore() != nullptr && ChordNameBoldChecked(*this) ? 1 : 0);
                 if (const int style = MultipletStyleOfCommand(id); style >= 0)
                     ui.SetCheck(MultipletBracketDefault() == style ? 1 : 0);
+                if (const char* text = PercussionAwareMenuText(ui.Id(), IsPercussionStave()))
+                    ui.SetText(text);
                 CommonUpdate(ui);
             });
     }
@@ -236,6 +255,8 @@ void CSxwView::BindDirectEditCommands()
                 ui.Enable(GetScore() != nullptr && DirectEditCommandEnabled(*this, id));
                 if (id == cmd::ScoreWrittenPitch)
                     ui.SetCheck(GetScore() != nullptr && GetScore()->ShowsWrittenPitch());
+                if (const char* text = PercussionAwareMenuText(ui.Id(), IsPercussionStave()))
+                    ui.SetText(text);
                 CommonUpdate(ui);
             });
     }

@@ -243,6 +243,15 @@ TEST_F(ScoreViewTests, NavigationKeysMoveTheCaretOrBeep)
     EXPECT_EQ(view->BeepCount(), 1);
     EXPECT_TRUE(view->OnKeyDownNavigate(VK_LEFT, 0)) << "Left at the start of the part";
     EXPECT_EQ(view->BeepCount(), 2);
+    // Shift+Up no longer pulls: it tells where the pull commands went, moves
+    // nothing and beeps.
+    const int step = caret.StepOffset();
+    dialogs.messages.clear();
+    EXPECT_TRUE(view->OnKeyDownNavigate(VK_UP, 1));
+    EXPECT_EQ(view->BeepCount(), 3);
+    EXPECT_EQ(caret.StepOffset(), step);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("Alt+Up"), std::string::npos) << dialogs.messages[0];
     EXPECT_FALSE(view->OnKeyDownNavigate(VK_SHIFT, 1)) << "Shift alone is not handled";
     EXPECT_FALSE(view->OnKeyDownNavigate('A', 0));
 }
