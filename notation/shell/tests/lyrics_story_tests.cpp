@@ -532,13 +532,17 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+    // The split was made with the editor open: undo opens it again on the
+    // syllable, its text caret where it stood.
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), first);
+    EXPECT_EQ(view->Editor().text(), "love");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2);
 
     // Edit > Redo from the menu while the editor is open: the score is
-    // replaced under it, so it closes. (A letter typed now would be an edit
-    // of its own whenever it makes room in the music, and leave nothing to
-    // redo.)
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
+    // replaced under it, so it closes (the undo was asked with it closed).
+    // (A letter typed now would be an edit of its own whenever it makes room
+    // in the music, and leave nothing to redo.)
     Trigger(cmd::EditRedo);
     EXPECT_FALSE(view->IsTextEntryOpen());
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
