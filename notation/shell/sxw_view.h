@@ -385,6 +385,10 @@ public:
     // Pictures painted whole, and strips painted after a scroll moved the
     // pixels (tests and timing look at them).
     int FullPaintCount() const { return fullPaints_; }
+    // The running auto-scroll timer (3 in the window's numbering): its
+    // period in milliseconds (0 when off) and its timer id.
+    std::uint32_t AutoScrollPeriod() const { return autoScrollPeriod_; }
+    int AutoScrollTimerId() const { return autoScrollTimer_; }
     int StripPaintCount() const { return stripPaints_; }
 
 protected:

@@ -31,6 +31,9 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <QTimerEvent>
+#include <QCursor>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -269,6 +272,45 @@ TEST_F(InspectDuplicateScrollTests, ScrollingMovesThePixelsPaintsOnlyTheStripsAn
     Key(view, Qt::Key_PageUp);
     EXPECT_EQ(view->Origin().y, 0);
     EXPECT_EQ(beeps, beepsBefore + 1);
+}
+
+// A drag that leaves the window runs the auto-scroll timer (500 ms); each
+// tick scrolls by the cursor's distance beyond the edge and extends the drag;
+// back inside, the timer stops.
+TEST_F(InspectDuplicateScrollTests, ADragBeyondTheWindowScrollsOnEveryAutoScrollTick)
+{
+    staves = "12";
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    view->SetOriginX(0);
+    view->SetOriginY(0);
+    view->Refresh();
+    QWidget* port = view->viewport();
+    const auto move = [port](QPoint to) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(port->mapToGlobal(to)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+    const QPoint inside(port->width() / 2, port->height() / 2);
+    const QPoint below(inside.x(), port->height() + 30);
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, inside);
+    move(below);
+    EXPECT_EQ(view->AutoScrollPeriod(), 500u);
+    ASSERT_NE(view->AutoScrollTimerId(), 0);
+
+    QCursor::setPos(port->mapToGlobal(below));
+    ASSERT_EQ(port->mapFromGlobal(QCursor::pos()), below);
+    const int before = view->Origin().y;
+    QTimerEvent tick(view->AutoScrollTimerId());
+    QApplication::sendEvent(view, &tick);
+    EXPECT_EQ(view->Origin().y, before + 31) << "the cursor's distance below the window";
+
+    move(inside);
+    EXPECT_EQ(view->AutoScrollPeriod(), 0u);
+    EXPECT_EQ(view->AutoScrollTimerId(), 0);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, inside);
+    PumpPosted();
+    view->Document().SetModifiedFlag(false);
 }
 
 TEST_F(InspectDuplicateScrollTests, TheCaretStaysInViewWhenItMovesBeyondTheWindow)
