@@ -29,6 +29,7 @@
 #include "platform/ui/virtual_keys.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -573,6 +574,13 @@ void CSxwView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     caret_.ShowFocused();
+    // With the in-place editor open the focus moves on to it once the
+    // activation has settled.
+    if (IsTextEntryOpen())
+        QTimer::singleShot(0, this, [this] {
+            if (IsTextEntryOpen() && hasFocus())
+                textEntry_->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void CSxwView::focusOutEvent(QFocusEvent* event)

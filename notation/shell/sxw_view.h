@@ -306,6 +306,13 @@ public:
     // Writes the open editor's syllable into the score and leaves the editor
     // open (before the score is saved); false when its text was refused.
     bool CommitTextEntry();
+    // Cut, Copy and Paste (57635, 57634, 57637) while the editor is open act
+    // on its text: true when the editor takes `id`. Cut and Copy need
+    // selected text, Paste text on the clipboard; Cut and Paste also no
+    // playback.
+    bool EditorTakesClipboardCommand(UINT id) const;
+    bool EditorClipboardCommandEnabled(UINT id) const;
+    void RunEditorClipboardCommand(UINT id);
     // "Set text font face" (33131): the face chosen in the main frame's face
     // box becomes the score's lyric font (plain, at its height), every
     // syllable is measured again and the music re-spaced, as one "attribute"

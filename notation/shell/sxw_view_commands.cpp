@@ -212,12 +212,21 @@ void CSxwView::BindEditCommands()
         commands_.On(
             static_cast<UINT>(id),
             [this, id, callback](UINT) {
+                if (EditorTakesClipboardCommand(static_cast<UINT>(id))) {
+                    RunEditorClipboardCommand(static_cast<UINT>(id));
+                    return;
+                }
                 const EditCommandEntry* e = FindEditCommand(id);
                 if (e == nullptr || !callback || GetScore() == nullptr)
                     return;
                 ::ExecuteEditCommand(*this, callback, e->undoLabel, e->waitCursor ? 1u : 0u);
             },
             [this, id, built](CCmdUI& ui) {
+                if (EditorTakesClipboardCommand(ui.Id())) {
+                    ui.Enable(EditorClipboardCommandEnabled(ui.Id()));
+                    CommonUpdate(ui);
+                    return;
+                }
                 bool on = built && GetScore() != nullptr;
                 if (on) {
                     const EditCommandEntry* e = FindEditCommand(id);
@@ -248,10 +257,17 @@ void CSxwView::BindDirectEditCommands()
         commands_.On(
             static_cast<UINT>(id),
             [this, id](UINT) {
-                if (GetScore() != nullptr)
+                if (EditorTakesClipboardCommand(static_cast<UINT>(id)))
+                    RunEditorClipboardCommand(static_cast<UINT>(id));
+                else if (GetScore() != nullptr)
                     RunDirectEditCommand(*this, id);
             },
             [this, id](CCmdUI& ui) {
+                if (EditorTakesClipboardCommand(ui.Id())) {
+                    ui.Enable(EditorClipboardCommandEnabled(ui.Id()));
+                    CommonUpdate(ui);
+                    return;
+                }
                 ui.Enable(GetScore() != nullptr && DirectEditCommandEnabled(*this, id));
                 if (id == cmd::ScoreWrittenPitch)
                     ui.SetCheck(GetScore() != nullptr && GetScore()->ShowsWrittenPitch());
