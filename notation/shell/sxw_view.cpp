@@ -344,7 +344,10 @@ void CSxwView::paintEvent(QPaintEvent* /*event*/)
         const int w = r.Width();
         const int h = r.Height();
         painter.fillRect(r.left + w / 2 - 1, r.top, 2, h, Qt::white);
-        painter.fillRect(r.left, r.top + h / 2, w, 1, Qt::white);
+        // Its height is four vertical scale steps less one: from a scale of
+        // 5 up the horizontal bar is three pixels thick.
+        const bool thick = (h + 1) / 4 > 4;
+        painter.fillRect(r.left, r.top + h / 2 - (thick ? 1 : 0), w, thick ? 3 : 1, Qt::white);
     }
 }
 

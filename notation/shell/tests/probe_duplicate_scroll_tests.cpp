@@ -408,4 +408,26 @@ TEST_F(InspectDuplicateScrollTests, ADuplicatedPartOfRestsShowsItsEmptyBarsAsOne
     const Strand& source = view->GetScore()->StrandAt(1);
     for (int c = 0; c < source.Count(); ++c)
         EXPECT_FALSE(CellHasBarsRestMarker(&source.CellAt(c))) << "the source is only read";
+
+    // A caret inside the multi-bar rest, whose bars are not drawn, is marked
+    // above the stave; on the rest's own first cell the marker is the rest's.
+    copy->PaintNow();
+    const QImage before = copy->Surface().copy();
+    STATE inside(copy->GetScore(), 0);
+    inside.MoveToCell(starts[0] + 2, 0);
+    ASSERT_TRUE(inside.InMultiBarRest());
+    ASSERT_FALSE(inside.AtBarsRestMarker());
+    EXPECT_EQ(copy->Drawer().DrawCaretMarker(inside, -1), 1);
+    CScoreDrawer& d = copy->Drawer();
+    const int centre
+        = d.LogicalPointToDevice(POINT { 0, d.Metrics().StaveCentreY(inside.LineCounter(), 0, d.Area().page) }).y;
+    const int above = centre - 4 * d.Metrics().UnitY(); // the top stave line
+    int changed = 0;
+    int changedBelow = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != copy->Surface().pixel(x, y))
+                ++(y < above ? changed : changedBelow);
+    EXPECT_GT(changed, 0) << "the mark stands above the stave";
+    EXPECT_EQ(changedBelow, 0);
 }
