@@ -256,6 +256,27 @@ TEST_F(ScoreViewTests, NavigationKeysMoveTheCaretOrBeep)
     EXPECT_FALSE(view->OnKeyDownNavigate('A', 0));
 }
 
+// "Query performance" (32986) reports the redraw times, and the last edit's
+// time only once an edit has run.
+TEST_F(ScoreViewTests, TheTimingReportNamesTheLastEditOnlyAfterOne)
+{
+    CSxwView* view = Open(demo);
+    ASSERT_NE(view, nullptr);
+    dialogs.messages.clear();
+    ASSERT_TRUE(app->Router().Dispatch(32986));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const std::string fresh = dialogs.messages[0];
+    EXPECT_EQ(fresh.find("The last editing operation"), std::string::npos) << fresh;
+    EXPECT_EQ(fresh.rfind("Redrawing the music takes ", 0), 0u) << fresh;
+    EXPECT_NE(fresh.find("ms, of which blitting takes "), std::string::npos) << fresh;
+    EXPECT_NE(fresh.find("\nRedrawing the caret takes "), std::string::npos) << fresh;
+
+    ASSERT_TRUE(app->Router().Dispatch(cmd::NoteEnter));
+    const std::string edited = view->TimingReport();
+    EXPECT_EQ(edited.rfind("The last editing operation took ", 0), 0u) << edited;
+    view->Document().SetModifiedFlag(false);
+}
+
 TEST(CaretMoveCodeTests, KeysAndModifiersGiveTheirCodes)
 {
     const struct {
