@@ -6,6 +6,7 @@
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/view_update_hint.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell_test_support.h"
@@ -391,5 +392,32 @@ TEST_F(ScoreViewTests, ABlockIsShownOnlyInTheActiveViewOfItsDocument)
             frame->MdiArea()->setActiveSubWindow(w);
     PumpPosted();
     EXPECT_NE(first->Selection().Flags() & BLOC::kHighlightDrawn, 0u) << "shown again when active";
+}
+
+// A hint sent for the other views passes the sender by; the page-count hint
+// gives back a view's counts when they differ from the score's.
+TEST_F(ScoreViewTests, HintsForTheOtherViewsPassTheSenderBy)
+{
+    CSxwView* first = Open(demo);
+    ASSERT_NE(first, nullptr);
+    auto* docs = dynamic_cast<SxwDocTemplate*>(app->DocTemplate());
+    ASSERT_NE(docs, nullptr);
+    CSxwView* second = docs->AddView(first->Document());
+    ASSERT_NE(second, nullptr);
+    PumpPosted();
+    for (CSxwView* v : { first, second }) {
+        v->OnKeyDownNavigate(VK_RIGHT, 2); // Ctrl+Right: to the first bar line
+        ASSERT_GT(v->Caret().TimePosition(), 0);
+    }
+    const int firstTime = first->Caret().TimePosition();
+
+    ViewSendResync(*first, 0x10, false); // back to the start of the strand
+    EXPECT_EQ(second->Caret().TimePosition(), 0) << "the other view follows";
+    EXPECT_EQ(first->Caret().TimePosition(), firstTime) << "the sender is passed by";
+
+    const int pages = second->Drawer().Metrics().PageCount();
+    second->Drawer().Metrics().SetPageCount(pages + 5);
+    ViewSyncPageCount(*first, false);
+    EXPECT_EQ(second->Drawer().Metrics().PageCount(), pages);
 }
 } // namespace
