@@ -21,9 +21,6 @@ int CScoreDrawer::DrawCaretMarker(const STATE& position, int itemIndex)
             // the stave shows where the caret stands.
             p.y = metrics_.StaveCentreY(line, stave, area_.page) - 6 * metrics_.UnitY();
             drawn = DrawSymbol(25, 0, p);
-        } else if (position.HasHairpinStart() && DrawHairpinFromCell(at, p)) {
-            // On the cell where a hairpin starts the whole wedge is marked.
-            drawn = 1;
         } else if (itemIndex >= 0 && itemIndex < CellItemCount(position.Cell()))
             drawn = DrawCellItemAt(at, itemIndex, p);
         else

@@ -301,26 +301,6 @@ TEST_F(CommandStoryTests, DynamicsHairpinsAndSymbolsAreInTheMenus)
     ASSERT_TRUE(v->IsBlockSelected());
     Trigger(cmd::HairpinCrescendo);
     EXPECT_GE(CountItems(*v->GetScore(), 0, ItemIsHairpin), 1) << "the crescendo is entered";
-
-    // A caret on the hairpin's first cell marks the whole wedge, not only
-    // the cell's note.
-    Key(Qt::Key_Escape);
-    v->PaintNow();
-    const QImage unmarked = v->Surface().copy();
-    STATE start(v->GetScore(), 0);
-    while (!start.HasHairpinStart() && !start.AtEndOfPart())
-        start.StepForward(MoveCurrentStrandOnly);
-    ASSERT_TRUE(start.HasHairpinStart());
-    EXPECT_EQ(v->Drawer().DrawCaretMarker(start, -1), 1);
-    int left = unmarked.width();
-    int right = -1;
-    for (int y = 0; y < unmarked.height(); ++y)
-        for (int x = 0; x < unmarked.width(); ++x)
-            if (unmarked.pixel(x, y) != v->Surface().pixel(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    EXPECT_GT(right - left, 4 * v->Drawer().Metrics().UnitX()) << "the marker spans the wedge";
     EXPECT_TRUE(messages.empty());
 
     // The bars' menu names the hairpin bar with its ampersand as it stands.
