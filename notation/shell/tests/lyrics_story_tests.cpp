@@ -200,6 +200,10 @@ TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReope
     EXPECT_EQ(Focus(), &view->Editor());
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), firstNote);
     EXPECT_EQ(view->CaretEditorLyricLine(), line);
+    // The focus given back to the view moves on to the open editor.
+    view->setFocus(Qt::OtherFocusReason);
+    PumpPosted();
+    EXPECT_EQ(Focus(), &view->Editor());
 
     // Space finishes a syllable, "-" finishes one that the next continues
     // (over the bar line too).
@@ -532,13 +536,17 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+    // The split was made with the editor open: undo opens it again on the
+    // syllable, its text caret where it stood.
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), first);
+    EXPECT_EQ(view->Editor().text(), "love");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2);
 
     // Edit > Redo from the menu while the editor is open: the score is
-    // replaced under it, so it closes. (A letter typed now would be an edit
-    // of its own whenever it makes room in the music, and leave nothing to
-    // redo.)
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
+    // replaced under it, so it closes (the undo was asked with it closed).
+    // (A letter typed now would be an edit of its own whenever it makes room
+    // in the music, and leave nothing to redo.)
     Trigger(cmd::EditRedo);
     EXPECT_FALSE(view->IsTextEntryOpen());
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
@@ -1050,6 +1058,40 @@ TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
 // Ctrl+V with a clipboard holding data without a single format (an X
 // display's clipboard that no program holds), in the syllable editor and
 // then on the score: nothing is pasted, nothing changes, no undo step.
+// Edit > Cut, Copy and Paste from the menu while the editor is open act on
+// its text: Cut and Copy only while it
+// has selected text, Paste while the clipboard holds text.
+TEST_F(LyricsStoryTests, EditMenuClipboardCommandsActOnTheOpenEditorsText)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("hallo");
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_FALSE(Enabled(cmd::EditCopy)) << "no text selected";
+    EXPECT_FALSE(Enabled(cmd::EditCut));
+
+    view->Editor().setSelection(1, 3); // "all"
+    EXPECT_TRUE(Enabled(cmd::EditCopy));
+    Trigger(cmd::EditCopy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("all"));
+    Trigger(cmd::EditCut);
+    EXPECT_EQ(view->Editor().text(), QStringLiteral("ho"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("all"));
+
+    view->Editor().setCursorPosition(1);
+    EXPECT_TRUE(Enabled(cmd::EditPaste)) << "text on the clipboard";
+    Trigger(cmd::EditPaste);
+    EXPECT_EQ(view->Editor().text(), QStringLiteral("hallo"));
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    EXPECT_FALSE(Enabled(cmd::EditPaste)) << "no text on the clipboard";
+
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "hallo" }));
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(LyricsStoryTests, PasteWithAnEmptyClipboardPastesNothing)
 {
     std::int16_t line = -1;
