@@ -5,6 +5,7 @@
 
 #include "fake_edit_view.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/document/percussion_map.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
@@ -245,6 +246,51 @@ TEST(NoteEntryCommands, OtherStrandsKeepStepAndANoteGoesOverTheirGhostRests)
     const Summary after = Summarise(score.StrandAt(0));
     EXPECT_EQ(after.notes, top.notes);
     EXPECT_EQ(after.time, top.time);
+}
+
+// The echo sounds the note: on a five-line stave its pitch, on a percussion
+// stave the instrument its place has in the stave's map; on a percussion
+// stave the note always shows its mark column (drawn accidental).
+TEST(NoteEntryCommands, TheEchoSoundsThePitchOrThePercussionInstrumentOfThePlace)
+{
+    EntryView five;
+    five.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(five, 0);
+    five.step = -6; // middle C on a treble stave
+    ASSERT_TRUE(EnterAtCaret(five, 0).IsOk());
+    ASSERT_EQ(five.echoedKeys.size(), 1u);
+    EXPECT_EQ(five.echoedKeys[0], 60);
+    ASSERT_TRUE(EnterAtCaret(five, EntryFlag::kNoEcho).IsOk());
+    EXPECT_EQ(five.echoedKeys.size(), 1u) << "muted: no echo";
+
+    EntryView drums;
+    Strand s;
+    BuildEmptyStrandStart(s, ClefFromCode(kClefPercussion), 0, Time(4, 4), false);
+    std::vector<Strand> strands;
+    strands.push_back(std::move(s));
+    drums.doc.SetScore(MakeScore(strands, { 0 }));
+    Score& score = *drums.doc.GetScore();
+    ASSERT_TRUE(score.Structure().SetStaveKindCode(0, 'P'));
+    PercussionMap map;
+    PercussionEntry snare;
+    const int snareKey = 38;
+    snare.Set(&snareKey, "o", 1);
+    ASSERT_TRUE(map.SetEntryAt(PercussionMap::IndexOfPlace(2), snare));
+    score.Structure().SetStavePercussionMap(0, &map);
+    PrepareAtEnd(drums, 0);
+    drums.step = 2;
+    ASSERT_TRUE(EnterAtCaret(drums, 0).IsOk());
+    ASSERT_EQ(drums.echoedKeys.size(), 1u);
+    EXPECT_EQ(drums.echoedKeys[0], snareKey);
+    const Strand& strand = drums.doc.GetScore()->StrandAt(0);
+    int notes = 0;
+    for (const LNK& cell : strand) {
+        if (!CellHasNote(&cell))
+            continue;
+        ++notes;
+        EXPECT_NE(infofield::drAc.Get(CellItemAt(&cell, 0)->info.w1), 0u);
+    }
+    EXPECT_EQ(notes, 1);
 }
 
 TEST(NoteEntryCommands, EndOfMusicIgnoresAnnotationsButNotBarLines)
