@@ -1,6 +1,7 @@
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/dot_commands.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/piano_entry_commands.h"
 #include "notation/commands/view_setup.h"
 
 #include "fake_edit_view.h"
@@ -38,6 +39,7 @@ public:
     {
         caret->MoveToStart(p.strand);
         caret->GoTo(CursorPosition { p.strand, p.cell, p.offset });
+        step = p.stepOffset;
     }
     NOTE EntryNote() const override { return entry; }
     void EntryNoteTakePitch(NOTE note, bool) override
@@ -291,6 +293,39 @@ TEST(NoteEntryCommands, TheEchoSoundsThePitchOrThePercussionInstrumentOfThePlace
         EXPECT_NE(infofield::drAc.Get(CellItemAt(&cell, 0)->info.w1), 0u);
     }
     EXPECT_EQ(notes, 1);
+}
+
+// A black key of the on-screen piano is spelled as the entry accidental
+// asks (sharp or flat), else by the preferred spelling in the key; the
+// entry accidental itself stays as it was.
+TEST(NoteEntryCommands, APianoKeyTakesTheSpellingOfTheEntryAccidental)
+{
+    struct Case {
+        int entryAccidental;
+        int scaleStep;
+        int accidental;
+    };
+    const Case cases[] = { { 2, 2, 2 }, { 1, 1, 1 } }; // D flat, C sharp
+    int preferredStep = 0;
+    for (const Case& c : cases) {
+        EntryView view;
+        view.doc.SetScore(EmptyParts(1));
+        PrepareAtEnd(view, 0);
+        view.entry.w = field::acc.Set(view.entry.w, static_cast<std::uint32_t>(c.entryAccidental));
+        ASSERT_TRUE(EnterPianoKey(view, 61, false, false, true, 20).IsOk());
+        const Strand& strand = view.doc.GetScore()->StrandAt(0);
+        const LNK* note = nullptr;
+        for (const LNK& cell : strand)
+            if (CellHasNote(&cell))
+                note = &cell;
+        ASSERT_NE(note, nullptr);
+        const NOTE w = CellMainItemWord(note);
+        EXPECT_EQ(ItemScaleStep(&w), c.scaleStep) << c.entryAccidental;
+        EXPECT_EQ(static_cast<int>(field::acc.Get(w.w)), c.accidental) << c.entryAccidental;
+        EXPECT_EQ(static_cast<int>(field::acc.Get(view.entry.w)), c.entryAccidental);
+        preferredStep += ItemScaleStep(&w);
+    }
+    EXPECT_EQ(preferredStep, 3) << "the two spellings differ";
 }
 
 TEST(NoteEntryCommands, EndOfMusicIgnoresAnnotationsButNotBarLines)
