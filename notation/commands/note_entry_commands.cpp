@@ -508,7 +508,15 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
     STATE& caret = view.CaretCursor();
     const int offset = caret.CellOffset();
     if (view.IsBlockSelected()) {
-        result.SetBeep(true);
+        // Only the piano keyboard bar enters with a block: a rest turns the
+        // block's notes into rests, a note joins the chords of its notes.
+        const NOTE item = EntryItemAtCaret(view, rest);
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = rest ? ConvertToRestsOnRange(view, view.Selection(), true, false, true)
+                      : AddPitchesToChordsOnRange(view, view.Selection(), true, &item, 1);
+        EndEdit(view, snapshot);
+        if (result.IsOk() && !rest && (flags & EntryFlag::kNoEcho) == 0)
+            EntryEcho(view, view.CaretCursor(), item);
     } else {
         EntrySettleCaret(view, rest, offset);
         const NOTE item = EntryItemAtCaret(view, rest);

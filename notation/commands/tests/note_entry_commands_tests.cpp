@@ -328,6 +328,38 @@ TEST(NoteEntryCommands, APianoKeyTakesTheSpellingOfTheEntryAccidental)
     EXPECT_EQ(preferredStep, 3) << "the two spellings differ";
 }
 
+// With a block the piano keyboard bar's note joins the chords of the block's
+// notes, and its rest turns them into rests.
+TEST(NoteEntryCommands, APianoKeyOverABlockJoinsItsChordsAndARestTurnsThemIntoRests)
+{
+    EntryView view;
+    view.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(view, 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho).IsOk());
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    STATE from(view.doc.GetScore(), 0);
+    from.Seek(CellHasNote, MoveForward | MoveCurrentStrandOnly);
+    BLOC& block = view.Selection();
+    block.SetAllCursors(from);
+    block.End().MoveToEnd(0);
+    view.block = true;
+    ASSERT_TRUE(EnterPianoKey(view, 64, false, false, false, 20).IsOk());
+    int chords = 0;
+    for (const LNK& cell : strand)
+        chords += CellPitchedCount(&cell) == 2 ? 1 : 0;
+    EXPECT_EQ(chords, 2) << "E joined both notes";
+    EXPECT_EQ(view.echoedKeys.size(), 1u);
+
+    view.block = true;
+    block.SetAllCursors(from);
+    block.End().MoveToEnd(0);
+    ASSERT_TRUE(EnterPianoKey(view, 64, true, false, true, 20).IsOk());
+    const Summary s = Summarise(strand);
+    EXPECT_EQ(s.notes, 0);
+    EXPECT_EQ(s.rests, 2);
+}
+
 TEST(NoteEntryCommands, EndOfMusicIgnoresAnnotationsButNotBarLines)
 {
     auto score = EmptyParts(1);
