@@ -190,7 +190,8 @@ EditResult ToggleDotsOnRange(EditView& view, BLOC& range, bool invalidate, bool 
 EditResult ToggleDotsAtCaret(EditView& view, bool doubleDots)
 {
     STATE& caret = view.CaretCursor();
-    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr)
+    // With a block the dots fail silently.
+    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr || view.IsBlockSelected())
         return EditResult(false);
     const bool ghostRoad = caret.GhostRestAround();
     // Only the note just entered takes dots: anywhere else in the music the
@@ -199,7 +200,7 @@ EditResult ToggleDotsAtCaret(EditView& view, bool doubleDots)
         return EditResult(false).SetBeep(true);
     const EditSnapshot snapshot = BeginEdit(view);
     EditResult result(false);
-    if (!view.IsBlockSelected()) {
+    if (!snapshot.blockSelected) {
         view.HideCaret();
         if (ghostRoad)
             result = InsertDottedRunOnRange(view, view.Selection(), true, doubleDots);
