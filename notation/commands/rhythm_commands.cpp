@@ -446,9 +446,10 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
 {
     if (range.GetScore() == nullptr)
         return RhythmBeep();
-    // A ghost whole-bar rest becomes a shown whole-bar rest.
+    // A ghost whole-bar rest becomes a shown whole-bar rest; with the notes a
+    // chord symbol becomes a rootless chord item.
     const auto qualifies = [ghost, notes](const LNK* cell) {
-        if (notes && CellHasNote(cell))
+        if (notes && (CellHasNote(cell) || CellHasChordSymbol(cell)))
             return true;
         return ghost && CellHasGhostRest(cell);
     };
@@ -464,6 +465,8 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
             RhythmClearTiesFrom(range.GetScore()->StrandAt(strand), cursor.CellIndex());
             CellClearTies(cell);
             CellSetTjn(cell, 0);
+            CellMakeRest(cell);
+        } else if (notes && CellHasChordSymbol(cell)) {
             CellMakeRest(cell);
         } else {
             CellShowGhostRest(cell);

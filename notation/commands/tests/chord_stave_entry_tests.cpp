@@ -165,7 +165,16 @@ TEST(ChordStaveEntry, ConvertToNoteGivesTheRestsTheEntryChord)
     EXPECT_EQ(field::scl.Get(chords[0].second.w), field::scl.Get(view.chord.w));
     EXPECT_EQ(field::hid.Get(chords[0].second.w), 0u);
 
-    // A block over the bar: the shown rest stays; nothing hidden is left, a beep.
+    // Convert to rest on it: a shown rest (rootless chord item) of its length.
+    view.CaretCursor().MoveToCell(ghostCell, MoveCurrentStrandOnly);
+    ASSERT_TRUE(RhythmCommandCallback(32800)(view).IsOk());
+    EXPECT_TRUE(ChordSymbolCells(strand).empty());
+    EXPECT_TRUE(CellHasVisibleRestLike(&strand.CellAt(ghostCell)));
+    EXPECT_EQ(CellDuration(&strand.CellAt(ghostCell)), 32);
+    ASSERT_TRUE(callback(view).IsOk()) << "and back to the chord";
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 1u);
+
+    // A block over the bar: the shown rests stay; nothing hidden is left, a beep.
     view.CaretCursor().MoveToCell(shownCell, MoveCurrentStrandOnly);
     BLOC& block = view.Selection();
     block.SetAllCursors(view.CaretCursor());
