@@ -109,6 +109,11 @@ bool CSxwView::GoToBarCommand()
         return true;
     if (target < 0 || target >= static_cast<int>(starts.size()))
         return false;
+    // An open syllable is written first and the editor follows the caret to
+    // the new bar on its lyric line.
+    const int lyricLine = IsTextEntryOpen() ? CaretEditorLyricLine() : -1;
+    if (IsTextEntryOpen() && !CloseEditor())
+        return false;
     caret_.Hide();
     caret_.EndBlock();
     CaretPosition at;
@@ -116,7 +121,9 @@ bool CSxwView::GoToBarCommand()
     at.cell = std::min(starts[static_cast<std::size_t>(target)], cells.Count() - 1);
     at.stepOffset = caret_.SavedPosition().stepOffset;
     caret_.GoTo(at);
-    caret_.ScrollIntoView();
+    if (lyricLine >= 0)
+        CaretEditLyricLine(lyricLine);
+    ScrollInsertionIntoView();
     viewport()->update();
     caret_.Show();
     return caret_.BarCounter() == target;
