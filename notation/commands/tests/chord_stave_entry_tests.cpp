@@ -99,8 +99,11 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     EXPECT_EQ(ChordQuality(&changed[0].second), 1) << "the view's minor chord";
     EXPECT_EQ(ItemDuration(&changed[0].second), 16);
 
+    // Over a block nothing is entered, silently.
     view.block = true;
-    EXPECT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).Beeps());
+    const EditResult overBlock = EnterOnChordStave(view, EntryFlag::kChordStave);
+    EXPECT_FALSE(overBlock.IsOk());
+    EXPECT_FALSE(overBlock.Beeps());
     EXPECT_EQ(ChordSymbolCells(strand).size(), 2u);
 }
 
