@@ -190,9 +190,12 @@ EditResult ToggleDotsOnRange(EditView& view, BLOC& range, bool invalidate, bool 
 EditResult ToggleDotsAtCaret(EditView& view, bool doubleDots)
 {
     STATE& caret = view.CaretCursor();
-    // With a block the dots fail silently.
-    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr || view.IsBlockSelected())
+    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr)
         return EditResult(false);
+    // The dots act on the note just entered, never on a block: a beep, and
+    // nothing changes.
+    if (view.IsBlockSelected())
+        return EditResult(false).SetBeep(true);
     const bool ghostRoad = caret.GhostRestAround();
     // Only the note just entered takes dots: anywhere else in the music the
     // command refuses with a beep, so that the key is never silently lost.

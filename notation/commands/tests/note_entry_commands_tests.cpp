@@ -445,11 +445,11 @@ TEST(DotCommands, AtTheEndOfTheMusicADotTogglesAndAFullBarCloses)
     ASSERT_TRUE(EnterValue(view, kQuaver).IsOk());
     ASSERT_TRUE(EnterValue(view, kCrotchet).IsOk());
 
-    // With a block the dot fails silently and changes nothing.
+    // With a block the dot beeps and changes nothing.
     view.block = true;
     const EditResult withBlock = ToggleDotsAtCaret(view, false);
     EXPECT_FALSE(withBlock.IsOk());
-    EXPECT_FALSE(withBlock.Beeps());
+    EXPECT_TRUE(withBlock.Beeps());
     EXPECT_EQ(ValuesAndDots(strand).back(), std::make_pair(int(kCrotchet), 0));
     view.block = false;
 
