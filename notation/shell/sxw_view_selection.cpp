@@ -148,6 +148,16 @@ void CSxwView::SetJustification(UINT id)
     SetModified();
 }
 
+void CSxwView::TogglePrintEmptyStaves()
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(GetScore());
+    if (layout == nullptr)
+        return;
+    CScoreDrawer& printer = layout->Drawer();
+    printer.SetPrintsEmptyStaves(!printer.PrintsEmptyStaves());
+    SetModified();
+}
+
 void CSxwView::BindSelectionCommands()
 {
     CommandTable& t = commands_;
@@ -159,6 +169,24 @@ void CSxwView::BindSelectionCommands()
                 ui.SetRadio(drawer_->IsJustified() == (id == cmd::LayoutJustifyFull));
                 SelectionCommonUpdate(ui);
             });
+    // Layout > Justify turns the justification over.
+    t.On(
+        cmd::LayoutJustifyToggle, [this](UINT which) { SetJustification(which); },
+        [this](CCmdUI& ui) {
+            ui.Enable(GetScore() != nullptr);
+            ui.SetCheck(drawer_->IsJustified());
+            SelectionCommonUpdate(ui);
+        });
+    // Layout > Print empty staves: whether the printed pages keep the staves
+    // that have no music on a system (the screen always shows them).
+    t.On(
+        cmd::LayoutPrintEmptyStaves, [this](UINT) { TogglePrintEmptyStaves(); },
+        [this](CCmdUI& ui) {
+            PrinterPageLayout* layout = PrinterLayoutOf(GetScore());
+            ui.Enable(layout != nullptr);
+            ui.SetCheck(layout != nullptr && layout->Drawer().PrintsEmptyStaves());
+            SelectionCommonUpdate(ui);
+        });
     t.On(
         cmd::EditSelectStaves, [this](UINT) { ToggleBlockScope(); },
         [this](CCmdUI& ui) {
