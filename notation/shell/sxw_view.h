@@ -434,6 +434,10 @@ private:
     // Justify full (on), Justify left (off), any other id toggles: the
     // score's drawer and the view's.
     void SetJustification(UINT id);
+    // Print empty staves (33057): turns over whether the printer's drawer
+    // prints the staves a system has no music for; marks the document
+    // modified.
+    void TogglePrintEmptyStaves();
     void BindTextEntryCommands(); // sxw_view_text_entry.cpp
     void BindFileInfoCommands(); // file_info_commands.cpp
     void Relayout();

@@ -25,12 +25,14 @@
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/shell/lyric_line_commands.h"
+#include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/sheets/page_format_work.h"
 #include "notation/shell/page_format_command.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/text_entry.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/command_router.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
@@ -1116,4 +1118,34 @@ TEST_F(LyricsStoryTests, PasteWithAnEmptyClipboardPastesNothing)
     EXPECT_EQ(after, before);
     EXPECT_EQ(UndoText(view), undo);
     QGuiApplication::clipboard()->clear();
+}
+
+// Go to bar while a syllable is being typed: the syllable is written and the
+// editor goes on, on its lyric line, at the first note of that bar.
+TEST_F(LyricsStoryTests, GoToBarTakesTheOpenEditorToThatBar)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type(QStringLiteral("la"));
+    onDialog = [](QDialog& dialog) {
+        auto* go = dynamic_cast<CGoToBarDlg*>(&dialog);
+        if (go == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        if (auto* edit = FindControlAs<QLineEdit>(go, CGoToBarDlg::kEdit))
+            edit->setText(QStringLiteral("2"));
+        go->accept();
+        return go->result();
+    };
+    Trigger(cmd::MoveToBar);
+    EXPECT_EQ(Syllables(view, line), std::vector<std::string> { "la" });
+    ASSERT_TRUE(view->IsTextEntryOpen()) << "the editor goes on in the new bar";
+    EXPECT_EQ(view->CaretEditorLyricLine(), line);
+    const Strand& cells = view->GetScore()->StrandAt(0);
+    int fifth = -1;
+    for (int k = 0, notes = 0; k < cells.Count() && fifth < 0; ++k)
+        if (CellHasNote(&cells.CellAt(k)) && ++notes == 5)
+            fifth = k;
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), fifth);
+    EXPECT_EQ(view->Editor().text(), "");
 }
