@@ -24,13 +24,16 @@
 #include "notation/formatting/score_checks.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/barline_edits.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_conversions.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_deletion.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tempo.h"
 #include "notation/model/lnk.h"
 
 #include <algorithm>
@@ -712,6 +715,60 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
     return count;
 }
 
+namespace {
+
+// Before the cells a+1..b (b the closing bar line) of a strand go: the key,
+// time and clef changes of the closing bar line's cell are carried onto the
+// kept bar line `a` (the key as the change `keyChange` from the key before
+// the gap, none when it is the null word; the metre as the change from
+// `timeBefore`), and the last tempo change of the removed cells onto it too
+// unless the tempo after the gap is the one before it. At the start of the
+// part (`atStart`, no kept bar line) the tempo change goes to the first cell
+// after the gap; the signatures are refused there before.
+void KeepContextAfterGap(Strand& strand, int a, int b, bool atStart, NOTE keyChange, const TIMESIG& timeBefore,
+    const TIMESIG& timeAfter, bool sameTempo)
+{
+    const ITM* tempo = nullptr;
+    for (int k = a + 1; k <= b; ++k)
+        if (const ITM* found = CellFindItem(&strand.CellAt(k), ItemIsTempoChange))
+            tempo = found;
+    LNK* closing = &strand.CellAt(b);
+    LNK* kept = &strand.CellAt(a);
+    LNK* tempoCell = atStart ? (b + 1 < strand.Count() ? &strand.CellAt(b + 1) : nullptr) : kept;
+    if (tempo != nullptr && tempoCell != nullptr) {
+        const ITM item = *tempo;
+        if (CellFindItem(tempoCell, ItemIsTempoChange) != nullptr) {
+            DeleteMatchingItems(tempoCell, ItemIsTempoChange, nullptr, 0);
+            CellRemoveZombies(tempoCell);
+        }
+        if (!sameTempo)
+            CellAddItem(tempoCell, item);
+    }
+    if (atStart)
+        return;
+    const ITM* clef = CellFindItem(closing, ItemIsClefChange);
+    if (clef != nullptr) {
+        const ITM item = *clef;
+        if (CellFindItem(kept, ItemIsClefChange) != nullptr) {
+            DeleteMatchingItems(kept, ItemIsClefChange, nullptr, 0);
+            CellRemoveZombies(kept);
+        }
+        CellAddItem(kept, item);
+    }
+    if (CellFindItem(closing, ItemIsKeyChange) != nullptr) {
+        if (CellFindItem(kept, ItemIsKeyChange) != nullptr) {
+            DeleteMatchingItems(kept, ItemIsKeyChange, nullptr, 0);
+            CellRemoveZombies(kept);
+        }
+        if (keyChange.w != 0)
+            CellAddItem(kept, ITM { keyChange, ItemInfo {} });
+    }
+    if (CellFindItem(closing, ItemIsTimeChange) != nullptr)
+        SetCellTimeChange(kept, timeAfter, timeBefore);
+}
+
+} // namespace
+
 EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool perform, int* startCell)
 {
     if (strand < 0 || strand >= score.PartCount())
@@ -759,9 +816,12 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
     if (partial || open > 0)
         return EditResult(false).SetMessage(15032);
     // From the start of the part the closing bar line goes too: a bracket
-    // that starts there would lose its start.
+    // that starts there would lose its start, and a key, time or clef change
+    // on it must be deleted by itself first (it would become the start's).
     if (atStart && CellHasBracketStartBarline(&own.CellAt(e)) != 0)
         return EditResult(false).SetMessage(15032);
+    if (atStart && CellHasSignatureChange(&own.CellAt(e)) != 0)
+        return EditResult(false).SetMessage(15031);
 
     const int strands = std::min(score.PartCount(), ScoreMusic::kStrandCount);
     std::vector<int> starts(static_cast<std::size_t>(strands));
@@ -778,11 +838,28 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
     if (!perform)
         return EditResult(true);
 
+    // The music after the gap keeps the key, metre and tempo it had: what
+    // was in force after the closing bar line goes onto the kept one.
+    STATE beforeGap(&score, strand);
+    beforeGap.MoveToCell(s, 0);
+    STATE afterGap(&score, strand);
+    afterGap.MoveToCell(e, 0);
+    const KEY keyBefore = beforeGap.KeyAt(MoveBackward);
+    const KEY keyAfter = afterGap.KeyAt(MoveForward);
+    const TIMESIG timeBefore = beforeGap.TimeSignatureAt(MoveBackward);
+    const TIMESIG timeAfter = afterGap.TimeSignatureAt(MoveForward);
+    const TEMPO tempoBefore = beforeGap.TempoAt(MoveBackward);
+    const TEMPO tempoAfter = afterGap.TempoAt(MoveForward);
+    const bool sameTempo
+        = tempoBefore.perMinute == tempoAfter.perMinute && (tempoBefore.beat.w & 0x1F) == (tempoAfter.beat.w & 0x1F);
+
     bool markGone = false;
     for (int i = 0; i < strands; ++i) {
         Strand& target = score.StrandAt(i);
         const int a = starts[static_cast<std::size_t>(i)];
         const int b = ends[static_cast<std::size_t>(i)];
+        KeepContextAfterGap(target, a, b, atStart, keyAfter != keyBefore ? ItemMakeKeyChange(keyAfter, keyBefore) : NOTE(),
+            timeBefore, timeAfter, sameTempo);
         // Deleting the last bars: the bar line that closed them (a final bar
         // line) closes the music again.
         bool last = true;

@@ -4,6 +4,7 @@
 #include "notation/commands/editing_passes.h"
 #include "notation/commands/extra_barline.h"
 #include "notation/commands/numbering_commands.h"
+#include "notation/commands/whole_bar_commands.h"
 #include "notation/formatting/score_passes.h"
 
 #include "notation/cursor/bloc.h"
@@ -19,6 +20,7 @@
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tempo.h"
 #include "notation/model/tests/test_clefs.h"
 #include "fake_edit_view.h"
 
@@ -203,6 +205,38 @@ TEST(RemoveBars, WholeBarsGoFromEveryStrandAndTheRestCloseUp)
     }
 }
 
+// The music after removed bars keeps the key and the tempo it had: a key
+// change on the bar line that closed them and a tempo change inside them
+// come back at the bar line before the gap.
+TEST(RemoveBars, TheMusicAfterTheGapKeepsItsKeyAndTempo)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1), BarCommandsStrand(3, 8) }, { 0, 1 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    const TEMPO slower = TempoFromBeat(4, 60);
+    for (int s = 0; s < 2; ++s) {
+        score->StrandAt(s).CellAt(bars[1]).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
+        CellAddItem(&score->StrandAt(s).CellAt(bars[0] + 1), TempoMarkItem(kTempoChange, slower, true, kTempoMarkHeight));
+    }
+    const auto after = [&](int strand) {
+        STATE at(score.get(), strand);
+        at.MoveToCell(BarCommandsMainBars(*score, strand)[0] + 1, 0);
+        return at;
+    };
+    const KEY keyBefore = after(1).Key();
+    const std::uint32_t tempoBefore = after(1).TempoAt(MoveBackward).perMinute;
+    ASSERT_EQ(keyBefore, 0);
+    ASSERT_NE(tempoBefore, 60u);
+
+    ASSERT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 2, true, nullptr).IsOk());
+    ASSERT_EQ(BarCommandsMainBars(*score, 0).size(), 2u);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const STATE at = after(s);
+        EXPECT_EQ(at.Key(), 2) << "the key change that followed the bars";
+        EXPECT_EQ(at.TempoAt(MoveBackward).perMinute, 60u) << "the tempo the bars ended in";
+    }
+}
+
 TEST(RemoveBars, TheLastBarsLeaveTheirClosingBarLineAndTheFirstKeepTheStart)
 {
     auto score = MakeScore({ BarCommandsStrand(3, 1, 0) }, { 0 });
@@ -272,6 +306,77 @@ TEST(BarlineWrites, EveryStrandGetsTheWordWhileItsBracketFieldsStay)
     }
     EXPECT_EQ(SetBarlineInAllStrands(*score, 0, bars[1], NOTE(0x3u), false, false), 0) << "not a bar line";
     EXPECT_EQ(SetBarlineInAllStrands(*score, 0, 2, NOTE(kNewBarlineWord), false, false), 0) << "no bar line there";
+}
+
+// Repeat: a hidden bar line that takes a repeat mark is shown; inside a
+// first-time bracket the command is refused with its message, unchanged.
+TEST(BarlineRepeat, AMarkShowsAHiddenBarLineAndIsRefusedInsideABracket)
+{
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ BarCommandsStrand(3, 1) }, { 0 }));
+    view.parts = 1;
+    Score& score = *view.doc.GetScore();
+    const std::vector<int> bars = BarCommandsMainBars(score, 0);
+    ITM* first = CellFindItem(&score.StrandAt(0).CellAt(bars[0]), ItemIsBarline);
+    first->word.w = field::hid.Set(first->word.w, 1);
+    view.CaretCursor().MoveToCell(bars[0], 0);
+    ASSERT_TRUE(BarlineCommand(view, kBarlineRepeat).IsOk());
+    first = CellFindItem(&score.StrandAt(0).CellAt(bars[0]), ItemIsBarline);
+    EXPECT_NE(field::rpe.Get(first->word.w), 0u);
+    EXPECT_EQ(field::hid.Get(first->word.w), 0u) << "a bar line with repeat dots is shown";
+
+    ASSERT_TRUE(SetBracket(score, 0, bars[1], bars[2]));
+    const std::uint32_t before = CellFindItem(&score.StrandAt(0).CellAt(bars[2]), ItemIsBarline)->word.w;
+    view.CaretCursor().MoveToCell(bars[1] + 1, 0);
+    const EditResult inside = BarlineCommand(view, kBarlineRepeat);
+    EXPECT_FALSE(inside.IsOk());
+    EXPECT_EQ(inside.MessageId(), 15030);
+    EXPECT_EQ(CellFindItem(&score.StrandAt(0).CellAt(bars[2]), ItemIsBarline)->word.w, before);
+}
+
+// Line break and Music break from each state of a bar line; a music break
+// restates the time signature unless its cell holds a time change.
+TEST(Breaks, EachCommandMovesTheBarLineToItsNextBreakState)
+{
+    struct Case {
+        const char* what;
+        bool music;
+        std::uint32_t lnf, rst; // before
+        std::uint32_t newLnf, newRst;
+    };
+    const Case cases[] = {
+        { "music break on a plain bar line", true, 0, 0, 2, 1 },
+        { "music break on a line break", true, 2, 0, 2, 1 },
+        { "music break again", true, 2, 1, 0, 0 },
+        { "line break on a plain bar line", false, 0, 0, 2, 0 },
+        { "line break again", false, 2, 0, 0, 0 },
+        { "line break on a music break", false, 2, 1, 2, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto score = MakeScore({ BarCommandsStrand(2, 1), BarCommandsStrand(2, 8) }, { 0, 1 });
+        const int bar = BarCommandsMainBars(*score, 0)[0];
+        for (int s = 0; s < 2; ++s) {
+            ITM* item = CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsBarline);
+            item->word.w = field::rst.Set(field::lnf.Set(item->word.w, c.lnf), c.rst);
+        }
+        ASSERT_TRUE(SetBreakAt(*score, 0, bar, c.music, true).IsOk());
+        for (int s = 0; s < 2; ++s) {
+            const ITM* item = CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsBarline);
+            EXPECT_EQ(field::lnf.Get(item->word.w), c.newLnf);
+            EXPECT_EQ(field::rst.Get(item->word.w), c.newRst);
+            EXPECT_EQ(CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsRestartTimeSignature) != nullptr,
+                c.music && c.newRst == 1);
+        }
+    }
+    auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
+    const int bar = BarCommandsMainBars(*score, 0)[0];
+    score->StrandAt(0).CellAt(bar).AppendItem(ITM { ItemMakeTimeNumeratorChange(Time(3, 4), Time(4, 4)), ItemInfo {} });
+    ASSERT_TRUE(SetBreakAt(*score, 0, bar, true, true).IsOk());
+    EXPECT_EQ(field::rst.Get(CellFindItem(&score->StrandAt(0).CellAt(bar), ItemIsBarline)->word.w), 1u);
+    EXPECT_EQ(CellFindItem(&score->StrandAt(0).CellAt(bar), ItemIsRestartTimeSignature), nullptr)
+        << "the time change shows the metre already";
+    EXPECT_FALSE(SetBreakAt(*score, 0, bar + 1, false, false).IsOk()) << "not on a bar line";
 }
 
 TEST(Brackets, AChainIsNumberedOnAndAnEighthIsRefused)
@@ -411,6 +516,94 @@ std::vector<int> BarsRestMarkers(const Score& score)
 }
 
 } // namespace
+
+namespace {
+
+int WholeBarItems(const Score& score, int strand, ItemTest test)
+{
+    int n = 0;
+    for (const LNK& cell : score.StrandAt(strand))
+        n += CellFindItem(&cell, test) != nullptr ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// Whole bar repeat cannot stand in a bar that opens with a key change, nor
+// be appended after one: the bar before it is in the old key.
+TEST(WholeBars, ARepeatIsRefusedAfterAKeyChange)
+{
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ BarCommandsStrand(3, 1) }, { 0 }));
+    view.parts = 1;
+    Score& score = *view.doc.GetScore();
+    const std::vector<int> bars = BarCommandsMainBars(score, 0);
+    score.StrandAt(0).CellAt(bars[1]).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
+    const int cells = score.StrandAt(0).Count();
+    view.CaretCursor().MoveToCell(bars[1] + 1, 0);
+    EXPECT_TRUE(WholeBarCommand(view, false).Beeps()) << "the bar after the key change";
+    score.StrandAt(0).CellAt(bars[2]).AppendItem(ITM { ItemMakeKeyChange(0, 2), ItemInfo {} });
+    view.CaretCursor().MoveToCell(score.StrandAt(0).Count() - 1, 0);
+    EXPECT_TRUE(WholeBarCommand(view, false).Beeps()) << "appended after the key change";
+    EXPECT_EQ(score.StrandAt(0).Count(), cells);
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsRepeatBar), 0);
+
+    view.CaretCursor().MoveToCell(bars[0] + 1, 0);
+    EXPECT_TRUE(WholeBarCommand(view, false).IsOk()) << "bar 2 repeats bar 1";
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsRepeatBar), 1);
+}
+
+// With a block, Whole bar rest fills the bars without notes; used again
+// with the caret on such a bar it turns the block's whole-bar rests back.
+TEST(WholeBars, OverABlockTheCommandFillsNoteFreeBarsAndTurnsThemBack)
+{
+    FakeEditView view;
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    b.Note(1, kMinim).Note(2, kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+    view.parts = 1;
+    Score& score = *view.doc.GetScore();
+    const auto selectAll = [&] {
+        const Strand& s = score.StrandAt(0);
+        view.Selection().Start().MoveToCell(1, 0);
+        view.Selection().End().MoveToCell(s.Count() - 2, 0);
+        view.block = true;
+        view.CaretCursor().MoveToCell(BarCommandsMainBars(score, 0)[1] + 1, 0);
+    };
+    selectAll();
+    ASSERT_TRUE(WholeBarCommand(view, true).IsOk());
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsWholeBarRest), 2) << "the two bars of rests";
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsNote), 2) << "the bar of notes stays";
+
+    selectAll();
+    ASSERT_TRUE(WholeBarCommand(view, true).IsOk());
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsWholeBarRest), 0) << "turned back into rests";
+    EXPECT_EQ(BarCommandsMainBars(score, 0).size(), 3u);
+}
+
+// A bar inside a multi-bar rest is left alone.
+TEST(WholeBars, ABarInsideAMultiBarRestIsRefused)
+{
+    FakeEditView view;
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int bar = 0; bar < 3; ++bar)
+        b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+    view.parts = 1;
+    Score& score = *view.doc.GetScore();
+    ASSERT_EQ(MakeBarsRests(score, 0, 1, score.StrandAt(0).Count() - 2), 1);
+    const int cells = score.StrandAt(0).Count();
+    view.CaretCursor().MoveToCell(BarCommandsMainBars(score, 0)[0] + 1, 0);
+    EXPECT_TRUE(WholeBarCommand(view, true).Beeps());
+    EXPECT_EQ(score.StrandAt(0).Count(), cells);
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsWholeBarRest), 0);
+}
 
 TEST(BarsRests, ARunOfRestBarsIsJoinedUpToTheFirstBarWithNotes)
 {
