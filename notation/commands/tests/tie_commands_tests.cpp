@@ -1,3 +1,4 @@
+#include "notation/commands/phrase_mark_commands.h"
 #include "notation/commands/tie_commands.h"
 
 #include "notation/cursor/tests/score_builder.h"
@@ -97,3 +98,30 @@ TEST(TieCommandsTests, TOnTheStartOfANoteSaysWhereToStandAndAfterItTies)
 }
 
 } // namespace
+
+// A block over both voices of one stave takes a phrase mark in its current
+// strand; over two staves it is refused and nothing is marked.
+TEST(PhraseMarkCommandTests, ABlockAcrossStrandsIsMarkedOnOneStaveOnly)
+{
+    const auto voice = [](int first) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        b.Note(first, kCrotchet).Note(first + 1, kCrotchet).Note(first + 2, kCrotchet).Note(first + 3, kCrotchet);
+        b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        return b.Build();
+    };
+    for (const bool twoStaves : { false, true }) {
+        SCOPED_TRACE(twoStaves ? "two staves" : "one stave");
+        FakeEditView view;
+        view.doc.SetScore(MakeScore({ voice(1), voice(8) }, { 0, twoStaves ? 1 : 0 }));
+        view.parts = 2;
+        const Strand& strand = view.doc.GetScore()->StrandAt(0);
+        view.Selection().Start().MoveToCell(2, 0);
+        view.Selection().End().MoveToCell(5, 0);
+        view.block = true;
+        ASSERT_FALSE(view.Selection().MovesOneStrand());
+        EXPECT_EQ(PhraseMarkCommand(view, 1).IsOk(), !twoStaves);
+        EXPECT_EQ(CellPhraseRole(&strand.CellAt(2)), twoStaves ? 0 : 1);
+        EXPECT_EQ(CellPhraseRole(&strand.CellAt(5)), twoStaves ? 0 : 2);
+    }
+}
