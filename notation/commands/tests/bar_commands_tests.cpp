@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 using namespace testmusic;
@@ -76,6 +77,14 @@ int BarCommandsFirstNoteOfBar(const Score& score, int bar)
 {
     const std::vector<int> bars = BarCommandsMainBars(score, 0);
     return bar == 0 ? 2 : bars[static_cast<std::size_t>(bar - 1)] + 1;
+}
+
+// The view of a one-part score.
+Score& OnePartView(FakeEditView& view, std::unique_ptr<Score> score)
+{
+    view.doc.SetScore(std::move(score));
+    view.parts = 1;
+    return *view.doc.GetScore();
 }
 
 ItemInfo& BarCommandsInfo(Score& score, int strand, int cell)
@@ -313,9 +322,7 @@ TEST(BarlineWrites, EveryStrandGetsTheWordWhileItsBracketFieldsStay)
 TEST(BarlineRepeat, AMarkShowsAHiddenBarLineAndIsRefusedInsideABracket)
 {
     FakeEditView view;
-    view.doc.SetScore(MakeScore({ BarCommandsStrand(3, 1) }, { 0 }));
-    view.parts = 1;
-    Score& score = *view.doc.GetScore();
+    Score& score = OnePartView(view, MakeScore({ BarCommandsStrand(3, 1) }, { 0 }));
     const std::vector<int> bars = BarCommandsMainBars(score, 0);
     ITM* first = CellFindItem(&score.StrandAt(0).CellAt(bars[0]), ItemIsBarline);
     first->word.w = field::hid.Set(first->word.w, 1);
@@ -534,9 +541,7 @@ int WholeBarItems(const Score& score, int strand, ItemTest test)
 TEST(WholeBars, ARepeatIsRefusedAfterAKeyChange)
 {
     FakeEditView view;
-    view.doc.SetScore(MakeScore({ BarCommandsStrand(3, 1) }, { 0 }));
-    view.parts = 1;
-    Score& score = *view.doc.GetScore();
+    Score& score = OnePartView(view, MakeScore({ BarCommandsStrand(3, 1) }, { 0 }));
     const std::vector<int> bars = BarCommandsMainBars(score, 0);
     score.StrandAt(0).CellAt(bars[1]).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
     const int cells = score.StrandAt(0).Count();
@@ -564,9 +569,7 @@ TEST(WholeBars, OverABlockTheCommandFillsNoteFreeBarsAndTurnsThemBack)
     b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
     b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
     b.End(kTreble, 0, Time(4, 4));
-    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
-    view.parts = 1;
-    Score& score = *view.doc.GetScore();
+    Score& score = OnePartView(view, MakeScore({ b.Build() }, { 0 }));
     const auto selectAll = [&] {
         const Strand& s = score.StrandAt(0);
         view.Selection().Start().MoveToCell(1, 0);
@@ -594,9 +597,7 @@ TEST(WholeBars, ABarInsideAMultiBarRestIsRefused)
     for (int bar = 0; bar < 3; ++bar)
         b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
     b.End(kTreble, 0, Time(4, 4));
-    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
-    view.parts = 1;
-    Score& score = *view.doc.GetScore();
+    Score& score = OnePartView(view, MakeScore({ b.Build() }, { 0 }));
     ASSERT_EQ(MakeBarsRests(score, 0, 1, score.StrandAt(0).Count() - 2), 1);
     const int cells = score.StrandAt(0).Count();
     view.CaretCursor().MoveToCell(BarCommandsMainBars(score, 0)[0] + 1, 0);
