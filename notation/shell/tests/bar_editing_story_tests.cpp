@@ -903,6 +903,40 @@ TEST_F(BarEditingStoryTests, BarNumbersEveryNthBarFromTheDialogAndByHandWithN)
     EXPECT_TRUE(shown().empty());
 }
 
+// Shift+R over a block: the bars without notes take whole-bar rests and the
+// bar with a note keeps it; over the same bars again the rests come back.
+TEST_F(BarEditingStoryTests, WholeBarRestOverABlockFillsTheEmptyBarsAndTurnsThemBack)
+{
+    view = SizedNewScore(900, 500, false);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_1);
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Space, Qt::ShiftModifier);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(MainBarlines().size(), 4u);
+    const auto wholeRests = [&]() {
+        return Find([](const LNK* c) { return CellFindItem(c, ItemIsWholeBarRest) != nullptr ? 1 : 0; }).size();
+    };
+    const auto selectFirstBars = [&](std::size_t bars) {
+        CaretTo(1); // the first rest
+        for (int i = 0; i < 200 && view->Selection().End().CellIndex() < MainBarlines()[bars - 1]; ++i)
+            Key(Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_TRUE(view->IsBlockSelected());
+    };
+    const std::size_t notes = Notes().size();
+
+    selectFirstBars(4);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(wholeRests(), 3u) << "the three bars of rests";
+    EXPECT_EQ(Notes().size(), notes) << "the bar with a note keeps it";
+
+    selectFirstBars(3);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(wholeRests(), 0u) << "turned back into rests";
+    EXPECT_FALSE(Find(CellHasVisibleRest).empty());
+    EXPECT_EQ(MainBarlines().size(), 4u);
+}
+
 TEST_F(BarEditingStoryTests, RestBarsOfAPartAreShownAsOneMultiBarRestAndSeparatedAgain)
 {
     view = SizedNewScore(900, 500, false);
