@@ -17,6 +17,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/pitch.h"
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
@@ -905,6 +907,37 @@ TEST_F(BarEditingStoryTests, BarNumbersEveryNthBarFromTheDialogAndByHandWithN)
 
 // Shift+R over a block: the bars without notes take whole-bar rests and the
 // bar with a note keeps it; over the same bars again the rests come back.
+// Delete bars on the bar before a key change: the change stays in force for
+// the music after the gap, which sounds as before.
+TEST_F(BarEditingStoryTests, DeletingTheBarBeforeAKeyChangeKeepsTheMusicAfterItInItsKey)
+{
+    NewScoreOfSemibreves(3);
+    ASSERT_EQ(view->GetScore()->PartCount(), 1);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 3u);
+    // D major from bar 3: the change on the bar line that closes bar 2.
+    view->GetScore()->StrandAt(0).CellAt(bars[1]).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
+    const auto lastNoteSounds = [&] {
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(Notes().back(), 0);
+        const NOTE word = CellMainItemWord(at.Cell());
+        return ItemMidiKey(&word, at.ClefBeforeCell(), at.Key());
+    };
+    const int sounding = lastNoteSounds();
+
+    CaretTo(bars[0] + 1);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    boxAnswer = kAnswerYes;
+    Trigger(32855);
+    ASSERT_EQ(MainBarlines().size(), 2u);
+    EXPECT_EQ(Notes().size(), 2u);
+    EXPECT_EQ(lastNoteSounds(), sounding) << "the last bar keeps its key";
+    STATE after(view->GetScore(), 0);
+    after.MoveToCell(Notes().back(), 0);
+    EXPECT_EQ(after.Key(), 2);
+}
+
 TEST_F(BarEditingStoryTests, WholeBarRestOverABlockFillsTheEmptyBarsAndTurnsThemBack)
 {
     view = SizedNewScore(900, 500, false);
