@@ -7,6 +7,8 @@
 #include "fake_edit_view.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/lnk.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,35 @@ TEST(TieCommandsTests, TOnTheStartOfANoteSaysWhereToStandAndAfterItTies)
     ASSERT_GT(view.CaretCursor().CellOffset(), 0);
     EXPECT_TRUE(TieCallback(view).IsOk());
     EXPECT_NE(ReadTieStyle(&second), 0) << "the second note is tied from the first";
+}
+
+// Tying a sharpened note to the same note after the bar line takes the
+// repeated sign off the tied note; a cautionary sign the user put on another
+// note of the bar stays.
+TEST(TieCommandsTests, ATieRedoesTheTiedNotesSignAndLeavesTheOthers)
+{
+    NOTE fSharp = NoteWord(4, kCrotchet);
+    fSharp.w = field::acc.Set(fSharp.w, 1u);
+    ItemInfo shown {};
+    shown.w1 = infofield::drAc.Set(0u, 1u);
+    StrandBuilder b(kTreble, 0, Time(2, 4));
+    b.Clef(kClefTreble);
+    b.Cell({ ITM { fSharp, shown } }).Cell({ ITM { fSharp, shown } }); // the second sign is cautionary
+    b.Bar(kTreble, 0, Time(2, 4));
+    b.Cell({ ITM { fSharp, shown } }).Note(1, kCrotchet);
+    b.Bar(kTreble, 0, Time(2, 4)).End(kTreble, 0, Time(2, 4));
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+    view.parts = 1;
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    const auto sign = [&](int cell) { return infofield::drAc.Get(strand.CellAt(cell).item.info.w1); };
+
+    view.CaretCursor().MoveToCell(3, 0);
+    view.CaretCursor().MoveByTime(1, 0);
+    ASSERT_TRUE(TieCallback(view).IsOk());
+    EXPECT_NE(ReadTieStyle(&strand.CellAt(5)), 0);
+    EXPECT_EQ(sign(5), 0u) << "the tied note does not repeat its sign";
+    EXPECT_NE(sign(3), 0u) << "the cautionary sign stays";
 }
 
 } // namespace
