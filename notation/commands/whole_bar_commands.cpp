@@ -52,11 +52,12 @@ const ITM* WholeBarItemOf(const Strand& strand, const WholeBar& bar)
     return nullptr;
 }
 
-// Clears the ties of the last note before `index` (they led into music that
-// goes).
-void WholeBarUntieBefore(Strand& strand, int index)
+// Clears the tie marks of the first note or rest cell from `from` on: a tie
+// is marked on the note where it ends, so this is the tie that crosses into
+// that cell from the music before it.
+void WholeBarUntieFrom(Strand& strand, int from)
 {
-    for (int k = index - 1; k > 0; --k) {
+    for (int k = from; k < strand.Count(); ++k) {
         LNK* cell = &strand.CellAt(k);
         if (CellHasNoteOrRest(cell) == 0)
             continue;
@@ -75,10 +76,12 @@ void WholeBarReplaceInside(Strand& strand, const WholeBar& bar, Strand& run)
     int used = 0;
     for (int k = 0; k < run.Count(); ++k)
         used += CellStoredDuration(&run.CellAt(k));
-    WholeBarUntieBefore(strand, bar.open + 1);
     strand.RemoveAt(bar.open + 1, bar.close - bar.open - 1);
     strand.CellAt(bar.open + 1).SetDuration(std::max(span - used, 0));
     strand.InsertCellsFrom(bar.open + 1, run, 0, -1);
+    // The ties across the bar's ends lose one of their notes.
+    WholeBarUntieFrom(strand, bar.open + 1);
+    WholeBarUntieFrom(strand, bar.open + 1 + run.Count() + 1);
 }
 
 bool WholeBarHasNotes(const Strand& strand, const WholeBar& bar)

@@ -588,6 +588,30 @@ TEST(WholeBars, OverABlockTheCommandFillsNoteFreeBarsAndTurnsThemBack)
     EXPECT_EQ(BarCommandsMainBars(score, 0).size(), 3u);
 }
 
+// A tie is marked on the note where it ends. A bar replaced by a whole-bar
+// rest takes with it the tie into the next bar (its first note loses the
+// mark); a tie that ends before the bar stays.
+TEST(WholeBars, TheTieOutOfTheReplacedBarGoesAndTheOneBeforeItStays)
+{
+    FakeEditView view;
+    NOTE tiedC = NoteWord(1, kMinim);
+    tiedC.w = field::tie.Set(tiedC.w, 1u);
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    b.Note(1, kMinim).Cell({ StrandBuilder::Item(tiedC) }).Bar(kTreble, 0, Time(4, 4));
+    b.Note(2, kMinim).Note(1, kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.Cell({ StrandBuilder::Item(tiedC) }).Note(3, kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    Score& score = OnePartView(view, MakeScore({ b.Build() }, { 0 }));
+    const std::vector<int> bars = BarCommandsMainBars(score, 0);
+    view.CaretCursor().MoveToCell(bars[0] + 1, 0);
+    ASSERT_TRUE(WholeBarCommand(view, true).IsOk());
+    const std::vector<int> after = BarCommandsMainBars(score, 0);
+    const auto tied = [&](int cell) { return field::tie.Get(score.StrandAt(0).CellAt(cell).item.word.w) != 0; };
+    EXPECT_TRUE(tied(after[0] - 1)) << "the tie inside bar 1 stays";
+    EXPECT_FALSE(tied(after[1] + 1)) << "the note after the rest is tied from nothing";
+}
+
 // A bar inside a multi-bar rest is left alone.
 TEST(WholeBars, ABarInsideAMultiBarRestIsRefused)
 {
