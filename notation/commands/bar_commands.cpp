@@ -40,6 +40,19 @@
 #include <functional>
 #include <vector>
 
+void UntieNoteCellFrom(Strand& strand, int from)
+{
+    for (int k = from; k < strand.Count(); ++k) {
+        LNK* cell = &strand.CellAt(k);
+        if (CellHasNoteOrRest(cell) == 0)
+            continue;
+        for (CPT* node = cell; node != nullptr; node = node->next)
+            if (ItemIsPitched(&node->item.word) != 0)
+                node->item.word.w = field::tie.Set(node->item.word.w, 0);
+        return;
+    }
+}
+
 namespace {
 
 constexpr int kBarIdInsertBars = 32854;
@@ -196,6 +209,7 @@ EditResult BarEdit(EditView& view, Edit edit)
     view.ShowCaret();
     return result;
 }
+
 
 // Bars of another metre put in after bar line `start` (cell 0: the start of
 // the part) up to bar line `end`: the new metre is written at the start (the
@@ -704,6 +718,8 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
             run.AppendCell(barCell);
         }
         target.InsertCellsFrom(points[static_cast<std::size_t>(i)], run, 0, -1);
+        // A tie into the music after the new bars no longer has its note.
+        UntieNoteCellFrom(target, points[static_cast<std::size_t>(i)] + run.Count());
     }
     if (otherMetre)
         WriteMetreAroundNewBars(score, strand, atStart ? 0 : s, points[static_cast<std::size_t>(strand)] + 2 * count - 1, ts);
@@ -881,6 +897,7 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
         for (int k = a + 1; k <= b && !markGone; ++k)
             markGone = CellHasRehearsalMark(&target.CellAt(k)) != 0;
         target.RemoveAt(a + 1, b - a);
+        UntieNoteCellFrom(target, a + 1); // its tie came from the removed music
     }
     RebuildBars(score);
     if (markGone)

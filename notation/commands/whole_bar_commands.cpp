@@ -52,22 +52,6 @@ const ITM* WholeBarItemOf(const Strand& strand, const WholeBar& bar)
     return nullptr;
 }
 
-// Clears the tie marks of the first note or rest cell from `from` on: a tie
-// is marked on the note where it ends, so this is the tie that crosses into
-// that cell from the music before it.
-void WholeBarUntieFrom(Strand& strand, int from)
-{
-    for (int k = from; k < strand.Count(); ++k) {
-        LNK* cell = &strand.CellAt(k);
-        if (CellHasNoteOrRest(cell) == 0)
-            continue;
-        for (CPT* node = cell; node != nullptr; node = node->next)
-            if (ItemIsPitched(&node->item.word) != 0)
-                node->item.word.w = field::tie.Set(node->item.word.w, 0);
-        return;
-    }
-}
-
 // Replaces the cells strictly inside the bar by `run` (its first cell
 // standing at the bar's opening bar line), keeping the closing bar line's time.
 void WholeBarReplaceInside(Strand& strand, const WholeBar& bar, Strand& run)
@@ -80,8 +64,8 @@ void WholeBarReplaceInside(Strand& strand, const WholeBar& bar, Strand& run)
     strand.CellAt(bar.open + 1).SetDuration(std::max(span - used, 0));
     strand.InsertCellsFrom(bar.open + 1, run, 0, -1);
     // The ties across the bar's ends lose one of their notes.
-    WholeBarUntieFrom(strand, bar.open + 1);
-    WholeBarUntieFrom(strand, bar.open + 1 + run.Count() + 1);
+    UntieNoteCellFrom(strand, bar.open + 1);
+    UntieNoteCellFrom(strand, bar.open + 1 + run.Count() + 1);
 }
 
 bool WholeBarHasNotes(const Strand& strand, const WholeBar& bar)

@@ -246,6 +246,37 @@ TEST(RemoveBars, TheMusicAfterTheGapKeepsItsKeyAndTempo)
     }
 }
 
+// A tie is marked on the note where it ends. Bars put in or taken out
+// between a tied pair leave the later note untied.
+TEST(InsertAndRemoveBars, ATieAcrossTheChangedPlaceGoes)
+{
+    NOTE tiedC = NoteWord(1, kMinim);
+    tiedC.w = field::tie.Set(tiedC.w, 1u);
+    const auto build = [&] {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        b.Note(2, kMinim).Note(1, kMinim).Bar(kTreble, 0, Time(4, 4));
+        b.Note(1, kMinim).Note(1, kMinim).Bar(kTreble, 0, Time(4, 4));
+        b.Cell({ StrandBuilder::Item(tiedC) }).Note(3, kMinim).Bar(kTreble, 0, Time(4, 4));
+        b.End(kTreble, 0, Time(4, 4));
+        return MakeScore({ b.Build() }, { 0 });
+    };
+    const auto firstOfLastBarTied = [](const Score& score) {
+        const std::vector<int> bars = BarCommandsMainBars(score, 0);
+        return field::tie.Get(score.StrandAt(0).CellAt(bars[bars.size() - 2] + 1).item.word.w) != 0;
+    };
+    auto inserted = build();
+    ASSERT_TRUE(firstOfLastBarTied(*inserted));
+    const int third = BarCommandsMainBars(*inserted, 0)[1] + 1;
+    ASSERT_EQ(InsertBarsAt(*inserted, 0, third, 1, false, Time(4, 4)), 1);
+    EXPECT_FALSE(firstOfLastBarTied(*inserted)) << "an empty bar now stands between the notes";
+
+    auto removed = build();
+    const std::vector<int> bars = BarCommandsMainBars(*removed, 0);
+    ASSERT_TRUE(RemoveBarsBetween(*removed, 0, bars[0] + 1, bars[0] + 2, true, nullptr).IsOk());
+    EXPECT_FALSE(firstOfLastBarTied(*removed)) << "the note it was tied from is gone";
+}
+
 TEST(RemoveBars, TheLastBarsLeaveTheirClosingBarLineAndTheFirstKeepTheStart)
 {
     auto score = MakeScore({ BarCommandsStrand(3, 1, 0) }, { 0 });
