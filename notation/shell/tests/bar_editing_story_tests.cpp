@@ -118,6 +118,17 @@ protected:
             Key(Qt::Key_Up);
         }
     }
+    // Three bars of semibreve rests, then a bar with a note.
+    void NewScoreOfRestBarsThenANote()
+    {
+        view = SizedNewScore(900, 500, false);
+        ASSERT_NE(view, nullptr);
+        Key(Qt::Key_1);
+        for (int i = 0; i < 3; ++i)
+            Key(Qt::Key_Space, Qt::ShiftModifier);
+        Key(Qt::Key_Space);
+        ASSERT_EQ(MainBarlines().size(), 4u);
+    }
     const Strand& Cells(int strand = 0) const { return view->GetScore()->StrandAt(strand); }
     // Cell indices of strand 0's cells that pass the test.
     std::vector<int> Find(int (*test)(const LNK*)) const
@@ -940,13 +951,7 @@ TEST_F(BarEditingStoryTests, DeletingTheBarBeforeAKeyChangeKeepsTheMusicAfterItI
 
 TEST_F(BarEditingStoryTests, WholeBarRestOverABlockFillsTheEmptyBarsAndTurnsThemBack)
 {
-    view = SizedNewScore(900, 500, false);
-    ASSERT_NE(view, nullptr);
-    Key(Qt::Key_1);
-    for (int i = 0; i < 3; ++i)
-        Key(Qt::Key_Space, Qt::ShiftModifier);
-    Key(Qt::Key_Space);
-    ASSERT_EQ(MainBarlines().size(), 4u);
+    NewScoreOfRestBarsThenANote();
     const auto wholeRests = [&]() {
         return Find([](const LNK* c) { return CellFindItem(c, ItemIsWholeBarRest) != nullptr ? 1 : 0; }).size();
     };
@@ -972,14 +977,7 @@ TEST_F(BarEditingStoryTests, WholeBarRestOverABlockFillsTheEmptyBarsAndTurnsThem
 
 TEST_F(BarEditingStoryTests, RestBarsOfAPartAreShownAsOneMultiBarRestAndSeparatedAgain)
 {
-    view = SizedNewScore(900, 500, false);
-    ASSERT_NE(view, nullptr);
-    // Three bars of semibreve rests, then a bar with a note.
-    Key(Qt::Key_1);
-    for (int i = 0; i < 3; ++i)
-        Key(Qt::Key_Space, Qt::ShiftModifier);
-    Key(Qt::Key_Space);
-    ASSERT_EQ(MainBarlines().size(), 4u);
+    NewScoreOfRestBarsThenANote();
     const auto markers = [&]() { return Find(CellHasBarsRestStart).size() + Find(CellHasBarsRestEnd).size(); };
 
     // A block over the four bars; Ctrl+Shift+R joins the three rest bars.
