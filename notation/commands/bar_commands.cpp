@@ -21,6 +21,7 @@
 #include "notation/cursor/state.h"
 #include "notation/document/repeat_marks.h"
 #include "notation/document/score.h"
+#include "notation/formatting/range_clearing.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/barline_edits.h"
@@ -783,6 +784,32 @@ void KeepContextAfterGap(Strand& strand, int a, int b, bool atStart, NOTE keyCha
         SetCellTimeChange(kept, timeAfter, timeBefore);
 }
 
+// The hairpins and phrase marks of the strand that the cells a+1..b cut go
+// whole: a hairpin's other end outside them becomes a deleted item (true
+// when there is one, to be purged after the cells went), a phrase mark's
+// roles are cleared from its first cell to its last.
+bool RemoveMarksCutByGap(Score& score, int strandIndex, int a, int b)
+{
+    Strand& strand = score.StrandAt(strandIndex);
+    bool outside = false;
+    for (int k = b; k > a; --k) {
+        if (CellHasHairpin(&strand.CellAt(k)) == 0)
+            continue;
+        STATE at(&score, strandIndex);
+        at.MoveToCell(k, MoveCurrentStrandOnly);
+        int other = -1;
+        if (DeleteHairpinAt(at, &other) && other >= 0 && (other <= a || other > b))
+            outside = true;
+    }
+    BLOC gap { STATE(&score, strandIndex) };
+    gap.Start().MoveToCell(a + 1, MoveCurrentStrandOnly);
+    gap.End().MoveToCell(b, MoveCurrentStrandOnly);
+    gap.ScopeCurrentStrandOnly();
+    gap.RewindWorking();
+    RemovePhraseMarks(gap);
+    return outside;
+}
+
 } // namespace
 
 EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool perform, int* startCell)
@@ -876,6 +903,7 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
         const int b = ends[static_cast<std::size_t>(i)];
         KeepContextAfterGap(target, a, b, atStart, keyAfter != keyBefore ? ItemMakeKeyChange(keyAfter, keyBefore) : NOTE(),
             timeBefore, timeAfter, sameTempo);
+        const bool hairpinEndsOutside = RemoveMarksCutByGap(score, i, a, b);
         // Deleting the last bars: the bar line that closed them (a final bar
         // line) closes the music again.
         bool last = true;
@@ -898,6 +926,12 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
             markGone = CellHasRehearsalMark(&target.CellAt(k)) != 0;
         target.RemoveAt(a + 1, b - a);
         UntieNoteCellFrom(target, a + 1); // its tie came from the removed music
+        if (hairpinEndsOutside) {
+            BLOC whole { STATE(&score, i) };
+            whole.SpanWholePart(i);
+            whole.ScopeCurrentStrandOnly();
+            whole.RemoveZombies();
+        }
     }
     RebuildBars(score);
     if (markGone)

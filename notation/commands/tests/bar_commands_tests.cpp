@@ -9,6 +9,7 @@
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/phrase_marks.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_edits.h"
@@ -275,6 +276,34 @@ TEST(InsertAndRemoveBars, ATieAcrossTheChangedPlaceGoes)
     const std::vector<int> bars = BarCommandsMainBars(*removed, 0);
     ASSERT_TRUE(RemoveBarsBetween(*removed, 0, bars[0] + 1, bars[0] + 2, true, nullptr).IsOk());
     EXPECT_FALSE(firstOfLastBarTied(*removed)) << "the note it was tied from is gone";
+}
+
+// A hairpin or phrase mark that starts in removed bars goes whole: no end
+// is left behind.
+TEST(RemoveBars, AHairpinOrPhraseMarkCutByTheGapGoesWhole)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1) }, { 0 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    const auto from = [&](BLOC& range) {
+        range.Start().MoveToCell(bars[0] + 1, 0);
+        range.End().MoveToCell(bars[1] + 2, 0);
+        range.ScopeCurrentStrandOnly();
+        range.RewindWorking();
+    };
+    BLOC phrase { STATE(score.get(), 0) };
+    from(phrase);
+    ASSERT_TRUE(InsertPhraseMark(phrase, 1));
+    BLOC hairpin { STATE(score.get(), 0) };
+    from(hairpin);
+    ASSERT_TRUE(hairpin.CreateHairpin(0, 4, 4, 0));
+    const int first = BarCommandsFirstNoteOfBar(*score, 1);
+    ASSERT_TRUE(RemoveBarsBetween(*score, 0, first, first + 1, true, nullptr).IsOk());
+    for (const LNK& cell : score->StrandAt(0)) {
+        EXPECT_EQ(CellHasHairpinStart(&cell), 0);
+        EXPECT_EQ(CellHasHairpinEnd(&cell), 0);
+        EXPECT_EQ(CellPhraseRole(&cell), 0);
+        EXPECT_EQ(CellHoldsOnlyDeletedItems(&cell), 0);
+    }
 }
 
 TEST(RemoveBars, TheLastBarsLeaveTheirClosingBarLineAndTheFirstKeepTheStart)
