@@ -17,6 +17,7 @@
 #include "notation/cursor/item_cursor.h"
 #include "notation/cursor/jump_marks.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/cursor/phrase_marks.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/document/repeat_marks.h"
@@ -699,6 +700,19 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
         if (p <= 0 || p > score.StrandAt(i).Count() - 1)
             return 0;
         points[static_cast<std::size_t>(i)] = p;
+    }
+
+    // A phrase mark across the insertion point would reach over the new bars:
+    // it goes.
+    for (int i = 0; i < strands; ++i) {
+        STATE at(&score, i);
+        at.MoveToCell(points[static_cast<std::size_t>(i)], MoveCurrentStrandOnly);
+        const int context = PhraseContextOf(at, i);
+        if (context != 2 && context != 4) // it ends at the point or runs on past it
+            continue;
+        BLOC crossing(at);
+        crossing.ScopeCurrentStrandOnly();
+        RemovePhraseMarks(crossing);
     }
 
     NOTE rest = ItemMakeWholeBarRest(ts, true);

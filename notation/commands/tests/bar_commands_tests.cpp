@@ -306,6 +306,30 @@ TEST(RemoveBars, AHairpinOrPhraseMarkCutByTheGapGoesWhole)
     }
 }
 
+// Empty bars put in under a phrase mark would stretch it over them: it goes;
+// one that ends before the new bars stays.
+TEST(InsertBars, APhraseMarkAcrossTheInsertionPointGoes)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1) }, { 0 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    const auto mark = [&](int first, int last) {
+        BLOC phrase { STATE(score.get(), 0) };
+        phrase.Start().MoveToCell(first, 0);
+        phrase.End().MoveToCell(last, 0);
+        phrase.ScopeCurrentStrandOnly();
+        phrase.RewindWorking();
+        return InsertPhraseMark(phrase, 1);
+    };
+    ASSERT_TRUE(mark(bars[0] - 2, bars[0] - 1)); // inside bar 1
+    ASSERT_TRUE(mark(bars[0] + 2, bars[1] + 1)); // from bar 2 into bar 3
+    ASSERT_EQ(InsertBarsAt(*score, 0, bars[1] + 1, 1, false, Time(4, 4)), 1);
+    std::vector<int> roles;
+    for (const LNK& cell : score->StrandAt(0))
+        if (CellPhraseRole(&cell) != 0)
+            roles.push_back(CellPhraseRole(&cell));
+    EXPECT_EQ(roles, (std::vector<int> { 1, 2 })) << "only bar 1's phrase mark is left";
+}
+
 TEST(RemoveBars, TheLastBarsLeaveTheirClosingBarLineAndTheFirstKeepTheStart)
 {
     auto score = MakeScore({ BarCommandsStrand(3, 1, 0) }, { 0 });
