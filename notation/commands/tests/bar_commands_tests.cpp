@@ -215,16 +215,17 @@ TEST(RemoveBars, WholeBarsGoFromEveryStrandAndTheRestCloseUp)
     }
 }
 
-// The music after removed bars keeps the key and the tempo it had: a key
-// change on the bar line that closed them and a tempo change inside them
+// The music after removed bars keeps the key, metre and tempo it had: the
+// changes on the bar line that closed them and a tempo change inside them
 // come back at the bar line before the gap.
-TEST(RemoveBars, TheMusicAfterTheGapKeepsItsKeyAndTempo)
+TEST(RemoveBars, TheMusicAfterTheGapKeepsItsKeyMetreAndTempo)
 {
     auto score = MakeScore({ BarCommandsStrand(3, 1), BarCommandsStrand(3, 8) }, { 0, 1 });
     const std::vector<int> bars = BarCommandsMainBars(*score, 0);
     const TEMPO slower = TempoFromBeat(4, 60);
     for (int s = 0; s < 2; ++s) {
         score->StrandAt(s).CellAt(bars[1]).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
+        score->StrandAt(s).CellAt(bars[1]).AppendItem(ITM { ItemMakeTimeNumeratorChange(Time(3, 4), Time(4, 4)), ItemInfo {} });
         CellAddItem(&score->StrandAt(s).CellAt(bars[0] + 1), TempoMarkItem(kTempoChange, slower, true, kTempoMarkHeight));
     }
     const auto after = [&](int strand) {
@@ -244,6 +245,7 @@ TEST(RemoveBars, TheMusicAfterTheGapKeepsItsKeyAndTempo)
         const STATE at = after(s);
         EXPECT_EQ(at.Key(), 2) << "the key change that followed the bars";
         EXPECT_EQ(at.TempoAt(MoveBackward).perMinute, 60u) << "the tempo the bars ended in";
+        EXPECT_EQ(at.TimeSignatureAt(MoveBackward).numerator, 3) << "the metre that followed the bars";
     }
 }
 
