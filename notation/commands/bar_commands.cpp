@@ -948,6 +948,13 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
         }
     }
     RebuildBars(score);
+    if (!atStart) {
+        // The kept bar line's signatures (those it took over included) get
+        // their room at the head of the music after the gap.
+        STATE kept(&score, strand);
+        kept.MoveToCell(s, 0);
+        LayoutLineStart(kept);
+    }
     if (markGone)
         RenumberRehearsalMarks(score); // the later marks move up a letter
     return EditResult(true);

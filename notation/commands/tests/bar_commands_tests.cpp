@@ -246,6 +246,8 @@ TEST(RemoveBars, TheMusicAfterTheGapKeepsItsKeyMetreAndTempo)
         EXPECT_EQ(at.Key(), 2) << "the key change that followed the bars";
         EXPECT_EQ(at.TempoAt(MoveBackward).perMinute, 60u) << "the tempo the bars ended in";
         EXPECT_EQ(at.TimeSignatureAt(MoveBackward).numerator, 3) << "the metre that followed the bars";
+        EXPECT_GT(CellCgap(&score->StrandAt(s).CellAt(BarCommandsMainBars(*score, s)[0])), 0)
+            << "the kept bar line makes room for the signatures it took";
     }
 }
 
@@ -458,8 +460,10 @@ TEST(Breaks, EachCommandMovesTheBarLineToItsNextBreakState)
             const ITM* item = CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsBarline);
             EXPECT_EQ(field::lnf.Get(item->word.w), c.newLnf);
             EXPECT_EQ(field::rst.Get(item->word.w), c.newRst);
-            EXPECT_EQ(CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsRestartTimeSignature) != nullptr,
-                c.music && c.newRst == 1);
+            const bool restated = c.music && c.newRst == 1;
+            EXPECT_EQ(CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsRestartTimeSignature) != nullptr, restated);
+            if (c.music)
+                EXPECT_EQ(CellCgap(&score->StrandAt(s).CellAt(bar)) > 0, restated) << "its room at the line's head";
         }
     }
     auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
