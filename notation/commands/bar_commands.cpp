@@ -1073,7 +1073,13 @@ EditResult RemoveSelectedBars(EditView& view, bool cut)
     caretAt.cell = std::min(start + 1, score->StrandAt(strandIndex).Count() - 1);
     if (result.IsOk()) {
         snapshot.blockSelected = 0; // the block is gone with its bars
-        BarSelectionAt(view, *score, strandIndex, caretAt.cell);
+        // From the kept bar line over the bar after it: the signatures it
+        // took over get their room.
+        const Strand& strand = score->StrandAt(strandIndex);
+        int next = caretAt.cell;
+        while (next < strand.Count() - 1 && CellHasMainBarline(&strand.CellAt(next)) == 0)
+            ++next;
+        BarSelectionOver(view, *score, strandIndex, start, next);
         BarRelayout(view, true);
     }
     EndEdit(view, snapshot);

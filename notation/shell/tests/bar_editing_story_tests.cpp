@@ -935,6 +935,15 @@ TEST_F(BarEditingStoryTests, DeletingTheBarBeforeAKeyChangeKeepsTheMusicAfterItI
         return ItemMidiKey(&word, at.ClefBeforeCell(), at.Key());
     };
     const int sounding = lastNoteSounds();
+    // The space from a bar line to the note after it.
+    const auto roomAfter = [&](int barline) {
+        STATE bar(view->GetScore(), 0);
+        bar.MoveToCell(barline, 0);
+        STATE note(view->GetScore(), 0);
+        note.MoveToCell(barline + 1, 0);
+        return note.TimePosition() - bar.TimePosition();
+    };
+    const int plain = roomAfter(bars[0]);
 
     CaretTo(bars[0] + 1);
     Key(Qt::Key_Right, Qt::ShiftModifier);
@@ -944,6 +953,7 @@ TEST_F(BarEditingStoryTests, DeletingTheBarBeforeAKeyChangeKeepsTheMusicAfterItI
     ASSERT_EQ(MainBarlines().size(), 2u);
     EXPECT_EQ(Notes().size(), 2u);
     EXPECT_EQ(lastNoteSounds(), sounding) << "the last bar keeps its key";
+    EXPECT_GT(roomAfter(MainBarlines()[0]), plain) << "the key signature gets its room before the note";
     STATE after(view->GetScore(), 0);
     after.MoveToCell(Notes().back(), 0);
     EXPECT_EQ(after.Key(), 2);
