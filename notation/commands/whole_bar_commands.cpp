@@ -374,6 +374,6 @@ EditResult WriteOutRepeatBarCommand(EditView& view)
     view.HideCaret();
     const CaretPosition saved = view.CaretSavedPosition();
     const EditSnapshot snapshot = BeginEdit(view);
-    const EditResult result(SplitWholeBarItem(*score, strandIndex, bar) != 0);
+    const EditResult result(SplitWholeBarItem(*score, strandIndex, bar, false) != 0);
     return EndWholeBarEdit(view, *score, strandIndex, saved, bar.open + 1, result, snapshot);
 }
