@@ -17,25 +17,43 @@
 #include "notation/cursor/item_cursor.h"
 #include "notation/cursor/jump_marks.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/cursor/phrase_marks.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/document/repeat_marks.h"
 #include "notation/document/score.h"
+#include "notation/formatting/range_clearing.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/barline_edits.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_conversions.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_deletion.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tempo.h"
 #include "notation/model/lnk.h"
 
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+void UntieNoteCellFrom(Strand& strand, int from)
+{
+    for (int k = from; k < strand.Count(); ++k) {
+        LNK* cell = &strand.CellAt(k);
+        if (CellHasNoteOrRest(cell) == 0)
+            continue;
+        for (CPT* node = cell; node != nullptr; node = node->next)
+            if (ItemIsPitched(&node->item.word) != 0)
+                node->item.word.w = field::tie.Set(node->item.word.w, 0);
+        return;
+    }
+}
 
 namespace {
 
@@ -193,6 +211,7 @@ EditResult BarEdit(EditView& view, Edit edit)
     view.ShowCaret();
     return result;
 }
+
 
 // Bars of another metre put in after bar line `start` (cell 0: the start of
 // the part) up to bar line `end`: the new metre is written at the start (the
@@ -683,6 +702,19 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
         points[static_cast<std::size_t>(i)] = p;
     }
 
+    // A phrase mark across the insertion point would reach over the new bars:
+    // it goes.
+    for (int i = 0; i < strands; ++i) {
+        STATE at(&score, i);
+        at.MoveToCell(points[static_cast<std::size_t>(i)], MoveCurrentStrandOnly);
+        const int context = PhraseContextOf(at, i);
+        if (context != 2 && context != 4) // it ends at the point or runs on past it
+            continue;
+        BLOC crossing(at);
+        crossing.ScopeCurrentStrandOnly();
+        RemovePhraseMarks(crossing);
+    }
+
     NOTE rest = ItemMakeWholeBarRest(ts, true);
     if (!ordinaryRests)
         ItemToGhostRest(&rest);
@@ -701,6 +733,8 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
             run.AppendCell(barCell);
         }
         target.InsertCellsFrom(points[static_cast<std::size_t>(i)], run, 0, -1);
+        // A tie into the music after the new bars no longer has its note.
+        UntieNoteCellFrom(target, points[static_cast<std::size_t>(i)] + run.Count());
     }
     if (otherMetre)
         WriteMetreAroundNewBars(score, strand, atStart ? 0 : s, points[static_cast<std::size_t>(strand)] + 2 * count - 1, ts);
@@ -711,6 +745,86 @@ int InsertBarsAt(Score& score, int strand, int cellIndex, int count, bool ordina
         *insertedAt = points[static_cast<std::size_t>(strand)];
     return count;
 }
+
+namespace {
+
+// Before the cells a+1..b (b the closing bar line) of a strand go: the key,
+// time and clef changes of the closing bar line's cell are carried onto the
+// kept bar line `a` (the key as the change `keyChange` from the key before
+// the gap, none when it is the null word; the metre as the change from
+// `timeBefore`), and the last tempo change of the removed cells onto it too
+// unless the tempo after the gap is the one before it. At the start of the
+// part (`atStart`, no kept bar line) the tempo change goes to the first cell
+// after the gap; the signatures are refused there before.
+void KeepContextAfterGap(Strand& strand, int a, int b, bool atStart, NOTE keyChange, const TIMESIG& timeBefore,
+    const TIMESIG& timeAfter, bool sameTempo)
+{
+    const ITM* tempo = nullptr;
+    for (int k = a + 1; k <= b; ++k)
+        if (const ITM* found = CellFindItem(&strand.CellAt(k), ItemIsTempoChange))
+            tempo = found;
+    LNK* closing = &strand.CellAt(b);
+    LNK* kept = &strand.CellAt(a);
+    LNK* tempoCell = atStart ? (b + 1 < strand.Count() ? &strand.CellAt(b + 1) : nullptr) : kept;
+    if (tempo != nullptr && tempoCell != nullptr) {
+        const ITM item = *tempo;
+        if (CellFindItem(tempoCell, ItemIsTempoChange) != nullptr) {
+            DeleteMatchingItems(tempoCell, ItemIsTempoChange, nullptr, 0);
+            CellRemoveZombies(tempoCell);
+        }
+        if (!sameTempo)
+            CellAddItem(tempoCell, item);
+    }
+    if (atStart)
+        return;
+    const ITM* clef = CellFindItem(closing, ItemIsClefChange);
+    if (clef != nullptr) {
+        const ITM item = *clef;
+        if (CellFindItem(kept, ItemIsClefChange) != nullptr) {
+            DeleteMatchingItems(kept, ItemIsClefChange, nullptr, 0);
+            CellRemoveZombies(kept);
+        }
+        CellAddItem(kept, item);
+    }
+    if (CellFindItem(closing, ItemIsKeyChange) != nullptr) {
+        if (CellFindItem(kept, ItemIsKeyChange) != nullptr) {
+            DeleteMatchingItems(kept, ItemIsKeyChange, nullptr, 0);
+            CellRemoveZombies(kept);
+        }
+        if (keyChange.w != 0)
+            CellAddItem(kept, ITM { keyChange, ItemInfo {} });
+    }
+    if (CellFindItem(closing, ItemIsTimeChange) != nullptr)
+        SetCellTimeChange(kept, timeAfter, timeBefore);
+}
+
+// The hairpins and phrase marks of the strand that the cells a+1..b cut go
+// whole: a hairpin's other end outside them becomes a deleted item (true
+// when there is one, to be purged after the cells went), a phrase mark's
+// roles are cleared from its first cell to its last.
+bool RemoveMarksCutByGap(Score& score, int strandIndex, int a, int b)
+{
+    Strand& strand = score.StrandAt(strandIndex);
+    bool outside = false;
+    for (int k = b; k > a; --k) {
+        if (CellHasHairpin(&strand.CellAt(k)) == 0)
+            continue;
+        STATE at(&score, strandIndex);
+        at.MoveToCell(k, MoveCurrentStrandOnly);
+        int other = -1;
+        if (DeleteHairpinAt(at, &other) && other >= 0 && (other <= a || other > b))
+            outside = true;
+    }
+    BLOC gap { STATE(&score, strandIndex) };
+    gap.Start().MoveToCell(a + 1, MoveCurrentStrandOnly);
+    gap.End().MoveToCell(b, MoveCurrentStrandOnly);
+    gap.ScopeCurrentStrandOnly();
+    gap.RewindWorking();
+    RemovePhraseMarks(gap);
+    return outside;
+}
+
+} // namespace
 
 EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool perform, int* startCell)
 {
@@ -759,9 +873,12 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
     if (partial || open > 0)
         return EditResult(false).SetMessage(15032);
     // From the start of the part the closing bar line goes too: a bracket
-    // that starts there would lose its start.
+    // that starts there would lose its start, and a key, time or clef change
+    // on it must be deleted by itself first (it would become the start's).
     if (atStart && CellHasBracketStartBarline(&own.CellAt(e)) != 0)
         return EditResult(false).SetMessage(15032);
+    if (atStart && CellHasSignatureChange(&own.CellAt(e)) != 0)
+        return EditResult(false).SetMessage(15031);
 
     const int strands = std::min(score.PartCount(), ScoreMusic::kStrandCount);
     std::vector<int> starts(static_cast<std::size_t>(strands));
@@ -778,11 +895,29 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
     if (!perform)
         return EditResult(true);
 
+    // The music after the gap keeps the key, metre and tempo it had: what
+    // was in force after the closing bar line goes onto the kept one.
+    STATE beforeGap(&score, strand);
+    beforeGap.MoveToCell(s, 0);
+    STATE afterGap(&score, strand);
+    afterGap.MoveToCell(e, 0);
+    const KEY keyBefore = beforeGap.KeyAt(MoveBackward);
+    const KEY keyAfter = afterGap.KeyAt(MoveForward);
+    const TIMESIG timeBefore = beforeGap.TimeSignatureAt(MoveBackward);
+    const TIMESIG timeAfter = afterGap.TimeSignatureAt(MoveForward);
+    const TEMPO tempoBefore = beforeGap.TempoAt(MoveBackward);
+    const TEMPO tempoAfter = afterGap.TempoAt(MoveForward);
+    const bool sameTempo
+        = tempoBefore.perMinute == tempoAfter.perMinute && (tempoBefore.beat.w & 0x1F) == (tempoAfter.beat.w & 0x1F);
+
     bool markGone = false;
     for (int i = 0; i < strands; ++i) {
         Strand& target = score.StrandAt(i);
         const int a = starts[static_cast<std::size_t>(i)];
         const int b = ends[static_cast<std::size_t>(i)];
+        KeepContextAfterGap(target, a, b, atStart, keyAfter != keyBefore ? ItemMakeKeyChange(keyAfter, keyBefore) : NOTE(),
+            timeBefore, timeAfter, sameTempo);
+        const bool hairpinEndsOutside = RemoveMarksCutByGap(score, i, a, b);
         // Deleting the last bars: the bar line that closed them (a final bar
         // line) closes the music again.
         bool last = true;
@@ -804,8 +939,22 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
         for (int k = a + 1; k <= b && !markGone; ++k)
             markGone = CellHasRehearsalMark(&target.CellAt(k)) != 0;
         target.RemoveAt(a + 1, b - a);
+        UntieNoteCellFrom(target, a + 1); // its tie came from the removed music
+        if (hairpinEndsOutside) {
+            BLOC whole { STATE(&score, i) };
+            whole.SpanWholePart(i);
+            whole.ScopeCurrentStrandOnly();
+            whole.RemoveZombies();
+        }
     }
     RebuildBars(score);
+    if (!atStart) {
+        // The kept bar line's signatures (those it took over included) get
+        // their room at the head of the music after the gap.
+        STATE kept(&score, strand);
+        kept.MoveToCell(s, 0);
+        LayoutLineStart(kept);
+    }
     if (markGone)
         RenumberRehearsalMarks(score); // the later marks move up a letter
     return EditResult(true);
@@ -924,7 +1073,13 @@ EditResult RemoveSelectedBars(EditView& view, bool cut)
     caretAt.cell = std::min(start + 1, score->StrandAt(strandIndex).Count() - 1);
     if (result.IsOk()) {
         snapshot.blockSelected = 0; // the block is gone with its bars
-        BarSelectionAt(view, *score, strandIndex, caretAt.cell);
+        // From the kept bar line over the bar after it: the signatures it
+        // took over get their room.
+        const Strand& strand = score->StrandAt(strandIndex);
+        int next = caretAt.cell;
+        while (next < strand.Count() - 1 && CellHasMainBarline(&strand.CellAt(next)) == 0)
+            ++next;
+        BarSelectionOver(view, *score, strandIndex, start, next);
         BarRelayout(view, true);
     }
     EndEdit(view, snapshot);

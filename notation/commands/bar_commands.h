@@ -18,6 +18,12 @@
 
 class EditView;
 class Score;
+class Strand;
+
+// Clears the tie marks of the first note or rest cell from `from` on: a tie
+// is marked on the note where it ends, so this is the tie that crosses into
+// that cell from the music before it. Used where the music before it changed.
+void UntieNoteCellFrom(Strand& strand, int from);
 
 // Request codes of BarlineCommand.
 inline constexpr int kBarlineDouble = 1; // double / standard, or an extra bar line

@@ -3,6 +3,7 @@
 #include "notation/commands/bar_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
+#include "notation/commands/signature_layout.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
@@ -109,6 +110,13 @@ EditResult SetBreakAt(Score& score, int strandIndex, int cell, bool music, bool 
         }
     }
     score.RebuildLineTable();
+    if (music && !timeChange) {
+        // The restated time signature (or its absence) takes its room at the
+        // head of the line again.
+        STATE at(&score, strandIndex);
+        at.MoveToCell(cell, 0);
+        LayoutLineStart(at);
+    }
     return result;
 }
 

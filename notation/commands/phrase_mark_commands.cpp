@@ -75,7 +75,10 @@ EditResult PhraseMarkCommand(EditView& view, int direction)
 {
     BLOC& selection = view.Selection();
     const bool block = view.IsBlockSelected();
-    if (block && view.PartCount() > 1 && !selection.MovesOneStrand())
+    // A block over several strands is refused on a score of several staves;
+    // on one stave the mark goes into the current strand.
+    const Score* score = selection.GetScore();
+    if (block && score != nullptr && score->Structure().StaveCount() > 1 && !selection.MovesOneStrand())
         return EditResult(false);
     view.HideCaret();
     EditResult result(false);

@@ -248,12 +248,13 @@ bool WriteTieStyle(EditView& view, BLOC& range, int code, bool redraw)
     CellApplyTieCode(end, code);
     if (ReadTieStyle(end) == before)
         return false;
-    // A tied note does not repeat its accidental: the bar's signs again.
-    BLOC bar(range);
-    bar.Widen(1, 1);
-    bar.ScopeCurrentStrandOnly();
-    bar.RewindWorking();
-    FormatAccidentals(bar, 0, -1, kAccidentalsDropOptional, true);
+    // A tied note does not repeat its accidental: the end cell's signs again,
+    // against the bar's; the other notes keep theirs (cautionary ones too).
+    BLOC cell(range);
+    cell.Start() = range.End();
+    cell.ScopeCurrentStrandOnly();
+    cell.RewindWorking();
+    FormatAccidentals(cell, 0, -1, kAccidentalsDropOptional, true);
     if (redraw)
         LineInvalidate(view, range.Start().LineCounter(), true);
     return true;

@@ -129,28 +129,6 @@ std::vector<TsStretch> TsStretches(const BLOC& range)
     return out;
 }
 
-// Replaces the time-change items of the cell by the change from `before`
-// to `after` (none when they are equal).
-void TsSetCellChange(LNK* cell, const TIMESIG& after, const TIMESIG& before)
-{
-    if (cell == nullptr)
-        return;
-    if (CellFindItem(cell, ItemIsTimeChange) != nullptr) {
-        DeleteMatchingItems(cell, ItemIsTimeChange, nullptr, 0);
-        CellRemoveZombies(cell);
-    }
-    if (TsSame(after, before))
-        return;
-    const AppSettings* settings = GlobalOptions();
-    const int common = settings != nullptr && (settings->ShowOptions() & AppSettings::kShowCommonTime) ? 1 : 0;
-    for (NOTE word : { ItemMakeTimeNumeratorChange(after, before), ItemMakeTimeDenominatorChange(after, before) }) {
-        ITM item {};
-        item.word = word;
-        ItemInfoSetSty1(&item.info, common);
-        CellAddItem(cell, item);
-    }
-}
-
 // The signatures around a range, read before anything changes.
 struct TsContext {
     TIMESIG old; // in force at the start (with its change)
@@ -205,9 +183,9 @@ void TsWriteEnds(Score* score, std::vector<Strand*>& strands, const std::vector<
     for (std::size_t k = 0; k < stretches.size(); ++k) {
         Strand& strand = *strands[k];
         if (!c.startIsPart)
-            TsSetCellChange(&strand.CellAt(stretches[k].first), ts, c.before);
+            SetCellTimeChange(&strand.CellAt(stretches[k].first), ts, c.before);
         if (!c.endIsPart && lasts[k] != stretches[k].first)
-            TsSetCellChange(&strand.CellAt(lasts[k]), c.after, ts);
+            SetCellTimeChange(&strand.CellAt(lasts[k]), c.after, ts);
     }
 }
 
@@ -415,6 +393,27 @@ bool TsRangeHoldsMusic(const BLOC& range)
 }
 
 } // namespace
+
+void SetCellTimeChange(LNK* cell, const TIMESIG& after, const TIMESIG& before)
+{
+    if (cell == nullptr)
+        return;
+    if (CellFindItem(cell, ItemIsTimeChange) != nullptr) {
+        DeleteMatchingItems(cell, ItemIsTimeChange, nullptr, 0);
+        CellRemoveZombies(cell);
+    }
+    if (TsSame(after, before))
+        return;
+    const AppSettings* settings = GlobalOptions();
+    const int common = settings != nullptr && (settings->ShowOptions() & AppSettings::kShowCommonTime) ? 1 : 0;
+    for (NOTE word : { ItemMakeTimeNumeratorChange(after, before), ItemMakeTimeDenominatorChange(after, before) }) {
+        ITM item {};
+        item.word = word;
+        ItemInfoSetSty1(&item.info, common);
+        CellAddItem(cell, item);
+    }
+}
+
 
 bool RangeForTimeSignature(BLOC& range, bool block)
 {

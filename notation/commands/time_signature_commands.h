@@ -15,6 +15,7 @@
 
 class BLOC;
 class EditView;
+struct LNK;
 
 inline constexpr int kMsgTimeNotesTooShortOrLong = 15042;
 inline constexpr int kMsgTimeChangeInside = 15043;
@@ -47,6 +48,10 @@ EditResult ApplyTimeSignature(EditView& view, BLOC& range, bool redraw, const TI
 EditResult RebarForNumerator(BLOC& range, int numerator, bool apply);
 EditResult RescaleForDenominator(BLOC& range, int denominator, bool apply);
 EditResult RelabelTimeSignature(BLOC& range, const TIMESIG& ts, bool apply);
+// Replaces the time-change items of the cell by the change from `before`
+// to `after` (none when they are equal).
+void SetCellTimeChange(LNK* cell, const TIMESIG& after, const TIMESIG& before);
+
 // Writes the signature at the range's start (the score's start signature at
 // the start of the part) and a change back to the signature in force after
 // the range at its end, without touching the music.

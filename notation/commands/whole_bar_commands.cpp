@@ -1,6 +1,7 @@
 #include "notation/commands/whole_bar_commands.h"
 
 #include "notation/commands/bar_commands.h"
+#include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
@@ -51,21 +52,6 @@ const ITM* WholeBarItemOf(const Strand& strand, const WholeBar& bar)
     return nullptr;
 }
 
-// Clears the ties of the last note before `index` (they led into music that
-// goes).
-void WholeBarUntieBefore(Strand& strand, int index)
-{
-    for (int k = index - 1; k > 0; --k) {
-        LNK* cell = &strand.CellAt(k);
-        if (CellHasNoteOrRest(cell) == 0)
-            continue;
-        for (CPT* node = cell; node != nullptr; node = node->next)
-            if (ItemIsPitched(&node->item.word) != 0)
-                node->item.word.w = field::tie.Set(node->item.word.w, 0);
-        return;
-    }
-}
-
 // Replaces the cells strictly inside the bar by `run` (its first cell
 // standing at the bar's opening bar line), keeping the closing bar line's time.
 void WholeBarReplaceInside(Strand& strand, const WholeBar& bar, Strand& run)
@@ -74,10 +60,12 @@ void WholeBarReplaceInside(Strand& strand, const WholeBar& bar, Strand& run)
     int used = 0;
     for (int k = 0; k < run.Count(); ++k)
         used += CellStoredDuration(&run.CellAt(k));
-    WholeBarUntieBefore(strand, bar.open + 1);
     strand.RemoveAt(bar.open + 1, bar.close - bar.open - 1);
     strand.CellAt(bar.open + 1).SetDuration(std::max(span - used, 0));
     strand.InsertCellsFrom(bar.open + 1, run, 0, -1);
+    // The ties across the bar's ends lose one of their notes.
+    UntieNoteCellFrom(strand, bar.open + 1);
+    UntieNoteCellFrom(strand, bar.open + 1 + run.Count() + 1);
 }
 
 bool WholeBarHasNotes(const Strand& strand, const WholeBar& bar)
@@ -222,8 +210,8 @@ int MakeWholeBarItem(Score& score, int strandIndex, const WholeBar& bar, bool re
     Strand& strand = score.StrandAt(strandIndex);
     if (bar.open < 0 || bar.close <= bar.open || strand.IsIndexOutside(bar.close))
         return 0;
-    if (!rest && bar.atStart)
-        return 0; // nothing before it to repeat
+    if (!rest && (bar.atStart || CellHasSignatureChange(&strand.CellAt(bar.open)) != 0))
+        return 0; // nothing before it to repeat, or the bar opens in another key, metre or clef
     for (int k = bar.open + 1; k < bar.close; ++k)
         if (WholeBarCellIsFixed(&strand.CellAt(k)))
             return 0;
@@ -238,11 +226,11 @@ int MakeWholeBarItem(Score& score, int strandIndex, const WholeBar& bar, bool re
     return 1;
 }
 
-int SplitWholeBarItem(Score& score, int strandIndex, const WholeBar& bar)
+int SplitWholeBarItem(Score& score, int strandIndex, const WholeBar& bar, bool rest)
 {
     Strand& strand = score.StrandAt(strandIndex);
     const ITM* item = WholeBarItemOf(strand, bar);
-    if (item == nullptr)
+    if (item == nullptr || (rest ? ItemIsWholeBarRest(&item->word) : ItemIsRepeatBar(&item->word)) == 0)
         return 0;
     std::unique_ptr<Strand> run;
     if (ItemIsRepeatBar(&item->word) != 0)
@@ -279,6 +267,12 @@ EditResult WholeBarCommand(EditView& view, bool rest)
             }
             if (!rest && lastBar <= 0)
                 return EditResult(false).SetBeep(true); // no bar to repeat
+            // A new bar after a key, time or clef change cannot repeat the bar before it.
+            for (int k = std::max(lastBar, 0); !rest && k < strand.Count(); ++k)
+                if (CellHasSignatureChange(&strand.CellAt(k)) != 0)
+                    return EditResult(false).SetBeep(true);
+        } else if (InsideBarsRest(*score, strandIndex, caret.CellIndex())) {
+            return EditResult(false).SetBeep(true); // a bar of a multi-bar rest stays as it is
         }
         const ITM* present = appending ? nullptr : WholeBarItemOf(strand, bar);
         const bool has = present != nullptr
@@ -302,7 +296,7 @@ EditResult WholeBarCommand(EditView& view, bool rest)
                 }
             }
         } else if (has) {
-            result = EditResult(SplitWholeBarItem(*score, strandIndex, bar) != 0);
+            result = EditResult(SplitWholeBarItem(*score, strandIndex, bar, rest) != 0);
             caretCell = bar.open + 1;
         } else {
             result = EditResult(MakeWholeBarItem(*score, strandIndex, bar, rest, true) != 0);
@@ -312,8 +306,16 @@ EditResult WholeBarCommand(EditView& view, bool rest)
     }
 
     // A block: every whole bar of it that holds no notes, in the strands the
-    // block covers; bars already holding the item are split back instead
-    // when every bar of the block holds one.
+    // block covers, gets the item; when the caret's bar already holds it
+    // (a shown whole-bar rest, or the repeat sign), the items of that kind in
+    // the block's bars are turned back instead.
+    bool splitBack = false;
+    if (const WholeBar at = CaretWholeBar(caret); at.open >= 0) {
+        const ITM* present = WholeBarItemOf(score->StrandAt(caret.CurrentStrand()), at);
+        splitBack = present != nullptr
+            && (rest ? ItemIsWholeBarRest(&present->word) != 0 && ItemIsGhost(&present->word) == 0
+                     : ItemIsRepeatBar(&present->word) != 0);
+    }
     BLOC& selection = view.Selection();
     const int first = selection.Start().CellIndex();
     const int lastCell = std::max(selection.End().CellIndex(), first);
@@ -342,7 +344,7 @@ EditResult WholeBarCommand(EditView& view, bool rest)
              bar = FindWholeBar(strand, bar.close + 1, 0))
             bars.push_back(bar);
         for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-            changed += MakeWholeBarItem(*score, i, *it, rest, false);
+            changed += splitBack ? SplitWholeBarItem(*score, i, *it, rest) : MakeWholeBarItem(*score, i, *it, rest, false);
     }
     EditResult result(changed > 0);
     if (changed > 0) {
@@ -372,6 +374,6 @@ EditResult WriteOutRepeatBarCommand(EditView& view)
     view.HideCaret();
     const CaretPosition saved = view.CaretSavedPosition();
     const EditSnapshot snapshot = BeginEdit(view);
-    const EditResult result(SplitWholeBarItem(*score, strandIndex, bar) != 0);
+    const EditResult result(SplitWholeBarItem(*score, strandIndex, bar, false) != 0);
     return EndWholeBarEdit(view, *score, strandIndex, saved, bar.open + 1, result, snapshot);
 }

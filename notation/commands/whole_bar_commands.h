@@ -30,13 +30,15 @@ WholeBar FindWholeBar(const Strand& strand, int cell, int flags);
 
 // Replaces the bar's music by the whole-bar item of the time signature in
 // force (a rest, or the repeat sign). Refused (0) for the repeat sign in the
-// first bar, for a bar with a clef, key, time or tempo change or a multi-bar
+// first bar or a bar opening with a clef, key or time change, for a bar
+// with a clef, key, time or tempo change or a multi-bar
 // rest marker, and, unless `anyMusic`, for a bar that holds notes.
 int MakeWholeBarItem(Score& score, int strand, const WholeBar& bar, bool rest, bool anyMusic);
 // Turns the bar's whole-bar item back into rests along the bar, or a repeat
 // sign into a copy of the bar it repeats; 0 when there is none (or nothing
-// to copy).
-int SplitWholeBarItem(Score& score, int strand, const WholeBar& bar);
+// to copy). With `rest` the item must be a whole-bar rest (hidden or shown),
+// without it a repeat sign.
+int SplitWholeBarItem(Score& score, int strand, const WholeBar& bar, bool rest);
 
 // Splitting the caret's repeat-bar sign: the sign becomes a copy of the bar
 // it repeats (SplitWholeBarItem). Beeps when the caret's bar holds no repeat

@@ -155,3 +155,53 @@ TEST(AccidentalPass, InstalledAsThePipelinesPass)
     EXPECT_EQ(Drawn(*score), (std::vector<int> { 1, 0 }));
     InstallFormattingServices(previous);
 }
+
+namespace {
+
+// A strand of one bar whose cells are the given two-note chords (highest first).
+std::unique_ptr<Score> ChordBar(const std::vector<std::pair<NOTE, NOTE>>& chords)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (const auto& [high, low] : chords)
+        b.Cell({ StrandBuilder::Item(high), StrandBuilder::Item(low) });
+    b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    return MakeScore({ b.Build() }, { 0 });
+}
+
+// The drAc of every note of the strand's note cells, chord by chord.
+std::vector<int> ChordSigns(Score& score)
+{
+    std::vector<int> signs;
+    for (LNK* cell : NoteCells(score))
+        for (const CPT* node = cell; node != nullptr; node = node->next)
+            if (ItemIsNote(&node->item.word))
+                signs.push_back(infofield::drAc.Get(node->item.info.w1) != 0 ? 1 : 0);
+    return signs;
+}
+
+} // namespace
+
+// F and F sharp in one chord both show their signs, unless the note cell
+// before it in the bar held the same two notes alike.
+TEST(AccidentalPass, AChordOfAFAndItsSharpShowsBothSigns)
+{
+    auto score = ChordBar({ { Pitch(kF, 1, 4), Pitch(kF, 0, 3) }, { Pitch(kF, 1, 4), Pitch(kF, 0, 3) },
+        { Pitch(kF, 1, 4), Pitch(kF, 0, 2) } });
+    BLOC range = WholeScore(*score);
+    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
+    EXPECT_EQ(ChordSigns(*score), (std::vector<int> { 1, 1, 0, 0, 1, 1 }))
+        << "the repeat needs none; a natural moved to another octave does";
+}
+
+// Notes on a percussion stave never need a sign; flag 4 gives every one one.
+TEST(AccidentalPass, PercussionNotesNeedNoSignButTakeOptionalOnes)
+{
+    auto score = OneStrand({ { Pitch(kF, 1), Pitch(kF, 0) } });
+    ASSERT_TRUE(score->Structure().SetStaveKindCode(0, 'P'));
+    BLOC range = WholeScore(*score);
+    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
+    EXPECT_EQ(Drawn(*score), (std::vector<int> { 0, 0 }));
+    FormatAccidentals(range, 0, -1, kAccidentalsShowOptional, true);
+    EXPECT_EQ(Drawn(*score), (std::vector<int> { 1, 1 }));
+}

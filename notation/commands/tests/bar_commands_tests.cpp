@@ -4,10 +4,12 @@
 #include "notation/commands/editing_passes.h"
 #include "notation/commands/extra_barline.h"
 #include "notation/commands/numbering_commands.h"
+#include "notation/commands/whole_bar_commands.h"
 #include "notation/formatting/score_passes.h"
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/phrase_marks.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_edits.h"
@@ -19,6 +21,7 @@
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/tempo.h"
 #include "notation/model/tests/test_clefs.h"
 #include "fake_edit_view.h"
 
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 using namespace testmusic;
@@ -74,6 +78,14 @@ int BarCommandsFirstNoteOfBar(const Score& score, int bar)
 {
     const std::vector<int> bars = BarCommandsMainBars(score, 0);
     return bar == 0 ? 2 : bars[static_cast<std::size_t>(bar - 1)] + 1;
+}
+
+// The view of a one-part score.
+Score& OnePartView(FakeEditView& view, std::unique_ptr<Score> score)
+{
+    view.doc.SetScore(std::move(score));
+    view.parts = 1;
+    return *view.doc.GetScore();
 }
 
 ItemInfo& BarCommandsInfo(Score& score, int strand, int cell)
@@ -203,6 +215,125 @@ TEST(RemoveBars, WholeBarsGoFromEveryStrandAndTheRestCloseUp)
     }
 }
 
+// The music after removed bars keeps the key, metre and tempo it had: the
+// changes on the bar line that closed them and a tempo change inside them
+// come back at the bar line before the gap.
+TEST(RemoveBars, TheMusicAfterTheGapKeepsItsKeyMetreAndTempo)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1), BarCommandsStrand(3, 8) }, { 0, 1 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    const TEMPO slower = TempoFromBeat(4, 60);
+    for (int s = 0; s < 2; ++s) {
+        score->StrandAt(s).CellAt(bars[1]).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
+        score->StrandAt(s).CellAt(bars[1]).AppendItem(ITM { ItemMakeTimeNumeratorChange(Time(3, 4), Time(4, 4)), ItemInfo {} });
+        CellAddItem(&score->StrandAt(s).CellAt(bars[0] + 1), TempoMarkItem(kTempoChange, slower, true, kTempoMarkHeight));
+    }
+    const auto after = [&](int strand) {
+        STATE at(score.get(), strand);
+        at.MoveToCell(BarCommandsMainBars(*score, strand)[0] + 1, 0);
+        return at;
+    };
+    const KEY keyBefore = after(1).Key();
+    const std::uint32_t tempoBefore = after(1).TempoAt(MoveBackward).perMinute;
+    ASSERT_EQ(keyBefore, 0);
+    ASSERT_NE(tempoBefore, 60u);
+
+    ASSERT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 2, true, nullptr).IsOk());
+    ASSERT_EQ(BarCommandsMainBars(*score, 0).size(), 2u);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const STATE at = after(s);
+        EXPECT_EQ(at.Key(), 2) << "the key change that followed the bars";
+        EXPECT_EQ(at.TempoAt(MoveBackward).perMinute, 60u) << "the tempo the bars ended in";
+        EXPECT_EQ(at.TimeSignatureAt(MoveBackward).numerator, 3) << "the metre that followed the bars";
+        EXPECT_GT(CellCgap(&score->StrandAt(s).CellAt(BarCommandsMainBars(*score, s)[0])), 0)
+            << "the kept bar line makes room for the signatures it took";
+    }
+}
+
+// A tie is marked on the note where it ends. Bars put in or taken out
+// between a tied pair leave the later note untied.
+TEST(InsertAndRemoveBars, ATieAcrossTheChangedPlaceGoes)
+{
+    NOTE tiedC = NoteWord(1, kMinim);
+    tiedC.w = field::tie.Set(tiedC.w, 1u);
+    const auto build = [&] {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        b.Note(2, kMinim).Note(1, kMinim).Bar(kTreble, 0, Time(4, 4));
+        b.Note(1, kMinim).Note(1, kMinim).Bar(kTreble, 0, Time(4, 4));
+        b.Cell({ StrandBuilder::Item(tiedC) }).Note(3, kMinim).Bar(kTreble, 0, Time(4, 4));
+        b.End(kTreble, 0, Time(4, 4));
+        return MakeScore({ b.Build() }, { 0 });
+    };
+    const auto firstOfLastBarTied = [](const Score& score) {
+        const std::vector<int> bars = BarCommandsMainBars(score, 0);
+        return field::tie.Get(score.StrandAt(0).CellAt(bars[bars.size() - 2] + 1).item.word.w) != 0;
+    };
+    auto inserted = build();
+    ASSERT_TRUE(firstOfLastBarTied(*inserted));
+    const int third = BarCommandsMainBars(*inserted, 0)[1] + 1;
+    ASSERT_EQ(InsertBarsAt(*inserted, 0, third, 1, false, Time(4, 4)), 1);
+    EXPECT_FALSE(firstOfLastBarTied(*inserted)) << "an empty bar now stands between the notes";
+
+    auto removed = build();
+    const std::vector<int> bars = BarCommandsMainBars(*removed, 0);
+    ASSERT_TRUE(RemoveBarsBetween(*removed, 0, bars[0] + 1, bars[0] + 2, true, nullptr).IsOk());
+    EXPECT_FALSE(firstOfLastBarTied(*removed)) << "the note it was tied from is gone";
+}
+
+// A hairpin or phrase mark that starts in removed bars goes whole: no end
+// is left behind.
+TEST(RemoveBars, AHairpinOrPhraseMarkCutByTheGapGoesWhole)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1) }, { 0 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    const auto from = [&](BLOC& range) {
+        range.Start().MoveToCell(bars[0] + 1, 0);
+        range.End().MoveToCell(bars[1] + 2, 0);
+        range.ScopeCurrentStrandOnly();
+        range.RewindWorking();
+    };
+    BLOC phrase { STATE(score.get(), 0) };
+    from(phrase);
+    ASSERT_TRUE(InsertPhraseMark(phrase, 1));
+    BLOC hairpin { STATE(score.get(), 0) };
+    from(hairpin);
+    ASSERT_TRUE(hairpin.CreateHairpin(0, 4, 4, 0));
+    const int first = BarCommandsFirstNoteOfBar(*score, 1);
+    ASSERT_TRUE(RemoveBarsBetween(*score, 0, first, first + 1, true, nullptr).IsOk());
+    for (const LNK& cell : score->StrandAt(0)) {
+        EXPECT_EQ(CellHasHairpinStart(&cell), 0);
+        EXPECT_EQ(CellHasHairpinEnd(&cell), 0);
+        EXPECT_EQ(CellPhraseRole(&cell), 0);
+        EXPECT_EQ(CellHoldsOnlyDeletedItems(&cell), 0);
+    }
+}
+
+// Empty bars put in under a phrase mark would stretch it over them: it goes;
+// one that ends before the new bars stays.
+TEST(InsertBars, APhraseMarkAcrossTheInsertionPointGoes)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1) }, { 0 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    const auto mark = [&](int first, int last) {
+        BLOC phrase { STATE(score.get(), 0) };
+        phrase.Start().MoveToCell(first, 0);
+        phrase.End().MoveToCell(last, 0);
+        phrase.ScopeCurrentStrandOnly();
+        phrase.RewindWorking();
+        return InsertPhraseMark(phrase, 1);
+    };
+    ASSERT_TRUE(mark(bars[0] - 2, bars[0] - 1)); // inside bar 1
+    ASSERT_TRUE(mark(bars[0] + 2, bars[1] + 1)); // from bar 2 into bar 3
+    ASSERT_EQ(InsertBarsAt(*score, 0, bars[1] + 1, 1, false, Time(4, 4)), 1);
+    std::vector<int> roles;
+    for (const LNK& cell : score->StrandAt(0))
+        if (CellPhraseRole(&cell) != 0)
+            roles.push_back(CellPhraseRole(&cell));
+    EXPECT_EQ(roles, (std::vector<int> { 1, 2 })) << "only bar 1's phrase mark is left";
+}
+
 TEST(RemoveBars, TheLastBarsLeaveTheirClosingBarLineAndTheFirstKeepTheStart)
 {
     auto score = MakeScore({ BarCommandsStrand(3, 1, 0) }, { 0 });
@@ -272,6 +403,77 @@ TEST(BarlineWrites, EveryStrandGetsTheWordWhileItsBracketFieldsStay)
     }
     EXPECT_EQ(SetBarlineInAllStrands(*score, 0, bars[1], NOTE(0x3u), false, false), 0) << "not a bar line";
     EXPECT_EQ(SetBarlineInAllStrands(*score, 0, 2, NOTE(kNewBarlineWord), false, false), 0) << "no bar line there";
+}
+
+// Repeat: a hidden bar line that takes a repeat mark is shown; inside a
+// first-time bracket the command is refused with its message, unchanged.
+TEST(BarlineRepeat, AMarkShowsAHiddenBarLineAndIsRefusedInsideABracket)
+{
+    FakeEditView view;
+    Score& score = OnePartView(view, MakeScore({ BarCommandsStrand(3, 1) }, { 0 }));
+    const std::vector<int> bars = BarCommandsMainBars(score, 0);
+    ITM* first = CellFindItem(&score.StrandAt(0).CellAt(bars[0]), ItemIsBarline);
+    first->word.w = field::hid.Set(first->word.w, 1);
+    view.CaretCursor().MoveToCell(bars[0], 0);
+    ASSERT_TRUE(BarlineCommand(view, kBarlineRepeat).IsOk());
+    first = CellFindItem(&score.StrandAt(0).CellAt(bars[0]), ItemIsBarline);
+    EXPECT_NE(field::rpe.Get(first->word.w), 0u);
+    EXPECT_EQ(field::hid.Get(first->word.w), 0u) << "a bar line with repeat dots is shown";
+
+    ASSERT_TRUE(SetBracket(score, 0, bars[1], bars[2]));
+    const std::uint32_t before = CellFindItem(&score.StrandAt(0).CellAt(bars[2]), ItemIsBarline)->word.w;
+    view.CaretCursor().MoveToCell(bars[1] + 1, 0);
+    const EditResult inside = BarlineCommand(view, kBarlineRepeat);
+    EXPECT_FALSE(inside.IsOk());
+    EXPECT_EQ(inside.MessageId(), 15030);
+    EXPECT_EQ(CellFindItem(&score.StrandAt(0).CellAt(bars[2]), ItemIsBarline)->word.w, before);
+}
+
+// Line break and Music break from each state of a bar line; a music break
+// restates the time signature unless its cell holds a time change.
+TEST(Breaks, EachCommandMovesTheBarLineToItsNextBreakState)
+{
+    struct Case {
+        const char* what;
+        bool music;
+        std::uint32_t lnf, rst; // before
+        std::uint32_t newLnf, newRst;
+    };
+    const Case cases[] = {
+        { "music break on a plain bar line", true, 0, 0, 2, 1 },
+        { "music break on a line break", true, 2, 0, 2, 1 },
+        { "music break again", true, 2, 1, 0, 0 },
+        { "line break on a plain bar line", false, 0, 0, 2, 0 },
+        { "line break again", false, 2, 0, 0, 0 },
+        { "line break on a music break", false, 2, 1, 2, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto score = MakeScore({ BarCommandsStrand(2, 1), BarCommandsStrand(2, 8) }, { 0, 1 });
+        const int bar = BarCommandsMainBars(*score, 0)[0];
+        for (int s = 0; s < 2; ++s) {
+            ITM* item = CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsBarline);
+            item->word.w = field::rst.Set(field::lnf.Set(item->word.w, c.lnf), c.rst);
+        }
+        ASSERT_TRUE(SetBreakAt(*score, 0, bar, c.music, true).IsOk());
+        for (int s = 0; s < 2; ++s) {
+            const ITM* item = CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsBarline);
+            EXPECT_EQ(field::lnf.Get(item->word.w), c.newLnf);
+            EXPECT_EQ(field::rst.Get(item->word.w), c.newRst);
+            const bool restated = c.music && c.newRst == 1;
+            EXPECT_EQ(CellFindItem(&score->StrandAt(s).CellAt(bar), ItemIsRestartTimeSignature) != nullptr, restated);
+            if (c.music)
+                EXPECT_EQ(CellCgap(&score->StrandAt(s).CellAt(bar)) > 0, restated) << "its room at the line's head";
+        }
+    }
+    auto score = MakeScore({ BarCommandsStrand(2, 1) }, { 0 });
+    const int bar = BarCommandsMainBars(*score, 0)[0];
+    score->StrandAt(0).CellAt(bar).AppendItem(ITM { ItemMakeTimeNumeratorChange(Time(3, 4), Time(4, 4)), ItemInfo {} });
+    ASSERT_TRUE(SetBreakAt(*score, 0, bar, true, true).IsOk());
+    EXPECT_EQ(field::rst.Get(CellFindItem(&score->StrandAt(0).CellAt(bar), ItemIsBarline)->word.w), 1u);
+    EXPECT_EQ(CellFindItem(&score->StrandAt(0).CellAt(bar), ItemIsRestartTimeSignature), nullptr)
+        << "the time change shows the metre already";
+    EXPECT_FALSE(SetBreakAt(*score, 0, bar + 1, false, false).IsOk()) << "not on a bar line";
 }
 
 TEST(Brackets, AChainIsNumberedOnAndAnEighthIsRefused)
@@ -411,6 +613,112 @@ std::vector<int> BarsRestMarkers(const Score& score)
 }
 
 } // namespace
+
+namespace {
+
+int WholeBarItems(const Score& score, int strand, ItemTest test)
+{
+    int n = 0;
+    for (const LNK& cell : score.StrandAt(strand))
+        n += CellFindItem(&cell, test) != nullptr ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// Whole bar repeat cannot stand in a bar that opens with a key change, nor
+// be appended after one: the bar before it is in the old key.
+TEST(WholeBars, ARepeatIsRefusedAfterAKeyChange)
+{
+    FakeEditView view;
+    Score& score = OnePartView(view, MakeScore({ BarCommandsStrand(3, 1) }, { 0 }));
+    const std::vector<int> bars = BarCommandsMainBars(score, 0);
+    score.StrandAt(0).CellAt(bars[1]).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
+    const int cells = score.StrandAt(0).Count();
+    view.CaretCursor().MoveToCell(bars[1] + 1, 0);
+    EXPECT_TRUE(WholeBarCommand(view, false).Beeps()) << "the bar after the key change";
+    score.StrandAt(0).CellAt(bars[2]).AppendItem(ITM { ItemMakeKeyChange(0, 2), ItemInfo {} });
+    view.CaretCursor().MoveToCell(score.StrandAt(0).Count() - 1, 0);
+    EXPECT_TRUE(WholeBarCommand(view, false).Beeps()) << "appended after the key change";
+    EXPECT_EQ(score.StrandAt(0).Count(), cells);
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsRepeatBar), 0);
+
+    view.CaretCursor().MoveToCell(bars[0] + 1, 0);
+    EXPECT_TRUE(WholeBarCommand(view, false).IsOk()) << "bar 2 repeats bar 1";
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsRepeatBar), 1);
+}
+
+// With a block, Whole bar rest fills the bars without notes; used again
+// with the caret on such a bar it turns the block's whole-bar rests back.
+TEST(WholeBars, OverABlockTheCommandFillsNoteFreeBarsAndTurnsThemBack)
+{
+    FakeEditView view;
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    b.Note(1, kMinim).Note(2, kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    Score& score = OnePartView(view, MakeScore({ b.Build() }, { 0 }));
+    const auto selectAll = [&] {
+        const Strand& s = score.StrandAt(0);
+        view.Selection().Start().MoveToCell(1, 0);
+        view.Selection().End().MoveToCell(s.Count() - 2, 0);
+        view.block = true;
+        view.CaretCursor().MoveToCell(BarCommandsMainBars(score, 0)[1] + 1, 0);
+    };
+    selectAll();
+    ASSERT_TRUE(WholeBarCommand(view, true).IsOk());
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsWholeBarRest), 2) << "the two bars of rests";
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsNote), 2) << "the bar of notes stays";
+
+    selectAll();
+    ASSERT_TRUE(WholeBarCommand(view, true).IsOk());
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsWholeBarRest), 0) << "turned back into rests";
+    EXPECT_EQ(BarCommandsMainBars(score, 0).size(), 3u);
+}
+
+// A tie is marked on the note where it ends. A bar replaced by a whole-bar
+// rest takes with it the tie into the next bar (its first note loses the
+// mark); a tie that ends before the bar stays.
+TEST(WholeBars, TheTieOutOfTheReplacedBarGoesAndTheOneBeforeItStays)
+{
+    FakeEditView view;
+    NOTE tiedC = NoteWord(1, kMinim);
+    tiedC.w = field::tie.Set(tiedC.w, 1u);
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    b.Note(1, kMinim).Cell({ StrandBuilder::Item(tiedC) }).Bar(kTreble, 0, Time(4, 4));
+    b.Note(2, kMinim).Note(1, kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.Cell({ StrandBuilder::Item(tiedC) }).Note(3, kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    Score& score = OnePartView(view, MakeScore({ b.Build() }, { 0 }));
+    const std::vector<int> bars = BarCommandsMainBars(score, 0);
+    view.CaretCursor().MoveToCell(bars[0] + 1, 0);
+    ASSERT_TRUE(WholeBarCommand(view, true).IsOk());
+    const std::vector<int> after = BarCommandsMainBars(score, 0);
+    const auto tied = [&](int cell) { return field::tie.Get(score.StrandAt(0).CellAt(cell).item.word.w) != 0; };
+    EXPECT_TRUE(tied(after[0] - 1)) << "the tie inside bar 1 stays";
+    EXPECT_FALSE(tied(after[1] + 1)) << "the note after the rest is tied from nothing";
+}
+
+// A bar inside a multi-bar rest is left alone.
+TEST(WholeBars, ABarInsideAMultiBarRestIsRefused)
+{
+    FakeEditView view;
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble);
+    for (int bar = 0; bar < 3; ++bar)
+        b.Rest(kMinim).Rest(kMinim).Bar(kTreble, 0, Time(4, 4));
+    b.End(kTreble, 0, Time(4, 4));
+    Score& score = OnePartView(view, MakeScore({ b.Build() }, { 0 }));
+    ASSERT_EQ(MakeBarsRests(score, 0, 1, score.StrandAt(0).Count() - 2), 1);
+    const int cells = score.StrandAt(0).Count();
+    view.CaretCursor().MoveToCell(BarCommandsMainBars(score, 0)[0] + 1, 0);
+    EXPECT_TRUE(WholeBarCommand(view, true).Beeps());
+    EXPECT_EQ(score.StrandAt(0).Count(), cells);
+    EXPECT_EQ(WholeBarItems(score, 0, ItemIsWholeBarRest), 0);
+}
 
 TEST(BarsRests, ARunOfRestBarsIsJoinedUpToTheFirstBarWithNotes)
 {

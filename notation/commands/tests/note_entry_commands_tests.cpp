@@ -2,12 +2,15 @@
 #include "notation/commands/dot_commands.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/piano_entry_commands.h"
+#include "notation/commands/pitch_change_commands.h"
 #include "notation/commands/view_setup.h"
 
 #include "fake_edit_view.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/document/percussion_map.h"
 #include "notation/cursor/tests/score_builder.h"
+#include "notation/cursor/tests/strand_builder.h"
+#include "notation/model/pitch.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
@@ -605,4 +608,61 @@ TEST(DotCommands, OverGhostRestsTheDotTakesTheirTime)
     EXPECT_EQ(lower.time, 64) << "the bar keeps its length";
     EXPECT_EQ(lower.bars, 1);
     EXPECT_EQ(Summarise(score.StrandAt(0)).time, 64);
+}
+
+// Enter (the Enter key) brings the caret's note, chord or rest to the
+// caret's line: a group caret moves the chord by its nearer edge and does
+// nothing between the chord's top and bottom; a caret on one note moves
+// that note alone; a rest goes to the caret's height.
+TEST(EnterToCaretLine, TheChordNoteOrRestGoesToTheCaretsLine)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const NOTE g4 = NoteWord(5, kCrotchet, 4);
+    const NOTE c4 = NoteWord(1, kCrotchet, 4);
+    const int top = ItemStaveStep(&g4, treble, ValuePair {});
+    const int bottom = ItemStaveStep(&c4, treble, ValuePair {});
+    constexpr int kChord = 2;
+    constexpr int kRest = 3;
+    struct Case {
+        const char* what;
+        int cell;
+        int item; // the caret's chosen item, -1 a group caret
+        int step; // the caret's line
+        bool ok;
+        bool beep;
+        std::vector<int> after; // the steps of the cell's notes (or the rest's height)
+    };
+    const Case cases[] = {
+        { "between the chord's notes", kChord, -1, bottom + 2, false, false, { top, bottom } },
+        { "above the chord", kChord, -1, top + 2, true, false, { top + 2, bottom + 2 } },
+        { "below the chord", kChord, -1, bottom - 1, true, false, { top - 1, bottom - 1 } },
+        { "on the lower note alone", kChord, 1, bottom + 1, true, false, { top, bottom + 1 } },
+        { "on its own line", kChord, 1, bottom, false, false, { top, bottom } },
+        { "a rest", kRest, -1, 4, true, false, { 8 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        b.Cell({ StrandBuilder::Item(g4), StrandBuilder::Item(c4) }).Rest(kCrotchet).Note(3, kMinim);
+        b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        EntryView view;
+        view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+        view.parts = 1;
+        view.CaretCursor().MoveToCell(c.cell, 0);
+        view.highlightsItems = c.item >= 0;
+        view.displayWord = c.item;
+        view.step = c.step;
+        const EditResult r = EnterToCaretLine(view);
+        EXPECT_EQ(r.IsOk(), c.ok);
+        EXPECT_EQ(r.Beeps(), c.beep);
+        std::vector<int> after;
+        for (const CPT* node = &view.doc.GetScore()->StrandAt(0).CellAt(c.cell); node != nullptr; node = node->next) {
+            if (ItemIsNote(&node->item.word))
+                after.push_back(ItemStaveStep(&node->item.word, treble, ValuePair {}));
+            else if (ItemIsRest(&node->item.word))
+                after.push_back(ItmHeight(&node->item, treble, ValuePair {}));
+        }
+        EXPECT_EQ(after, c.after);
+    }
 }

@@ -1,3 +1,4 @@
+#include "notation/commands/phrase_mark_commands.h"
 #include "notation/commands/tie_commands.h"
 
 #include "notation/cursor/tests/score_builder.h"
@@ -6,6 +7,8 @@
 #include "fake_edit_view.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/lnk.h"
+#include "notation/model/item_info.h"
+#include "notation/model/item_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +99,60 @@ TEST(TieCommandsTests, TOnTheStartOfANoteSaysWhereToStandAndAfterItTies)
     EXPECT_NE(ReadTieStyle(&second), 0) << "the second note is tied from the first";
 }
 
+// Tying a sharpened note to the same note after the bar line takes the
+// repeated sign off the tied note; a cautionary sign the user put on another
+// note of the bar stays.
+TEST(TieCommandsTests, ATieRedoesTheTiedNotesSignAndLeavesTheOthers)
+{
+    NOTE fSharp = NoteWord(4, kCrotchet);
+    fSharp.w = field::acc.Set(fSharp.w, 1u);
+    ItemInfo shown {};
+    shown.w1 = infofield::drAc.Set(0u, 1u);
+    StrandBuilder b(kTreble, 0, Time(2, 4));
+    b.Clef(kClefTreble);
+    b.Cell({ ITM { fSharp, shown } }).Cell({ ITM { fSharp, shown } }); // the second sign is cautionary
+    b.Bar(kTreble, 0, Time(2, 4));
+    b.Cell({ ITM { fSharp, shown } }).Note(1, kCrotchet);
+    b.Bar(kTreble, 0, Time(2, 4)).End(kTreble, 0, Time(2, 4));
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+    view.parts = 1;
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    const auto sign = [&](int cell) { return infofield::drAc.Get(strand.CellAt(cell).item.info.w1); };
+
+    view.CaretCursor().MoveToCell(3, 0);
+    view.CaretCursor().MoveByTime(1, 0);
+    ASSERT_TRUE(TieCallback(view).IsOk());
+    EXPECT_NE(ReadTieStyle(&strand.CellAt(5)), 0);
+    EXPECT_EQ(sign(5), 0u) << "the tied note does not repeat its sign";
+    EXPECT_NE(sign(3), 0u) << "the cautionary sign stays";
+}
+
 } // namespace
+
+// A block over both voices of one stave takes a phrase mark in its current
+// strand; over two staves it is refused and nothing is marked.
+TEST(PhraseMarkCommandTests, ABlockAcrossStrandsIsMarkedOnOneStaveOnly)
+{
+    const auto voice = [](int first) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        b.Note(first, kCrotchet).Note(first + 1, kCrotchet).Note(first + 2, kCrotchet).Note(first + 3, kCrotchet);
+        b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        return b.Build();
+    };
+    for (const bool twoStaves : { false, true }) {
+        SCOPED_TRACE(twoStaves ? "two staves" : "one stave");
+        FakeEditView view;
+        view.doc.SetScore(MakeScore({ voice(1), voice(8) }, { 0, twoStaves ? 1 : 0 }));
+        view.parts = 2;
+        const Strand& strand = view.doc.GetScore()->StrandAt(0);
+        view.Selection().Start().MoveToCell(2, 0);
+        view.Selection().End().MoveToCell(5, 0);
+        view.block = true;
+        ASSERT_FALSE(view.Selection().MovesOneStrand());
+        EXPECT_EQ(PhraseMarkCommand(view, 1).IsOk(), !twoStaves);
+        EXPECT_EQ(CellPhraseRole(&strand.CellAt(2)), twoStaves ? 0 : 1);
+        EXPECT_EQ(CellPhraseRole(&strand.CellAt(5)), twoStaves ? 0 : 2);
+    }
+}

@@ -17,6 +17,8 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/item_words.h"
+#include "notation/model/pitch.h"
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
@@ -115,6 +117,17 @@ protected:
             Key(Qt::Key_Space);
             Key(Qt::Key_Up);
         }
+    }
+    // Three bars of semibreve rests, then a bar with a note.
+    void NewScoreOfRestBarsThenANote()
+    {
+        view = SizedNewScore(900, 500, false);
+        ASSERT_NE(view, nullptr);
+        Key(Qt::Key_1);
+        for (int i = 0; i < 3; ++i)
+            Key(Qt::Key_Space, Qt::ShiftModifier);
+        Key(Qt::Key_Space);
+        ASSERT_EQ(MainBarlines().size(), 4u);
     }
     const Strand& Cells(int strand = 0) const { return view->GetScore()->StrandAt(strand); }
     // Cell indices of strand 0's cells that pass the test.
@@ -903,16 +916,78 @@ TEST_F(BarEditingStoryTests, BarNumbersEveryNthBarFromTheDialogAndByHandWithN)
     EXPECT_TRUE(shown().empty());
 }
 
+// Shift+R over a block: the bars without notes take whole-bar rests and the
+// bar with a note keeps it; over the same bars again the rests come back.
+// Delete bars on the bar before a key change: the change stays in force for
+// the music after the gap, which sounds as before.
+TEST_F(BarEditingStoryTests, DeletingTheBarBeforeAKeyChangeKeepsTheMusicAfterItInItsKey)
+{
+    NewScoreOfSemibreves(3);
+    ASSERT_EQ(view->GetScore()->PartCount(), 1);
+    const std::vector<int> bars = MainBarlines();
+    ASSERT_EQ(bars.size(), 3u);
+    // D major from bar 3: the change on the bar line that closes bar 2.
+    view->GetScore()->StrandAt(0).CellAt(bars[1]).AppendItem(ITM { ItemMakeKeyChange(2, 0), ItemInfo {} });
+    const auto lastNoteSounds = [&] {
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(Notes().back(), 0);
+        const NOTE word = CellMainItemWord(at.Cell());
+        return ItemMidiKey(&word, at.ClefBeforeCell(), at.Key());
+    };
+    const int sounding = lastNoteSounds();
+    // The space from a bar line to the note after it.
+    const auto roomAfter = [&](int barline) {
+        STATE bar(view->GetScore(), 0);
+        bar.MoveToCell(barline, 0);
+        STATE note(view->GetScore(), 0);
+        note.MoveToCell(barline + 1, 0);
+        return note.TimePosition() - bar.TimePosition();
+    };
+    const int plain = roomAfter(bars[0]);
+
+    CaretTo(bars[0] + 1);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    boxAnswer = kAnswerYes;
+    Trigger(32855);
+    ASSERT_EQ(MainBarlines().size(), 2u);
+    EXPECT_EQ(Notes().size(), 2u);
+    EXPECT_EQ(lastNoteSounds(), sounding) << "the last bar keeps its key";
+    EXPECT_GT(roomAfter(MainBarlines()[0]), plain) << "the key signature gets its room before the note";
+    STATE after(view->GetScore(), 0);
+    after.MoveToCell(Notes().back(), 0);
+    EXPECT_EQ(after.Key(), 2);
+}
+
+TEST_F(BarEditingStoryTests, WholeBarRestOverABlockFillsTheEmptyBarsAndTurnsThemBack)
+{
+    NewScoreOfRestBarsThenANote();
+    const auto wholeRests = [&]() {
+        return Find([](const LNK* c) { return CellFindItem(c, ItemIsWholeBarRest) != nullptr ? 1 : 0; }).size();
+    };
+    const auto selectFirstBars = [&](std::size_t bars) {
+        CaretTo(1); // the first rest
+        for (int i = 0; i < 200 && view->Selection().End().CellIndex() < MainBarlines()[bars - 1]; ++i)
+            Key(Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_TRUE(view->IsBlockSelected());
+    };
+    const std::size_t notes = Notes().size();
+
+    selectFirstBars(4);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(wholeRests(), 3u) << "the three bars of rests";
+    EXPECT_EQ(Notes().size(), notes) << "the bar with a note keeps it";
+
+    selectFirstBars(3);
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(wholeRests(), 0u) << "turned back into rests";
+    EXPECT_FALSE(Find(CellHasVisibleRest).empty());
+    EXPECT_EQ(MainBarlines().size(), 4u);
+}
+
 TEST_F(BarEditingStoryTests, RestBarsOfAPartAreShownAsOneMultiBarRestAndSeparatedAgain)
 {
-    view = SizedNewScore(900, 500, false);
-    ASSERT_NE(view, nullptr);
-    // Three bars of semibreve rests, then a bar with a note.
-    Key(Qt::Key_1);
-    for (int i = 0; i < 3; ++i)
-        Key(Qt::Key_Space, Qt::ShiftModifier);
-    Key(Qt::Key_Space);
-    ASSERT_EQ(MainBarlines().size(), 4u);
+    NewScoreOfRestBarsThenANote();
     const auto markers = [&]() { return Find(CellHasBarsRestStart).size() + Find(CellHasBarsRestEnd).size(); };
 
     // A block over the four bars; Ctrl+Shift+R joins the three rest bars.
