@@ -201,9 +201,10 @@ TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReope
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), firstNote);
     EXPECT_EQ(view->CaretEditorLyricLine(), line);
 
-    // Space finishes a syllable, "-" finishes one that the next continues
-    // (over the bar line too).
-    Type(QString::fromUtf8("A\xC3\xA7\xC3\xA3o can-ta flo-res "));
+    // Space finishes a syllable (with Shift held too), "-" finishes one that
+    // the next continues (over the bar line too).
+    Type(QString::fromUtf8("A\xC3\xA7\xC3\xA3o can-ta flo-res"));
+    Key(Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(Syllables(view, line),
         (std::vector<std::string> { "A\xC3\xA7\xC3\xA3o", "can", "-ta", "flo", "|-", "-res" }));
     EXPECT_EQ(view->Editor().text(), "") << "the sixth note's syllable opens empty";
