@@ -151,6 +151,8 @@ bool CSxwView::PrintDirect(std::string* outPath)
 {
     if (printing_ || GetScore() == nullptr)
         return false;
+    // The syllable being typed is printed too; the editor stays open.
+    CommitTextEntry();
     printing_ = true;
     printDirectRequested_ = 1;
     PrintInfo info;
@@ -198,6 +200,7 @@ void CSxwView::BindPrintCommands()
         [this, tooManyStaves](UINT) {
             if (printing_ || tooManyStaves())
                 return;
+            CommitTextEntry();
             printing_ = true;
             PrintInfo info;
             info.skipDialog = printDirectRequested_ != 0;
@@ -226,6 +229,7 @@ void CSxwView::BindPrintCommands()
         [this, tooManyStaves](UINT) {
             if (printing_ || tooManyStaves())
                 return;
+            CommitTextEntry();
             printing_ = true;
             PrintInfo info;
             bool printAfter = false;

@@ -1048,6 +1048,29 @@ TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
     EXPECT_EQ(Focus(), &view->Editor());
 }
 
+// Print preview while a syllable is being typed: the preview shows the
+// syllable (it is committed first) and the editor stays open on it.
+TEST_F(LyricsStoryTests, PrintPreviewCommitsTheSyllableBeingTyped)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("can");
+    std::vector<std::string> during;
+    onDialog = [&](QDialog& dialog) {
+        during = Syllables(view, line);
+        dialog.reject();
+        return dialog.result();
+    };
+    Trigger(cmd::FilePrintPreview);
+    onDialog = {};
+    PumpPosted();
+    ASSERT_FALSE(dialogs.empty()) << "the preview ran";
+    EXPECT_EQ(during, (std::vector<std::string> { "can" }));
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().text(), "can");
+}
+
 // Ctrl+V with a clipboard holding data without a single format (an X
 // display's clipboard that no program holds), in the syllable editor and
 // then on the score: nothing is pasted, nothing changes, no undo step.
