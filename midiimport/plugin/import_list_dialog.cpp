@@ -78,12 +78,13 @@ QLabel* CImportListDialog::Field(int controlId) const
 
 void CImportListDialog::Step(bool ok)
 {
+    // A step that ran into an end may still have moved on (forward or
+    // backward over several items): the fields show where it stopped.
+    Refresh();
     if (!ok) {
         ++beeps_;
         QApplication::beep();
-        return;
     }
-    Refresh();
 }
 
 void CImportListDialog::Refresh()

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace midiimport {
 namespace {
 
@@ -99,14 +101,22 @@ TEST(ImportConfigDialogTests, OkStoresAndCancelWritesNothing)
     app.LoadSettings(&profile);
 }
 
+// An analysed one-strand document of two notes, middle C and D, each
+// `length` ticks long.
+std::unique_ptr<CMidiDocument> TwoNotes(int length, const char* name)
+{
+    TrackBytes t;
+    t.TimeSig(0, 4, 2).Note(0, 0, 60, length).Note(0, 0, 62, length).End();
+    auto doc = std::make_unique<CMidiDocument>(WriteTemp(Smf(0, 96, { t }), name));
+    EXPECT_EQ(doc->Initialise(), 1);
+    return doc;
+}
+
 TEST(ImportListDialogTests, ButtonsStepAndBeep)
 {
-    // given
-    TrackBytes t;
-    t.TimeSig(0, 4, 2).Note(0, 0, 60, 384).Note(0, 0, 62, 384).End();
-    CMidiDocument doc(WriteTemp(Smf(0, 96, { t }), "list-dialog.mid"));
-    ASSERT_EQ(doc.Initialise(), 1);
-    CImportListDialog dialog(doc);
+    // given: two semibreves
+    auto doc = TwoNotes(384, "list-dialog.mid");
+    CImportListDialog dialog(*doc);
     // check: the first item of the first strand
     EXPECT_EQ(dialog.Field(3014)->text(), "0");
     EXPECT_EQ(dialog.Field(3015)->text(), "clef");
@@ -122,6 +132,25 @@ TEST(ImportListDialogTests, ButtonsStepAndBeep)
     // check
     EXPECT_EQ(dialog.Beeps(), 2);
     EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
+}
+
+TEST(ImportListDialogTests, ForwardIntoTheEndShowsTheLastItem)
+{
+    // given: two crotchets, a track that ends inside its first bar, so no bar
+    // line follows the last note
+    auto doc = TwoNotes(96, "list-dialog-end.mid");
+    CImportListDialog dialog(*doc);
+    ById<QPushButton>(&dialog, 1003)->click(); // to the bar line
+    ASSERT_EQ(dialog.Field(3015)->text(), "barline 0");
+    // do: forward again, through the notes to the end
+    ById<QPushButton>(&dialog, 1003)->click();
+    // check: a beep, and the fields show the item the cursor stopped on
+    EXPECT_EQ(dialog.Beeps(), 1);
+    EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
+    EXPECT_EQ(dialog.Field(3017)->text(), "62");
+    // Back one item shows the one before it.
+    ById<QPushButton>(&dialog, 1000)->click();
+    EXPECT_EQ(dialog.Field(3017)->text(), "60");
 }
 
 TEST(MidiStatisticsDialogTests, ShowsTheRecord)

@@ -4,6 +4,8 @@
 #include "midiimport/import_item.h"
 #include "midiimport/import_list_browser.h"
 #include "midiimport/item_description.h"
+#include "midiimport/item_list_builder.h"
+#include "midiimport/midi_markers.h"
 #include "midiimport/statistics_view.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,48 @@ TEST(ImportItemTests, ConstructionRules)
     EXPECT_EQ(offsetof(IMPORTITEM, p1), 3u);
     EXPECT_EQ(offsetof(IMPORTITEM, p3), 5u);
     EXPECT_EQ(offsetof(IMPORTITEM, text), 8u);
+}
+
+// A strand's bar that opens with a chord: its lead goes on from the bar before
+// (a resumed note, the marker note-on the tie pass puts after the bar line),
+// and its member is either resumed too or struck afresh at the bar line.
+// Only what goes on from the bar before is tied, whatever the lead does.
+TEST(ImportItemTests, AChordMemberAtABarLineIsTiedOnlyWhenItGoesOn)
+{
+    for (const bool memberResumed : { true, false }) {
+        // given
+        CMidiSong song;
+        song.SetDivision(96);
+        song.Tracks().emplace_back(96);
+        EventList& ev = song.Tracks().back().Events();
+        auto note = [](bool resumed, int key) {
+            CAnalysisEvent e = resumed
+                ? CAnalysisEvent(CMidiEvent::Marker(0, NoteMarkerText(0x90, static_cast<std::uint8_t>(key))))
+                : CAnalysisEvent(CMidiEvent(0, 0x90, 0, static_cast<std::uint8_t>(key), 100));
+            e.SetDurations(96, 96);
+            return e;
+        };
+        ev.push_back(CAnalysisEvent(CMidiEvent::Marker(0, kMarkerBar)));
+        ev.push_back(note(true, 60));
+        ev.back().AssignStrand(0, false);
+        ev.push_back(note(memberResumed, 64));
+        ev.back().AssignStrand(0, true);
+        ev.push_back(CAnalysisEvent(CMidiEvent(96, 0x80, 0, 60, 0)));
+        ev.push_back(CAnalysisEvent(CMidiEvent(0, 0x80, 0, 64, 0)));
+        ev.push_back(CAnalysisEvent(CMidiEvent::Marker(288, kMarkerBar)));
+        // do
+        const auto list = CItemListBuilder::StrandList(song, CStrandEntry { 0, 0, 0 });
+        ASSERT_NE(list, nullptr);
+        std::string text;
+        for (std::size_t i = 0; i < list->Size(); ++i) {
+            text += (i ? ", " : "") + ItemText(list->At(i).Item());
+        }
+        // check
+        EXPECT_EQ(text,
+            std::string("Treble clef, Barline, Crotchet 3c~, +Crotchet 40") + (memberResumed ? "~" : "")
+                + ", Dotted Minim rest, Barline")
+            << (memberResumed ? "resumed member" : "fresh member");
+    }
 }
 
 TEST(ImportItemTests, Descriptions)

@@ -284,6 +284,31 @@ TEST_F(PluginTests, ItemListsOfSmallFiles)
                 "Quaver 40/33, Quaver 43/33, Quaver 3f/33, Quaver 40/33, Quaver 43/33, Barline" } });
     }
     {
+        // Triplet quavers whose first is a rest after the bar line: the rest
+        // is written as a triplet quaver rest of the group. (The one late
+        // off-beat quaver is also seen as swing.)
+        TrackBytes t;
+        t.TimeSig(0, 4, 2).Note(0, 0, 60, 384).Note(32, 0, 64, 32).Note(0, 0, 67, 32);
+        t.Note(0, 0, 60, 96).Note(0, 0, 62, 96).Note(0, 0, 64, 96).End();
+        cases.push_back({ "triplet after a rest", { t },
+            { "start: Key signature: 0, Time signature: 4/4, Crotchet = 120, item 10 16 0",
+                "guide: Time signature: 4/4, Barline, Semibreve rest, Barline, Semibreve rest, Barline",
+                "strand [item 9 0 255]: item 8 1 0, Time signature: 4/4, Barline, Semibreve 3c, Barline, "
+                "Quaver rest/33, Quaver 40/33, Quaver 43/33, Crotchet 3c, Crotchet 3e, Crotchet 40, "
+                "Barline" } });
+    }
+    for (const int high : { 70, 72 }) {
+        // The clef: the strand's keys average 59 (bass) or exactly 60 (treble).
+        TrackBytes t;
+        t.TimeSig(0, 4, 2).Note(0, 0, 48, 192).Note(0, 0, high, 192).End();
+        cases.push_back({ high == 70 ? "mean key 59" : "mean key 60", { t },
+            { "start: Key signature: 0, Time signature: 4/4, Crotchet = 120, item 10 0 0",
+                "guide: Time signature: 4/4, Barline, Semibreve rest, Barline",
+                std::string("strand [item 9 0 255]: item 8 ") + (high == 70 ? "2" : "1")
+                    + " 0, Time signature: 4/4, Barline, Minim 30, Minim " + (high == 70 ? "46" : "48")
+                    + ", Barline" } });
+    }
+    {
         // Doubled unisons: a note struck twice at one tick, and a second
         // track doubling the first on another channel.
         TrackBytes a, b;

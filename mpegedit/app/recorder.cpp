@@ -109,7 +109,7 @@ bool Recorder::RecordStart(const TargetHandle& window)
             uint32_t outputSize = 0;
             const uint32_t rc = lame_.InitStream()(&config, &samplesPerChunk_, &outputSize, &lameStream_);
             if (rc != kLameOk) {
-                errors += Format("beInitStream: %u\r\n", rc);
+                errors += Format("beInitStream: %d\r\n", static_cast<int>(rc));
                 lameStream_ = 0;
             } else {
                 encoded_.assign(std::max<size_t>(kEncoderOutputSize, outputSize), 0);
