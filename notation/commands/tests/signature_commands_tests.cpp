@@ -818,24 +818,38 @@ TEST_F(SignatureCommands, RebarringStepsOutOfAMultipletANewBarLineCutsAndKeepsTh
     // triplet, which becomes one minim of its first note, cut there into
     // tied crotchets; the quaver triplet stays as it was. Back to 4/4
     // nothing more changes.
+    // The user is asked first (16010, "multiplets"): No changes nothing.
     SignatureView view;
     view.Use(TripletMusic(false));
     const auto expected = NoteEvents(*TripletMusic(true));
-    ASSERT_NE(NoteEvents(view.S()), expected);
+    const auto before = NoteEvents(view.S());
+    ASSERT_NE(before, expected);
 
     view.prompts.time = Time(3, 4);
+    view.yes = false;
+    EXPECT_FALSE(EditTimeSignature(view).IsOk());
+    EXPECT_EQ(view.questions, (std::vector<std::string> { "16010 multiplets" }));
+    EXPECT_EQ(NoteEvents(view.S()), before);
+    EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
+
+    view.yes = true;
+    view.questions.clear();
+    view.CaretAt(0);
     const EditResult r = EditTimeSignature(view);
     ASSERT_TRUE(r.IsOk()) << r.MessageId();
+    EXPECT_EQ(view.questions, (std::vector<std::string> { "16010 multiplets" }));
     EXPECT_EQ(MainBars(view.S().StrandAt(0)), 4);
     EXPECT_EQ(MultipletsOf(view.S().StrandAt(0)), 1);
     EXPECT_EQ(NoteEvents(view.S()), expected);
 
     view.CaretAt(0);
+    view.questions.clear();
     view.prompts.time = Time(4, 4);
     ASSERT_TRUE(EditTimeSignature(view).IsOk());
     EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
     EXPECT_EQ(MultipletsOf(view.S().StrandAt(0)), 1);
     EXPECT_EQ(NoteEvents(view.S()), expected);
+    EXPECT_TRUE(view.questions.empty()) << "no multiplet is cut on the way back";
 }
 
 TEST_F(SignatureCommands, AChangeFromTheSecondBarWritesChangeItemsThereAndKeepsTheMusic)
