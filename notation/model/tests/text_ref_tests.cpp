@@ -149,11 +149,37 @@ TEST(TextRefTests, DisplayRules)
     for (const Case& c : cases)
         EXPECT_EQ(DisplayHidesItem(c.display, c.hid, c.step), c.hidden)
             << std::hex << c.display << " hid " << c.hid << " step " << c.step;
-    EXPECT_EQ(DisplayVisibility(0, 1, false, 1), 1);
-    EXPECT_EQ(DisplayVisibility(0x10, 0, false, 3), 0);
-    EXPECT_EQ(DisplayVisibility(0, 0, false, 3), 1);
-    EXPECT_EQ(DisplayVisibility(0x100, 0, false, 6), 0);
-    EXPECT_EQ(DisplayVisibility(0, 0, false, 6), 1);
-    EXPECT_EQ(DisplayVisibility(0, 0, false, 0x1FF), 1);
-    EXPECT_EQ(DisplayVisibility(0, 1, false, 7), 0);
+    // Display modes: whether a hidden item shows, by the strand's display word, whether the
+    // strand is the view's current one and whether it lies on the view's current stave.
+    struct ModeCase {
+        std::uint32_t display;
+        int currentStrand;
+        bool currentStave;
+        int mode;
+        int shown;
+    };
+    const ModeCase modes[] = {
+        { 0, 1, true, 0, 0 }, // 0, 2 and 7 to 254: never
+        { 0x30, 1, true, 2, 0 },
+        { 0, 1, false, 7, 0 },
+        { 0, 1, false, 1, 1 }, // 1: the current strand
+        { 0, 0, false, 1, 0 },
+        { 0x10, 0, false, 3, 0 }, // 3: the current strand, or another stave without 0x10
+        { 0, 0, false, 3, 1 },
+        { 0, 0, true, 3, 0 },
+        { 0x10, 1, true, 3, 1 },
+        { 0x20, 0, true, 4, 1 }, // 4: 0x20 alone decides
+        { 0, 1, true, 4, 0 },
+        { 0x20, 0, true, 5, 1 }, // 5: the current strand or 0x20
+        { 0, 1, true, 5, 1 },
+        { 0, 0, false, 5, 0 },
+        { 0x100, 0, false, 6, 0 }, // 6: as 3, and not with 0x100 either
+        { 0, 0, false, 6, 1 },
+        { 0x100, 1, true, 6, 1 },
+        { 0, 0, false, 0x1FF, 1 }, // 255 (the low 8 bits): always
+    };
+    for (const ModeCase& c : modes)
+        EXPECT_EQ(DisplayVisibility(c.display, c.currentStrand, c.currentStave, c.mode), c.shown)
+            << std::hex << c.display << std::dec << " strand " << c.currentStrand << " stave "
+            << c.currentStave << " mode " << c.mode;
 }

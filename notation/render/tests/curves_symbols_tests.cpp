@@ -346,6 +346,58 @@ TEST_F(CurvesTests, NoTieIsDrawnAcrossARest)
     }
 }
 
+TEST_F(CurvesTests, NoteHeadDotsAndAccidentalFollowTheirMaskBitsAndTheStaveKind)
+{
+    // given: a dotted C sharp with its accidental in the first column, as a crotchet and as a breve
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto noteOf = [&](int value, char staveKind) {
+        NOTE w = NoteWord(1, value, 5);
+        w.w = field::dot.Set(field::acc.Set(w.w, 1), 1);
+        ItemInfo info {};
+        info.w1 = infofield::drAc.Set(0u, 1);
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble).Cell({ ITM { w, info } }).Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        UseScore(MakeScore({ a.Build() }, { 0 }));
+        score->Structure().SetStaveKindCode(0, staveKind);
+    };
+    const DrawPosition p { 300, 200, 0 };
+    // The x of each symbol drawn for the note with the given DrawMask bits.
+    const auto drawn = [&](std::uint32_t mask) {
+        Bind(mask, 0u);
+        drawer->SetLineContextAt(0, 0, 200);
+        STATE at = At(2);
+        ItemHandle item = at.MakeState();
+        EXPECT_TRUE(item.ref.StepTo(ItemIsNote));
+        drawer->DrawNoteOrRest(item, p);
+        std::vector<int> xs;
+        for (const BlitAt& b : Blits(Calls("StretchBlt(")))
+            xs.push_back(b.x);
+        return xs;
+    };
+    noteOf(kCrotchet, '5');
+    const std::vector<int> head = drawn(0x1);
+    const std::vector<int> dots = drawn(0x2);
+    const std::vector<int> sign = drawn(0x10);
+    // check: each part alone draws only itself: the sign left of the head, the dot right of it
+    ASSERT_EQ(head.size(), 1u);
+    ASSERT_EQ(dots.size(), 1u);
+    ASSERT_EQ(sign.size(), 1u);
+    EXPECT_LT(sign[0], head[0]);
+    EXPECT_GT(dots[0], head[0]);
+    EXPECT_EQ(drawn(0x13).size(), 3u);
+    // A breve's dot stands two head widths right, other values' one and a half.
+    const int w = drawer->SymbolWidth(4, 0);
+    noteOf(0, '5');
+    const std::vector<int> breveDots = drawn(0x2);
+    ASSERT_EQ(breveDots.size(), 1u);
+    EXPECT_EQ(breveDots[0] - dots[0], 2 * w - 3 * w / 2);
+    // No accidental on a percussion stave, even with its column set.
+    for (const char kind : { '1', 'P' }) {
+        noteOf(kCrotchet, kind);
+        EXPECT_TRUE(drawn(0x10).empty()) << kind;
+    }
+}
+
 TEST_F(CurvesTests, RehearsalMarkIsALetterInABox)
 {
     UseScore(CurvesTwoBars());
@@ -755,6 +807,18 @@ std::uint32_t SyllableObject(Score& score, const char* text)
     buffer.Append(text, static_cast<std::uint32_t>(std::strlen(text) + 1));
     return score.Texts().Objects().Add(buffer);
 }
+// Three minims, the first and the third with a lyric item each.
+std::unique_ptr<Score> LyricsUnderFirstAndThirdMinim(const ITM& first, const ITM& third)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder a(treble);
+    a.Clef(kClefTreble);
+    a.Cell({ StrandBuilder::Item(NoteWord(1, kMinim)), first });
+    a.Note(2, kMinim);
+    a.Cell({ StrandBuilder::Item(NoteWord(3, kMinim)), third });
+    a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+    return MakeScore({ a.Build() }, { 0 });
+}
 } // namespace
 
 TEST_F(CurvesTests, ASyllableBeingEditedIsLeftToTheEditorOnScreenOnly)
@@ -781,16 +845,9 @@ TEST_F(CurvesTests, ASyllableBeingEditedIsLeftToTheEditorOnScreenOnly)
 TEST_F(CurvesTests, HyphensJoinASyllableToThePreviousOne)
 {
     // given: "la" under the first note and "lo", continuing the word, two notes later
-    const CLEF treble = ClefFromCode(kClefTreble);
     const ITM first { NOTE(0x50000000u), ItemInfo { 0u, 0u } };
     const ITM continuing { NOTE(field::lsy.Set(0x50000000u, 1)), ItemInfo { 0u, 0u } };
-    StrandBuilder a(treble);
-    a.Clef(kClefTreble);
-    a.Cell({ StrandBuilder::Item(NoteWord(1, kMinim)), first });
-    a.Note(2, kMinim);
-    a.Cell({ StrandBuilder::Item(NoteWord(3, kMinim)), continuing });
-    a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
-    UseScore(MakeScore({ a.Build() }, { 0 }));
+    UseScore(LyricsUnderFirstAndThirdMinim(first, continuing));
     Strand& strand = score->StrandAt(0);
     strand.CellAtChecked(2)->next->item.info.w2
         = SyllableObject(*score, "la");
@@ -822,6 +879,50 @@ TEST_F(CurvesTests, HyphensJoinASyllableToThePreviousOne)
         EXPECT_LT(hx, x);
     }
     EXPECT_TRUE(std::is_sorted(hyphens.begin(), hyphens.end()));
+}
+
+TEST_F(CurvesTests, ExtenderRunsFromThePreviousSyllableToPastItsNote)
+{
+    // given: a syllable under the first note and an extender under the third; once the syllable
+    // is short, once so long that it reaches past the extender's note
+    const ITM syllable { NOTE(0x50000000u), ItemInfo { 0u, 0u } };
+    const ITM extender { NOTE(field::hld.Set(0x50000000u, 1)), ItemInfo { 0u, 0u } };
+    const int x = 400;
+    for (const char* text : { "la", "lalalalalalalalalalalalalalalalalalala" }) {
+        UseScore(LyricsUnderFirstAndThirdMinim(syllable, extender));
+        score->StrandAt(0).CellAtChecked(2)->next->item.info.w2 = SyllableObject(*score, text);
+        drawer->SetLineContextAt(0, 0, 200);
+        view.rec.log->Clear();
+        STATE at = At(4);
+        ItemHandle item = at.MakeState();
+        ASSERT_TRUE(item.ref.StepTo(ItemIsLyric));
+        // do
+        const int drawn = drawer->DrawLyric(at, item, DrawPosition { x, 200, 0 });
+        // check: the short syllable's line ends a note width past the extender's note, right of
+        // the syllable; the long syllable leaves no room for a line
+        std::vector<std::pair<int, int>> runs;
+        int fromX = 0;
+        for (const std::string& c : All()) {
+            int cx = 0;
+            int cy = 0;
+            if (std::sscanf(c.c_str(), "MoveTo(%d,%d)", &cx, &cy) == 2)
+                fromX = cx;
+            else if (std::sscanf(c.c_str(), "LineTo(%d,%d)", &cx, &cy) == 2)
+                runs.emplace_back(fromX, cx);
+        }
+        if (std::strlen(text) == 2) {
+            EXPECT_EQ(drawn, 1);
+            ASSERT_FALSE(runs.empty());
+            EXPECT_EQ(runs.front().second, x + UnitX());
+            const int syllableX = x - (At(4).TimePosition() - At(2).TimePosition()) * UnitX() / 10;
+            EXPECT_GT(runs.front().first, syllableX) << "starts after the syllable";
+            EXPECT_LT(runs.front().first, x) << "starts before the extender's note";
+        } else {
+            EXPECT_EQ(drawn, 0);
+            EXPECT_TRUE(runs.empty());
+        }
+        EXPECT_TRUE(Calls("TextOut").empty()) << "an extender writes no text";
+    }
 }
 
 // ---- Copy print image ------------------------------------------------------------------------------

@@ -232,6 +232,40 @@ TEST_F(BarlineTests, EndingAcrossLinesShowsOnTheLinesBetween)
     })) << view.rec.log->Text();
 }
 
+TEST_F(BarlineTests, BarNumbersStandOverTheFirstStaveWithLinesOnly)
+{
+    // given: two staves, each part with a bar line that shows its number; once two five-line
+    // staves, once a chord-symbol stave (no lines) over a five-line stave
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    const auto part = [&] {
+        ItemInfo numbered = StrandBuilder::StoredContext(treble, 0, t44);
+        BarInfoSetNumberedOn(&numbered);
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble).Note(3, kCrotchet).Cell({ ITM { BarWord(), numbered } }).End(treble, 0, t44);
+        return a.Build();
+    };
+    const struct {
+        char upper;
+        int numbered; // the stave that shows the number
+    } cases[] = { { '5', 0 }, { 'C', 1 } };
+    for (const auto& c : cases) {
+        UseScore(MakeScore({ part(), part() }, { 0, 1 }));
+        score->Structure().SetStaveKindCode(0, c.upper);
+        for (int stave = 0; stave < 2; ++stave) {
+            // do: the bar line's cell with only the bar numbers and markings of the DrawMask
+            Bind(0x4000000u, 0u);
+            STATE at(score.get(), stave);
+            at.MoveToCell(3, MoveCurrentStrandOnly);
+            ASSERT_TRUE(at.AtBarline());
+            drawer->SetLineContext(0, stave);
+            drawer->DrawCellItems(at, DrawPosition { 400, drawer->Line().staveCentreY, 0 });
+            // check
+            EXPECT_EQ(!Calls("StretchBlt(").empty(), stave == c.numbered) << c.upper << " stave " << stave;
+        }
+    }
+}
+
 // A one-part score with a hidden bar line that shows its number, a ghost
 // rest and an item of no known kind.
 class DispatchTests : public BarlineTests {

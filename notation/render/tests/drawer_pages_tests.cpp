@@ -112,6 +112,76 @@ TEST_F(PageDrawingTests, ItemsOfTheWalkInOrder)
     })) << "the cells in time order, left to right";
 }
 
+TEST_F(PageDrawingTests, TheViewsCurrentPartIsDrawnLastOnTheScreenOnly)
+{
+    // given: two parts on one stave, a high note in the first and a low one in the second
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto part = [&](int octave) {
+        StrandBuilder a(treble);
+        a.Clef(kClefTreble).Cell({ StrandBuilder::Item(NoteWord(1, kMinim, octave)) });
+        a.Bar(treble, 0, Time(4, 4)).End(treble, 0, Time(4, 4));
+        return a.Build();
+    };
+    std::unique_ptr<Score> two = MakeScore({ part(5), part(3) }, { 0, 0 });
+    two->Structure().RecountStaveStrands();
+    UseScore(std::move(two));
+    // The y of every symbol the music of the line draws (clefs and heads only), in order.
+    const auto blitYs = [&](int current, int table) {
+        view.strand = current;
+        Bind(0x80000001u, 0u);
+        drawer->SetColourTable(table);
+        drawer->DrawMusic(0, 0, 0);
+        std::vector<int> ys;
+        for (const BlitAt& b : Blits(Calls("StretchBlt(")))
+            ys.push_back(b.y);
+        return ys;
+    };
+    // do
+    const std::vector<int> natural = blitYs(-1, 0);
+    const std::vector<int> screen = blitYs(0, 0);
+    const std::vector<int> printer = blitYs(0, 1);
+    // check: in part order the low note comes last; on the screen the current first part is drawn
+    // after the other, so its high note comes last; the printer keeps the part order
+    ASSERT_EQ(natural.size(), 4u) << "a clef and a head per part";
+    EXPECT_GT(natural.back(), natural[1]) << "the second part's head is the lower";
+    ASSERT_EQ(screen.size(), natural.size());
+    EXPECT_EQ(screen.back(), natural[1]);
+    EXPECT_EQ(screen.front(), natural[2]);
+    EXPECT_EQ(printer, natural);
+}
+
+TEST_F(PageDrawingTests, AnOctavePartShowsItsOctaveAtTheLineStartInConcertPitchOnly)
+{
+    // given: one part; its octave value and the pitch the score shows vary
+    UseScore(MakeScore(TwoBars(), { 0 }));
+    // The symbols the line's start draws (no item of the line: the DrawMask has only its page bit).
+    const auto lineStart = [&](int octave, bool written) {
+        score->Parts().SetPart2Value(0, octave);
+        if (written)
+            score->EditModeSet(ScoreMusic::kEditWrittenPitch);
+        else
+            score->EditModeClear(ScoreMusic::kEditWrittenPitch);
+        Bind(0x80000000u, 0u);
+        drawer->DrawLines(0, 0, true);
+        return Blits(Calls("StretchBlt("));
+    };
+    // do
+    const auto plain = lineStart(0, false);
+    const auto up = lineStart(1, false);
+    const auto down = lineStart(-1, false);
+    const auto twoUp = lineStart(2, false);
+    const auto written = lineStart(1, true);
+    // check: "8" over the stave for an octave up, under it for one down, "15" for two octaves;
+    // nothing while the written pitch shows
+    ASSERT_FALSE(plain.empty()) << "the clef";
+    ASSERT_EQ(up.size(), plain.size() + 1);
+    ASSERT_EQ(down.size(), plain.size() + 1);
+    EXPECT_EQ(twoUp.size(), plain.size() + 2);
+    EXPECT_EQ(written.size(), plain.size());
+    EXPECT_EQ(down.back().y - up.back().y, 14 * UnitY()) << "6 units over and 8 under the middle line";
+    EXPECT_EQ(up.back().x, down.back().x);
+}
+
 TEST_F(PageDrawingTests, StaveKindsNamesAndTheOpeningLine)
 {
     // given: a one-line percussion stave and a chord-symbol stave, both named
@@ -244,6 +314,41 @@ TEST_F(PageDrawingTests, SelectionPassInvertsWithoutRedrawingTheMusic)
     EXPECT_EQ(Calls("InvertRect(").size(), 1u);
     EXPECT_TRUE(Calls("StretchBlt(").empty()) << "no music drawn";
     view.selection = nullptr;
+}
+
+TEST_F(PageDrawingTests, PlayMarkerIsAThinBarAcrossTheSystemThatASecondCallTakesAway)
+{
+    // given: the play position at the third note of the first line, on the view
+    UseScore(MakeScore(TwoBars(), { 0 }));
+    EndPass();
+    STATE at(score.get(), 0);
+    at.MoveToCell(4, MoveCurrentStrandOnly);
+    const PageMetrics& m = drawer->Metrics();
+    const int unitX = UnitX();
+    view.rec.log->Clear();
+
+    // do
+    ASSERT_EQ(drawer->InvertPlayMarker(at), 1);
+    ASSERT_EQ(drawer->InvertPlayMarker(at), 1);
+
+    // check: one rectangle a third of a note wide, a third of a note right of the note, from the
+    // space above the system to the space below it; the second call inverts the same rectangle
+    const auto inverted = Calls("InvertRect(");
+    ASSERT_EQ(inverted.size(), 2u);
+    EXPECT_EQ(inverted[0], inverted[1]);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(inverted[0].c_str(), "InvertRect(%d,%d,%d,%d", &left, &top, &right, &bottom), 4);
+    EXPECT_EQ(right - left, unitX / 3);
+    const int lineTop = m.LineY(0, 0);
+    EXPECT_EQ(top, lineTop - m.StaveSpace(0, 1));
+    EXPECT_EQ(bottom, lineTop + m.LineDepth(0) + m.StaveSpace(0, 0));
+    drawer->AcquireDC();
+    drawer->BeginDraw(nullptr, kDrawNormal, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    const DrawPosition note = drawer->CursorItemPosition(at, DrawPosition { 0, m.StaveCentreY(0, 0, 0), 0 });
+    const CPoint noteAt = drawer->JustifiedPosition(note);
+    drawer->EndDraw();
+    drawer->ReleaseDC();
+    EXPECT_EQ(left, noteAt.x + unitX / 3);
 }
 
 TEST_F(PageDrawingTests, ErasedRangeGetsItsStavesBack)
