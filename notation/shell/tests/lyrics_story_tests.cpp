@@ -13,6 +13,7 @@
 #include "notation/model/item_conversions.h"
 #include "notation/model/item_description.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
@@ -1069,6 +1070,29 @@ TEST_F(LyricsStoryTests, PrintPreviewCommitsTheSyllableBeingTyped)
     EXPECT_EQ(during, (std::vector<std::string> { "can" }));
     ASSERT_TRUE(view->IsTextEntryOpen());
     EXPECT_EQ(view->Editor().text(), "can");
+}
+
+// Item > Properties while a syllable is being typed: the properties of that
+// syllable (stored as typed so far), the caret on it.
+TEST_F(LyricsStoryTests, ItemPropertiesWithTheEditorOpenShowsTheSyllable)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("la");
+    const std::size_t before = dialogs.size();
+    onDialog = [](QDialog& dialog) {
+        dialog.reject();
+        return dialog.result();
+    };
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::ItemProperties));
+    Trigger(cmd::ItemProperties);
+    onDialog = {};
+    ASSERT_EQ(dialogs.size(), before + 1);
+    const CPT* node = CellNodeItemAt(view->Caret().CurrentCell(), view->Caret().DisplayWord());
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(ItemIsLyric(&node->item.word)) << "the dialog is the syllable's";
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "la" }));
 }
 
 // Ctrl+V with a clipboard holding data without a single format (an X
