@@ -14,6 +14,7 @@
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
+#include "notation/formatting/strand_wholes.h"
 #include "notation/formatting/tie_formatting.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
@@ -152,43 +153,6 @@ NsGraceLook NsGraceStyle(Strand& strand, int index)
     return look;
 }
 
-// The grace group around the cell at index (or the one before it) made
-// whole again: one cell of plain grace notes is an acciaccatura, several
-// cells a beamed group sharing a value, a group value and a style.
-bool NsRegroupGraces(Strand& strand, int index)
-{
-    const int at = NsGraceCellAt(strand, index) ? index : (NsGraceCellAt(strand, index - 1) ? index - 1 : -1);
-    if (at < 0)
-        return false;
-    int first = at;
-    while (NsGraceCellAt(strand, first - 1))
-        --first;
-    int last = at;
-    while (NsGraceCellAt(strand, last + 1))
-        ++last;
-    const ITM* g = NsFirstGrace(&strand.CellAt(at));
-    int typ = g != nullptr ? NsValue(&g->word) : 5;
-    const int value = g != nullptr ? GracePlayDuration(&g->word) : 1;
-    const int style = g != nullptr ? ItemInfoSty3(&g->info) : 0;
-    if (first == last) {
-        LNK* cell = &strand.CellAt(first);
-        if (CellHasGraceWithSty1(cell))
-            return true;
-        for (CPT* node = cell; node != nullptr; node = node->next)
-            if (ItemIsNoteOrGrace(&node->item.word))
-                node->item.word.w = field::typ.Set(node->item.word.w, 0);
-        return true;
-    }
-    if (typ == 0)
-        typ = 5;
-    for (int c = first; c <= last; ++c) {
-        LNK* cell = &strand.CellAt(c);
-        CellMakeGraceNotes(cell, typ, c != last, false);
-        CellSetGracePlay(cell, value, style == 0 || style == 1 ? style : -1);
-    }
-    return true;
-}
-
 // A new grace cell before the working cursor's cell, or, on a grace cell,
 // its grace note re-pitched (an appoggiatura met by an acciaccatura turns
 // into one); the group regrouped.
@@ -225,7 +189,7 @@ bool NsInsertGraceItem(BLOC& range, const ITM& item, bool apply)
     range.Start() = w;
     range.End() = w;
     range.End().MoveToTime(endTime, MoveCurrentStrandOnly);
-    return NsRegroupGraces(strand, inserted);
+    return StrandRegroupGraces(strand, inserted);
 }
 
 ITM NsGraceItem(const NOTE& entry, int typ, int value, int style, bool appoggiatura)
@@ -341,7 +305,7 @@ EditResult NsInsertAppoggiatura(BLOC& range, const NOTE& entry, bool apply)
     range.Start() = w;
     range.End() = w;
     range.End().MoveToTime(endTime, MoveCurrentStrandOnly);
-    const bool grouped = NsRegroupGraces(strand, w.CellIndex());
+    const bool grouped = StrandRegroupGraces(strand, w.CellIndex());
     if (grouped && w.CellIndex() + 1 < strand.Count() && CellHasNote(&strand.CellAt(w.CellIndex() + 1)))
         CellApplyTieCode(&strand.CellAt(w.CellIndex() + 1), 1);
     return EditResult(grouped);
@@ -447,7 +411,7 @@ EditResult NsSplitGraceCommand(EditView& view)
     STATE& w = range.Working();
     w = start;
     w.InsertCellItems(MoveBackward, copy, MoveCurrentStrandOnly);
-    const EditResult result(NsRegroupGraces(strand, w.CellIndex()));
+    const EditResult result(StrandRegroupGraces(strand, w.CellIndex()));
     return NsFinishGraceEdit(view, edit, range, snapshot, caret, strandIndex, cellsBefore, result);
 }
 

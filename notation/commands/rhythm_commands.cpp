@@ -6,6 +6,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/commands/note_style_commands.h"
+#include "notation/commands/whole_bar_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/item_cursor.h"
@@ -601,6 +602,8 @@ EditResult SplitNoteCommand(EditView& view, int mode)
     const LNK* cell = caret.Cell();
     if (cell != nullptr && CellFindFirst(cell, ItemHasDuration) == 0 && CellHasGrace(cell))
         return SplitGraceNoteCommand(view); // a grace note splits into two grace notes
+    if (cell != nullptr && CellFindItem(cell, ItemIsRepeatBar) != nullptr)
+        return WriteOutRepeatBarCommand(view); // a repeat sign becomes the bar it repeats
     if (cell == nullptr || (CellFindFirst(cell, ItemHasDuration) == 0) || CellHasGhostRest(cell))
         return RhythmBeep();
     view.HideCaret();

@@ -149,6 +149,31 @@ WholeBar CaretWholeBar(const STATE& caret)
 
 } // namespace
 
+namespace {
+
+// Ends a change of one bar of the caret's strand: on success the strand is
+// laid out again from the bar and the caret goes to `caretCell`; a failure
+// beeps. The caret was hidden and the edit begun by the caller.
+EditResult EndWholeBarEdit(EditView& view, Score& score, int strandIndex, CaretPosition saved, int caretCell,
+    EditResult result, const EditSnapshot& snapshot)
+{
+    if (!result.IsOk()) {
+        result.SetBeep(true);
+    } else {
+        RelayoutAfterBarChange(view, score, strandIndex, caretCell);
+        saved.strand = strandIndex;
+        saved.cell = std::min(caretCell, score.StrandAt(strandIndex).Count() - 1);
+        saved.offset = 0;
+    }
+    EndEdit(view, snapshot);
+    view.CaretGoTo(saved);
+    view.ResyncOtherViews();
+    view.ShowCaret();
+    return result;
+}
+
+} // namespace
+
 void RelayoutAfterBarChange(EditView& view, Score& score, int strand, int cell)
 {
     score.RebuildBarIndex(0);
@@ -283,19 +308,7 @@ EditResult WholeBarCommand(EditView& view, bool rest)
             result = EditResult(MakeWholeBarItem(*score, strandIndex, bar, rest, true) != 0);
             caretCell = bar.open + 1;
         }
-        if (!result.IsOk()) {
-            result.SetBeep(true);
-        } else {
-            RelayoutAfterBarChange(view, *score, strandIndex, caretCell);
-            saved.strand = strandIndex;
-            saved.cell = std::min(caretCell, score->StrandAt(strandIndex).Count() - 1);
-            saved.offset = 0;
-        }
-        EndEdit(view, snapshot);
-        view.CaretGoTo(saved);
-        view.ResyncOtherViews();
-        view.ShowCaret();
-        return result;
+        return EndWholeBarEdit(view, *score, strandIndex, saved, caretCell, result, snapshot);
     }
 
     // A block: every whole bar of it that holds no notes, in the strands the
@@ -343,4 +356,22 @@ EditResult WholeBarCommand(EditView& view, bool rest)
     view.ResyncOtherViews();
     view.ShowCaret();
     return result;
+}
+
+EditResult WriteOutRepeatBarCommand(EditView& view)
+{
+    STATE& caret = view.CaretCursor();
+    Score* score = caret.GetScore();
+    if (score == nullptr || view.IsBlockSelected())
+        return EditResult(false).SetBeep(true);
+    const int strandIndex = caret.CurrentStrand();
+    const WholeBar bar = CaretWholeBar(caret);
+    const ITM* present = bar.open < 0 ? nullptr : WholeBarItemOf(score->StrandAt(strandIndex), bar);
+    if (present == nullptr || ItemIsRepeatBar(&present->word) == 0)
+        return EditResult(false).SetBeep(true);
+    view.HideCaret();
+    const CaretPosition saved = view.CaretSavedPosition();
+    const EditSnapshot snapshot = BeginEdit(view);
+    const EditResult result(SplitWholeBarItem(*score, strandIndex, bar) != 0);
+    return EndWholeBarEdit(view, *score, strandIndex, saved, bar.open + 1, result, snapshot);
 }

@@ -38,5 +38,10 @@ int MakeWholeBarItem(Score& score, int strand, const WholeBar& bar, bool rest, b
 // to copy).
 int SplitWholeBarItem(Score& score, int strand, const WholeBar& bar);
 
+// Splitting the caret's repeat-bar sign: the sign becomes a copy of the bar
+// it repeats (SplitWholeBarItem). Beeps when the caret's bar holds no repeat
+// sign, on a block, and when there is nothing to copy.
+EditResult WriteOutRepeatBarCommand(EditView& view);
+
 // The commands (32845 rest, 33049 repeat) on the caret's bar or the block.
 EditResult WholeBarCommand(EditView& view, bool rest);

@@ -1,6 +1,7 @@
 #include "notation/formatting/range_clearing.h"
 
 #include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/cursor_services.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/strand_scope.h"
 #include "notation/document/score.h"
@@ -8,6 +9,7 @@
 #include "notation/formatting/multiplets.h"
 #include "notation/formatting/range_holder.h"
 #include "notation/formatting/stem_directions.h"
+#include "notation/formatting/strand_wholes.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
@@ -223,9 +225,27 @@ bool DeleteNoteOrRestAt(STATE& cursor)
     return true;
 }
 
+namespace {
+
+// The graces around the cursor's cell, one of which was just deleted,
+// regrouped: a grace left alone is an acciaccatura, the others one beamed
+// run.
+void RegroupGracesAround(const STATE& cursor)
+{
+    Strand* strand = cursor.CurrentItemCursor().GetStrand();
+    const int index = cursor.CellIndex();
+    if (strand != nullptr && !StrandRegroupGraces(*strand, index))
+        StrandRegroupGraces(*strand, index + 1);
+}
+
+} // namespace
+
 bool DeleteGraceNotesAt(STATE& cursor)
 {
-    return DeleteHere(cursor, ItemIsGrace, 4);
+    const bool deleted = DeleteHere(cursor, ItemIsGrace, 4);
+    if (deleted)
+        RegroupGracesAround(cursor);
+    return deleted;
 }
 
 bool DeleteDynamicsAt(STATE& cursor)
@@ -273,7 +293,11 @@ bool DeleteExtraBarline(STATE& cursor)
         return false;
     RemoveBracketAt(cursor);
     DeleteRehearsalMark(cursor);
-    return DeleteInScopedStrands(cursor, ItemIsExtraBarline, 0);
+    const bool deleted = DeleteInScopedStrands(cursor, ItemIsExtraBarline, 0);
+    // A clef change left standing there is now laid out within the line.
+    if (deleted && cursor.AnyStrandAtSignatureChange())
+        ActiveCursorServices().LayoutLineStartSignatures(cursor, cursor.AtBarline());
+    return deleted;
 }
 
 bool DeleteHairpinAt(STATE& cursor, int* otherEnd)
@@ -577,6 +601,7 @@ EditResult DeleteCellItem(BLOC& range, int index)
     IdAllocator* objects = ObjectsOf(at);
     bool any = false;
     bool lastTimed = false;
+    bool graceDeleted = false;
     if (ItemHasDuration(&word)) {
         if (TimedItemCount(cell) < 2) {
             lastTimed = true;
@@ -602,11 +627,14 @@ EditResult DeleteCellItem(BLOC& range, int index)
         return Refused();
     } else if (ItemIsGrace(&word)) {
         any = DeleteItem(&node->item, objects, 0) != 0;
+        graceDeleted = any;
     } else if (!ItemIsSpanMarker(&word)) {
         any = DeleteReferencedItem(ItemRef(node), objects, 0) != 0;
     }
     if (HasZombie(cell))
         CellRemoveZombies(cell);
+    if (graceDeleted)
+        RegroupGracesAround(at);
     if (lastTimed && any) {
         STATE before = at;
         before.Seek(CellHasNoteOrGrace,

@@ -3,6 +3,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
 #include "notation/document/score.h"
+#include "notation/document/score_services.h"
 #include "notation/formatting/format_progress.h"
 #include "notation/formatting/strand_cursor_set.h"
 #include "notation/model/cell_edits.h"
@@ -414,6 +415,9 @@ bool CheckScore(Score& score, std::string* text, int room, int level)
         int cancelled = 0;
         repaired = start.WalkWithProgress(level, &cancelled) || repaired;
         if (cancelled == 0) {
+            // The signatures shown at the start of each line follow the
+            // repaired bar lines.
+            CurrentScoreServices().LayoutAllLineStarts(score);
             NumberRehearsalMarks(score);
             STATE numbering(&score, 0);
             numbering.ApplyBarNumberInterval();

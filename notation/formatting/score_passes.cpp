@@ -20,10 +20,12 @@ void SetTuneBit(Score& score, std::uint16_t bit, bool on)
     score.SetTuneFlags(on ? static_cast<std::uint16_t>(word | bit) : static_cast<std::uint16_t>(word & ~bit));
 }
 
-// A range over the whole score: strand 0, collapsed at the start, all strands.
+// A range over the whole score: from the start of strand 0 to the end of
+// every strand, acting on all strands.
 BLOC WholeScore(Score& score)
 {
     BLOC range { STATE(&score, 0) };
+    range.SpanWholePart(0);
     range.ScopeAllStrands();
     return range;
 }

@@ -15,6 +15,7 @@
 #include "notation/model/item_deletion.h"
 #include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
@@ -238,4 +239,63 @@ bool StrandSetStartContext(Strand& strand, const StrandStartContext& context)
         }
     }
     return BarInfoSetContext(&strand.CellAt(0).item.info, clef, context.key, context.time);
+}
+
+namespace {
+
+bool WholesGraceCellAt(const Strand& strand, int index)
+{
+    return index >= 0 && index < strand.Count() && CellHasGrace(&strand.CellAt(index)) != 0;
+}
+
+// The next grace cell from `index` in the direction `step` (1 or -1),
+// passing cells that hold only deleted items; -1 when none.
+int WholesNextGraceCell(const Strand& strand, int index, int step)
+{
+    for (int k = index + step; k >= 0 && k < strand.Count(); k += step) {
+        if (WholesGraceCellAt(strand, k))
+            return k;
+        if (CellAllMatch(&strand.CellAt(k), ItemIsZombie) == 0)
+            return -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool StrandRegroupGraces(Strand& strand, int index)
+{
+    const int at = WholesGraceCellAt(strand, index) ? index : (WholesGraceCellAt(strand, index - 1) ? index - 1 : -1);
+    if (at < 0)
+        return false;
+    int first = at;
+    for (int k = WholesNextGraceCell(strand, first, -1); k >= 0; k = WholesNextGraceCell(strand, first, -1))
+        first = k;
+    int last = at;
+    for (int k = WholesNextGraceCell(strand, last, 1); k >= 0; k = WholesNextGraceCell(strand, last, 1))
+        last = k;
+    const ITM* g = CellFindItem(&strand.CellAt(at), ItemIsGrace);
+    int typ = g != nullptr ? static_cast<int>(field::typ.Get(g->word.w)) : 5;
+    const int value = g != nullptr ? GracePlayDuration(&g->word) : 1;
+    const int style = g != nullptr ? ItemInfoSty3(&g->info) : 0;
+    if (first == last) {
+        LNK* cell = &strand.CellAt(first);
+        if (CellHasGraceWithSty1(cell))
+            return true;
+        for (CPT* node = cell; node != nullptr; node = node->next) {
+            if (ItemIsNoteOrGrace(&node->item.word))
+                node->item.word.w = field::tjn.Set(field::typ.Set(node->item.word.w, 0), 0);
+        }
+        return true;
+    }
+    if (typ == 0)
+        typ = 5;
+    for (int c = first; c <= last; ++c) {
+        if (!WholesGraceCellAt(strand, c))
+            continue;
+        LNK* cell = &strand.CellAt(c);
+        CellMakeGraceNotes(cell, typ, c != last, false);
+        CellSetGracePlay(cell, value, style == 0 || style == 1 ? style : -1);
+    }
+    return true;
 }

@@ -31,6 +31,15 @@ struct StrandStartContext {
 // cell, 4 after it. True when both cells were added.
 bool StrandBuildStart(Strand& strand, const StrandStartContext& context);
 
+// The run of grace cells around the cell at `index` (the cell itself, else
+// the cell before it) made whole again: a run of one cell of plain grace
+// notes is an acciaccatura (no beam), several cells a beamed group sharing
+// the first cell's value (semiquavers when it has none), group value and
+// style; an appoggiatura alone is left as it is. Cells holding only deleted
+// items inside the run are passed over, so the graces around a grace just
+// deleted form one run. False when no grace cell stands there.
+bool StrandRegroupGraces(Strand& strand, int index);
+
 // For cells first..last (-1 or beyond the end: the last cell), every lyric
 // item that names a text object of `owner` gets a copy of that object in the
 // strand's text store (owner may be that store itself: the copy then gets a

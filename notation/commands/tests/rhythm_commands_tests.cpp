@@ -2,6 +2,7 @@
 // merged cell keeps of the two (pitch or rest, the ties), and that a
 // refusal changes nothing.
 #include "notation/commands/rhythm_commands.h"
+#include "notation/commands/whole_bar_commands.h"
 
 #include "fake_edit_view.h"
 #include "notation/cursor/tests/score_builder.h"
@@ -233,4 +234,54 @@ TEST(RhythmCommandsTests, ANoteMadeARestEndsOnlyTheTiesIntoItAndOnFromIt)
         cells.emplace_back(ItemIsRest(&w) != 0, field::tie.Get(w.w) != 0);
     }
     EXPECT_EQ(cells, (std::vector<std::pair<bool, bool>> { { false, false }, { false, true }, { true, false }, { false, false } }));
+}
+
+// Splitting a repeat-bar sign writes out the bar it repeats.
+TEST(RhythmCommandsTests, SplittingARepeatSignWritesOutTheBarItRepeats)
+{
+    using namespace testmusic;
+    StrandBuilder s(kTreble, 0, Time(4, 4));
+    s.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+    s.Bar(kTreble, 0, Time(4, 4));
+    s.Note(5, kCrotchet).Note(6, kCrotchet).Note(7, kCrotchet).Note(1, kCrotchet);
+    s.Bar(kTreble, 0, Time(4, 4));
+    s.Note(2, kMinim).Note(3, kMinim).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ s.Build() }, { 0 }));
+    const auto scalesOfBar = [&](int bar) {
+        std::vector<int> scales;
+        const Strand& strand = view.doc.GetScore()->StrandAt(0);
+        int bars = 0;
+        for (const LNK& cell : strand) {
+            if (CellHasMainBarline(&cell) != 0)
+                ++bars;
+            else if (bars == bar && CellHasNoteOrRest(&cell) != 0) {
+                const NOTE main = CellMainItemWord(&cell);
+                scales.push_back(ItemScaleStep(&main));
+            }
+        }
+        return scales;
+    };
+    const auto caretToBar = [&](int bar) {
+        const Strand& strand = view.doc.GetScore()->StrandAt(0);
+        int bars = 0;
+        for (int k = 0; k < strand.Count(); ++k) {
+            if (CellHasMainBarline(&strand.CellAt(k)) != 0)
+                ++bars;
+            else if (bars == bar && CellHasNoteOrRest(&strand.CellAt(k)) != 0) {
+                view.CaretCursor().MoveToCell(k, 0);
+                view.selection = std::make_unique<BLOC>(view.CaretCursor());
+                return;
+            }
+        }
+    };
+    caretToBar(2);
+    ASSERT_TRUE(WholeBarCommand(view, false).IsOk()) << "bar 3 becomes a repeat of bar 2";
+    ASSERT_EQ(scalesOfBar(2).size(), 1u);
+
+    caretToBar(2);
+    ASSERT_TRUE(SplitNoteCommand(view, kSplitEvenly).IsOk());
+
+    EXPECT_EQ(scalesOfBar(2), (std::vector<int> { 5, 6, 7, 1 })) << "the repeated bar written out";
+    EXPECT_EQ(scalesOfBar(1), (std::vector<int> { 5, 6, 7, 1 })) << "the bar repeated stays";
 }

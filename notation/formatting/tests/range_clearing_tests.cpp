@@ -3,10 +3,12 @@
 #include "notation/formatting/range_clearing.h"
 
 #include "notation/cursor/cursor_cell_tests.h"
+#include "notation/cursor/cursor_services.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_conversions.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/item_fields.h"
@@ -138,8 +140,28 @@ TEST(RangeClearingTests, ExtraBarlineWithATimeChangeIsNotRemoved)
     plain.Note(2, kMinim, 0).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
     auto other = MakeScore({ plain.Build(), plain.Build() }, { 0, 1 });
     STATE there = At(*other, 0, 3);
+    // Counts the signature layouts asked of the installed cursor services.
+    struct LayoutRecorder : CursorServices {
+        int calls = 0;
+        CursorServices* previous = InstallCursorServices(this);
+        ~LayoutRecorder() override { InstallCursorServices(previous); }
+        bool LayoutLineStartSignatures(STATE& /*cursor*/, bool /*lineStart*/) override { return ++calls > 0; }
+    } layouts;
     EXPECT_TRUE(DeleteExtraBarline(there));
     EXPECT_FALSE(LNK::FindExtraBarline(&other->StrandAt(1).CellAt(3))) << "every strand loses it";
+    EXPECT_EQ(layouts.calls, 0) << "no signature stands there";
+
+    // A clef change at the extra bar line stays and is laid out again.
+    NOTE clef;
+    ItemMakeClefChange(&clef, ClefFromCode(kClefBass));
+    StrandBuilder withClef(kTreble, 0, Time(4, 4));
+    withClef.Clef(kClefTreble).Note(1, kMinim).Cell({ StrandBuilder::Item(extra), StrandBuilder::Item(clef) });
+    withClef.Note(2, kMinim, 0).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    auto clefScore = MakeScore({ withClef.Build(), plain.Build() }, { 0, 1 });
+    STATE atClef = At(*clefScore, 0, 3);
+    EXPECT_TRUE(DeleteExtraBarline(atClef));
+    EXPECT_TRUE(CellHasClefChange(&clefScore->StrandAt(0).CellAt(3)));
+    EXPECT_EQ(layouts.calls, 1) << "the clef change is laid out within the line";
 }
 
 TEST(RangeClearingTests, ScopedDeletionFollowsTheMoveFlags)
@@ -421,4 +443,49 @@ TEST(RangeClearingTests, BracketChainIsRemovedFromItsStartOnly)
     EXPECT_FALSE(BarInfoBrktE(info(2)));
     EXPECT_FALSE(infofield::brktS.Get(info(2)->w2)) << "the bracket chained on goes too";
     EXPECT_FALSE(BarInfoBrktE(info(3)));
+}
+
+// Deleting one grace note of a beamed run: the others stay one run whose
+// last grace ends the beam; one grace left alone becomes an acciaccatura.
+TEST(RangeClearingTests, GracesLeftByADeletedGraceAreRegrouped)
+{
+    constexpr int kGraceSemiquaver = 5;
+    const auto graceRun = [](int count) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble).Note(1, kMinim);
+        for (int k = 0; k < count; ++k) {
+            NOTE w = NoteWord(3 + k, kCrotchet);
+            NoteToGrace(&w, kGraceSemiquaver, k + 1 < count);
+            b.Cell({ StrandBuilder::Item(w) }, k == 0 ? 32 : 0);
+        }
+        b.Note(2, kMinim, 0).Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        return MakeScore({ b.Build() }, { 0 });
+    };
+    // (value, joined) of each grace left, in order; cells 3.. hold the graces.
+    const auto graces = [](const Score& score) {
+        std::vector<std::pair<unsigned, unsigned>> left;
+        for (const LNK& cell : score.StrandAt(0))
+            if (const ITM* g = CellFindItem(const_cast<LNK*>(&cell), ItemIsGrace))
+                left.emplace_back(field::typ.Get(g->word.w), field::tjn.Get(g->word.w));
+        return left;
+    };
+    using Left = std::vector<std::pair<unsigned, unsigned>>;
+    const unsigned semi = kGraceSemiquaver;
+    const struct {
+        int count;
+        int deleted;
+        Left left;
+    } cases[] = {
+        { 3, 0, { { semi, 1 }, { semi, 0 } } },
+        { 3, 1, { { semi, 1 }, { semi, 0 } } },
+        { 3, 2, { { semi, 1 }, { semi, 0 } } },
+        { 2, 1, { { 0, 0 } } },
+        { 2, 0, { { 0, 0 } } },
+    };
+    for (const auto& c : cases) {
+        auto score = graceRun(c.count);
+        BLOC at = RangeOf(*score, 3 + c.deleted, 3 + c.deleted);
+        EXPECT_TRUE(DeleteItemAt(at, 0).IsOk());
+        EXPECT_EQ(graces(*score), c.left) << c.count << " graces, grace " << c.deleted << " deleted";
+    }
 }

@@ -11,6 +11,7 @@
 #include "notation/model/item_info.h"
 #include "notation/model/item_words.h"
 
+#include "notation/document/score_services.h"
 #include "notation/model/app_services.h"
 #include "notation/model/progress_report.h"
 #include "notation/model/tests/test_clefs.h"
@@ -55,6 +56,15 @@ NOTE ClefChangeTo(int code)
     ItemMakeClefChange(&w, ClefFromCode(code));
     return w;
 }
+
+
+// Counts the line-start layouts the checks ask of the installed services.
+struct LineStartRecorder : ScoreServices {
+    mutable int calls = 0;
+    ScoreServices* previous = InstallScoreServices(this);
+    ~LineStartRecorder() override { InstallScoreServices(previous); }
+    void LayoutAllLineStarts(Score& /*score*/) const override { ++calls; }
+};
 
 } // namespace
 
@@ -145,9 +155,11 @@ TEST(ScoreChecksTests, WholeCheckFitsBarsAndListsThem)
     auto score = MakeScore({ s, TwoBars() }, { 0, 1 });
     const int cells = score->StrandAt(0).Count();
     std::string text;
+    const LineStartRecorder lineStarts;
 
     EXPECT_TRUE(CheckScore(*score, &text, 40, 0));
 
+    EXPECT_EQ(lineStarts.calls, 1) << "the line starts follow the repaired bar lines";
     EXPECT_EQ(text, "1");
     EXPECT_EQ(score->StrandAt(0).Count(), cells - 1) << "the crotchet of the excess went";
     const int barline = kFirstBarline - 1;
@@ -259,10 +271,12 @@ TEST(ScoreChecksTests, CancelledStepsAreSkippedAndTheOthersRun)
     first.CellAt(2).next->item.info.w2 = 5; // out of order: only the skipped step would renumber it
     auto score = MakeScore({ first, TwoBars() }, { 0, 1 });
     std::string text;
+    const LineStartRecorder lineStarts;
 
     CheckScore(*score, &text, 40, 1);
     SetProgressWindow(nullptr);
 
+    EXPECT_EQ(lineStarts.calls, 0) << "no line starts after a cancelled alignment";
     EXPECT_EQ(window.titles.size(), 9u) << "every step title is sent";
     EXPECT_TRUE(HasCode(*score, 0, kFirstBarline, CellHasTempoChange)) << "both steps that remove it were cancelled";
     EXPECT_EQ(infofield::markNumber.Get(score->StrandAt(0).CellAt(2).next->item.info.w2), 5u)

@@ -1,4 +1,5 @@
 // Tie formatting and the two spacing passes over ranges.
+#include "notation/formatting/score_passes.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/strand_alignment.h"
 #include "notation/formatting/tie_formatting.h"
@@ -279,4 +280,16 @@ TEST(StrandAlignmentTests, SpacingPassOneLeavesNoStaveWithItsBarLinesApart)
     SpacingPass1(range, true);
     EXPECT_EQ(BarlinePositions(*score, 1), BarlinePositions(*score, 0));
     EXPECT_EQ(PositionsOf(*score, 1).back(), PositionsOf(*score, 0).back());
+}
+
+TEST(SpacingPassTests, SpacingTheWholeScoreReachesEveryBar)
+{
+    auto spaced = MakeScore({ OverlapAfterBarline() }, { 0 });
+    EXPECT_GT(SpaceAll(*spaced), 0);
+    EXPECT_EQ(Step(*spaced, 7), 20) << "the first note of bar 2 no longer stands on its bar line";
+    EXPECT_EQ(SpaceAll(*spaced), 0) << "a spaced score stays";
+
+    auto withAccidentals = MakeScore({ OverlapAfterBarline() }, { 0 });
+    AccidentalsAndSpaceAll(*withAccidentals);
+    EXPECT_EQ(Step(*withAccidentals, 7), 20);
 }
