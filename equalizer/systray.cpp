@@ -67,6 +67,12 @@ void TSystray::SetPopupMenu(QMenu* menu)
     popupMenu_ = menu;
 }
 
+QString TSystray::TipText() const
+{
+    // The notification area keeps at most 63 characters of a tip.
+    return hint_.left(kMaxTipLength);
+}
+
 QIcon TSystray::EffectiveIcon() const
 {
     return icon_.isNull() ? QApplication::windowIcon() : icon_;
@@ -83,7 +89,7 @@ bool TSystray::Add()
         connect(trayIcon_, &QSystemTrayIcon::activated, this, &TSystray::HandleActivation);
     }
     trayIcon_->setIcon(EffectiveIcon());
-    trayIcon_->setToolTip(hint_);
+    trayIcon_->setToolTip(TipText());
     trayIcon_->show();
     shown_ = true;
     return true;
@@ -93,7 +99,7 @@ void TSystray::Update()
 {
     if (!shown_ || trayIcon_ == nullptr)
         return;
-    trayIcon_->setToolTip(hint_);
+    trayIcon_->setToolTip(TipText());
     trayIcon_->setIcon(EffectiveIcon());
 }
 

@@ -74,6 +74,9 @@ private:
     void Update();
     void Remove();
     QIcon EffectiveIcon() const;
+    QString TipText() const;
+
+    static constexpr int kMaxTipLength = 63;
     void ShowPopupMenu();
 
     QPointer<QWidget> mainForm_;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSlider>
 
 namespace zudivada {
@@ -137,6 +138,10 @@ TForm_zudivada::TForm_zudivada(
     systray_->SetIcon(windowIcon());
     systray_->SetPopupMenu(popupMenu1_);
 
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
     FormCreate();
 }
 
@@ -163,8 +168,7 @@ void TForm_zudivada::FormCreate()
 void TForm_zudivada::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The panel reads the devices each time it comes out of the tray; the
-    // mixer is opened only once.
+    // The panel reads the devices each time it comes out of the tray.
     FormShow();
 }
 
@@ -173,10 +177,9 @@ void TForm_zudivada::FormShow()
     for (VolumeSource s : { VolumeSource::Wave, VolumeSource::Midi, VolumeSource::Cd, VolumeSource::Line,
              VolumeSource::Master })
         atualiza_volmaster(s, VolumeBar(s), true);
-    if (shownOnce_)
-        return;
-    shownOnce_ = true;
-    cria_darevizizod();
+    // The mixer is opened once; bass and treble are read each time.
+    if (logic_.Mixer() == nullptr)
+        cria_darevizizod();
     atualiza_darevizizod(ToneKind::Treble, trackBar38_);
     atualiza_darevizizod(ToneKind::Bass, trackBar39_);
 }

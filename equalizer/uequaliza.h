@@ -82,7 +82,6 @@ private:
     QLabel* rxLabel1_ = nullptr;
     QMenu* popupMenu1_ = nullptr;
     TSystray* systray_ = nullptr;
-    bool shownOnce_ = false;
     bool updating_ = false; // bars moved by the program, not the user
 };
 

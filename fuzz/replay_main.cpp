@@ -1,11 +1,12 @@
 // The replay driver: runs a fuzz harness's LLVMFuzzerTestOneInput on every
 // file named on the command line (folders are walked, sorted by name), with a
-// time limit per input. Used when the harnesses are built with the normal
+// limit of processor time per input (the time the process itself spends, so
+// a busy machine does not make an input slow). Used when the harnesses are built with the normal
 // compiler, so the seed corpus and every regression input run as a test.
 //
 //   fuzz_<target>_replay [--timeout=SECONDS] [--times] PATH...
 //
-// An input that runs longer than the limit ends the run with its name on
+// An input that uses more processor time than the limit ends the run with its name on
 // stderr and exit status 3; a crash or a sanitizer report ends it as the
 // sanitizer does. --times prints each input's wall and processor time (for
 // measuring by hand).
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +32,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak
 namespace {
 
 char g_current[4096];
+
+// Arms (seconds > 0) or stops (0) the processor-time limit.
+void SetLimit(unsigned seconds)
+{
+    itimerval limit {};
+    limit.it_value.tv_sec = static_cast<time_t>(seconds);
+    ::setitimer(ITIMER_PROF, &limit, nullptr);
+}
 
 void OnAlarm(int)
 {
@@ -79,16 +89,16 @@ int main(int argc, char** argv)
     if (LLVMFuzzerInitialize) {
         LLVMFuzzerInitialize(&argc, &argv);
     }
-    std::signal(SIGALRM, OnAlarm);
+    std::signal(SIGPROF, OnAlarm);
     for (const auto& path : inputs) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::snprintf(g_current, sizeof g_current, "%s", path.string().c_str());
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t cpuStart = std::clock();
-        ::alarm(timeout);
+        SetLimit(timeout);
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        ::alarm(0);
+        SetLimit(0);
         if (times) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             // The processor time beside the wall time: on a busy machine

@@ -63,11 +63,32 @@ QPixmap BannerPicture()
     return pixmap;
 }
 
+QIcon ProgramIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 215, 0), 2));
+    p.setBrush(QColor(120, 20, 0));
+    p.drawRoundedRect(2, 2, 28, 28, 6, 6);
+    // Two quotation marks.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 215, 0));
+    for (int x : { 8, 18 }) {
+        p.drawEllipse(QRectF(x, 9, 7, 7));
+        p.drawRect(QRectF(x + 4, 12, 3, 9));
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
 Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName("Form1");
     setWindowTitle(QString::fromUtf8("Ditados Vivos v2.0"));
+    setWindowIcon(ProgramIcon());
     // 10095 x 6480 twips with the frame; the client area holds the banner and the whole tab control.
     resize(Px(10095), Px(720) + Px(5775));
     setAutoFillBackground(true);

@@ -1,6 +1,7 @@
 // The quotations viewer's one window.
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -52,5 +53,8 @@ private:
 
 // The banner picture (drawn, no file): 500 x 40 pixels.
 QPixmap BannerPicture();
+
+// The program's icon (drawn, no file).
+QIcon ProgramIcon();
 
 } // namespace dvt2

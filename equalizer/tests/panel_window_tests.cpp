@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -31,6 +32,16 @@ class PanelWindowTests : public ::testing::Test {
 protected:
     void SetUp() override { App(); }
 };
+
+void SetControlValue(MemoryMixerService& service, int destination, int control, uint32_t value)
+{
+    auto probe = service.OpenMixer(0);
+    MixerLine line;
+    ASSERT_TRUE(probe->DestinationLine(static_cast<uint32_t>(destination), line));
+    std::vector<MixerControl> controls;
+    ASSERT_TRUE(probe->LineControls(line.lineId, controls));
+    ASSERT_TRUE(probe->SetControlValue(controls.at(static_cast<size_t>(control)).controlId, value));
+}
 
 uint32_t ControlValue(MemoryMixerService& service, int destination, int control)
 {
@@ -56,6 +67,8 @@ TEST_F(PanelWindowTests, StartsAsNormalWindowWithoutTrayReadsDevicesAndClosesOnE
 
         ASSERT_TRUE(form.isVisible());
         EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Darevizizod Solvetrix"));
+        EXPECT_EQ(form.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center())
+            << "centred on the screen";
         EXPECT_FALSE(form.Systray1()->Shown());
         EXPECT_EQ(form.VolumeBar(VolumeSource::Wave)->value(), -12);
         EXPECT_TRUE(form.VolumeBar(VolumeSource::Line)->isEnabled());
@@ -76,8 +89,9 @@ TEST_F(PanelWindowTests, StartsAsNormalWindowWithoutTrayReadsDevicesAndClosesOnE
         bass->setValue(-15);
         EXPECT_EQ(ControlValue(service, 0, 2), 60000u);
 
+        // Escape closes the panel whichever bar has the focus.
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&form, &escape);
+        QApplication::sendEvent(bass, &escape);
         EXPECT_EQ(closed.count(), 1);
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.Logic().Mixer(), nullptr);
@@ -129,9 +143,20 @@ TEST_F(PanelWindowTests, WithTrayThePanelLivesInTheTrayUntilDoubleClicked)
     ASSERT_NE(tray.PopupMenu(), nullptr);
     EXPECT_EQ(tray.PopupMenu()->actions().value(0)->text(), QString::fromUtf8("Desligar Darevizizod"));
 
+    // Bass moved elsewhere while the panel was in the tray: coming out reads it again.
+    auto* bass = form.findChild<QSlider*>("TrackBar39");
     tray.HandleActivation(QSystemTrayIcon::DoubleClick);
     EXPECT_FALSE(tray.Shown());
     EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(bass->value(), -8);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form.findChild<QWidget*>("RxLabel1"), &release);
+    ASSERT_TRUE(tray.Shown()) << "the bottom panel sends the panel to the tray";
+    EXPECT_FALSE(form.isVisible());
+    SetControlValue(service, 0, 2, 12000);
+    tray.HandleActivation(QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(bass->value(), -3);
 
     // Disabling while minimised brings the window back and removes the icon.
     tray.ApplicationMinimized();
@@ -150,6 +175,20 @@ TEST_F(PanelWindowTests, WithTrayThePanelLivesInTheTrayUntilDoubleClicked)
     QSignalSpy closed(&form, &TForm_zudivada::closed);
     tray.PopupMenu()->actions().value(0)->trigger();
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(PanelWindowTests, TheTipKeepsAtMost63CharactersOfTheHint)
+{
+    QWidget form;
+    TSystray tray(&form, [] { return true; });
+    tray.SetHint(QString(70, QChar('a')));
+    tray.ApplicationMinimized();
+    auto* icon = tray.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->toolTip(), QString(63, QChar('a')));
+    tray.SetHint(QString::fromUtf8("Solvetrix Darevizizod"));
+    EXPECT_EQ(icon->toolTip(), QString::fromUtf8("Solvetrix Darevizizod"));
+    EXPECT_EQ(tray.Hint(), QString::fromUtf8("Solvetrix Darevizizod"));
 }
 
 TEST_F(PanelWindowTests, ClicksGoToTheirHandlers)

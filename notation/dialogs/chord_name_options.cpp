@@ -135,6 +135,31 @@ void ChordExampleButton::DrawItem(const OwnerDrawItem& item, bool)
     dc.FillSolidRect(r.right - 1, r.top, 1, r.Height(), DialogSystemColour(kColourButtonHighlight));
 }
 
+namespace {
+
+// The buttons that show their spelling as chord symbols: the code string and
+// the position of the symbol underlined as the mnemonic (-1 none).
+struct ChordLabel {
+    int id;
+    const char* code;
+    int underline;
+};
+
+const ChordLabel* LabelOf(int id)
+{
+    static constexpr ChordLabel kLabels[]
+        = { { 1026, "    ^7", 5 }, { 1027, "    ^ ", 4 }, { 1029, "  o", 2 }, { 1032, "      b5", 6 },
+              { 1478, "  *  7", 2 }, { 1479, "  *", -1 }, { 1480, "  m  7b5", 2 }, { 1484, "      #5", 6 },
+              { 1486, "          b9", -1 }, { 1488, "          #9", -1 } };
+    for (const ChordLabel& label : kLabels) {
+        if (label.id == id)
+            return &label;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 CChordNameOptionsDlg::CChordNameOptionsDlg(ChordStyle style, QWidget* parent)
     : QDialog(parent)
     , style_(style)
@@ -149,7 +174,9 @@ CChordNameOptionsDlg::CChordNameOptionsDlg(ChordStyle style, QWidget* parent)
         auto* group = new QButtonGroup(this);
         int column = 1;
         for (const auto& [id, caption] : r.radios) {
-            auto* button = new QPushButton(QString::fromLatin1(caption), this);
+            auto* button = new ChordLabelButton(QString::fromLatin1(caption), this);
+            if (const ChordLabel* label = LabelOf(id))
+                button->SetLabelCode(label->code, label->underline);
             button->setCheckable(true);
             SetControlId(button, id);
             group->addButton(button);

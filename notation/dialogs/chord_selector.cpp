@@ -1,5 +1,7 @@
 #include "notation/dialogs/chord_selector.h"
 
+#include "notation/dialogs/chord_painter.h"
+
 #include "notation/model/chord_word.h"
 #include "notation/model/item_edits.h"
 #include "platform/ui/control_id.h"
@@ -37,6 +39,19 @@ unsigned ChordWordN13(const NOTE* word)
 unsigned ChordWordSus(const NOTE* word)
 {
     return field::sus.Get(word->w);
+}
+
+std::string RootButtonCode(KEY key, int letter, unsigned acc)
+{
+    const char name = static_cast<char>('A' + letter);
+    int degree = name - KeyTonicLetter(key) + 1;
+    while (degree < 1)
+        degree += 7;
+    const int inKey = KeyDegreeAccidental(key, degree);
+    int alteration = inKey == 1 ? 1 : inKey == 2 ? -1 : 0;
+    alteration += acc == 1 ? 1 : acc == 2 ? -1 : 0;
+    static constexpr char kSigns[5] = { 'F', 'f', ' ', 's', 'S' };
+    return { name, kSigns[alteration + 2] };
 }
 
 namespace {
@@ -141,13 +156,18 @@ CChordSelectorDlg::CChordSelectorDlg(NOTE word, KEY key, ChordStyle style, AppSe
 
 QPushButton* CChordSelectorDlg::AddButton(int id, const char* caption, QWidget* parent)
 {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    auto* button = new ChordLabelButton(QString::fromLatin1(caption), parent);
     SetControlId(button, id);
     button->setCheckable(id != kStyleOptions);
     button->setFocusPolicy(Qt::TabFocus);
     buttons_[id] = button;
     QObject::connect(button, &QPushButton::clicked, this, [this, id] { OnButton(id); });
     return button;
+}
+
+ChordLabelButton* CChordSelectorDlg::Label(int id) const
+{
+    return static_cast<ChordLabelButton*>(Button(id));
 }
 
 QAbstractButton* CChordSelectorDlg::Button(int id) const
@@ -278,9 +298,16 @@ void CChordSelectorDlg::Refresh(NOTE word)
     const char root = ChordRootLetter(&word, key);
     const unsigned acc = field::acc.Get(word.w);
 
+    for (int i = 0; i < 7; ++i)
+        Label(kFirstRoot + i)->SetLabelCode(RootButtonCode(key, i, acc), 0);
     const bool diminished = ChordWordN3(&word) == 1 && ChordWordN5(&word) == 2;
+    Label(1448)->SetLabelCode("    ^7", -1);
     Button(1449)->setText(diminished ? QStringLiteral("o&7") : QStringLiteral("&6"));
+    Label(1449)->SetLabelCode(diminished ? "  o  7" : "     6", 5);
     Button(1447)->setText(diminished ? QStringLiteral("7") : QStringLiteral("&7"));
+    Label(1469)->SetLabelCode("    ^7", 4);
+    Label(1461)->SetLabelCode("  o", 2);
+    Label(1462)->SetLabelCode("  o  7", -1);
 
     rootLetter_ = (root >= 'A' && root <= 'G') ? root - 'A' : -1;
     for (int i = 0; i < 7; ++i)

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 class QAbstractButton;
 class QPushButton;
@@ -29,6 +30,13 @@ unsigned ChordWordN9(const NOTE* word);
 unsigned ChordWordN11(const NOTE* word);
 unsigned ChordWordN13(const NOTE* word);
 unsigned ChordWordSus(const NOTE* word);
+
+class ChordLabelButton;
+
+// The code string of root button `letter` (0 = A .. 6 = G): the letter and
+// the accidental it takes in the key for the root accidental setting `acc`
+// (0 as in the key, 1 raised, 2 lowered), as the button shows them.
+std::string RootButtonCode(KEY key, int letter, unsigned acc);
 
 class CChordSelectorDlg : public QDialog {
 public:
@@ -65,6 +73,7 @@ protected:
 
 private:
     QPushButton* AddButton(int id, const char* caption, QWidget* parent);
+    ChordLabelButton* Label(int id) const;
 
     SymbolButton* display_ = nullptr;
     AppSettings* settings_ = nullptr;

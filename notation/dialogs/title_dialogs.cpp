@@ -1,6 +1,7 @@
 #include "notation/dialogs/title_dialogs.h"
 
 #include "notation/dialogs/dialog_fields.h"
+#include "notation/dialogs/picture_buttons.h"
 #include "notation/document/score.h"
 #include "notation/model/text_block.h"
 #include "notation/render/render_services.h"
@@ -12,6 +13,7 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -161,9 +163,11 @@ bool RunTitlesDialog(QWidget* parent, const Score& score, int& kind, int& page)
     return true;
 }
 
-CTextEditorDlg::CTextEditorDlg(TextEditRecord& record, QWidget* parent)
+CTextEditorDlg::CTextEditorDlg(
+    TextEditRecord& record, QWidget* parent, std::function<void(std::uint32_t)> help)
     : QDialog(parent)
     , record_(record)
+    , help_(std::move(help))
 {
     setWindowTitle(QStringFromCp1252(record.title.empty() ? std::string("Text editor") : record.title));
     auto* layout = new QVBoxLayout(this);
@@ -176,9 +180,10 @@ CTextEditorDlg::CTextEditorDlg(TextEditRecord& record, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("[Use Ctrl+Enter to start a new line.]"), this));
 
     auto* fontRow = new QGridLayout;
-    auto* fontButton = new QPushButton(QStringLiteral("Font..."), this);
-    SetControlId(fontButton, kFontButtonId);
-    connect(fontButton, &QPushButton::clicked, this, [this] { OnFont(); });
+    auto* fontButton = new MappedBitmapButton(this, kFontButtonId);
+    fontButton->setText(QStringLiteral("Font..."));
+    fontButton->LoadBitmaps(339, 337, 338, 0);
+    connect(fontButton, &QAbstractButton::clicked, this, [this] { OnFont(); });
     size_ = new QLabel(this);
     SetControlId(size_, kSizeId);
     face_ = new QLabel(this);
@@ -200,7 +205,24 @@ CTextEditorDlg::CTextEditorDlg(TextEditRecord& record, QWidget* parent)
     fontRow->addWidget(staveSize, 2, 1);
     fontRow->addWidget(sample_, 3, 0, 1, 3);
     layout->addLayout(fontRow);
-    layout->addWidget(OkCancelButtons(this));
+    auto* bottom = new QHBoxLayout;
+    const std::pair<const char*, std::pair<int, std::uint32_t>> helpButtons[]
+        = { { "&Help", { kHelpId, 0 } }, { "&Substitutions", { kSubstitutionsId, kSubstitutionsHelp } } };
+    for (const auto& [text, what] : helpButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(text), this);
+        button->setAutoDefault(false);
+        SetControlId(button, what.first);
+        button->setEnabled(static_cast<bool>(help_));
+        const std::uint32_t context = what.second;
+        connect(button, &QPushButton::clicked, this, [this, context] {
+            if (help_)
+                help_(context);
+        });
+        bottom->addWidget(button);
+    }
+    bottom->addStretch();
+    bottom->addWidget(OkCancelButtons(this));
+    layout->addLayout(bottom);
     RefreshFont(0);
     edit_->setFocus();
 }
@@ -268,11 +290,11 @@ QString CTextEditorDlg::FaceText() const { return face_->text(); }
 QString CTextEditorDlg::StyleText() const { return style_->text(); }
 QString CTextEditorDlg::EffectsText() const { return effects_->text(); }
 
-bool RunTextEditorDialog(QWidget* parent, TextEditRecord& record)
+bool RunTextEditorDialog(QWidget* parent, TextEditRecord& record, std::function<void(std::uint32_t)> help)
 {
     TextEditRecord screen = record;
     screen.font.lfHeight = TextEditorScreenHeight(record.font.lfHeight);
-    CTextEditorDlg dialog(screen, parent);
+    CTextEditorDlg dialog(screen, parent, std::move(help));
     if (RunModal(dialog) != QDialog::Accepted)
         return false;
     screen.font.lfHeight = TextEditorStoredHeight(screen.font.lfHeight);

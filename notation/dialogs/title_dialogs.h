@@ -13,6 +13,9 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <functional>
+
 #include <array>
 #include <string>
 
@@ -62,8 +65,15 @@ public:
     static constexpr int kEffectsId = 1022;
     static constexpr int kStaveSizeId = 1023;
     static constexpr int kSampleId = 1137;
+    static constexpr int kHelpId = 1423;
+    static constexpr int kSubstitutionsId = 1424;
+    // The help context of the text substitutions ("&Substitutions").
+    static constexpr std::uint32_t kSubstitutionsHelp = 206625;
 
-    CTextEditorDlg(TextEditRecord& record, QWidget* parent = nullptr);
+    // `help` shows a help context (0: the program's help as the frame shows
+    // it); without it the two help buttons are disabled.
+    CTextEditorDlg(
+        TextEditRecord& record, QWidget* parent = nullptr, std::function<void(std::uint32_t)> help = {});
 
     // The record takes the edit's text; a text with characters outside
     // Windows-1252 is refused with a message and the dialog stays open.
@@ -80,6 +90,7 @@ private:
     void RefreshFont(int pointSize10);
 
     TextEditRecord& record_;
+    std::function<void(std::uint32_t)> help_;
     QPlainTextEdit* edit_ = nullptr;
     QLabel* size_ = nullptr;
     QLabel* face_ = nullptr;
@@ -89,4 +100,5 @@ private:
 };
 
 // Runs the text editor on the record over `parent`: true for OK.
-bool RunTextEditorDialog(QWidget* parent, TextEditRecord& record);
+bool RunTextEditorDialog(
+    QWidget* parent, TextEditRecord& record, std::function<void(std::uint32_t)> help = {});

@@ -56,7 +56,9 @@ void ScoreLayout::FitLayoutToPage()
     if (layout == nullptr)
         return;
     const PageFigures before = layout->Figures();
-    const int size = layout->LargestFittingMusicSize();
+    // Never smaller than a musician reads: a system deeper than the page at
+    // that size is printed in parts.
+    const int size = std::max(layout->LargestFittingMusicSize(), layout->SmallestReadableMusicSize());
     if (size > 0 && size < before.drawerSize)
         layout->ApplyMusicFont(size <= 2 ? layout->DefaultMusicFontId() : before.musicFontId, size);
 

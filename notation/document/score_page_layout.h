@@ -60,7 +60,8 @@ public:
     // first line's full stave names, the later lines' short ones) and less
     // the note width the closing bar line takes right of the last position.
     virtual int LineTimeCapacity(int /*signatureWidth*/, int /*line*/) const { return kUnboundedLine; }
-    // The page (0-based) that line n lies on.
+    // The page (0-based) that line n lies on; the last one of them when the
+    // line's system is printed in parts over several pages.
     virtual int PageOfLine(int /*line*/) const { return 0; }
     // Store the counts in the drawer and the page metrics.
     virtual void SetPageCount(int /*pages*/) { }
@@ -81,6 +82,11 @@ public:
     virtual void SetTitleDepth(int /*units*/) { }
     // The largest music size whose systems fit the page.
     virtual int LargestFittingMusicSize() const { return 0; }
+    // The smallest music size a musician reads comfortably, in the same
+    // units (a stave space of about 1.2 mm); 0 without a renderer. Fitting
+    // a score to its page goes no smaller: a system still deeper than the
+    // page is printed in parts.
+    virtual int SmallestReadableMusicSize() const { return 0; }
     // The music font library's default music font id.
     virtual int DefaultMusicFontId() const { return 0; }
     // The score's music font at a size (the score properties' change).
@@ -99,6 +105,8 @@ public:
     // kept around each stave is word 2); the defaults without a plan.
     virtual StaveGaps StaveRoom() const { return StaveGaps(); }
     // Makes the room around each stave `margin` units and plans the pages
-    // again; false when there is no plan to change.
-    virtual bool SetStaveRoom(int /*margin*/) { return false; }
+    // again; false when there is no plan to change. The half score gap is
+    // raised to the margin where it is smaller; with `halfScoreGap` > 0 it is
+    // first set to that (so a trial margin can be taken back whole).
+    virtual bool SetStaveRoom(int /*margin*/, int /*halfScoreGap*/ = 0) { return false; }
 };

@@ -7,6 +7,7 @@
 #include "notation/model/pitch.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -31,11 +32,11 @@ NOTE MiddleC(const STATE& cursor)
     return NOTE(KeyMiddleCDegree(key), KeyMiddleCOctave(key));
 }
 
-// The pitched-note extent of the cells in scope; relative: from middle C.
-bool NoteExtent(const BLOC& range, Span* out, bool relative)
+// Calls `visit` with the stave step of every pitched note (grace notes
+// included) of the cells in scope; relative: from middle C.
+template <typename Visit>
+void ForEachNoteStep(const BLOC& range, bool relative, Visit visit)
 {
-    Span extent;
-    bool any = false;
     ForEachScopedCell(range, [&](int, STATE& cursor) {
         if (cursor.StaveType() != kStandardStave)
             return false;
@@ -49,11 +50,18 @@ bool NoteExtent(const BLOC& range, Span* out, bool relative)
         for (const CPT* node = cursor.Cell(); node != nullptr; node = node->next) {
             if (!ItemIsNoteOrGrace(&node->item.word) || field::scl.Get(node->item.word.w) == 0)
                 continue;
-            const int step = ItemStaveStep(&node->item.word, clef, keyShift) - origin;
-            Include(extent, any, step, step);
+            visit(ItemStaveStep(&node->item.word, clef, keyShift) - origin);
         }
         return true;
     });
+}
+
+// The pitched-note extent of the cells in scope; relative: from middle C.
+bool NoteExtent(const BLOC& range, Span* out, bool relative)
+{
+    Span extent;
+    bool any = false;
+    ForEachNoteStep(range, relative, [&](int step) { Include(extent, any, step, step); });
     if (any && out != nullptr)
         *out = extent;
     return any;
@@ -76,6 +84,18 @@ bool StrandPitchExtent(const BLOC& range, Span* extent)
 bool PitchExtent(const BLOC& range, Span* extent)
 {
     return NoteExtent(range, extent, false);
+}
+
+bool PitchExtentOfMost(const BLOC& range, int perThousand, Span* extent)
+{
+    std::vector<int> steps;
+    ForEachNoteStep(range, false, [&](int step) { steps.push_back(step); });
+    if (steps.empty())
+        return false;
+    std::sort(steps.begin(), steps.end());
+    const std::size_t left = steps.size() * static_cast<std::size_t>(std::clamp(perThousand, 0, 499)) / 1000;
+    *extent = { steps[left], steps[steps.size() - 1 - left] };
+    return true;
 }
 
 bool StrandStaffPositionExtent(const BLOC& range, Span* extent)

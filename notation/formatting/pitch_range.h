@@ -25,6 +25,9 @@ inline constexpr int kMessagePitchRange = 15017;
 // found (the extent is then left as it was).
 bool StrandPitchExtent(const BLOC& range, Span* extent);
 bool PitchExtent(const BLOC& range, Span* extent);
+// The extent of all but the farthest `perThousand` thousandths of the
+// notes on each side (0: PitchExtent); false when there is no pitched note.
+bool PitchExtentOfMost(const BLOC& range, int perThousand, Span* extent);
 // The same in steps from middle C placed under the key and clef in force, so
 // that the result does not depend on the clef.
 bool StrandStaffPositionExtent(const BLOC& range, Span* extent);

@@ -179,38 +179,53 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
 {
     // The notes' extent in stave steps from the middle line, over every
     // strand; the room kept around a stave reaches margin + 4 steps from
-    // the middle line (4 to the outer lines, then the margin).
+    // the middle line (4 to the outer lines, then the margin). The few
+    // farthest notes (one in fifty on each side) do not widen every stave
+    // of every system: the page gives them room on the lines where they
+    // stand, moving the staves there apart (the drawer's system placement).
     ScorePageLayout* layout = score.PageLayout();
     if (layout == nullptr)
         return;
+    // A system that does not fit the page even at the size the score was
+    // fitted to is printed in parts, one part a page: its staves keep room
+    // for every note (moving staves apart around far notes works on whole
+    // systems only), and the page does not bound that room.
+    const bool measured = layout->LargestFittingMusicSize() > 0;
+    const bool inParts = measured && layout->LargestFittingMusicSize() < layout->Figures().drawerSize;
     BLOC range = MakeScoreRange(score, 0);
     range.SpanWholePart(0);
     range.ScopeAllStrands();
     Span extent {};
-    if (!PitchExtent(range, &extent))
+    if (!PitchExtentOfMost(range, inParts ? 0 : kFarNotesPerThousand, &extent))
         return;
     const int margin = layout->StaveRoom().StaveMargin();
     const int excess = std::max(extent.high, -extent.low) - (margin + 4);
     if (excess <= 0)
         return;
-    // The widening never pushes a system off the page: a system deeper than
-    // the page leaves every page blank. The room kept is the widest at which
-    // one system still fits at the music size the score was fitted to.
-    // (A layout that cannot tell the fitting size is widened in full.)
-    const bool measured = layout->LargestFittingMusicSize() > 0;
+    // The full room is kept when one system still fits the page with it at
+    // the music size the score was fitted to (a layout that cannot tell the
+    // fitting size is widened in full). The half score gap a room raises
+    // returns to what the margin alone would raise it to when the room
+    // changes again.
+    const int scoreGap = layout->StaveRoom().StaveMargin() + layout->StaveRoom().EdgeGap();
     const auto fits = [&](int room) {
-        layout->SetStaveRoom(room);
-        return !measured || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize;
+        layout->SetStaveRoom(room, std::max(scoreGap, room));
+        return !measured || inParts || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize;
     };
     if (fits(margin + excess))
         return;
-    int low = 0; // fits (the room the fitting was made with)
-    int high = excess; // does not fit
-    while (high - low > 1) {
-        const int mid = (low + high) / 2;
-        (fits(margin + mid) ? low : high) = mid;
-    }
-    layout->SetStaveRoom(margin + low);
+    // The room the notes need does not fit the page at this size: the music
+    // is fitted again with that room, no smaller than a musician reads (the
+    // page has too little slack to move the staves apart where they meet).
+    // Still deeper, the system is printed in parts with room for every note.
+    layout->SetStaveRoom(margin + excess, std::max(scoreGap, margin + excess));
+    score.FitLayoutToPage();
+    if (layout->LargestFittingMusicSize() >= layout->Figures().drawerSize
+        || !PitchExtentOfMost(range, 0, &extent))
+        return;
+    const int all = std::max(extent.high, -extent.low) - 4;
+    if (all > margin + excess)
+        layout->SetStaveRoom(all, std::max(scoreGap, all));
 }
 
 std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)
@@ -241,7 +256,6 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
     }
 
     SetUpStructure(*score, music, first, count);
-    score->FitLayoutToPage();
     score->TuneSettings().CopyFrom(music.tune);
     if (Mark(module, kStepImportMusic, 1))
         return cancelled();
@@ -258,6 +272,9 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
         return score;
     }
     SetUpTexts(*score, music);
+    // Fitted with the title in the first page's top area, so that a system
+    // that fits the page also fits under the title.
+    score->FitLayoutToPage();
     SetSpecialStaveClefs(*score);
 
     if (Mark(module, kStepCheckScore, 2))

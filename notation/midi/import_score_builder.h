@@ -23,10 +23,12 @@ public:
 
 protected:
     // Widens the room kept around every stave by the amount the notes reach
-    // beyond it: the notes' pitch extent (stave steps from the middle line,
-    // all strands) against the stave margin + 4. Nothing without a page
-    // plan or a pitched note.
+    // beyond it: the pitch extent of all but the farthest
+    // kFarNotesPerThousand of the notes on each side (stave steps from the
+    // middle line, all strands) against the stave margin + 4. Nothing
+    // without a page plan or a pitched note.
     virtual void WidenStaveSpacing(Score& score);
+    static constexpr int kFarNotesPerThousand = 20;
 };
 
 // The builder an import uses when no other factory is installed.

@@ -58,14 +58,47 @@ int CScoreDrawer::DrawClip()
 
 int CScoreDrawer::DrawPage(int page)
 {
+    const bool inParts = metrics_.SystemParts() > 1;
+    if (inParts && page != area_.page) {
+        // A page that shows a part of a system is drawn seen from itself:
+        // the system stands where that page has it.
+        const DrawArea seen = area_;
+        const int dy = (page - area_.page) * metrics_.PageDepth();
+        area_.page = page;
+        area_.rect.OffsetRect(0, -dy);
+        area_.origin.y -= dy;
+        if (dc_ != nullptr)
+            dc_->OffsetWindowOrg(0, -dy);
+        DrawPage(page);
+        if (dc_ != nullptr)
+            dc_->OffsetWindowOrg(0, dy);
+        area_ = seen;
+        return 1;
+    }
     PlaceSystemsOfPage(page);
     const auto [first, last] = VisibleLinesOfPage(page);
     DrawPageTexts(page);
-    DrawPageSystems(page, first, last);
-    if (first <= last && first >= 0) {
-        ClipToPageWidth(0, 0);
-        DrawMusic(page, first, last);
+    // Only the band of the page's part is drawn on: the staves of the parts
+    // before and after it, and what reaches from them, are not.
+    const CRect whole = area_.rect;
+    if (inParts) {
+        const auto [top, bottom] = metrics_.PartBand(page, area_.page);
+        area_.rect.top = std::max(area_.rect.top, top);
+        area_.rect.bottom = std::min(area_.rect.bottom, bottom);
+        if (dc_ != nullptr)
+            dc_->IntersectClipRect(&area_.rect);
+    }
+    if (!area_.rect.IsRectEmpty()) {
+        DrawPageSystems(page, first, last);
+        if (first <= last && first >= 0) {
+            ClipToPageWidth(0, 0);
+            DrawMusic(page, first, last);
+            ClearClip();
+        }
+    }
+    if (inParts) {
         ClearClip();
+        area_.rect = whole;
     }
     return 1;
 }

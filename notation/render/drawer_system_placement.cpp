@@ -125,10 +125,6 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
     return gaps;
 }
 
-// The nearest the printed music comes to the paper's top edge: this part of
-// the page's depth (about 6 mm on A4 and Letter paper).
-constexpr int kPageEdgeDivisor = 50;
-
 // Takes `want` from the slack of a system's stave pairs, the most from the
 // pairs with the most to spare, so that the staves that close up stay as
 // evenly apart as they can; each pair's share goes into `moves`. False (and
@@ -247,6 +243,12 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
 {
     if (page < 0 || metrics_.HasLineShifts(page) || metrics_.Score() == nullptr)
         return;
+    // A page of a system printed in parts shows its part at the plan's
+    // places (the part was made to fit the page's room).
+    if (metrics_.SystemParts() > 1) {
+        metrics_.SetLineShifts(page, {});
+        return;
+    }
     auto [first, last] = metrics_.LinesOfPage(page);
     if (metrics_.LineCount() > 0)
         last = std::min(last, metrics_.LineCount() - 1);
@@ -263,7 +265,7 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
     // margin would (a page without a header or title has no top area, and a
     // PDF page no printer margin): a space under the top area, and never
     // nearer the edge than a fiftieth of the page's depth.
-    const int edge = IsScreenDrawer() ? 0 : metrics_.PageDepth() / kPageEdgeDivisor;
+    const int edge = IsScreenDrawer() ? 0 : metrics_.PaperEdge();
     const int topMargin = std::max(margin, edge - metrics_.TopArea(kind));
     const int bottomLine = metrics_.PlanStaveOffset(staves - 1) + metrics_.StaveDepth(staves - 1);
     const std::size_t count = reach.size();

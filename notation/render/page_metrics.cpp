@@ -1,6 +1,9 @@
 // The page plan itself: construction, copies, scaling and the setters.
 #include "notation/render/page_metrics.h"
 
+#include "notation/document/score.h"
+#include "notation/document/stave_entry.h"
+
 #include "midilib/c2_vect.h"
 #include "notation/render/device_caps.h"
 
@@ -346,6 +349,62 @@ void PageMetrics::ComputePagePlan()
         }
         usedDepth_[i] = pitch * systemsPerPage_[i];
     }
+    partFirst_.clear();
+    partTop_.clear();
+    if (pitch > 0 && (systemsPerPage_[0] < 1 || systemsPerPage_[1] < 1) && StaveCount() > 1) {
+        const int room = std::min(PartRoomBottom(0) - PartRoomTop(0), PartRoomBottom(1) - PartRoomTop(1));
+        if (room > 0)
+            SplitSystem(room);
+    }
+}
+
+void PageMetrics::SplitSystem(int room)
+{
+    // Staves are added to a part while the part with the score gap fits the
+    // room; a braced pair that would be cut goes to the next part whole when
+    // the part keeps a stave without it.
+    const ScoreStructure& structure = score_->Structure();
+    const int staves = StaveCount();
+    const auto depthOf = [&](int a, int b) {
+        return PlanStaveOffset(b) + StaveDepth(b) - PlanStaveOffset(a) + scoreGap_;
+    };
+    std::vector<int> firsts;
+    for (int a = 0; a < staves;) {
+        int b = a;
+        while (b + 1 < staves && depthOf(a, b + 1) <= room)
+            ++b;
+        if (b + 1 < staves && structure.GroupContinuesFromAbove(b + 1)
+            && (structure.StaveFlags(b + 1) & kStaveBrace) != 0) {
+            int start = b;
+            while (start > a && structure.GroupContinuesFromAbove(start))
+                --start;
+            if (start > a)
+                b = start - 1;
+        }
+        firsts.push_back(a);
+        a = b + 1;
+    }
+    if (firsts.size() < 2)
+        return;
+    partFirst_ = std::move(firsts);
+    for (const int first : partFirst_)
+        partTop_.push_back(PlanStaveOffset(first));
+    // Every page shows one part of one line.
+    for (int i = 0; i < 2; ++i) {
+        const int pageRoom = pageDepth_ - topArea_[i] - footerDepth_[i];
+        systemsPerPage_[i] = 1;
+        usedDepth_[i] = std::min(pageRoom, scoreDepth_ + scoreGap_);
+        freeDepth_[i] = pageRoom - usedDepth_[i];
+    }
+}
+
+int PageMetrics::PartFirstStave(int j) const
+{
+    if (partFirst_.empty() || j <= 0)
+        return 0;
+    if (j >= static_cast<int>(partFirst_.size()))
+        return StaveCount();
+    return partFirst_[static_cast<std::size_t>(j)];
 }
 
 void PageMetrics::UpdateMargins()

@@ -275,11 +275,51 @@ public:
     std::pair<int, int> LineXRange(int n) const;
     int KeyOfLine(int n) const;
 
+    // ---- Systems deeper than a page -------------------------------------------
+    // A system deeper than the room a page has for music (its depth less the
+    // top area and the footer, the smaller of the two page kinds) is printed
+    // in parts, one part a page: the first part on the line's first page,
+    // the next on the page after, and so on. A part holds the staves from
+    // its first to the next part's first, as many as fit the room (a braced
+    // pair is kept on one page where the part holds more than the pair);
+    // every part holds at least one stave. 1 when systems stand whole.
+    int SystemParts() const { return partFirst_.empty() ? 1 : static_cast<int>(partFirst_.size()); }
+    // Whether one whole system fits on each page kind (not printed in parts).
+    bool WholeSystemFits() const { return partFirst_.empty() && systemsPerPage_[0] >= 1 && systemsPerPage_[1] >= 1; }
+    // On paper the music keeps a fiftieth of the page's depth (about 6 mm)
+    // from the top and bottom edges, where there is no top area or footer
+    // (a PDF page has no printer margin).
+    static constexpr int kPaperEdgeDivisor = 50;
+    int PaperEdge() const { return pageDepth_ / kPaperEdgeDivisor; }
+    // Where the room of a page of kind i for a part of a system begins and
+    // ends: under the top area and above the footer, or the paper's edge
+    // margins where they are deeper.
+    int PartRoomTop(int i) const { return std::max(topArea_[Kind(i)], PaperEdge()); }
+    int PartRoomBottom(int i) const { return pageDepth_ - std::max(footerDepth_[Kind(i)], PaperEdge()); }
+    // The first stave of part j (0 for j <= 0 or a whole system); the
+    // stave count for j = SystemParts().
+    int PartFirstStave(int j) const;
+    // The part of its line that page p shows (0 for whole systems).
+    int PartOfPage(int p) const { return SystemParts() > 1 && p > 0 ? p % SystemParts() : 0; }
+    // The part of line n's system that page p shows, in y seen from the
+    // current page `current`: (top, bottom) of the band between the part's
+    // own staves and its neighbours' (halfway between the staves), the
+    // page's top and bottom on the outer sides. The whole page for whole
+    // systems.
+    std::pair<int, int> PartBand(int p, int current) const;
+
     // ---- Page and line arithmetic -------------------------------------------
     int SystemsOnPage(int p) const { return systemsPerPage_[p == 0 ? 0 : 1]; }
     int FirstLineOfPage(int p) const;
-    // The page holding line n; -1 when a page on the way holds no system.
+    // The page holding line n (the first of its parts); -1 when a page on
+    // the way holds no system.
     int PageOfLine(int n) const;
+    // The last page holding line n (the page of its last part).
+    int LastPageOfLine(int n) const
+    {
+        const int page = PageOfLine(n);
+        return page < 0 ? page : page + SystemParts() - 1;
+    }
     // (first line of p, first line + systems on p - 1).
     std::pair<int, int> LinesOfPage(int p) const;
     int IndexOnPage(int n) const { return n - FirstLineOfPage(PageOfLine(n)); }
@@ -320,7 +360,7 @@ public:
     // (first, last) lines of page p meeting [top, bottom) seen from the
     // current page; first > last when none.
     std::pair<int, int> LinesInRect(int p, int currentPage, int top, int bottom) const;
-    // Pages of the score: the page of its last line + 1.
+    // Pages of the score: the last page of its last line + 1.
     int ComputePageCount() const;
 
     // ---- The plan -------------------------------------------------------------
@@ -366,4 +406,10 @@ private:
     };
     const PageShifts* ShiftsOfLine(int n, int& index) const;
     std::map<int, PageShifts> lineShifts_; // page -> its shifts
+    // The parts of a system deeper than a page: the first stave and its
+    // plan offset of each part; empty while systems stand whole.
+    std::vector<int> partFirst_;
+    std::vector<int> partTop_;
+    // Splits the system into parts that fit `room`.
+    void SplitSystem(int room);
 };

@@ -3,17 +3,22 @@
 // operation is constant time (the page walks are closed forms).
 #include "notation/render/page_metrics.h"
 
+#include <algorithm>
 #include <utility>
 
 int PageMetrics::FirstLineOfPage(int p) const
 {
     if (p <= 0)
         return 0;
+    if (SystemParts() > 1)
+        return p / SystemParts();
     return systemsPerPage_[0] + (p - 1) * systemsPerPage_[1];
 }
 
 int PageMetrics::PageOfLine(int n) const
 {
+    if (SystemParts() > 1)
+        return std::max(n, 0) * SystemParts();
     // Walking the pages and adding their systems until the sum passes n, as
     // a closed form; a page kind without systems on the way gives -1.
     const int first = systemsPerPage_[0];
@@ -35,10 +40,36 @@ std::pair<int, int> PageMetrics::LinesOfPage(int p) const
 
 int PageMetrics::LineY(int n, int p) const
 {
+    if (SystemParts() > 1) {
+        // Page p of the line shows its part at the top of its room; other
+        // pages see the line as if the pages were stacked from that one.
+        const int first = PageOfLine(n);
+        const int at = p >= first && p < first + SystemParts() ? p : first;
+        return LineSpace(1) + PartRoomTop(at) - partTop_[static_cast<std::size_t>(at - first)]
+            - (p - at) * pageDepth_;
+    }
     const int page = PageOfLine(n);
     const int kind = Kind(page);
     return LineSpace(1) + topArea_[kind] + (n - FirstLineOfPage(page)) * (scoreDepth_ + scoreGap_)
         - (p - page) * pageDepth_ + LineShift(n);
+}
+
+std::pair<int, int> PageMetrics::PartBand(int p, int current) const
+{
+    const int pageTop = (p - current) * pageDepth_;
+    const int parts = SystemParts();
+    if (parts <= 1)
+        return { pageTop, pageTop + pageDepth_ };
+    const int n = FirstLineOfPage(p);
+    const int j = p - PageOfLine(n);
+    const int y = LineY(n, p) + pageTop;
+    // Halfway between the last stave of one part and the first of the next.
+    const auto between = [&](int k) {
+        const int s = PartFirstStave(k);
+        return y + PlanStaveOffset(s) - StaveSpace(s, 1);
+    };
+    return { j > 0 ? std::max(pageTop, between(j)) : pageTop,
+        j + 1 < parts ? std::min(pageTop + pageDepth_, between(j + 1)) : pageTop + pageDepth_ };
 }
 
 void PageMetrics::SetLineShifts(int p, std::vector<int> shifts, std::vector<std::vector<int>> staveShifts)

@@ -223,7 +223,7 @@ int PageMetrics::ScoreLineCount() const
 int PageMetrics::ComputePageCount() const
 {
     const int breaks = score_ != nullptr ? score_->LastLineIndex() : 0;
-    return PageOfLine(breaks) + 1;
+    return LastPageOfLine(breaks) + 1;
 }
 
 int PageMetrics::PositionsToX(int positions) const

@@ -51,21 +51,27 @@ int FormatSheetStartPage(int command)
     }
 }
 
-bool FormatPlanFits(const ::Score& score, const PageMetrics& plan)
+// Whether the plan at music size `size` (points) prints: one whole system
+// fits both page kinds, or, at no more than the smallest readable size, the
+// system is printed in parts (it cannot stand whole at a size a musician
+// reads). A larger size the user chose is not split: it is asked about.
+bool FormatPlanFits(const ::Score& score, const PageMetrics& plan, int size)
 {
     PageMetrics checked;
     checked.CopyFor(plan, &score);
-    return checked.SystemsOnPage(0) >= 1 && checked.SystemsOnPage(1) >= 1;
+    if (checked.WholeSystemFits())
+        return true;
+    return checked.SystemParts() > 1 && size <= PrinterPageLayout::kSmallestReadableMusicSize;
 }
 
-// The largest music size below the working copy's at which one system fits
-// both page kinds; 0 when not even the smallest does.
+// The largest music size below the working copy's at which the plan prints
+// (above); 0 when not even the smallest does.
 int LargestFittingFormatSize(const ::Score& score, const PageFormatWork& work)
 {
     for (int size = work.FontSize() - 1; size >= PageFormatWork::kSmallestSize; --size) {
         PageFormatWork smaller = work;
         smaller.SetFontSize(size);
-        if (FormatPlanFits(score, smaller.metrics))
+        if (FormatPlanFits(score, smaller.metrics, size))
             return size;
     }
     return 0;
@@ -155,7 +161,7 @@ EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work)
     PrinterPageLayout* layout = PrinterLayoutOf(score);
     if (layout == nullptr)
         return EditResult(false);
-    if (!FormatPlanFits(*score, work.metrics)) {
+    if (!FormatPlanFits(*score, work.metrics, work.FontSize())) {
         const int size = LargestFittingFormatSize(*score, work);
         if (size == 0) {
             EditResult refused(false);
@@ -206,7 +212,7 @@ EditResult CSxwView::WidenStaveRoom(::Score& score, int margin)
 bool ApplyPagePlan(::Score& score, const PageMetrics& plan)
 {
     PrinterPageLayout* layout = PrinterLayoutOf(&score);
-    if (layout == nullptr || !FormatPlanFits(score, plan))
+    if (layout == nullptr || !FormatPlanFits(score, plan, layout->MusicSize()))
         return false;
     PageMetrics checked;
     checked.CopyFor(plan, &score);

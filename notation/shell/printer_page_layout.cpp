@@ -194,7 +194,7 @@ int PrinterPageLayout::LineTimeCapacity(int signatureWidth, int line) const
 
 int PrinterPageLayout::PageOfLine(int line) const
 {
-    return std::max(0, metrics_.PageOfLine(line));
+    return std::max(0, metrics_.LastPageOfLine(line));
 }
 
 int PrinterPageLayout::PageCount() const
@@ -258,6 +258,13 @@ int PrinterPageLayout::LargestFittingMusicSize() const
     plan.CopyFor(metrics_, score_);
     const int units = plan.ScoreDepth() + plan.ScoreGap() + plan.TopArea(0) + plan.FooterDepth(0);
     return units > 0 ? printer_.vertRes / units : 0;
+}
+
+int PrinterPageLayout::SmallestReadableMusicSize() const
+{
+    // The inverse of ApplyMusicFont's conversion, rounded up.
+    const int ppi = printer_.logPixelsY;
+    return ppi > 0 ? (kSmallestReadableMusicSize * ppi + 8 * 72 - 1) / (8 * 72) : 0;
 }
 
 void PrinterPageLayout::ApplyMusicFont(int /*fontId*/, int size)
@@ -393,10 +400,12 @@ StaveGaps PrinterPageLayout::StaveRoom() const
         spacing.LyricLineDepth() });
 }
 
-bool PrinterPageLayout::SetStaveRoom(int margin)
+bool PrinterPageLayout::SetStaveRoom(int margin, int halfScoreGap)
 {
     if (margin <= 0)
         return false;
+    if (halfScoreGap > 0)
+        metrics_.SetScoreGap(halfScoreGap);
     metrics_.SetStaveGap(margin);
     planChanged_ = true;
     RederiveDrawer();

@@ -27,6 +27,11 @@ public:
     // size in points); other pairs keep the default size.
     static constexpr int kSmallestFileMusicSize = 2;
     static constexpr int kLargestFileMusicSize = 96;
+    // The smallest size (points) fitting a score to its page goes down to:
+    // a stave of 15 points has spaces of about 1.25 mm on the page (the
+    // device rounds its cell down), about the smallest a musician reads
+    // comfortably.
+    static constexpr int kSmallestReadableMusicSize = 15;
 
     // The default plan of the application's printer for `score`.
     explicit PrinterPageLayout(ScoreLayout& score);
@@ -52,6 +57,8 @@ public:
     // change.
     void SetLabelColumnSize(int width, int height) override;
     int LargestFittingMusicSize() const override;
+    // A cell of a stave kSmallestReadableMusicSize points high.
+    int SmallestReadableMusicSize() const override;
     // Lays the score out at the music size whose cell is `size` printer
     // pixels high (the font id follows the printer's).
     void ApplyMusicFont(int fontId, int size) override;
@@ -60,7 +67,7 @@ public:
     void StoreFileSettings(PageSettings& settings) const override;
     void RederiveDrawer() override;
     StaveGaps StaveRoom() const override;
-    bool SetStaveRoom(int margin) override;
+    bool SetStaveRoom(int margin, int halfScoreGap = 0) override;
     // Takes a whole page plan (layout units, from the page format sheet):
     // the file keeps it from now on.
     void ApplyPlan(const PageMetrics& plan);

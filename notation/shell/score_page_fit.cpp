@@ -1,7 +1,8 @@
 // Fitting a newly built score's music to the printer page: when not even
 // one system fits a page at the printer's music size, the score takes the
-// largest size at which one does (the bitmap music font at the smallest
-// sizes) and, when asked, its lines are laid out again.
+// largest size at which one does, but no smaller than the smallest readable
+// size (a system still deeper is printed in parts), and, when asked, its
+// lines are laid out again.
 #include "notation/document/line_formatting.h"
 #include "notation/document/score.h"
 #include "notation/shell/printer_page_layout.h"
@@ -18,12 +19,14 @@ bool ShellScoreServices::FitScoreToPage(Score& score, bool reformat) const
     // The layout's plan predates the score's staves: planned again for them.
     layout->RederiveDrawer();
     const PageMetrics& plan = layout->Metrics();
-    if (std::min(plan.SystemsOnPage(0), plan.SystemsOnPage(1)) >= 1) {
+    if (plan.WholeSystemFits()) {
         score.UpdatePageCount();
         score.UpdateLineCount();
         return true;
     }
-    const int size = layout->LargestFittingMusicSize();
+    // Never smaller than a musician reads: a system deeper than the page at
+    // that size is printed in parts.
+    const int size = std::max(layout->LargestFittingMusicSize(), layout->SmallestReadableMusicSize());
     if (size < 1) {
         SxMessageBox(nullptr,
             "This score is too deep for the printer page even at the smallest music size.\n\n"

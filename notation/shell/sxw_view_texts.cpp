@@ -2,6 +2,10 @@
 // editor run over the view, and a double click on a page text edits it.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/model/app_services.h"
+#include "notation/res/command_ids.h"
+#include "notation/shell/sxw_app.h"
+
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/title_commands.h"
 #include "notation/dialogs/title_dialogs.h"
@@ -25,7 +29,17 @@ bool CSxwView::RunTitlesChooser(int& kind, int& page)
 
 bool CSxwView::RunTextEditor(TextEditRecord& record)
 {
-    return RunTextEditorDialog(this, record);
+    // "&Help" is the program's help command; "&Substitutions" its own topic.
+    return RunTextEditorDialog(this, record, [](std::uint32_t context) {
+        AppServices* services = InstalledAppServices();
+        CSxwApp* app = services != nullptr ? services->Application() : nullptr;
+        if (app == nullptr)
+            return;
+        if (context == 0)
+            app->Commands().Run(cmd::Help);
+        else
+            app->WinHelp(context, kHelpContext);
+    });
 }
 
 bool CSxwView::PageTextBlockAt(CPoint client, int& kind, int& page)

@@ -47,6 +47,11 @@ TEST(ViewerWindowTests, ShowsTheFirstPageAndClosesCleanly)
 
     ASSERT_TRUE(form.isVisible());
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Ditados Vivos v2.0"));
+    EXPECT_FALSE(form.windowIcon().isNull());
+    // A tool window: no task-bar entry, no minimise or maximise button.
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(form.SSTab1()->count(), 10); // nine quotation pages and the sayings
     EXPECT_EQ(form.SSTab1()->currentIndex(), 0);
     auto* first = form.findChild<QPlainTextEdit*>("Text1_0");

@@ -56,6 +56,7 @@ def conductor(name, sigs, tempi, extra=()):
 
 Q, E, H, W = PPQ, PPQ // 2, PPQ * 2, PPQ * 4
 S = PPQ // 4
+T = PPQ // 8
 C4 = 60
 
 
@@ -240,6 +241,116 @@ def ritardando(path):
     f.tracks.append(track_of(notes(scale_tune(8, 4, 72, E), 0), 'Piano RH'))
     f.tracks.append(track_of(notes([([48, 55], H)] * 16, 0), 'Piano LH'))
     f.save(path)
+
+
+def game16(path):
+    """A game score of sixteen parts, 24 bars, some far above or below their
+    staves: one system fills the page."""
+    rnd = random.Random(16)
+    bars = 24
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Castle theme', [(0, 4, 4)], [(0, 132)]))
+    names = ['Lead', 'Lead echo', 'Harmony 1', 'Harmony 2', 'Pad high', 'Pad low', 'Arp', 'Bells',
+             'Strings', 'Brass', 'Choir', 'Bass', 'Sub bass', 'Timpani', 'Tom', 'Drums']
+    for i, name in enumerate(names):
+        ch = 9 if name in ('Drums', 'Tom') else i % 9
+        base = [84, 84, 76, 72, 88, 55, 72, 96, 67, 60, 64, 40, 28, 43, 45, 36][i]
+        seq = []
+        for b in range(bars):
+            for k in range(4 if i % 3 else 8):
+                step = Q if i % 3 else E
+                seq.append((base + rnd.choice([-7, -5, -3, 0, 2, 4, 5, 9, 12]), step))
+        f.tracks.append(track_of(notes(seq, ch), name))
+    f.save(path)
+
+
+def tracks64(path):
+    """Forty-eight named tracks of eight bars: a system deeper than the page
+    even with the smallest readable staves."""
+    bars = 8
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Tutti', [(0, 4, 4)], [(0, 100)]))
+    for i in range(48):
+        base = 40 + (i * 7) % 40
+        seq = [(base + (k % 5), Q) for k in range(bars * 4)]
+        f.tracks.append(track_of(notes(seq, i % 9), 'Part %d' % (i + 1)))
+    f.save(path)
+
+
+def hymn(path):
+    """A hymn arranged for four voices, 4/4, 119 bars: a descant's top note
+    once high above the stave and the bass once far below it."""
+    bars = 119
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Hymn arrangement', [(0, 4, 4)], [(0, 84)]))
+    prog = [[72, 67, 64, 48], [74, 69, 65, 53], [76, 67, 64, 55], [72, 67, 64, 48]]
+    for v, name in enumerate(['Soprano', 'Alto', 'Tenor', 'Bass']):
+        seq = []
+        for b in range(bars):
+            c = prog[b % 4]
+            p = c[v]
+            if v == 0 and b == 60:
+                seq += [(p, Q), (p + 24, Q), (p, H)]   # a descant's top note
+            elif v == 3 and b == 90:
+                seq += [(p - 24, W)]                   # a low pedal note
+            else:
+                seq += [(p, Q), (p + (2 if v < 2 else -1), Q), (p, H)]
+        f.tracks.append(track_of(notes(seq, v), name))
+    f.save(path)
+
+
+def intro(path):
+    """A game's intro for nine parts, 33 bars of 4/4: a harp strand of
+    demisemiquaver arpeggios over held chords."""
+    bars = 33
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Game intro', [(0, 4, 4)], [(0, 100)]))
+    names = ['Flute', 'Oboe', 'Horn', 'Harp', 'Strings high', 'Strings low', 'Choir', 'Bass', 'Timpani']
+    roots = [72, 69, 60, 60, 67, 55, 64, 36, 43]
+    for i, name in enumerate(names):
+        seq = []
+        for b in range(bars):
+            r = roots[i] + [0, 5, 7, 3][b % 4]
+            if name == 'Harp':
+                arp = [0, 4, 7, 12, 16, 19, 24, 19, 16, 12, 7, 4]
+                seq += [(r + arp[k % 12], T) for k in range(32)]
+            elif name == 'Timpani':
+                seq += [(r, Q), (None, Q), (r, E), (r, E), (None, Q)]
+            else:
+                seq += [(r, H + Q), (r + 2, Q)]
+        f.tracks.append(track_of(notes(seq, i), name))
+    f.save(path)
+
+
+def band_song(path):
+    """A band song of twelve parts, 90 bars of 4/4."""
+    bars = 90
+    rnd = random.Random(90)
+    f = MidiFile(ticks_per_beat=PPQ)
+    f.tracks.append(conductor('Band song', [(0, 4, 4)], [(0, 116)]))
+    chords = [[48, 52, 55], [53, 57, 60], [55, 59, 62], [57, 60, 64]]
+    def part(fn):
+        s = []
+        for b in range(bars):
+            s += fn(b, chords[(b // 2) % 4])
+        return s
+    tracks = [
+        ('Vocals', 0, part(lambda b, c: [(c[2] + 12 + rnd.choice([0, 2, 4, -1]), E) for _ in range(4)] + [(c[2] + 12, H)])),
+        ('Backing vocals', 1, part(lambda b, c: [(c[1] + 12, H), (c[0] + 12, H)])),
+        ('Lead guitar', 2, part(lambda b, c: [(c[2] + 24 + (k % 3) * 2, S) for k in range(16)] if b % 8 == 7 else [(c[2] + 12, W)])),
+        ('Rhythm guitar', 3, part(lambda b, c: [(c, E)] * 8)),
+        ('Bass guitar', 4, part(lambda b, c: [(c[0] - 12, E)] * 8)),
+        ('Piano RH', 5, part(lambda b, c: [([x + 12 for x in c], Q)] * 4)),
+        ('Piano LH', 5, part(lambda b, c: [(c[0] - 12, H), (c[0] - 5, H)])),
+        ('Organ', 6, part(lambda b, c: [(c, W)])),
+        ('Trumpet', 7, part(lambda b, c: [(None, H), (c[2] + 12, Q), (c[1] + 12, Q)])),
+        ('Saxophone', 8, part(lambda b, c: [(c[1] + 12, H + Q), (None, Q)])),
+        ('Strings', 10, part(lambda b, c: [(c[0] + 24, W)])),
+    ]
+    for name, ch, seq in tracks:
+        f.tracks.append(track_of(notes(seq, ch), name))
+    drums = notes([(42, E)] * (bars * 8), 9) + notes([(36, Q), (38, Q)] * (bars * 2), 9)
+    f.tracks.append(track_of(drums, 'Drums'))
 
 
 def seven_eight(path):
@@ -446,6 +557,11 @@ def main():
     empty_tracks(os.path.join(out, 'empty_tracks.mid'))
     long_tail(os.path.join(out, 'long_tail.mid'))
     ritardando(os.path.join(out, 'ritardando.mid'))
+    game16(os.path.join(out, 'game_16_parts.mid'))
+    tracks64(os.path.join(out, 'tutti_48_tracks.mid'))
+    hymn(os.path.join(out, 'hymn_arrangement.mid'))
+    intro(os.path.join(out, 'game_intro_9_parts.mid'))
+    band_song(os.path.join(out, 'band_song_12_parts.mid'))
     seven_eight(os.path.join(out, 'seven_eight_melody.mid'))
     seven_sixteen(os.path.join(out, 'seven_sixteen.mid'))
     format0_twelve_channels(os.path.join(out, 'format0_12_channels.mid'))

@@ -1,6 +1,8 @@
 // The chord name options: decoding and encoding the style word and the
 // dialog's buttons.
+#include "fontlib/sxw_font_api.h"
 #include "notation/dialogs/chord_name_options.h"
+#include "notation/dialogs/chord_painter.h"
 #include "platform/ui/message_box.h"
 
 #include "dialog_test_support.h"
@@ -19,6 +21,14 @@ TEST_F(ChordNameOptionsTests, DefaultWordOpensWithItsSpellings)
     CChordNameOptionsDlg dialog(0x1101010);
     for (int id : { 1026, 1029, 1032, 1478, 1481, 1484, 1486, 1488, CChordNameOptionsDlg::kDim7Check })
         EXPECT_TRUE(dialog.Button(id)->isChecked()) << id;
+    // The symbol spellings are shown as chord symbols; the plain words as text.
+    auto code = [&dialog](int id) { return dynamic_cast<ChordLabelButton&>(*dialog.Button(id)).LabelCode(); };
+    EXPECT_EQ(code(1026), "    ^7");
+    EXPECT_EQ(code(1027), "    ^ ");
+    EXPECT_EQ(code(1480), "  m  7b5");
+    EXPECT_EQ(code(1488), "          #9");
+    EXPECT_EQ(code(1028), "");
+    EXPECT_EQ(code(1482), "");
     // Re-encoding what was decoded gives the word back.
     dialog.OnOption();
     EXPECT_EQ(dialog.Style(), 0x1101010u);
@@ -45,10 +55,17 @@ TEST_F(ChordNameOptionsTests, ChoicesRewriteTheirFields)
     CChordNameOptionsDlg reopened(dialog.Style());
     EXPECT_TRUE(reopened.Button(1030)->isChecked());
     EXPECT_FALSE(reopened.Button(CChordNameOptionsDlg::kDim7Check)->isChecked());
-    // The examples hold the table's chords and draw.
+    // The examples hold the table's chords and draw them in the spelling chosen.
     EXPECT_EQ(reopened.Example(1)->Examples().size(), 2u);
-    reopened.Example(1)->resize(120, 28);
-    EXPECT_FALSE(reopened.Example(1)->grab().isNull());
+    ASSERT_EQ(SxwfSystemFontLoad(), 1);
+    reopened.Example(0)->resize(120, 28);
+    const QImage maj7 = reopened.Example(0)->grab().toImage();
+    reopened.Button(1026)->click(); // "^7"
+    const QImage triangle = reopened.Example(0)->grab().toImage();
+    EXPECT_NE(maj7, triangle);
+    reopened.Button(1028)->click(); // "maj7" again
+    EXPECT_EQ(reopened.Example(0)->grab().toImage(), maj7);
+    SxwfSystemFontUnload();
 }
 
 TEST_F(ChordNameOptionsTests, CancelLeavesTheCallersWord)

@@ -1,5 +1,7 @@
 // The chord selector: root letters and accidentals in the key in force,
 // chord types and elements, the normalising rules and bold.
+#include "fontlib/sxw_font_api.h"
+#include "notation/dialogs/chord_painter.h"
 #include "notation/dialogs/chord_selector.h"
 #include "notation/model/chord_word.h"
 #include "platform/ui/message_box.h"
@@ -33,6 +35,60 @@ TEST_F(ChordSelectorTests, RootLettersAreDegreesOfTheKeyInForce)
     Click(dialog, CChordSelectorDlg::kFirstRoot + 5); // F
     word = dialog.Word();
     EXPECT_EQ(field::scl.Get(word.w), 1u);
+}
+
+TEST_F(ChordSelectorTests, RootButtonsShowTheAccidentalTheLetterTakesInTheKey)
+{
+    struct Case {
+        KEY key;
+        int letter;
+        unsigned acc;
+        const char* code;
+    };
+    const Case cases[] = {
+        { 0, 2, 0, "C " },
+        { 0, 2, 1, "Cs" },
+        { 0, 2, 2, "Cf" }, // C major: plain letters
+        { -1, 1, 0, "Bf" },
+        { -1, 1, 1, "B " },
+        { -1, 1, 2, "BF" }, // F major: B is B-flat
+        { 2, 5, 0, "Fs" },
+        { 2, 5, 1, "FS" },
+        { 2, 2, 2, "C " }, // D major: F and C sharp
+        { -7, 0, 2, "AF" },
+        { 7, 4, 1, "ES" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RootButtonCode(c.key, c.letter, c.acc), c.code) << c.key << " " << c.letter << " " << c.acc;
+
+    // The buttons follow the word's root accidental.
+    CChordSelectorDlg dialog(start, -1, 0x1101010, nullptr);
+    auto code = [&dialog](int letter) {
+        return dynamic_cast<ChordLabelButton&>(*dialog.Button(CChordSelectorDlg::kFirstRoot + letter))
+            .LabelCode();
+    };
+    EXPECT_EQ(code(1), "Bf");
+    EXPECT_EQ(code(5), "F ");
+    dialog.OnTypedKey(Qt::Key_Plus, false);
+    EXPECT_EQ(code(1), "B ");
+    EXPECT_EQ(code(5), "Fs");
+    // The accidental is drawn, not only named.
+    ASSERT_EQ(SxwfSystemFontLoad(), 1);
+    EXPECT_NE(ChordCodePicture(QSize(40, 24), "Bf", 0), ChordCodePicture(QSize(40, 24), "B ", 0));
+    // Underlining the mnemonic adds a line under its symbol and nothing else:
+    // the symbols after it keep their own shapes.
+    auto inked = [](const QImage& picture) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                n += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        return n;
+    };
+    const int line = inked(ChordCodePicture(QSize(40, 24), "    ^7", 4))
+        - inked(ChordCodePicture(QSize(40, 24), "    ^7", -1));
+    EXPECT_GT(line, 0);
+    EXPECT_LT(line, 12);
+    SxwfSystemFontUnload();
 }
 
 TEST_F(ChordSelectorTests, AccidentalStepsStopAtTheEnds)

@@ -105,6 +105,20 @@ TEST_F(TitleDialogTests, TextEditorShowsTheFontAndStoresLinesAndRefusesWhatTheSc
     EXPECT_EQ(record.text, "A\xE7\xE3o\r\n&p");
 }
 
+TEST_F(TitleDialogTests, TextEditorHelpButtonsOpenTheProgramHelpAndTheSubstitutionsTopic)
+{
+    TextEditRecord record;
+    std::vector<std::uint32_t> shown;
+    CTextEditorDlg dialog(record, nullptr, [&shown](std::uint32_t context) { shown.push_back(context); });
+    Control<QPushButton>(&dialog, CTextEditorDlg::kHelpId)->click();
+    Control<QPushButton>(&dialog, CTextEditorDlg::kSubstitutionsId)->click();
+    EXPECT_EQ(shown, (std::vector<std::uint32_t> { 0u, 206625u }));
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "help leaves the editor open";
+
+    CTextEditorDlg without(record);
+    EXPECT_FALSE(Control<QPushButton>(&without, CTextEditorDlg::kSubstitutionsId)->isEnabled());
+}
+
 TEST_F(TitleDialogTests, RunTextEditorKeepsTheStoredHeightAcrossTheDialog)
 {
     TextEditRecord record;

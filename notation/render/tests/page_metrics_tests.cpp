@@ -1,4 +1,5 @@
 #include "notation/document/score.h"
+#include "notation/document/stave_entry.h"
 #include "notation/render/page_metrics.h"
 
 #include <gtest/gtest.h>
@@ -364,3 +365,75 @@ TEST_F(PageMetricsTests, LineTableThroughThePlan)
     EXPECT_EQ(m.KeyOfLine(1), 2);
 }
 } // namespace
+
+// A system deeper than the page prints in parts, a part a page: each part
+// the staves that fit the room between the paper's edge margins, as many as
+// fit, a braced pair kept whole; the lines, pages and places follow, the
+// same in a device's scaled copy.
+TEST_F(PageMetricsTests, SystemsDeeperThanThePagePrintInParts)
+{
+    auto score = MakeScore(12);
+    PageMetrics fits(score.get(), 1000, 2000, 1, 1);
+    EXPECT_EQ(fits.SystemParts(), 1) << "a system that fits stands whole";
+
+    PageMetrics m(score.get(), 1000, 150, 1, 1);
+    const int parts = m.SystemParts();
+    ASSERT_GT(parts, 1);
+    const int room = m.PartRoomBottom(1) - m.PartRoomTop(1);
+    EXPECT_EQ(room, 150 - 2 * 3) << "a fiftieth of the page off each edge";
+    const auto depth = [&](int a, int b) {
+        return m.PlanStaveOffset(b) + m.StaveDepth(b) - m.PlanStaveOffset(a) + m.ScoreGap();
+    };
+    EXPECT_EQ(m.PartFirstStave(0), 0);
+    EXPECT_EQ(m.PartFirstStave(parts), 12);
+    for (int j = 0; j < parts; ++j) {
+        const int a = m.PartFirstStave(j);
+        const int b = m.PartFirstStave(j + 1) - 1;
+        ASSERT_LE(a, b) << "part " << j;
+        EXPECT_LE(depth(a, b), room) << "part " << j;
+        if (j + 1 < parts)
+            EXPECT_GT(depth(a, b + 1), room) << "part " << j << " holds as many staves as fit";
+    }
+    EXPECT_EQ(m.SystemsOnPage(0), 1);
+    EXPECT_EQ(m.SystemsOnPage(5), 1);
+    EXPECT_EQ(m.ComputePageCount(), parts) << "one line";
+    for (const int n : { 0, 3 }) {
+        EXPECT_EQ(m.PageOfLine(n), n * parts);
+        EXPECT_EQ(m.LastPageOfLine(n), n * parts + parts - 1);
+        for (int j = 0; j < parts; ++j) {
+            const int p = n * parts + j;
+            EXPECT_EQ(m.FirstLineOfPage(p), n);
+            EXPECT_EQ(m.LinesOfPage(p), std::make_pair(n, n));
+            EXPECT_EQ(m.PartOfPage(p), j);
+            // The part's first stave at the top of the page's room, its last
+            // inside it, and the page's band between the neighbours' staves.
+            const int y = m.LineY(n, p);
+            const int first = m.PartFirstStave(j);
+            const int last = m.PartFirstStave(j + 1) - 1;
+            EXPECT_EQ(y + m.PlanStaveOffset(first), m.LineSpace(1) + m.PartRoomTop(p)) << "page " << p;
+            EXPECT_LE(y + m.PlanStaveOffset(last) + m.StaveDepth(last) + m.LineSpace(0), m.PartRoomBottom(p));
+            const auto [top, bottom] = m.PartBand(p, p);
+            EXPECT_LE(top, y + m.PlanStaveOffset(first) - m.StaveSpace(first, 1));
+            EXPECT_GE(bottom, y + m.PlanStaveOffset(last) + m.StaveDepth(last) + m.StaveSpace(last, 0));
+            if (j > 0)
+                EXPECT_GE(top, y + m.PlanStaveOffset(first - 1) + m.StaveDepth(first - 1)) << "page " << p;
+            if (last + 1 < 12)
+                EXPECT_LE(bottom, y + m.PlanStaveOffset(last + 1)) << "page " << p;
+            // Seen from the page before, the page stands a page depth lower.
+            EXPECT_EQ(m.PartBand(p, p - 1).first, top + 150);
+        }
+    }
+
+    PageMetrics device;
+    device.ScaledToPage(m, 3000, 150 * 5, 3, 5);
+    ASSERT_EQ(device.SystemParts(), parts) << "the device's copy splits the same";
+    for (int j = 0; j <= parts; ++j)
+        EXPECT_EQ(device.PartFirstStave(j), m.PartFirstStave(j));
+
+    // A braced pair the cut would part goes to the next page whole.
+    const int cut = m.PartFirstStave(1);
+    score->Structure().SetStaveFlags(cut - 1, kStaveJoinsNext | kStaveBrace | kStaveGroupContinues);
+    score->Structure().SetStaveFlags(cut, kStaveJoinsNext | kStaveBrace);
+    m.ComputePagePlan();
+    EXPECT_EQ(m.PartFirstStave(1), cut - 1);
+}

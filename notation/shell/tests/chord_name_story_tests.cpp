@@ -78,6 +78,10 @@ protected:
     {
         QAction* action = BoldButton();
         ASSERT_NE(action, nullptr) << "the chord bar has its bold button";
+        // The button as the user sees it: its state brought up to date the
+        // way the idle time does before a click can reach it.
+        app->Actions().IdleUpdate();
+        ASSERT_TRUE(action->isEnabled()) << "the bold button is enabled on a score";
         action->trigger();
         PumpPosted();
     }

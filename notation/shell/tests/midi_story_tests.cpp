@@ -21,6 +21,8 @@
 #include "notation/model/cell_walks.h"
 #include "notation/model/tempo.h"
 #include "notation/res/command_ids.h"
+#include "notation/render/layout_check.h"
+#include "notation/render/layout_probe.h"
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/frame_play_in.h"
 #include "notation/shell/main_frame.h"
@@ -1641,11 +1643,7 @@ TEST_F(MidiStoryTests, CorpusFirstPagesLookEngraved)
 {
     const std::vector<std::filesystem::path> files = CorpusFiles();
     ASSERT_GE(files.size(), 30u);
-    const std::map<std::string, std::vector<AllowedFinding>> allowed {
-        { "written/tracks_62.mid",
-            { { 1, "blank", 0, "24 staves of about 7 px line space: the checker finds no stave on such a page "
-                               "(a known false positive)" } } },
-    };
+    const std::map<std::string, std::vector<AllowedFinding>> allowed {};
     std::string failures;
     int checked = 0;
     for (const auto& file : files) {
@@ -1680,6 +1678,141 @@ TEST_F(MidiStoryTests, CorpusFirstPagesLookEngraved)
     }
     EXPECT_TRUE(failures.empty()) << failures;
     std::printf("corpus: the first pages of %d of %zu files read by the page checker\n", checked, files.size());
+}
+
+namespace {
+
+// The stave marks and stave-name marks the printed pages of a score draw,
+// laid out for the PDF device: per page, the staves drawn (line, stave) and
+// the names with their strand's line.
+struct PrintedStaves {
+    int pages = 0;
+    int pageDepth = 0;
+    std::vector<std::vector<std::pair<int, int>>> staves; // per page
+    std::vector<std::vector<std::pair<int, int>>> names; // per page
+    std::vector<CRect> boxes; // every stave's box
+};
+
+PrintedStaves ProbePrintedStaves(Score& score)
+{
+    PrintedStaves out;
+    PrinterPageLayout* layout = PrinterLayoutOf(&score);
+    if (layout == nullptr)
+        return out;
+    layout->UseDevice(PdfDeviceCaps());
+    score.UpdatePageCount();
+    score.UpdateLineCount();
+    out.pages = layout->PageCount();
+    out.pageDepth = layout->Drawer().Metrics().PageDepth();
+    out.staves.resize(static_cast<std::size_t>(out.pages));
+    out.names.resize(static_cast<std::size_t>(out.pages));
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), out.pages, PdfDeviceCaps().logPixelsY);
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.page < 0 || m.page >= out.pages || m.box.IsRectEmpty())
+            continue;
+        if (m.kind == DrawnKind::kStave) {
+            out.staves[static_cast<std::size_t>(m.page)].emplace_back(m.line, m.stave);
+            out.boxes.push_back(m.box);
+        } else if (m.kind == DrawnKind::kStaveName) {
+            out.names[static_cast<std::size_t>(m.page)].emplace_back(m.line, m.stave);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Files of many parts print on pages a musician reads. Sixteen parts whose
+// far notes need more stave room than a page has at the fitted size, and
+// forty-eight parts: the staves are made smaller, but no smaller than a
+// stave space of 1.2 mm, and a system still deeper than the page prints in
+// parts, a page each, every stave on one of them and whole on its page
+// (with room for its notes: no stave's notes over its neighbour's).
+TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
+{
+    const std::filesystem::path written = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus" / "written";
+    for (const char* file : { "game_16_parts.mid", "tutti_48_tracks.mid" }) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(frame->Imports().ImportNow((written / file).string()));
+        Score& score = *ActiveView()->GetScore();
+        PrinterPageLayout* layout = PrinterLayoutOf(&score);
+        ASSERT_NE(layout, nullptr);
+        const PrintedStaves printed = ProbePrintedStaves(score);
+        EXPECT_TRUE(layout->PrintsMusic());
+        EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
+        const PageMetrics& device = layout->Drawer().Metrics();
+        const double spaceMm = device.StaveLineGap() * 25.4 / PdfDeviceCaps().logPixelsY;
+        EXPECT_GE(spaceMm, 1.2) << "a readable stave";
+        EXPECT_GT(device.SystemParts(), 1);
+        const int staves = score.Structure().StaveCount();
+        std::map<int, std::set<int>> stavesOfLine;
+        for (int p = 0; p < printed.pages; ++p) {
+            EXPECT_FALSE(printed.staves[static_cast<std::size_t>(p)].empty()) << "page " << p << " has music";
+            for (const auto& [line, stave] : printed.staves[static_cast<std::size_t>(p)])
+                EXPECT_TRUE(stavesOfLine[line].insert(stave).second) << "stave " << stave << " printed twice";
+        }
+        ASSERT_EQ(static_cast<int>(stavesOfLine.size()), score.LineCount());
+        for (const auto& [line, printedStaves] : stavesOfLine)
+            EXPECT_EQ(static_cast<int>(printedStaves.size()), staves) << "line " << line;
+        for (const CRect& box : printed.boxes) {
+            EXPECT_GE(box.top, 0);
+            EXPECT_LE(box.bottom, printed.pageDepth);
+        }
+        EXPECT_EQ(DescribeFaults(FaultsOfKind(CheckScoreLayout(score),
+                      { LayoutFault::Kind::kBarlinesApart, LayoutFault::Kind::kMissingBarlines,
+                          LayoutFault::Kind::kStaveEndsApart, LayoutFault::Kind::kOutsidePage })),
+            "");
+        ActiveView()->Document().SetModifiedFlag(false);
+        frame->MdiArea()->closeAllSubWindows();
+        PumpPosted();
+    }
+}
+
+// The names a file gives its tracks name the staves and are printed: a
+// track whose first note comes after some bars of rest keeps its name, a
+// track with only an instrument name takes that, a track name wins over an
+// instrument name, and a long name still prints (wrapped or smaller). The
+// first system shows the full names, the later ones the short names.
+TEST_F(MidiStoryTests, TrackAndInstrumentNamesNameThePrintedStaves)
+{
+    TrackBytes conductor;
+    conductor.TimeSig(0, 4, 2).Tempo(0, 500000).End();
+    // The violin's first note after four bars of rest.
+    TrackBytes late;
+    late.Text(0, 3, "Violin");
+    TrackBytes instrumentOnly;
+    instrumentOnly.Text(0, 4, "Viola");
+    TrackBytes both;
+    both.Text(0, 4, "Bass viol").Text(0, 3, "Cello");
+    TrackBytes longName;
+    longName.Text(0, 3, "Electric Guitar (clean, chorus)");
+    TrackBytes* tracks[] = { &late, &instrumentOnly, &both, &longName };
+    const int keys[] = { 76, 60, 48, 64 };
+    for (int t = 0; t < 4; ++t) {
+        for (int n = 0; n < 4 * 40; ++n)
+            tracks[t]->Note(t == 0 && n == 0 ? 4 * 384 : 0, t, keys[t] + n % 5, 96);
+        tracks[t]->End();
+    }
+    const auto file = root / "named.mid";
+    WriteBytes(file, Smf(1, 96, { conductor, late, instrumentOnly, both, longName }));
+    ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+    Score& score = *ActiveView()->GetScore();
+    const ScoreStructure& structure = score.Structure();
+    ASSERT_EQ(structure.StaveCount(), 4);
+    const std::vector<std::string> full { "Violin", "Viola", "Cello", "Electric Guitar (clean, chorus)" };
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(structure.StaveName(s), full[static_cast<std::size_t>(s)]);
+    EXPECT_TRUE(structure.ShowsStaveLabels());
+    const PrintedStaves printed = ProbePrintedStaves(score);
+    ASSERT_GT(score.LineCount(), 1);
+    std::map<int, std::set<int>> namedOnLine;
+    for (const auto& page : printed.names)
+        for (const auto& [line, stave] : page)
+            namedOnLine[line].insert(stave);
+    EXPECT_EQ(namedOnLine[0], (std::set<int> { 0, 1, 2, 3 })) << "full names on the first system";
+    EXPECT_EQ(namedOnLine[1], (std::set<int> { 0, 1, 2, 3 })) << "short names on the next";
+    EXPECT_EQ(ShortStaveName(full[3]), "Gtr. (clean, chorus)");
+    ActiveView()->Document().SetModifiedFlag(false);
 }
 
 // A string quartet file of four tracks in four rhythms (quavers, dotted

@@ -50,7 +50,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1209,3 +1213,62 @@ TEST_F(MusicianStoryTests, AHymnOnTwoStavesWithTwoVoicesEach)
 }
 
 } // namespace
+
+// A trio written from File > New, each stave given its instrument from
+// Score > Instrument... (flute, clarinet in B flat, cello), prints the
+// instruments' names: in full beside the first system, short beside the
+// later ones.
+TEST_F(MusicianStoryTests, ATrioFromFileNewPrintsItsInstrumentNames)
+{
+    std::filesystem::create_directories(root / "share");
+    std::ofstream(root / "share" / "instrument.txt")
+        << "Flute, 0, 0, Treble\nClarinet in Bb, -2, 0, Treble\nCello, 0, 0, Bass\n";
+    NewScore(3);
+    const std::vector<std::string> full { "Flute", "Clarinet in Bb", "Cello" };
+    for (int s = 0; s < 3; ++s) {
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        for (int k = 0; k < s; ++k)
+            Key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().StaveIndex(), s);
+        const QString row = QString::fromStdString(full[static_cast<std::size_t>(s)]);
+        answerDialog = [row](QDialog& shownDialog) {
+            return AnswerShown(shownDialog, [row](QDialog& d) {
+                auto* list = FindControlAs<QTreeWidget>(&d, CInstrumentDlg::kList);
+                ASSERT_NE(list, nullptr) << "not the instrument dialog: " << d.windowTitle().toStdString();
+                const QList<QTreeWidgetItem*> rows = list->findItems(row, Qt::MatchExactly);
+                ASSERT_EQ(rows.size(), 1) << row.toStdString();
+                list->scrollToItem(rows.front());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.front()).center());
+                d.accept();
+            });
+        };
+        const int shown = modalDialogs;
+        Trigger(cmd::ScoreInstrument);
+        answerDialog = nullptr;
+        EXPECT_EQ(modalDialogs, shown + 1) << "the instrument dialog";
+        EXPECT_EQ(view->GetScore()->Structure().PrintedStaveName(s), full[static_cast<std::size_t>(s)]);
+    }
+    // The flute's tune, crotchets over several lines.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    std::vector<int> steps;
+    for (int n = 0; n < 64; ++n)
+        steps.push_back(n % 5 - 2);
+    Notes(Qt::Key_3, steps);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    Score& score = *view->GetScore();
+    ASSERT_GT(score.LineCount(), 1);
+    PrinterPageLayout* layout = PrinterLayoutOf(&score);
+    ASSERT_NE(layout, nullptr);
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), 300);
+    std::map<int, std::set<int>> named;
+    for (const DrawnMark& m : probe.Marks())
+        if (m.kind == DrawnKind::kStaveName && !m.box.IsRectEmpty())
+            named[m.line].insert(m.stave);
+    EXPECT_EQ(named[0], (std::set<int> { 0, 1, 2 })) << "the first system";
+    EXPECT_EQ(named[1], (std::set<int> { 0, 1, 2 })) << "a later system";
+    EXPECT_EQ(ShortStaveName(full[1]), "Cl. in Bb");
+    const PrintedPages printed = PrintAndMeasure("trio");
+    EXPECT_EQ(printed.Report(), "");
+    view->Document().SetModifiedFlag(false);
+}

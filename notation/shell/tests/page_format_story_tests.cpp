@@ -92,9 +92,10 @@ protected:
     // Pages as the plan says: the first page's systems, then the later pages'.
     static int PlannedPages(const PageMetrics& m, int lines)
     {
+        // A system printed in parts takes a page for each part.
         const int first = m.SystemsOnPage(0);
         const int later = m.SystemsOnPage(1);
-        return lines <= first ? 1 : 1 + (lines - first + later - 1) / later;
+        return (lines <= first ? 1 : 1 + (lines - first + later - 1) / later) * m.SystemParts();
     }
 
     std::function<void(QDialog&)> answer;
@@ -361,7 +362,9 @@ TEST_F(PageFormatStoryTests, AStaveSpacingIncreaseGoesThroughTheFormatApplyStep)
     EXPECT_EQ(Layout(view).MusicSize(), size);
     EXPECT_EQ(Layout(view).Metrics().SystemsOnPage(1), wider.SystemsOnPage(1));
 
-    // Yes: the music takes a size at which a system fits the page.
+    // Yes: the music takes the largest size at which a system fits the page,
+    // but none smaller than a musician reads: still deeper, it is printed
+    // in parts.
     messages.clear();
     SetMessageBoxHook([this](MessageBoxRequest& r) {
         messages.push_back(r.text);
@@ -370,6 +373,7 @@ TEST_F(PageFormatStoryTests, AStaveSpacingIncreaseGoesThroughTheFormatApplyStep)
     EXPECT_TRUE(ScoreStaveSpacingIncrease(*view, score, huge, true).IsOk());
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_LT(Layout(view).MusicSize(), size);
+    EXPECT_GE(Layout(view).MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize);
     const PageMetrics& smaller = Layout(view).Metrics();
     EXPECT_EQ(Layout(view).StaveRoom().StaveMargin(), room + 3 + huge);
     EXPECT_GE(smaller.SystemsOnPage(0), 1);

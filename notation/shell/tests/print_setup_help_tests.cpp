@@ -1,6 +1,7 @@
 // File > Print setup and the help commands on the real main window
 // (offscreen): the page-setup dialog and the paper it leaves for printing,
 // and where each help command's request goes.
+#include "notation/dialogs/title_dialogs.h"
 #include "notation/document/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
@@ -164,6 +165,48 @@ TEST_F(PrintSetupHelpTests, HelpCommandsSendTheirRequests)
     app->Commands().Run(cmd::HelpDefault);
     EXPECT_EQ(LastHelp(), "help 0 3 " + file);
     EXPECT_TRUE(app->Router().IsEnabled(cmd::HelpContext));
+}
+
+// Layout > Titles..., "Title...", then the text editor's two help buttons:
+// "&Help" is the program's help, "&Substitutions" the topic of the codes a
+// title may hold; neither closes the editor.
+TEST_F(PrintSetupHelpTests, TheTextEditorsHelpButtonsOpenTheHelpAndTheSubstitutionsTopic)
+{
+    Trigger(cmd::FileNew);
+    ASSERT_NE(ActiveView(), nullptr);
+    const std::string file = HelpFile();
+    std::vector<std::string> requests;
+    bool chosen = false;
+    answer = [&](QDialog& dialog) {
+        if (auto* titles = dynamic_cast<CTitlesDlg*>(&dialog)) {
+            if (chosen) {
+                titles->reject();
+                return titles->result();
+            }
+            chosen = true;
+            titles->SetChoice(0);
+            QTest::mouseClick(titles->EditButton(), Qt::LeftButton);
+            return titles->result();
+        }
+        if (auto* editor = dynamic_cast<CTextEditorDlg*>(&dialog)) {
+            for (int id : { CTextEditorDlg::kSubstitutionsId, CTextEditorDlg::kHelpId }) {
+                auto* button = FindControlAs<QPushButton>(editor, id);
+                if (button == nullptr)
+                    return static_cast<int>(QDialog::Rejected);
+                QTest::mouseClick(button, Qt::LeftButton);
+                requests.push_back(LastHelp());
+            }
+            EXPECT_NE(editor->result(), QDialog::Accepted);
+            editor->reject();
+            return editor->result();
+        }
+        return Accept(dialog);
+    };
+    Trigger(cmd::LayoutTitles);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].rfind("help 206625 1 " + file, 0), 0u) << requests[0];
+    EXPECT_EQ(requests[1].rfind("help ", 0), 0u);
+    EXPECT_NE(requests[1], requests[0]) << "the program's help, not the substitutions topic";
 }
 
 TEST_F(PrintSetupHelpTests, ContextHelpModeAsksForTheClickedButtonsCommand)

@@ -498,6 +498,21 @@ namespace {
 // system's own, which has numpy (a python3 first on PATH may not).
 const std::filesystem::path kPageChecker = "/work/shared/tools/page_check.py";
 
+// A page whose stave space is below this many pixels at 150 dpi (the
+// checker's own measure; 0 when it found no stave) and that shows findings
+// is read again at 300 dpi, and the findings there count.
+constexpr double kSmallStaveSpacePixels = 12.0;
+
+// Whether the checker's answer names any finding.
+bool Named(const QJsonObject& result)
+{
+    const QJsonObject faults = result.value(QStringLiteral("faults")).toObject();
+    for (auto kind = faults.begin(); kind != faults.end(); ++kind)
+        if (!kind.value().toArray().isEmpty())
+            return true;
+    return false;
+}
+
 QString CheckerPython()
 {
     return std::filesystem::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
@@ -630,32 +645,71 @@ PrintedPages StoryFixture::MeasurePrintedPages(Score& score, const std::filesyst
         pages.problem = "pdftoppm made no page image of " + pdf.string();
         return pages;
     }
-    for (const fs::path& image : pages.images) {
-        const int page = ImagePageNumber(image);
-        if (keep != nullptr)
-            fs::copy_file(image, fs::path(keep) / (pdf.stem().string() + "-" + std::to_string(page) + ".png"),
-                fs::copy_options::overwrite_existing);
-        QProcess check;
-        check.start(CheckerPython(), { QString::fromStdString(kPageChecker.string()), QString::fromStdString(image.string()) });
-        if (!check.waitForFinished(120000)) {
+    // One page through the checker: its JSON, or empty with pages.problem set
+    // (or, where the checker lacks a Python module, empty with no problem).
+    bool checkerMissing = false;
+    auto check = [&](const fs::path& image, int page) -> QJsonObject {
+        QProcess checker;
+        checker.start(CheckerPython(), { QString::fromStdString(kPageChecker.string()), QString::fromStdString(image.string()) });
+        if (!checker.waitForFinished(120000)) {
             pages.problem = "the page checker did not finish on page " + std::to_string(page);
-            return pages;
+            return {};
         }
         // Exit 0: no finding, 1: findings; either way one JSON line.
-        const QByteArray out = check.readAllStandardOutput();
-        const QByteArray err = check.readAllStandardError();
-        const QJsonObject result = QJsonDocument::fromJson(out).object();
+        const QByteArray out = checker.readAllStandardOutput();
+        const QByteArray err = checker.readAllStandardError();
+        QJsonObject result = QJsonDocument::fromJson(out).object();
         if (result.isEmpty() || !result.value(QStringLiteral("faults")).isObject()) {
             if (err.contains("No module named")) {
                 std::cerr << "[ note ] the printed pages were not read: the page checker lacks a module: "
                           << err.toStdString() << "\n";
                 RecordProperty("page_check", "not run: the checker lacks a Python module");
-                pages.findings.clear();
-                return pages;
+                checkerMissing = true;
+                return {};
             }
             pages.problem = "the page checker failed on page " + std::to_string(page) + " (exit "
-                + std::to_string(check.exitCode()) + "): " + err.toStdString();
+                + std::to_string(checker.exitCode()) + "): " + err.toStdString();
+            return {};
+        }
+        if (checker.exitCode() != 0 && !Named(result))
+            pages.problem = "the page checker failed page " + std::to_string(page) + " without naming a finding";
+        return result;
+    };
+    for (const fs::path& image : pages.images) {
+        const int page = ImagePageNumber(image);
+        if (keep != nullptr)
+            fs::copy_file(image, fs::path(keep) / (pdf.stem().string() + "-" + std::to_string(page) + ".png"),
+                fs::copy_options::overwrite_existing);
+        QJsonObject result = check(image, page);
+        int fineScale = 1; // findings are given in 150-dpi pixels
+        if (checkerMissing) {
+            pages.findings.clear();
             return pages;
+        }
+        if (result.isEmpty())
+            return pages;
+        // At 150 dpi a stave space of ten pixels or fewer leaves the checker
+        // too few pixels to tell a head from its ledger lines, a beam on a
+        // stave line from a rest, or to find staves a few pixels apart: what
+        // it finds on such a page is looked at again at twice the resolution,
+        // as one would look through a glass, and only what is still there
+        // counts.
+        const double space = result.value(QStringLiteral("space_px")).toDouble(0.0);
+        if (space < kSmallStaveSpacePixels && Named(result)) {
+            const fs::path fine = folder / ("fine-" + std::to_string(page));
+            QProcess again;
+            again.start(pdftoppm, { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                      QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                                      QStringLiteral("-l"), QString::number(page), QString::fromStdString(pdf.string()),
+                                      QString::fromStdString(fine.string()) });
+            if (!again.waitForFinished(120000) || again.exitStatus() != QProcess::NormalExit || again.exitCode() != 0) {
+                pages.problem = "pdftoppm failed on page " + std::to_string(page) + " of " + pdf.string();
+                return pages;
+            }
+            result = check(fine.string() + ".png", page);
+            if (result.isEmpty())
+                return pages;
+            fineScale = 2;
         }
         const QJsonObject faults = result.value(QStringLiteral("faults")).toObject();
         for (auto kind = faults.begin(); kind != faults.end(); ++kind)
@@ -665,13 +719,11 @@ PrintedPages StoryFixture::MeasurePrintedPages(Score& score, const std::filesyst
                 f.page = page;
                 f.kind = kind.key().toStdString();
                 f.stave = o.value(QStringLiteral("stave")).toInt(0);
-                f.x = o.value(QStringLiteral("x")).toInt();
-                f.y = o.value(QStringLiteral("y")).toInt();
+                f.x = o.value(QStringLiteral("x")).toInt() / fineScale;
+                f.y = o.value(QStringLiteral("y")).toInt() / fineScale;
                 f.detail = QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
                 pages.findings.push_back(std::move(f));
             }
-        if (check.exitCode() != 0 && pages.findings.empty())
-            pages.problem = "the page checker failed page " + std::to_string(page) + " without naming a finding";
     }
     pages.pagesChecked = true;
     return pages;

@@ -67,7 +67,9 @@ const std::string& LayoutFaultKindName(LayoutFault::Kind kind);
 // and the page checker's findings on every page image.
 
 struct PrintedPages {
-    std::vector<std::filesystem::path> images; // the 150-dpi page images, in page order
+    std::vector<std::filesystem::path> images; // the 150-dpi page images, in page order (a page of small
+                                               // staves that shows findings is checked again at 300 dpi,
+                                               // its findings given in 150-dpi pixels)
     std::vector<LayoutFault> layoutFaults;
     std::vector<PageFinding> findings;
     bool pagesChecked = false; // false: the page checker or pdftoppm is missing here (noted in the log)

@@ -271,7 +271,20 @@ private:
             for (size_t i = 0; i < self->bindings_.size(); ++i)
                 if (self->bindings_[i].elem == elem)
                     self->listener_->ControlChanged(static_cast<uint32_t>(i + 1));
+        // A change of the element's description (its channels or ranges) changes the lines it serves.
+        if (mask & SND_CTL_EVENT_MASK_INFO)
+            for (const Line& line : self->lines_)
+                if (self->LineUses(line, elem))
+                    self->listener_->LineChanged(line.line.lineId);
         return 0;
+    }
+
+    bool LineUses(const Line& line, snd_mixer_elem_t* elem) const
+    {
+        for (const MixerControl& c : line.controls)
+            if (c.controlId >= 1 && c.controlId <= bindings_.size() && bindings_[c.controlId - 1].elem == elem)
+                return true;
+        return false;
     }
 
     void AddControl(Line& line, snd_mixer_elem_t* e, Kind kind, uint32_t type, const std::string& name)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,12 @@ protected:
             / ("paged-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }
-    // Renders every page of a PDF with pdftoppm at 20 dpi; returns the page images.
-    std::vector<QImage> Render(const fs::path& pdf)
+    // Renders every page of a PDF with pdftoppm (20 dpi by default); returns the page images.
+    std::vector<QImage> Render(const fs::path& pdf, int dpi = 20)
     {
         const std::string prefix = (dir / "page").string();
-        const std::string command = "pdftoppm -r 20 -png '" + pdf.string() + "' '" + prefix + "'";
+        const std::string command
+            = "pdftoppm -r " + std::to_string(dpi) + " -png '" + pdf.string() + "' '" + prefix + "'";
         if (std::system(command.c_str()) != 0)
             return {};
         std::vector<QImage> pages;
