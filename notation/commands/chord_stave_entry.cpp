@@ -107,7 +107,7 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
     if (view.EditDocument() == nullptr || view.CaretCursor().GetScore() == nullptr)
         return result;
     if (view.IsBlockSelected())
-        return result.SetBeep(true);
+        return result; // nothing is entered over a block
     view.HideCaret();
     STATE& caret = view.CaretCursor();
     if (caret.CellOffset() == 0 && caret.FindItemInCell(ItemHasDuration) == nullptr)

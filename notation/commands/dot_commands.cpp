@@ -192,6 +192,10 @@ EditResult ToggleDotsAtCaret(EditView& view, bool doubleDots)
     STATE& caret = view.CaretCursor();
     if (view.EditDocument() == nullptr || caret.GetScore() == nullptr)
         return EditResult(false);
+    // The dots act on the note just entered, never on a block: a beep, and
+    // nothing changes.
+    if (view.IsBlockSelected())
+        return EditResult(false).SetBeep(true);
     const bool ghostRoad = caret.GhostRestAround();
     // Only the note just entered takes dots: anywhere else in the music the
     // command refuses with a beep, so that the key is never silently lost.
@@ -199,7 +203,7 @@ EditResult ToggleDotsAtCaret(EditView& view, bool doubleDots)
         return EditResult(false).SetBeep(true);
     const EditSnapshot snapshot = BeginEdit(view);
     EditResult result(false);
-    if (!view.IsBlockSelected()) {
+    if (!snapshot.blockSelected) {
         view.HideCaret();
         if (ghostRoad)
             result = InsertDottedRunOnRange(view, view.Selection(), true, doubleDots);

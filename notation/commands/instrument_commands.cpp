@@ -7,6 +7,7 @@
 #include "notation/commands/signature_prompts.h"
 #include "notation/commands/stave_spacing_offer.h"
 #include "notation/commands/stave_type_commands.h"
+#include "notation/commands/view_setup.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -70,6 +72,8 @@ EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& i
     view.HideCaret();
     PartTable& parts = score->Parts();
     const ChannelClaims claims = ChannelClaimsBesides(parts, part);
+    const int stave = score->Structure().StaveOfPart(part);
+    const std::string printedName = score->Structure().PrintedStaveName(stave);
     parts.SetNameOnStave(part, instrument.Name());
     parts.SetTranspositionKeyOnStave(part, instrument.Transposition().key);
     parts.SetTranspositionWordOnStave(part, instrument.Transposition().shift);
@@ -84,6 +88,13 @@ EditResult SetPartInstrument(EditView& view, int part, const InstrumentRecord& i
     if (instrument.Program() != kNoInstrumentProgram && claims.Free(playsOn, instrument.Name()))
         score->TuneSettings().Channels().SetPatch(playsOn, instrument.Program());
     InstrRelayout(view, score, part);
+    // A stave without a name of its own prints its instrument's: the margin
+    // for the names is measured again and every line laid out in what is
+    // left of the page's width, as a reopened score would be.
+    if (score->Structure().PrintedStaveName(stave) != printedName) {
+        score->FitStaveLabels();
+        RelayoutWholeScore(view, true);
+    }
     view.CaretGoTo(caretAt);
     view.ShowCaret();
     EndEdit(view, edit);

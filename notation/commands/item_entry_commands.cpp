@@ -95,8 +95,9 @@ EditResult EnterPlacedSymbolItem(BLOC& range, const ITM& item, bool apply)
 
 EditResult EnterPlacedSymbolInRange(EditView& view, BLOC& range, bool invalidate, std::uint32_t code)
 {
+    // The mark stands at the caret's height (two height units a step).
     ITM item { NOTE(code), ItemInfo {} };
-    PlacedInfoMake(&item.info, 0, 0);
+    PlacedInfoMake(&item.info, 0, 2 * view.CaretSavedPosition().stepOffset);
     if ((code & 0xFFFFF000u) == 0xF0003000u)
         ItemSetHide(&item.word, 0x2000);
     return EnterPlacedItemInRange(view, range, invalidate, item);

@@ -17,6 +17,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
+#include "notation/document/percussion_map.h"
 #include "notation/document/score.h"
 #include "notation/document/stave_gaps.h"
 #include "notation/formatting/beaming.h"
@@ -36,6 +37,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
+#include "notation/model/percussion_marks.h"
 #include "notation/model/pitch.h"
 #include "notation/model/strand.h"
 
@@ -94,12 +96,15 @@ void EntrySpanBarToEnd(BLOC& range, const STATE& at)
 
 
 // Plays the entered note on the MIDI output, at the pitch it sounds (the
-// concert key, whether the score shows written or concert pitch).
+// concert key, whether the score shows written or concert pitch); on a
+// percussion stave the key its place has in the stave's percussion map.
 void EntryEcho(EditView& view, const STATE& at, const NOTE& item)
 {
     if (!ItemIsNote(&item))
         return;
-    int key = ItemMidiKey(&item, at.ClefBeforeCell(), at.KeyOrNone());
+    const CLEF clef = at.ClefBeforeCell();
+    const int key = ClefIsPercussion(clef) ? ItemPercussionKey(&item, at.StavePercussionMap())
+                                           : ItemMidiKey(&item, clef, at.KeyOrNone());
     if (key > 127)
         return; // no MIDI key for this pitch: nothing to play
     const int channel = at.StrandMidiChannel(at.CurrentStrand());
@@ -146,7 +151,10 @@ void FormatEditedBarsKeepingBeams(BLOC& range, const RangeSnapshot& snapshot)
     range.Restore(snapshot);
     FormatTies(range, 0);
     range.Restore(snapshot);
-    FormatAccidentals(range, 0, -1, kAccidentalsDropOptional, true);
+    // Percussion notes never need a sign but always show their mark.
+    const int accidentalFlags
+        = range.End().StaveType() == '5' ? kAccidentalsDropOptional : kAccidentalsShowOptional;
+    FormatAccidentals(range, 0, -1, accidentalFlags, true);
     range.Restore(snapshot);
     const std::uint32_t flags = range.Flags();
     range.ScopeAllStrands();
@@ -500,7 +508,15 @@ EditResult EnterAtCaret(EditView& view, std::uint32_t flags)
     STATE& caret = view.CaretCursor();
     const int offset = caret.CellOffset();
     if (view.IsBlockSelected()) {
-        result.SetBeep(true);
+        // Only the piano keyboard bar enters with a block: a rest turns the
+        // block's notes into rests, a note joins the chords of its notes.
+        const NOTE item = EntryItemAtCaret(view, rest);
+        const EditSnapshot snapshot = BeginEdit(view);
+        result = rest ? ConvertToRestsOnRange(view, view.Selection(), true, false, true)
+                      : AddPitchesToChordsOnRange(view, view.Selection(), true, &item, 1);
+        EndEdit(view, snapshot);
+        if (result.IsOk() && !rest && (flags & EntryFlag::kNoEcho) == 0)
+            EntryEcho(view, view.CaretCursor(), item);
     } else {
         EntrySettleCaret(view, rest, offset);
         const NOTE item = EntryItemAtCaret(view, rest);

@@ -4,6 +4,7 @@
 #include "notation/commands/note_entry_commands.h"
 #include "notation/cursor/state.h"
 #include "notation/document/caret_position.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/note.h"
 #include "notation/model/item_words.h"
@@ -28,6 +29,12 @@ EditResult EnterPianoKey(EditView& view, int midiKey, bool rest, bool stay, bool
     if (!ItemFromMidiKey(&note, midiKey, caret.Key(), 8))
         return EditResult(false).SetBeep(true);
     ItemSetValueAndDots(&note, ItemValue(&former), ItemDots(&former));
+    // A black key takes the spelling the entry accidental asks for: sharp
+    // or flat where the preferred spelling is the other one.
+    const std::uint32_t wanted = field::acc.Get(former.w);
+    const std::uint32_t spelled = field::acc.Get(note.w);
+    if ((wanted == 1 && spelled == 2) || (wanted == 2 && spelled == 1))
+        ItemRespell(&note);
     const int step = ItemStaveStep(&note, caret.ClefBeforeCell(), caret.KeyValue());
     if (std::abs(step) > stepLimit)
         return EditResult(false).SetMessage(kMessageKeyOutsideStave);

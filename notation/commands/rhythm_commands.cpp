@@ -369,6 +369,56 @@ EditResult ConvertRestsToNotesOnRange(
     return EditResult(true);
 }
 
+EditResult ConvertRestsToChordSymbolsOnRange(
+    EditView& view, BLOC& range, bool invalidate, NOTE chord, bool bold, bool ghost, bool shown)
+{
+    if (range.GetScore() == nullptr || !ItemIsChordWord(&chord))
+        return RhythmBeep();
+    // The rest the chord takes the place of: a hidden one, or a shown rest
+    // or rootless chord item.
+    const auto restOf = [ghost, shown](LNK* cell) -> ITM* {
+        const NOTE main = CellMainItemWord(cell);
+        if (ItemIsWholeBar(&main) || CellHasChordSymbol(cell) || CellHasNote(cell))
+            return nullptr;
+        for (CPT* node = cell; node != nullptr; node = node->next) {
+            const NOTE* w = &node->item.word;
+            if ((ghost && ItemIsGhost(w)) || (shown && ItemIsVisibleRestLike(w)))
+                return &node->item;
+        }
+        return nullptr;
+    };
+    if (!RhythmVisitCells(range, true, [&](int, STATE&, LNK* cell) { return restOf(cell) != nullptr; }))
+        return RhythmBeep();
+    const int line = range.Start().LineCounter();
+    const RangeSnapshot before(range);
+    view.HideCaret();
+    RhythmVisitCells(range, false, [&](int, STATE& at, LNK* cell) {
+        ITM* rest = restOf(cell);
+        if (rest == nullptr)
+            return false;
+        NOTE word = chord;
+        ItemSetValueAndDots(&word, ItemValue(&rest->word), ItemDots(&rest->word));
+        word.w = field::tie.Set(word.w, 0u);
+        word.w = field::tjn.Set(word.w, 0u);
+        word.w = field::hid.Set(word.w, 0u);
+        ITM made { word, ItemInfo {} };
+        PlacedInfoMake(&made.info, 0, 0);
+        SymbolInfoSetSStyle1(&made.info, bold ? 1 : 0);
+        // Its name shows as the symbols before it in the bar say.
+        *rest = at.AdjustChordSymbol(made);
+        return true;
+    });
+    FormatAfterRun(range, 0, true);
+    int first = -1;
+    const bool relaid = ReformatAfterEdit(view, range, &first);
+    if (invalidate)
+        InvalidateFromChange(view, range, relaid, first >= 0 ? std::min(first, line) : line);
+    range.Restore(before);
+    view.ShowCaret();
+    view.ResyncOtherViews();
+    return EditResult(true);
+}
+
 EditResult AddPitchesToChordsOnRange(EditView& view, BLOC& range, bool invalidate, const NOTE* words, int count)
 {
     if (range.GetScore() == nullptr || words == nullptr || count <= 0)
@@ -397,9 +447,10 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
 {
     if (range.GetScore() == nullptr)
         return RhythmBeep();
-    // A ghost whole-bar rest becomes a shown whole-bar rest.
+    // A ghost whole-bar rest becomes a shown whole-bar rest; with the notes a
+    // chord symbol becomes a rootless chord item.
     const auto qualifies = [ghost, notes](const LNK* cell) {
-        if (notes && CellHasNote(cell))
+        if (notes && (CellHasNote(cell) || CellHasChordSymbol(cell)))
             return true;
         return ghost && CellHasGhostRest(cell);
     };
@@ -416,6 +467,8 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
             CellClearTies(cell);
             CellSetTjn(cell, 0);
             CellMakeRest(cell);
+        } else if (notes && CellHasChordSymbol(cell)) {
+            CellMakeRest(cell);
         } else {
             CellShowGhostRest(cell);
         }
@@ -431,10 +484,18 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
 EditResult ConvertToNoteCommand(EditView& view)
 {
     STATE& caret = view.CaretCursor();
-    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr || CaretOnChordStave(view))
+    if (view.EditDocument() == nullptr || caret.GetScore() == nullptr)
         return RhythmBeep();
-    const NOTE pitch = PitchWordAtCaret(caret, view.CaretSavedPosition().stepOffset);
     const bool block = view.IsBlockSelected();
+    if (CaretOnChordStave(view)) {
+        // On a chord-symbol stave the rests take the chord set up for entry.
+        const EditSnapshot snapshot = BeginEdit(view);
+        EditResult result = ConvertRestsToChordSymbolsOnRange(
+            view, view.Selection(), true, view.EntryChordWord(), view.EntryChordBold(), true, !block);
+        EndEdit(view, snapshot);
+        return result;
+    }
+    const NOTE pitch = PitchWordAtCaret(caret, view.CaretSavedPosition().stepOffset);
     const EditSnapshot snapshot = BeginEdit(view);
     EditResult result = ConvertRestsToNotesOnRange(view, view.Selection(), true, &pitch, 1, true, !block);
     EndEdit(view, snapshot);

@@ -36,6 +36,14 @@ inline constexpr int kSplitLongShort = 2;
 EditResult ConvertRestsToNotesOnRange(
     EditView& view, BLOC& range, bool invalidate, const NOTE* words, int count, bool ghost, bool visible);
 
+// On a chord-symbol stave: the chord word (its value and dots taken from
+// each rest) stands in place of the hidden rests (`ghost`) and the shown rests
+// or rootless chord items (`shown`) of the range, its name shown as the
+// symbols before it in the bar say. Nothing that qualifies: failed with a
+// beep, nothing changes.
+EditResult ConvertRestsToChordSymbolsOnRange(
+    EditView& view, BLOC& range, bool invalidate, NOTE chord, bool bold, bool ghost, bool shown);
+
 // The pitches of `words` join the chord of every note cell of the range (in
 // every strand in scope), each at its stave step under the clef and key of
 // the cell; steps a chord has already are left out. No cell that takes a

@@ -164,7 +164,10 @@ std::unique_ptr<Strand> SplitNote(BLOC& range, int mode)
         }
     } else {
         LNK first(source);
-        const int dotLength = ItemUndottedLength(&main) / 2;
+        // The dots' share: half the undotted length for one dot, three
+        // quarters for two.
+        const int undotted = ItemUndottedLength(&main);
+        const int dotLength = dots == 2 ? undotted * 3 / 4 : undotted / 2;
         if (parts > 2 || dots == 0) {
             CellSetValueAndDots(&first, value, 0);
             const LNK next = Continuation(first);

@@ -16,7 +16,12 @@ int CScoreDrawer::DrawCaretMarker(const STATE& position, int itemIndex)
         DrawPosition p { 0, metrics_.StaveCentreY(line, stave, area_.page), 0 };
         p = CursorItemPosition(position, p);
         STATE at = position;
-        if (itemIndex >= 0 && itemIndex < CellItemCount(position.Cell()))
+        if (position.InMultiBarRest() && !position.AtBarsRestMarker()) {
+            // Inside a multi-bar rest its bars are not drawn: a mark above
+            // the stave shows where the caret stands.
+            p.y = metrics_.StaveCentreY(line, stave, area_.page) - 6 * metrics_.UnitY();
+            drawn = DrawSymbol(25, 0, p);
+        } else if (itemIndex >= 0 && itemIndex < CellItemCount(position.Cell()))
             drawn = DrawCellItemAt(at, itemIndex, p);
         else
             drawn = DrawCellItems(at, p);

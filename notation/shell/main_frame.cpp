@@ -14,6 +14,7 @@
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_status_bar.h"
+#include "notation/shell/sxw_view.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/key_translation.h"
 #include "platform/ui/menu_definition.h"
@@ -142,7 +143,10 @@ bool CMainFrame::RedrawActiveView()
 
 int CMainFrame::ActiveCaretMode() const
 {
-    return -1;
+    const auto* view = dynamic_cast<const CSxwView*>(ActiveScoreView());
+    if (view == nullptr || view->GetScore() == nullptr)
+        return -1;
+    return view->Caret().HighlightsItems() ? 2 : 1;
 }
 
 bool CMainFrame::StartAutoSave()

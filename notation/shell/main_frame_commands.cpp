@@ -135,6 +135,16 @@ void CMainFrame::BindCommands()
         t.On(
             id, [](UINT) {}, plain);
 
+    // The caret-mode buttons when no score view takes them: disabled, the
+    // single-item mode marked.
+    for (const UINT id : { cmd::CaretModeCompound, cmd::CaretModeSimple })
+        t.On(
+            id, [](UINT) {}, WithShortcut([this](CCmdUI& ui) {
+                const int mode = ActiveCaretMode();
+                ui.Enable(mode != -1);
+                ui.SetRadio(((mode & 2) != 0) == (ui.Id() == cmd::CaretModeSimple));
+            }));
+
     // Play and stop when no view takes them.
     const auto playUpdate = WithShortcut([this](CCmdUI& ui) {
         const bool playing = playing_ != 0;

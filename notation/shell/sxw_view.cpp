@@ -29,6 +29,7 @@
 #include "platform/ui/virtual_keys.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -343,7 +344,10 @@ void CSxwView::paintEvent(QPaintEvent* /*event*/)
         const int w = r.Width();
         const int h = r.Height();
         painter.fillRect(r.left + w / 2 - 1, r.top, 2, h, Qt::white);
-        painter.fillRect(r.left, r.top + h / 2, w, 1, Qt::white);
+        // Its height is four vertical scale steps less one: from a scale of
+        // 5 up the horizontal bar is three pixels thick.
+        const bool thick = (h + 1) / 4 > 4;
+        painter.fillRect(r.left, r.top + h / 2 - (thick ? 1 : 0), w, thick ? 3 : 1, Qt::white);
     }
 }
 
@@ -573,6 +577,13 @@ void CSxwView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     caret_.ShowFocused();
+    // With the in-place editor open the focus moves on to it once the
+    // activation has settled.
+    if (IsTextEntryOpen())
+        QTimer::singleShot(0, this, [this] {
+            if (IsTextEntryOpen() && hasFocus())
+                textEntry_->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void CSxwView::focusOutEvent(QFocusEvent* event)

@@ -309,6 +309,13 @@ public:
     // Writes the open editor's syllable into the score and leaves the editor
     // open (before the score is saved); false when its text was refused.
     bool CommitTextEntry();
+    // Cut, Copy and Paste (57635, 57634, 57637) while the editor is open act
+    // on its text: true when the editor takes `id`. Cut and Copy need
+    // selected text, Paste text on the clipboard; Cut and Paste also no
+    // playback.
+    bool EditorTakesClipboardCommand(UINT id) const;
+    bool EditorClipboardCommandEnabled(UINT id) const;
+    void RunEditorClipboardCommand(UINT id);
     // "Set text font face" (33131): the face chosen in the main frame's face
     // box becomes the score's lyric font (plain, at its height), every
     // syllable is measured again and the music re-spaced, as one "attribute"
@@ -388,6 +395,10 @@ public:
     // Pictures painted whole, and strips painted after a scroll moved the
     // pixels (tests and timing look at them).
     int FullPaintCount() const { return fullPaints_; }
+    // The running auto-scroll timer (3 in the window's numbering): its
+    // period in milliseconds (0 when off) and its timer id.
+    std::uint32_t AutoScrollPeriod() const { return autoScrollPeriod_; }
+    int AutoScrollTimerId() const { return autoScrollTimer_; }
     int StripPaintCount() const { return stripPaints_; }
 
 protected:
@@ -423,6 +434,10 @@ private:
     // Justify full (on), Justify left (off), any other id toggles: the
     // score's drawer and the view's.
     void SetJustification(UINT id);
+    // Print empty staves (33057): turns over whether the printer's drawer
+    // prints the staves a system has no music for; marks the document
+    // modified.
+    void TogglePrintEmptyStaves();
     void BindTextEntryCommands(); // sxw_view_text_entry.cpp
     void BindFileInfoCommands(); // file_info_commands.cpp
     void Relayout();

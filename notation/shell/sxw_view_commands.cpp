@@ -49,6 +49,23 @@ void CommonUpdate(CCmdUI& ui)
     if (CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr)
         frame->ShowMenuShortcut(ui);
 }
+// The accidental commands speak of sounds on a percussion stave, where a
+// note's alteration picks a variant of its instrument.
+const char* PercussionAwareMenuText(UINT id, bool percussion)
+{
+    switch (id) {
+    case cmd::EntrySharpen:
+        return percussion ? "Modify &sound (+)" : "&Sharpen";
+    case cmd::EntryFlatten:
+        return percussion ? "Modi&fy sound (-)" : "&Flatten";
+    case cmd::NoteShowAccidental:
+        return percussion ? "Modific&ation" : "&Accidental";
+    case cmd::BarAccidentals:
+        return percussion ? "Modific&ations" : "&Accidentals";
+    default:
+        return nullptr;
+    }
+}
 } // namespace
 
 void CSxwView::BindCommands()
@@ -195,12 +212,21 @@ void CSxwView::BindEditCommands()
         commands_.On(
             static_cast<UINT>(id),
             [this, id, callback](UINT) {
+                if (EditorTakesClipboardCommand(static_cast<UINT>(id))) {
+                    RunEditorClipboardCommand(static_cast<UINT>(id));
+                    return;
+                }
                 const EditCommandEntry* e = FindEditCommand(id);
                 if (e == nullptr || !callback || GetScore() == nullptr)
                     return;
                 ::ExecuteEditCommand(*this, callback, e->undoLabel, e->waitCursor ? 1u : 0u);
             },
             [this, id, built](CCmdUI& ui) {
+                if (EditorTakesClipboardCommand(ui.Id())) {
+                    ui.Enable(EditorClipboardCommandEnabled(ui.Id()));
+                    CommonUpdate(ui);
+                    return;
+                }
                 bool on = built && GetScore() != nullptr;
                 if (on) {
                     const EditCommandEntry* e = FindEditCommand(id);
@@ -215,6 +241,8 @@ void CSxwView::BindEditCommands()
                     ui.SetCheck(GetScore() != nullptr && ChordNameBoldChecked(*this) ? 1 : 0);
                 if (const int style = MultipletStyleOfCommand(id); style >= 0)
                     ui.SetCheck(MultipletBracketDefault() == style ? 1 : 0);
+                if (const char* text = PercussionAwareMenuText(ui.Id(), IsPercussionStave()))
+                    ui.SetText(text);
                 CommonUpdate(ui);
             });
     }
@@ -229,13 +257,22 @@ void CSxwView::BindDirectEditCommands()
         commands_.On(
             static_cast<UINT>(id),
             [this, id](UINT) {
-                if (GetScore() != nullptr)
+                if (EditorTakesClipboardCommand(static_cast<UINT>(id)))
+                    RunEditorClipboardCommand(static_cast<UINT>(id));
+                else if (GetScore() != nullptr)
                     RunDirectEditCommand(*this, id);
             },
             [this, id](CCmdUI& ui) {
+                if (EditorTakesClipboardCommand(ui.Id())) {
+                    ui.Enable(EditorClipboardCommandEnabled(ui.Id()));
+                    CommonUpdate(ui);
+                    return;
+                }
                 ui.Enable(GetScore() != nullptr && DirectEditCommandEnabled(*this, id));
                 if (id == cmd::ScoreWrittenPitch)
                     ui.SetCheck(GetScore() != nullptr && GetScore()->ShowsWrittenPitch());
+                if (const char* text = PercussionAwareMenuText(ui.Id(), IsPercussionStave()))
+                    ui.SetText(text);
                 CommonUpdate(ui);
             });
     }

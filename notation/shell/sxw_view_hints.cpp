@@ -93,6 +93,7 @@ void CSxwView::ReseekByTime()
     const int t = caret_.TimePosition();
     const int ts = selection_.Start().TimePosition();
     const int te = selection_.End().TimePosition();
+    const int tw = selection_.Working().TimePosition();
     caret_.Hide();
     caret_.MoveToStart(caret_.CurrentStrand());
     caret_.MoveToTime(t, 0);
@@ -103,6 +104,7 @@ void CSxwView::ReseekByTime()
         selection_.SetAllCursors(caret_);
         selection_.Start().MoveToTime(ts, 0);
         selection_.End().MoveToTime(te, 0);
+        selection_.Working().MoveToTime(tw, 0);
         caret_.MoveToSelection();
         if (drawn)
             caret_.BeginBlock(flags & 0x6C00u);
@@ -157,9 +159,11 @@ void CSxwView::ApplyHint(const ViewUpdateHint* hint)
         break;
     case ViewUpdateHint::kLeadIn:
         // The score's upbeat changed: bar numbers count from the new lead-in.
-        drawer_->SetLeadInTime(static_cast<std::int32_t>(hint->value));
-        dirty_ = true;
-        viewport()->update();
+        if (drawer_->LeadInTime() != static_cast<std::int32_t>(hint->value)) {
+            drawer_->SetLeadInTime(static_cast<std::int32_t>(hint->value));
+            dirty_ = true;
+            viewport()->update();
+        }
         break;
     case ViewUpdateHint::kReseekByTime:
         ReseekByTime();

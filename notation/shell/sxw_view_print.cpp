@@ -35,6 +35,18 @@
 namespace {
 constexpr int kMaxPrintStaves = 64;
 
+// Scores of more staves than a printed page can hold are refused with
+// their message; true when refused.
+bool RefusedForStaveCount(int staves)
+{
+    if (staves <= kMaxPrintStaves)
+        return false;
+    EditResult result;
+    result.SetMessage(15050);
+    result.Report();
+    return true;
+}
+
 // What a dialog over the open text editor may change of it: its text,
 // cursor, selection and focus, put back once the dialog closed.
 struct EditorState {
@@ -270,7 +282,7 @@ void CSxwView::OnEndPrinting(CDC& /*dc*/, PrintInfo& info)
 
 bool CSxwView::PrintDirect(std::string* outPath)
 {
-    if (printing_ || GetScore() == nullptr)
+    if (printing_ || GetScore() == nullptr || RefusedForStaveCount(drawer_->Metrics().StaveCount()))
         return false;
     // The syllable being typed is printed too; the editor stays open.
     CommitTextEntry();
@@ -308,14 +320,7 @@ void CSxwView::BindPrintCommands()
         ui.Enable(true);
         PrintCommonUpdate(ui);
     };
-    const auto tooManyStaves = [this] {
-        if (drawer_->Metrics().StaveCount() <= kMaxPrintStaves)
-            return false;
-        EditResult result;
-        result.SetMessage(15050);
-        result.Report();
-        return true;
-    };
+    const auto tooManyStaves = [this] { return RefusedForStaveCount(drawer_->Metrics().StaveCount()); };
     commands_.On(
         cmd::FilePrint,
         [this, tooManyStaves](UINT) {

@@ -109,6 +109,11 @@ bool CSxwView::GoToBarCommand()
         return true;
     if (target < 0 || target >= static_cast<int>(starts.size()))
         return false;
+    // An open syllable is written first and the editor follows the caret to
+    // the new bar on its lyric line.
+    const int lyricLine = IsTextEntryOpen() ? CaretEditorLyricLine() : -1;
+    if (IsTextEntryOpen() && !CloseEditor())
+        return false;
     caret_.Hide();
     caret_.EndBlock();
     CaretPosition at;
@@ -116,7 +121,9 @@ bool CSxwView::GoToBarCommand()
     at.cell = std::min(starts[static_cast<std::size_t>(target)], cells.Count() - 1);
     at.stepOffset = caret_.SavedPosition().stepOffset;
     caret_.GoTo(at);
-    caret_.ScrollIntoView();
+    if (lyricLine >= 0)
+        CaretEditLyricLine(lyricLine);
+    ScrollInsertionIntoView();
     viewport()->update();
     caret_.Show();
     return caret_.BarCounter() == target;
@@ -141,6 +148,16 @@ void CSxwView::SetJustification(UINT id)
     SetModified();
 }
 
+void CSxwView::TogglePrintEmptyStaves()
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(GetScore());
+    if (layout == nullptr)
+        return;
+    CScoreDrawer& printer = layout->Drawer();
+    printer.SetPrintsEmptyStaves(!printer.PrintsEmptyStaves());
+    SetModified();
+}
+
 void CSxwView::BindSelectionCommands()
 {
     CommandTable& t = commands_;
@@ -152,6 +169,24 @@ void CSxwView::BindSelectionCommands()
                 ui.SetRadio(drawer_->IsJustified() == (id == cmd::LayoutJustifyFull));
                 SelectionCommonUpdate(ui);
             });
+    // Layout > Justify turns the justification over.
+    t.On(
+        cmd::LayoutJustifyToggle, [this](UINT which) { SetJustification(which); },
+        [this](CCmdUI& ui) {
+            ui.Enable(GetScore() != nullptr);
+            ui.SetCheck(drawer_->IsJustified());
+            SelectionCommonUpdate(ui);
+        });
+    // Layout > Print empty staves: whether the printed pages keep the staves
+    // that have no music on a system (the screen always shows them).
+    t.On(
+        cmd::LayoutPrintEmptyStaves, [this](UINT) { TogglePrintEmptyStaves(); },
+        [this](CCmdUI& ui) {
+            PrinterPageLayout* layout = PrinterLayoutOf(GetScore());
+            ui.Enable(layout != nullptr);
+            ui.SetCheck(layout != nullptr && layout->Drawer().PrintsEmptyStaves());
+            SelectionCommonUpdate(ui);
+        });
     t.On(
         cmd::EditSelectStaves, [this](UINT) { ToggleBlockScope(); },
         [this](CCmdUI& ui) {

@@ -12,6 +12,9 @@
 #include "notation/shell/text_entry.h"
 #include "platform/ui/cmd_ui.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QString>
 
 #include <algorithm>
@@ -43,6 +46,38 @@ bool CSxwView::CloseEditor()
 bool CSxwView::CommitTextEntry()
 {
     return !IsTextEntryOpen() || textEntry_->Commit();
+}
+
+bool CSxwView::EditorTakesClipboardCommand(UINT id) const
+{
+    return IsTextEntryOpen() && (id == cmd::EditCut || id == cmd::EditCopy || id == cmd::EditPaste);
+}
+
+bool CSxwView::EditorClipboardCommandEnabled(UINT id) const
+{
+    if (!IsTextEntryOpen())
+        return false;
+    if (id == cmd::EditCopy)
+        return textEntry_->hasSelectedText();
+    if (!NotPlaying())
+        return false;
+    if (id == cmd::EditCut)
+        return textEntry_->hasSelectedText();
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    return data != nullptr && data->hasText();
+}
+
+void CSxwView::RunEditorClipboardCommand(UINT id)
+{
+    if (!EditorClipboardCommandEnabled(id))
+        return;
+    if (id == cmd::EditCut)
+        textEntry_->cut();
+    else if (id == cmd::EditCopy)
+        textEntry_->copy();
+    else
+        textEntry_->paste();
 }
 
 void CSxwView::PaintScoreWithEditor(CDC& dc)

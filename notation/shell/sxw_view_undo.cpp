@@ -3,15 +3,25 @@
 #include "notation/shell/sxw_view.h"
 
 #include "notation/cursor/range_snapshot.h"
+#include "notation/shell/text_entry.h"
 
 #include <chrono>
 #include <cstdio>
 
 namespace {
+// Where the in-place editor stood when a step was taken.
+struct EditorPlace {
+    bool open = false;
+    CursorPosition at {};
+    int line = -1;
+    int textCursor = 0;
+};
+
 // What a view keeps with an undo step besides its caret.
 struct ViewStepState {
     RangeSnapshot selection;
     PagePosition place;
+    EditorPlace editor;
 };
 
 // The high-resolution counter in nanoseconds (never 0 once running).
@@ -27,8 +37,15 @@ ViewState CSxwView::TakeViewState() const
 {
     ViewState state;
     state.caret = caret_.SavedPosition();
+    EditorPlace editor;
+    if (IsTextEntryOpen()) {
+        editor.open = true;
+        editor.at = textEntry_->Cursor().Position();
+        editor.line = textEntry_->LyricLine();
+        editor.textCursor = textEntry_->cursorPosition();
+    }
     state.view = ViewStepState { RangeSnapshot(selection_),
-        PagePosition { drawer_->Area().page, drawer_->Area().origin.x, drawer_->Area().origin.y } };
+        PagePosition { drawer_->Area().page, drawer_->Area().origin.x, drawer_->Area().origin.y }, editor };
     return state;
 }
 
@@ -63,8 +80,8 @@ bool CSxwView::UndoRedo(bool redo)
     // Undo and redo exchange the score a playback reads: it stops first.
     document_.EndPlayback();
     const bool block = IsBlockSelected();
-    ViewState state;
-    state.caret = caret_.SavedPosition();
+    // The view as it is now goes to the store for the opposite step.
+    ViewState state = TakeViewState();
     caret_.Hide();
     if (block)
         caret_.EndBlock();
@@ -81,6 +98,14 @@ bool CSxwView::UndoRedo(bool redo)
             selection_.SetFlags(kept->selection.flags & (BLOC::kScopeStrand | BLOC::kScopeStave));
             if ((kept->selection.flags & BLOC::kBlockSelected) != 0)
                 caret_.BeginBlock(kept->selection.flags & 0x6C00u);
+            // A step taken with the in-place editor open opens it again where
+            // it stood.
+            if (kept->editor.open) {
+                STATE at(static_cast<const STATE&>(caret_));
+                at.GoTo(kept->editor.at);
+                if (Editor().Open(at, kept->editor.line, TextEntry::kCaretAtEnd))
+                    textEntry_->setCursorPosition(kept->editor.textCursor);
+            }
         }
     }
     caret_.ScrollIntoView();

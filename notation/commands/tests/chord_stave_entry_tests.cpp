@@ -3,6 +3,8 @@
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/chord_stave_entry.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/rhythm_commands.h"
+#include "notation/cursor/move_flags.h"
 
 #include "fake_edit_view.h"
 #include "notation/cursor/tests/score_builder.h"
@@ -97,8 +99,11 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     EXPECT_EQ(ChordQuality(&changed[0].second), 1) << "the view's minor chord";
     EXPECT_EQ(ItemDuration(&changed[0].second), 16);
 
+    // Over a block nothing is entered, silently.
     view.block = true;
-    EXPECT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).Beeps());
+    const EditResult overBlock = EnterOnChordStave(view, EntryFlag::kChordStave);
+    EXPECT_FALSE(overBlock.IsOk());
+    EXPECT_FALSE(overBlock.Beeps());
     EXPECT_EQ(ChordSymbolCells(strand).size(), 2u);
 }
 
@@ -125,4 +130,61 @@ TEST(ChordStaveEntry, TheRootKeepsTheChordsAccidentalOnItsOwnLine)
     EXPECT_EQ(ChordRootStepNear(caret, 3, 7), 0) << "B below D rather than above";
     EXPECT_EQ(ChordRootStepNear(caret, 3, 5), 5);
     EXPECT_EQ(ChordRootAtStep(caret, ChordRootStepNear(caret, -2, 2)), 2);
+}
+
+// Convert to note on a chord-symbol stave: the rests at the caret take the
+// chord set up for entry, each keeping its own length; with a block only the
+// hidden rests do.
+TEST(ChordStaveEntry, ConvertToNoteGivesTheRestsTheEntryChord)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto build = [&treble] {
+        StrandBuilder b(treble, 0, Time(4, 4));
+        NOTE ghost = RestWord(kMinim);
+        ghost.w = field::hid.Set(ghost.w, 7);
+        b.Clef(kClefTreble).Rest(kMinim).Cell({ StrandBuilder::Item(ghost) }).Bar(treble, 0, Time(4, 4));
+        b.End(treble, 0, Time(4, 4));
+        return MakeScore({ b.Build() }, { 0 });
+    };
+    ChordStaveView view;
+    view.caret.reset();
+    view.doc.SetScore(build());
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    int ghostCell = 0;
+    while (ghostCell < strand.Count() && !CellHasGhostRest(&strand.CellAt(ghostCell)))
+        ++ghostCell;
+    ASSERT_LT(ghostCell, strand.Count());
+    const int shownCell = ghostCell - 1;
+    ASSERT_TRUE(CellHasVisibleRest(&strand.CellAt(shownCell)));
+    view.CaretCursor().MoveToStart(0);
+    view.CaretCursor().MoveToCell(ghostCell, MoveCurrentStrandOnly);
+    const auto callback = RhythmCommandCallback(32799);
+    ASSERT_TRUE(callback);
+    ASSERT_TRUE(callback(view).IsOk());
+    auto chords = ChordSymbolCells(strand);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords[0].first, ghostCell);
+    EXPECT_EQ(ItemValue(&chords[0].second), kMinim);
+    EXPECT_EQ(field::scl.Get(chords[0].second.w), field::scl.Get(view.chord.w));
+    EXPECT_EQ(field::hid.Get(chords[0].second.w), 0u);
+
+    // Convert to rest on it: a shown rest (rootless chord item) of its length.
+    view.CaretCursor().MoveToCell(ghostCell, MoveCurrentStrandOnly);
+    ASSERT_TRUE(RhythmCommandCallback(32800)(view).IsOk());
+    EXPECT_TRUE(ChordSymbolCells(strand).empty());
+    EXPECT_TRUE(CellHasVisibleRestLike(&strand.CellAt(ghostCell)));
+    EXPECT_EQ(CellDuration(&strand.CellAt(ghostCell)), 32);
+    ASSERT_TRUE(callback(view).IsOk()) << "and back to the chord";
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 1u);
+
+    // A block over the bar: the shown rests stay; nothing hidden is left, a beep.
+    view.CaretCursor().MoveToCell(shownCell, MoveCurrentStrandOnly);
+    BLOC& block = view.Selection();
+    block.SetAllCursors(view.CaretCursor());
+    block.End().MoveToEnd(0);
+    view.block = true;
+    const EditResult refused = callback(view);
+    EXPECT_FALSE(refused.IsOk());
+    EXPECT_TRUE(refused.Beeps());
+    EXPECT_TRUE(CellHasVisibleRest(&strand.CellAt(shownCell)));
 }

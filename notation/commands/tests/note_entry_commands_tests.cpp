@@ -1,10 +1,12 @@
 #include "notation/commands/bar_operations.h"
 #include "notation/commands/dot_commands.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/piano_entry_commands.h"
 #include "notation/commands/view_setup.h"
 
 #include "fake_edit_view.h"
 #include "notation/cursor/move_flags.h"
+#include "notation/document/percussion_map.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
@@ -37,6 +39,7 @@ public:
     {
         caret->MoveToStart(p.strand);
         caret->GoTo(CursorPosition { p.strand, p.cell, p.offset });
+        step = p.stepOffset;
     }
     NOTE EntryNote() const override { return entry; }
     void EntryNoteTakePitch(NOTE note, bool) override
@@ -247,6 +250,116 @@ TEST(NoteEntryCommands, OtherStrandsKeepStepAndANoteGoesOverTheirGhostRests)
     EXPECT_EQ(after.time, top.time);
 }
 
+// The echo sounds the note: on a five-line stave its pitch, on a percussion
+// stave the instrument its place has in the stave's map; on a percussion
+// stave the note always shows its mark column (drawn accidental).
+TEST(NoteEntryCommands, TheEchoSoundsThePitchOrThePercussionInstrumentOfThePlace)
+{
+    EntryView five;
+    five.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(five, 0);
+    five.step = -6; // middle C on a treble stave
+    ASSERT_TRUE(EnterAtCaret(five, 0).IsOk());
+    ASSERT_EQ(five.echoedKeys.size(), 1u);
+    EXPECT_EQ(five.echoedKeys[0], 60);
+    ASSERT_TRUE(EnterAtCaret(five, EntryFlag::kNoEcho).IsOk());
+    EXPECT_EQ(five.echoedKeys.size(), 1u) << "muted: no echo";
+
+    EntryView drums;
+    Strand s;
+    BuildEmptyStrandStart(s, ClefFromCode(kClefPercussion), 0, Time(4, 4), false);
+    std::vector<Strand> strands;
+    strands.push_back(std::move(s));
+    drums.doc.SetScore(MakeScore(strands, { 0 }));
+    Score& score = *drums.doc.GetScore();
+    ASSERT_TRUE(score.Structure().SetStaveKindCode(0, 'P'));
+    PercussionMap map;
+    PercussionEntry snare;
+    const int snareKey = 38;
+    snare.Set(&snareKey, "o", 1);
+    ASSERT_TRUE(map.SetEntryAt(PercussionMap::IndexOfPlace(2), snare));
+    score.Structure().SetStavePercussionMap(0, &map);
+    PrepareAtEnd(drums, 0);
+    drums.step = 2;
+    ASSERT_TRUE(EnterAtCaret(drums, 0).IsOk());
+    ASSERT_EQ(drums.echoedKeys.size(), 1u);
+    EXPECT_EQ(drums.echoedKeys[0], snareKey);
+    const Strand& strand = drums.doc.GetScore()->StrandAt(0);
+    int notes = 0;
+    for (const LNK& cell : strand) {
+        if (!CellHasNote(&cell))
+            continue;
+        ++notes;
+        EXPECT_NE(infofield::drAc.Get(CellItemAt(&cell, 0)->info.w1), 0u);
+    }
+    EXPECT_EQ(notes, 1);
+}
+
+// A black key of the on-screen piano is spelled as the entry accidental
+// asks (sharp or flat), else by the preferred spelling in the key; the
+// entry accidental itself stays as it was.
+TEST(NoteEntryCommands, APianoKeyTakesTheSpellingOfTheEntryAccidental)
+{
+    struct Case {
+        int entryAccidental;
+        int scaleStep;
+        int accidental;
+    };
+    const Case cases[] = { { 2, 2, 2 }, { 1, 1, 1 } }; // D flat, C sharp
+    int preferredStep = 0;
+    for (const Case& c : cases) {
+        EntryView view;
+        view.doc.SetScore(EmptyParts(1));
+        PrepareAtEnd(view, 0);
+        view.entry.w = field::acc.Set(view.entry.w, static_cast<std::uint32_t>(c.entryAccidental));
+        ASSERT_TRUE(EnterPianoKey(view, 61, false, false, true, 20).IsOk());
+        const Strand& strand = view.doc.GetScore()->StrandAt(0);
+        const LNK* note = nullptr;
+        for (const LNK& cell : strand)
+            if (CellHasNote(&cell))
+                note = &cell;
+        ASSERT_NE(note, nullptr);
+        const NOTE w = CellMainItemWord(note);
+        EXPECT_EQ(ItemScaleStep(&w), c.scaleStep) << c.entryAccidental;
+        EXPECT_EQ(static_cast<int>(field::acc.Get(w.w)), c.accidental) << c.entryAccidental;
+        EXPECT_EQ(static_cast<int>(field::acc.Get(view.entry.w)), c.entryAccidental);
+        preferredStep += ItemScaleStep(&w);
+    }
+    EXPECT_EQ(preferredStep, 3) << "the two spellings differ";
+}
+
+// With a block the piano keyboard bar's note joins the chords of the block's
+// notes, and its rest turns them into rests.
+TEST(NoteEntryCommands, APianoKeyOverABlockJoinsItsChordsAndARestTurnsThemIntoRests)
+{
+    EntryView view;
+    view.doc.SetScore(EmptyParts(1));
+    PrepareAtEnd(view, 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(EnterAtCaret(view, EntryFlag::kNoEcho).IsOk());
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    STATE from(view.doc.GetScore(), 0);
+    from.Seek(CellHasNote, MoveForward | MoveCurrentStrandOnly);
+    BLOC& block = view.Selection();
+    block.SetAllCursors(from);
+    block.End().MoveToEnd(0);
+    view.block = true;
+    ASSERT_TRUE(EnterPianoKey(view, 64, false, false, false, 20).IsOk());
+    int chords = 0;
+    for (const LNK& cell : strand)
+        chords += CellPitchedCount(&cell) == 2 ? 1 : 0;
+    EXPECT_EQ(chords, 2) << "E joined both notes";
+    EXPECT_EQ(view.echoedKeys.size(), 1u);
+
+    view.block = true;
+    block.SetAllCursors(from);
+    block.End().MoveToEnd(0);
+    ASSERT_TRUE(EnterPianoKey(view, 64, true, false, true, 20).IsOk());
+    const Summary s = Summarise(strand);
+    EXPECT_EQ(s.notes, 0);
+    EXPECT_EQ(s.rests, 2);
+}
+
 TEST(NoteEntryCommands, EndOfMusicIgnoresAnnotationsButNotBarLines)
 {
     auto score = EmptyParts(1);
@@ -331,6 +444,14 @@ TEST(DotCommands, AtTheEndOfTheMusicADotTogglesAndAFullBarCloses)
     ASSERT_TRUE(EnterValue(view, kMinim).IsOk());
     ASSERT_TRUE(EnterValue(view, kQuaver).IsOk());
     ASSERT_TRUE(EnterValue(view, kCrotchet).IsOk());
+
+    // With a block the dot beeps and changes nothing.
+    view.block = true;
+    const EditResult withBlock = ToggleDotsAtCaret(view, false);
+    EXPECT_FALSE(withBlock.IsOk());
+    EXPECT_TRUE(withBlock.Beeps());
+    EXPECT_EQ(ValuesAndDots(strand).back(), std::make_pair(int(kCrotchet), 0));
+    view.block = false;
 
     // Dot, then Dot again: on and off, the time following.
     ASSERT_TRUE(ToggleDotsAtCaret(view, false).IsOk());

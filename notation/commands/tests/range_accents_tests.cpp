@@ -1,6 +1,8 @@
 // Setting and clearing articulation bits over a range: which strands the
 // range's scope takes in, and what a dry run answers.
 #include "notation/commands/item_entry_commands.h"
+#include "fake_edit_view.h"
+#include <tuple>
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
@@ -114,3 +116,40 @@ TEST(PlacedSymbolEntryTests, OnACellWithAPlacedSymbolTheNewOneTakesItsPlace)
 }
 
 } // namespace
+
+namespace {
+
+class PlacedHeightView : public FakeEditView {
+public:
+    CaretPosition CaretSavedPosition() const override
+    {
+        const STATE& c = const_cast<PlacedHeightView*>(this)->CaretCursor();
+        return CaretPosition { c.CurrentStrand(), c.CellIndex(), c.CellOffset(), step };
+    }
+    int step = 0;
+};
+
+} // namespace
+
+// A dynamic or pedal mark typed at the caret stands at the caret's height:
+// above the stave when the caret is above it.
+TEST(PlacedSymbolEntryTests, ATypedMarkStandsAtTheCaretsHeight)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    StrandBuilder b(treble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet, 0).Note(3, kCrotchet, 0).End(treble, 0, Time(4, 4));
+    for (const auto& [id, code, step] : { std::tuple { 32830, 0xF00015F6u, 7 }, std::tuple { 33019, 0xF0001004u, -6 } }) {
+        PlacedHeightView view;
+        view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+        view.CaretCursor().MoveToCell(2, MoveCurrentStrandOnly);
+        view.step = step;
+        ASSERT_TRUE(RunItemEntryCommand(view, id).IsOk()) << id;
+        const ITM* mark = nullptr;
+        for (const LNK& cell : view.doc.GetScore()->StrandAt(0))
+            for (const CPT* node = &cell; node != nullptr; node = node->next)
+                if (node->item.word.w == code)
+                    mark = &node->item;
+        ASSERT_NE(mark, nullptr) << id;
+        EXPECT_EQ(InfoHighHalf(&mark->info), 2 * step) << id;
+    }
+}

@@ -236,6 +236,51 @@ TEST(RhythmCommandsTests, ANoteMadeARestEndsOnlyTheTiesIntoItAndOnFromIt)
     EXPECT_EQ(cells, (std::vector<std::pair<bool, bool>> { { false, false }, { false, true }, { true, false }, { false, false } }));
 }
 
+// Two grace notes merge into the first; the one left before its note
+// becomes an acciaccatura, one with grace notes still after it keeps its value.
+TEST(RhythmCommandsTests, MergedGraceNotesLeaveAnAcciaccaturaBeforeTheNote)
+{
+    for (const int cells : { 2, 3 }) {
+        SCOPED_TRACE(cells);
+        FakeEditView view;
+        // Grace notes with a little room after each, so that the caret can
+        // stand between them.
+        ITM grace = testmusic::StrandBuilder::Item(testmusic::NoteWord(3, 5));
+        grace.word.w = field::ctg.Set(grace.word.w, kKindGrace);
+        testmusic::StrandBuilder b(kTreble, 0, testmusic::Time(4, 4));
+        for (int k = 0; k < cells; ++k) {
+            ITM cell = grace;
+            cell.word.w = field::tjn.Set(cell.word.w, k + 1 < cells ? 1u : 0u);
+            b.Cell({ cell }, 2);
+        }
+        b.Note(1, kRhythmTestMinim).Note(7, kRhythmTestMinim).Bar(kTreble, 0, testmusic::Time(4, 4));
+        b.End(kTreble, 0, testmusic::Time(4, 4));
+        view.doc.SetScore(testmusic::MakeScore({ b.Build() }, { 0 }));
+        const Strand& strand = view.doc.GetScore()->StrandAt(0);
+        // Between the first two grace notes.
+        const int firstGrace = 1;
+        view.CaretCursor().MoveToCell(firstGrace, 0);
+        view.CaretCursor().SetCellOffset(1, 0);
+        ASSERT_NE(view.CaretCursor().CellOffset(), 0);
+        ASSERT_TRUE(MergeNotesCommand(view).IsOk());
+        int graces = 0;
+        int lastValue = -1;
+        for (const LNK& cell : strand)
+            if (const ITM* g = CellFindItem(&cell, ItemIsGrace)) {
+                ++graces;
+                lastValue = ItemValue(&g->word);
+            }
+        EXPECT_EQ(graces, cells - 1);
+        const ITM* merged = CellFindItem(&strand.CellAt(firstGrace), ItemIsGrace);
+        ASSERT_NE(merged, nullptr);
+        if (cells == 2)
+            EXPECT_EQ(ItemValue(&merged->word), 0) << "alone before the note: an acciaccatura";
+        else
+            EXPECT_NE(ItemValue(&merged->word), 0) << "a grace note still follows";
+        EXPECT_GE(lastValue, 0);
+    }
+}
+
 // Splitting a repeat-bar sign writes out the bar it repeats.
 TEST(RhythmCommandsTests, SplittingARepeatSignWritesOutTheBarItRepeats)
 {

@@ -72,6 +72,13 @@ TEST(MultipletInfoTests, DivisionOfNotes)
         { doubleDotted, 5, Time(4, 4), 1, 1, kCrotchet }, // refused
         { doubleDotted, 7, Time(4, 4), 7, 7, 5 },
         { dotted, 2, Time(6, 8), 2, 3, kQuaver }, // a duplet in compound time
+        { NoteWord(1, kMinim), 7, Time(4, 4), 7, 4, kQuaver },
+        { dotted, 3, Time(4, 4), 3, 3, kQuaver }, // three plain quavers
+        { dotted, 2, Time(4, 4), 1, 1, kCrotchet }, // refused
+        { dotted, 4, Time(6, 8), 4, 3, kQuaver },
+        { NoteWord(1, kCrotchet), 3, Time(6, 8), 1, 1, kCrotchet }, // refused
+        { NoteWord(1, kQuaver), 3, Time(6, 8), 3, 2, 5 },
+        { NoteWord(1, kCrotchet), 2, Time(4, 4), 2, 2, kQuaver },
     };
     for (const Case& c : cases) {
         const MPLTINFO info = MpltInfoFromNote(&c.note, c.n, c.ts);

@@ -48,7 +48,9 @@ std::unique_ptr<Score> NoteThenRest(NOTE note, int rest, TIMESIG ts = Time(4, 4)
     for (const NOTE& r : rests)
         b.Cell({ StrandBuilder::Item(r) });
     b.Bar(kTreble, 0, ts).End(kTreble, 0, ts);
-    return MakeScore({ b.Build() }, { 0 });
+    auto score = MakeScore({ b.Build() }, { 0 });
+    score->TuneSettings().SetTimeSig(ts);
+    return score;
 }
 
 BLOC OnCell(Score& score, int cell)
@@ -69,11 +71,10 @@ std::vector<int> Durations(const Strand& s)
 }
 
 // The durations of the rests filling the bar from a time on.
-std::vector<int> RestPieces(int from)
+std::vector<int> RestPieces(int from, TIMESIG ts = Time(4, 4))
 {
     std::vector<int> out;
-    const TIMESIG ts = Time(4, 4);
-    for (int piece = from < 64 ? SplitterStart(ts, from, 64, false) : 0; piece != 0;
+    for (int piece = from < ts.barLength ? SplitterStart(ts, from, ts.barLength, false) : 0; piece != 0;
          piece = SplitterNext(ts, false, true))
         out.push_back(piece);
     return out;
@@ -129,28 +130,33 @@ TEST(MultipletsTests, SplittingGivesTheStandardPieces)
         NOTE note;
         int mode;
         std::vector<int> pieces;
+        TIMESIG ts = Time(4, 4);
     };
     const NOTE dottedCrotchet = Dotted(NoteWord(3, kCrotchet), 1);
+    const NOTE dottedMinim = Dotted(NoteWord(3, kMinim), 1);
     const std::vector<Case> cases {
         { "dotted crotchet evenly", dottedCrotchet, 0, { 8, 8, 8 } },
         { "dotted crotchet short-long", dottedCrotchet, 1, { 8, 16 } },
         { "dotted crotchet long-short", dottedCrotchet, 2, { 16, 8 } },
         { "crotchet, any mode", NoteWord(3, kCrotchet), 2, { 8, 8 } },
         { "double-dotted minim evenly", Dotted(NoteWord(3, kMinim), 2), 0, { 8, 8, 8, 8, 8, 8, 8 } },
+        { "double-dotted crotchet short-long", Dotted(NoteWord(3, kCrotchet), 2), 1, { 12, 16 } },
+        { "dotted minim evenly in 6/8: two dotted crotchets", dottedMinim, 0, { 24, 24 }, Time(6, 8) },
+        { "dotted minim evenly in 3/4: three crotchets", dottedMinim, 0, { 16, 16, 16 }, Time(3, 4) },
     };
     for (const Case& c : cases) {
         const int length = ItemDuration(&c.note);
-        auto score = NoteThenRest(c.note, 64 - length);
+        auto score = NoteThenRest(c.note, c.ts.barLength - length, c.ts);
         BLOC range = OnCell(*score, 2);
 
         std::unique_ptr<Strand> f = SplitNote(range, c.mode);
 
         ASSERT_NE(f, nullptr) << c.what;
         std::vector<int> expected = c.pieces;
-        for (int piece : RestPieces(length))
+        for (int piece : RestPieces(length, c.ts))
             expected.push_back(piece);
         EXPECT_EQ(Durations(*f), expected) << c.what;
-        EXPECT_EQ(StrandDurationBetween(*f, 0, -1), 64) << c.what;
+        EXPECT_EQ(StrandDurationBetween(*f, 0, -1), c.ts.barLength) << c.what;
         EXPECT_EQ(CellLyric(&f->CellAt(1), 1), nullptr) << c.what << ": lyrics stay on the first piece";
     }
 }

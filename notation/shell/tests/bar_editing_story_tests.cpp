@@ -1152,3 +1152,32 @@ TEST_F(BarEditingStoryTests, CompressBarTakesOutExcessSpaceAndFailsOnACrampedBar
     EXPECT_EQ(UndoLabel(), cleanUndo) << "no undo step";
     EXPECT_FALSE(view->Document().IsModified());
 }
+
+// With an upbeat the upbeat is bar 0: Go to bar 1 goes to the first full bar
+// (the dialog takes bar numbers from 1).
+TEST_F(BarEditingStoryTests, GoToBarCountsTheUpbeatAsBarZero)
+{
+    view = SizedNewScore(900, 500, false);
+    ASSERT_NE(view, nullptr);
+    Key(Qt::Key_3);
+    Key(Qt::Key_Space);
+    Char('|'); // the crotchet closes as an upbeat
+    Key(Qt::Key_1);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    ASSERT_EQ(MainBarlines().size(), 3u);
+    ASSERT_NE(view->Drawer().LeadInTime(), 0) << "the score starts with an upbeat";
+    const std::vector<int> bars = MainBarlines();
+    struct Case {
+        const char* typed;
+        int bar;
+        int cell;
+    };
+    for (const Case& c : { Case { "2", 2, bars[1] + 1 }, Case { "1", 1, bars[0] + 1 } }) {
+        goToBar = c.typed;
+        Trigger(cmd::MoveToBar);
+        EXPECT_EQ(view->Caret().BarCounter(), c.bar) << c.typed;
+        EXPECT_EQ(view->Caret().CellIndex(), c.cell) << c.typed;
+        EXPECT_EQ(view->Caret().ShownBarNumber(), c.bar) << c.typed;
+    }
+}

@@ -24,11 +24,14 @@
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
 #include "notation/model/pitch.h"
+#include "notation/render/layout_check.h"
 #include "notation/render/layout_probe.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/gdi/raster/raster_dc.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
@@ -40,6 +43,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -47,7 +53,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -78,6 +86,142 @@ std::string StaveBars(const Score& score, int strand)
             out << " " << ItemScaleStep(&w) << "." << ItemOctave(&w) << "/" << ItemValue(&w);
     }
     return out.str();
+}
+
+// What the printer draws of `view`'s score, mark by mark, in the printer's
+// device units, texts measured in the program's fonts.
+LayoutProbe PrintedMarks(CSxwView* view)
+{
+    PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    if (layout == nullptr)
+        return LayoutProbe();
+    constexpr int kDpi = 600;
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    const std::unique_ptr<CDC> dc = CreateRasterDC(&scratch, kDpi);
+    const auto measure = [&dc](const LOGFONT& lf, std::string_view text, SIZE* size) {
+        CFont font;
+        if (dc == nullptr || !font.CreateFontIndirect(&lf))
+            return false;
+        CFont* old = dc->SelectObject(&font);
+        *size = dc->GetTextExtent(std::string(text));
+        dc->SelectObject(old);
+        return true;
+    };
+    return ProbeLayout(layout->Drawer(), layout->PageCount(), kDpi, measure);
+}
+
+// The first page of a score of several staves printed as published music
+// is: every stave named left of where it starts, the full names in the
+// first system each on one line, short names in the later ones; on every
+// stave of the first system the first note clear of the time signature by
+// at least half a stave space, all first notes in one column; every bar
+// line of the page drawn at one weight.
+void ExpectPrintedAsPublished(const LayoutProbe& probe, int staves)
+{
+    const auto marks = [&probe](DrawnKind kind, int line, int stave) {
+        std::vector<CRect> out;
+        for (const DrawnMark& m : probe.Marks())
+            if (m.kind == kind && m.page == 0 && m.line == line && m.stave == stave && !CRect(m.box).IsRectEmpty())
+                out.push_back(m.box);
+        return out;
+    };
+    int lines = 0;
+    for (const DrawnMark& m : probe.Marks())
+        if (m.page == 0)
+            lines = std::max(lines, m.line + 1);
+    ASSERT_GE(lines, 1);
+    std::vector<int> firstNotes;
+    for (int line = 0; line < lines; ++line) {
+        std::vector<int> nameHeights;
+        for (int s = 0; s < staves; ++s) {
+            SCOPED_TRACE("system " + std::to_string(line + 1) + ", stave " + std::to_string(s + 1));
+            const std::vector<CRect> stave = marks(DrawnKind::kStave, line, s);
+            ASSERT_EQ(stave.size(), 1u);
+            const int space = stave[0].Height() / 4;
+            const std::vector<CRect> names = marks(DrawnKind::kStaveName, line, s);
+            ASSERT_EQ(names.size(), 1u) << "the stave is named";
+            EXPECT_LT(names[0].right, stave[0].left) << "left of the stave";
+            EXPECT_GE(names[0].left, 0) << "on the page";
+            nameHeights.push_back(names[0].Height());
+            if (line > 0)
+                continue;
+            int noteStart = INT_MAX;
+            for (const CRect& r : marks(DrawnKind::kNote, line, s))
+                noteStart = std::min(noteStart, static_cast<int>(r.left));
+            int signatureEnd = INT_MIN; // of the clef, key and time that open the line
+            for (const CRect& r : marks(DrawnKind::kSignature, line, s))
+                if (r.left < noteStart)
+                    signatureEnd = std::max(signatureEnd, static_cast<int>(r.right));
+            ASSERT_NE(signatureEnd, INT_MIN);
+            ASSERT_NE(noteStart, INT_MAX);
+            EXPECT_GE(noteStart - signatureEnd, space / 2) << "the first note stands clear of the time signature";
+            firstNotes.push_back(noteStart);
+            if (s > 0)
+                EXPECT_NEAR(noteStart, firstNotes.front(), space) << "in the column of the first stave's";
+        }
+        for (const int h : nameHeights)
+            EXPECT_EQ(h, nameHeights.front()) << "system " << line + 1 << ": every name on one line of text";
+    }
+    std::vector<int> weights;
+    for (const BarStroke& b : probe.BarStrokes())
+        if (b.page == 0 && std::find(weights.begin(), weights.end(), b.width) == weights.end())
+            weights.push_back(b.width);
+    EXPECT_EQ(weights.size(), 1u) << "bar lines of one weight";
+}
+
+// Every bar-line stroke of `probe` (drawn on the page of `pdf` by the
+// printer whose resolution is `deviceDpi`) measured across in a space of
+// its stave in the page rasterised at 600 dpi: the ink widths found, one per
+// stroke. Empty, with a note in the log, where pdftoppm is missing.
+std::vector<int> BarInkWidthsAt600Dpi(const LayoutProbe& probe, const std::filesystem::path& pdf, int deviceDpi)
+{
+    std::vector<int> out;
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty() || deviceDpi <= 0) {
+        std::cerr << "[ note ] the bar lines were not measured: no pdftoppm on this machine\n";
+        return out;
+    }
+    const std::filesystem::path stem = pdf.parent_path() / (pdf.stem().string() + "-600");
+    QProcess raster;
+    raster.start(pdftoppm, { QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                               QString::fromStdString(pdf.string()), QString::fromStdString(stem.string()) });
+    EXPECT_TRUE(raster.waitForFinished(120000) && raster.exitCode() == 0) << raster.readAllStandardError().toStdString();
+    // A whole page at 600 dpi is more than Qt reads by default.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const QImage page(QString::fromStdString(stem.string() + ".png"));
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_FALSE(page.isNull());
+    if (page.isNull())
+        return out;
+    const auto at600 = [deviceDpi](int v) { return static_cast<int>(std::lround(v * 600.0 / deviceDpi)); };
+    for (const BarStroke& b : probe.BarStrokes()) {
+        if (b.page != 0)
+            continue;
+        int middle = -1;
+        for (const DrawnMark& m : probe.Marks())
+            if (m.kind == DrawnKind::kStave && m.page == 0 && m.line == b.line && m.stave == b.stave)
+                middle = at600(m.box.top + (m.box.bottom - m.box.top) * 3 / 8); // between two lines
+        if (middle < 0 || middle >= page.height())
+            continue;
+        // The dark run of the stroke across that row.
+        const auto dark = [&page, middle](int x) { return x >= 0 && x < page.width() && qGray(page.pixel(x, middle)) < 128; };
+        // The stroke's pixels (the probe's x may stand at either edge).
+        int x = at600(b.x - b.width);
+        while (x <= at600(b.x + b.width) && !dark(x))
+            ++x;
+        if (!dark(x))
+            continue;
+        int left = x;
+        int right = x;
+        while (dark(left - 1))
+            --left;
+        while (dark(right + 1))
+            ++right;
+        out.push_back(right - left + 1);
+    }
+    return out;
 }
 
 class ClipboardStoryTests : public StoryFixture {
@@ -1069,7 +1213,37 @@ TEST_F(ClipboardStoryTests, ATrioOfFluteClarinetAndCelloSoundsEachInstrumentOnIt
         ASSERT_EQ(BarList(s).size(), 3u) << "stave " << s;
         EXPECT_EQ(CountCells(s, CellHasTimeNumeratorChange), 1) << "stave " << s;
     }
+    // Printed as it stands, and again after a reopen: the same systems.
+    const LayoutProbe written = PrintedMarks(view);
+    {
+        SCOPED_TRACE("printed as written");
+        ExpectPrintedAsPublished(written, 3);
+    }
     SaveReopenPrint("trio");
+    const LayoutProbe reopened = PrintedMarks(view);
+    {
+        SCOPED_TRACE("printed after a reopen");
+        ExpectPrintedAsPublished(reopened, 3);
+    }
+    const auto systemStarts = [](const LayoutProbe& p) {
+        std::vector<std::pair<int, int>> out; // (system, left of its first stave)
+        for (const DrawnMark& m : p.Marks())
+            if (m.kind == DrawnKind::kStave && m.stave == 0)
+                out.emplace_back(m.line, m.box.left);
+        return out;
+    };
+    EXPECT_EQ(systemStarts(written), systemStarts(reopened)) << "a reopened score prints as it did";
+    // The printed file draws every bar line at the one weight the printer
+    // drew it with, on every stave and system.
+    int strokeWidth = 0;
+    for (const BarStroke& b : reopened.BarStrokes())
+        strokeWidth = b.width;
+    const int deviceDpi = PrinterLayoutOf(view->GetScore())->Printer().logPixelsX;
+    const std::vector<int> inks = BarInkWidthsAt600Dpi(reopened, root / "trio.pdf", deviceDpi);
+    for (const int w : inks)
+        EXPECT_EQ(w, std::lround(strokeWidth * 600.0 / deviceDpi)) << "a bar line printed at 600 dpi";
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        EXPECT_GE(inks.size(), 6u) << "bar lines on every stave of both systems measured";
 
     // File > Save MIDI as..., the file named in its dialog.
     const fs::path file = root / "trio.mid";

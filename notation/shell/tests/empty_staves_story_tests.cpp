@@ -88,3 +88,29 @@ TEST_F(EmptyStavesStoryTests, TheScreenShowsWritingSpaceThePrintTheMusicOnly)
     EXPECT_TRUE(LayoutDrawer(view)->PrintsEmptyStaves());
     EXPECT_FALSE(LayoutDrawer(view)->IsJustified());
 }
+
+// Layout > Print empty staves and Layout > Justify turn their setting over
+// from the menu, show it as a check mark and mark the score modified.
+TEST_F(EmptyStavesStoryTests, PrintEmptyStavesAndJustifyToggleFromTheLayoutMenu)
+{
+    CSxwView* view = FileNew();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(LayoutDrawer(view), nullptr);
+    view->Document().SetModifiedFlag(false);
+    ASSERT_FALSE(LayoutDrawer(view)->PrintsEmptyStaves());
+    ASSERT_TRUE(Enabled(cmd::LayoutPrintEmptyStaves));
+    Trigger(cmd::LayoutPrintEmptyStaves);
+    EXPECT_TRUE(LayoutDrawer(view)->PrintsEmptyStaves());
+    EXPECT_TRUE(view->Document().IsModified());
+    EXPECT_TRUE(view->Drawer().PrintsEmptyStaves()) << "the screen is unchanged";
+    Trigger(cmd::LayoutPrintEmptyStaves);
+    EXPECT_FALSE(LayoutDrawer(view)->PrintsEmptyStaves());
+
+    const bool justified = view->Drawer().IsJustified();
+    ASSERT_TRUE(Enabled(cmd::LayoutJustifyToggle));
+    Trigger(cmd::LayoutJustifyToggle);
+    EXPECT_NE(view->Drawer().IsJustified(), justified);
+    EXPECT_NE(LayoutDrawer(view)->IsJustified(), justified);
+    Trigger(cmd::LayoutJustifyToggle);
+    EXPECT_EQ(view->Drawer().IsJustified(), justified);
+}

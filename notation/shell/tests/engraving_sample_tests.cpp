@@ -368,6 +368,8 @@ TEST_F(EngravingSampleTests, AnUpbeatIsMeasured)
     EXPECT_EQ(ScoreUpbeatLength(*view->GetScore()), 16) << "a crotchet before the first bar line";
     EXPECT_EQ(view->Drawer().LeadInTime(), 16);
     EXPECT_EQ(PrinterLayoutOf(view->GetScore())->Drawer().LeadInTime(), 16);
+    view->Caret().MoveToStart(view->Caret().CurrentStrand());
+    EXPECT_EQ(view->PaneText(59142), "Bar 0") << "the caret on the upbeat";
 }
 
 // A music size fitted to the page is saved with the score and read back

@@ -26,12 +26,14 @@
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "notation/shell/lyric_line_commands.h"
+#include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/sheets/page_format_work.h"
 #include "notation/shell/page_format_command.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/text_entry.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/command_router.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
@@ -201,6 +203,10 @@ TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReope
     EXPECT_EQ(Focus(), &view->Editor());
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), firstNote);
     EXPECT_EQ(view->CaretEditorLyricLine(), line);
+    // The focus given back to the view moves on to the open editor.
+    view->setFocus(Qt::OtherFocusReason);
+    PumpPosted();
+    EXPECT_EQ(Focus(), &view->Editor());
 
     // Space finishes a syllable (with Shift held too), "-" finishes one that
     // the next continues (over the bar line too).
@@ -534,13 +540,17 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
     Key(Qt::Key_Z, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
+    // The split was made with the editor open: undo opens it again on the
+    // syllable, its text caret where it stood.
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), first);
+    EXPECT_EQ(view->Editor().text(), "love");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2);
 
     // Edit > Redo from the menu while the editor is open: the score is
-    // replaced under it, so it closes. (A letter typed now would be an edit
-    // of its own whenever it makes room in the music, and leave nothing to
-    // redo.)
-    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(view->IsTextEntryOpen());
+    // replaced under it, so it closes (the undo was asked with it closed).
+    // (A letter typed now would be an edit of its own whenever it makes room
+    // in the music, and leave nothing to redo.)
     Trigger(cmd::EditRedo);
     EXPECT_FALSE(view->IsTextEntryOpen());
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
@@ -1098,6 +1108,40 @@ TEST_F(LyricsStoryTests, ItemPropertiesWithTheEditorOpenShowsTheSyllable)
 // Ctrl+V with a clipboard holding data without a single format (an X
 // display's clipboard that no program holds), in the syllable editor and
 // then on the score: nothing is pasted, nothing changes, no undo step.
+// Edit > Cut, Copy and Paste from the menu while the editor is open act on
+// its text: Cut and Copy only while it
+// has selected text, Paste while the clipboard holds text.
+TEST_F(LyricsStoryTests, EditMenuClipboardCommandsActOnTheOpenEditorsText)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("hallo");
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_FALSE(Enabled(cmd::EditCopy)) << "no text selected";
+    EXPECT_FALSE(Enabled(cmd::EditCut));
+
+    view->Editor().setSelection(1, 3); // "all"
+    EXPECT_TRUE(Enabled(cmd::EditCopy));
+    Trigger(cmd::EditCopy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("all"));
+    Trigger(cmd::EditCut);
+    EXPECT_EQ(view->Editor().text(), QStringLiteral("ho"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("all"));
+
+    view->Editor().setCursorPosition(1);
+    EXPECT_TRUE(Enabled(cmd::EditPaste)) << "text on the clipboard";
+    Trigger(cmd::EditPaste);
+    EXPECT_EQ(view->Editor().text(), QStringLiteral("hallo"));
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    EXPECT_FALSE(Enabled(cmd::EditPaste)) << "no text on the clipboard";
+
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(view->IsTextEntryOpen());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "hallo" }));
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(LyricsStoryTests, PasteWithAnEmptyClipboardPastesNothing)
 {
     std::int16_t line = -1;
@@ -1122,4 +1166,34 @@ TEST_F(LyricsStoryTests, PasteWithAnEmptyClipboardPastesNothing)
     EXPECT_EQ(after, before);
     EXPECT_EQ(UndoText(view), undo);
     QGuiApplication::clipboard()->clear();
+}
+
+// Go to bar while a syllable is being typed: the syllable is written and the
+// editor goes on, on its lyric line, at the first note of that bar.
+TEST_F(LyricsStoryTests, GoToBarTakesTheOpenEditorToThatBar)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type(QStringLiteral("la"));
+    onDialog = [](QDialog& dialog) {
+        auto* go = dynamic_cast<CGoToBarDlg*>(&dialog);
+        if (go == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        if (auto* edit = FindControlAs<QLineEdit>(go, CGoToBarDlg::kEdit))
+            edit->setText(QStringLiteral("2"));
+        go->accept();
+        return go->result();
+    };
+    Trigger(cmd::MoveToBar);
+    EXPECT_EQ(Syllables(view, line), std::vector<std::string> { "la" });
+    ASSERT_TRUE(view->IsTextEntryOpen()) << "the editor goes on in the new bar";
+    EXPECT_EQ(view->CaretEditorLyricLine(), line);
+    const Strand& cells = view->GetScore()->StrandAt(0);
+    int fifth = -1;
+    for (int k = 0, notes = 0; k < cells.Count() && fifth < 0; ++k)
+        if (CellHasNote(&cells.CellAt(k)) && ++notes == 5)
+            fifth = k;
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), fifth);
+    EXPECT_EQ(view->Editor().text(), "");
 }

@@ -9,6 +9,7 @@
 #include "notation/shell/shell_messages.h"
 #include "notation/shell/sxw_status_bar.h"
 #include "platform/profile/profile.h"
+#include "platform/ui/cmd_ui.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/menu_definition.h"
@@ -317,6 +318,32 @@ TEST_F(MainFrameTests, CommandsOfLaterPartsArePresentButDisabled)
     }
     EXPECT_TRUE(app->Router().IsEnabled(cmd::WindowTile));
 }
+// The "Edit modes" bar's caret-mode pair: disabled without a score window,
+// the single-item mode marked; with one they follow the caret.
+TEST_F(MainFrameTests, CaretModeButtonsFollowTheActiveViewAndWaitWithoutOne)
+{
+    const auto state = [this](UINT id) {
+        CCmdUI ui(id, CCmdUI::Kind::ToolButton);
+        app->Router().Update(ui);
+        return std::pair<bool, int> { ui.IsEnabled(), ui.Check() };
+    };
+    EXPECT_EQ(frame->ActiveCaretMode(), -1);
+    EXPECT_EQ(state(cmd::CaretModeCompound), (std::pair<bool, int> { false, 0 }));
+    EXPECT_EQ(state(cmd::CaretModeSimple), (std::pair<bool, int> { false, 1 }));
+
+    const std::string score = (root / "score.sx").string();
+    ASSERT_TRUE(WriteDemoScore(score));
+    ASSERT_TRUE(app->OpenDocumentFile(score));
+    PumpPosted();
+    EXPECT_EQ(frame->ActiveCaretMode(), 2) << "a new caret highlights single items";
+    EXPECT_EQ(state(cmd::CaretModeSimple), (std::pair<bool, int> { true, 1 }));
+    EXPECT_EQ(state(cmd::CaretModeCompound), (std::pair<bool, int> { true, 0 }));
+    app->Router().Dispatch(cmd::CaretModeCompound);
+    EXPECT_EQ(frame->ActiveCaretMode(), 1);
+    EXPECT_EQ(state(cmd::CaretModeCompound), (std::pair<bool, int> { true, 1 }));
+    EXPECT_EQ(state(cmd::CaretModeSimple), (std::pair<bool, int> { true, 0 }));
+}
+
 TEST(MainFrameColourTests, TheFrameLoadsTheScreenColourScheme)
 {
     // given: a stored stave colour and an automatic ghost colour

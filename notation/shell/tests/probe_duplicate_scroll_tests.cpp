@@ -31,6 +31,9 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <QTimerEvent>
+#include <QCursor>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -271,6 +274,45 @@ TEST_F(InspectDuplicateScrollTests, ScrollingMovesThePixelsPaintsOnlyTheStripsAn
     EXPECT_EQ(beeps, beepsBefore + 1);
 }
 
+// A drag that leaves the window runs the auto-scroll timer (500 ms); each
+// tick scrolls by the cursor's distance beyond the edge and extends the drag;
+// back inside, the timer stops.
+TEST_F(InspectDuplicateScrollTests, ADragBeyondTheWindowScrollsOnEveryAutoScrollTick)
+{
+    staves = "12";
+    CSxwView* view = NewScore();
+    ASSERT_NE(view, nullptr);
+    view->SetOriginX(0);
+    view->SetOriginY(0);
+    view->Refresh();
+    QWidget* port = view->viewport();
+    const auto move = [port](QPoint to) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(port->mapToGlobal(to)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+    const QPoint inside(port->width() / 2, port->height() / 2);
+    const QPoint below(inside.x(), port->height() + 30);
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, inside);
+    move(below);
+    EXPECT_EQ(view->AutoScrollPeriod(), 500u);
+    ASSERT_NE(view->AutoScrollTimerId(), 0);
+
+    QCursor::setPos(port->mapToGlobal(below));
+    ASSERT_EQ(port->mapFromGlobal(QCursor::pos()), below);
+    const int before = view->Origin().y;
+    QTimerEvent tick(view->AutoScrollTimerId());
+    QApplication::sendEvent(view, &tick);
+    EXPECT_EQ(view->Origin().y, before + 31) << "the cursor's distance below the window";
+
+    move(inside);
+    EXPECT_EQ(view->AutoScrollPeriod(), 0u);
+    EXPECT_EQ(view->AutoScrollTimerId(), 0);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, inside);
+    PumpPosted();
+    view->Document().SetModifiedFlag(false);
+}
+
 TEST_F(InspectDuplicateScrollTests, TheCaretStaysInViewWhenItMovesBeyondTheWindow)
 {
     CSxwView* view = NewScore();
@@ -366,4 +408,26 @@ TEST_F(InspectDuplicateScrollTests, ADuplicatedPartOfRestsShowsItsEmptyBarsAsOne
     const Strand& source = view->GetScore()->StrandAt(1);
     for (int c = 0; c < source.Count(); ++c)
         EXPECT_FALSE(CellHasBarsRestMarker(&source.CellAt(c))) << "the source is only read";
+
+    // A caret inside the multi-bar rest, whose bars are not drawn, is marked
+    // above the stave; on the rest's own first cell the marker is the rest's.
+    copy->PaintNow();
+    const QImage before = copy->Surface().copy();
+    STATE inside(copy->GetScore(), 0);
+    inside.MoveToCell(starts[0] + 2, 0);
+    ASSERT_TRUE(inside.InMultiBarRest());
+    ASSERT_FALSE(inside.AtBarsRestMarker());
+    EXPECT_EQ(copy->Drawer().DrawCaretMarker(inside, -1), 1);
+    CScoreDrawer& d = copy->Drawer();
+    const int centre
+        = d.LogicalPointToDevice(POINT { 0, d.Metrics().StaveCentreY(inside.LineCounter(), 0, d.Area().page) }).y;
+    const int above = centre - 4 * d.Metrics().UnitY(); // the top stave line
+    int changed = 0;
+    int changedBelow = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != copy->Surface().pixel(x, y))
+                ++(y < above ? changed : changedBelow);
+    EXPECT_GT(changed, 0) << "the mark stands above the stave";
+    EXPECT_EQ(changedBelow, 0);
 }

@@ -6,6 +6,7 @@
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/view_update_hint.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell_test_support.h"
@@ -243,8 +244,38 @@ TEST_F(ScoreViewTests, NavigationKeysMoveTheCaretOrBeep)
     EXPECT_EQ(view->BeepCount(), 1);
     EXPECT_TRUE(view->OnKeyDownNavigate(VK_LEFT, 0)) << "Left at the start of the part";
     EXPECT_EQ(view->BeepCount(), 2);
+    // Shift+Up no longer pulls: it tells where the pull commands went, moves
+    // nothing and beeps.
+    const int step = caret.StepOffset();
+    dialogs.messages.clear();
+    EXPECT_TRUE(view->OnKeyDownNavigate(VK_UP, 1));
+    EXPECT_EQ(view->BeepCount(), 3);
+    EXPECT_EQ(caret.StepOffset(), step);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("Alt+Up"), std::string::npos) << dialogs.messages[0];
     EXPECT_FALSE(view->OnKeyDownNavigate(VK_SHIFT, 1)) << "Shift alone is not handled";
     EXPECT_FALSE(view->OnKeyDownNavigate('A', 0));
+}
+
+// "Query performance" (32986) reports the redraw times, and the last edit's
+// time only once an edit has run.
+TEST_F(ScoreViewTests, TheTimingReportNamesTheLastEditOnlyAfterOne)
+{
+    CSxwView* view = Open(demo);
+    ASSERT_NE(view, nullptr);
+    dialogs.messages.clear();
+    ASSERT_TRUE(app->Router().Dispatch(32986));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const std::string fresh = dialogs.messages[0];
+    EXPECT_EQ(fresh.find("The last editing operation"), std::string::npos) << fresh;
+    EXPECT_EQ(fresh.rfind("Redrawing the music takes ", 0), 0u) << fresh;
+    EXPECT_NE(fresh.find("ms, of which blitting takes "), std::string::npos) << fresh;
+    EXPECT_NE(fresh.find("\nRedrawing the caret takes "), std::string::npos) << fresh;
+
+    ASSERT_TRUE(app->Router().Dispatch(cmd::NoteEnter));
+    const std::string edited = view->TimingReport();
+    EXPECT_EQ(edited.rfind("The last editing operation took ", 0), 0u) << edited;
+    view->Document().SetModifiedFlag(false);
 }
 
 TEST(CaretMoveCodeTests, KeysAndModifiersGiveTheirCodes)
@@ -361,5 +392,32 @@ TEST_F(ScoreViewTests, ABlockIsShownOnlyInTheActiveViewOfItsDocument)
             frame->MdiArea()->setActiveSubWindow(w);
     PumpPosted();
     EXPECT_NE(first->Selection().Flags() & BLOC::kHighlightDrawn, 0u) << "shown again when active";
+}
+
+// A hint sent for the other views passes the sender by; the page-count hint
+// gives back a view's counts when they differ from the score's.
+TEST_F(ScoreViewTests, HintsForTheOtherViewsPassTheSenderBy)
+{
+    CSxwView* first = Open(demo);
+    ASSERT_NE(first, nullptr);
+    auto* docs = dynamic_cast<SxwDocTemplate*>(app->DocTemplate());
+    ASSERT_NE(docs, nullptr);
+    CSxwView* second = docs->AddView(first->Document());
+    ASSERT_NE(second, nullptr);
+    PumpPosted();
+    for (CSxwView* v : { first, second }) {
+        v->OnKeyDownNavigate(VK_RIGHT, 2); // Ctrl+Right: to the first bar line
+        ASSERT_GT(v->Caret().TimePosition(), 0);
+    }
+    const int firstTime = first->Caret().TimePosition();
+
+    ViewSendResync(*first, 0x10, false); // back to the start of the strand
+    EXPECT_EQ(second->Caret().TimePosition(), 0) << "the other view follows";
+    EXPECT_EQ(first->Caret().TimePosition(), firstTime) << "the sender is passed by";
+
+    const int pages = second->Drawer().Metrics().PageCount();
+    second->Drawer().Metrics().SetPageCount(pages + 5);
+    ViewSyncPageCount(*first, false);
+    EXPECT_EQ(second->Drawer().Metrics().PageCount(), pages);
 }
 } // namespace

@@ -26,7 +26,9 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/ui/cmd_ui.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/message_box.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
@@ -211,6 +213,47 @@ TEST_F(StaveTypeStoryTests, StaveCommandConvertsTheMusicOfTheStave)
     EXPECT_EQ(structure().StaveKind(0), '3');
     EXPECT_EQ(notes(), 4);
     EXPECT_EQ(structure().StaveName(0), "Flute");
+}
+
+// On a percussion stave the accidental commands alter the instrument's
+// sound, and their menu entries say so; back on a standard stave they are
+// the accidentals again.
+TEST_F(StaveTypeStoryTests, AccidentalMenuEntriesSpeakOfSoundsOnAPercussionStave)
+{
+    CSxwView* view = NewScoreWithNotes();
+    ASSERT_NE(view, nullptr);
+    struct Row {
+        UINT id;
+        const char* standard;
+        const char* percussion;
+    };
+    const Row rows[] = {
+        { cmd::EntrySharpen, "&Sharpen\t+", "Modify &sound (+)\t+" },
+        { cmd::EntryFlatten, "&Flatten\t-", "Modi&fy sound (-)\t-" },
+        { cmd::NoteShowAccidental, "&Accidental\t@", "Modific&ation\t@" },
+        { cmd::BarAccidentals, "&Accidentals\tCtrl+A", "Modific&ations\tCtrl+A" },
+    };
+    const auto menuText = [this](UINT id) {
+        QAction* entry = FindAction(frame->menuBar()->actions(), id);
+        EXPECT_NE(entry, nullptr) << id;
+        CCmdUI ui(id, CCmdUI::Kind::MenuItem, entry != nullptr ? Cp1252FromQString(entry->text()) : std::string());
+        app->Router().Update(ui);
+        return ui.Text();
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(menuText(row.id), row.standard);
+
+    bool seen = false;
+    AnswerStaveType(1, true, seen);
+    Trigger(cmd::ScoreStaveType);
+    ASSERT_EQ(StateOf(view).kind, '1');
+    for (const Row& row : rows)
+        EXPECT_EQ(menuText(row.id), row.percussion);
+
+    Undo(view);
+    ASSERT_EQ(StateOf(view).kind, '5');
+    for (const Row& row : rows)
+        EXPECT_EQ(menuText(row.id), row.standard);
 }
 
 TEST_F(StaveTypeStoryTests, InstrumentOnAPercussionStaveEditsItsAssignments)
