@@ -32,6 +32,7 @@
 namespace {
 
 constexpr int kMsgClefOnlyFiveLines = 15003;
+constexpr int kMsgClefNotBetweenNotes = 10015;
 constexpr int kMsgKeyAfterBarline = 15000;
 constexpr int kMsgKeyPitchRange = 15017;
 constexpr int kAskClefDefault = 16004;
@@ -134,6 +135,29 @@ int KeyChangeRoomShortfall(const BLOC& work, KEY to, KEY from, int direction, co
     return excess;
 }
 
+// Whether a cell starts at the time of the range start's cell in every
+// strand of its stave: a clef change stands at one point of the stave,
+// between the notes and rests of all its parts.
+bool ClefPointInEveryStrandOfStave(const BLOC& range)
+{
+    const STATE& start = range.Start();
+    Score* score = start.GetScore();
+    if (score == nullptr)
+        return true;
+    // The change goes before the start's cell, at that cell's time.
+    const int t = start.TimePosition() - start.CellOffset();
+    const int stave = start.StaveOfStrand(start.CurrentStrand());
+    for (int i = 0; i < start.StrandCount(); ++i) {
+        if (i == start.CurrentStrand() || start.StaveOfStrand(i) != stave)
+            continue;
+        STATE probe(score, i);
+        probe.MoveToTime(t, 0);
+        if (probe.TimePosition() != t || probe.CellOffset() != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- clefs ----------------------------------------------------------------------------------
@@ -176,6 +200,11 @@ EditResult SetClef(EditView& view, BLOC& range, bool redraw, CLEF clef)
     const int line = range.Start().LineCounter();
     const bool atPartStart = range.Start().AtStartOfPart() || range.Start().HasClef();
     const RangeSnapshot snapshot(range);
+    if (range.Start().ClefAt(MoveForward).code != clef.code && !ClefPointInEveryStrandOfStave(range)) {
+        EditResult result(false);
+        result.SetMessage(kMsgClefNotBetweenNotes);
+        return result;
+    }
     ClefChangeRequest request;
     // The music under the new clef must stay within the room kept around
     // the stave; when it would not, the user may widen that room first.

@@ -17,6 +17,7 @@
 #include "notation/formatting/range_clearing.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_tests.h"
 
 #include <array>
@@ -69,6 +70,13 @@ void StaveTypeSetClefs(Score* score, int strand, CLEF clef, bool writeClef)
         ApplyClefToRange(*range, clef);
 }
 
+// A cell whose music becomes a percussion note: a note, a grace note or a
+// timed chord symbol (which takes its value and dots).
+int StaveTypeCellHasPercussionSource(const LNK* cell)
+{
+    return CellHasNote(cell) || CellHasGrace(cell) || CellFindFirst(cell, ItemIsChordSymbol);
+}
+
 // Converts the cells of every strand of the stave from the old kind to the
 // new: notes onto the percussion stave's middle step (a chord keeps its first
 // note), the notes and shown rests of a stave that becomes a chord-symbol
@@ -93,7 +101,7 @@ bool StaveTypeConvertCells(Score* score, int stave, char oldKind, char kind)
             continue;
         for (LNK& cell : score->StrandAt(p)) {
             if (conversion == kToPercussion)
-                changed = (CellHasNote(&cell) && CellMakePercussionNote(&cell, 0)) || changed;
+                changed = (StaveTypeCellHasPercussionSource(&cell) && CellMakePercussionNote(&cell, 0)) || changed;
             else if (conversion == kToChords)
                 changed = CellClearMusic(&cell, objects) != 0 || changed;
             else

@@ -24,6 +24,7 @@
 #include "notation/model/lnk.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -32,6 +33,19 @@ namespace {
 constexpr int kMsgTempoNotAligned = 10003;
 // Height of a new tempo item: half steps above the stave's middle line.
 constexpr int kTempoDefaultHeight = kTempoMarkHeight;
+
+// The height of a tempo item entered at the caret: its usual place above
+// the stave while the caret stands on or near the stave, else where the
+// caret has been moved to (above or below the stave).
+int TempoHeightAtCaret(EditView& view)
+{
+    const int step = view.CaretSavedPosition().stepOffset;
+    const STATE& caret = view.CaretCursor();
+    const int lines = caret.GetScore() != nullptr ? caret.StaveLineCount() : 5;
+    if (std::abs(step) <= lines + 1)
+        return kTempoDefaultHeight;
+    return 2 * step;
+}
 
 bool TempoSame(const TEMPO& a, const TEMPO& b)
 {
@@ -303,7 +317,7 @@ EditResult SetTempo(EditView& view, BLOC& range, bool redraw, const TEMPO& tempo
     std::vector<LNK*> cells;
     if (!TempoCellsAt(start, cells) || (block && !TempoCellsAt(end, cells)))
         return TempoNotAligned();
-    const int height = kTempoDefaultHeight;
+    const int height = TempoHeightAtCaret(view);
     const TEMPO before = atStart ? start.StartTempo() : start.TempoAt(MoveBackward);
     const TEMPO after = end.TempoAt(MoveForward);
 
@@ -323,7 +337,7 @@ EditResult SetTempo(EditView& view, BLOC& range, bool redraw, const TEMPO& tempo
                 inside.push_back(&strand.CellAt(i));
             TempoRemoveItems(inside, ItemIsTempoChange);
         }
-        TempoWriteAt(end, after, tempo, true, height, false);
+        TempoWriteAt(end, after, tempo, show, height, false);
     }
     TempoWriteAt(start, tempo, before, show, height, atStart);
 
@@ -353,15 +367,16 @@ EditResult InsertTempoMarking(EditView& view)
     EditResult result;
     const bool aligned = TempoCellsAt(at, cells, &lines);
     const TEMPO tempo = at.TempoAt(MoveForward);
+    const int height = TempoHeightAtCaret(view);
     if (!aligned) {
         result = TempoNotAligned();
-    } else if (TempoAlreadyThere(cells, lines, kTempoMarking, tempo, true, kTempoDefaultHeight, ItemIsTempoMarking)) {
+    } else if (TempoAlreadyThere(cells, lines, kTempoMarking, tempo, true, height, ItemIsTempoMarking)) {
         // The same marking stands here in every stave: nothing to add.
         result = EditResult(false).SetBeep(true);
     } else {
         const CaretPosition caretAt = view.CaretSavedPosition();
         view.HideCaret();
-        TempoPutItem(cells, lines, kTempoMarking, tempo, true, kTempoDefaultHeight, ItemIsTempoMarking);
+        TempoPutItem(cells, lines, kTempoMarking, tempo, true, height, ItemIsTempoMarking);
         BLOC work(at);
         int firstChanged = -1;
         const bool changed = ReformatAfterEdit(view, work, &firstChanged);

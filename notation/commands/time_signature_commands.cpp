@@ -35,6 +35,9 @@
 
 namespace {
 
+// The question before music is split: "This operation will split one or more %1."
+constexpr int kAskSplit = 16010;
+
 // The stretch of one strand a time-signature change works on: the cell
 // where it starts (a bar line or the start of the part) and the cell where
 // it ends (a time change, a bar line or the end of the part).
@@ -249,7 +252,7 @@ bool TsBarlineMustStay(const LNK* cell)
 // (or stay as extra bar lines), new ones come at every bar length from the
 // stretch's start, and music across a new bar line is cut there into tied
 // pieces. The index of the stretch's end cell afterwards goes to *newLast.
-bool TsRebarStrand(Strand& strand, const TsStretch& st, const TIMESIG& ts, int* newLast)
+bool TsRebarStrand(Strand& strand, const TsStretch& st, const TIMESIG& ts, int* newLast, bool* cutsMultiplet)
 {
     const std::vector<int> pos = TsCellTimes(strand, st.first, st.last);
     const int endTime = pos.back();
@@ -270,7 +273,13 @@ bool TsRebarStrand(Strand& strand, const TsStretch& st, const TIMESIG& ts, int* 
             int j = i + 1;
             while (j < st.last && !CellHasMultipletEnd(&strand.CellAt(j)))
                 ++j;
-            if (j >= st.last || !out.Multiplet(strand, i, j, &pos[static_cast<std::size_t>(i - st.first)], 0))
+            if (j >= st.last)
+                return false;
+            const int from = pos[static_cast<std::size_t>(i - st.first)];
+            const int to = pos[static_cast<std::size_t>(j - st.first)];
+            if (!out.SpansOneBar(from, to))
+                *cutsMultiplet = true;
+            if (!out.Multiplet(strand, i, j, &pos[static_cast<std::size_t>(i - st.first)], 0))
                 return false;
             i = j;
             continue;
@@ -462,7 +471,7 @@ EditResult WriteTimeSignatureOverRange(BLOC& range, const TIMESIG& ts)
     return EditResult();
 }
 
-EditResult RebarForNumerator(BLOC& range, int numerator, bool apply)
+EditResult RebarForNumerator(BLOC& range, int numerator, bool apply, bool* cutsMultiplets)
 {
     Score* score = range.GetScore();
     if (score == nullptr)
@@ -492,13 +501,16 @@ EditResult RebarForNumerator(BLOC& range, int numerator, bool apply)
     std::vector<Strand> rebuilt;
     std::vector<int> lasts;
     rebuilt.reserve(stretches.size());
+    bool cut = false;
     for (const TsStretch& st : stretches) {
         rebuilt.push_back(score->StrandAt(st.strand));
         int last = st.last;
-        if (!TsRebarStrand(rebuilt.back(), st, ts, &last))
+        if (!TsRebarStrand(rebuilt.back(), st, ts, &last, &cut))
             return EditResult(false).SetBeep(true);
         lasts.push_back(last);
     }
+    if (cutsMultiplets != nullptr)
+        *cutsMultiplets = cut;
     if (!apply)
         return EditResult();
     std::vector<Strand*> targets;
@@ -614,10 +626,11 @@ EditResult ApplyTimeSignature(EditView& view, BLOC& range, bool redraw, const TI
         else
             return TsMessage(kMsgTimeChangeNotAllowed).SetBeep(true);
     }
+    bool cutsMultiplets = false;
     const auto run = [&](bool apply) {
         switch (way) {
         case Way::Rebar:
-            return RebarForNumerator(range, nn, apply);
+            return RebarForNumerator(range, nn, apply, apply ? nullptr : &cutsMultiplets);
         case Way::Rescale:
             return RescaleForDenominator(range, nd, apply);
         case Way::Relabel:
@@ -631,6 +644,10 @@ EditResult ApplyTimeSignature(EditView& view, BLOC& range, bool redraw, const TI
     EditResult result = run(false);
     if (!result.IsOk())
         return result.SetBeep(true);
+    // A multiplet a new bar line falls inside keeps only its first note (as
+    // one note of its span, tied across the bar line): the user says first.
+    if (cutsMultiplets && !view.AskYesNoText(kAskSplit, "multiplets"))
+        return EditResult(false);
     range.Start() = check.Start();
     range.End() = check.End();
 

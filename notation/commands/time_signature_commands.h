@@ -45,7 +45,9 @@ EditResult ApplyTimeSignature(EditView& view, BLOC& range, bool redraw, const TI
 
 // The workers on a range set by RangeForTimeSignature. With apply false they
 // only check.
-EditResult RebarForNumerator(BLOC& range, int numerator, bool apply);
+// With cutsMultiplets, whether a new bar line falls inside a multiplet
+// (which then becomes one note of its span, cut into tied notes).
+EditResult RebarForNumerator(BLOC& range, int numerator, bool apply, bool* cutsMultiplets = nullptr);
 EditResult RescaleForDenominator(BLOC& range, int denominator, bool apply);
 EditResult RelabelTimeSignature(BLOC& range, const TIMESIG& ts, bool apply);
 // Replaces the time-change items of the cell by the change from `before`

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include "notation/model/cell_tests.h"
+#include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 
@@ -52,11 +53,14 @@ int IsClefPlaceHolder(const NOTE* word)
     return ItemIsClefChange(word) && ItemClef(word) == kClefNone;
 }
 
+// A clef change entered by a command carries sty1, which the signature
+// layout reads when it places the change against its bar line.
 ITM ClefChangeItem(CLEF clef)
 {
     ITM item {};
     item.word = NOTE(kClefChangeNone);
     ItemMakeClefChange(&item.word, clef);
+    ItemInfoSetSty1(&item.info, 1);
     return item;
 }
 

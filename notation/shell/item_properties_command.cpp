@@ -228,6 +228,30 @@ EditResult LyricProperties(CSxwView& view)
     return GenericProperties(view, kCaretLyric);
 }
 
+// With the lyric editor open: the syllable of its line in the caret's cell,
+// as typed so far; the caret moves onto it. Nothing without one.
+EditResult EditorLyricProperties(CSxwView& view)
+{
+    const int line = view.CaretEditorLyricLine();
+    if (line < 0)
+        return EditResult(false);
+    view.CommitTextEntry();
+    CR& caret = view.Caret();
+    const LNK* cell = caret.CurrentCell();
+    const ITM* lyric = cell != nullptr ? CellLyric(cell, line) : nullptr;
+    int index = 0;
+    const CPT* node = cell;
+    while (node != nullptr && &node->item != lyric) {
+        node = node->next;
+        ++index;
+    }
+    if (lyric == nullptr || node == nullptr)
+        return EditResult(false);
+    caret.SetHighlightItems();
+    caret.SetItemIndex(index);
+    return GenericProperties(view, kCaretLyric);
+}
+
 } // namespace
 
 EditResult ItemPropertiesCallback(EditView& editView)
@@ -235,6 +259,8 @@ EditResult ItemPropertiesCallback(EditView& editView)
     auto* view = dynamic_cast<CSxwView*>(&editView);
     if (view == nullptr || view->GetScore() == nullptr)
         return EditResult(false);
+    if (view->IsTextEntryOpen())
+        return EditorLyricProperties(*view);
     const int kind = CaretPropertiesClass(*view);
     // A text item: the text editor on it.
     if (kind == 0xFFFF && CaretAtTextItem(editView))

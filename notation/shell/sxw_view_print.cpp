@@ -284,6 +284,8 @@ bool CSxwView::PrintDirect(std::string* outPath)
 {
     if (printing_ || GetScore() == nullptr || RefusedForStaveCount(drawer_->Metrics().StaveCount()))
         return false;
+    // The syllable being typed is printed too; the editor stays open.
+    CommitTextEntry();
     printing_ = true;
     printDirectRequested_ = 1;
     PrintInfo info;
@@ -324,6 +326,7 @@ void CSxwView::BindPrintCommands()
         [this, tooManyStaves](UINT) {
             if (printing_ || tooManyStaves())
                 return;
+            CommitTextEntry();
             printing_ = true;
             PrintInfo info;
             info.skipDialog = printDirectRequested_ != 0;
@@ -352,6 +355,7 @@ void CSxwView::BindPrintCommands()
         [this, tooManyStaves](UINT) {
             if (printing_ || tooManyStaves())
                 return;
+            CommitTextEntry();
             printing_ = true;
             PrintInfo info;
             bool printAfter = false;

@@ -680,7 +680,9 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
         }
         return;
     case Qt::Key_Space:
-        if (plain && atEnd) {
+        // A space typed with Shift held (after a capital) finishes the
+        // syllable too.
+        if ((mods & ~Qt::ShiftModifier) == 0 && atEnd) {
             moveOrBeep(true, true, 0);
             return;
         }

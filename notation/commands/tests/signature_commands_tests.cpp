@@ -5,6 +5,7 @@
 #include "notation/commands/instrument_commands.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/signature_deletion.h"
+#include "notation/commands/stave_type_commands.h"
 #include "notation/commands/strand_staves_commands.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/commands/signature_prompts.h"
@@ -22,6 +23,7 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
+#include "notation/model/chord_word.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_tests.h"
@@ -97,7 +99,7 @@ public:
     CaretPosition CaretSavedPosition() const override
     {
         const STATE& c = *caret;
-        return CaretPosition { c.CurrentStrand(), c.CellIndex(), c.CellOffset(), 0 };
+        return CaretPosition { c.CurrentStrand(), c.CellIndex(), c.CellOffset(), step };
     }
     void CaretGoTo(const CaretPosition& p) override
     {
@@ -131,6 +133,7 @@ public:
     FixedPrompts prompts;
     bool yes = true; // the answer to yes/no questions
     std::vector<std::string> questions;
+    int step = 0; // the caret's vertical step from the stave's middle line
 };
 
 // Answers every question with yes and counts them.
@@ -383,6 +386,7 @@ TEST_F(SignatureCommands, AClefChangeGoesInMidPieceAndTheSameClefChangesNothing)
         if (const ITM* c = CellFindItem(&cell, ItemIsClefChange)) {
             ++changes;
             EXPECT_EQ(ItemClef(&c->word), kClefAlto);
+            EXPECT_NE(ItemInfoSty1(&c->info), 0) << "an entered clef change is marked as such";
         }
     EXPECT_EQ(changes, 1);
 
@@ -396,6 +400,56 @@ TEST_F(SignatureCommands, AClefChangeGoesInMidPieceAndTheSameClefChangesNothing)
     EXPECT_EQ(changes, 1);
 }
 
+// Two parts on one stave: a clef change where the other part's minim sounds
+// across the caret's time cannot stand at one point in both strands; the
+// command says so and changes nothing. Between the minims it goes into both.
+TEST_F(SignatureCommands, AClefChangeMustFitBetweenTheNotesOfEveryStrandOfItsStave)
+{
+    const auto twoParts = [] {
+        StrandBuilder upper(kTreble, 0, Time(4, 4));
+        upper.Clef(kClefTreble).Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+        upper.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        StrandBuilder lower(kTreble, 0, Time(4, 4));
+        lower.Clef(kClefTreble).Note(5, kMinim).Note(3, kMinim);
+        lower.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+        auto score = MakeScore({ upper.Build(), lower.Build() }, { 0, 0 });
+        score->TuneSettings().SetTimeSig(Time(4, 4));
+        return score;
+    };
+    const auto clefChanges = [](const Score& score, int strand) {
+        int n = 0;
+        for (const LNK& cell : score.StrandAt(strand))
+            n += CellFindItem(&cell, ItemIsClefChange) != nullptr ? 1 : 0;
+        return n;
+    };
+    const auto firstNote = [](const Score& score) {
+        int cell = 0;
+        while (!CellHasNote(&score.StrandAt(0).CellAt(cell)))
+            ++cell;
+        return cell;
+    };
+    struct Case {
+        int crotchet; // the caret's note in the upper part
+        bool fits;
+    };
+    for (const Case c : { Case { 1, false }, Case { 2, true } }) {
+        SignatureView view;
+        view.Use(twoParts());
+        view.CaretAt(firstNote(view.S()) + c.crotchet);
+        view.prompts.clef = ClefFromCode(kClefBass);
+        const EditResult r = EditClef(view, view.Selection(), true);
+        if (c.fits) {
+            EXPECT_TRUE(r.IsOk()) << c.crotchet << " message " << r.MessageId();
+            EXPECT_EQ(clefChanges(view.S(), 0), 1);
+            EXPECT_EQ(clefChanges(view.S(), 1), 1);
+        } else {
+            EXPECT_FALSE(r.IsOk());
+            EXPECT_EQ(r.MessageId(), 10015);
+            EXPECT_EQ(clefChanges(view.S(), 0), 0);
+            EXPECT_EQ(clefChanges(view.S(), 1), 0);
+        }
+    }
+}
 // ---- tempo --------------------------------------------------------------------------------
 
 TEST_F(SignatureCommands, TheStartTempoAndATempoChangeAreWrittenInEveryStrand)
@@ -466,6 +520,37 @@ TEST_F(SignatureCommands, TempoItemsArePlacedForEachStavesLines)
                 change = found;
         ASSERT_NE(change, nullptr) << cases[s].kind;
         EXPECT_EQ(InfoHighHalf(&change->info), cases[s].place) << cases[s].kind;
+    }
+}
+
+// A tempo marking or change goes to its usual place above the stave while
+// the caret is on or near the stave, else to the height the caret was moved
+// to, above or below.
+TEST_F(SignatureCommands, TempoItemsGoWhereTheCaretWasMovedBeyondTheStave)
+{
+    struct Case {
+        int step;
+        int place;
+    };
+    for (const Case c : { Case { 0, 12 }, Case { 6, 12 }, Case { -6, 12 }, Case { 9, 18 }, Case { -8, -16 } }) {
+        SignatureView view;
+        view.Use(KeyMusic(0));
+        int bar = 0;
+        while (!CellHasMainBarline(&view.S().StrandAt(0).CellAt(bar)))
+            ++bar;
+        view.CaretAt(bar);
+        view.step = c.step;
+        view.prompts.tempo = TempoFromBeat(4, 132);
+        ASSERT_TRUE(EditTempo(view).IsOk()) << c.step;
+        const ITM* change = CellFindItem(&view.S().StrandAt(0).CellAt(bar), ItemIsTempoChange);
+        ASSERT_NE(change, nullptr) << c.step;
+        EXPECT_EQ(InfoHighHalf(&change->info), c.place) << c.step;
+
+        view.CaretAt(bar + 1);
+        ASSERT_TRUE(InsertTempoMarking(view).IsOk()) << c.step;
+        const ITM* marking = CellFindItem(&view.S().StrandAt(0).CellAt(bar + 1), ItemIsTempoMarking);
+        ASSERT_NE(marking, nullptr) << c.step;
+        EXPECT_EQ(InfoHighHalf(&marking->info), c.place) << c.step;
     }
 }
 
@@ -592,16 +677,19 @@ TEST_F(SignatureCommands, ATempoOverABlockRestoresTheTempoAfterItAndClearsChange
     end.MoveToCell(bars[0], 0);
     BLOC block(start);
     block.End() = end;
-    ASSERT_TRUE(SetTempo(view, block, true, TempoFromBeat(4, 90), true).IsOk());
+    // Without the marking shown: both changes are hidden (hid 7).
+    ASSERT_TRUE(SetTempo(view, block, true, TempoFromBeat(4, 90), false).IsOk());
     for (int s = 0; s < 2; ++s) {
         const Strand& strand = view.S().StrandAt(s);
         const ITM* first = CellFindItem(&strand.CellAt(3), ItemIsTempoChange);
         ASSERT_NE(first, nullptr) << "strand " << s;
         EXPECT_EQ(TempoInfoPerMinute(&first->info), 90);
+        EXPECT_EQ(field::hid.Get(first->word.w), 7u);
         EXPECT_EQ(CellFindItem(&strand.CellAt(4), ItemIsTempoChange), nullptr) << "inside the block";
         const ITM* back = CellFindItem(&strand.CellAt(bars[0]), ItemIsTempoChange);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(TempoInfoPerMinute(&back->info), 100) << "the tempo in force after the block";
+        EXPECT_EQ(field::hid.Get(back->word.w), 7u) << "hidden like the change it restores";
     }
 }
 
@@ -730,24 +818,38 @@ TEST_F(SignatureCommands, RebarringStepsOutOfAMultipletANewBarLineCutsAndKeepsTh
     // triplet, which becomes one minim of its first note, cut there into
     // tied crotchets; the quaver triplet stays as it was. Back to 4/4
     // nothing more changes.
+    // The user is asked first (16010, "multiplets"): No changes nothing.
     SignatureView view;
     view.Use(TripletMusic(false));
     const auto expected = NoteEvents(*TripletMusic(true));
-    ASSERT_NE(NoteEvents(view.S()), expected);
+    const auto before = NoteEvents(view.S());
+    ASSERT_NE(before, expected);
 
     view.prompts.time = Time(3, 4);
+    view.yes = false;
+    EXPECT_FALSE(EditTimeSignature(view).IsOk());
+    EXPECT_EQ(view.questions, (std::vector<std::string> { "16010 multiplets" }));
+    EXPECT_EQ(NoteEvents(view.S()), before);
+    EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
+
+    view.yes = true;
+    view.questions.clear();
+    view.CaretAt(0);
     const EditResult r = EditTimeSignature(view);
     ASSERT_TRUE(r.IsOk()) << r.MessageId();
+    EXPECT_EQ(view.questions, (std::vector<std::string> { "16010 multiplets" }));
     EXPECT_EQ(MainBars(view.S().StrandAt(0)), 4);
     EXPECT_EQ(MultipletsOf(view.S().StrandAt(0)), 1);
     EXPECT_EQ(NoteEvents(view.S()), expected);
 
     view.CaretAt(0);
+    view.questions.clear();
     view.prompts.time = Time(4, 4);
     ASSERT_TRUE(EditTimeSignature(view).IsOk());
     EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
     EXPECT_EQ(MultipletsOf(view.S().StrandAt(0)), 1);
     EXPECT_EQ(NoteEvents(view.S()), expected);
+    EXPECT_TRUE(view.questions.empty()) << "no multiplet is cut on the way back";
 }
 
 TEST_F(SignatureCommands, AChangeFromTheSecondBarWritesChangeItemsThereAndKeepsTheMusic)
@@ -1063,6 +1165,40 @@ TEST_F(SignatureCommands, CombiningRefusesStavesOfDifferentKinds)
     EXPECT_FALSE(r.IsOk());
     EXPECT_EQ(r.MessageId(), kMsgStavesCannotCombine);
     EXPECT_EQ(view.S().Structure().StaveCount(), 2);
+}
+
+// A chord-symbol stave turned into a percussion stave keeps its rhythm: each
+// timed chord symbol becomes a note of its value on the percussion line.
+TEST_F(SignatureCommands, AChordStaveTurnedPercussionPlaysItsChordSymbolsAsNotes)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0));
+    ASSERT_TRUE(view.S().Structure().SetStaveKindCode(0, 'C'));
+    std::vector<int> cells;
+    Strand& strand = view.S().StrandAt(0);
+    for (int i = 0; i < strand.Count(); ++i) {
+        LNK& cell = strand.CellAt(i);
+        if (!CellHasNote(&cell))
+            continue;
+        NOTE chord(kDefaultChordWord);
+        chord.w = field::dot.Set(field::typ.Set(chord.w, field::typ.Get(cell.item.word.w)), 0);
+        ASSERT_TRUE(ItemIsChordSymbol(&chord));
+        cell.item.word = chord;
+        cells.push_back(i);
+    }
+    ASSERT_FALSE(cells.empty());
+
+    ASSERT_TRUE(ChangeStaveType(view, 0, '1', false, nullptr).IsOk());
+    EXPECT_EQ(view.S().Structure().StaveKind(0), '1');
+    for (const LNK& cell : view.S().StrandAt(0))
+        EXPECT_EQ(CellFindFirst(&cell, ItemIsChordSymbol), 0) << "no chord symbol is left";
+    int notes = 0;
+    for (const LNK& cell : view.S().StrandAt(0))
+        if (const ITM* note = CellFindItem(&cell, ItemIsNote)) {
+            EXPECT_EQ(field::typ.Get(note->word.w), static_cast<std::uint32_t>(kCrotchet));
+            ++notes;
+        }
+    EXPECT_EQ(notes, static_cast<int>(cells.size()));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "notation/model/item_conversions.h"
 #include "notation/model/item_description.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"
@@ -207,9 +208,10 @@ TEST_F(LyricsStoryTests, SyllablesTypedUnderTheNotesAreStoredUndoneSavedAndReope
     PumpPosted();
     EXPECT_EQ(Focus(), &view->Editor());
 
-    // Space finishes a syllable, "-" finishes one that the next continues
-    // (over the bar line too).
-    Type(QString::fromUtf8("A\xC3\xA7\xC3\xA3o can-ta flo-res "));
+    // Space finishes a syllable (with Shift held too), "-" finishes one that
+    // the next continues (over the bar line too).
+    Type(QString::fromUtf8("A\xC3\xA7\xC3\xA3o can-ta flo-res"));
+    Key(Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(Syllables(view, line),
         (std::vector<std::string> { "A\xC3\xA7\xC3\xA3o", "can", "-ta", "flo", "|-", "-res" }));
     EXPECT_EQ(view->Editor().text(), "") << "the sixth note's syllable opens empty";
@@ -1055,6 +1057,52 @@ TEST_F(LyricsStoryTests, PrintSetupKeepsTheOpenEditor)
     EXPECT_EQ(view->Editor().text(), "can");
     EXPECT_EQ(view->Editor().cursorPosition(), 2);
     EXPECT_EQ(Focus(), &view->Editor());
+}
+
+// Print preview while a syllable is being typed: the preview shows the
+// syllable (it is committed first) and the editor stays open on it.
+TEST_F(LyricsStoryTests, PrintPreviewCommitsTheSyllableBeingTyped)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("can");
+    std::vector<std::string> during;
+    onDialog = [&](QDialog& dialog) {
+        during = Syllables(view, line);
+        dialog.reject();
+        return dialog.result();
+    };
+    Trigger(cmd::FilePrintPreview);
+    onDialog = {};
+    PumpPosted();
+    ASSERT_FALSE(dialogs.empty()) << "the preview ran";
+    EXPECT_EQ(during, (std::vector<std::string> { "can" }));
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().text(), "can");
+}
+
+// Item > Properties while a syllable is being typed: the properties of that
+// syllable (stored as typed so far), the caret on it.
+TEST_F(LyricsStoryTests, ItemPropertiesWithTheEditorOpenShowsTheSyllable)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("la");
+    const std::size_t before = dialogs.size();
+    onDialog = [](QDialog& dialog) {
+        dialog.reject();
+        return dialog.result();
+    };
+    ASSERT_TRUE(app->Router().IsEnabled(cmd::ItemProperties));
+    Trigger(cmd::ItemProperties);
+    onDialog = {};
+    ASSERT_EQ(dialogs.size(), before + 1);
+    const CPT* node = CellNodeItemAt(view->Caret().CurrentCell(), view->Caret().DisplayWord());
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(ItemIsLyric(&node->item.word)) << "the dialog is the syllable's";
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "la" }));
 }
 
 // Ctrl+V with a clipboard holding data without a single format (an X
