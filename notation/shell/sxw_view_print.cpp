@@ -4,7 +4,7 @@
 // Pages are drawn by the score's own layout drawer, not by the view's.
 #include "notation/shell/sxw_view.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/device_metrics.h"

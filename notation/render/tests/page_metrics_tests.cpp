@@ -1,4 +1,4 @@
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/page_metrics.h"
 
 #include <gtest/gtest.h>

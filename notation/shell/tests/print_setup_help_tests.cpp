@@ -1,7 +1,7 @@
 // File > Print setup and the help commands on the real main window
 // (offscreen): the page-setup dialog and the paper it leaves for printing,
 // and where each help command's request goes.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
