@@ -23,7 +23,9 @@ std::unique_ptr<MonoDibSection> RenderPageImage(DrawerView* view, const PageMetr
     if (!image->HasBitmap())
         return nullptr;
     CBitmap* old = memory.SelectObject(&image->Bitmap());
-    memory.PatBlt(0, 0, size.cx, size.cy, WHITENESS);
+    // The rows are padded to whole 32-bit words: the padding is paper too,
+    // not a black strip along the page's right edge.
+    memory.PatBlt(0, 0, (size.cx + 31) / 32 * 32, size.cy, WHITENESS);
     drawer.BeginPrint(view, &memory);
     drawer.SetPage(page);
     drawer.DrawPage(page);

@@ -87,7 +87,9 @@ void FrameImports::BindCommands(CommandTable& table)
                 Start(record->path, std::string());
         },
         frame_.WithShortcut([this](CCmdUI& ui) {
-            ui.Enable(Running() == 0 && app_.ImportModules().ByCommand(ui.Id()) != nullptr);
+            // Not while an import's progress window is open or music plays.
+            ui.Enable(Running() == 0 && router_->Dialog() == nullptr && frame_.IsPlaying() == 0
+                && app_.ImportModules().ByCommand(ui.Id()) != nullptr);
         }));
 }
 

@@ -176,6 +176,9 @@ public:
     // picture, the caret hidden meanwhile; false (the command beeps) when
     // nothing could be copied.
     bool CopyWindowImage();
+    // "Copy print image" (33035) asks for a page and puts it on the clipboard
+    // as the printer lays it out (CopyPrintImage of notation/render through
+    // the view's PrintImageHost); a missing bitmap shows message 15028.
 
     // ---- Printing ----------------------------------------------------------------------------
     // The direct print (no dialog): to the system's printer, or to a PDF file

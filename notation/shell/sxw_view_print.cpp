@@ -1,30 +1,99 @@
 // Printing a score from its view: the print job's steps, the print and
 // preview commands and the direct print (no dialog) of the command line;
-// and the copy of the view's picture to the clipboard.
+// and the copies of the view's picture and of a printed page to the
+// clipboard.
 // Pages are drawn by the score's own layout drawer, not by the view's.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/device_metrics.h"
+#include "notation/render/print_image.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/score_page_painting.h"
 #include "notation/shell/sxw_app.h"
+#include "notation/shell/sxw_status_bar.h"
 #include "notation/shell/text_entry.h"
 #include "platform/gdi/cdc.h"
+#include "platform/gdi/raster/raster_dc.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
 
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
 
 namespace {
 constexpr int kMaxPrintStaves = 64;
+
+// What a dialog over the open text editor may change of it: its text,
+// cursor, selection and focus, put back once the dialog closed.
+struct EditorState {
+    bool open = false;
+    QString text;
+    int cursor = 0;
+    int selStart = -1;
+    int selLength = 0;
+    bool focused = false;
+
+    void Save(const QLineEdit* editor)
+    {
+        open = editor != nullptr;
+        if (!open)
+            return;
+        text = editor->text();
+        cursor = editor->cursorPosition();
+        selStart = editor->selectionStart();
+        selLength = static_cast<int>(editor->selectedText().size());
+        focused = editor->hasFocus();
+    }
+    void Restore(QLineEdit* editor) const
+    {
+        if (!open || editor == nullptr)
+            return;
+        if (editor->text() != text)
+            editor->setText(text);
+        if (selStart >= 0 && selLength > 0)
+            editor->setSelection(selStart, selLength);
+        else
+            editor->setCursorPosition(cursor);
+        if (focused)
+            editor->setFocus();
+    }
+};
+
+// The packed monochrome bitmap (header, then rows bottom first, bit 1
+// white) as the picture the clipboard takes.
+QImage PackedDibImage(const std::vector<std::uint8_t>& packed)
+{
+    if (packed.size() < MonoDibSection::kHeaderSize)
+        return {};
+    const auto word = [&packed](std::size_t at) {
+        return static_cast<std::int32_t>(packed[at] | (packed[at + 1] << 8) | (packed[at + 2] << 16)
+            | (static_cast<std::uint32_t>(packed[at + 3]) << 24));
+    };
+    const int width = word(4);
+    const int height = word(8);
+    const std::size_t rowBytes = static_cast<std::size_t>((width + 31) / 32) * 4;
+    if (width <= 0 || height <= 0 || packed.size() < MonoDibSection::kHeaderSize + rowBytes * height)
+        return {};
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* from = packed.data() + MonoDibSection::kHeaderSize + rowBytes * (height - 1 - row);
+        std::memcpy(image.scanLine(row), from, std::min<std::size_t>(rowBytes, image.bytesPerLine()));
+    }
+    return image;
+}
 
 DeviceMetrics MetricsOf(const CDC& dc)
 {
@@ -78,7 +147,59 @@ void PrintCommonUpdate(CCmdUI& ui)
     if (CMainFrame* frame = services != nullptr ? services->MainFrame() : nullptr)
         frame->ShowMenuShortcut(ui);
 }
+// "Copy print image": the view's side of the command (caret, editor, page
+// dialog, status line, the page drawn on the score's printer layout and the
+// clipboard).
+class PrintImageCommand final : public PrintImageHost {
+public:
+    explicit PrintImageCommand(CSxwView& view)
+        : view_(view)
+    {
+    }
+    void HideCaret() override { view_.HideCaret(); }
+    void ShowCaret() override { view_.ShowCaret(); }
+    void SaveEditorState() override { editor_.Save(view_.IsTextEntryOpen() ? &view_.Editor() : nullptr); }
+    void RestoreEditorState() override { editor_.Restore(view_.IsTextEntryOpen() ? &view_.Editor() : nullptr); }
+    int ChoosePage(int pageCount) override
+    {
+        int page = 0;
+        return RunCopyPrinterImageDialog(&view_, pageCount, page) != 0 ? page + 1 : 0;
+    }
+    int PageCount() const override { return view_.PageCount(); }
+    void SetStatusText(const std::string& text) override
+    {
+        if (CSxwStatusBar* bar = MainStatusBar())
+            bar->SetMessageText(text);
+    }
+    void BeginWaitCursor() override { view_.BeginWaitCursor(); }
+    void EndWaitCursor() override { view_.EndWaitCursor(); }
+    std::unique_ptr<MonoDibSection> RenderPage(int page, int fontSize) override
+    {
+        const PrinterPageLayout* layout = PrinterLayoutOf(view_.GetScore());
+        if (layout == nullptr)
+            return nullptr;
+        QImage desktop(1, 1, QImage::Format_RGB32);
+        const std::unique_ptr<CDC> reference = CreateRasterDC(&desktop);
+        if (reference == nullptr)
+            return nullptr;
+        return RenderPageImage(&view_, layout->Metrics(), layout->Printer(), *reference, page, fontSize);
+    }
+    bool SetClipboardBitmap(const std::vector<std::uint8_t>& packedDib) override
+    {
+        const QImage image = PackedDibImage(packedDib);
+        if (image.isNull())
+            return false;
+        ClipboardWriter writer;
+        writer.SetImage(image);
+        return writer.Commit();
+    }
+
+private:
+    CSxwView& view_;
+    EditorState editor_;
+};
 } // namespace
+
 
 std::string CSxwView::PdfPath() const
 {
@@ -248,34 +369,28 @@ void CSxwView::BindPrintCommands()
             if (app == nullptr)
                 return;
             HideCaret();
-            const bool editing = IsTextEntryOpen();
-            QString text;
-            int cursor = 0, selStart = -1, selLength = 0;
-            bool focused = false;
-            if (editing) {
-                text = textEntry_->text();
-                cursor = textEntry_->cursorPosition();
-                selStart = textEntry_->selectionStart();
-                selLength = static_cast<int>(textEntry_->selectedText().size());
-                focused = textEntry_->hasFocus();
-            }
+            EditorState editor;
+            editor.Save(IsTextEntryOpen() ? &Editor() : nullptr);
             app->Commands().Run(id);
-            if (editing && IsTextEntryOpen()) {
-                if (textEntry_->text() != text)
-                    textEntry_->setText(text);
-                if (selStart >= 0 && selLength > 0)
-                    textEntry_->setSelection(selStart, selLength);
-                else
-                    textEntry_->setCursorPosition(cursor);
-                if (focused)
-                    textEntry_->setFocus();
-            }
+            editor.Restore(IsTextEntryOpen() ? &Editor() : nullptr);
             ShowCaret();
         },
         [](CCmdUI& ui) {
             CSxwApp* app = CSxwApp::Instance();
             if (app == nullptr || !app->Commands().RunUpdate(ui))
                 ui.Enable(false);
+        });
+    commands_.On(
+        cmd::EditPrintImageCopy,
+        [this](UINT) {
+            if (GetScore() == nullptr || printing_)
+                return;
+            PrintImageCommand host(*this);
+            CopyPrintImage(host).Report();
+        },
+        [this](CCmdUI& ui) {
+            ui.Enable(GetScore() != nullptr && NotPlaying() && !printing_);
+            PrintCommonUpdate(ui);
         });
 }
 

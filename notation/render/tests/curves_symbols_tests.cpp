@@ -628,6 +628,47 @@ TEST_F(CurvesTests, BeamGroups)
     EXPECT_EQ(spans.size(), 2u) << "the primary beam and a shorter stub";
 }
 
+// A stub (a note with more beams than both neighbours) points into its
+// group: right from the group's first note, left from its last.
+TEST_F(CurvesTests, BeamStubsPointIntoTheirGroup)
+{
+    // The group's ends point in by their join, whatever their time in the bar
+    // says: the semiquaver after a quaver stands on the beat (time 8), where
+    // a stub of an inner note would point right, out of the group.
+    const std::vector<int> groups[] = { { 5, kQuaver, 5 }, { kQuaver, 5 }, { 5, kQuaver } };
+    for (const std::vector<int>& values : groups) {
+        SCOPED_TRACE(values.front() == 5 ? "semiquaver first" : "quaver first");
+        UseScore(Beamed(values));
+        view.rec.log->Clear();
+        STATE first = At(2);
+        STATE last = At(1 + static_cast<int>(values.size()));
+        ASSERT_EQ(drawer->DrawBeamGroup(first, last, DrawPosition { 0, 200, 0 }), 1);
+        const std::vector<Segment> lines = BeamSegments(All());
+        // The primary beam is the widest band; every stub stays within its
+        // ends (a secondary end stands a pixel left of the primary's).
+        int left = INT_MAX;
+        int right = INT_MIN;
+        int widest = 0;
+        for (const Segment& s : lines)
+            widest = std::max(widest, std::abs(s.x2 - s.x1));
+        for (const Segment& s : lines)
+            if (std::abs(s.x2 - s.x1) == widest) {
+                left = std::min({ left, s.x1, s.x2 });
+                right = std::max({ right, s.x1, s.x2 });
+            }
+        int stubs = 0;
+        for (const Segment& s : lines) {
+            if (std::abs(s.x2 - s.x1) == widest)
+                continue;
+            ++stubs;
+            EXPECT_GE(std::min(s.x1, s.x2), left - 1) << "a stub left of the group";
+            EXPECT_LE(std::max(s.x1, s.x2), right) << "a stub right of the group";
+        }
+        EXPECT_EQ(stubs, 2 * static_cast<int>(std::count(values.begin(), values.end(), 5)))
+            << "two edges of each semiquaver's stub";
+    }
+}
+
 // The inner stems of a group end on the line between the end stems, whatever
 // length the inner notes store.
 TEST_F(CurvesTests, InnerStemsMeetTheBeam)

@@ -7,6 +7,7 @@
 #include "notation/score/caret_position.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
+#include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/score/stave_entry.h"
 #include "notation/model/clef.h"
 #include "notation/dialogs/template_combo_box.h"
@@ -29,6 +30,7 @@
 #include "notation/render/score_drawer.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
@@ -38,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -76,8 +79,24 @@ protected:
             }
             return AcceptNewScore(dialog, staves);
         }
+        if (dynamic_cast<CCopyPrinterImageDlg*>(&dialog) != nullptr) {
+            ++pageDialogs;
+            if (printImagePage.isEmpty())
+                return QDialog::Rejected;
+            return AnswerShown(dialog, [this](QDialog& d) {
+                auto* edit = FindControlAs<QLineEdit>(&d, CCopyPrinterImageDlg::kEdit);
+                ASSERT_NE(edit, nullptr);
+                edit->setText(printImagePage);
+                d.accept();
+            });
+        }
         return StoryFixture::AnswerDialog(dialog);
     }
+
+    // The page typed into the "Copy printer image" dialog before OK; empty:
+    // the dialog is cancelled.
+    QString printImagePage;
+    int pageDialogs = 0;
 
     // File > New with `n` staves, the window sized and given the keyboard.
     CSxwView* NewScore(int n)
@@ -813,6 +832,58 @@ TEST_F(CommandStoryTests, CopyImagePutsWhatTheWindowShowsOnTheClipboard)
     ASSERT_TRUE(again.Commit());
     Trigger(cmd::EditImageCopy);
     EXPECT_EQ(ClipboardGetImage().size(), v->viewport()->size());
+    v->Document().SetModifiedFlag(false);
+}
+
+TEST_F(CommandStoryTests, CopyPrintImagePutsTheChosenPrintedPageOnTheClipboard)
+{
+    // given: a two-stave score with notes, zoomed in on the screen, and the
+    // clipboard holding a text
+    CSxwView* v = NewScore(2);
+    ASSERT_NE(v, nullptr);
+    TypeOnEveryStave(2, 4);
+    Trigger(cmd::ViewZoomIn);
+    const auto holdText = [] {
+        ClipboardWriter text;
+        text.SetText("not a picture");
+        return text.Commit();
+    };
+    ASSERT_TRUE(holdText());
+
+    // do: Ctrl+Alt+C, the page dialog cancelled
+    ASSERT_TRUE(Enabled(cmd::EditPrintImageCopy));
+    Key(v, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    // check: asked, nothing copied, nothing said
+    EXPECT_EQ(pageDialogs, 1);
+    EXPECT_TRUE(ClipboardGetImage().isNull());
+    std::string text;
+    EXPECT_TRUE(ClipboardGetText(text));
+    EXPECT_EQ(text, "not a picture");
+    EXPECT_TRUE(messages.empty());
+
+    // do: Edit > Copy print image..., page 1
+    printImagePage = "1";
+    Trigger(cmd::EditPrintImageCopy);
+    // check: a picture of the printer's page (its size at the image's music
+    // size, whatever the window's zoom) with white paper and the music in
+    // black
+    EXPECT_EQ(pageDialogs, 2);
+    EXPECT_TRUE(messages.empty());
+    const QImage copied = ClipboardGetImage();
+    ASSERT_FALSE(copied.isNull());
+    const PrinterPageLayout* layout = PrinterLayoutOf(v->GetScore());
+    ASSERT_NE(layout, nullptr);
+    const CSize page = CScoreDrawer(nullptr, layout->Metrics(), layout->Printer(), 16).Metrics().PageSize();
+    EXPECT_EQ(copied.width(), (page.cx + 31) / 32 * 32);
+    EXPECT_EQ(copied.height(), page.cy);
+    int dark = 0;
+    for (int y = 0; y < copied.height(); ++y)
+        for (int x = 0; x < copied.width(); ++x)
+            dark += qGray(copied.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, page.cx) << "stave lines and notes";
+    EXPECT_LT(dark, page.cx * page.cy / 10) << "mostly paper";
+    EXPECT_EQ(qGray(copied.pixel(0, 0)), 255) << "the page's corner is paper";
+    EXPECT_EQ(qGray(copied.pixel(copied.width() - 1, copied.height() / 2)), 255) << "and its right edge";
     v->Document().SetModifiedFlag(false);
 }
 

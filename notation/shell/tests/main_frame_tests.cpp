@@ -3,6 +3,7 @@
 #include "notation/res/command_ids.h"
 #include "notation/model/chord_record.h"
 #include "notation/model/chord_word.h"
+#include "notation/shell/frame_imports.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/shell_score_services.h"
 #include "notation/shell/shell_messages.h"
@@ -172,6 +173,19 @@ TEST_F(MainFrameTests, PrivateMessagesAndMidi)
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(midi->output);
     EXPECT_FALSE(midi->input) << "input is switched off in the preferences";
+}
+
+TEST_F(MainFrameTests, AnImportModuleThatCannotBeLoadedIsNamedAndNothingStarts)
+{
+    const std::string path = (root / "notes.txt").string();
+    std::ofstream(path) << "not a module";
+    DialogRecorder recorder;
+    EXPECT_FALSE(frame->Imports().Start(path, std::string()));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_NE(recorder.messages[0].find("has faiiled to load " + path + " or recognise it as a valid import module"),
+        std::string::npos)
+        << recorder.messages[0];
+    EXPECT_EQ(frame->Imports().Running(), 0);
 }
 
 TEST_F(MainFrameTests, MidiConnectionCommandsToggleOneSide)

@@ -269,6 +269,11 @@ TEST_F(MidiStoryTests, FileImportMidiOpensTheFormattedScoreInItsOwnWindow)
     ASSERT_NE(item, nullptr) << "File > Import lists the MIDI importer";
     EXPECT_TRUE(item->text().startsWith("Import MIDI...")) << item->text().toStdString();
     ASSERT_TRUE(item->isEnabled());
+    // not while music plays
+    frame->SetPlaying(1);
+    EXPECT_FALSE(Enabled(cmd::FileImport1));
+    frame->SetPlaying(0);
+    ASSERT_TRUE(Enabled(cmd::FileImport1));
 
     // The module's own file dialog, answered with the file when it shows.
     const QList<QFileDialog*> before = FileDialogsNow();
