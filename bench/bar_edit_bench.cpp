@@ -12,7 +12,7 @@
 // them, so nothing is deleted and each iteration checks the same score). The
 // time per strand must stay flat as strands are added (the fit is O(N)).
 #include "notation/commands/bar_commands.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"

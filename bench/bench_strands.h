@@ -3,7 +3,7 @@
 // closed by a main bar line storing the context, then the end of the part.
 #pragma once
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 

@@ -3,7 +3,7 @@
 // following. The walk must scale linearly with the score's length: compare
 // the time per bar for 250, 500 and 1,000 bars (the complexity fit is O(N)).
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 

@@ -2,7 +2,7 @@
 // of 4/4 (crotchets, every first beat a two-note chord, bar lines storing
 // their context). Reports the throughput (bytes_per_second) and the size of
 // the file (file_bytes).
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 

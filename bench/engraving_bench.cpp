@@ -6,7 +6,7 @@
 // rate (pages_per_second); the layout time is the "Layout" benchmark.
 #include "fontlib/sxw_font_api.h"
 #include "notation/commands/editing_passes.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/formatting_services.h"
 #include "notation/midi/import_score_builder.h"
 #include "notation/midi/import_worker.h"

@@ -19,7 +19,7 @@
 // failed, and any failure makes the exit status 1.
 #include "fontlib/sxw_font_api.h"
 #include "notation/commands/editing_passes.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/formatting_services.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"

@@ -9,7 +9,7 @@
 #include "notation/commands/multiplet_commands.h"
 #include "notation/commands/rhythm_commands.h"
 #include "notation/commands/tests/fake_edit_view.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 

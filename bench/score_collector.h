@@ -4,7 +4,7 @@
 // included, with "go on" (0).
 #pragma once
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/midi/host_messages.h"
 #include "platform/core/message_target.h"
 

@@ -17,7 +17,7 @@
 // program's bin folder. The program's profile, data and run folders are
 // private (below $TMPDIR). The exit status is 1 when an import opened no
 // score.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"
 #include "notation/midi/import_worker.h"

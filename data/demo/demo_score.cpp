@@ -2,7 +2,7 @@
 
 #include "data/demo/demo_strand.h"
 #include "data/demo/sample_scores.h"
-#include "notation/document/stave_entry.h"
+#include "notation/score/stave_entry.h"
 #include "notation/midi/import_worker.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "notation/cursor/mplt_info.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/byte_buffer.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/clef.h"

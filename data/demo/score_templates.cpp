@@ -2,9 +2,9 @@
 
 #include "data/demo/demo_strand.h"
 #include "data/demo/sample_scores.h"
-#include "notation/document/score.h"
-#include "notation/document/stave_entry.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_entry.h"
+#include "notation/score/stave_kind.h"
 #include "notation/midi/import_worker.h"
 
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include "fontlib/sxw_font_api.h"
 #include "fuzz/harness/fuzz_support.h"
 #include "notation/commands/editing_passes.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/formatting_services.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"

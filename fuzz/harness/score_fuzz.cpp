@@ -4,7 +4,7 @@
 // editor installs them, so the conversion passes of files older than the
 // current version (13 to 24) run on every input.
 #include "fuzz/harness/fuzz_support.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_creation.h"
 #include "notation/document/score_operation_services.h"
 #include "notation/formatting/opcode.h"

@@ -21,7 +21,7 @@
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/document/repeat_marks.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/range_clearing.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/formatting/spacing_passes.h"

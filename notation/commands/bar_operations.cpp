@@ -3,7 +3,7 @@
 #include "notation/cursor/cursor_position.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/strand_start.h"
 #include "notation/formatting/strand_wholes.h"
 #include "notation/formatting/beaming.h"

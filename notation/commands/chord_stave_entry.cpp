@@ -6,7 +6,7 @@
 #include "notation/commands/note_entry_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_document.h"
 #include "notation/model/chord_record.h"
 #include "notation/model/cell_tests.h"

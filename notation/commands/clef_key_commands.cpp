@@ -14,7 +14,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/clef_changes.h"
 #include "notation/formatting/key_changes.h"
 #include "notation/formatting/pitch_range.h"

@@ -17,7 +17,7 @@
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/document/clipboard_port.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_copies.h"
 #include "notation/formatting/beaming.h"
 #include "notation/formatting/range_clearing.h"

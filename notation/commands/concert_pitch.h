@@ -13,8 +13,8 @@
 #pragma once
 
 #include "notation/cursor/range_snapshot.h"
-#include "notation/document/instrument_record.h"
-#include "notation/document/stave_gaps.h"
+#include "notation/score/instrument_record.h"
+#include "notation/score/stave_gaps.h"
 #include "notation/formatting/clef_changes.h"
 #include "notation/model/clef.h"
 #include "notation/model/edit_result.h"

@@ -6,7 +6,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/document/line_formatting.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_tests.h"
 

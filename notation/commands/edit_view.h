@@ -8,7 +8,7 @@
 // thread.
 #pragma once
 
-#include "notation/document/caret_position.h"
+#include "notation/score/caret_position.h"
 #include "notation/document/view_state.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/note.h"

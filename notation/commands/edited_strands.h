@@ -5,7 +5,7 @@
 
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/strand.h"
 
 // visit(int s, Strand& strand) for each strand in order; a visit returning

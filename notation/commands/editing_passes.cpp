@@ -6,7 +6,7 @@
 #include "notation/commands/signature_layout.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/barline_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"

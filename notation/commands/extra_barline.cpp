@@ -6,7 +6,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"

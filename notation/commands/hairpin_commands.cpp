@@ -9,7 +9,7 @@
 #include "notation/cursor/hairpin_words.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/range_clearing.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"

@@ -12,7 +12,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/clef_changes.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/formatting/stem_directions.h"

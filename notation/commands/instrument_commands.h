@@ -8,7 +8,7 @@
 #pragma once
 
 #include "notation/commands/edit_executor.h"
-#include "notation/document/instrument_record.h"
+#include "notation/score/instrument_record.h"
 #include "notation/model/edit_result.h"
 
 class EditView;

@@ -6,7 +6,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
-#include "notation/document/stave_gaps.h"
+#include "notation/score/stave_gaps.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
 

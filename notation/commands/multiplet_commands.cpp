@@ -7,7 +7,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/multiplets.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"

@@ -5,7 +5,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/music_end_trim.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/strand_scope.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"

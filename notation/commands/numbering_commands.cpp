@@ -5,7 +5,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/score_passes.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_fields.h"

@@ -7,7 +7,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/phrase_marks.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/range_clearing.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"

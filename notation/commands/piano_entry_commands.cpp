@@ -3,7 +3,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
 #include "notation/cursor/state.h"
-#include "notation/document/caret_position.h"
+#include "notation/score/caret_position.h"
 #include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/note.h"

@@ -3,9 +3,9 @@
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/state.h"
-#include "notation/document/caret_position.h"
+#include "notation/score/caret_position.h"
 #include "notation/document/line_formatting.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/model/app_services.h"
 

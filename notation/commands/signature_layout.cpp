@@ -3,7 +3,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/format_progress.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "notation/document/channel_claims.h"
-#include "notation/document/instrument_record.h"
-#include "notation/document/percussion_map.h"
-#include "notation/document/score_structure.h"
+#include "notation/score/instrument_record.h"
+#include "notation/score/percussion_map.h"
+#include "notation/score/score_structure.h"
 #include "notation/model/clef.h"
 #include "notation/model/key.h"
 #include "notation/model/tempo.h"

@@ -4,10 +4,10 @@
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/range_snapshot.h"
-#include "notation/document/score_page_layout.h"
+#include "notation/score/score_page_layout.h"
 
 #include "notation/cursor/move_flags.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/note.h"

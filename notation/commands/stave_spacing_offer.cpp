@@ -2,8 +2,8 @@
 
 #include "notation/commands/edit_view.h"
 #include "notation/commands/view_setup.h"
-#include "notation/document/score.h"
-#include "notation/document/score_page_layout.h"
+#include "notation/score/score.h"
+#include "notation/score/score_page_layout.h"
 
 #include <algorithm>
 

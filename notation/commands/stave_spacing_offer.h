@@ -5,7 +5,7 @@
 // run. User-interface thread (the view's score).
 #pragma once
 
-#include "notation/document/stave_gaps.h"
+#include "notation/score/stave_gaps.h"
 #include "notation/model/edit_result.h"
 
 #include <optional>

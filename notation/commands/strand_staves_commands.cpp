@@ -4,9 +4,9 @@
 #include "notation/commands/score_layout_command.h"
 #include "notation/commands/view_setup.h"
 #include "notation/cursor/state.h"
-#include "notation/document/percussion_map.h"
-#include "notation/document/score.h"
-#include "notation/document/score_structure.h"
+#include "notation/score/percussion_map.h"
+#include "notation/score/score.h"
+#include "notation/score/score_structure.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"

@@ -9,7 +9,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/beaming.h"
 #include "notation/formatting/range_context.h"
 #include "notation/formatting/score_checks.h"

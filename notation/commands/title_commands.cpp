@@ -1,10 +1,10 @@
 #include "notation/commands/title_commands.h"
 
 #include "notation/commands/edit_view.h"
-#include "notation/document/score.h"
-#include "notation/document/page_settings.h"
+#include "notation/score/score.h"
+#include "notation/score/page_settings.h"
 #include "notation/document/score_document.h"
-#include "notation/document/score_page_layout.h"
+#include "notation/score/score_page_layout.h"
 #include "notation/document/score_services.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"

@@ -8,7 +8,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/model/cell_tests.h"

@@ -3,7 +3,7 @@
 
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/strand_scope.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 
 #include <memory>
 #include <new>

@@ -16,7 +16,7 @@
 // Not thread-safe: a range is used by the thread that owns its score.
 #pragma once
 
-#include "notation/cursor/chord_object_index.h"
+#include "notation/score/chord_object_index.h"
 #include "notation/cursor/state.h"
 #include "notation/model/edit_result.h"
 

@@ -1,7 +1,7 @@
 #include "notation/cursor/item_handle.h"
 
-#include "notation/document/percussion_map.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/percussion_map.h"
+#include "notation/score/stave_kind.h"
 #include "notation/model/chord_accidentals.h"
 #include "notation/model/display_rules.h"
 #include "notation/model/item_classes.h"

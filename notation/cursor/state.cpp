@@ -2,7 +2,7 @@
 // bookkeeping, and the moves to the start and the end of the part.
 #include "notation/cursor/state.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

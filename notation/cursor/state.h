@@ -37,7 +37,7 @@
 #include "notation/cursor/position_kind.h"
 #include "notation/cursor/text_context.h"
 #include "notation/cursor/time_cursor.h"
-#include "notation/document/tune_settings.h"
+#include "notation/score/tune_settings.h"
 #include "notation/model/edit_result.h"
 #include "notation/model/scale_state.h"
 #include "notation/model/span.h"

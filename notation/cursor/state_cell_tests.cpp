@@ -1,7 +1,7 @@
 // STATE: the tests of the current cell that are more than one cell test.
 #include "notation/cursor/state.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

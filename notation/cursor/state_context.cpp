@@ -2,7 +2,7 @@
 // Coda context and the passes that stamp the context into the bar lines.
 #include "notation/cursor/internal/context_rules.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"

@@ -2,7 +2,7 @@
 // time-change styles and rewriting, runs of one scale step, removing a
 // bar-level cell, trimming trailing cells, and the ghost-rest neighbourhood.
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/cell_edits.h"

@@ -1,7 +1,7 @@
 // STATE: references to the items of the current cell, their chord, stem
 // and step queries, and the item handle that carries the cursor's context.
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/pitch.h"

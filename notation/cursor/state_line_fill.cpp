@@ -5,7 +5,7 @@
 #include "notation/cursor/cursor_services.h"
 #include "notation/cursor/line_space.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 

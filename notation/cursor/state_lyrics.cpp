@@ -2,7 +2,7 @@
 // a held syllable) and continuation syllables at bar lines (a word that
 // goes on over a bar line), and the move to the nearest syllable of a line.
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_deletion.h"

@@ -2,8 +2,8 @@
 // the neighbouring cells, note steps and text contexts.
 #include "notation/cursor/state.h"
 
-#include "notation/document/score.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_kind.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

@@ -1,7 +1,7 @@
 // STATE: moves by time, to a cell, a bar, a line and a saved position.
 #include "notation/cursor/state.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // strand, and the queries of the current cell and its strand.
 #include "notation/cursor/cursor_services.h"
 #include "notation/cursor/state.h"
-#include "notation/document/percussion_map.h"
-#include "notation/document/score.h"
+#include "notation/score/percussion_map.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_tests.h"

@@ -4,7 +4,7 @@
 #include "notation/cursor/cursor_services.h"
 #include "notation/cursor/space_walk.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 

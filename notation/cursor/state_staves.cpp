@@ -3,8 +3,8 @@
 // answers 0, '\0', false or null and never reads outside the stave table.
 #include "notation/cursor/cursor_services.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
-#include "notation/document/stave_gaps.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_gaps.h"
 
 int STATE::StaveTableCount() const
 {

@@ -2,7 +2,7 @@
 // position's entries in the score's bar index and line table, their rebuild,
 // the automatic bar numbers and the score's upbeat.
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"

@@ -4,8 +4,8 @@
 
 #include "notation/cursor/cell_spacing.h"
 #include "notation/cursor/state.h"
-#include "notation/document/stave_kind.h"
-#include "notation/document/text_store.h"
+#include "notation/score/stave_kind.h"
+#include "notation/score/text_store.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "notation/dialogs/spin_displays.h"
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 #include "notation/model/timesig.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "notation/dialogs/file_info_dialogs.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/string_pool.h"
 #include "notation/model/text_block.h"
 #include "platform/ui/control_id.h"

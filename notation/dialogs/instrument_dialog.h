@@ -12,7 +12,7 @@
 #include "notation/dialogs/instrument_list_ctrl.h"
 #include "notation/dialogs/spin_displays.h"
 #include "notation/document/channel_claims.h"
-#include "notation/document/instrument_record.h"
+#include "notation/score/instrument_record.h"
 
 #include <QDialog>
 

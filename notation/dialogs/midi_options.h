@@ -7,8 +7,8 @@
 #pragma once
 
 #include "notation/dialogs/property_sheet.h"
-#include "notation/document/score_structure.h"
-#include "notation/document/tune_settings.h"
+#include "notation/score/score_structure.h"
+#include "notation/score/tune_settings.h"
 
 #include <QDialog>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "notation/document/percussion_instrument_list.h"
-#include "notation/document/percussion_map.h"
+#include "notation/score/percussion_map.h"
 
 #include <QRect>
 #include <QTreeWidget>

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "notation/dialogs/drag_tree_ctrl.h"
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
 #include <QTreeWidget>
 

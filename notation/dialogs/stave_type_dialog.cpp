@@ -3,7 +3,7 @@
 #include "notation/dialogs/dialog_fields.h"
 #include "notation/dialogs/instrument_dialog.h"
 #include "notation/dialogs/percussion_dialogs.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/stave_kind.h"
 #include "notation/res/notation_strings.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/message_box.h"

@@ -7,7 +7,7 @@
 
 #include "notation/document/channel_claims.h"
 #include "notation/document/instrument_list.h"
-#include "notation/document/percussion_map.h"
+#include "notation/score/percussion_map.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "notation/dialogs/dialog_fields.h"
 #include "notation/dialogs/picture_buttons.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/text_block.h"
 #include "notation/render/render_services.h"
 #include "platform/ui/control_id.h"

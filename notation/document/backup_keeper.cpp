@@ -1,6 +1,6 @@
 #include "notation/document/backup_keeper.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "notation/document/channel_claims.h"
 
-#include "notation/document/instrument_record.h"
+#include "notation/score/instrument_record.h"
 #include "notation/document/internal/text_fields.h"
-#include "notation/document/part_table.h"
+#include "notation/score/part_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "notation/document/channel_settings.h"
+#include "notation/score/channel_settings.h"
 
 #include "notation/document/score_services.h"
 

@@ -1,5 +1,5 @@
 // The built-in line-table rebuild: a stand-in for the score cursor's walk.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/model/lnk.h"
 

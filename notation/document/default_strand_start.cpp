@@ -3,10 +3,10 @@
 // ends with.
 #include "notation/document/strand_start.h"
 
-#include "notation/document/instrument_record.h"
-#include "notation/document/score.h"
+#include "notation/score/instrument_record.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/stave_kind.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"

@@ -1,5 +1,5 @@
 // The LOGFONTS: line of the score file header.
-#include "notation/document/font_table.h"
+#include "notation/score/font_table.h"
 
 #include "notation/document/hex_record_table.h"
 #include "notation/document/internal/file_text.h"

@@ -4,7 +4,7 @@
 // a message on the user-interface thread.
 #pragma once
 
-#include "notation/document/instrument_record.h"
+#include "notation/score/instrument_record.h"
 
 #include <string>
 #include <vector>

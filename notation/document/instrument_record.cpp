@@ -1,4 +1,4 @@
-#include "notation/document/instrument_record.h"
+#include "notation/score/instrument_record.h"
 
 #include "notation/document/internal/document_files.h"
 #include "notation/document/internal/text_fields.h"

@@ -3,7 +3,7 @@
 
 #include "notation/cursor/line_space.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/document/score_wide_operations.h"
 #include "notation/model/cell_tests.h"

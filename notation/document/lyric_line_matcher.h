@@ -4,7 +4,7 @@
 // line. Positions beyond 7 on either side are not matched. Plain value.
 #pragma once
 
-#include "notation/document/lyric_line_map.h"
+#include "notation/score/lyric_line_map.h"
 
 #include <cstdint>
 

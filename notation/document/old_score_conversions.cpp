@@ -8,7 +8,7 @@
 #include "notation/cursor/state.h"
 #include "notation/cursor/time_cursor.h"
 #include "notation/document/line_formatting.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/barline_edits.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"

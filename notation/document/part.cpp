@@ -1,4 +1,4 @@
-#include "notation/document/part.h"
+#include "notation/score/part.h"
 
 bool Part::IsCompatible(const Part& other) const
 {

@@ -1,6 +1,6 @@
 #include "notation/document/part_range.h"
 
-#include "notation/document/instrument_record.h"
+#include "notation/score/instrument_record.h"
 
 void PartRange::Set(const PartRangeValues& values)
 {

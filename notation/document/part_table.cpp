@@ -1,4 +1,4 @@
-#include "notation/document/part_table.h"
+#include "notation/score/part_table.h"
 
 #include "notation/document/internal/text_fields.h"
 

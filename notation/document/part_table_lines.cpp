@@ -1,6 +1,6 @@
 // The PARTS:, PART: and PART_2: lines of the score header.
 #include "notation/document/internal/text_fields.h"
-#include "notation/document/part_table.h"
+#include "notation/score/part_table.h"
 #include "notation/document/token_reader.h"
 
 #include <cstdio>

@@ -10,7 +10,7 @@
 // Not thread-safe; loading shows a message on the user-interface thread.
 #pragma once
 
-#include "notation/document/percussion_entry.h"
+#include "notation/score/percussion_entry.h"
 
 #include <string>
 #include <string_view>

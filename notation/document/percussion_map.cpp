@@ -1,4 +1,4 @@
-#include "notation/document/percussion_map.h"
+#include "notation/score/percussion_map.h"
 
 #include "notation/document/token_reader.h"
 

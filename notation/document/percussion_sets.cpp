@@ -1,6 +1,6 @@
 // Percussion set files (".sxp"): one PERCUSSION: line holding one map.
 #include "notation/document/internal/document_files.h"
-#include "notation/document/percussion_map.h"
+#include "notation/score/percussion_map.h"
 #include "notation/document/token_reader.h"
 #include "notation/model/app_services.h"
 

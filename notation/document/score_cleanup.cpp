@@ -2,7 +2,7 @@
 // zombie items and cells removed.
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/item_cursor.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 

@@ -6,7 +6,7 @@
 #include "notation/cursor/item_cursor.h"
 #include "notation/cursor/state.h"
 #include "notation/document/line_formatting.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/document/score_wide_operations.h"
 #include "notation/model/app_services.h"

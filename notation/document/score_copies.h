@@ -9,7 +9,7 @@
 // operations library above the cursors. User-interface thread.
 #pragma once
 
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 // data pointer. User-interface thread.
 #pragma once
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 
 #include <memory>
 #include <string>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "notation/document/disk_file.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/undo_store.h"
 #include "notation/document/view_state.h"
 

@@ -6,7 +6,7 @@
 #include "notation/document/internal/document_files.h"
 #include "notation/document/internal/score_file_format.h"
 #include "notation/document/internal/text_fields.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/res/notation_strings.h"
 

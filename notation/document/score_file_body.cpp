@@ -4,7 +4,7 @@
 // store plain item records that the reader gathers into cells.
 #include "notation/document/internal/old_item_records.h"
 #include "notation/document/internal/score_file_format.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/token_reader.h"
 #include "notation/model/byte_reader.h"
 #include "notation/model/cell_edits.h"

@@ -4,7 +4,7 @@
 #include "notation/document/hex_record_table.h"
 #include "notation/document/internal/score_file_reader.h"
 #include "notation/document/internal/text_fields.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/text_numbers.h"
 #include "notation/model/item_words.h"
 

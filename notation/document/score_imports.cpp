@@ -1,6 +1,6 @@
 // Copying texts, fonts and lyric objects from another score into this one
 // (paste, duplicate, template layout).
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_tests.h"

@@ -1,5 +1,5 @@
 // The layout layer of the score: status, page layout, versions, saved view.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/model/app_services.h"
 

@@ -1,5 +1,5 @@
 // The score's music: construction, copy, destruction and the rebuilds.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/model/lnk.h"
 

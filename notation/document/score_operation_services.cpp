@@ -3,7 +3,7 @@
 #include "notation/document/line_formatting.h"
 #include "notation/document/old_score_conversions.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_copies.h"
 
 void ScoreOperationServices::ConvertOldMusic(Score& score, int version) const

@@ -1,7 +1,7 @@
 // Pages and page fitting: the page and line counts, the stave-label column
 // and the fitting of an imported score's layout to the page, through the
 // score's page layout.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/lnk.h"
 
 #include <algorithm>

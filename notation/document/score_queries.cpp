@@ -1,7 +1,7 @@
 // Score-wide queries of the parts and their music, the first ties, chord
 // objects, and the lyric-line map rebuilt from the lyric items with the
 // navigation through a stave's lines.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

@@ -1,6 +1,6 @@
 // The score's list of recently used chord symbols (the chord tool bar's
 // pick list shows it).
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "notation/document/score_services.h"
 
-#include "notation/cursor/chord_object_index.h"
-#include "notation/document/score.h"
-#include "notation/document/score_page_layout.h"
+#include "notation/score/chord_object_index.h"
+#include "notation/score/score.h"
+#include "notation/score/score_page_layout.h"
 #include "notation/model/default_fonts.h"
 
 #include <atomic>

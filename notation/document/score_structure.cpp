@@ -1,6 +1,6 @@
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
-#include "notation/document/stave_kind.h"
+#include "notation/score/stave_kind.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Stave depths and extents: the vertical size of each stave and of the room
 // around it, in the units of the page plan's spacing words.
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
 int ScoreStructure::StaveDepth(const StaveGaps& gaps, int i) const
 {

@@ -1,7 +1,7 @@
 // Stave table edits and the stave kind change.
 #include "notation/document/score_services.h"
-#include "notation/document/score_structure.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/score_structure.h"
+#include "notation/score/stave_kind.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // Bar-line joins across staves, bracket and brace groups, and the derived
 // stave flags of every part.
-#include "notation/document/score_structure.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/score_structure.h"
+#include "notation/score/stave_kind.h"
 #include "notation/model/display_rules.h"
 
 #include <algorithm>

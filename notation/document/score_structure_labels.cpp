@@ -1,7 +1,7 @@
 // Stave names, default labels and the label column size.
 #include "notation/document/internal/text_fields.h"
 #include "notation/document/score_services.h"
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Lyric lines of staves: adding lines, the queries by stave and position,
 // moving lines up and down, keeping the positions of a stave contiguous and
 // making room when a part brings its lines to another stave.
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
 #include <algorithm>
 

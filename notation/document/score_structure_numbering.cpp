@@ -1,6 +1,6 @@
 // Stave renumbering before a score is written and the lyric count words
 // derived from the lyric-line map after it is read.
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
 #include <algorithm>
 #include <array>

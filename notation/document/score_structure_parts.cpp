@@ -1,8 +1,8 @@
 // Parts on staves: the part-to-stave queries, the walks over the parts of a
 // stave, the detached parts and the score order, and the changes that move
 // parts between staves, separate a stave's strands and remove empty staves.
-#include "notation/document/score_structure.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/score_structure.h"
+#include "notation/score/stave_kind.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The score's text blocks, lyric font and pooled texts.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/res/notation_strings.h"
 

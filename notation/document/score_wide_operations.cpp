@@ -5,7 +5,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/item_cursor.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"

@@ -1,4 +1,4 @@
-#include "notation/document/tune_settings.h"
+#include "notation/score/tune_settings.h"
 
 #include <cstdlib>
 

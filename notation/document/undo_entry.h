@@ -4,7 +4,7 @@
 // owner. Not thread-safe.
 #pragma once
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/view_state.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // Plain value.
 #pragma once
 
-#include "notation/document/caret_position.h"
+#include "notation/score/caret_position.h"
 
 #include <any>
 

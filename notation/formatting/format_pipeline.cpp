@@ -1,7 +1,7 @@
 // The formatting pipeline over a whole score.
 #include "notation/formatting/format_pipeline.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/beaming.h"
 #include "notation/formatting/chord_formatting.h"
 #include "notation/formatting/format_progress.h"

@@ -3,7 +3,7 @@
 #include "notation/model/pitch.h"
 
 #include "notation/cursor/strand_scope.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"

@@ -3,7 +3,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/strand_scope.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_deletion.h"
 #include "notation/model/item_tests.h"

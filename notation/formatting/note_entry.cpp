@@ -2,7 +2,7 @@
 
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/item_cursor.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/ghost_runs.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/model/cell_edits.h"

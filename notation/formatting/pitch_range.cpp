@@ -1,6 +1,6 @@
 #include "notation/formatting/pitch_range.h"
 
-#include "notation/document/stave_gaps.h"
+#include "notation/score/stave_gaps.h"
 #include "notation/formatting/scoped_cells.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/item_tests.h"

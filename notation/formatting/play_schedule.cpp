@@ -1,7 +1,7 @@
 #include "notation/formatting/play_schedule.h"
 
 #include "notation/cursor/move_flags.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "notation/cursor/cursor_services.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/strand_scope.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/formatting_services.h"
 #include "notation/formatting/multiplets.h"
 #include "notation/formatting/range_holder.h"

@@ -3,7 +3,7 @@
 
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/time_cursor.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

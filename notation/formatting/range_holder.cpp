@@ -1,7 +1,7 @@
 // Range holders: the selection questions and moves of a single item.
 #include "notation/formatting/range_holder.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/clef_changes.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/model/cell_edits.h"

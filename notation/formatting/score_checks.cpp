@@ -2,7 +2,7 @@
 
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/formatting/format_progress.h"
 #include "notation/formatting/strand_cursor_set.h"

@@ -3,7 +3,7 @@
 
 #include "notation/cursor/cursor_position.h"
 #include "notation/cursor/space_walk.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/format_progress.h"
 #include "notation/formatting/strand_alignment.h"
 

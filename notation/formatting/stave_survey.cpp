@@ -3,8 +3,8 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
-#include "notation/document/instrument_record.h"
-#include "notation/document/score.h"
+#include "notation/score/instrument_record.h"
+#include "notation/score/score.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/model/cell_tests.h"
 

@@ -4,7 +4,7 @@
 
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/music_time.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
 

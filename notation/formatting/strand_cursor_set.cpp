@@ -1,7 +1,7 @@
 #include "notation/formatting/strand_cursor_set.h"
 
 #include "notation/cursor/cursor_cell_tests.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/formatting/range_clearing.h"
 #include "notation/formatting/strand_runs.h"

@@ -11,7 +11,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/lnk.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/stave_kind.h"
 #include "notation/document/strand_start.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/tempo.h"

@@ -2,9 +2,9 @@
 
 #include "notation/cursor/cell_spacing.h"
 #include "notation/cursor/cursor_cell_tests.h"
-#include "notation/document/lyric_line_map.h"
+#include "notation/score/lyric_line_map.h"
 #include "notation/document/strand_start.h"
-#include "notation/document/text_store.h"
+#include "notation/score/text_store.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"

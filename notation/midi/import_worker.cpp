@@ -1,7 +1,7 @@
 #include "notation/midi/import_worker.h"
 
-#include "notation/document/score.h"
-#include "notation/document/stave_entry.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_entry.h"
 #include "notation/midi/import_module.h"
 #include "notation/midi/import_score_builder.h"
 #include "notation/midi/host_messages.h"

@@ -14,7 +14,7 @@
 // pipeline. The application may install its own.
 #pragma once
 
-#include "notation/document/tune_settings.h"
+#include "notation/score/tune_settings.h"
 #include "notation/model/strand.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "notation/midi/midi_generator.h"
 
 #include "notation/cursor/bloc.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/midi/internal/strand_walker.h"
 #include "notation/midi/playing_schedule.h"

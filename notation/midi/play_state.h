@@ -4,7 +4,7 @@
 // cursor that carries them.
 #pragma once
 
-#include "notation/document/tune_settings.h"
+#include "notation/score/tune_settings.h"
 #include "notation/model/lnk.h"
 
 #include <cstdint>

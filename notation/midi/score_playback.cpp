@@ -3,7 +3,7 @@
 #include "midilib/midi_output.h"
 #include "midilib/midi_playback.h"
 #include "notation/cursor/bloc.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/midi/midi_generator.h"
 
 namespace {

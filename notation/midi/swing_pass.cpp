@@ -2,7 +2,7 @@
 
 #include "notation/cursor/item_cursor.h"
 #include "notation/cursor/mplt_info.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"

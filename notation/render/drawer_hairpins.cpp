@@ -4,7 +4,7 @@
 
 #include "notation/cursor/hairpin_words.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
 

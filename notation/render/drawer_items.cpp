@@ -5,7 +5,7 @@
 
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/display_rules.h"
 #include "notation/model/item_fields.h"

@@ -4,7 +4,7 @@
 #include "notation/render/score_drawer.h"
 
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_description.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/note.h"

@@ -14,7 +14,7 @@
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/pitch.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/stave_kind.h"
 #include "platform/gdi/cdc.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "notation/render/score_drawer.h"
 
 #include "fontlib/msfont.h"
-#include "notation/document/score.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_kind.h"
 #include "notation/model/text_block.h"
 #include "notation/render/colour_tables.h"
 #include "notation/render/layout_probe.h"

@@ -8,7 +8,7 @@
 #include "fontlib/msfont.h"
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"

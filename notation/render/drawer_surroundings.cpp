@@ -6,7 +6,7 @@
 
 #include "fontlib/msfont.h"
 #include "midilib/bezier.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/colour_tables.h"
 #include "notation/render/symbol_pictures.h"
 #include "platform/gdi/cdc.h"

@@ -13,7 +13,7 @@
 // last system.
 #include "notation/render/score_drawer.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/colour_tables.h"
 #include "notation/render/layout_probe.h"
 #include "notation/render/probe_device.h"

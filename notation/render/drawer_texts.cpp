@@ -3,7 +3,7 @@
 #include "notation/render/score_drawer.h"
 
 #include "notation/cursor/item_handle.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/text_block.h"
 #include "notation/model/text_ref.h"
 #include "notation/render/drawer_view.h"

@@ -1,7 +1,7 @@
 #include "notation/render/line_start_walks.h"
 
 #include "notation/cursor/move_flags.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The page plan itself: construction, copies, scaling and the setters.
 #include "notation/render/page_metrics.h"
 
-#include "notation/document/score.h"
-#include "notation/document/stave_entry.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_entry.h"
 
 #include "midilib/c2_vect.h"
 #include "notation/render/device_caps.h"

@@ -2,7 +2,7 @@
 // units, the score's texts and its line table.
 #include "notation/render/page_metrics.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/item_fields.h"
 #include "notation/render/text_fonts.h"

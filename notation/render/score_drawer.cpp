@@ -6,7 +6,7 @@
 #include "fontlib/msfont_system.h"
 #include "fontlib/sxw_font_api.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/drawer_view.h"
 #include "notation/render/line_start_walks.h"

@@ -4,7 +4,7 @@
 #include "notation/render/score_drawer.h"
 
 #include "notation/cursor/item_handle.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/display_rules.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"

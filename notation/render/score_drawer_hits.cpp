@@ -12,8 +12,8 @@
 
 #include "notation/render/drawer_shared.h"
 
-#include "notation/document/score.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_kind.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "notation/render/drawer_shared.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 
 #include <algorithm>
 

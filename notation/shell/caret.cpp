@@ -2,7 +2,7 @@
 // item index and highlight mode, strand selection.
 #include "notation/shell/caret.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/pitch.h"

@@ -17,7 +17,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
-#include "notation/document/caret_position.h"
+#include "notation/score/caret_position.h"
 #include "platform/core/geometry.h"
 
 #include <cstdint>

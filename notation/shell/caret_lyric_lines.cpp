@@ -2,9 +2,9 @@
 // staves in screen order.
 #include "notation/shell/caret.h"
 
-#include "notation/document/lyric_line_map.h"
-#include "notation/document/part_table.h"
-#include "notation/document/score.h"
+#include "notation/score/lyric_line_map.h"
+#include "notation/score/part_table.h"
+#include "notation/score/score.h"
 
 #include <algorithm>
 #include <vector>

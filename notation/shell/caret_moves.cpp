@@ -3,8 +3,8 @@
 #include "notation/shell/caret.h"
 
 #include "notation/cursor/move_flags.h"
-#include "notation/document/score.h"
-#include "notation/document/score_structure.h"
+#include "notation/score/score.h"
+#include "notation/score/score_structure.h"
 #include "notation/model/strand.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/model/cell_tests.h"

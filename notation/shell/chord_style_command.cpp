@@ -1,7 +1,7 @@
 #include "notation/shell/chord_style_command.h"
 
 #include "notation/dialogs/chord_name_options.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
 #include "notation/shell/preferences_profile.h"

@@ -4,7 +4,7 @@
 #include "notation/commands/edit_scaffold.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/dialogs/sheets/selection_properties.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"

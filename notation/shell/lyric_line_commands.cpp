@@ -1,9 +1,9 @@
 #include "notation/shell/lyric_line_commands.h"
 
 #include "notation/commands/score_layout_command.h"
-#include "notation/document/lyric_line_map.h"
-#include "notation/document/score.h"
-#include "notation/document/score_structure.h"
+#include "notation/score/lyric_line_map.h"
+#include "notation/score/score.h"
+#include "notation/score/score_structure.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/lnk.h"
 #include "notation/shell/sxw_view.h"

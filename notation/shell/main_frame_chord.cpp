@@ -7,7 +7,7 @@
 
 #include "notation/commands/chord_stave_entry.h"
 #include "notation/dialogs/chord_selector.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/chord_style.h"
 #include "notation/model/item_fields.h"

@@ -5,7 +5,7 @@
 // shows the face of the score's lyric font.
 #include "notation/shell/main_frame.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/score_doc_template.h"
 #include "notation/shell/sxw_app.h"

@@ -7,7 +7,7 @@
 #include "notation/dialogs/sheets/page_size_page.h"
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
 #include "notation/document/line_formatting.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/page_metrics.h"
 #include "notation/render/render_services.h"
 #include "notation/shell/printer_page_layout.h"

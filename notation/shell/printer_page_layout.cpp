@@ -1,7 +1,7 @@
 #include "notation/shell/printer_page_layout.h"
 
-#include "notation/document/page_settings.h"
-#include "notation/document/score.h"
+#include "notation/score/page_settings.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/render/score_drawer.h"
 #include "platform/gdi/cdc.h"

@@ -8,7 +8,7 @@
 // them on the application's printer. User-interface thread.
 #pragma once
 
-#include "notation/document/score_page_layout.h"
+#include "notation/score/score_page_layout.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/page_metrics.h"
 

@@ -2,7 +2,7 @@
 
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/item_probe_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_copies.h"
 #include "notation/model/app_services.h"
 #include "notation/shell/main_frame.h"

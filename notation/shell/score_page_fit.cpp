@@ -4,7 +4,7 @@
 // size (a system still deeper is printed in parts), and, when asked, its
 // lines are laid out again.
 #include "notation/document/line_formatting.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/shell_score_services.h"
 #include "platform/ui/message_box.h"

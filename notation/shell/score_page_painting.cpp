@@ -1,6 +1,6 @@
 #include "notation/shell/score_page_painting.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/printer_page_layout.h"
 #include "platform/gdi/cdc.h"

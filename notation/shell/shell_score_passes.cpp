@@ -7,7 +7,7 @@
 #include "notation/commands/bars_rest_commands.h"
 #include "notation/commands/signature_layout.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/score_checks.h"
 #include "notation/formatting/score_passes.h"
 #include "notation/formatting/strand_alignment.h"

@@ -12,7 +12,7 @@
 #include "notation/commands/pitch_change_commands.h"
 #include "notation/cursor/phrase_marks.h"
 #include "notation/commands/spacing_commands.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/optional_warnings.h"

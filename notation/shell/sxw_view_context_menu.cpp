@@ -4,7 +4,7 @@
 // the program's command routing.
 #include "notation/commands/clipboard_commands.h"
 #include "notation/commands/tie_commands.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/shell/item_properties_command.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_view.h"

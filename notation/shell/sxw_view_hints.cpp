@@ -3,7 +3,7 @@
 #include "notation/shell/sxw_view.h"
 
 #include "notation/cursor/range_snapshot.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/shell/printer_page_layout.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "fontlib/sxw_font_api.h"
 #include "notation/dialogs/screen_font_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/device_caps.h"
 #include "notation/shell/printer_page_layout.h"
 

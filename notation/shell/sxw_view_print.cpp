@@ -6,7 +6,7 @@
 #include "notation/shell/sxw_view.h"
 
 #include "notation/dialogs/bar_page_part_dialogs.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/device_metrics.h"

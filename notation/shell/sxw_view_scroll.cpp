@@ -6,7 +6,7 @@
 
 #include "fontlib/sxw_font_api.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/shell/printer_page_layout.h"
 
 #include <QScrollBar>

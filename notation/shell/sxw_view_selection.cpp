@@ -9,7 +9,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/dialogs/bar_page_part_dialogs.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/display_options.h"

@@ -3,7 +3,7 @@
 
 #include "notation/commands/view_setup.h"
 #include "notation/cursor/bloc.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/app_services.h"
 #include "notation/res/command_ids.h"

@@ -9,7 +9,7 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/title_commands.h"
 #include "notation/dialogs/title_dialogs.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/text_block.h"
 #include "notation/render/drawer_shared.h"
 #include "notation/render/score_drawer.h"

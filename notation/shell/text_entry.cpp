@@ -5,7 +5,7 @@
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/item_cursor.h"
 #include "notation/cursor/move_flags.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/byte_buffer.h"
 #include "notation/model/cell_edits.h"

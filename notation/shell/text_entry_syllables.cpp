@@ -2,7 +2,7 @@
 #include "notation/shell/text_entry.h"
 
 #include "notation/cursor/item_cursor.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/byte_buffer.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"

@@ -6,7 +6,7 @@
 #include "notation/dialogs/multiplet_selector.h"
 #include "notation/dialogs/pitch_change_dialog.h"
 #include "notation/dialogs/rhythm_dialogs.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"
 #include "notation/shell/chord_style_command.h"

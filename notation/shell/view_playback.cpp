@@ -5,7 +5,7 @@
 #include "midilib/midi_output.h"
 #include "notation/cursor/bloc.h"
 #include "notation/midi/midi_generator.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_services.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"

@@ -6,7 +6,7 @@
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/formatting/stave_survey.h"
 #include "notation/model/cell_tests.h"

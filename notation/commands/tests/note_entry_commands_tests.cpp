@@ -7,7 +7,7 @@
 
 #include "fake_edit_view.h"
 #include "notation/cursor/move_flags.h"
-#include "notation/document/percussion_map.h"
+#include "notation/score/percussion_map.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/cursor/tests/strand_builder.h"
 #include "notation/model/pitch.h"

@@ -1,6 +1,6 @@
 #include "notation/commands/text_item_commands.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/tests/recording_app_services.h"
 

@@ -1,4 +1,4 @@
-#include "notation/cursor/chord_object_index.h"
+#include "notation/score/chord_object_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Item handles: stave steps, lines, visibility, MIDI keys and stems in a context.
 #include "notation/cursor/item_handle.h"
-#include "notation/document/percussion_map.h"
+#include "notation/score/percussion_map.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/item_words.h"
 #include "strand_builder.h"

@@ -1,7 +1,7 @@
 // Hand-built scores for the score-cursor tests.
 #pragma once
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "strand_builder.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include "notation/cursor/state.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
-#include "notation/document/percussion_map.h"
+#include "notation/score/percussion_map.h"
 #include "notation/model/pitch.h"
 #include "score_builder.h"
 

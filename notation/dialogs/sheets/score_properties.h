@@ -8,7 +8,7 @@
 
 #include "notation/dialogs/property_sheet.h"
 #include "notation/dialogs/stave_part_tree.h"
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
 #include <QCheckBox>
 

@@ -1,6 +1,6 @@
 // The titles chooser and the text editor dialog.
 #include "notation/dialogs/title_dialogs.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/text_block.h"
 
 #include "dialog_test_support.h"

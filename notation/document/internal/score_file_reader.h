@@ -5,7 +5,7 @@
 // to this object, so nothing of one read reaches the next.
 #pragma once
 
-#include "notation/document/part_table.h"
+#include "notation/score/part_table.h"
 #include "notation/document/score_file_keywords.h"
 #include "notation/document/token_reader.h"
 #include "notation/model/edit_result.h"

@@ -3,7 +3,7 @@
 // and a selection of cells copied and pasted back arrives intact.
 #include "document_test_support.h"
 #include "notation/document/clipboard_port.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_creation.h"
 #include "score_file_test_support.h"
 

@@ -1,6 +1,6 @@
 // Hex record tables: the font table on the LOGFONTS: line and the string id
 // table, in both directions, with the old font layout.
-#include "notation/document/font_table.h"
+#include "notation/score/font_table.h"
 #include "notation/document/hex_record_table.h"
 #include "notation/document/token_reader.h"
 #include "notation/model/string_pool.h"

@@ -3,7 +3,7 @@
 // page and line counts, and fitting the layout and stave width to the page.
 #include "notation/cursor/state.h"
 #include "notation/document/line_formatting.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_wide_operations.h"
 #include "notation/document/tests/music_builder.h"
 #include "notation/model/app_services.h"

@@ -1,5 +1,5 @@
 // The lyric-line map and the matcher of lyric lines between parts.
-#include "notation/document/lyric_line_map.h"
+#include "notation/score/lyric_line_map.h"
 #include "notation/document/lyric_line_matcher.h"
 #include "notation/model/trace_output.h"
 

@@ -2,8 +2,8 @@
 // bar lines with chosen steps, and a page layout with chosen figures.
 #pragma once
 
-#include "notation/document/score.h"
-#include "notation/document/score_page_layout.h"
+#include "notation/score/score.h"
+#include "notation/score/score_page_layout.h"
 #include "notation/document/score_services.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"

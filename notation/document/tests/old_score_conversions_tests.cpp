@@ -4,7 +4,7 @@
 // score operation services.
 #include "document_test_support.h"
 #include "notation/document/old_score_conversions.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_operation_services.h"
 #include "notation/document/tests/music_builder.h"
 #include "notation/model/cell_walks.h"

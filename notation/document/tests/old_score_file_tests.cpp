@@ -3,7 +3,7 @@
 // to 20, the cell words and accents of the old layouts, and the conversion
 // passes each version asks for.
 #include "document_test_support.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/model/cell_queries.h"
 #include "old_file_test_support.h"

@@ -1,6 +1,6 @@
 // The part table: ids, staves, channels, labels, renumbering with the lyric
 // lines, and the PARTS:/PART:/PART_2: header lines.
-#include "notation/document/part_table.h"
+#include "notation/score/part_table.h"
 #include "notation/document/token_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Parts on staves: the queries and walks over parts by stave and in score
 // order, moving parts between staves with their lyric lines, separating a
 // stave's strands, removing empty staves and compacting the parts.
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 #include "notation/document/tests/structure_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "document_test_support.h"
 
 #include "notation/document/percussion_instrument_list.h"
-#include "notation/document/percussion_map.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/percussion_map.h"
+#include "notation/score/stave_kind.h"
 #include "notation/document/token_reader.h"
 
 #include <gtest/gtest.h>

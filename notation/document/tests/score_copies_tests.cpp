@@ -4,7 +4,7 @@
 #include "document_test_support.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_copies.h"
 #include "notation/document/score_services.h"
 #include "notation/document/tests/music_builder.h"

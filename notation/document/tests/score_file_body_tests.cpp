@@ -1,7 +1,7 @@
 // The body of the score file: the cells written per part, the markers the
 // reader sets, cells outside any part, and what a damaged body does.
 #include "document_test_support.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
 #include "score_file_test_support.h"

@@ -4,7 +4,7 @@
 // either refused with a message, or read into a score that writes and reads
 // back unchanged.
 #include "document_test_support.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "old_file_test_support.h"
 #include "score_file_test_support.h"
 

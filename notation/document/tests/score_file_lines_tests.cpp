@@ -1,7 +1,7 @@
 // The header lines of the score file one by one: what each reader takes
 // from its line, what it refuses, and the version variants.
 #include "document_test_support.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_words.h"
 #include "score_file_test_support.h"
 

@@ -3,7 +3,7 @@
 // line editing on a file image.
 #pragma once
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/model/lnk.h"

@@ -2,7 +2,7 @@
 // whole score, the header reader's rules (signature, versions, flags,
 // keywords, end marker) and what the reader refuses before any music is read.
 #include "document_test_support.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_file_keywords.h"
 #include "notation/model/item_tests.h"
 #include "score_file_test_support.h"

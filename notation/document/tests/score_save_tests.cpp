@@ -3,7 +3,7 @@
 // the template copy, and the backup copies with their names.
 #include "document_test_support.h"
 #include "notation/document/backup_keeper.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "platform/core/testing/run_unprivileged.h"
 #include "score_file_test_support.h"
 

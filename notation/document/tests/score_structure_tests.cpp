@@ -1,8 +1,8 @@
 // The score structure: stave table edits, labels, kinds, deep copies, the
 // part stave flags, and the lyric lines carried along with the parts.
 #include "notation/document/score_services.h"
-#include "notation/document/score_structure.h"
-#include "notation/document/stave_kind.h"
+#include "notation/score/score_structure.h"
+#include "notation/score/stave_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The score object: construction with its start music, copies, destruction
 // of all 64 strands, the edit-mode word, the page layout and work list it
 // owns, and the rebuilds through the score services.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/model/item_words.h"
 

@@ -2,7 +2,7 @@
 // over all parts (extra bar lines, end changes, first ties, hairpins), the
 // lyric-line map rebuilt from the items and the navigation through lines.
 #include "notation/cursor/hairpin_words.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/document/score_wide_operations.h"
 #include "notation/document/tests/music_builder.h"

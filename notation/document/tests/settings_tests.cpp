@@ -1,8 +1,8 @@
 // Tune and channel settings, the line table and the bar index.
-#include "notation/document/bar_index.h"
-#include "notation/document/line_table.h"
+#include "notation/score/bar_index.h"
+#include "notation/score/line_table.h"
 #include "notation/document/score_services.h"
-#include "notation/document/tune_settings.h"
+#include "notation/score/tune_settings.h"
 #include "notation/model/item_words.h"
 #include "notation/model/strand.h"
 

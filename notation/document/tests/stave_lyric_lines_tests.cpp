@@ -1,6 +1,6 @@
 // Lyric lines of staves: adding lines within the limits, moving them up and
 // down, renumbering, the queries by stave and position and the hit test.
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 #include "notation/document/tests/structure_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // How the staves form a system: bar-line joins through chord-symbol staves,
 // the join setters, the bracket and brace groups, the part stave flags of
 // detached parts, and the depths and extents of staves and systems.
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 #include "notation/document/tests/structure_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Builders of score structures for the structure tests.
 #pragma once
 
-#include "notation/document/score_structure.h"
+#include "notation/score/score_structure.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // The font table, the score's text blocks, lyric font and text copies.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_services.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"

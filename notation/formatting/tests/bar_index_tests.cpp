@@ -1,5 +1,5 @@
 // The bar index's editing operations used by the bar and paste operations.
-#include "notation/document/bar_index.h"
+#include "notation/score/bar_index.h"
 
 #include <gtest/gtest.h>
 

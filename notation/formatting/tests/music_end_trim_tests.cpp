@@ -4,7 +4,7 @@
 
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/tests/score_builder.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"

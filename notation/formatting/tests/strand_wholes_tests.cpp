@@ -4,8 +4,8 @@
 #include "notation/formatting/strand_wholes.h"
 
 #include "notation/cursor/tests/strand_builder.h"
-#include "notation/document/lyric_line_map.h"
-#include "notation/document/text_store.h"
+#include "notation/score/lyric_line_map.h"
+#include "notation/score/text_store.h"
 #include "notation/formatting/strand_runs.h"
 #include "notation/model/app_services.h"
 #include "notation/model/app_settings.h"

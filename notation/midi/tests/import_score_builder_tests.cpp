@@ -2,12 +2,12 @@
 // the items; the worker builds, checks and formats the scores it hands over.
 #include "notation/midi/import_score_builder.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"
 #include "notation/midi/midi_generator.h"
 #include "midilib/midi_output.h"
-#include "notation/document/stave_entry.h"
+#include "notation/score/stave_entry.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/pitch.h"
 #include "notation/model/text_block.h"

@@ -1,6 +1,6 @@
 #include "notation/midi/import_worker.h"
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"
 #include "notation/model/item_tests.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "notation/cursor/mplt_info.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/model/strand.h"

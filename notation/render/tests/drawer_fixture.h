@@ -3,7 +3,7 @@
 // drawing pass open with every DrawMask bit set, and helpers over the calls.
 #pragma once
 
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/colour_tables.h"
 #include "notation/render/drawer_view.h"
 #include "notation/render/score_drawer.h"

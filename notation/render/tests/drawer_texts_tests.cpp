@@ -2,7 +2,7 @@
 // font, anchored and clipped.
 #include "drawer_fixture.h"
 
-#include "notation/document/part.h"
+#include "notation/score/part.h"
 #include "notation/model/text_ref.h"
 
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/line_context.h"
 #include "notation/render/score_drawer.h"
 #include "render_test_support.h"

@@ -1,5 +1,5 @@
-#include "notation/document/score.h"
-#include "notation/document/stave_entry.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_entry.h"
 #include "notation/render/page_metrics.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "notation/cursor/item_handle.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cpt.h"
 #include "notation/model/item_words.h"
 #include "notation/render/colour_tables.h"

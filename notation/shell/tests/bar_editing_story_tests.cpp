@@ -8,7 +8,7 @@
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/small_option_dialogs.h"
 #include "notation/dialogs/spin_displays.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/midi/midi_generator.h"
 #include "notation/midi/playing_schedule.h"
 #include "notation/model/cell_queries.h"

@@ -4,7 +4,7 @@
 // at) in every strand.
 #include "notation/cursor/state.h"
 #include "notation/dialogs/new_score_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"

@@ -4,9 +4,9 @@
 // the other staves' music; Ctrl+Up and Ctrl+Down keep the time. And a
 // freshly started program draws the first note at once, without a refresh.
 #include "notation/cursor/state.h"
-#include "notation/document/caret_position.h"
+#include "notation/score/caret_position.h"
 #include "notation/dialogs/new_score_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"

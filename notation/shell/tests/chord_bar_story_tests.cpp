@@ -7,7 +7,7 @@
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/picture_buttons.h"
 #include "notation/dialogs/stave_type_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"

@@ -10,7 +10,7 @@
 #include "notation/dialogs/file_info_dialogs.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/picture_buttons.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

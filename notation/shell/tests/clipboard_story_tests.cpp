@@ -16,7 +16,7 @@
 #include "notation/dialogs/spin_encodings.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/dialogs/new_score_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_fields.h"

@@ -21,7 +21,7 @@
 #include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/dialogs/spin_button.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/item_ref.h"
 #include "notation/model/item_tests.h"

@@ -6,7 +6,7 @@
 #include "notation/commands/note_entry_commands.h"
 #include "data/demo/demo_score.h"
 #include "notation/dialogs/new_score_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/app_settings.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
@@ -18,7 +18,7 @@
 #include "notation/model/lnk.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
-#include "notation/document/stave_gaps.h"
+#include "notation/score/stave_gaps.h"
 #include "notation/model/item_info.h"
 
 #include <limits>

@@ -6,7 +6,7 @@
 #include "data/demo/demo_score.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/device_caps.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"

@@ -8,7 +8,7 @@
 #include "notation/dialogs/clef_key_selectors.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/spin_button.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

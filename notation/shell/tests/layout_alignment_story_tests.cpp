@@ -8,7 +8,7 @@
 #include "notation/cursor/state.h"
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/new_score_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/render/device_caps.h"

@@ -4,9 +4,9 @@
 // is refused with a message; the syllables, hyphens and extenders land in the
 // score, undo takes the last one back, and a saved and reopened file holds
 // them.
-#include "notation/document/lyric_line_map.h"
-#include "notation/document/part_table.h"
-#include "notation/document/score.h"
+#include "notation/score/lyric_line_map.h"
+#include "notation/score/part_table.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"

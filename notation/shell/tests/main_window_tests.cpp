@@ -3,7 +3,7 @@
 // and the recent-file list, and files that are no scores.
 #include "data/demo/demo_score.h"
 #include "notation/dialogs/new_score_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"

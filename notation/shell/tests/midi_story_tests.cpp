@@ -3,8 +3,8 @@
 // through File > Open, each score in its own window, formatted; and the
 // print switch given a MIDI file.
 #include "midiimport/testing/track_bytes.h"
-#include "notation/document/score.h"
-#include "notation/document/stave_entry.h"
+#include "notation/score/score.h"
+#include "notation/score/stave_entry.h"
 #include "notation/model/app_settings.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/mplt_info.h"

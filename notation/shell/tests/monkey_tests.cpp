@@ -7,7 +7,7 @@
 // SX_MONKEY_STEPS=2000); the log of each seed is written to the test's
 // folder and, when SX_MONKEY_LOGS names a folder, copied there.
 #include "midiimport/testing/track_bytes.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_creation.h"
 #include "notation/formatting/opcode.h"
 #include "notation/res/command_ids.h"

@@ -4,7 +4,7 @@
 #include "notation/cursor/state.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/screen_font_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"

@@ -7,7 +7,7 @@
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/pitch_change_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_edits.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"

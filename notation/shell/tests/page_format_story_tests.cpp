@@ -10,7 +10,7 @@
 #include "notation/dialogs/sheets/page_format_work.h"
 #include "notation/dialogs/sheets/units_combo.h"
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/page_format_command.h"

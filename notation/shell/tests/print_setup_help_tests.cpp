@@ -2,7 +2,7 @@
 // (offscreen): the page-setup dialog and the paper it leaves for printing,
 // and where each help command's request goes.
 #include "notation/dialogs/title_dialogs.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"

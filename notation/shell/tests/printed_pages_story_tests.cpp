@@ -2,7 +2,7 @@
 // pages on every machine, whatever fonts it has besides the program's own.
 #include "data/demo/sample_scores.h"
 #include "midiimport/testing/track_bytes.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "shell_test_support.h"
 
 #include <gtest/gtest.h>

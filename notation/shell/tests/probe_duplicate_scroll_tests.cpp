@@ -6,7 +6,7 @@
 #include "notation/dialogs/item_probe_dialog.h"
 #include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/stave_part_tree.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
 #include "notation/res/command_ids.h"

@@ -3,9 +3,9 @@
 // several untitled scores.
 #include "midiimport/testing/track_bytes.h"
 #include "midilib/midi_output.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_creation.h"
-#include "notation/document/score_page_layout.h"
+#include "notation/score/score_page_layout.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/import_modules.h"

@@ -6,7 +6,7 @@
 // template closes without a question; and at the next start after a crash
 // the backup copies of the scores that were not saved are offered.
 #include "notation/document/backup_keeper.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_app.h"

@@ -1,5 +1,5 @@
 #include "data/demo/demo_score.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/caret.h"
 #include "notation/shell/main_frame.h"

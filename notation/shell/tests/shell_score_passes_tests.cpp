@@ -2,7 +2,7 @@
 // score-wide operations: a structure change, the tidying of a copy for the
 // clipboard and for a template bring the context stored on every bar line
 // up to date.
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/document/score_copies.h"
 #include "notation/document/score_wide_operations.h"
 #include "notation/document/tests/music_builder.h"

@@ -6,7 +6,7 @@
 // style (Score > Style options > Chord symbols...) is set the same way.
 #include "notation/dialogs/chord_name_options.h"
 #include "notation/dialogs/title_dialogs.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"

@@ -3,7 +3,7 @@
 // with page and date codes and accepted with Enter; the score holds it, undo
 // takes it back, and the printed page shows the codes expanded.
 #include "notation/dialogs/title_dialogs.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/text_block.h"
 #include "notation/res/command_ids.h"
 #include "notation/render/score_drawer.h"

@@ -2,7 +2,7 @@
 // (offscreen): keys and right clicks go in through QTest, points on the page
 // are found through the drawer's own hit test.
 #include "notation/dialogs/new_score_dialog.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/res/command_ids.h"

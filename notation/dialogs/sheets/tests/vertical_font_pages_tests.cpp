@@ -4,7 +4,7 @@
 #include "notation/dialogs/sheets/page_format_work.h"
 #include "notation/dialogs/sheets/page_size_page.h"
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
-#include "notation/document/score.h"
+#include "notation/score/score.h"
 #include "notation/render/page_metrics.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/testing/qt_test_app.h"

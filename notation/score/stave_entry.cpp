@@ -1,6 +1,6 @@
-#include "notation/document/stave_entry.h"
+#include "notation/score/stave_entry.h"
 
-#include "notation/document/stave_kind.h"
+#include "notation/score/stave_kind.h"
 
 StaveEntry::StaveEntry(const StaveEntry& other)
     : id_(other.id_)

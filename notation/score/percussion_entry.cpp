@@ -1,4 +1,4 @@
-#include "notation/document/percussion_entry.h"
+#include "notation/score/percussion_entry.h"
 
 int PercussionMarkCode(char c)
 {

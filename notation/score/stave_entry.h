@@ -9,9 +9,9 @@
 // Copies are deep (the copy owns its own percussion map). Not thread-safe.
 #pragma once
 
-#include "notation/document/lyric_count_word.h"
-#include "notation/document/percussion_map.h"
-#include "notation/document/stave_gaps.h"
+#include "notation/score/lyric_count_word.h"
+#include "notation/score/percussion_map.h"
+#include "notation/score/stave_gaps.h"
 #include "notation/model/key.h"
 
 #include <cstdint>

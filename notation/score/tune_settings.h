@@ -4,7 +4,7 @@
 // accent strength, and the swing factor. Plain value; thread-safe to copy.
 #pragma once
 
-#include "notation/document/channel_settings.h"
+#include "notation/score/channel_settings.h"
 #include "notation/model/key.h"
 #include "notation/model/tempo.h"
 #include "notation/model/timesig.h"

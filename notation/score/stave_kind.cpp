@@ -1,4 +1,4 @@
-#include "notation/document/stave_kind.h"
+#include "notation/score/stave_kind.h"
 
 int StaveKindLineCount(char kind)
 {

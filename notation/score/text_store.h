@@ -5,7 +5,7 @@
 // thread-safe: it belongs to one score.
 #pragma once
 
-#include "notation/document/font_table.h"
+#include "notation/score/font_table.h"
 #include "notation/model/id_allocator.h"
 #include "notation/model/string_pool.h"
 #include "notation/model/text_resources.h"

@@ -10,8 +10,8 @@
 // table belongs to one score.
 #pragma once
 
-#include "notation/document/lyric_line_map.h"
-#include "notation/document/part.h"
+#include "notation/score/lyric_line_map.h"
+#include "notation/score/part.h"
 
 #include <array>
 #include <cstdint>

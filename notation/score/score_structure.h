@@ -14,9 +14,9 @@
 // belongs to one score.
 #pragma once
 
-#include "notation/document/part_table.h"
-#include "notation/document/stave_entry.h"
-#include "notation/document/stave_gaps.h"
+#include "notation/score/part_table.h"
+#include "notation/score/stave_entry.h"
+#include "notation/score/stave_gaps.h"
 #include "notation/model/edit_result.h"
 #include "notation/model/key.h"
 #include "platform/core/geometry.h"

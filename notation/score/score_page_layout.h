@@ -9,7 +9,7 @@
 // that do nothing.
 #pragma once
 
-#include "notation/document/stave_gaps.h"
+#include "notation/score/stave_gaps.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 // operations show messages and run on the user-interface thread.
 #pragma once
 
-#include "notation/document/percussion_entry.h"
+#include "notation/score/percussion_entry.h"
 #include "notation/model/span.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "notation/document/line_table.h"
+#include "notation/score/line_table.h"
 
 #include "notation/model/app_services.h"
 

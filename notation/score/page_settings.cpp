@@ -1,4 +1,4 @@
-#include "notation/document/page_settings.h"
+#include "notation/score/page_settings.h"
 
 namespace {
 // Values come from files: arithmetic on them wraps instead of overflowing.

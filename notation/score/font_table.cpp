@@ -1,4 +1,4 @@
-#include "notation/document/font_table.h"
+#include "notation/score/font_table.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // value; thread-safe to copy.
 #pragma once
 
-#include "notation/document/instrument_record.h"
+#include "notation/score/instrument_record.h"
 #include "notation/model/clef.h"
 #include "notation/model/value_pair.h"
 

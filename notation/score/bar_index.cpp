@@ -1,4 +1,4 @@
-#include "notation/document/bar_index.h"
+#include "notation/score/bar_index.h"
 
 #include "notation/model/lnk.h"
 #include "notation/model/strand.h"

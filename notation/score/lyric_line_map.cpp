@@ -1,4 +1,4 @@
-#include "notation/document/lyric_line_map.h"
+#include "notation/score/lyric_line_map.h"
 
 #include "notation/model/trace_output.h"
 
