@@ -55,6 +55,19 @@ protected:
     }
 
     CSxwView* NewScore() { return SizedNewScore(900, 600, true); }
+    // A new score of twelve staves, deeper than the window, shown from its
+    // top left corner.
+    CSxwView* DeepScoreAtItsTop()
+    {
+        staves = "12";
+        CSxwView* view = NewScore();
+        if (view != nullptr) {
+            view->SetOriginX(0);
+            view->SetOriginY(0);
+            view->Refresh();
+        }
+        return view;
+    }
     std::size_t DocumentCount() const
     {
         auto* docs = dynamic_cast<SxwDocTemplate*>(app->DocTemplate());
@@ -221,12 +234,8 @@ TEST_F(InspectDuplicateScrollTests, DuplicateOpensTheChosenPartsInANewWindowAndC
 
 TEST_F(InspectDuplicateScrollTests, ScrollingMovesThePixelsPaintsOnlyTheStripsAndMatchesAFullPaint)
 {
-    staves = "12";
-    CSxwView* view = NewScore();
+    CSxwView* view = DeepScoreAtItsTop();
     ASSERT_NE(view, nullptr);
-    view->SetOriginX(0);
-    view->SetOriginY(0);
-    view->Refresh();
     ASSERT_GT(view->ScoreExtent().cy, view->viewport()->height()) << "the page is deeper than the window";
     QScrollBar* vertical = view->verticalScrollBar();
     ASSERT_GT(vertical->maximum(), 0);
@@ -279,12 +288,8 @@ TEST_F(InspectDuplicateScrollTests, ScrollingMovesThePixelsPaintsOnlyTheStripsAn
 // back inside, the timer stops.
 TEST_F(InspectDuplicateScrollTests, ADragBeyondTheWindowScrollsOnEveryAutoScrollTick)
 {
-    staves = "12";
-    CSxwView* view = NewScore();
+    CSxwView* view = DeepScoreAtItsTop();
     ASSERT_NE(view, nullptr);
-    view->SetOriginX(0);
-    view->SetOriginY(0);
-    view->Refresh();
     QWidget* port = view->viewport();
     const auto move = [port](QPoint to) {
         QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(port->mapToGlobal(to)), Qt::NoButton,
