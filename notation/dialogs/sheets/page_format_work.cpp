@@ -33,7 +33,10 @@ void PageFormatWork::SetFontSize(int size)
         = [&](int units) { return static_cast<int>(static_cast<long long>(units) * oldWidth / newWidth); };
     if (preserveAspect) {
         const int stave = std::min(old.StaveWidth(), page);
-        const int left = std::clamp(cells(old.LeftMargin()), 0, std::max(0, page - stave));
+        // The whole line scales with the size: the stave and its left margin
+        // keep their widths in cells, the margin giving way where the page
+        // is too narrow for both.
+        const int left = std::clamp(old.LeftMargin(), 0, std::max(0, page - stave));
         plan.SetMargins(left, page - left - stave);
     } else {
         const int left = cells(old.LeftMargin());

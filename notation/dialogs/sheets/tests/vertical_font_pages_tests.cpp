@@ -146,16 +146,18 @@ PageFormatWork WorkAt(int size, const CDeviceCaps& printer, const ScoreLayout* s
     return work;
 }
 
-TEST(PageFormatWorkTests, SizeChangeKeepsTheStaveInCellsOrTheMarginsOnPaper)
+TEST(PageFormatWorkTests, SizeChangeKeepsTheLineInCellsOrTheMarginsOnPaper)
 {
     const CDeviceCaps printer = TestPrinter();
     PageFormatWork aspect = WorkAt(20, printer);
     aspect.metrics.SetHeaderDepth(0, 7);
     const int stave = aspect.metrics.StaveWidth();
+    const int left = aspect.metrics.LeftMargin();
     aspect.SetFontSize(10);
     EXPECT_TRUE(aspect.fontChanged);
     EXPECT_EQ(aspect.FontSize(), 10);
     EXPECT_EQ(aspect.metrics.StaveWidth(), stave) << "the stave keeps its cells";
+    EXPECT_EQ(aspect.metrics.LeftMargin(), left) << "and so does its left margin: the line scales whole";
     EXPECT_EQ(aspect.metrics.PageWidth(), printer.horzRes / printer.DefaultMusicFontCell(10).x);
     EXPECT_EQ(aspect.metrics.HeaderDepth(0), 7) << "the vertical plan is kept";
 
