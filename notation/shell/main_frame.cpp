@@ -1,6 +1,7 @@
 // The main frame: creation, messages, activation and closing.
 #include "notation/shell/main_frame.h"
 
+#include "notation/commands/command_table.h"
 #include "notation/model/app_services.h"
 #include "notation/render/colour_tables.h"
 #include "notation/res/command_ids.h"
@@ -16,6 +17,7 @@
 #include "notation/shell/sxw_status_bar.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/command_actions.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/key_translation.h"
 #include "platform/ui/menu_definition.h"
 #include "platform/ui/message_box.h"
@@ -112,13 +114,20 @@ void CMainFrame::WatchMenus(const std::vector<QMenu*>& menus)
         QList<QMenu*> all = top->findChildren<QMenu*>();
         all.prepend(top);
         for (QMenu* m : all) {
-            connect(m, &QMenu::hovered, this, [this] { menuSelect_ = true; });
+            // The item under the mouse puts its prompt in the message pane
+            // (an editing command's status text; nothing for the others).
+            connect(m, &QMenu::hovered, this, [this](QAction* item) {
+                menuSelect_ = true;
+                const EditCommandEntry* entry = FindEditCommand(static_cast<int>(CommandIdOf(item)));
+                status_->SetMessageText(entry != nullptr ? entry->statusText : "");
+            });
             connect(m, &QMenu::aboutToShow, this, [this] {
                 if (menuSelect_)
                     status_->WidenMessagePane();
             });
         }
         connect(top, &QMenu::aboutToHide, this, [this] {
+            status_->SetMessageText("");
             status_->RestoreMessagePane();
             menuSelect_ = false;
         });

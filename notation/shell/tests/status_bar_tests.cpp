@@ -1,11 +1,14 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_status_bar.h"
+#include "notation/shell/sxw_app.h"
 #include "platform/ui/command_router.h"
+#include "platform/ui/menu_definition.h"
 #include "shell_test_support.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,38 @@ TEST_F(StatusBarTests, DebugStepWaitsForAKeyAndF1HelpsOnTheWay)
     EXPECT_EQ(dialogs.messages.back().substr(0, 9), "F1: Help.");
     EXPECT_EQ(MainStatusBar()->MessageText(), "");
     EXPECT_FALSE(StatusTrace(nullptr, false)) << "no score view is active";
+    app.ExitInstance();
+}
+
+// Browsing the score window's menus shows each editing command's prompt in
+// the message pane; a command without one empties it, and so does closing
+// the menu.
+TEST_F(StatusBarTests, AMenuItemUnderTheMouseShowsItsPrompt)
+{
+    ResetProfile();
+    DialogRecorder dialogs;
+    TestApplication app(FreshFolder("menuprompts"));
+    ASSERT_TRUE(app.InitInstance({}));
+    QMenu* item = FindMenuByTitlePrefix(app.ScoreMenus(), "&Item");
+    ASSERT_NE(item, nullptr);
+    QAction* properties = nullptr;
+    QMenu* holder = nullptr;
+    QList<QMenu*> menus = item->findChildren<QMenu*>();
+    menus.prepend(item);
+    for (QMenu* m : menus)
+        if (properties == nullptr && (properties = FindCommandAction(m, 33010)) != nullptr)
+            holder = m;
+    ASSERT_NE(properties, nullptr) << "Item > Properties > Properties...";
+    emit holder->hovered(properties);
+    EXPECT_EQ(MainStatusBar()->MessageText(), "View item properties");
+    QMenu* file = FindMenuByTitlePrefix(app.ScoreMenus(), "&File");
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->actions().isEmpty());
+    emit holder->hovered(file->actions().front());
+    EXPECT_EQ(MainStatusBar()->MessageText(), "") << "a command without a prompt empties the pane";
+    emit holder->hovered(properties);
+    emit item->aboutToHide();
+    EXPECT_EQ(MainStatusBar()->MessageText(), "") << "the closed menu takes its prompt away";
     app.ExitInstance();
 }
 } // namespace
