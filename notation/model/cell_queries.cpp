@@ -576,7 +576,9 @@ bool CellAcceptsStructuralItem(const LNK* cell, const ITM* item)
         return CellHasStartOfPart(cell) != 0;
     if (ItemIsClefChange(w))
         return !CellHasStartOfPart(cell);
-    return true;
+    // Of the other structural items (part ends, restated signatures, rehearsal
+    // marks, settings) a cell takes only the marker items.
+    return ItemIsMarker(w) != 0;
 }
 
 CellTest CellAlignmentTest(const LNK* cell, bool* isSync)

@@ -199,6 +199,11 @@ TEST(CellSearchTests, Relations)
     EXPECT_FALSE(CellAcceptsStructuralItem(&start, &note));
     const LNK plain = CellOf({ { kSearchCrotchetDo4 } });
     EXPECT_FALSE(CellAcceptsStructuralItem(&plain, &barItem));
+    // Of the other structural items only the three markers are taken.
+    for (const std::uint32_t code : { kBarMarker, kEndMarker, kMiscMarker, kRehearsalMark, kRestartTimeSignature }) {
+        const ITM item { NOTE(code), ItemInfo {} };
+        EXPECT_EQ(CellAcceptsStructuralItem(&start, &item), ItemIsMarker(&item.word) != 0) << std::hex << code;
+    }
 }
 
 TEST(CellSearchTests, AlignmentTests)
