@@ -249,7 +249,9 @@ bool CellFillRest(LNK* cell, const NOTE* word)
                 ZombifyItem(w, 0);
             } else if (withNote) {
                 std::uint32_t v = ItemCopyPitch(w, word)->w;
-                for (const BitField f : { field::hid, field::tjn, field::tdr })
+                // The note starts untied: a tie bit a rest was given by hand
+                // (or read from a file) would tie it to the note before.
+                for (const BitField f : { field::hid, field::tie, field::tjn, field::tdr })
                     v = f.Set(v, 0);
                 w->w = field::ctg.Set(v, kKindNote);
             } else if (withChord) {

@@ -347,6 +347,10 @@ TEST(CellEditTests, RestsGhostsAndChordSymbols)
     const NOTE pitch = Note(5, 3, kQuaver, 2);
     EXPECT_TRUE(CellFillRest(&rests, &pitch));
     EXPECT_EQ(Words(rests), (std::vector<std::uint32_t> { Note(5, 3, kCrotchet, 2).w }));
+    // The note put into a rest starts untied, joined to nothing and shown.
+    LNK marked = MakeCell({ Item(NOTE(Rest().w | field::tie.Mask() | field::tjn.Mask() | (3u << 25))) });
+    EXPECT_TRUE(CellFillRest(&marked, &pitch));
+    EXPECT_EQ(marked.item.word.w, Note(5, 3, kCrotchet, 2).w);
 
     LNK ghost = MakeCell({ Item(NOTE(Rest().w | (7u << 25))) });
     EXPECT_TRUE(CellGhostRestToNote(&ghost, &pitch));
