@@ -219,8 +219,9 @@ bool KeyTranspositionCrossesOctave(KEY to, KEY from, int mode)
         return a < b || (a == b && s > 2);
     }
     if (mode == 0) {
-        const int a = KeySemitonesBetween(to, 3);
-        const int b = KeySemitonesBetween(from, 3);
+        // Going down, the depths of the two tonics below A.
+        const int a = KeySemitonesBetween(3, to);
+        const int b = KeySemitonesBetween(3, from);
         return a < b || (a == b && s < -2);
     }
     return false;

@@ -101,6 +101,31 @@ TEST(ClefKeyTests, KeyTranspositions)
     EXPECT_EQ(KeySemitonesBetween(-1, 0), 5);
     EXPECT_EQ(KeyStepsBetween(-1, 0), 3);
     EXPECT_EQ(KeyStepShift(1, 0, 0), 3) << "C is three steps above G";
+
+    // The octave a key's degrees move by: a key's octaves begin at its tonic
+    // in B flat .. A, so the correction comes when the move carries the tonic
+    // across the line between A and B flat.
+    struct OctaveCase {
+        KEY to;
+        KEY from;
+        int mode;
+        int octave;
+    };
+    const OctaveCase octaves[] = {
+        { 0, 1, 0, 0 }, // G down to C: G4 .. C4, no line crossed
+        { 0, 2, 0, 0 }, // D down to C
+        { 3, 0, 0, -1 }, // C down to A: C4 .. A3
+        { -2, 0, 0, 0 }, // C down to B flat: C4 .. B flat 3, the same octave
+        { 1, 0, 1, 0 }, // C up to G
+        { 0, 1, 1, 1 }, // G up to C: G4 .. C5
+        { -2, 3, 1, 1 }, // A up to B flat
+    };
+    for (const OctaveCase& c : octaves) {
+        int m = c.mode;
+        int octave = 9;
+        EXPECT_TRUE(KeyTransposition(c.to, c.from, m, nullptr, nullptr, &octave));
+        EXPECT_EQ(octave, c.octave) << "from " << c.from << " to " << c.to << " mode " << c.mode;
+    }
 }
 
 TEST(ClefKeyTests, TranspositionTexts)
