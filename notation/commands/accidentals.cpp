@@ -5,6 +5,7 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/strand_scope.h"
+#include "notation/formatting/range_context.h"
 #include "notation/formatting/format_progress.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_edits.h"
@@ -166,12 +167,10 @@ bool ChromaticStep(BLOC& range, int step, int degree, int octave, bool apply)
     }
     if (!apply || !changed)
         return changed;
-    // Notes later in the bar (and a note tied over the next bar line) take
-    // their signs from the changed ones: the pass runs up to the second bar
-    // line after the end.
-    const int scope = range.ScopeMoveFlags();
-    for (int k = 0; k < 2 && !range.End().AtEndOfPart(); ++k)
-        range.End().Seek(CellHasBarline, MoveForward | MoveStepFirst | scope);
+    // Notes later in the bar, and notes tied on across bar lines, take their
+    // signs from the changed ones: the pass runs on to the bar line after
+    // the last of them.
+    ExtendOverTiedBars(range, 0);
     const int flags = range.End().StaveType() == '5' ? kAccidentalsDropOptional : kAccidentalsShowOptional;
     FormatAccidentals(range, degree, octave, flags, true);
     range.UpdateChordSymbols();

@@ -19,6 +19,7 @@
 #include "notation/document/clipboard_port.h"
 #include "notation/score/score.h"
 #include "notation/document/score_copies.h"
+#include "notation/formatting/range_context.h"
 #include "notation/formatting/beaming.h"
 #include "notation/formatting/range_clearing.h"
 #include "notation/formatting/spacing_passes.h"
@@ -303,6 +304,7 @@ EditResult DeleteRangeAndReformat(EditView& view, BLOC& range, bool redraw, int 
     if (result.IsOk()) {
         BLOC widened(range);
         widened.Widen(1, 1);
+        ExtendOverTiedBars(widened, 0); // a note tied from a deleted one needs its own sign
         FormatEditedBars(widened);
         RemoveZombiesKeepingTimes(view, range);
         BLOC fresh(view.Selection());

@@ -11,6 +11,7 @@
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/score/score.h"
+#include "notation/formatting/range_context.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
 #include "notation/formatting/tie_formatting.h"
@@ -254,6 +255,7 @@ EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mod
     {
         BLOC bars(range);
         bars.Widen(1, 1);
+        ExtendOverTiedBars(bars, 0); // notes tied on across bar lines take their signs from these
         const RangeSnapshot wide(bars);
         SetStemDirections(bars, 64, true);
         bars.Restore(wide);

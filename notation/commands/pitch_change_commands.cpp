@@ -12,6 +12,7 @@
 #include "notation/cursor/strand_scope.h"
 #include "notation/score/score.h"
 #include "notation/score/stave_gaps.h"
+#include "notation/formatting/range_context.h"
 #include "notation/formatting/pitch_range.h"
 #include "notation/formatting/range_holder.h"
 #include "notation/formatting/spacing_passes.h"
@@ -253,6 +254,7 @@ EditResult PitchChangeOnSelection(EditView& view, const PitchChange& change)
     {
         BLOC bars(range);
         bars.Widen(1, 1);
+        ExtendOverTiedBars(bars, 0); // notes tied on across bar lines take their signs from these
         const RangeSnapshot wide(bars);
         FormatAccidentals(bars, 0, -1, kAccidentalsDropOptional, true);
         bars.Restore(wide);
@@ -358,6 +360,7 @@ EditResult PcMoveVertically(EditView& view, int itemIndex, int amount, bool note
     if (result.IsOk()) {
         BLOC bars(view.Selection());
         bars.Widen(1, 1);
+        ExtendOverTiedBars(bars, 0); // notes tied on across bar lines take their signs from these
         if (notes) {
             const RangeSnapshot wide(bars);
             FormatAccidentals(bars, 0, -1, kAccidentalsDropOptional, true);

@@ -10,6 +10,7 @@
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
 #include "notation/score/score.h"
+#include "notation/formatting/range_context.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
 #include "notation/formatting/tie_formatting.h"
@@ -94,6 +95,7 @@ EditResult ApplyOctaveChange(EditView& view, BLOC& range, int octaves)
     {
         BLOC bars(range);
         bars.Widen(1, 1);
+        ExtendOverTiedBars(bars, 0); // notes tied on across bar lines take their signs from these
         const RangeSnapshot wide(bars);
         FormatAccidentals(bars, 0, -1, kAccidentalsDropOptional, true);
         bars.Restore(wide);

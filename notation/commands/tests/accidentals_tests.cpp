@@ -1,5 +1,8 @@
 #include "notation/commands/accidentals.h"
 #include "notation/commands/editing_passes.h"
+#include "notation/commands/pitch_change_commands.h"
+#include "notation/commands/clipboard_commands.h"
+#include "fake_edit_view.h"
 
 #include "notation/formatting/tests/passes_fixtures.h"
 #include "notation/model/item_fields.h"
@@ -204,4 +207,58 @@ TEST(AccidentalPass, PercussionNotesNeedNoSignButTakeOptionalOnes)
     EXPECT_EQ(Drawn(*score), (std::vector<int> { 0, 0 }));
     FormatAccidentals(range, 0, -1, kAccidentalsShowOptional, true);
     EXPECT_EQ(Drawn(*score), (std::vector<int> { 1, 1 }));
+}
+
+// A note changed at the end of a bar decides the sign of the note tied from
+// it across the bar line: the passes after the change reach into that bar.
+namespace {
+
+// C D E F sharp | F sharp (tied) G A B, signs laid out; the view's caret and
+// selection on the F sharp before the bar line.
+void TiedOverTheBarLine(FakeEditView& view)
+{
+    view.doc.SetScore(OneStrand({ { Pitch(1, 0), Pitch(2, 0), Pitch(3, 0), Pitch(kF, 1) },
+        { Pitch(kF, 1, 4, true), Pitch(5, 0), Pitch(6, 0), Pitch(7, 0) } }));
+    Score& score = *view.doc.GetScore();
+    BLOC whole = WholeScore(score);
+    FormatAccidentals(whole, 0, -1, kAccidentalsDropOptional, true);
+    ASSERT_EQ(Drawn(score), (std::vector<int> { 0, 0, 0, 1, 0, 0, 0, 0 })) << "tied from F sharp: no sign";
+    LNK* changed = NoteCells(score)[3];
+    int index = 0;
+    while (&score.StrandAt(0).CellAt(index) != changed)
+        ++index;
+    view.CaretCursor().MoveToCell(index, 0);
+    view.selection = std::make_unique<BLOC>(view.CaretCursor());
+}
+
+} // namespace
+
+TEST(AccidentalPass, APitchChangeReachesTheNoteTiedIntoTheNextBar)
+{
+    FakeEditView view;
+    TiedOverTheBarLine(view);
+    Score& score = *view.doc.GetScore();
+
+    ASSERT_TRUE(PitchChangeOnSelection(view, PitchChange(1, 1, 0, 0)).IsOk());
+
+    // G sharp now; the F sharp after the bar line no longer follows an F
+    // sharp and shows its sign.
+    const std::vector<LNK*> cells = NoteCells(score);
+    EXPECT_EQ(field::scl.Get(cells[3]->item.word.w), 5u);
+    EXPECT_EQ(field::scl.Get(cells[4]->item.word.w), static_cast<unsigned>(kF));
+    EXPECT_NE(infofield::drAc.Get(cells[4]->item.info.w1), 0u);
+}
+
+TEST(AccidentalPass, DeletingTheNoteATieCameFromSignsTheNoteAfterTheBarLine)
+{
+    FakeEditView view;
+    TiedOverTheBarLine(view);
+    Score& score = *view.doc.GetScore();
+
+    ASSERT_TRUE(DeleteSelection(view, view.Selection(), false, 0).IsOk());
+
+    const std::vector<LNK*> cells = NoteCells(score);
+    ASSERT_EQ(cells.size(), 7u) << "the F sharp before the bar line is gone";
+    EXPECT_EQ(field::scl.Get(cells[3]->item.word.w), static_cast<unsigned>(kF));
+    EXPECT_NE(infofield::drAc.Get(cells[3]->item.info.w1), 0u);
 }
