@@ -21,8 +21,11 @@ int ZombifyItem(NOTE* word, int flags)
     return 1;
 }
 
-bool LyricReleaseText(ITM* item, IdAllocator* objects, int /*flag*/)
+bool LyricReleaseText(ITM* item, IdAllocator* objects, int flag)
 {
+    // With the flag the syllable is marked as being edited.
+    if (flag != 0)
+        item->word.w = field::edt.Set(item->word.w, 1);
     const std::uint32_t id = item->info.w2;
     if (id == 0)
         return true;

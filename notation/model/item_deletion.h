@@ -26,7 +26,8 @@ int ZombifyItem(NOTE* word, int flags);
 int DeleteItem(ITM* item, IdAllocator* objects, int flags);
 // When the lyric's object id is not 0 and a store is given, the store drops
 // the object and the id becomes 0 (true); otherwise true only when the id
-// was already 0. The lyric word is left as it is.
+// was already 0. Flag 0 leaves the lyric word as it is; any other flag sets
+// its editing mark (`edt`).
 bool LyricReleaseText(ITM* item, IdAllocator* objects, int flag);
 // Every item with a duration is deleted, the first keeping the time (ghost
 // rest), the later ones as zombies; then ornaments and diacriticals; the

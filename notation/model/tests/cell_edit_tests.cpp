@@ -98,6 +98,14 @@ TEST(ItemDeletionTests, CellMusicKeepsTheTime)
     EXPECT_EQ(DeleteItem(lyric, &objects, 0), 1);
     EXPECT_FALSE(objects.Contains(id));
     EXPECT_EQ(lyric->info.w2, 0u);
+    // Releasing a syllable's text leaves the word alone; with the flag the
+    // syllable is marked as being edited.
+    ITM syllable { NOTE(kNewLyricWord), ItemInfo { 0, StoreText(objects, "lo") } };
+    EXPECT_TRUE(LyricReleaseText(&syllable, &objects, 0));
+    EXPECT_EQ(syllable.word.w, kNewLyricWord);
+    EXPECT_EQ(syllable.info.w2, 0u);
+    EXPECT_TRUE(LyricReleaseText(&syllable, &objects, 1)) << "nothing left to release";
+    EXPECT_EQ(field::edt.Get(syllable.word.w), 1u);
 
     // A note of a chord never becomes the ghost rest.
     LNK chord = MakeCell({ Item(Note(1, 4)), Item(Note(3, 4)) });
