@@ -11,6 +11,7 @@
 #include "notation/model/item_deletion.h"
 #include "notation/model/item_words.h"
 #include "notation/model/item_info.h"
+#include "notation/model/item_tests.h"
 #include "notation/model/note.h"
 
 #include <algorithm>
@@ -365,7 +366,8 @@ int NumberRehearsalMarks(Score& score)
         int number = 0;
         for (LNK& cell : score.StrandAt(part)) {
             for (CPT* node = &cell; node != nullptr; node = node->next) {
-                if (node->item.word.w != kRehearsalMark)
+                // A mark hidden from print keeps its place in the lettering.
+                if (!ItemIsRehearsalMark(&node->item.word))
                     continue;
                 node->item.info.w2
                     = infofield::markNumber.Set(node->item.info.w2, static_cast<std::uint32_t>(number++));

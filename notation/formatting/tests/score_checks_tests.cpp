@@ -8,6 +8,7 @@
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_queries.h"
+#include "notation/model/item_edits.h"
 #include "notation/model/item_info.h"
 #include "notation/model/item_words.h"
 
@@ -134,7 +135,9 @@ TEST(ScoreChecksTests, ClefChangeOnOneVoiceOfAStaveIsRemoved)
 TEST(ScoreChecksTests, RehearsalMarksAreNumberedInOrder)
 {
     const NOTE mark(kRehearsalMark);
-    Strand s = TwoBars({ mark });
+    NOTE hidden(kRehearsalMark);
+    ItemSetHide(&hidden, 7);
+    Strand s = TwoBars({ hidden });
     s.CellAt(2).AppendItem(ITM { mark, ItemInfo {} });
     auto score = MakeScore({ s }, { 0 });
 
