@@ -18,6 +18,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
 
 #include <algorithm>
 
@@ -129,9 +130,21 @@ int RemoveMultiplet(const ItemCursor& start)
     if (end < 0)
         return -2;
 
+    // A phrase mark that starts or ends in the multiplet starts or ends on
+    // the note that stands for it; one that does both goes with the notes.
+    bool phraseStarts = false;
+    bool phraseEnds = false;
+    for (int i = start.Index(); i <= end; ++i) {
+        const LNK* cell = &strand->CellAt(i);
+        phraseStarts = phraseStarts || CellIsPhraseFirst(cell);
+        phraseEnds = phraseEnds || (CellIsPhraseLast(cell) && CellHasNote(cell));
+    }
+    const int phraseRole = phraseStarts == phraseEnds ? 0 : (phraseStarts ? 1 : 2);
+
     int cleared = 0;
     if (firstTimed >= 0 && !ItemIsNullItem(&replacement) && ItemSetDuration(&replacement, span)) {
         LNK& cell = strand->CellAt(firstTimed);
+        CellSetPhraseRole(&cell, phraseRole);
         CellSetValueAndDotsOf(&cell, &replacement);
         if (ITM* main = const_cast<ITM*>(CellMainItem(&cell)))
             main->word = replacement;

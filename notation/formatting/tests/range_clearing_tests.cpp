@@ -111,6 +111,36 @@ TEST(RangeClearingTests, ACrotchetStandingForATripletLeavesTheBeamGroup)
     EXPECT_EQ(CellTjn(&s.CellAt(2)), 0) << "nor is it joined from the quaver before";
 }
 
+// The note left for a triplet starts a phrase mark that started in it and
+// ends one that ended on one of its notes; a phrase mark inside it goes.
+TEST(RangeClearingTests, TheNoteStandingForATripletTakesItsPhraseMarkEnds)
+{
+    struct Case {
+        int first; // cell where a phrase mark starts (0: none)
+        int last; // cell where one ends (0: none)
+        int role; // the kept note's phrase role
+    };
+    // Cells: 2 start of the triplet, 3-5 its quavers, 6 its end, 7 crotchet,
+    // 8 minim.
+    const Case cases[] = { { 3, 5, 0 }, { 4, 7, 1 }, { 0, 5, 2 }, { 0, 0, 0 } };
+    for (const Case& c : cases) {
+        StrandBuilder b(kTreble, 0, Time(4, 4));
+        b.Clef(kClefTreble).MultipletStart(3, 2, kQuaver).Note(5, kQuaver, 0).Note(6, kQuaver, 5).Note(7, kQuaver, 5);
+        b.MultipletEnd(3, 2, kQuaver, 6).Note(1, kCrotchet).Note(2, kMinim).Bar(kTreble, 0, Time(4, 4));
+        b.End(kTreble, 0, Time(4, 4));
+        auto score = MakeScore({ b.Build() }, { 0 });
+        Strand& s = score->StrandAt(0);
+        if (c.first != 0)
+            CellSetPhraseRole(&s.CellAt(c.first), 1);
+        if (c.last != 0)
+            CellSetPhraseRole(&s.CellAt(c.last), 2);
+
+        ASSERT_EQ(RemoveMultiplet(ItemCursor(&s, 2)), 4);
+
+        EXPECT_EQ(CellPhraseRole(&s.CellAt(3)), c.role) << c.first << "-" << c.last;
+    }
+}
+
 TEST(RangeClearingTests, MultipletWithoutEndIsReported)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));
