@@ -59,16 +59,26 @@ ITM HiddenMarker(std::uint32_t code, const MPLTINFO& info)
     return ITM { word, info };
 }
 
-// Appends the rest of the bar and puts the fragment's steps in order.
+// Appends the rest of the bar and puts the fragment's steps in order. A
+// phrase mark that started on the replaced cell starts on the first of its
+// pieces, one that ended there ends on the last; a phrase mark running
+// through it needs neither.
 std::unique_ptr<Strand> Finish(BLOC& range, std::unique_ptr<Strand> fragment, const LNK& source)
 {
-    if (fragment->Count() > 0) {
-        int first = 0;
-        while (first < fragment->Count() && CellDuration(&fragment->CellAt(first)) == 0)
-            ++first;
-        if (first < fragment->Count())
-            TakePhrase(fragment->CellAt(first), source);
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < fragment->Count(); ++i) {
+        if (CellDuration(&fragment->CellAt(i)) == 0)
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
     }
+    const int role = CellPhraseRole(&source);
+    if (role == 1 && first >= 0)
+        TakePhrase(fragment->CellAt(first), source);
+    else if (role == 2 && last >= 0)
+        TakePhrase(fragment->CellAt(last), source);
     range.End() = range.Start();
     AppendRestOfBar(range, *fragment);
     StrandRetimeCells(*fragment, range.Start().KeyAt(MoveBackward), 0, -1);

@@ -9,6 +9,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
 #include "notation/model/tests/test_clefs.h"
 #include "notation/model/timesig.h"
 
@@ -158,6 +159,38 @@ TEST(MultipletsTests, SplittingGivesTheStandardPieces)
         EXPECT_EQ(Durations(*f), expected) << c.what;
         EXPECT_EQ(StrandDurationBetween(*f, 0, -1), c.ts.barLength) << c.what;
         EXPECT_EQ(CellLyric(&f->CellAt(1), 1), nullptr) << c.what << ": lyrics stay on the first piece";
+    }
+}
+
+// The pieces of a split note or a multiplet take the phrase mark's start on
+// the first of them and its end on the last; one running through is dropped.
+TEST(MultipletsTests, PhraseMarkEndsGoToTheFirstAndLastPieces)
+{
+    struct Case {
+        bool multiplet;
+        int role; // of the replaced cell
+        std::vector<int> roles; // of the pieces
+    };
+    const Case cases[] = {
+        { false, 1, { 1, 0 } },
+        { false, 2, { 0, 2 } },
+        { false, 3, { 0, 0 } },
+        { true, 1, { 1, 0, 0 } },
+        { true, 2, { 0, 0, 2 } },
+    };
+    for (const Case& c : cases) {
+        auto score = NoteThenRest(NoteWord(3, kCrotchet), 48);
+        CellSetPhraseRole(&score->StrandAt(0).CellAt(2), c.role);
+        BLOC range = OnCell(*score, 2);
+
+        std::unique_ptr<Strand> f = c.multiplet ? MakeMultiplet(range, MpltInfoMake(3, 2, kQuaver)) : SplitNote(range, 0);
+
+        ASSERT_NE(f, nullptr);
+        std::vector<int> roles;
+        for (const LNK& cell : *f)
+            if (CellNoteValue(&cell) == kQuaver)
+                roles.push_back(CellPhraseRole(&cell));
+        EXPECT_EQ(roles, c.roles) << (c.multiplet ? "triplet" : "split") << ", role " << c.role;
     }
 }
 
