@@ -209,7 +209,11 @@ bool DeleteGraceNotesBack(const ItemCursor& cursor)
     const auto stops = [](const ItemCursor& c) {
         return c.AtStart() || c.TestCell(CellHasNoteOrRest) || c.TestCell(CellHasBarline);
     };
+    // From a note (or any cell without grace notes) the search starts at the
+    // cell before it: the grace notes lead into the cursor's cell.
     ItemCursor c = cursor;
+    if (!c.TestCell(CellHasGrace) && (c.AtStart() || !c.Prev()))
+        return false;
     while (!c.TestCell(CellHasGrace)) {
         if (stops(c) || !c.Prev())
             return false;

@@ -268,7 +268,15 @@ TEST(RangeClearingTests, GraceNotesBeforeTheCursorGoBackToTheNote)
     auto score = MakeScore({ b.Build() }, { 0 });
     const Strand& s = score->StrandAt(0);
 
-    EXPECT_FALSE(DeleteGraceNotesBack(ItemCursor(&score->StrandAt(0), 2))) << "a note stops the search";
+    EXPECT_FALSE(DeleteGraceNotesBack(ItemCursor(&score->StrandAt(0), 2))) << "no grace notes lead into it";
+    {
+        // From the note the grace notes leading into it are found.
+        auto copy = MakeScore({ s }, { 0 });
+        EXPECT_TRUE(DeleteGraceNotesBack(ItemCursor(&copy->StrandAt(0), 5)));
+        EXPECT_TRUE(CellHoldsOnlyDeletedItems(&copy->StrandAt(0).CellAt(3)));
+        EXPECT_TRUE(CellHoldsOnlyDeletedItems(&copy->StrandAt(0).CellAt(4)));
+        EXPECT_TRUE(CellHasNote(&copy->StrandAt(0).CellAt(5))) << "the note itself stays";
+    }
     EXPECT_TRUE(DeleteGraceNotesBack(ItemCursor(&score->StrandAt(0), 4)));
     EXPECT_TRUE(CellHoldsOnlyDeletedItems(&s.CellAt(3)));
     EXPECT_TRUE(CellHoldsOnlyDeletedItems(&s.CellAt(4)));
