@@ -156,12 +156,13 @@ int ExtendOverGraceNotes(BLOC& range, int stepFlags)
 {
     const int flags = stepFlags | range.ScopeMoveFlags();
     int moved = 0;
+    // Both ends move, or neither.
     const int first = FarthestGraceCell(range.Start(), MoveBackward);
-    if (first >= 0)
-        moved += StepToIndex(range.Start(), first, flags);
     const int last = FarthestGraceCell(range.End(), MoveForward);
-    if (last >= 0)
-        moved += StepToIndex(range.End(), last, flags);
+    if (first < 0 || last < 0)
+        return 0;
+    moved += StepToIndex(range.Start(), first, flags);
+    moved += StepToIndex(range.End(), last, flags);
     return moved;
 }
 

@@ -63,9 +63,10 @@ bool TieContinuesAcrossBar(const STATE& cursor, int noteValue);
 // is tied into it (TieContinuesAcrossBar with the note value). Returns true.
 bool ExtendOverTiedBars(BLOC& range, int noteValue);
 
-// When grace notes stand just before the start or just after the end (up to
-// the nearest note, rest or bar line), the start moves back to the first and
-// the end forward to the last of them; the time moved (both ends added).
+// When grace notes stand both just before the start and just after the end
+// (up to the nearest note, rest or bar line), the start moves back to the
+// first and the end forward to the last of them; the time moved (both ends
+// added), 0 and nothing moved when either side has none.
 int ExtendOverGraceNotes(BLOC& range, int stepFlags);
 
 // Moves the start forward to the first cell holding a note (stepping off a

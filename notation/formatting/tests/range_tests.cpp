@@ -125,6 +125,9 @@ TEST(RangeEndTests, TrimToNotesAndTiedBarsAndGraceNotes)
     EXPECT_GT(ExtendOverGraceNotes(around, 0), 0);
     EXPECT_EQ(around.Start().CellIndex(), 3) << "back to the first grace note";
     EXPECT_EQ(around.End().CellIndex(), 7) << "forward to the last grace note";
+    BLOC oneSide = Cells(*graces, 0, 2, 2);
+    EXPECT_EQ(ExtendOverGraceNotes(oneSide, 0), 0) << "no grace notes before the start";
+    EXPECT_EQ(oneSide.End().CellIndex(), 2) << "so neither end moves";
 }
 
 TEST(RangeEndTests, SwapEndCellsKeepsTheStoredTimes)
