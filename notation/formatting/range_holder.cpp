@@ -55,7 +55,7 @@ bool IsSingleItem(const RangeHolder& holder)
 
 bool IsSingleCellRange(const RangeHolder& holder)
 {
-    return holder.ItemIndex() < 0 && OnSameCell(holder) && holder.MovesOneStrand();
+    return holder.ItemIndex() < 0 && OnSameCell(holder) && holder.IsOneStrandMove();
 }
 
 bool IsSingleCell(const RangeHolder& holder)

@@ -215,6 +215,8 @@ TEST(RangeHolderTests, ACaretOnTheSecondNoteOfAChordSelectsAndMovesOnlyThatNote)
     EXPECT_EQ(chord, (Span { steps.front(), steps.back() })) << "a range gives the extent of its notes";
     EXPECT_FALSE(IsSingleItem(whole));
     EXPECT_FALSE(IsSingleCellRange(whole)) << "a range over all strands";
+    whole.ScopeCurrentStave();
+    EXPECT_FALSE(IsSingleCellRange(whole)) << "a range over the strands of a stave";
     whole.ScopeCurrentStrandOnly();
     EXPECT_TRUE(IsSingleCell(whole));
     EXPECT_FALSE(MoveSingleItemVertically(whole, 2, false).IsOk());
