@@ -190,6 +190,29 @@ TEST_F(NoteStyleCommandsTests, TheHeadSideRuleWalksFromTheStemBase)
     }
 }
 
+// Arranging the chords of a range also lays out their accidental columns:
+// two sharps a fourth apart whose heads need no flip still take two columns.
+TEST_F(NoteStyleCommandsTests, ArrangingChordsSetsTheirAccidentalColumnsToo)
+{
+    ITM high = NsNote(4, kCrotchet);
+    ITM low = NsNote(1, kCrotchet);
+    for (ITM* item : { &high, &low }) {
+        item->word.w = field::acc.Set(item->word.w, 1u);
+        item->info.w1 = infofield::drAc.Set(item->info.w1, 1u);
+    }
+    Build({ { high, low } });
+    const int chord = CellOfNote(0);
+    EXPECT_FALSE(ArrangeChordHeadSides(Cell(chord), false)) << "the heads stand right";
+    BLOC range = At(chord);
+    EXPECT_TRUE(ArrangeRangeChords(range, false));
+    EXPECT_EQ(infofield::drAc.Get(Cell(chord)->item.info.w1), 1u) << "a dry run writes nothing";
+    ASSERT_TRUE(ArrangeRangeChords(range, true));
+    const unsigned a = infofield::drAc.Get(Cell(chord)->item.info.w1);
+    const unsigned b = infofield::drAc.Get(Cell(chord)->next->item.info.w1);
+    EXPECT_NE(a, b) << "the signs stand side by side";
+    EXPECT_FALSE(ArrangeRangeChords(range, false)) << "arranged";
+}
+
 TEST_F(NoteStyleCommandsTests, StrokesAreCutToTheRoomTheBeamsLeave)
 {
     struct Case {
