@@ -48,8 +48,10 @@ public:
         caret->GoTo(CursorPosition { p.strand, p.cell, p.offset });
     }
     NOTE EntryChordWord() const override { return chord; }
+    bool EntryChordBold() const override { return bold; }
 
     NOTE chord { kDefaultChordWord };
+    bool bold = false;
     int step = 0;
 };
 
@@ -74,6 +76,7 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     EXPECT_TRUE(ChordSymbolCells(strand).empty());
 
     view.step = 2; // two steps above the treble clef's middle line: D, degree 2 in C
+    view.bold = true; // the chord selector's bold style
     ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).IsOk());
     auto symbols = ChordSymbolCells(strand);
     ASSERT_EQ(symbols.size(), 1u);
@@ -90,13 +93,24 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     ASSERT_EQ(symbols.size(), 2u);
     EXPECT_TRUE(ChordWordEquals(&symbols[1].second, &symbols[0].second));
     EXPECT_EQ(view.echoedKeys.size(), 3u) << "no echo asked";
+    view.bold = false;
+    ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave | EntryFlag::kNoEcho).IsOk());
+    const auto boldAt = [&strand](int cell) {
+        const ITM* item = CellFindItem(&strand.CellAt(cell), ItemIsChordSymbol);
+        return item != nullptr ? SymbolInfoSStyle1(&item->info) : -1;
+    };
+    symbols = ChordSymbolCells(strand);
+    ASSERT_EQ(symbols.size(), 3u);
+    EXPECT_EQ(boldAt(symbols[0].first), 1) << "entered bold";
+    EXPECT_EQ(boldAt(symbols[1].first), 1) << "repeated as the chord it repeats";
+    EXPECT_EQ(boldAt(symbols[2].first), 0) << "plain again";
 
     // On the first symbol: its chord changes, its length and the cells stay.
     view.CaretCursor().MoveToCell(symbols[0].first, 0);
     view.step = 4; // F
     ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave | EntryFlag::kNoEcho).IsOk());
     const auto changed = ChordSymbolCells(strand);
-    ASSERT_EQ(changed.size(), 2u);
+    ASSERT_EQ(changed.size(), 3u);
     EXPECT_EQ(changed[0].first, symbols[0].first);
     EXPECT_EQ(field::scl.Get(changed[0].second.w), 4u);
     EXPECT_EQ(ChordQuality(&changed[0].second), 1) << "the view's minor chord";
@@ -107,7 +121,7 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     const EditResult overBlock = EnterOnChordStave(view, EntryFlag::kChordStave);
     EXPECT_FALSE(overBlock.IsOk());
     EXPECT_FALSE(overBlock.Beeps());
-    EXPECT_EQ(ChordSymbolCells(strand).size(), 2u);
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 3u);
 }
 
 // The caret's line gives the root: on the chord's own degree the chord keeps
