@@ -87,7 +87,7 @@ constexpr EditCommandEntry kEditCommands[] = {
     { 32910, "&Invert tails", "Invert stems in the bar", 40504, false, EnableRule::kFlags, 0x201, CommandArea::kNoteAttributes },
     { 33014, "&Default direction", "Set default tail direction", 40504, false, EnableRule::kFlags, 0x11, CommandArea::kNoteAttributes },
     { 33015, "De&fault tail directions", "Set default tail directions", 40504, false, EnableRule::kFlags, 0x1, CommandArea::kNoteAttributes },
-    { 33098, "&0", "No strokes through stem", 40542, false, EnableRule::kFlags, 0x211, CommandArea::kNoteAttributes },
+    { 33098, "&0 ", "No strokes through stem", 40542, false, EnableRule::kFlags, 0x211, CommandArea::kNoteAttributes },
     { 33099, "&1 /", "1 stroke through stem", 40542, false, EnableRule::kFlags, 0x211, CommandArea::kNoteAttributes },
     { 33100, "&2 //", "2 strokes through stem", 40542, false, EnableRule::kFlags, 0x211, CommandArea::kNoteAttributes },
     { 33101, "&3 ///", "3 strokes through stem", 40542, false, EnableRule::kFlags, 0x211, CommandArea::kNoteAttributes },

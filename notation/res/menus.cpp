@@ -199,7 +199,7 @@ const MenuEntry kScoreWindowMenu[] = {
     Item(cmd::NoteAppoggiatura, "A&ppoggiatura"),
     Item(cmd::NoteGraceNote, "&Grace note"),
     Pop("&Reiteration"),
-    Item(cmd::OrnamentReiteration0, "&0"),
+    Item(cmd::OrnamentReiteration0, "&0 "),
     Item(cmd::OrnamentReiteration1, "&1 /"),
     Item(cmd::OrnamentReiteration2, "&2 //"),
     Item(cmd::OrnamentReiteration3, "&3 ///"),
