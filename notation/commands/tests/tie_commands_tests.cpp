@@ -183,3 +183,37 @@ TEST(PhraseMarkCommandTests, ABlockAcrossStrandsIsMarkedOnOneStaveOnly)
         EXPECT_EQ(CellPhraseRole(&strand.CellAt(5)), twoStaves ? 0 : 2);
     }
 }
+
+// A block that overlaps a phrase mark replaces it: the old mark goes whole,
+// the new one runs from the block's first note to its last note or shown
+// rest (a block reaching the bar line is trimmed back to the rest).
+TEST(PhraseMarkCommandTests, AnOverlappingBlockReplacesTheMarkAndIsTrimmedToItsNotes)
+{
+    StrandBuilder b(kTreble, 0, Time(6, 4));
+    b.Clef(kClefTreble).Rest(kCrotchet);
+    b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+    b.Rest(kCrotchet).Bar(kTreble, 0, Time(6, 4)).End(kTreble, 0, Time(6, 4));
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+    view.parts = 1;
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    const auto roles = [&strand] {
+        std::vector<int> r;
+        for (int i = 2; i <= 7; ++i)
+            r.push_back(CellPhraseRole(&strand.CellAt(i)));
+        return r;
+    };
+    const auto mark = [&view](int from, int to) {
+        view.Selection().Start().MoveToCell(from, 0);
+        view.Selection().End().MoveToCell(to, 0);
+        view.Selection().RewindWorking();
+        view.block = true;
+        return PhraseMarkCommand(view, 1);
+    };
+    ASSERT_TRUE(mark(3, 4).IsOk());
+    ASSERT_EQ(roles(), (std::vector<int> { 0, 1, 2, 0, 0, 0 }));
+    ASSERT_TRUE(mark(4, 8).IsOk()) << "from the second note to the bar line";
+    EXPECT_EQ(roles()[1], 0) << "the old mark is gone";
+    EXPECT_EQ(roles()[2], 1) << "the new one starts on the block's first note";
+    EXPECT_EQ(roles()[5], 2) << "and ends on the shown rest before the bar line";
+}
