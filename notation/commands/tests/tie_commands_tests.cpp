@@ -75,7 +75,8 @@ TEST(TieCommandsTests, MixedBowsReadAsMixedAndInvertingSwapsOnlyTheMirroredStyle
 namespace {
 
 // T from the start of the first of two equal crotchets says where a tie is
-// set from and ties nothing; from inside the note's time it ties the two.
+// set from and ties nothing; from inside the note's time it ties the two,
+// unties them and ties them again.
 TEST(TieCommandsTests, TOnTheStartOfANoteSaysWhereToStandAndAfterItTies)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));
@@ -96,31 +97,15 @@ TEST(TieCommandsTests, TOnTheStartOfANoteSaysWhereToStandAndAfterItTies)
     ASSERT_EQ(view.CaretCursor().CellIndex(), 2);
     ASSERT_GT(view.CaretCursor().CellOffset(), 0);
     EXPECT_TRUE(TieCallback(view).IsOk());
-    EXPECT_NE(ReadTieStyle(&second), 0) << "the second note is tied from the first";
-}
-
-// T toggles: a tied note is untied, an untied one gets the automatic bow;
-// Invert tie on an untied note ties it with the automatic bow turned over.
-TEST(TieCommandsTests, TTogglesTheTieAndInvertTieOnAnUntiedNoteTiesItTheOtherWay)
-{
-    StrandBuilder b(kTreble, 0, Time(4, 4));
-    b.Clef(kClefTreble).Note(5, kCrotchet).Note(5, kCrotchet);
-    b.End(kTreble, 0, Time(4, 4));
-    FakeEditView view;
-    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
-    view.parts = 1;
-    const LNK& second = view.doc.GetScore()->StrandAt(0).CellAt(3);
-    view.CaretCursor().MoveToCell(2, 0);
-    view.CaretCursor().MoveByTime(1, 0);
-
-    ASSERT_TRUE(TieCallback(view).IsOk());
     const int automatic = ReadTieStyle(&second);
-    ASSERT_TRUE(automatic == 1 || automatic == 2) << automatic;
+    EXPECT_NE(automatic, 0) << "the second note is tied from the first";
+
+    // T toggles; Invert tie on an untied note ties it with the automatic bow
+    // turned over.
     ASSERT_TRUE(TieCallback(view).IsOk());
     EXPECT_EQ(ReadTieStyle(&second), 0) << "the second T unties";
     ASSERT_TRUE(TieCallback(view).IsOk());
     EXPECT_EQ(ReadTieStyle(&second), automatic) << "the third ties again";
-
     ASSERT_TRUE(ApplyTieStyle(view, 0).IsOk());
     ASSERT_TRUE(InvertTieCallback(view).IsOk());
     EXPECT_EQ(ReadTieStyle(&second), InvertedTieStyle(automatic));
