@@ -166,7 +166,7 @@ NOTE Sharpened(NOTE w)
 }
 
 // Parts of two bars in the key: C D E F# | G A B C (degrees of the key).
-std::unique_ptr<Score> KeyMusic(KEY key, int parts = 1)
+std::unique_ptr<Score> KeyMusic(KEY key, int parts = 1, bool oneStave = false)
 {
     std::vector<Strand> strands;
     std::vector<int> staves;
@@ -179,7 +179,7 @@ std::unique_ptr<Score> KeyMusic(KEY key, int parts = 1)
         b.Note(5, kCrotchet).Note(6, kCrotchet).Note(7, kCrotchet).Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet, 5)) });
         b.Bar(kTreble, key, Time(4, 4)).End(kTreble, key, Time(4, 4));
         strands.push_back(b.Build());
-        staves.push_back(p);
+        staves.push_back(oneStave ? 0 : p);
     }
     auto score = MakeScore(strands, staves);
     score->TuneSettings().SetKey(key);
@@ -1054,6 +1054,37 @@ TEST_F(SignatureCommands, AnInstrumentGoesToEveryPartOfTheStaveAndItsClefShowsAt
     ASSERT_TRUE(WrittenPitchToggle(view).IsOk());
     EXPECT_TRUE(view.S().ShowsWrittenPitch());
     EXPECT_EQ(NotesOf(view.S().StrandAt(0)), notes);
+}
+
+// Two parts on one stave: the instrument's name and transposition go to
+// both, the chosen channel to the given part alone; "no instrument" clears
+// the stave's names and transpositions and leaves the channels (none chosen).
+TEST_F(SignatureCommands, AnInstrumentsChannelGoesToItsPartAloneAndNoInstrumentClearsTheStave)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2, true));
+    const PartTable& parts = view.S().Parts();
+    const int firstChannel = parts.MidiChannel(0);
+    ASSERT_NE(firstChannel, 7);
+    const InstrumentRecord clarinet("Clarinet in Bb", ValuePair { -2, 0 }, ClefFromCode(kClefTreble));
+    ASSERT_TRUE(SetPartInstrument(view, 1, clarinet, 7).IsOk());
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(parts.Name(p), "Clarinet in Bb") << p;
+        EXPECT_EQ(parts.TranspositionKey(p), -2) << p;
+    }
+    EXPECT_EQ(parts.MidiChannel(1), 7);
+    EXPECT_EQ(parts.MidiChannel(0), firstChannel) << "the other part of the stave keeps its channel";
+
+    const InstrumentRecord none(std::string(), ValuePair {}, ClefFromCode(kClefUnset));
+    ASSERT_TRUE(SetPartInstrument(view, 1, none, 16).IsOk());
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(parts.Name(p), "") << p;
+        EXPECT_EQ(parts.TranspositionKey(p), 0) << p;
+        EXPECT_EQ(parts.TranspositionWord(p), 0) << p;
+        EXPECT_EQ(parts.Clef(p).code, kClefUnset) << p;
+    }
+    EXPECT_EQ(parts.MidiChannel(1), 7) << "no channel chosen: the channel stays";
+    EXPECT_EQ(parts.MidiChannel(0), firstChannel);
 }
 
 // Concert octave moves the caret's stave alone, or every stave under a
