@@ -445,8 +445,23 @@ TEST_F(DialogCommandTests, MidiOptionsAndSwingEditTheTuneSettingsAsOneUndoStepEa
     Trigger(cmd::ViewMidiSwing);
     EXPECT_NE(score->TuneSettings().Swing(), swingBefore);
     EXPECT_TRUE(score->SwingIsOn());
+    const int swung = score->TuneSettings().Swing();
 
-    // Two undo steps bring both back.
+    // "Play straight" with the bar moved: the switch goes off and the new
+    // factor is kept for the next "Swing".
+    answer = [](QDialog& d) {
+        auto* swing = dynamic_cast<CSwingDlg*>(&d);
+        ASSERT_NE(swing, nullptr);
+        QTest::keyClick(swing->Link().Bar(), Qt::Key_Home);
+        QTest::mouseClick(FindControlAs<QRadioButton>(swing, CSwingDlg::kStraightRadio), Qt::LeftButton);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    Trigger(cmd::ViewMidiSwing);
+    EXPECT_FALSE(score->SwingIsOn());
+    EXPECT_NE(score->TuneSettings().Swing(), swung) << "the factor is stored while playing straight";
+
+    // Two undo steps bring both back (the two swing edits in a row, of the
+    // same label, are one step).
     answer = {};
     Trigger(cmd::EditUndo);
     score = view->GetScore();
