@@ -3,6 +3,8 @@
 // trip), clefs at the start and clef changes, tempo, and time signatures
 // with re-barring checked against the MIDI events the score generates.
 #include "notation/commands/instrument_commands.h"
+#include "notation/commands/score_layout_command.h"
+#include "notation/model/tests/recording_app_services.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/signature_deletion.h"
 #include "notation/commands/stave_type_commands.h"
@@ -33,6 +35,8 @@
 #include "midilib/midi_output.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <filesystem>
 #include <tuple>
@@ -82,6 +86,15 @@ public:
         eight = showEight;
         return answer;
     }
+    // The Score properties sheet: each showing runs the next edit of
+    // `layoutEdits` on the working copy, which answers OK (true) or Cancel;
+    // none left is Cancel.
+    bool AskScoreLayout(ScoreStructure& working) override
+    {
+        if (layoutShown >= layoutEdits.size())
+            return false;
+        return layoutEdits[layoutShown++](working);
+    }
 
     bool answer = true;
     CLEF clef = ClefFromCode(kClefBass);
@@ -92,6 +105,8 @@ public:
     bool showEight = true;
     std::vector<std::string> titles;
     std::vector<int> modes;
+    std::vector<std::function<bool(ScoreStructure&)>> layoutEdits;
+    std::size_t layoutShown = 0;
 };
 
 class SignatureView : public FakeEditView {
@@ -1103,6 +1118,43 @@ TEST_F(SignatureCommands, ConcertOctaveMovesTheCaretsStaveOrEveryStaveUnderABloc
     EXPECT_EQ(view.S().Parts().Part2Value(0), 0);
     EXPECT_EQ(view.S().Parts().Part2Value(1), -1);
     view.block = false;
+}
+
+// ---- the Score layout command ----------------------------------------------------------
+
+// A part moved onto a stave whose lyric lines it would push past seven on
+// one side: the stave left empty is asked about (12004), the overflow is
+// reported with the stave's number (15049), and the sheet comes back with
+// the user's edit kept; Cancel then leaves the score as it was.
+TEST_F(SignatureCommands, ScoreLayoutRefusesTooManyLyricLinesAndShowsTheSheetAgain)
+{
+    RecordingAppServices services;
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    ScoreStructure& structure = view.S().Structure();
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < 4; ++i)
+            ASSERT_NE(structure.AddLyricLine(p, 1), ScoreStructure::kNoLyricLine) << p << " " << i;
+    const std::int32_t firstStave = structure.StaveId(0);
+    std::int32_t shownAgainOn = -1;
+    view.prompts.layoutEdits = {
+        [firstStave](ScoreStructure& working) {
+            working.Parts().SetStaveId(1, firstStave);
+            return true;
+        },
+        [&shownAgainOn](ScoreStructure& working) {
+            shownAgainOn = working.Parts().StaveId(1);
+            return false;
+        },
+    };
+    EXPECT_FALSE(ScoreLayoutCallback(view).IsOk()); // 12004 answered No
+    EXPECT_EQ(view.prompts.layoutShown, 2u) << "the sheet is shown again, then cancelled";
+    EXPECT_EQ(shownAgainOn, firstStave) << "with the user's edit kept";
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_NE(services.boxes[0].text.find("too many lyric lines"), std::string::npos) << services.boxes[0].text;
+    EXPECT_NE(services.boxes[0].text.find("stave 1."), std::string::npos) << services.boxes[0].text;
+    EXPECT_EQ(view.S().Structure().StaveCount(), 2) << "nothing changed";
+    EXPECT_EQ(view.S().Structure().StaveOfPart(1), 1);
 }
 
 // ---- deleting signature changes ----------------------------------------------------------
