@@ -435,13 +435,16 @@ TEST_F(DialogCommandTests, MidiOptionsAndSwingEditTheTuneSettingsAsOneUndoStepEa
 
     // View > Swing: the bar to its far end and "Swing" chosen.
     const int swingBefore = score->TuneSettings().Swing();
-    answer = [](QDialog& d) {
-        auto* swing = dynamic_cast<CSwingDlg*>(&d);
-        ASSERT_NE(swing, nullptr);
-        QTest::keyClick(swing->Link().Bar(), Qt::Key_End);
-        QTest::mouseClick(FindControlAs<QRadioButton>(swing, CSwingDlg::kSwingRadio), Qt::LeftButton);
-        Press(d, QDialogButtonBox::Ok);
+    const auto swingDialog = [](Qt::Key barKey, int choice) {
+        return [barKey, choice](QDialog& d) {
+            auto* swing = dynamic_cast<CSwingDlg*>(&d);
+            ASSERT_NE(swing, nullptr);
+            QTest::keyClick(swing->Link().Bar(), barKey);
+            QTest::mouseClick(FindControlAs<QRadioButton>(swing, choice), Qt::LeftButton);
+            Press(d, QDialogButtonBox::Ok);
+        };
     };
+    answer = swingDialog(Qt::Key_End, CSwingDlg::kSwingRadio);
     Trigger(cmd::ViewMidiSwing);
     EXPECT_NE(score->TuneSettings().Swing(), swingBefore);
     EXPECT_TRUE(score->SwingIsOn());
@@ -449,13 +452,7 @@ TEST_F(DialogCommandTests, MidiOptionsAndSwingEditTheTuneSettingsAsOneUndoStepEa
 
     // "Play straight" with the bar moved: the switch goes off and the new
     // factor is kept for the next "Swing".
-    answer = [](QDialog& d) {
-        auto* swing = dynamic_cast<CSwingDlg*>(&d);
-        ASSERT_NE(swing, nullptr);
-        QTest::keyClick(swing->Link().Bar(), Qt::Key_Home);
-        QTest::mouseClick(FindControlAs<QRadioButton>(swing, CSwingDlg::kStraightRadio), Qt::LeftButton);
-        Press(d, QDialogButtonBox::Ok);
-    };
+    answer = swingDialog(Qt::Key_Home, CSwingDlg::kStraightRadio);
     Trigger(cmd::ViewMidiSwing);
     EXPECT_FALSE(score->SwingIsOn());
     EXPECT_NE(score->TuneSettings().Swing(), swung) << "the factor is stored while playing straight";
