@@ -29,6 +29,8 @@
 #include "platform/ui/virtual_keys.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +38,10 @@
 namespace {
 
 constexpr std::int32_t kTextEntryUndoLabel = 40544; // "lyrics"
+
+// The pixels a line edit keeps between its contents and its text on either
+// side.
+constexpr int kLineEditTextIndent = 2;
 
 // The syllable rules: what a typed text makes of a syllable.
 struct TypedSyllable {
@@ -205,9 +211,17 @@ void TextEntry::Place()
     const QString t = text();
     const int lead = t.startsWith(QLatin1Char('-')) ? fm.horizontalAdvance(QLatin1Char('-')) : 0;
     const int margin = 2;
-    const int width = fm.horizontalAdvance(t) + fm.horizontalAdvance(QStringLiteral("WWW ")) + 2 * margin;
     setTextMargins(margin, 0, margin, 0);
-    setGeometry(at.x + SyllableOffsetDevice() - lead - margin, at.y, width, fm.height() + 2);
+    // Where the line edit sets its text: inside its contents, the text
+    // margins and the 2 pixels it keeps on either side.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const int inner = contents.left() + margin + kLineEditTextIndent;
+    const int spare = width() - contents.width() + 2 * kLineEditTextIndent;
+    // Wide enough for the text and "WWW " more, so typing never scrolls.
+    const int wanted = fm.horizontalAdvance(t) + fm.horizontalAdvance(QStringLiteral("WWW ")) + 2 * margin + spare;
+    setGeometry(at.x + SyllableOffsetDevice() - lead - inner, at.y, wanted, fm.height() + 2);
 }
 
 void TextEntry::OnTextEdited()

@@ -37,6 +37,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
+#include "ink_lines.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
@@ -58,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1196,4 +1198,71 @@ TEST_F(LyricsStoryTests, GoToBarTakesTheOpenEditorToThatBar)
             fifth = k;
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), fifth);
     EXPECT_EQ(view->Editor().text(), "");
+}
+
+// The editor lies exactly over the syllable as it is drawn: opening it on a
+// committed syllable (a short one starting at the note and a long one centred
+// under it) leaves every letter where it stood, and the editor is wide enough
+// that typing never scrolls its text.
+TEST_F(LyricsStoryTests, TheEditorsTextStandsWhereTheSyllableIsDrawn)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    const auto reopen = [&] {
+        view->CloseEditor();
+        view->setFocus();
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    // The leftmost ink column in the rows of `band`, or -1.
+    const auto leftInk = [](const QImage& image, const QRect& band) {
+        for (int x = std::max(0, band.left()); x <= band.right(); ++x)
+            for (int y = std::max(0, band.top()); y <= band.bottom(); ++y)
+                if (IsInk(image, x, y))
+                    return x;
+        return -1;
+    };
+    for (const QString& text : { QStringLiteral("lo"), QStringLiteral("Hallelujah") }) {
+        reopen();
+        ASSERT_TRUE(view->IsTextEntryOpen()) << text.toStdString();
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        Type(text); // letter by letter, as the user does
+        // What the user sees while typing: the whole syllable, unscrolled.
+        const QRect open = view->Editor().geometry();
+        const QImage typing = GrabView(view);
+        Key(Qt::Key_Return);
+        ASSERT_FALSE(view->IsTextEntryOpen());
+        const QImage drawn = GrabView(view);
+        reopen();
+        ASSERT_TRUE(view->IsTextEntryOpen());
+        ASSERT_EQ(view->Editor().text(), text);
+        const QImage reopened = GrabView(view);
+        // The rows of the editor, from well left of it to its right end.
+        const QRect band(open.left() - 40, open.top(), open.width() + 40, open.height());
+        const int drawnLeft = leftInk(drawn, band);
+        ASSERT_GE(drawnLeft, 0) << "the committed syllable is drawn";
+        EXPECT_NEAR(leftInk(reopened, band), drawnLeft, 1) << text.toStdString() << ": opened over it";
+        EXPECT_NEAR(leftInk(typing, band), drawnLeft, 1) << text.toStdString() << ": as typed";
+        // And at the same height: the first letter's top row.
+        const auto topInk = [&](const QImage& image) {
+            for (int y = std::max(0, open.top() - 6); y <= open.bottom(); ++y)
+                for (int x = drawnLeft; x <= drawnLeft + 3; ++x)
+                    if (IsInk(image, x, y))
+                        return y;
+            return -1;
+        };
+        EXPECT_NEAR(topInk(reopened), topInk(drawn), 1) << text.toStdString();
+        // Its first letter is at the note when it is narrow, to the left of
+        // it when it is wide.
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(view->Editor().Cursor().CellIndex(), 0);
+        POINT note { view->Drawer().PositionToPoint(0, at.TimePosition(), 0).x, 0 };
+        view->Drawer().LogicalToDevice(&note, 1);
+        if (text.size() > 2)
+            EXPECT_LT(drawnLeft, note.x - view->Drawer().Metrics().UnitX() / 2) << "centred under the note";
+        else
+            EXPECT_NEAR(drawnLeft, note.x, 3) << "starting at the note";
+    }
+    EXPECT_EQ(beeps, 0);
 }
