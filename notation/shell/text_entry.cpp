@@ -171,12 +171,14 @@ bool TextEntry::Open(const STATE& at, int line, unsigned flags)
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+    // The text caret: the whole text selected, at its end, or at its start
+    // (after a leading hyphen).
     if ((flags & kSelectAll) != 0)
         selectAll();
-    else if ((flags & kCaretAtStart) != 0)
-        setCursorPosition(hyphen ? 1 : 0);
-    else
+    else if ((flags & kCaretAtEnd) != 0)
         setCursorPosition(static_cast<int>(this->text().size()));
+    else
+        setCursorPosition(hyphen ? 1 : 0);
     Place();
     view_.viewport()->update();
     return true;

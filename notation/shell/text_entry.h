@@ -30,7 +30,7 @@ public:
     static constexpr unsigned kSelectAll = 0x8;
     static constexpr unsigned kCaretAtEnd = 0x1;
     static constexpr unsigned kLeadingHyphen = 0x10;
-    static constexpr unsigned kCaretAtStart = 0x100;
+    static constexpr unsigned kCaretAtStart = 0; // the text caret's place unless asked otherwise
 
     explicit TextEntry(CSxwView& view);
 

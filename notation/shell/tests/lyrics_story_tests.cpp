@@ -1266,3 +1266,30 @@ TEST_F(LyricsStoryTests, TheEditorsTextStandsWhereTheSyllableIsDrawn)
     }
     EXPECT_EQ(beeps, 0);
 }
+
+// Space and "-" at the end of a syllable open the next one with the text
+// caret at its start (after the hyphen "-" shows), so typing over syllables
+// already there puts the letters in front of their text.
+TEST_F(LyricsStoryTests, SpaceAndHyphenOpenTheNextSyllableWithTheCaretAtItsStart)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("lo ve ly ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Editor().text(), "lo");
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(view->Editor().text(), "ve");
+    EXPECT_EQ(view->Editor().cursorPosition(), 0) << "Space: at the start";
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Type("-");
+    EXPECT_EQ(view->Editor().text(), "-ly");
+    EXPECT_EQ(view->Editor().cursorPosition(), 1) << "\"-\": after the hyphen";
+    Type("s");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "-sly" }));
+}
