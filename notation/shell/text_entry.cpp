@@ -28,6 +28,8 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/virtual_keys.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -576,6 +578,29 @@ bool TextEntry::event(QEvent* e)
         }
     }
     return QLineEdit::event(e);
+}
+
+void TextEntry::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Undo and Redo act on the score, as Ctrl+Z and Ctrl+Y do: the syllable
+    // is committed first.
+    for (QAction* action : menu->actions()) {
+        const bool undo = action->text().startsWith(QLineEdit::tr("&Undo"));
+        if (!undo && !action->text().startsWith(QLineEdit::tr("&Redo")))
+            continue;
+        action->disconnect();
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [this, undo] {
+            if (Close())
+                undo ? view_.Undo() : view_.Redo();
+            view_.Refresh();
+        });
+    }
+    contextMenu_ = menu;
+    menu->popup(e->globalPos());
+    e->accept();
 }
 
 void TextEntry::keyPressEvent(QKeyEvent* e)

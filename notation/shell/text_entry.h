@@ -18,6 +18,8 @@
 #include "platform/core/geometry.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -98,8 +100,13 @@ public:
     // syllable, or when a syllable would be pushed off the strand's end.
     bool SplitSyllable();
 
+    // The editor's context menu while it is shown (else null).
+    QMenu* ContextMenu() const { return contextMenu_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The line edit's own menu, its Undo and Redo the score's.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -124,4 +131,5 @@ private:
     bool italic_ = false;
     bool closing_ = false;
     bool reopened_ = false;
+    QPointer<QMenu> contextMenu_;
 };

@@ -50,7 +50,9 @@
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRadioButton>
@@ -1292,4 +1294,33 @@ TEST_F(LyricsStoryTests, SpaceAndHyphenOpenTheNextSyllableWithTheCaretAtItsStart
     Type("s");
     Key(Qt::Key_Return);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "-sly" }));
+}
+
+// The editor's own context menu undoes in the score: "Undo" there takes the
+// last syllable back as Ctrl+Z does, never just the letters in the line.
+TEST_F(LyricsStoryTests, UndoFromTheEditorsContextMenuUndoesInTheScore)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("la ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "la" }));
+    Type("di");
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), view->Editor().mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&view->Editor(), &menuEvent);
+    QMenu* menu = view->Editor().ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* undo = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Undo")))
+            undo = action;
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    menu->close();
+    PumpPosted();
+    // The editing run ("la", then "di" committed by the undo's close) is
+    // one undo step, as after Ctrl+Z: both syllables are gone. The line's
+    // own undo would only have taken "di" out of the text.
+    EXPECT_EQ(Syllables(view, line), std::vector<std::string> {});
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditRedo), "&Redo lyrics\tCtrl+Y");
 }
