@@ -622,6 +622,9 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
     const bool ctrl = mods == Qt::ControlModifier;
     const int length = static_cast<int>(text().size());
     const bool atEnd = cursorPosition() == length && !hasSelectedText();
+    // Right moves on when the caret or the selection ends at the text's end
+    // (the whole syllable selected after Tab included).
+    const bool endsAtEnd = (hasSelectedText() ? selectionEnd() : cursorPosition()) == length;
     const bool atStart = cursorPosition() == 0 && !hasSelectedText();
     const auto moveOrBeep = [this](bool forward, bool notesOnly, unsigned flags) {
         if (!MoveSyllable(forward, notesOnly, flags))
@@ -662,7 +665,7 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
             moveOrBeep(true, false, kSelectAll);
             return;
         }
-        if (plain && atEnd) {
+        if (plain && endsAtEnd) {
             moveOrBeep(true, false, kCaretAtStart);
             return;
         }

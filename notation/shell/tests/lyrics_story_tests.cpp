@@ -391,7 +391,12 @@ TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
     const int beepsBefore = beeps;
     Key(Qt::Key_Tab);
     EXPECT_EQ(view->Editor().text(), "ly");
-    Key(Qt::Key_Right); // the selection goes, the caret at the end
+    EXPECT_EQ(view->Editor().selectedText(), "ly");
+    Key(Qt::Key_Right); // the whole syllable selected: on to the next note
+    EXPECT_EQ(view->Editor().text(), "");
+    Key(Qt::Key_Left); // back, the caret at the end of "ly"
+    EXPECT_EQ(view->Editor().text(), "ly");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2);
     Key(Qt::Key_Delete);
     EXPECT_EQ(beeps, beepsBefore + 1);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
@@ -536,7 +541,10 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
     // At the end of a syllable: it stays, nothing moves.
     Key(Qt::Key_Tab);
     EXPECT_EQ(view->Editor().text(), "ly");
+    Key(Qt::Key_Left); // the selection goes, the caret a letter back
     Key(Qt::Key_Right);
+    ASSERT_EQ(view->Editor().text(), "ly");
+    ASSERT_EQ(view->Editor().cursorPosition(), 2);
     Key(Qt::Key_Insert);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
 
