@@ -21,6 +21,7 @@
 #include "notation/render/colour_tables.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/gdi/qtfont/qt_fonts.h"
 #include "platform/ui/message_box.h"
@@ -104,6 +105,10 @@ TextEntry::TextEntry(CSxwView& view)
     connect(this, &QLineEdit::textEdited, this, [this] {
         MakeRoomWhileTyping();
         Place();
+        // What the user typed is a change of the document even before it is
+        // committed (closing the window then asks to save it).
+        if (isVisible())
+            view_.Document().SetModifiedFlag(true);
     });
 }
 

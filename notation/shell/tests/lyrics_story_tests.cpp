@@ -1332,3 +1332,26 @@ TEST_F(LyricsStoryTests, UndoFromTheEditorsContextMenuUndoesInTheScore)
     EXPECT_EQ(Syllables(view, line), std::vector<std::string> {});
     EXPECT_EQ(view->Document().Document().MenuText(cmd::EditRedo), "&Redo lyrics\tCtrl+Y");
 }
+
+// Changing a syllable's letters marks the score modified at once, even when
+// the change takes no more room and is not committed yet: closing the
+// window then asks to save it.
+TEST_F(LyricsStoryTests, TypingIntoASyllableMarksTheScoreModified)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("lo");
+    Key(Qt::Key_Return);
+    view->Document().SetModifiedFlag(false); // as after saving
+    view->setFocus();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(view->Editor().text(), "lo");
+    EXPECT_FALSE(view->Document().IsModified()) << "opening changes nothing";
+    Key(Qt::Key_Backspace);
+    Type("a");
+    EXPECT_EQ(view->Editor().text(), "la");
+    EXPECT_TRUE(view->Document().IsModified());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo" })) << "not committed yet";
+}
