@@ -80,6 +80,18 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
         const ScoreStructure* structure = m.Score() != nullptr ? &m.Score()->Structure() : nullptr;
         const bool lineless = structure != nullptr && !structure->StaveHasLines(s);
         const bool nextLineless = structure != nullptr && !structure->StaveHasLines(s + 1);
+        // The staves' own lines are drawn with the page, not with the
+        // music measured here: the upper stave's lines hang, the lower
+        // one's stand, so that a note reaching into the neighbouring stave
+        // finds its lines.
+        if (!lineless) {
+            hanging.emplace_back(m.LeftMargin(), top, m.RightEdge(), bottom);
+            hangingLines.push_back(true);
+        }
+        if (!nextLineless) {
+            standing.emplace_back(m.LeftMargin(), nextTop, m.RightEdge(), nextBottom);
+            standingLines.push_back(true);
+        }
         CRect ink[2];
         for (const DrawnMark* mark : marks[static_cast<std::size_t>(s)]) {
             const bool lines = mark->kind == DrawnKind::kStave;
@@ -358,6 +370,18 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
             e = restTotal > 0 ? static_cast<int>(static_cast<long long>(e) * rest / restTotal) : 0;
         shift += e + (i == 0 ? firstTake : 0);
         shifts.push_back(shift);
+    }
+    // The last system's music reaching below the page's floor (its low
+    // notes over the page number) moves the systems up into the room the
+    // page has above them: what the gaps between systems and the room under
+    // the top area hold beyond their music's needs, the lowest gaps first
+    // (so that the fewest systems move), as far as it goes.
+    int below = lastY + bottomLine + reach.back().below + margin - floor;
+    for (std::size_t i = count; i-- > 0 && below > 0;) {
+        const int take = std::min(below, std::max(0, room[i] - need[i] - (shifts[i] - (i > 0 ? shifts[i - 1] : 0))));
+        for (std::size_t j = i; j < count; ++j)
+            shifts[j] -= take;
+        below -= take;
     }
     metrics_.SetLineShifts(page, std::move(shifts), std::move(staveShifts));
 }

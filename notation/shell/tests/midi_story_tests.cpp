@@ -1768,6 +1768,47 @@ TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
     }
 }
 
+// A full score is set as an engraver sets it: each stave keeps the room its
+// own notes need, so a nine-part intro whose harp alone runs far above its
+// stave stands two systems a page (not one: the harp's room widened every
+// stave), with no note, stem or ledger line of a stave over the lines of
+// another.
+TEST_F(MidiStoryTests, CorpusFullScoreKeepsRoomPerStaveAndTwoSystemsAPage)
+{
+    const std::filesystem::path file
+        = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus" / "written" / "game_intro_9_parts.mid";
+    ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+    Score& score = *ActiveView()->GetScore();
+    PrinterPageLayout* layout = PrinterLayoutOf(&score);
+    ASSERT_NE(layout, nullptr);
+    layout->UseDevice(PdfDeviceCaps());
+    score.UpdatePageCount();
+    score.UpdateLineCount();
+    EXPECT_GE(layout->Drawer().Metrics().SystemsOnPage(1), 2);
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), PdfDeviceCaps().logPixelsY);
+    std::map<std::tuple<int, int, int>, CRect> staves;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.kind == DrawnKind::kStave)
+            staves[{ m.page, m.line, m.stave }] = m.box;
+    }
+    int over = 0;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.kind != DrawnKind::kNote && m.kind != DrawnKind::kStem && m.kind != DrawnKind::kLedger)
+            continue;
+        for (const auto& [key, box] : staves) {
+            const auto [page, line, stave] = key;
+            CRect cut;
+            if (page == m.page && line == m.line && stave != m.stave && cut.IntersectRect(m.box, box) && over++ < 3)
+                ADD_FAILURE() << DrawnKindName(m.kind) << " of stave " << m.stave << " over stave " << stave
+                              << " on page " << page;
+        }
+    }
+    EXPECT_EQ(over, 0);
+    ActiveView()->Document().SetModifiedFlag(false);
+    frame->MdiArea()->closeAllSubWindows();
+    PumpPosted();
+}
+
 // The names a file gives its tracks name the staves and are printed: a
 // track whose first note comes after some bars of rest keeps its name, a
 // track with only an instrument name takes that, a track name wins over an
