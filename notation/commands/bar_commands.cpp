@@ -757,7 +757,7 @@ namespace {
 // part (`atStart`, no kept bar line) the tempo change goes to the first cell
 // after the gap; the signatures are refused there before.
 void KeepContextAfterGap(Strand& strand, int a, int b, bool atStart, NOTE keyChange, const TIMESIG& timeBefore,
-    const TIMESIG& timeAfter, bool sameTempo)
+    const TIMESIG& timeAfter, bool sameTempo, CLEF clefBefore)
 {
     const ITM* tempo = nullptr;
     for (int k = a + 1; k <= b; ++k)
@@ -777,14 +777,19 @@ void KeepContextAfterGap(Strand& strand, int a, int b, bool atStart, NOTE keyCha
     }
     if (atStart)
         return;
+    // The strand's clef after the gap is the closing bar line's change when
+    // it has one: it replaces the kept bar line's change, unless it is the
+    // clef in force before the kept bar line (a change of nothing goes).
     const ITM* clef = CellFindItem(closing, ItemIsClefChange);
     if (clef != nullptr) {
-        const ITM item = *clef;
+        ITM item = *clef;
+        ItemInfoSetSty1(&item.info, 1);
         if (CellFindItem(kept, ItemIsClefChange) != nullptr) {
             DeleteMatchingItems(kept, ItemIsClefChange, nullptr, 0);
             CellRemoveZombies(kept);
         }
-        CellAddItem(kept, item);
+        if (ItemClef(&item.word) != clefBefore.code)
+            CellAddItem(kept, item);
     }
     if (CellFindItem(closing, ItemIsKeyChange) != nullptr) {
         if (CellFindItem(kept, ItemIsKeyChange) != nullptr) {
@@ -910,13 +915,21 @@ EditResult RemoveBarsBetween(Score& score, int strand, int first, int last, bool
     const bool sameTempo
         = tempoBefore.perMinute == tempoAfter.perMinute && (tempoBefore.beat.w & 0x1F) == (tempoAfter.beat.w & 0x1F);
 
+    // Each strand's clef before the kept bar line (its own change left out).
+    std::vector<CLEF> clefsBefore(static_cast<std::size_t>(strands));
+    for (int i = 0; i < strands && !atStart; ++i) {
+        STATE at(&score, i);
+        at.MoveToCell(starts[static_cast<std::size_t>(i)], MoveCurrentStrandOnly);
+        clefsBefore[static_cast<std::size_t>(i)] = at.ClefAt(MoveBackward);
+    }
+
     bool markGone = false;
     for (int i = 0; i < strands; ++i) {
         Strand& target = score.StrandAt(i);
         const int a = starts[static_cast<std::size_t>(i)];
         const int b = ends[static_cast<std::size_t>(i)];
         KeepContextAfterGap(target, a, b, atStart, keyAfter != keyBefore ? ItemMakeKeyChange(keyAfter, keyBefore) : NOTE(),
-            timeBefore, timeAfter, sameTempo);
+            timeBefore, timeAfter, sameTempo, clefsBefore[static_cast<std::size_t>(i)]);
         const bool hairpinEndsOutside = RemoveMarksCutByGap(score, i, a, b);
         // Deleting the last bars: the bar line that closed them (a final bar
         // line) closes the music again.

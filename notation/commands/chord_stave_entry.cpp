@@ -87,12 +87,14 @@ NOTE ChordWordAtCaret(EditView& view)
     return TimedChordFrom(chord, view.EntryNote());
 }
 
-bool PreviousChordSymbol(const STATE& cursor, NOTE* word)
+bool PreviousChordSymbol(const STATE& cursor, NOTE* word, int* style)
 {
     ItemCursor c = cursor.CurrentItemCursor();
     while (!c.AtStart() && c.Prev()) {
         if (const ITM* found = CellFindItem(c.Cell(), IsTimedChordSymbol)) {
             *word = found->word;
+            if (style != nullptr)
+                *style = SymbolInfoSStyle1(&found->info);
             return true;
         }
     }
@@ -113,9 +115,12 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
     if (caret.CellOffset() == 0 && caret.FindItemInCell(ItemHasDuration) == nullptr)
         caret.SeekAtSameTime(CellHasTimedItem);
     NOTE item = ChordWordAtCaret(view);
+    // The chord set up for entry comes with the main frame's bold flag, a
+    // repeated one with its own.
+    int style = view.EntryChordBold() ? 1 : 0;
     if (repeat) {
         NOTE previous;
-        if (!PreviousChordSymbol(caret, &previous)) {
+        if (!PreviousChordSymbol(caret, &previous, &style)) {
             view.ShowCaret();
             return result.SetBeep(true);
         }
@@ -135,14 +140,14 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
     } else if (caret.GhostRestAround()) {
         const KEY key = caret.StoredKey();
         const EditSnapshot snapshot = BeginEdit(view);
-        result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance);
+        result = InsertRunOnRange(view, view.Selection(), true, &item, 1, advance, style);
         EndEdit(view, snapshot);
         if (result.IsOk())
             RememberChord(view, item, key);
     } else if ((!onCell || caret.AtEndOfPart()) && AtEndOfMusic(caret)) {
         const KEY key = caret.StoredKey();
         const EditSnapshot snapshot = BeginEdit(view);
-        result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance);
+        result = EnterNoteOrChordOnRange(view, view.Selection(), true, &item, 1, advance, style);
         EndEdit(view, snapshot);
         if (result.IsOk())
             RememberChord(view, item, key);

@@ -1,8 +1,8 @@
 // Entry on a chord-symbol stave: Space (and Ctrl+Space, which leaves the
-// caret on the new symbol) enters the main frame's current chord as a timed
-// chord symbol whose root is the caret's vertical position under the key at
-// the caret; Chord repeat (33136) enters the last chord symbol before the
-// caret again. Over ghost rests the symbol fills the empty time, at the end
+// caret on the new symbol) enters the main frame's current chord, bold as
+// the chord selector says, as a timed chord symbol whose root is the caret's
+// vertical position under the key at the caret; Chord repeat (33136) enters
+// the last chord symbol before the caret again, bold as that one is. Over ghost rests the symbol fills the empty time, at the end
 // of the music it is appended, on a chord symbol it replaces that symbol's
 // chord (its length stays). One undoable "typing" step, like note entry.
 // User-interface thread only.
@@ -30,8 +30,8 @@ int ChordRootAtStep(const STATE& cursor, int step);
 // The stave step nearest `step` at which a chord takes root degree `root`.
 int ChordRootStepNear(const STATE& cursor, int step, int root);
 // The last timed chord symbol before the cursor's cell in its strand (across
-// bar lines); false when there is none.
-bool PreviousChordSymbol(const STATE& cursor, NOTE* word);
+// bar lines), and its bold flag when asked; false when there is none.
+bool PreviousChordSymbol(const STATE& cursor, NOTE* word, int* style = nullptr);
 // The chord-stave form of the keyboard entry (flags of EntryFlag).
 EditResult EnterOnChordStave(EditView& view, std::uint32_t flags);
 // Adds a timed chord symbol, spelled in the key, to the score's recently used

@@ -117,24 +117,6 @@ void SigFormatAround(BLOC& range)
     SpacingPass1(wide, true);
 }
 
-// The steps by which the notes of the range would reach past the room
-// around a five-line stave once moved from the old key to the new; 0 when
-// they stay inside.
-int KeyChangeRoomShortfall(const BLOC& work, KEY to, KEY from, int direction, const StaveGaps& room)
-{
-    Span extent {};
-    if (!PitchExtent(work, &extent))
-        return 0;
-    int mode = direction;
-    int steps = 0;
-    if (!KeyTransposition(to, from, mode, &steps, nullptr, nullptr))
-        return 0;
-    const int half = 4 + room.StaveMargin();
-    int excess = 0;
-    CheckExtentRoom(Span { std::min(0, extent.low + steps + half), std::max(0, extent.high + steps - half) }, &excess);
-    return excess;
-}
-
 // Whether a cell starts at the time of the range start's cell in every
 // strand of its stave: a clef change stands at one point of the stave,
 // between the notes and rests of all its parts.
@@ -159,6 +141,21 @@ bool ClefPointInEveryStrandOfStave(const BLOC& range)
 }
 
 } // namespace
+
+int KeyChangeRoomShortfall(const BLOC& work, KEY to, KEY from, int direction, const StaveGaps& room)
+{
+    Span extent {};
+    if (!PitchExtent(work, &extent))
+        return 0;
+    int mode = direction;
+    int steps = 0;
+    if (!KeyTransposition(to, from, mode, &steps, nullptr, nullptr))
+        return 0;
+    const int half = 4 + room.StaveMargin();
+    int excess = 0;
+    CheckExtentRoom(Span { std::min(0, extent.low + steps + half), std::max(0, extent.high + steps - half) }, &excess);
+    return excess;
+}
 
 // ---- clefs ----------------------------------------------------------------------------------
 

@@ -4,12 +4,14 @@
 #include "notation/commands/edit_executor.h"
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
-#include "notation/commands/edited_strands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/cursor_cell_tests.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/range_snapshot.h"
 #include "notation/cursor/state.h"
+#include "notation/cursor/strand_scope.h"
+#include "notation/formatting/format_progress.h"
+#include "notation/model/progress_report.h"
 #include "notation/score/score.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/formatting/stem_directions.h"
@@ -86,24 +88,52 @@ bool CellRespellAll(LNK* cell, int mode, bool apply)
     return true;
 }
 
-bool CellRespellItem(LNK* cell, int index, bool apply)
+bool CellRespellChordNote(LNK* cell, const NOTE& note, int mode, bool apply)
 {
-    if (cell == nullptr || index < 0)
+    if (cell == nullptr)
+        return false;
+    NOTE respelled = note;
+    if (!ItemRespellByMode(&respelled, mode))
+        return false;
+    const int move = ItemStepDistance(&respelled, &note);
+    if (move == 0)
         return false;
     LNK copy(*cell);
-    ITM* chosen = CellItemAt(&copy, index);
+    std::vector<NOTE*> items = EnhPitchedItems(&copy);
+    const int n = static_cast<int>(items.size());
+    // Up: towards flats, from the lowest note, the higher neighbours that
+    // then meet it following; down: towards sharps, from the highest note,
+    // the lower neighbours following.
+    const bool up = move > 0;
+    const int towards = (up ? 2 : 1) | (mode & 0x100);
+    const int step = up ? -1 : 1;
+    for (int k = up ? n - 1 : 0; k >= 0 && k < n; k += step) {
+        if (!ItemSameSpelling(items[k], &note, false))
+            continue;
+        if (!ItemRespellByMode(items[k], towards))
+            return false;
+        for (int j = k + step; j >= 0 && j < n && EnhSamePlace(items[j], items[j - step]); j += step)
+            if (!ItemRespellByMode(items[j], towards))
+                return false;
+    }
+    if (apply) {
+        CPT* to = cell;
+        for (const CPT* from = &copy; from != nullptr && to != nullptr; from = from->next, to = to->next)
+            to->item = from->item;
+    }
+    return true;
+}
+
+bool CellRespellItem(LNK* cell, int index, int mode, bool apply)
+{
+    if (cell == nullptr)
+        return false;
+    if (index < 0)
+        return CellRespellAll(cell, mode, apply);
+    const ITM* chosen = CellItemAt(cell, index);
     if (chosen == nullptr || !ItemIsPitched(&chosen->word))
         return false;
-    const NOTE before = chosen->word;
-    if (!ItemRespellByMode(&chosen->word, 0x104) || chosen->word.w == before.w)
-        return false;
-    std::vector<NOTE*> items = EnhPitchedItems(&copy);
-    for (std::size_t k = 1; k < items.size(); ++k)
-        if (EnhSamePlace(items[k - 1], items[k]))
-            return false;
-    if (apply)
-        CellItemAt(cell, index)->word = chosen->word;
-    return true;
+    return CellRespellChordNote(cell, chosen->word, mode, apply);
 }
 
 int CellToggleDirection(const LNK* cell)
@@ -120,7 +150,7 @@ int CellToggleDirection(const LNK* cell)
     return 0;
 }
 
-bool BestEnharmonicAt(BLOC& range, int strandIndex, int cellIndex, bool apply)
+bool BestEnharmonicAt(BLOC& range, int strandIndex, int cellIndex, int itemIndex, bool apply)
 {
     Score* score = range.GetScore();
     if (score == nullptr || strandIndex < 0 || strandIndex >= score->PartCount())
@@ -147,29 +177,28 @@ bool BestEnharmonicAt(BLOC& range, int strandIndex, int cellIndex, bool apply)
         return result;
     // A chromatic step to the same degree: the altered note goes to the
     // neighbouring degree (do sharpened then do is re flattened then do).
-    std::vector<NOTE*> here = EnhPitchedItems(cell);
-    std::vector<NOTE*> there = EnhPitchedItems(next);
+    // In a dry run the cell is left as it was, so the check runs on a copy.
+    LNK dry(*cell);
+    LNK* here = apply ? cell : &dry;
+    if (!apply)
+        CellRespellAll(here, 8, true);
+    const std::vector<NOTE*> there = EnhPitchedItems(next);
     std::size_t t = 0;
-    for (NOTE* w : here) {
-        if (field::acc.Get(w->w) == 0)
+    int index = 0;
+    for (CPT* node = here; node != nullptr; node = node->next, ++index) {
+        const NOTE w = node->item.word;
+        if (!ItemIsPitched(&w) || (itemIndex >= 0 && index != itemIndex))
             continue;
-        while (t < there.size() && ItemStepDistance(there[t], w) > 0)
+        if (field::acc.Get(w.w) == 0)
+            continue;
+        while (t < there.size() && ItemStepDistance(there[t], &w) > 0)
             ++t;
         if (t >= there.size())
             break;
-        if (EnhSamePlace(there[t], w) && field::acc.Get(there[t]->w) != field::acc.Get(w->w)) {
-            NOTE respelled = *w;
-            const int mode = field::acc.Get(w->w) == 1 ? 2 : 1;
-            if (ItemRespellByMode(&respelled, mode)) {
-                bool clash = false;
-                for (const NOTE* other : here)
-                    clash = clash || (other != w && EnhSamePlace(other, &respelled));
-                if (!clash) {
-                    if (apply)
-                        *w = respelled;
-                    result = true;
-                }
-            }
+        if (EnhSamePlace(there[t], &w) && field::acc.Get(there[t]->w) != field::acc.Get(w.w)) {
+            const int mode = field::acc.Get(w.w) == 1 ? 2 : 1;
+            if (CellRespellItem(here, index, mode, true))
+                result = true;
         }
     }
     return result;
@@ -181,7 +210,11 @@ EditResult RespellRange(BLOC& range, int mode, bool apply)
     if (score == nullptr || (mode & 0xFFFF) == 0)
         return EditResult(false);
     bool any = false;
-    ForEachEditedStrand(range, *score, [&](int s, Strand& strand) {
+    const StrandScope scope(range);
+    for (int s = 0; s < range.StaveCount() && !(any && !apply); ++s) {
+        if (!scope.Includes(s))
+            continue;
+        Strand& strand = score->StrandAt(s);
         const auto [first, last] = EnhCellSpan(range, s, strand);
         int direction = (mode & 0xF) == 3 ? 0 : (mode & 0xF);
         for (int c = first; c <= last; ++c) {
@@ -204,8 +237,7 @@ EditResult RespellRange(BLOC& range, int mode, bool apply)
                 CellRespellAll(cell, direction | (mode & 0x100), true);
             any = true;
         }
-        return !(any && !apply);
-    });
+    }
     return any ? EditResult(true) : EditResult(false).SetBeep(true);
 }
 
@@ -214,33 +246,68 @@ EditResult OptimiseEnharmonics(BLOC& range, bool apply)
     Score* score = range.GetScore();
     if (score == nullptr)
         return EditResult(false);
+    // The accidental pass that follows marks the line done.
+    const bool shown = range.ShowsProgress();
+    if (shown)
+        ProgressMarkStep(kChecklistAccidentals, kChecklistRunning);
     bool any = false;
-    ForEachEditedStrand(range, *score, [&](int s, Strand& strand) {
+    bool cancelled = false;
+    StrandScopeGuard guard(&range);
+    for (int s = 0; s < range.StaveCount() && !cancelled && !(any && !apply); ++s) {
+        if (!guard.Includes(s))
+            continue;
+        range.SelectStrand(s);
+        range.RewindWorking();
+        if (shown && ShowStrandProgress(range, "Enharmonic optimisation...") != 0) {
+            cancelled = true;
+            break;
+        }
+        const Strand& strand = score->StrandAt(s);
         const auto [first, last] = EnhCellSpan(range, s, strand);
+        STATE& w = range.Working();
         for (int c = first; c <= last && c < strand.Count(); ++c) {
             if (CellHasEndOfPart(&strand.CellAt(c)))
                 break;
-            if (BestEnharmonicAt(range, s, c, apply)) {
+            if (BestEnharmonicAt(range, s, c, -1, apply)) {
                 any = true;
                 if (!apply)
-                    return false; // one is enough to know
+                    break; // one is enough to know
+            }
+            if (shown) {
+                while (w.CellIndex() < c && !w.AtEndOfPart()) {
+                    const int at = w.CellIndex();
+                    w.StepForward(MoveCurrentStrandOnly);
+                    if (w.CellIndex() == at)
+                        break;
+                }
+                if (ReportCellProgress(range, nullptr) != 0) {
+                    cancelled = true;
+                    break;
+                }
             }
         }
-        return true;
-    });
+    }
+    range.RewindWorking();
+    guard.Release();
+    if (cancelled)
+        range.SetFlags(BLOC::kAborted);
     return EditResult(any);
 }
 
 EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mode, int itemIndex)
 {
     const bool toggle = (mode & 0xFFFF) == kEnharmonicToggle;
-    // One note of a chord is re-spelled alone; a single note keeps the
-    // cell's toggle (naturals stay as they are).
-    const bool named = toggle && itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End())
-        && range.Start().PitchedCount() > 1;
+    // The caret names one item of one cell: that note alone is re-spelled
+    // (toggle: either way, naturals included; best: its chromatic step).
+    const bool named = itemIndex >= 0 && range.Start().CurrentStrand() == range.End().CurrentStrand()
+        && range.Start().CellIndex() == range.End().CellIndex();
     auto run = [&](bool apply) {
-        if (named)
-            return EditResult(CellRespellItem(range.Start().Cell(), itemIndex, apply));
+        if (named) {
+            STATE& at = range.Start();
+            if (toggle)
+                return EditResult(CellRespellItem(at.Cell(), itemIndex, 0x104, apply));
+            return EditResult(BestEnharmonicAt(range, at.CurrentStrand(), at.CellIndex(), itemIndex, apply));
+        }
         return toggle ? RespellRange(range, 3, apply) : OptimiseEnharmonics(range, apply);
     };
     EditResult dry = run(false);
@@ -258,6 +325,8 @@ EditResult ApplyEnharmonic(EditView& view, BLOC& range, bool invalidate, int mod
         SetStemDirections(bars, 64, true);
         bars.Restore(wide);
         FormatAccidentals(bars, 0, -1, kAccidentalsDropOptional, true);
+        bars.Restore(wide);
+        bars.UpdateChordSymbols();
         bars.Restore(wide);
         FormatTies(bars, 64);
         bars.Restore(wide);

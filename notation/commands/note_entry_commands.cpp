@@ -622,7 +622,7 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
     return result;
 }
 
-EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineCapacity, bool* barClosed)
+EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineCapacity, bool* barClosed, int chordStyle)
 {
     if (barClosed != nullptr)
         *barClosed = false;
@@ -658,8 +658,10 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
     info.w1 = infofield::tLen.Set(info.w1, 7u);
     if (ItemIsNote(&first))
         info.w1 = infofield::drAc.Set(info.w1, at.NeedsAccidental(first, false) ? 1u : 0u);
-    if (chordSymbol) // placed, its name shown or not as the symbols before it in the bar say
+    if (chordSymbol) { // placed, its name shown or not as the symbols before it in the bar say
         PlacedInfoMake(&info, 0, 0);
+        SymbolInfoSetSStyle1(&info, chordStyle != 0 ? 1 : 0);
+    }
     LNK cell(chordSymbol ? at.AdjustChordSymbol(ITM { first, info }) : ITM { first, info });
     if (ItemIsNote(&first)) {
         for (int i = 1; i < count; ++i) {
@@ -699,7 +701,7 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
 }
 
 EditResult EnterNoteOrChordOnRange(
-    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance)
+    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance, int chordStyle)
 {
     if (!AtEndOfMusic(range.Start()))
         return EditResult(false).SetBeep(true);
@@ -708,7 +710,7 @@ EditResult EnterNoteOrChordOnRange(
     const int strandIndex = range.Start().CurrentStrand();
     const std::uint32_t flags = range.Flags();
     range.ScopeCurrentStrandOnly();
-    const EditResult result = EnterNoteOrChord(range, items, count, LineCapacityAt(range.Start()));
+    const EditResult result = EnterNoteOrChord(range, items, count, LineCapacityAt(range.Start()), nullptr, chordStyle);
     if (result.IsOk()) {
         int first = -1;
         const bool changed = ReformatAfterEdit(view, range, &first);
@@ -899,13 +901,13 @@ EditResult ReplaceWithBuiltRun(EditView& view, BLOC& range, bool invalidate, boo
 } // namespace
 
 EditResult InsertRunOnRange(
-    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance)
+    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance, int chordStyle)
 {
     if (range.Start().GetScore() == nullptr || items == nullptr || count < 1)
         return EditResult(false);
     return ReplaceWithBuiltRun(view, range, invalidate, advance, ItemIsChordWord(&items[0]) != 0,
-        [items, count](BLOC& r) -> std::unique_ptr<Strand> {
-            std::unique_ptr<Strand> run = EnterItems(r, items, count, 0);
+        [items, count, chordStyle](BLOC& r) -> std::unique_ptr<Strand> {
+            std::unique_ptr<Strand> run = EnterItems(r, items, count, chordStyle);
             if (run) {
                 // Stem, accidental sign and the other attributes of a new note.
                 LNK& head = run->CellAt(0);

@@ -74,11 +74,13 @@ bool SeparateBarsRestAtCaret(EditView& view);
 // music or no room left on the line (silent), the bar has no room for the
 // item (message 10002). On success the range's start and end stand on the
 // new cell; `barClosed` tells whether the bar became full and was closed.
-EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineCapacity, bool* barClosed = nullptr);
+// A chord symbol entered takes `chordStyle` as its bold flag (`sStyle1`).
+EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineCapacity, bool* barClosed = nullptr,
+    int chordStyle = 0);
 // EnterNoteOrChord on the view's range with the reformat, the repaint and
 // the caret put after the new cell (or on it without `advance`).
 EditResult EnterNoteOrChordOnRange(
-    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance);
+    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance, int chordStyle = 0);
 
 // A chord played on the MIDI keyboard (up to eight keys, the bytes of two
 // words, 255 for none): one cell of notes in the caret's key with the entry
@@ -93,9 +95,10 @@ EditResult EnterMidiChord(EditView& view, std::uint32_t keysLow, std::uint32_t k
 
 // Writes the items over the ghost rests at the caret as a one-cell run; no
 // ghost rest there is a failure with a beep, a duration longer than the
-// empty time message 10000.
+// empty time message 10000. A chord symbol takes `chordStyle` as its bold
+// flag.
 EditResult InsertRunOnRange(
-    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance);
+    EditView& view, BLOC& range, bool invalidate, const NOTE* items, int count, bool advance, int chordStyle = 0);
 
 // One edit of the caret's own cell: `change` gets the selection's start (the
 // caret's cell) and says whether it changed the cell. The cell must keep its

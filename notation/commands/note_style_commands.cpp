@@ -245,11 +245,12 @@ bool NsAppoggiaturaPlace(const STATE& at, int* turn, int* main)
             return false;
         }
     }
-    // The main note: the next note or rest cell, in the bar.
+    // The main note: the next note or rest cell, before any bar line (an
+    // extra one too).
     int m = from + 1;
     for (; m < strand.Count(); ++m) {
         const LNK* cell = &strand.CellAt(m);
-        if (CellHasMainBarline(cell) || CellHasEndOfPart(cell))
+        if (CellHasBarline(cell) || CellHasEndOfPart(cell))
             return false;
         if (CellHasNoteOrRest(cell))
             break;
@@ -459,7 +460,7 @@ EditResult NsFlipCommand(EditView& view)
     EditResult result(false);
     if (index >= 0) {
         STATE probe = range.Start();
-        if (range.Start().CellOffset() != 0 || !probe.FlipNoteHead(index, false)) {
+        if (!probe.FlipNoteHead(index, false)) {
             EndEdit(view, edit);
             return EditResult(false).SetBeep(true);
         }
@@ -670,16 +671,12 @@ bool ArrangeChordHeadSides(LNK* cell, bool apply)
 bool ArrangeRangeChords(BLOC& range, bool apply)
 {
     bool changed = false;
+    // The head sides, then the accidental columns of every chord.
     NsWalkCells(range, [&](STATE& w) {
-        if (!w.HasNoteOrGrace())
-            return false;
-        if (!ArrangeChordHeadSides(w.Cell(), apply))
+        if (!w.HasNoteOrGrace() || !w.ArrangeChordNotes(apply))
             return false;
         changed = true;
-        if (!apply)
-            return true;
-        w.ArrangeChordAccidentals();
-        return false;
+        return !apply;
     });
     return changed;
 }
@@ -718,7 +715,7 @@ int StemTarget(BLOC& range, int itemIndex)
     if (itemIndex >= 0 && STATE::SamePosition(range.Start(), range.End())) {
         const ITM* item = NsNamedItem(range, itemIndex);
         graces = item != nullptr && ItemIsGrace(&item->word);
-    } else if (STATE::SamePosition(range.Start(), range.End()) && range.MovesOneStrand()) {
+    } else if (STATE::SamePosition(range.Start(), range.End()) && range.TestFlags(BLOC::kScopeStrand)) {
         graces = range.Start().HasGrace();
     } else {
         graces = range.AnyCell(ItemIsGrace) && !range.AnyCell(ItemIsNote);

@@ -37,6 +37,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -326,6 +328,37 @@ bool RhythmMultipletHasOneCell(const Strand& strand, int startCell)
     return timed == 1;
 }
 
+// Every chord symbol of the strand from cell `from` to the end of its part is
+// shown again as the symbols before it say (a repeat drawn as a slash or
+// hidden only while the chord before it is the same).
+void RhythmAdjustChordSymbolsFrom(Score* score, int strandIndex, int from)
+{
+    if (from >= score->StrandAt(strandIndex).Count())
+        return;
+    STATE at(score, strandIndex);
+    at.MoveToCell(from, MoveCurrentStrandOnly);
+    while (at.Cell() != nullptr) {
+        for (CPT* node = at.Cell(); node != nullptr; node = node->next)
+            if (ItemIsChordSymbolWord(&node->item.word))
+                node->item = at.AdjustChordSymbol(node->item);
+        const int index = at.CellIndex();
+        if (at.AtEndOfPart())
+            break;
+        at.StepForward(MoveCurrentStrandOnly);
+        if (at.CellIndex() == index)
+            break;
+    }
+}
+
+// The strands in the range's scope.
+template<class Visit> void RhythmForEachScopedStrand(const BLOC& range, Visit visit)
+{
+    const StrandScope scope(range);
+    for (int strand = 0; strand < range.StaveCount(); ++strand)
+        if (scope.Includes(strand))
+            visit(strand);
+}
+
 } // namespace
 
 EditResult ConvertRestsToNotesOnRange(
@@ -369,35 +402,44 @@ EditResult ConvertRestsToNotesOnRange(
     return EditResult(true);
 }
 
-EditResult ConvertRestsToChordSymbolsOnRange(
-    EditView& view, BLOC& range, bool invalidate, NOTE chord, bool bold, bool ghost, bool shown)
+EditResult ConvertRestsToChordSymbolsOnRange(EditView& view, BLOC& range, bool invalidate, NOTE chord, bool bold,
+    bool ghost, bool shown, bool chordSymbols, bool adjust)
 {
     if (range.GetScore() == nullptr || !ItemIsChordWord(&chord))
         return RhythmBeep();
-    // The rest the chord takes the place of: a hidden one, or a shown rest
-    // or rootless chord item.
-    const auto restOf = [ghost, shown](LNK* cell) -> ITM* {
+    // The item the chord takes the place of: a hidden rest, else a shown rest
+    // or rootless chord item, else a chord symbol.
+    const auto placeOf = [ghost, shown, chordSymbols](LNK* cell) -> ITM* {
         const NOTE main = CellMainItemWord(cell);
-        if (ItemIsWholeBar(&main) || CellHasChordSymbol(cell) || CellHasNote(cell))
+        if (ItemIsWholeBar(&main) || CellHasNote(cell))
             return nullptr;
-        for (CPT* node = cell; node != nullptr; node = node->next) {
-            const NOTE* w = &node->item.word;
-            if ((ghost && ItemIsGhost(w)) || (shown && ItemIsVisibleRestLike(w)))
+        for (CPT* node = cell; node != nullptr; node = node->next)
+            if (ghost && ItemIsGhost(&node->item.word))
                 return &node->item;
-        }
+        for (CPT* node = cell; node != nullptr; node = node->next)
+            if (shown && ItemIsVisibleRestLike(&node->item.word))
+                return &node->item;
+        for (CPT* node = cell; node != nullptr; node = node->next)
+            if (chordSymbols && ItemIsChordSymbol(&node->item.word))
+                return &node->item;
         return nullptr;
     };
-    if (!RhythmVisitCells(range, true, [&](int, STATE&, LNK* cell) { return restOf(cell) != nullptr; }))
+    if (!RhythmVisitCells(range, true, [&](int, STATE&, LNK* cell) { return placeOf(cell) != nullptr; }))
         return RhythmBeep();
     const int line = range.Start().LineCounter();
     const RangeSnapshot before(range);
     view.HideCaret();
     RhythmVisitCells(range, false, [&](int, STATE& at, LNK* cell) {
-        ITM* rest = restOf(cell);
-        if (rest == nullptr)
+        ITM* place = placeOf(cell);
+        if (place == nullptr) {
+            // A symbol left standing is shown again as the ones before it say.
+            for (CPT* node = cell; node != nullptr; node = node->next)
+                if (ItemIsChordSymbol(&node->item.word))
+                    node->item = at.AdjustChordSymbol(node->item);
             return false;
+        }
         NOTE word = chord;
-        ItemSetValueAndDots(&word, ItemValue(&rest->word), ItemDots(&rest->word));
+        ItemSetValueAndDots(&word, ItemValue(&place->word), ItemDots(&place->word));
         word.w = field::tie.Set(word.w, 0u);
         word.w = field::tjn.Set(word.w, 0u);
         word.w = field::hid.Set(word.w, 0u);
@@ -405,10 +447,15 @@ EditResult ConvertRestsToChordSymbolsOnRange(
         PlacedInfoMake(&made.info, 0, 0);
         SymbolInfoSetSStyle1(&made.info, bold ? 1 : 0);
         // Its name shows as the symbols before it in the bar say.
-        *rest = at.AdjustChordSymbol(made);
+        *place = adjust ? at.AdjustChordSymbol(made) : made;
         return true;
     });
-    FormatAfterRun(range, 0, true);
+    // The symbols after the range follow the changed ones.
+    RhythmForEachScopedStrand(range, [&](int strand) {
+        RhythmAdjustChordSymbolsFrom(range.GetScore(), strand, range.End().StrandCellIndex(strand) + 1);
+    });
+    range.Widen(1, 1);
+    SpacingPass1(range, true);
     int first = -1;
     const bool relaid = ReformatAfterEdit(view, range, &first);
     if (invalidate)
@@ -457,6 +504,7 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
     if (!RhythmVisitCells(range, true, [&](int, STATE&, LNK* cell) { return qualifies(cell); }))
         return RhythmBeep();
     view.HideCaret();
+    std::vector<std::pair<int, int>> symbolsGone; // strand, cell
     RhythmVisitCells(range, false, [&](int strand, STATE& cursor, LNK* cell) {
         if (!qualifies(cell))
             return false;
@@ -469,12 +517,21 @@ EditResult ConvertToRestsOnRange(EditView& view, BLOC& range, bool invalidate, b
             CellMakeRest(cell);
         } else if (notes && CellHasChordSymbol(cell)) {
             CellMakeRest(cell);
+            symbolsGone.emplace_back(strand, cursor.CellIndex());
         } else {
             CellShowGhostRest(cell);
         }
         CellRemoveZombies(cell);
         return true;
     });
+    // The symbols after a removed one are shown again as the ones before
+    // them now say (a repeat of the removed chord no longer is one).
+    int lastStrand = -1;
+    for (const auto& [strand, cell] : symbolsGone)
+        if (strand != lastStrand) {
+            RhythmAdjustChordSymbolsFrom(range.GetScore(), strand, cell + 1);
+            lastStrand = strand;
+        }
     RhythmFormatCells(view, range, invalidate);
     RemoveZombiesInRange(view, range);
     view.ShowCaret();
@@ -488,10 +545,14 @@ EditResult ConvertToNoteCommand(EditView& view)
         return RhythmBeep();
     const bool block = view.IsBlockSelected();
     if (CaretOnChordStave(view)) {
-        // On a chord-symbol stave the rests take the chord set up for entry.
+        // On a chord-symbol stave the rests (and, without a block, the chord
+        // symbol at the caret) take the chord set up for entry. On a symbol
+        // drawn as a repeat the new chord is shown in full.
+        const LNK* cell = caret.CellOffset() == 0 ? caret.Cell() : nullptr;
+        const bool adjust = cell == nullptr || CellFindFirst(cell, ItemIsChordWordStyle2) == 0;
         const EditSnapshot snapshot = BeginEdit(view);
-        EditResult result = ConvertRestsToChordSymbolsOnRange(
-            view, view.Selection(), true, view.EntryChordWord(), view.EntryChordBold(), true, !block);
+        EditResult result = ConvertRestsToChordSymbolsOnRange(view, view.Selection(), true, view.EntryChordWord(),
+            view.EntryChordBold(), true, !block, !block, adjust);
         EndEdit(view, snapshot);
         return result;
     }

@@ -37,12 +37,15 @@ EditResult ConvertRestsToNotesOnRange(
     EditView& view, BLOC& range, bool invalidate, const NOTE* words, int count, bool ghost, bool visible);
 
 // On a chord-symbol stave: the chord word (its value and dots taken from
-// each rest) stands in place of the hidden rests (`ghost`) and the shown rests
-// or rootless chord items (`shown`) of the range, its name shown as the
-// symbols before it in the bar say. Nothing that qualifies: failed with a
-// beep, nothing changes.
-EditResult ConvertRestsToChordSymbolsOnRange(
-    EditView& view, BLOC& range, bool invalidate, NOTE chord, bool bold, bool ghost, bool shown);
+// each cell) stands in place of the hidden rests (`ghost`), else the shown
+// rests or rootless chord items (`shown`), else the chord symbols
+// (`chordSymbols`) of the range; with `adjust` its name shows as the symbols
+// before it say (a repeat as a slash or hidden), else in full. The chord
+// symbols left standing in the range and those after it are shown again as
+// the symbols before them say. Nothing that qualifies: failed with a beep,
+// nothing changes.
+EditResult ConvertRestsToChordSymbolsOnRange(EditView& view, BLOC& range, bool invalidate, NOTE chord, bool bold,
+    bool ghost, bool shown, bool chordSymbols, bool adjust);
 
 // The pitches of `words` join the chord of every note cell of the range (in
 // every strand in scope), each at its stave step under the clef and key of

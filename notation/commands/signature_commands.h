@@ -15,6 +15,7 @@
 #include "notation/model/tempo.h"
 
 class BLOC;
+class StaveGaps;
 class EditView;
 
 inline constexpr int kCmdClef = 32779;
@@ -65,6 +66,12 @@ EditResult ApplyKeySignature(EditView& view, const KeyChoice& request);
 // pass seven sharps or flats). At the start of the part the score's start
 // key changes and no key-change item is written.
 EditResult SetKeySignature(EditView& view, BLOC& range, bool redraw, const KeyChoice& request);
+// The steps by which the notes of the range, as they are shown (at concert
+// pitch with each part's concert octave), would reach past the room around
+// their five-line staves once moved from the old key to the new in the
+// direction (KeyChoiceMode); the largest over the staves, 0 when they stay
+// inside.
+int KeyChangeRoomShortfall(const BLOC& work, KEY to, KEY from, int direction, const StaveGaps& room);
 
 // --- tempo ---
 EditResult EditTempo(EditView& view);

@@ -4,6 +4,7 @@
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/range_snapshot.h"
+#include "notation/formatting/range_context.h"
 #include "notation/score/score_page_layout.h"
 
 #include "notation/cursor/move_flags.h"
@@ -45,6 +46,21 @@ void Reseat(STATE& cursor)
     const CursorPosition position = cursor.Position();
     cursor.MoveToStart(position.strand);
     cursor.GoTo(position);
+}
+
+// After space went in or out at the range's start: the lines laid out again
+// from there (with the phrase marks and hairpins the moved music carries),
+// the changed lines repainted when asked, the other views resynchronised.
+void RelayoutAfterSpaceChange(EditView& view, const BLOC& range, bool redraw, int line)
+{
+    BLOC widened(range);
+    widened.ScopeAllStrands();
+    WidenOneUnit(widened);
+    int first = -1;
+    ReformatAfterEdit(view, widened, &first);
+    if (redraw)
+        InvalidateFromChange(view, range, true, first >= 0 ? std::min(line, first) : line);
+    view.ResyncOtherViews();
 }
 
 } // namespace
@@ -187,8 +203,8 @@ EditResult InsertSpaceInRange(EditView& view, BLOC& range, bool redraw, int& bef
     const EditResult result = InsertSpaceAtCursor(range.Start(), before, after);
     range.End() = range.Start();
     range.RewindWorking();
-    if (redraw && result.IsOk())
-        InvalidateFromChange(view, range, true, line);
+    if (result.IsOk())
+        RelayoutAfterSpaceChange(view, range, redraw, line);
     range.Restore(snapshot);
     return result;
 }
@@ -233,9 +249,11 @@ EditResult DeleteSpaceAtCaret(EditView& view, bool redraw, int units)
     const EditResult result = RemoveSpaceBeforeCursor(at, units);
     // The caret keeps its cell; its positions follow the removed space.
     Reseat(caret);
-    if (redraw && result.IsOk()) {
+    if (result.IsOk()) {
         BLOC changed(caret);
-        InvalidateFromChange(view, changed, true, line);
+        RelayoutAfterSpaceChange(view, changed, redraw, line);
+        Reseat(caret);
+        view.CaretScrollIntoView();
     }
     view.ShowCaret();
     return result;

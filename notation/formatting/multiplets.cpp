@@ -22,11 +22,6 @@ void ClearPhrase(LNK& cell)
     cell.word &= ~kPhraseBits;
 }
 
-void TakePhrase(LNK& cell, const LNK& source)
-{
-    cell.word = (cell.word & ~kPhraseBits) | (source.word & kPhraseBits);
-}
-
 // Steps the walk to the next cell of its strand; false at the cell `last`,
 // at the end of the part or when the walk cannot move.
 bool StepWithinStrand(STATE& walk, int last)
@@ -59,16 +54,12 @@ ITM HiddenMarker(std::uint32_t code, const MPLTINFO& info)
     return ITM { word, info };
 }
 
-// Appends the rest of the bar and puts the fragment's steps in order.
+// The replaced cell's phrase mark passes to the pieces (a start to the
+// first, an end to the last, a middle point is dropped); then appends the
+// rest of the bar and puts the fragment's steps in order.
 std::unique_ptr<Strand> Finish(BLOC& range, std::unique_ptr<Strand> fragment, const LNK& source)
 {
-    if (fragment->Count() > 0) {
-        int first = 0;
-        while (first < fragment->Count() && CellDuration(&fragment->CellAt(first)) == 0)
-            ++first;
-        if (first < fragment->Count())
-            TakePhrase(fragment->CellAt(first), source);
-    }
+    StrandSetPhraseMark(*fragment, CellPhraseRole(&source), CellPhraseAbove(&source));
     range.End() = range.Start();
     AppendRestOfBar(range, *fragment);
     StrandRetimeCells(*fragment, range.Start().KeyAt(MoveBackward), 0, -1);

@@ -516,6 +516,26 @@ EditResult ClearRangeContent(BLOC& range)
     return EditResult(any);
 }
 
+namespace {
+
+// A cell that leaves its bar empty for a paste: a bar line (the target's bar
+// lines stay), or items that are all hidden ghost rests, deleted-item marks,
+// null items or a stave's opening clef. Anything else (a shown rest, a note, a dynamic, a text...)
+// is music the paste would write over.
+bool CellLeavesBarEmpty(const LNK* cell)
+{
+    if (CellHasBarline(cell))
+        return true;
+    for (const CPT* node = cell; node != nullptr; node = node->next) {
+        const NOTE* w = &node->item.word;
+        if (!ItemIsGhostRest(w) && !ItemIsZombie(w) && !ItemIsNullItem(w) && !ItemIsClef(w))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int EmptyBarsAhead(const STATE& cursor, bool* reachesEnd, int moveFlags)
 {
     const bool oneStrand = (moveFlags & MoveOneStrandMask) != 0 || cursor.StrandCount() < 2;
@@ -539,7 +559,7 @@ int EmptyBarsAhead(const STATE& cursor, bool* reachesEnd, int moveFlags)
                 stopped = false;
                 break;
             }
-            if (CellHasVisibleTimedItem(cell) || CellHasSignatureChange(cell))
+            if (!CellLeavesBarEmpty(cell) || CellHasSignatureChange(cell))
                 break;
             if (CellHasMainBarline(cell))
                 ++bars;

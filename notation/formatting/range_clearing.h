@@ -107,8 +107,9 @@ EditResult ClearRangeContent(BLOC& range);
 // The number of empty bars ahead of the cursor in its current strand (in
 // every strand, the least, unless the move flags ask for one strand only):
 // the main bar lines met walking forward from the cursor's cell (from the
-// next cell when the cursor stands on a main bar line) over cells without a
-// visible note, rest or chord symbol and without a signature change.
+// next cell when the cursor stands on a main bar line) over cells that hold
+// nothing but hidden ghost rests, deleted-item marks and null items (bar-line
+// cells aside) and no signature change.
 // *reachesEnd (when given) tells whether every strand walked was empty up to
 // the end of its part.
 int EmptyBarsAhead(const STATE& cursor, bool* reachesEnd, int moveFlags);

@@ -585,6 +585,29 @@ int StrandUnghostRests(Strand& strand)
     return changed;
 }
 
+int StrandSetPhraseMark(Strand& strand, int role, int above)
+{
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < strand.Count(); ++i) {
+        LNK& cell = strand.CellAt(i);
+        if (!CellHasNoteOrRest(&cell))
+            continue;
+        CellSetPhraseRole(&cell, 0);
+        CellSetPhraseAbove(&cell, 0);
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    const int at = role == 1 ? first : role == 2 ? last : -1;
+    if (at < 0)
+        return -1;
+    CellSetPhraseRole(&strand.CellAt(at), role);
+    if (role == 1)
+        CellSetPhraseAbove(&strand.CellAt(at), above);
+    return at;
+}
+
 int StrandRemoveMultiBarRestCells(Strand& strand)
 {
     // One pass: the kept cells move down; a removed cell's step goes to the

@@ -197,6 +197,11 @@ bool StrandFitStartClefToStave(Strand& strand, char staveKind);
 int StrandShiftOctaves(Strand& strand, int n);
 // Every ghost rest becomes a shown rest; the number of cells changed.
 int StrandUnghostRests(Strand& strand);
+// Clears the phrase role of every note or rest cell, then puts `role` on
+// one of them: 1 (a phrase mark's first cell) on the first, with `above` as
+// the mark's side, 2 (its last cell) on the last; any other role only
+// clears. The cell that took the role, or -1.
+int StrandSetPhraseMark(Strand& strand, int role, int above);
 // Removes every cell but the last that holds a multi-bar rest item; the
 // number removed.
 int StrandRemoveMultiBarRestCells(Strand& strand);

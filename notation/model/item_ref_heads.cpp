@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -18,14 +19,23 @@ bool Flipped(const CPT* node)
 
 bool ItemRef::SortChain(int (*compare)(const NOTE*, const NOTE*))
 {
+    // A stable sort of the chain's notes in their own places: notes that
+    // compare equal (C and B sharp) keep their order, other items stay.
+    std::vector<CPT*> slots;
+    for (CPT* node = HeadNode(); node != nullptr; node = node->next)
+        if (ItemIsNote(&node->item.word))
+            slots.push_back(node);
+    std::vector<ITM> items;
+    items.reserve(slots.size());
+    for (const CPT* node : slots)
+        items.push_back(node->item);
+    std::stable_sort(items.begin(), items.end(),
+        [compare](const ITM& a, const ITM& b) { return compare(&a.word, &b.word) < 0; });
     bool exchanged = false;
-    for (CPT* node = HeadNode(); node != nullptr; node = node->next) {
-        for (CPT* later = node->next; later != nullptr; later = later->next) {
-            if (compare(&node->item.word, &later->item.word) > 0) {
-                std::swap(node->item, later->item);
-                exchanged = true;
-            }
-        }
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (!(slots[k]->item.word == items[k].word) || !(slots[k]->item.info == items[k].info))
+            exchanged = true;
+        slots[k]->item = items[k];
     }
     return exchanged;
 }

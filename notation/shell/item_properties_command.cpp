@@ -45,7 +45,7 @@ EditResult OrnamentProperties(CSxwView& view)
     ItemRef ref = ItemRef::OfCell(cell);
     if (cell == nullptr || index < 0 || !ItemRefToIndex(ref, index) || ref.Word() == nullptr
         || !ItemIsOrnament(ref.Word()))
-        return EditResult(false);
+        return EditResult(false).SetBeep(true);
     // The ornamented note is the next note of the chain.
     ItemRef note = ref;
     const int step = note.StepTo(ItemIsNote) ? static_cast<int>(field::scl.Get(note.Word()->w)) : 0;

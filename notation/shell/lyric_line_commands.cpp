@@ -30,7 +30,7 @@ constexpr std::int32_t kLyricLineUndoLabel = 40545;
 constexpr std::int32_t kMsgLyricLineNotInserted = 15047;
 constexpr int kMsgDeleteLyricLine = 12012;
 
-// The "Add lyric line" question: 1 above, 0 below, -1 cancelled.
+// The "Add lyric line" question: 1 above, 0 below, 2 cancelled.
 int AskLyricLineSide(CSxwView& view, const std::string& staveName)
 {
     QDialog dialog(&view);
@@ -48,7 +48,7 @@ int AskLyricLineSide(CSxwView& view, const std::string& staveName)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     if (RunModal(dialog) != QDialog::Accepted)
-        return -1;
+        return 2;
     return above->isChecked() ? 1 : 0;
 }
 
@@ -88,7 +88,7 @@ EditResult AddLyricLineCommand(EditView& editView)
     } else {
         const int stave = current.Structure().StaveOfPart(part);
         side = AskLyricLineSide(*view, stave >= 0 ? current.Structure().StaveDisplayName(stave) : std::string());
-        if (side < 0)
+        if (side == 2)
             return EditResult(false);
     }
     if (!LyricLineSaveEditor(*view))

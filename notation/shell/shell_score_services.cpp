@@ -1,6 +1,7 @@
 #include "notation/shell/shell_score_services.h"
 
 #include "notation/commands/bar_operations.h"
+#include "notation/commands/note_style_commands.h"
 #include "notation/commands/signature_layout.h"
 #include "notation/dialogs/global_preferences.h"
 #include "notation/dialogs/hairpin_dialog.h"
@@ -149,6 +150,12 @@ CSize ShellScoreServices::MeasureText(const LOGFONT& font, std::string_view text
 bool ShellCursorServices::LayoutLineStartSignatures(STATE& cursor, bool lineStart)
 {
     return ::LayoutLineStartSignatures(cursor, lineStart);
+}
+
+bool ShellCursorServices::OrnamentHeightForStem(const STATE& cursor, int* height)
+{
+    *height = OrnamentHeight(cursor);
+    return true;
 }
 
 std::array<int, 3> ShellCursorServices::HairpinOptions()

@@ -85,14 +85,15 @@ public:
 
 // The score cursor's answers: the line-start signature layout of the
 // editing commands, the show flags of the last hairpin accepted in the
-// hairpin selector, the message library's numbered warnings. The chord and
-// note extremes keep the built-in measures (the notes' stave steps); the
-// ornament place and the item inspector keep theirs (nothing changed,
-// nothing shown: the program's inspector command opens its own window).
-// Safe on import threads.
+// hairpin selector, the message library's numbered warnings, the height of
+// a cell's ornament over the mark stack of its main note for the stem side
+// it has now. The chord and note extremes keep the built-in measures (the
+// notes' stave steps); the item inspector keeps its own (nothing shown: the
+// program's inspector command opens its own window). Safe on import threads.
 class ShellCursorServices final : public CursorServices {
 public:
     bool LayoutLineStartSignatures(STATE& cursor, bool lineStart) override;
+    bool OrnamentHeightForStem(const STATE& cursor, int* height) override;
     std::array<int, 3> HairpinOptions() override;
     void LibraryWarning(int number, void* parent) override;
 };

@@ -251,6 +251,42 @@ TEST(RemoveBars, TheMusicAfterTheGapKeepsItsKeyMetreAndTempo)
     }
 }
 
+// Each stave's clef after the removed bars carries on after the gap: a clef
+// change that followed them comes onto the kept bar line, and where the
+// clef after them is the one before the gap, no change is left there.
+TEST(RemoveBars, EachStaveKeepsTheClefThatFollowedTheBarsAndNoChangeOfNothing)
+{
+    auto score = MakeScore({ BarCommandsStrand(3, 1), BarCommandsStrand(3, 8) }, { 0, 1 });
+    const std::vector<int> bars = BarCommandsMainBars(*score, 0);
+    const auto clefChange = [](int code) {
+        NOTE w(kNullItem);
+        ItemMakeClefChange(&w, ClefFromCode(code));
+        return ITM { w, ItemInfo {} };
+    };
+    // Upper stave: to bass on the kept bar line, back to treble after the
+    // removed bar. Lower stave: to bass after the removed bar.
+    score->StrandAt(0).CellAt(bars[0]).AppendItem(clefChange(kClefBass));
+    score->StrandAt(0).CellAt(bars[1]).AppendItem(clefChange(kClefTreble));
+    score->StrandAt(1).CellAt(bars[1]).AppendItem(clefChange(kClefBass));
+
+    ASSERT_TRUE(RemoveBarsBetween(*score, 0, bars[0] + 1, bars[0] + 2, true, nullptr).IsOk());
+    const auto clefChanges = [&](int strand) {
+        std::vector<int> codes;
+        for (const LNK& cell : score->StrandAt(strand))
+            if (const ITM* item = CellFindItem(&cell, ItemIsClefChange))
+                codes.push_back(ItemClef(&item->word));
+        return codes;
+    };
+    EXPECT_EQ(clefChanges(0), std::vector<int> {}) << "treble before and after the gap: no change";
+    EXPECT_EQ(clefChanges(1), std::vector<int> { kClefBass }) << "the lower stave goes on in bass";
+    const int kept = BarCommandsMainBars(*score, 1)[0];
+    const ITM* carried = CellFindItem(&score->StrandAt(1).CellAt(kept), ItemIsClefChange);
+    ASSERT_NE(carried, nullptr) << "on the kept bar line";
+    STATE after(score.get(), 1);
+    after.MoveToCell(kept + 1, 0);
+    EXPECT_EQ(after.ClefAt(MoveBackward).code, kClefBass);
+}
+
 // A tie is marked on the note where it ends. Bars put in or taken out
 // between a tied pair leave the later note untied.
 TEST(InsertAndRemoveBars, ATieAcrossTheChangedPlaceGoes)

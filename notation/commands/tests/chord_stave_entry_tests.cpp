@@ -13,6 +13,9 @@
 #include "notation/model/chord_word.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/app_services.h"
+#include "notation/model/app_settings.h"
+#include "notation/model/item_info.h"
 #include "notation/model/tests/test_clefs.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +48,10 @@ public:
         caret->GoTo(CursorPosition { p.strand, p.cell, p.offset });
     }
     NOTE EntryChordWord() const override { return chord; }
+    bool EntryChordBold() const override { return bold; }
 
     NOTE chord { kDefaultChordWord };
+    bool bold = false;
     int step = 0;
 };
 
@@ -71,6 +76,7 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     EXPECT_TRUE(ChordSymbolCells(strand).empty());
 
     view.step = 2; // two steps above the treble clef's middle line: D, degree 2 in C
+    view.bold = true; // the chord selector's bold style
     ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).IsOk());
     auto symbols = ChordSymbolCells(strand);
     ASSERT_EQ(symbols.size(), 1u);
@@ -87,13 +93,24 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     ASSERT_EQ(symbols.size(), 2u);
     EXPECT_TRUE(ChordWordEquals(&symbols[1].second, &symbols[0].second));
     EXPECT_EQ(view.echoedKeys.size(), 3u) << "no echo asked";
+    view.bold = false;
+    ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave | EntryFlag::kNoEcho).IsOk());
+    const auto boldAt = [&strand](int cell) {
+        const ITM* item = CellFindItem(&strand.CellAt(cell), ItemIsChordSymbol);
+        return item != nullptr ? SymbolInfoSStyle1(&item->info) : -1;
+    };
+    symbols = ChordSymbolCells(strand);
+    ASSERT_EQ(symbols.size(), 3u);
+    EXPECT_EQ(boldAt(symbols[0].first), 1) << "entered bold";
+    EXPECT_EQ(boldAt(symbols[1].first), 1) << "repeated as the chord it repeats";
+    EXPECT_EQ(boldAt(symbols[2].first), 0) << "plain again";
 
     // On the first symbol: its chord changes, its length and the cells stay.
     view.CaretCursor().MoveToCell(symbols[0].first, 0);
     view.step = 4; // F
     ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave | EntryFlag::kNoEcho).IsOk());
     const auto changed = ChordSymbolCells(strand);
-    ASSERT_EQ(changed.size(), 2u);
+    ASSERT_EQ(changed.size(), 3u);
     EXPECT_EQ(changed[0].first, symbols[0].first);
     EXPECT_EQ(field::scl.Get(changed[0].second.w), 4u);
     EXPECT_EQ(ChordQuality(&changed[0].second), 1) << "the view's minor chord";
@@ -104,7 +121,7 @@ TEST(ChordStaveEntry, TheChordGoesInAtTheCaretsRootSoundsAndRepeats)
     const EditResult overBlock = EnterOnChordStave(view, EntryFlag::kChordStave);
     EXPECT_FALSE(overBlock.IsOk());
     EXPECT_FALSE(overBlock.Beeps());
-    EXPECT_EQ(ChordSymbolCells(strand).size(), 2u);
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 3u);
 }
 
 // The caret's line gives the root: on the chord's own degree the chord keeps
@@ -187,4 +204,81 @@ TEST(ChordStaveEntry, ConvertToNoteGivesTheRestsTheEntryChord)
     EXPECT_FALSE(refused.IsOk());
     EXPECT_TRUE(refused.Beeps());
     EXPECT_TRUE(CellHasVisibleRest(&strand.CellAt(shownCell)));
+}
+
+// With repeats shown as slashes: F12 without a block gives the chord symbol
+// at the caret the entry chord (a slash repeat becomes a chord in full, the
+// next symbol follows it); Convert to rest on a symbol shows the next one in
+// full when no chord is left before it. Pad with rests shows the hidden rests
+// of the caret's bar and leaves the symbols.
+TEST(ChordStaveEntry, ChordSymbolsAtTheCaretAreReplacedAndTheNextOnesFollow)
+{
+    class SlashServices : public AppServices {
+    public:
+        AppSettings* Settings() override { return &settings; }
+        AppSettings settings;
+    } services;
+    services.settings.SetShowOptions(0x4000);
+    AppServices* previous = InstallAppServices(&services);
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const auto symbol = [](bool slash) {
+        ITM item { NOTE(0x40000023u), ItemInfo {} }; // a crotchet C chord
+        SymbolInfoSetSStyle2(&item.info, slash ? 1 : 0);
+        return item;
+    };
+    StrandBuilder b(treble, 0, Time(4, 4));
+    NOTE ghost = RestWord(1);
+    ghost.w = field::hid.Set(ghost.w, 7);
+    b.Clef(kClefTreble).Cell({ symbol(false) }).Cell({ symbol(true) }).Rest(kCrotchet).Cell({ symbol(true) });
+    b.Bar(treble, 0, Time(4, 4)).Cell({ StrandBuilder::Item(ghost) }).Bar(treble, 0, Time(4, 4));
+    b.End(treble, 0, Time(4, 4));
+    ChordStaveView view;
+    view.caret.reset();
+    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+    view.chord = ChordWordMake(2, 0, 1, 1, 0, 0, 0, 0, 0); // D minor
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    const auto cells = ChordSymbolCells(strand);
+    ASSERT_EQ(cells.size(), 3u);
+    const auto slashAt = [&strand](int cell) {
+        const ITM* item = CellFindItem(&strand.CellAt(cell), ItemIsChordSymbol);
+        return item != nullptr ? SymbolInfoSStyle2(&item->info) : -1;
+    };
+
+    view.CaretCursor().MoveToStart(0);
+    view.CaretCursor().MoveToCell(cells[1].first, MoveCurrentStrandOnly);
+    ASSERT_TRUE(RhythmCommandCallback(32799)(view).IsOk()) << "the symbol at the caret takes the chord";
+    const ITM* replaced = CellFindItem(&strand.CellAt(cells[1].first), ItemIsChordSymbol);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_TRUE(ChordWordEquals(&replaced->word, &view.chord));
+    EXPECT_EQ(ItemDuration(&replaced->word), 16) << "its length stays";
+    EXPECT_EQ(slashAt(cells[1].first), 0) << "a slash repeat replaced is shown in full";
+    EXPECT_EQ(slashAt(cells[2].first), 1);
+
+    // A block over the first symbol: it stays, nothing else qualifies.
+    view.CaretCursor().MoveToCell(cells[0].first, MoveCurrentStrandOnly);
+    view.Selection().SetAllCursors(view.CaretCursor());
+    view.block = true;
+    EXPECT_TRUE(RhythmCommandCallback(32799)(view).Beeps());
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 3u);
+    view.block = false;
+
+    // The first two symbols go: the last has no chord before it any more.
+    for (const int cell : { cells[0].first, cells[1].first }) {
+        view.CaretCursor().MoveToCell(cell, MoveCurrentStrandOnly);
+        ASSERT_TRUE(RhythmCommandCallback(32800)(view).IsOk());
+    }
+    ASSERT_EQ(ChordSymbolCells(strand).size(), 1u);
+    EXPECT_EQ(slashAt(ChordSymbolCells(strand)[0].first), 0);
+
+    int ghostCell = 0;
+    while (ghostCell < strand.Count() && !CellHasGhostRest(&strand.CellAt(ghostCell)))
+        ++ghostCell;
+    ASSERT_LT(ghostCell, strand.Count());
+    view.CaretCursor().MoveToCell(ghostCell, MoveCurrentStrandOnly);
+    ASSERT_TRUE(RhythmCommandCallback(32887)(view).IsOk());
+    EXPECT_TRUE(CellHasVisibleRest(&strand.CellAt(ghostCell)));
+    EXPECT_EQ(CellDuration(&strand.CellAt(ghostCell)), 64);
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 1u);
+    EXPECT_TRUE(RhythmCommandCallback(32887)(view).Beeps()) << "no hidden rest left in the bar";
+    InstallAppServices(previous);
 }

@@ -11,6 +11,7 @@
 #include "notation/model/item_tests.h"
 #include "notation/model/pitch.h"
 #include "notation/model/lnk.h"
+#include "notation/model/item_words.h"
 
 #include "fake_edit_view.h"
 
@@ -251,4 +252,49 @@ TEST(ClipboardCommandsTests, PasteOverABlockSaysWhyItDoesNothing)
     const EditResult r = PasteCallback(view);
     EXPECT_FALSE(r.IsOk());
     EXPECT_EQ(r.MessageId(), kMessagePasteOverBlock);
+}
+
+// A bar is empty for a paste only when it holds nothing but hidden ghost
+// rests: a dynamic, a text or a shown rest in it is music that a paste would
+// write over, so the paste is refused and the bar keeps it.
+TEST(ClipboardCommandsTests, ABarHoldingOnlyADynamicIsNotRoomForAPaste)
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    NOTE dynamic(kNullItem);
+    DynamicFromLevel(&dynamic, 4);
+    NOTE shownRest = RestWord(1);
+    const struct {
+        const char* name;
+        NOTE word;
+        bool room;
+    } cases[] = {
+        { "a dynamic", dynamic, false },
+        { "a shown whole-bar rest", shownRest, false },
+        { "a deleted-item mark", NOTE(kZombie), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StrandBuilder b(treble, 0, Time(4, 4));
+        b.Clef(kClefTreble);
+        b.Cell({ StrandBuilder::Item(c.word) });
+        ClipGhostBar(b, treble);
+        b.End(treble, 0, Time(4, 4));
+        auto target = MakeScore({ b.Build() }, { 0 });
+        const auto words = [&target] {
+            std::vector<std::uint32_t> all;
+            for (const LNK& cell : target->StrandAt(0))
+                for (const CPT* n = &cell; n != nullptr; n = n->next)
+                    all.push_back(n->item.word.w);
+            return all;
+        };
+        const std::vector<std::uint32_t> before = words();
+        auto clip = ClipOfBars(1);
+        BLOC range(ClipCursorAt(*target, FirstMusicCell(*target)));
+        const EditResult r = PreparePasteRange(range, *clip);
+        EXPECT_EQ(r.IsOk(), c.room);
+        if (c.room)
+            continue;
+        EXPECT_EQ(r.MessageId(), kMessagePasteNoRoom);
+        EXPECT_EQ(words(), before) << "nothing written over";
+    }
 }

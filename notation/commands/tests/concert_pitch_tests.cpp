@@ -2,6 +2,7 @@
 // the concert octaves that keep the music near its stave, the shortfall
 // against the room around a stave, and the range arithmetic behind them.
 #include "notation/commands/concert_pitch.h"
+#include "notation/commands/signature_commands.h"
 
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/cursor/move_flags.h"
@@ -328,4 +329,25 @@ TEST(ConcertPitchSwitch, ClefRangeCheckMeasuresTheStretchUnderTheNewClef)
         EXPECT_EQ(shortfall, c.shortfall) << c.clef;
         EXPECT_EQ(score->Parts().Part2Value(0), 3) << "the stave's concert octave is put back";
     }
+}
+
+// The key command measures the transposed notes as they are shown: at
+// concert pitch a stave's concert octave moves them (here two octaves away
+// from the stave, past its room), at written pitch it does not.
+TEST(KeyChangeRoom, TheNotesAreMeasuredAsShownWithTheirConcertOctave)
+{
+    auto score = MakeScore({ ConcertTestStrand(4) }, { 0 });
+    BLOC work { STATE(score.get(), 0) };
+    work.SpanWholePart(0);
+    const StaveGaps room {};
+    const auto need = [&] { return KeyChangeRoomShortfall(work, 2, 0, 2, room); };
+    ASSERT_EQ(need(), 0) << "C to D: the notes stay on the stave";
+
+    score->Parts().SetPart2ValueOnStave(0, 2);
+    EXPECT_EQ(need(), 0) << "at written pitch the concert octave is not shown";
+    score->EditModeToggle(Score::kEditWrittenPitch);
+    ASSERT_FALSE(score->ShowsWrittenPitch());
+    EXPECT_GT(need(), 0) << "at concert pitch the music is shown two octaves lower";
+    score->Parts().SetPart2ValueOnStave(0, 0);
+    EXPECT_EQ(need(), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "notation/commands/edit_view.h"
 #include "notation/cursor/bloc.h"
+#include "notation/cursor/phrase_marks.h"
 #include "notation/cursor/state.h"
 #include "notation/score/score.h"
 #include "notation/document/score_document.h"
@@ -91,6 +92,11 @@ public:
     void SendViewHint(int hint, long value, bool redraw) override
     {
         viewHints.push_back({ hint, value, redraw });
+    }
+    // As the real view: the phrase marks around the cursor laid out again.
+    bool RelayPhraseMarksAt(const STATE& cursor, int strand, int sideMode) override
+    {
+        return RelayPhraseMarks(cursor, strand, sideMode);
     }
     bool RedrawRange(BLOC& range, int flags) override
     {

@@ -1,10 +1,13 @@
 #include "notation/commands/note_style_commands.h"
 
+#include "fake_edit_view.h"
+
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
 #include "notation/model/cell_edits.h"
+#include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_info.h"
@@ -127,6 +130,19 @@ TEST_F(NoteStyleCommandsTests, AppoggiaturasTakeHalfTheValueAndRefuseTheShortest
     }
 }
 
+// The note an appoggiatura leans on lies before the next bar line: an extra
+// bar line in the bar stops the search too.
+TEST_F(NoteStyleCommandsTests, AnAppoggiaturaFindsNoNoteBeyondABarLine)
+{
+    Build({ { NsNote(1, kCrotchet) }, { StrandBuilder::Item(NOTE(0xE0000080u)) }, { NsNote(3, kCrotchet) } });
+    BLOC range = At(CellOfNote(0), 6);
+    ASSERT_NE(range.Start().CellOffset(), 0);
+    EXPECT_FALSE(InsertGraceNote(range, NoteWord(5, kCrotchet), true, false).IsOk());
+    BLOC after = At(CellOfNote(0) + 1, 0);
+    ASSERT_TRUE(CellHasBarline(after.Start().Cell()));
+    EXPECT_TRUE(InsertGraceNote(after, NoteWord(5, kCrotchet), true, false).IsOk()) << "after it, the next note";
+}
+
 TEST_F(NoteStyleCommandsTests, AGraceNoteOnAGraceCellRepitchesIt)
 {
     Build({ { NsNote(1, kCrotchet) }, { NsNote(3, kCrotchet) } });
@@ -187,6 +203,52 @@ TEST_F(NoteStyleCommandsTests, TheHeadSideRuleWalksFromTheStemBase)
                 flips.push_back(infofield::flip.Get(n->item.info.w1));
         EXPECT_EQ(flips, c.flips) << c.chord.size() << (c.stemDown ? " down" : " up");
         EXPECT_FALSE(ArrangeChordHeadSides(cell, false)) << "arranged";
+    }
+}
+
+// Arranging the chords of a range also lays out their accidental columns:
+// two sharps a fourth apart whose heads need no flip still take two columns.
+TEST_F(NoteStyleCommandsTests, ArrangingChordsSetsTheirAccidentalColumnsToo)
+{
+    ITM high = NsNote(4, kCrotchet);
+    ITM low = NsNote(1, kCrotchet);
+    for (ITM* item : { &high, &low }) {
+        item->word.w = field::acc.Set(item->word.w, 1u);
+        item->info.w1 = infofield::drAc.Set(item->info.w1, 1u);
+    }
+    Build({ { high, low } });
+    const int chord = CellOfNote(0);
+    EXPECT_FALSE(ArrangeChordHeadSides(Cell(chord), false)) << "the heads stand right";
+    BLOC range = At(chord);
+    EXPECT_TRUE(ArrangeRangeChords(range, false));
+    EXPECT_EQ(infofield::drAc.Get(Cell(chord)->item.info.w1), 1u) << "a dry run writes nothing";
+    ASSERT_TRUE(ArrangeRangeChords(range, true));
+    const unsigned a = infofield::drAc.Get(Cell(chord)->item.info.w1);
+    const unsigned b = infofield::drAc.Get(Cell(chord)->next->item.info.w1);
+    EXPECT_NE(a, b) << "the signs stand side by side";
+    EXPECT_FALSE(ArrangeRangeChords(range, false)) << "arranged";
+}
+
+// Flip note head with the caret in a note's time (no item highlighted): the
+// cell's one note is flipped; again, it comes back.
+TEST_F(NoteStyleCommandsTests, FlipWithTheCaretInANotesTimeFlipsThatNote)
+{
+    Build({ { NsNote(1, kCrotchet) }, { NsNote(3, kCrotchet) } });
+    FakeEditView view;
+    view.doc.SetScore(std::move(score));
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    int first = 0;
+    while (first < strand.Count() && !CellHasNote(&strand.CellAt(first)))
+        ++first;
+    ASSERT_LT(first, strand.Count());
+    view.CaretCursor().MoveToCell(first, MoveCurrentStrandOnly);
+    view.CaretCursor().SetCellOffset(6, MoveCurrentStrandOnly);
+    ASSERT_EQ(view.CaretCursor().CellOffset(), 6);
+    view.caretOffset = 6;
+    const auto flip = NoteStyleCommandCallback(32935);
+    for (const unsigned expected : { 1u, 0u }) {
+        ASSERT_TRUE(flip(view).IsOk());
+        EXPECT_EQ(infofield::flip.Get(strand.CellAt(first).item.info.w1), expected);
     }
 }
 

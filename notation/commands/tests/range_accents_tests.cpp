@@ -72,6 +72,16 @@ TEST(RangeAccentsTests, TheScopeChoosesTheStrandsAndADryRunLooksForAMissingBit)
         EXPECT_EQ(accented, timed);
     EXPECT_TRUE(ToggleRangeAccents(range, kAccentBit, true, false).IsOk());
     EXPECT_EQ(AccentedCells(*score), none) << "cleared again";
+
+    // The current stave: both voices of stave 0, not the part between them.
+    BLOC stave(STATE(score.get(), 0));
+    stave.End().MoveToEnd(0);
+    stave.ScopeCurrentStave();
+    EXPECT_TRUE(ToggleRangeAccents(stave, kAccentBit, true, true).IsOk());
+    seen = AccentedCells(*score);
+    EXPECT_EQ(seen[0].first, seen[0].second);
+    EXPECT_EQ(seen[1].first, 0);
+    EXPECT_EQ(seen[2].first, seen[2].second) << "the other voice of the stave";
 }
 
 namespace {

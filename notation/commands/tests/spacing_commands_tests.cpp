@@ -6,6 +6,8 @@
 #include "notation/model/cell_queries.h"
 #include "notation/model/lnk.h"
 #include "notation/model/tests/test_clefs.h"
+#include "notation/cursor/phrase_marks.h"
+#include "notation/model/cell_tests.h"
 #include "fake_edit_view.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +232,36 @@ TEST(InsertSpaceCallback, OneUnitBeforeTheCaretOrABeepWithABlock)
     EXPECT_EQ(view.CaretCursor().CellIndex(), 3);
     EXPECT_EQ(view.CaretCursor().TimePosition(), CellPositions(score.StrandAt(0))[3]);
     EXPECT_FALSE(view.viewHints.empty()) << "the changed lines are repainted";
+}
+
+// The phrase mark over the music that space moved takes its new shape: with
+// a wide gap before the last note, the note just below the highest one no
+// longer stands out above the bow's line and stops being a bend point;
+// deleting the space again brings the bend point back.
+TEST(InsertSpaceCallback, APhraseMarkOverTheMovedMusicTakesItsNewShape)
+{
+    StrandBuilder b(kTreble, 0, Time(4, 4));
+    b.Clef(kClefTreble).Note(1, kCrotchet).Note(5, kCrotchet).Note(4, kCrotchet).Note(1, kCrotchet);
+    b.Bar(kTreble, 0, Time(4, 4)).End(kTreble, 0, Time(4, 4));
+    FakeEditView view;
+    Load(view, { b.Build() });
+    view.parts = 1;
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    BLOC phrase(view.CaretCursor());
+    phrase.Start().MoveToCell(2, 0);
+    phrase.End().MoveToCell(5, 0);
+    ASSERT_TRUE(InsertPhraseMark(phrase, 1));
+    ASSERT_EQ(CellPhraseRole(&strand.CellAt(4)), 3) << "a bend point under the close notes";
+
+    view.CaretCursor().MoveToCell(5, 0);
+    int before = 400;
+    int after = 0;
+    ASSERT_TRUE(InsertSpaceCommand(view, before, after).IsOk());
+    EXPECT_EQ(CellPhraseRole(&strand.CellAt(4)), 0) << "far from the last note it lies under the line";
+    EXPECT_EQ(CellPhraseRole(&strand.CellAt(5)), 2) << "the mark still ends there";
+
+    ASSERT_TRUE(DeleteSpaceAtCaret(view, true, 400).IsOk());
+    EXPECT_EQ(CellPhraseRole(&strand.CellAt(4)), 3) << "close again: a bend point";
 }
 
 TEST(DeleteSpaceAtCaret, RemovesBeforeTheCaretAndKeepsItsCell)

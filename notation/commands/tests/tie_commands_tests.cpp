@@ -75,7 +75,8 @@ TEST(TieCommandsTests, MixedBowsReadAsMixedAndInvertingSwapsOnlyTheMirroredStyle
 namespace {
 
 // T from the start of the first of two equal crotchets says where a tie is
-// set from and ties nothing; from inside the note's time it ties the two.
+// set from and ties nothing; from inside the note's time it ties the two,
+// unties them and ties them again.
 TEST(TieCommandsTests, TOnTheStartOfANoteSaysWhereToStandAndAfterItTies)
 {
     StrandBuilder b(kTreble, 0, Time(4, 4));
@@ -96,7 +97,18 @@ TEST(TieCommandsTests, TOnTheStartOfANoteSaysWhereToStandAndAfterItTies)
     ASSERT_EQ(view.CaretCursor().CellIndex(), 2);
     ASSERT_GT(view.CaretCursor().CellOffset(), 0);
     EXPECT_TRUE(TieCallback(view).IsOk());
-    EXPECT_NE(ReadTieStyle(&second), 0) << "the second note is tied from the first";
+    const int automatic = ReadTieStyle(&second);
+    EXPECT_NE(automatic, 0) << "the second note is tied from the first";
+
+    // T toggles; Invert tie on an untied note ties it with the automatic bow
+    // turned over.
+    ASSERT_TRUE(TieCallback(view).IsOk());
+    EXPECT_EQ(ReadTieStyle(&second), 0) << "the second T unties";
+    ASSERT_TRUE(TieCallback(view).IsOk());
+    EXPECT_EQ(ReadTieStyle(&second), automatic) << "the third ties again";
+    ASSERT_TRUE(ApplyTieStyle(view, 0).IsOk());
+    ASSERT_TRUE(InvertTieCallback(view).IsOk());
+    EXPECT_EQ(ReadTieStyle(&second), InvertedTieStyle(automatic));
 }
 
 // Tying a sharpened note to the same note after the bar line takes the
@@ -155,4 +167,38 @@ TEST(PhraseMarkCommandTests, ABlockAcrossStrandsIsMarkedOnOneStaveOnly)
         EXPECT_EQ(CellPhraseRole(&strand.CellAt(2)), twoStaves ? 0 : 1);
         EXPECT_EQ(CellPhraseRole(&strand.CellAt(5)), twoStaves ? 0 : 2);
     }
+}
+
+// A block that overlaps a phrase mark replaces it: the old mark goes whole,
+// the new one runs from the block's first note to its last note or shown
+// rest (a block reaching the bar line is trimmed back to the rest).
+TEST(PhraseMarkCommandTests, AnOverlappingBlockReplacesTheMarkAndIsTrimmedToItsNotes)
+{
+    StrandBuilder b(kTreble, 0, Time(6, 4));
+    b.Clef(kClefTreble).Rest(kCrotchet);
+    b.Note(1, kCrotchet).Note(2, kCrotchet).Note(3, kCrotchet).Note(4, kCrotchet);
+    b.Rest(kCrotchet).Bar(kTreble, 0, Time(6, 4)).End(kTreble, 0, Time(6, 4));
+    FakeEditView view;
+    view.doc.SetScore(MakeScore({ b.Build() }, { 0 }));
+    view.parts = 1;
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    const auto roles = [&strand] {
+        std::vector<int> r;
+        for (int i = 2; i <= 7; ++i)
+            r.push_back(CellPhraseRole(&strand.CellAt(i)));
+        return r;
+    };
+    const auto mark = [&view](int from, int to) {
+        view.Selection().Start().MoveToCell(from, 0);
+        view.Selection().End().MoveToCell(to, 0);
+        view.Selection().RewindWorking();
+        view.block = true;
+        return PhraseMarkCommand(view, 1);
+    };
+    ASSERT_TRUE(mark(3, 4).IsOk());
+    ASSERT_EQ(roles(), (std::vector<int> { 0, 1, 2, 0, 0, 0 }));
+    ASSERT_TRUE(mark(4, 8).IsOk()) << "from the second note to the bar line";
+    EXPECT_EQ(roles()[1], 0) << "the old mark is gone";
+    EXPECT_EQ(roles()[2], 1) << "the new one starts on the block's first note";
+    EXPECT_EQ(roles()[5], 2) << "and ends on the shown rest before the bar line";
 }

@@ -9,10 +9,13 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
+#include "notation/model/lnk.h"
 #include "notation/model/tests/test_clefs.h"
 #include "notation/model/timesig.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace testmusic;
 
@@ -158,6 +161,48 @@ TEST(MultipletsTests, SplittingGivesTheStandardPieces)
         EXPECT_EQ(Durations(*f), expected) << c.what;
         EXPECT_EQ(StrandDurationBetween(*f, 0, -1), c.ts.barLength) << c.what;
         EXPECT_EQ(CellLyric(&f->CellAt(1), 1), nullptr) << c.what << ": lyrics stay on the first piece";
+    }
+}
+
+// A phrase mark that starts on the replaced note starts on the first piece
+// (keeping its side), one that ends there ends on the last piece, so the
+// mark still spans all of the note's time; a middle point is dropped.
+TEST(MultipletsTests, APhraseMarkOnTheReplacedNoteSpansAllItsPieces)
+{
+    struct Case {
+        const char* what;
+        int role;
+        int above;
+    };
+    const Case cases[] = { { "phrase starts here", 1, 1 }, { "phrase ends here", 2, 0 },
+        { "middle of a phrase", 3, 0 } };
+    const auto build = [](bool multiplet, Score& score) {
+        BLOC range = OnCell(score, 2);
+        return multiplet ? MakeMultiplet(range, MpltInfoMake(3, 2, kQuaver)) : SplitNote(range, 0);
+    };
+    for (const bool multiplet : { true, false }) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(multiplet ? "triplet, " : "split, ") + c.what;
+            auto score = NoteThenRest(NoteWord(3, multiplet ? kCrotchet : kMinim), multiplet ? 48 : 32);
+            LNK& source = score->StrandAt(0).CellAt(2);
+            ASSERT_TRUE(CellSetPhraseRole(&source, c.role));
+            CellSetPhraseAbove(&source, c.above);
+
+            std::unique_ptr<Strand> f = build(multiplet, *score);
+
+            ASSERT_NE(f, nullptr) << what;
+            std::vector<int> pieces;
+            for (int i = 0; i < f->Count() && pieces.size() < static_cast<std::size_t>(multiplet ? 3 : 2); ++i)
+                if (CellHasNote(&f->CellAt(i)))
+                    pieces.push_back(i);
+            ASSERT_EQ(pieces.size(), multiplet ? 3u : 2u) << what;
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                const LNK& cell = f->CellAt(pieces[k]);
+                const int expected = (c.role == 1 && k == 0) || (c.role == 2 && k + 1 == pieces.size()) ? c.role : 0;
+                EXPECT_EQ(CellPhraseRole(&cell), expected) << what << ", piece " << k;
+                EXPECT_EQ(CellPhraseAbove(&cell), expected == 1 ? c.above : 0) << what << ", piece " << k;
+            }
+        }
     }
 }
 

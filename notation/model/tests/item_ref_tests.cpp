@@ -227,6 +227,23 @@ TEST(ItemRefTests, ArrangeChordHeads)
     EXPECT_FALSE(FlipAt(wrong, 1));
 }
 
+// The heads are sorted highest first; two spellings of one pitch (C and B
+// sharp) keep the order they had.
+TEST(ItemRefTests, ChordHeadsSortHighestFirstAndEqualPitchesKeepTheirOrder)
+{
+    const NOTE c4 = Note(1, 4), bSharp3 = Note(7, 3, kCrotchet, 1), d4 = Note(2, 4), a3 = Note(6, 3);
+    LNK chord = MakeCell({ Item(c4, kStemUp | Len(7)), Item(a3, kStemUp), Item(bSharp3, kStemUp), Item(d4, kStemUp) });
+    EXPECT_TRUE(ItemRef(&chord).ArrangeChordHeads(false));
+    EXPECT_EQ(WordAt(chord, 0), d4.w);
+    EXPECT_EQ(WordAt(chord, 1), c4.w);
+    EXPECT_EQ(WordAt(chord, 2), bSharp3.w);
+    EXPECT_EQ(WordAt(chord, 3), a3.w);
+
+    LNK swapped = MakeCell({ Item(bSharp3, kStemUp | Len(7)), Item(c4, kStemUp) });
+    ItemRef(&swapped).ArrangeChordHeads(false);
+    EXPECT_EQ(WordAt(swapped, 0), bSharp3.w) << "already in order: B sharp stays first";
+}
+
 TEST(ItemRefTests, TiePatterns)
 {
     struct Case {

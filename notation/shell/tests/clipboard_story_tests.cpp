@@ -633,6 +633,64 @@ TEST_F(ClipboardStoryTests, APasteGoesIntoAnotherScoreAndOneWithoutRoomSaysWhy)
     EXPECT_FALSE(Enabled(cmd::FileOpenClipboard));
 }
 
+// The dark pixels of what the view shows.
+int InkOf(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return ink;
+}
+
+// A grand staff: the bars of both staves pasted from the tool-bar button,
+// then one bar of the right hand pasted into the left hand's stave from the
+// Edit menu, two octaves lower under the bass clef; each paste shows on the
+// screen at once.
+TEST_F(ClipboardStoryTests, OnAGrandStaffPasteFromTheButtonAndTheMenuFillsTheBarsAndShows)
+{
+    TwoBarsInEveryStave(2, 4);
+    answerYes = true; // the stave spacing grows for the bass clef
+    StartClef(1, 1);
+    answerYes = false;
+    const std::vector<std::string> upper = BarList(0);
+    const std::vector<std::string> lower = BarList(1);
+
+    SelectBars(0, 0, 1, true);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ClickBar(0, 2);
+    int ink = InkOf(GrabView(view));
+    messages.clear();
+    Button(0xE800, cmd::EditPaste);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(BarList(0), Pasted(upper, 2, { upper[0], upper[1] }));
+    EXPECT_EQ(BarList(1), Pasted(lower, 2, { lower[0], lower[1] }));
+    EXPECT_EQ(UndoText(view), "&Undo paste\tCtrl+Z");
+    const int afterButton = InkOf(GrabView(view));
+    EXPECT_GT(afterButton, ink) << "the pasted notes are drawn";
+
+    // The right hand's first bar (treble) into the left hand's bar 5 (bass):
+    // the same notes two octaves down.
+    SelectBars(0, 0, 0, false);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ClickBar(1, 4);
+    Trigger(cmd::EditPaste);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    std::string down;
+    std::istringstream notes(upper[0]);
+    for (std::string note; notes >> note;) {
+        const std::size_t dot = note.find('.');
+        const std::size_t slash = note.find('/');
+        const int octave = std::stoi(note.substr(dot + 1, slash - dot - 1));
+        down += " " + note.substr(0, dot + 1) + std::to_string(octave - 2) + note.substr(slash);
+    }
+    std::vector<std::string> expected = Pasted(lower, 2, { lower[0], lower[1] });
+    expected[4] = down;
+    EXPECT_EQ(BarList(1), expected);
+    EXPECT_EQ(BarList(0), Pasted(upper, 2, { upper[0], upper[1] })) << "the right hand is untouched";
+    EXPECT_GT(InkOf(GrabView(view)), afterButton) << "the pasted notes are drawn";
+}
+
 TEST_F(ClipboardStoryTests, InsertAndDeleteBarsActOnEveryStave)
 {
     for (int n : { 2, 4 }) {

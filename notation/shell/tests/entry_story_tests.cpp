@@ -124,6 +124,11 @@ TEST_F(EntryStoryTests, TheChordSelectorsChoiceIsEnteredOnTheChordStaveAndSpaceR
     EXPECT_EQ(ChordNames(0), (std::vector<std::string> { "D", "G7" }));
     Key(Qt::Key_Space);
     EXPECT_EQ(ChordNames(0), (std::vector<std::string> { "D", "G7", "G7" }));
+
+    // F12 on the first symbol gives it the selector's chord, keeping its place.
+    CaretOn(NthCell(view, 0, 0, CellHasChordSymbol));
+    Key(Qt::Key_F12);
+    EXPECT_EQ(ChordNames(0), (std::vector<std::string> { "G7", "G7", "G7" }));
     EXPECT_TRUE(messages.empty()) << messages.front();
     view->Document().SetModifiedFlag(false);
 }

@@ -1197,3 +1197,34 @@ TEST_F(LyricsStoryTests, GoToBarTakesTheOpenEditorToThatBar)
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), fifth);
     EXPECT_EQ(view->Editor().text(), "");
 }
+
+namespace {
+// Item > Spacing > Insert and Delete from the menu while a syllable is being
+// typed: the space goes in before the caret's note and comes out again, and
+// the editor stays open on the syllable with its text as typed.
+TEST_F(LyricsStoryTests, SpacingFromTheMenuKeepsTheSyllableBeingTyped)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("can");
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    const int cell = view->Editor().Cursor().CellIndex();
+    const auto position = [view, cell] {
+        STATE at(view->GetScore(), view->Editor().Cursor().CurrentStrand());
+        at.MoveToCell(cell, 0);
+        return at.TimePosition();
+    };
+    const int before = position();
+    Trigger(32785);
+    EXPECT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().text(), "can");
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), cell);
+    EXPECT_EQ(position(), before + 1) << "a unit of space before the note";
+    Trigger(32784);
+    EXPECT_TRUE(view->IsTextEntryOpen());
+    EXPECT_EQ(view->Editor().text(), "can");
+    EXPECT_EQ(view->Editor().Cursor().CellIndex(), cell);
+    EXPECT_EQ(position(), before) << "and out again";
+}
+} // namespace

@@ -511,11 +511,13 @@ TEST_F(MusicEditingStoryTests, TheEnharmonicKeysRespellTheNoteAtTheCaret)
     EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 1, 0, b[2] + 1 }));
     EXPECT_EQ(view->Document().Document().MenuText(cmd::EditUndo), "&Undo enharmonic\tCtrl+Z");
 
-    // Shift+E on a natural note has nothing to toggle: a beep, no change.
+    // Shift+E on the natural C writes it as B sharp an octave lower, and back.
     const int before = beeps;
     Key(view, Qt::Key_E, Qt::ShiftModifier);
-    EXPECT_EQ(beeps, before + 1);
+    EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 7, 1, b[2] }));
+    Key(view, Qt::Key_E, Qt::ShiftModifier);
     EXPECT_EQ(FirstNoteSpelling(view), (std::vector<int> { 1, 0, b[2] + 1 }));
+    EXPECT_EQ(beeps, before);
 
     // C sharp toggles to D flat; undo brings C sharp back, redo D flat.
     QTest::keyClicks(view, QStringLiteral("+"));

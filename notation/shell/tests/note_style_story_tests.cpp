@@ -171,6 +171,37 @@ TEST_F(NoteStyleStoryTests, OrnamentsFromTheItemMenuReplaceEachOtherAndUndo)
     EXPECT_EQ(NsOrnamentCount(CellOf(view, first)), 0);
 }
 
+TEST_F(NoteStyleStoryTests, ATrillFollowsItsNotesStemWhenTheStemIsInverted)
+{
+    CSxwView* view = OpenScore();
+    ASSERT_NE(view, nullptr);
+    const int first = NoteCell(view, 0);
+    CaretOn(view, first);
+    Trigger(cmd::OrnamentTrill);
+    const ITM* trill = CellFindItem(CellOf(view, first), ItemIsOrnament);
+    ASSERT_NE(trill, nullptr);
+    const int noteStep = view->Caret().MainNoteStep();
+    const int overStem = InfoHighHalf(&trill->info);
+    ASSERT_GT(overStem, 2 * (noteStep + 7));
+
+    // I: the stem goes down, and the trill comes down to sit just over the
+    // note head instead of floating where the stem's end was.
+    CaretOn(view, first);
+    Key(view, Qt::Key_I);
+    trill = CellFindItem(CellOf(view, first), ItemIsOrnament);
+    ASSERT_NE(trill, nullptr);
+    const int overHead = InfoHighHalf(&trill->info);
+    EXPECT_LT(overHead, 2 * (noteStep + 7));
+    EXPECT_GT(overHead, 2 * noteStep);
+
+    // Inverted back, it goes back over the stem.
+    CaretOn(view, first);
+    Key(view, Qt::Key_I);
+    trill = CellFindItem(CellOf(view, first), ItemIsOrnament);
+    ASSERT_NE(trill, nullptr);
+    EXPECT_EQ(InfoHighHalf(&trill->info), overStem);
+}
+
 TEST_F(NoteStyleStoryTests, GraceNotesGatherIntoAGroupAndAnAppoggiaturaHalvesItsNote)
 {
     CSxwView* view = OpenScore();

@@ -1,7 +1,8 @@
 // The score repair (Ctrl+F5, Layout > Reformat) and the multiplet styles
 // (the view's context menu: digit alone, square or round bracket, digit
 // above or below) on the real main window: the score, the undo step, the
-// message, the checked entry and what is drawn.
+// message, the checked entry and what is drawn; and a triplet made of the
+// last note of a phrase mark.
 #include "notation/commands/multiplet_style_commands.h"
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/tests/strand_builder.h"
@@ -289,6 +290,35 @@ TEST_F(ReformatMultipletStoryTests, DigitSideFlipsAndOutsideAMultipletTheStylesB
         EXPECT_TRUE(after[i].w1 == kept[i].w1 && after[i].w2 == kept[i].w2);
     EXPECT_EQ(UndoLabel(), label);
     EXPECT_EQ(static_cast<EditView*>(view)->MultipletBracketDefault(), kMultipletDigitOnly);
+}
+
+// A phrase mark from the first crotchet to the second: the second made a
+// triplet (Notes > Triplet), the mark ends on the triplet's last note, so
+// it still covers the whole of the note's time.
+TEST_F(ReformatMultipletStoryTests, ATripletMadeOfAPhrasesLastNoteKeepsThePhraseToItsEnd)
+{
+    OpenScore([](testmusic::StrandBuilder& b) {
+        b.Note(4, kCrotchet).Note(5, kCrotchet).Note(6, kMinim);
+        const int n = b.Ref().Count();
+        CellSetPhraseRole(&b.Ref().CellAt(n - 3), 1);
+        CellSetPhraseAbove(&b.Ref().CellAt(n - 3), 1);
+        CellSetPhraseRole(&b.Ref().CellAt(n - 2), 2);
+        Bar(b);
+    });
+    CaretAt(TimedCell(1));
+    Trigger(cmd::NoteTriplet);
+    ASSERT_EQ(Cells(), "3444" "2|") << "the second crotchet became three quavers";
+
+    std::vector<int> roles; // the phrase role of each note, in order
+    for (const LNK& cell : view->GetScore()->StrandAt(0))
+        if (CellHasNote(&cell))
+            roles.push_back(CellPhraseRole(&cell));
+    ASSERT_EQ(roles.size(), 5u);
+    EXPECT_EQ(roles[0], 1) << "the mark still starts on the first crotchet";
+    EXPECT_EQ(roles[3], 2) << "and ends on the triplet's last quaver";
+    EXPECT_EQ(roles[4], 0) << "the minim stays outside";
+    for (int i : { 1, 2 })
+        EXPECT_TRUE(roles[i] == 0 || roles[i] == 3) << "no end inside the triplet: " << i;
 }
 
 } // namespace
