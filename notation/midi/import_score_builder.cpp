@@ -36,7 +36,9 @@ constexpr int kStepLastFormatting = 1377;
 
 // The least room kept above and below a stave (vertical units): the stave
 // gap the page format allows at its narrowest, four spaces between staves.
-// A score takes it only where it sets more systems on a page.
+// A full score (four staves or more) takes it only where it sets more
+// systems on a page; fewer staves keep the score's margin.
+constexpr int kFullScoreStaves = 4;
 constexpr int kLeastStaveRoom = 4;
 // Room beyond a stave's farthest note: its head's half and half a space.
 constexpr int kNoteAir = 2;
@@ -250,11 +252,11 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
     if (SetStaveRooms(score, inParts ? 0 : kFarNotesPerThousand, margin))
         layout->RederiveDrawer();
     // The staves stand closer, as near as the page format allows where
-    // their notes keep near them, when that sets more systems on a page;
-    // otherwise, and where words or dynamics stand beside the staves, they
-    // keep the score's margin.
-    if (margin > kLeastStaveRoom && !inParts && layout->SystemsPerPage(kLeastStaveRoom) > layout->SystemsPerPage()
-        && !HasMarksBesideStaves(score))
+    // their notes keep near them, in a full score when that sets more
+    // systems on a page; otherwise, and where words or dynamics stand
+    // beside the staves, they keep the score's margin.
+    if (margin > kLeastStaveRoom && !inParts && score.Structure().StaveCount() >= kFullScoreStaves
+        && layout->SystemsPerPage(kLeastStaveRoom) > layout->SystemsPerPage() && !HasMarksBesideStaves(score))
         layout->SetStaveRoom(kLeastStaveRoom, halfScoreGap);
     if (!measured || inParts || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize)
         return;

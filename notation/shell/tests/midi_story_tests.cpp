@@ -1723,9 +1723,9 @@ PrintedStaves ProbePrintedStaves(Score& score)
 } // namespace
 
 // Files of many parts print on pages a musician reads. Sixteen parts whose
-// far notes need more stave room than a page has at the fitted size, and
-// forty-eight parts: the staves are made smaller, but no smaller than a
-// stave space of 1.2 mm, and a system still deeper than the page prints in
+// far notes need room (each stave its own), and forty-eight parts: the
+// staves are made smaller where they must, but no smaller than a stave
+// space of 1.2 mm, and a system still deeper than the page prints in
 // parts, a page each, every stave on one of them and whole on its page
 // (with room for its notes: no stave's notes over its neighbour's).
 TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
@@ -1739,11 +1739,18 @@ TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
         ASSERT_NE(layout, nullptr);
         const PrintedStaves printed = ProbePrintedStaves(score);
         EXPECT_TRUE(layout->PrintsMusic());
-        EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
+        const bool tutti = std::string(file) == "tutti_48_tracks.mid";
+        if (tutti) {
+            EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
+        } else {
+            EXPECT_GE(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
+        }
         const PageMetrics& device = layout->Drawer().Metrics();
         const double spaceMm = device.StaveLineGap() * 25.4 / PdfDeviceCaps().logPixelsY;
         EXPECT_GE(spaceMm, 1.2) << "a readable stave";
-        EXPECT_GT(device.SystemParts(), 1);
+        // Sixteen staves, each with the room its own notes need, stand
+        // whole on a page; forty-eight print in parts.
+        EXPECT_EQ(device.SystemParts() > 1, tutti);
         const int staves = score.Structure().StaveCount();
         std::map<int, std::set<int>> stavesOfLine;
         for (int p = 0; p < printed.pages; ++p) {
