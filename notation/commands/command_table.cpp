@@ -241,6 +241,30 @@ const DirectCommandEntry* FindDirectCommand(int id)
     return it == std::end(kDirectCommands) ? nullptr : &*it;
 }
 
+const char* CommandStatusText(int id)
+{
+    if (const EditCommandEntry* entry = FindEditCommand(id))
+        return entry->statusText;
+    switch (id) {
+    case 33037:
+        return "Show at written or concert pitch";
+    case 32863:
+        return "Duplicate some or all parts";
+    case 32849:
+        return "Zoom in";
+    case 32850:
+        return "Zoom out";
+    case 32848:
+        return "Select/resize music font on screen";
+    case 57607:
+        return "Print the active document";
+    case 57609:
+        return "Display full pages";
+    default:
+        return "";
+    }
+}
+
 bool IsEditCommandEnabled(const EditView& view, int id, bool barLineNextToCaret, bool ownTest)
 {
     const EditCommandEntry* entry = FindEditCommand(id);

@@ -89,6 +89,9 @@ std::span<const DirectCommandEntry> DirectCommandTable();
 const EditCommandEntry* FindEditCommand(int id);
 // The entry of a direct view command, or null.
 const DirectCommandEntry* FindDirectCommand(int id);
+// The status text of a command of either table ("" when it has none): the
+// prompt the status bar shows while the command's menu item is browsed.
+const char* CommandStatusText(int id);
 
 // The common update of an undoable command: its flag rule through
 // CanExecute (with `barLineNextToCaret` for the bar-line rule), true for a

@@ -31,7 +31,7 @@ inline constexpr int kCmdTempoMarking = 32896;
 EditCallback SignatureCommandCallback(int id);
 // The enable test of the commands above whose rule is their own.
 bool SignatureCommandOwnTest(const EditView& view, int id);
-// Score > Written pitch runs directly (no undo step of its own).
+// Score > Written pitch runs directly, with an undo step of its own.
 bool HasSignatureDirectCommand(int id);
 EditResult RunSignatureDirectCommand(EditView& view, int id);
 

@@ -43,11 +43,6 @@ void TextItemSetDefaultFont(int kind, const LOGFONT& font)
         settings->SetTextFont(kind, font);
 }
 
-int TextItemStaveSizePoints(const Score& score)
-{
-    return (score.DrawerSizeInEighthPoints() + 4) / 8;
-}
-
 // The caret's cell when the caret stands at its start, else null.
 LNK* TextItemCaretCell(EditView& view)
 {
@@ -92,7 +87,7 @@ EditResult EditTextItemCell(EditView& view, LNK* cell)
         return EditResult(false);
     TextRef ref = TextRef::FromTextInfo(item->info);
     TextEditRecord record = MakeTextEditRecord(*score, ref, kTextKindTextItem);
-    record.staveSizePoints = TextItemStaveSizePoints(*score);
+    record.staveSizePoints = TextEditorStaveSizePoints(*score);
     record.title = "Edit text item";
     if (!view.RunTextEditor(record))
         return EditResult(false);
@@ -130,7 +125,7 @@ EditResult DefineTextItem(EditView& view)
     ref.stringId = 0;
     ref.fontId = 0xFFFF;
     TextEditRecord record = MakeTextEditRecord(*score, ref, kTextKindTextItem);
-    record.staveSizePoints = TextItemStaveSizePoints(*score);
+    record.staveSizePoints = TextEditorStaveSizePoints(*score);
     record.title = "Define text item";
     if (!view.RunTextEditor(record))
         return EditResult(false);

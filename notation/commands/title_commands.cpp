@@ -116,6 +116,12 @@ std::string TextBlockLabel(int kind, int page)
     }
 }
 
+int TextEditorStaveSizePoints(const Score& score)
+{
+    const ScorePageLayout* layout = score.PageLayout();
+    return layout != nullptr ? layout->Figures().musicSizePoints : 0;
+}
+
 TextEditRecord MakeTextBlockRecord(const Score& score, int kind, int page)
 {
     TextEditRecord record;
@@ -124,6 +130,7 @@ TextEditRecord MakeTextBlockRecord(const Score& score, int kind, int page)
     record.font = score.FontTableLookup(static_cast<int>(score.TextBlockAt(kind, page).ref.fontId & 0xFFFFu), font)
         ? font
         : TitleDefaultFont(kind);
+    record.staveSizePoints = TextEditorStaveSizePoints(score);
     record.title = TextBlockLabel(kind, page);
     return record;
 }

@@ -31,8 +31,12 @@ struct TextEditRecord {
 // "Copyright message"; "Text" for any other kind.
 std::string TextBlockLabel(int kind, int page);
 
+// The score's stave size in whole points, as the text editor shows it.
+int TextEditorStaveSizePoints(const Score& score);
+
 // The record for a block: its text, and its font, or the default font of the
-// kind when the block has none.
+// kind when the block has none; the score's stave size; the block's label
+// as its title.
 TextEditRecord MakeTextBlockRecord(const Score& score, int kind, int page);
 
 // Stores an edited record into the block: a blank text empties the block;

@@ -144,11 +144,13 @@ int CScoreDrawer::DrawBarline(std::uint32_t word, int stave, DrawPosition p, int
     }
     const int shape = BarShape(word);
     const auto stroke = [&](int offset, int width) {
-        DrawPosition from { p.x, top, p.offset + offset };
-        DrawPosition to { p.x, bottom, p.offset + offset };
-        DrawWideLineAt(from, to, width, 2);
+        // One filled band left of its x, as wide as the stroke.
+        const DrawPosition from { p.x, top, p.offset + offset };
+        const CPoint a = JustifiedPosition(from);
+        const CPoint b = JustifiedPosition(DrawPosition { p.x, bottom, p.offset + offset });
+        FillBand(a.x - width, a.y, a.x, b.y);
         if (probe_ != nullptr && dc_ != nullptr) {
-            CPoint at = JustifiedPosition(from);
+            CPoint at = a;
             dc_->LPtoDP(&at);
             probe_->AddBarStroke(stave, at.x, width);
         }

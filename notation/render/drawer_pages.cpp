@@ -315,12 +315,54 @@ int CScoreDrawer::DrawStaveName(int stave, int top, int bottom)
     return drawn;
 }
 
+namespace {
+
+bool IsVowel(char c)
+{
+    switch (std::tolower(static_cast<unsigned char>(c))) {
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'y':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A word of a stave name as an engraver shortens it: a word of letters
+// longer than five is cut after its first vowels and up to two consonants
+// and takes a full stop ("Arpeggio" -> "Arp.", "Whistling" -> "Whist.");
+// shorter words, and words with digits or signs, stay as they are.
+std::string AbbreviatedWord(const std::string& word)
+{
+    if (word.size() <= 5
+        || !std::all_of(word.begin(), word.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }))
+        return word;
+    std::size_t end = 0;
+    while (end < word.size() && !IsVowel(word[end]))
+        ++end;
+    while (end < word.size() && IsVowel(word[end]))
+        ++end;
+    for (int consonants = 0; consonants < 2 && end < word.size() && !IsVowel(word[end]); ++consonants)
+        ++end;
+    // A cut that saves less than two letters is no abbreviation.
+    if (end + 2 > word.size())
+        return word;
+    return word.substr(0, end) + ".";
+}
+
+} // namespace
+
 std::string ShortStaveName(const std::string& name)
 {
     // Later systems name a stave by the usual abbreviation of its
     // instrument or voice (the last word that is one), keeping a number
-    // after it ("Violin 2" -> "Vln. 2"); another name of five letters or
-    // fewer stays as it is, a longer one gives none.
+    // after it ("Violin 2" -> "Vln. 2") and the words before it shortened
+    // ("Lead guitar" -> "Lead Gtr."); another name of five letters or fewer
+    // stays as it is, a longer one is abbreviated word by word.
     static const std::pair<const char*, const char*> kShort[] = {
         { "piano", "Pno." }, { "pianoforte", "Pno." }, { "violin", "Vln." }, { "viola", "Vla." },
         { "violoncello", "Vc." }, { "cello", "Vc." }, { "contrabass", "Cb." }, { "bass", "B." },
@@ -344,22 +386,40 @@ std::string ShortStaveName(const std::string& name)
     }
     if (words.empty())
         return std::string();
-    for (std::size_t i = words.size(); i-- > 0;) {
+    // The usual abbreviation of a word, or nothing.
+    const auto usual = [](const std::string& word) -> const char* {
         std::string lower;
-        for (const char c : words[i])
+        for (const char c : word)
             lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         while (!lower.empty() && (lower.back() == '.' || lower.back() == ','))
             lower.pop_back();
-        for (const auto& [full, abbreviation] : kShort) {
-            if (lower != full)
-                continue;
-            std::string result = abbreviation;
-            for (std::size_t k = i + 1; k < words.size(); ++k)
-                result += " " + words[k];
-            return result;
+        for (const auto& [full, abbreviation] : kShort)
+            if (lower == full)
+                return abbreviation;
+        return nullptr;
+    };
+    for (std::size_t i = words.size(); i-- > 0;) {
+        const char* abbreviation = usual(words[i]);
+        if (abbreviation == nullptr)
+            continue;
+        // The words before it tell staves of one instrument apart ("Lead
+        // guitar", "Bass guitar"): each shortened too.
+        std::string result;
+        for (std::size_t k = 0; k < i; ++k) {
+            const char* known = usual(words[k]);
+            result += (known != nullptr ? std::string(known) : AbbreviatedWord(words[k])) + " ";
         }
+        result += abbreviation;
+        for (std::size_t k = i + 1; k < words.size(); ++k)
+            result += " " + words[k];
+        return result;
     }
-    return name.size() <= 5 ? name : std::string();
+    if (name.size() <= 5)
+        return name;
+    std::string result;
+    for (const std::string& w : words)
+        result += (result.empty() ? "" : " ") + AbbreviatedWord(w);
+    return result;
 }
 
 int CScoreDrawer::DrawSystemStartLine(int x, int systemTop)

@@ -153,8 +153,27 @@ void CScoreDrawer::DrawHLine(int y, int x1, int x2, int thickness)
 
 void CScoreDrawer::DrawVLine(int x, int y1, int y2, int thickness)
 {
-    if (dc_ != nullptr)
-        DrawThickVerticalLine(*dc_, x, y1, y2, thickness);
+    // As the pen lines would cover it: centred on x, the end row left out.
+    const int first = x - (std::max(thickness, 1) - 1) / 2;
+    FillBand(first, y1, first + std::max(thickness, 1), y2);
+}
+
+void CScoreDrawer::FillBand(int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (dc_ == nullptr || left == right || top == bottom)
+        return;
+    const CPen* pen = dc_->GetCurrentPen();
+    LOGPEN lp {};
+    if (pen == nullptr || !pen->GetLogPen(&lp) || lp.lopnStyle == PS_NULL)
+        return;
+    // FillSolidRect leaves its colour as the background colour.
+    const COLORREF background = dc_->GetBkColor();
+    dc_->FillSolidRect(left, top, right - left, bottom - top, lp.lopnColor);
+    dc_->SetBkColor(background);
 }
 
 void CScoreDrawer::DrawWideLine(int x1, int y1, int x2, int y2, int width, int placement)

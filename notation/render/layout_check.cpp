@@ -470,6 +470,24 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
                 }
             }
         }
+        if (options.overlaps) {
+            // No bar-line stroke runs through a note head (or its dots) of
+            // its stave: a note set on the bar line instead of in its bar.
+            for (const auto& [stave, s] : lineStaves) {
+                for (const BarStroke& b : s.strokes) {
+                    for (const DrawnMark* m : marks) {
+                        if (m->kind != DrawnKind::kNote || m->stave != stave)
+                            continue;
+                        const CRect head = inside(*m);
+                        if (head.left >= b.x || head.right <= b.x - b.width || head.bottom <= s.box.top
+                            || head.top >= s.box.bottom)
+                            continue;
+                        add(LayoutFault::Kind::kOverlap, page, line, stave, DrawnKind::kBarline, DrawnKind::kNote,
+                            "bar line at x " + std::to_string(b.x) + " through note " + BoxText(m->box));
+                    }
+                }
+            }
+        }
         if (options.lyrics) {
             // The syllables of one lyric line (one stave, one baseline) stand
             // apart, left to right, by at least the tolerance.

@@ -571,6 +571,11 @@ public:
     int DrawGroupMark(int x, int systemTop, int kind, int firstStave, int lastStave);
     void DrawHLine(int y, int x1, int x2, int thickness);
     void DrawVLine(int x, int y1, int y2, int thickness);
+    // Fills [left, right) x [top, bottom) in the selected pen's colour: a
+    // vertical stroke wider than a pixel is one shape, never pen lines side
+    // by side (which paged devices print as hairlines each rounded on its
+    // own, so strokes of one width printed at different weights).
+    void FillBand(int left, int top, int right, int bottom);
     void DrawWideLine(int x1, int y1, int x2, int y2, int width, int placement);
     void DrawWideLineAt(DrawPosition from, DrawPosition to, int width, int placement);
     void DrawSlantedLine(int x1, int y1, int x2, int y2, int count, int placement);

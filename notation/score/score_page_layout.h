@@ -32,6 +32,7 @@ struct PageFigures {
     int drawerSize = 0; // the drawer's vertical unit
     int musicFontId = 0; // the drawer's music font
     int screenPixelsPerInchY = 0; // the application's screen
+    int musicSizePoints = 0; // the stave's size on the printed page
 };
 
 class ScorePageLayout {

@@ -10,6 +10,7 @@
 #include "notation/cursor/range_snapshot.h"
 #include "notation/formatting/spacing_passes.h"
 #include "notation/model/cell_edits.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_fields.h"
 
 #include <algorithm>
@@ -17,7 +18,10 @@
 
 namespace {
 
-// The caret's target item: the highlighted one, or the cell's only item.
+// The caret's target item: the highlighted one, the cell's only item, or
+// in a cell of several items the pitched note under the caret. Without a
+// highlighted item a cell of notes only (a chord) is offset by its first
+// note, whichever of its notes the caret is on.
 bool OffsetTargetAtCaret(CSxwView& view, ItemRef* target)
 {
     CR& caret = view.Caret();
@@ -27,12 +31,22 @@ bool OffsetTargetAtCaret(CSxwView& view, ItemRef* target)
     if (cell == nullptr)
         return false;
     ItemRef ref = ItemRef::OfCell(cell);
-    const int index = caret.DisplayWord();
+    const int index = caret.HighlightsItems() ? caret.DisplayWord() : -1;
     if (index >= 0) {
         if (!ItemRefToIndex(ref, index))
             return false;
     } else if (ref.ChainLength() >= 2) {
-        return false;
+        int under = -1;
+        const int n = CellItemCount(cell);
+        for (int i = 0; i < n && under < 0; ++i) {
+            const ITM* item = CellItemAt(cell, i);
+            if (item != nullptr && ItemIsPitched(&item->word) && caret.StaveStepAt(i) == caret.StepOffset())
+                under = i;
+        }
+        if (under < 0 || !ItemRefToIndex(ref, under))
+            return false;
+        if (CellAllMatch(cell, ItemIsNote))
+            ref = ItemRef::OfCell(cell);
     }
     if (ref.Word() == nullptr || !ItemIsOrdinary(ref.Word()))
         return false;

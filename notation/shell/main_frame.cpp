@@ -115,11 +115,10 @@ void CMainFrame::WatchMenus(const std::vector<QMenu*>& menus)
         all.prepend(top);
         for (QMenu* m : all) {
             // The item under the mouse puts its prompt in the message pane
-            // (an editing command's status text; nothing for the others).
+            // (its command's status text; nothing for commands without one).
             connect(m, &QMenu::hovered, this, [this](QAction* item) {
                 menuSelect_ = true;
-                const EditCommandEntry* entry = FindEditCommand(static_cast<int>(CommandIdOf(item)));
-                status_->SetMessageText(entry != nullptr ? entry->statusText : "");
+                status_->SetMessageText(CommandStatusText(static_cast<int>(CommandIdOf(item))));
             });
             connect(m, &QMenu::aboutToShow, this, [this] {
                 if (menuSelect_)

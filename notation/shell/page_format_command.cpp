@@ -77,13 +77,6 @@ int LargestFittingFormatSize(const ::Score& score, const PageFormatWork& work)
     return 0;
 }
 
-// Whether the sheet offers the scalable music font.
-bool ScalableMusicFontOffered()
-{
-    RenderServices* services = InstalledRenderServices();
-    return services != nullptr && services->EmbeddedFontFlag() != 0;
-}
-
 bool ChooseLyricFont(CSxwView* view, LOGFONT& font, int& pointSize10)
 {
     RenderServices* services = InstalledRenderServices();
@@ -237,4 +230,10 @@ EditCallback PageFormatCommandCallback(int id)
     default:
         return {};
     }
+}
+
+bool ScalableMusicFontOffered()
+{
+    RenderServices* services = InstalledRenderServices();
+    return services != nullptr && services->EmbeddedFontFlag() != 0;
 }

@@ -22,6 +22,10 @@ class Score;
 // The callback of a page format command, or none for other ids.
 EditCallback PageFormatCommandCallback(int id);
 
+// Whether the scalable music font was installed at start-up, so that it may
+// be chosen for the page and the screen (else only the bitmap font is).
+bool ScalableMusicFontOffered();
+
 // Applies a confirmed working copy to the view's score: when one system no
 // longer fits a page the largest music size that fits is offered (message
 // 16002; No changes nothing), or message 15033 when none does; otherwise the

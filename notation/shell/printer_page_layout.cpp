@@ -240,6 +240,7 @@ PageFigures PrinterPageLayout::Figures() const
     f.scoreDepth = metrics_.ScoreDepth();
     f.spacingGap = metrics_.Spacing().HalfScoreGap();
     f.textWidth = metrics_.StaveWidth();
+    f.musicSizePoints = musicSize_;
     if (drawer_) {
         f.drawerSize = drawer_->Metrics().UnitY();
         f.musicFontId = drawer_->MusicFontId();

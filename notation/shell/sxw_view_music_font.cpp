@@ -7,6 +7,7 @@
 #include "notation/dialogs/screen_font_dialog.h"
 #include "notation/score/score.h"
 #include "notation/render/device_caps.h"
+#include "notation/shell/page_format_command.h"
 #include "notation/shell/printer_page_layout.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ bool CSxwView::SetScreenMusicFont(int fontId, int size)
     ::Score* score = GetScore();
     PrinterPageLayout* layout = PrinterLayoutOf(score);
     if (layout == nullptr || drawer_ == nullptr)
+        return false;
+    if (SxwFontIsScalable(fontId) != 0 && !ScalableMusicFontOffered())
         return false;
     size = std::clamp(size, kMinScreenMusicSize, kMaxScreenMusicSize);
     const int oldId = drawer_->MusicFontId();
@@ -97,7 +100,9 @@ void CSxwView::MusicFontOnScreen()
         return;
     ScreenFontChoice v = ScreenFontDialogValues();
     caret_.Hide();
-    const bool chosen = RunScreenFontDialog(this, true, v.scalable, v.size, v.multiplier, v.printerStavePoints) != 0;
+    const bool chosen
+        = RunScreenFontDialog(this, ScalableMusicFontOffered(), v.scalable, v.size, v.multiplier, v.printerStavePoints)
+        != 0;
     caret_.Show();
     if (chosen && !SetScreenMusicFont(SxwFontIdDefault(v.scalable ? 1 : 0), v.size))
         Beep();

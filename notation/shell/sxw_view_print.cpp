@@ -5,6 +5,7 @@
 // Pages are drawn by the score's own layout drawer, not by the view's.
 #include "notation/shell/sxw_view.h"
 
+#include "notation/commands/edit_executor.h"
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/score/score.h"
 #include "notation/model/app_services.h"
@@ -326,6 +327,7 @@ void CSxwView::BindPrintCommands()
         [this, tooManyStaves](UINT) {
             if (printing_ || tooManyStaves())
                 return;
+            ::CheckUpbeat(*this);
             CommitTextEntry();
             printing_ = true;
             PrintInfo info;
@@ -355,6 +357,7 @@ void CSxwView::BindPrintCommands()
         [this, tooManyStaves](UINT) {
             if (printing_ || tooManyStaves())
                 return;
+            ::CheckUpbeat(*this);
             CommitTextEntry();
             printing_ = true;
             PrintInfo info;

@@ -277,9 +277,7 @@ int CSxwView::NextZoomSize(int size, int direction)
 
 bool CSxwView::ZoomStep(int direction)
 {
-    ::Score* score = GetScore();
-    PrinterPageLayout* layout = PrinterLayoutOf(score);
-    if (layout == nullptr)
+    if (PrinterLayoutOf(GetScore()) == nullptr)
         return false;
     const int size = drawer_->Metrics().UnitY();
     const int next = NextZoomSize(size, direction);
@@ -292,21 +290,9 @@ bool CSxwView::ZoomStep(int direction)
         fontId = SxwFontIdDefault(1);
     else if (size >= 3 && next < 3)
         fontId = SxwFontIdDefault(0);
-    caret_.Hide();
-    const CPoint before = Origin();
-    const int oldDepth = std::max(1, ScoreExtent().cy);
-    if (drawer_->SetMusicFontScaled(fontId, next, 0, layout->Metrics(), nullptr) == 0) {
-        caret_.Show();
+    if (!SetScreenMusicFont(fontId, next))
         return false;
-    }
-    drawer_->Metrics().SetPageCount(layout->PageCount());
-    drawer_->Metrics().SetLineCount(score->LineCount());
-    SetOriginX(before.x * next / std::max(1, size));
-    SetOriginY(static_cast<int>(static_cast<long long>(before.y) * ScoreExtent().cy / oldDepth));
-    caret_.Attach(this, true);
-    UpdateScrollBars();
-    dirty_ = true;
-    viewport()->update();
+    caret_.Hide();
     caret_.ScrollIntoView();
     caret_.Show();
     return true;

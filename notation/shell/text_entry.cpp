@@ -21,6 +21,7 @@
 #include "notation/render/colour_tables.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/gdi/qtfont/qt_fonts.h"
 #include "platform/ui/message_box.h"
@@ -28,7 +29,11 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/virtual_keys.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +41,10 @@
 namespace {
 
 constexpr std::int32_t kTextEntryUndoLabel = 40544; // "lyrics"
+
+// The pixels a line edit keeps between its contents and its text on either
+// side.
+constexpr int kLineEditTextIndent = 2;
 
 // The syllable rules: what a typed text makes of a syllable.
 struct TypedSyllable {
@@ -96,6 +105,10 @@ TextEntry::TextEntry(CSxwView& view)
     connect(this, &QLineEdit::textEdited, this, [this] {
         MakeRoomWhileTyping();
         Place();
+        // What the user typed is a change of the document even before it is
+        // committed (closing the window then asks to save it).
+        if (isVisible())
+            view_.Document().SetModifiedFlag(true);
     });
 }
 
@@ -165,12 +178,14 @@ bool TextEntry::Open(const STATE& at, int line, unsigned flags)
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+    // The text caret: the whole text selected, at its end, or at its start
+    // (after a leading hyphen).
     if ((flags & kSelectAll) != 0)
         selectAll();
-    else if ((flags & kCaretAtStart) != 0)
-        setCursorPosition(hyphen ? 1 : 0);
-    else
+    else if ((flags & kCaretAtEnd) != 0)
         setCursorPosition(static_cast<int>(this->text().size()));
+    else
+        setCursorPosition(hyphen ? 1 : 0);
     Place();
     view_.viewport()->update();
     return true;
@@ -205,9 +220,17 @@ void TextEntry::Place()
     const QString t = text();
     const int lead = t.startsWith(QLatin1Char('-')) ? fm.horizontalAdvance(QLatin1Char('-')) : 0;
     const int margin = 2;
-    const int width = fm.horizontalAdvance(t) + fm.horizontalAdvance(QStringLiteral("WWW ")) + 2 * margin;
     setTextMargins(margin, 0, margin, 0);
-    setGeometry(at.x + SyllableOffsetDevice() - lead - margin, at.y, width, fm.height() + 2);
+    // Where the line edit sets its text: inside its contents, the text
+    // margins and the 2 pixels it keeps on either side.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const int inner = contents.left() + margin + kLineEditTextIndent;
+    const int spare = width() - contents.width() + 2 * kLineEditTextIndent;
+    // Wide enough for the text and "WWW " more, so typing never scrolls.
+    const int wanted = fm.horizontalAdvance(t) + fm.horizontalAdvance(QStringLiteral("WWW ")) + 2 * margin + spare;
+    setGeometry(at.x + SyllableOffsetDevice() - lead - inner, at.y, wanted, fm.height() + 2);
 }
 
 void TextEntry::OnTextEdited()
@@ -562,6 +585,29 @@ bool TextEntry::event(QEvent* e)
     return QLineEdit::event(e);
 }
 
+void TextEntry::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Undo and Redo act on the score, as Ctrl+Z and Ctrl+Y do: the syllable
+    // is committed first.
+    for (QAction* action : menu->actions()) {
+        const bool undo = action->text().startsWith(QLineEdit::tr("&Undo"));
+        if (!undo && !action->text().startsWith(QLineEdit::tr("&Redo")))
+            continue;
+        action->disconnect();
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [this, undo] {
+            if (Close())
+                undo ? view_.Undo() : view_.Redo();
+            view_.Refresh();
+        });
+    }
+    contextMenu_ = menu;
+    menu->popup(e->globalPos());
+    e->accept();
+}
+
 void TextEntry::keyPressEvent(QKeyEvent* e)
 {
     // Shift, Ctrl and Alt pressed alone do nothing.
@@ -581,6 +627,9 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
     const bool ctrl = mods == Qt::ControlModifier;
     const int length = static_cast<int>(text().size());
     const bool atEnd = cursorPosition() == length && !hasSelectedText();
+    // Right moves on when the caret or the selection ends at the text's end
+    // (the whole syllable selected after Tab included).
+    const bool endsAtEnd = (hasSelectedText() ? selectionEnd() : cursorPosition()) == length;
     const bool atStart = cursorPosition() == 0 && !hasSelectedText();
     const auto moveOrBeep = [this](bool forward, bool notesOnly, unsigned flags) {
         if (!MoveSyllable(forward, notesOnly, flags))
@@ -621,7 +670,7 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
             moveOrBeep(true, false, kSelectAll);
             return;
         }
-        if (plain && atEnd) {
+        if (plain && endsAtEnd) {
             moveOrBeep(true, false, kCaretAtStart);
             return;
         }

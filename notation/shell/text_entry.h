@@ -18,6 +18,8 @@
 #include "platform/core/geometry.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -30,7 +32,7 @@ public:
     static constexpr unsigned kSelectAll = 0x8;
     static constexpr unsigned kCaretAtEnd = 0x1;
     static constexpr unsigned kLeadingHyphen = 0x10;
-    static constexpr unsigned kCaretAtStart = 0x100;
+    static constexpr unsigned kCaretAtStart = 0; // the text caret's place unless asked otherwise
 
     explicit TextEntry(CSxwView& view);
 
@@ -98,8 +100,13 @@ public:
     // syllable, or when a syllable would be pushed off the strand's end.
     bool SplitSyllable();
 
+    // The editor's context menu while it is shown (else null).
+    QMenu* ContextMenu() const { return contextMenu_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The line edit's own menu, its Undo and Redo the score's.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -124,4 +131,5 @@ private:
     bool italic_ = false;
     bool closing_ = false;
     bool reopened_ = false;
+    QPointer<QMenu> contextMenu_;
 };

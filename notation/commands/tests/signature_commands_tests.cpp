@@ -3,6 +3,8 @@
 // trip), clefs at the start and clef changes, tempo, and time signatures
 // with re-barring checked against the MIDI events the score generates.
 #include "notation/commands/instrument_commands.h"
+#include "notation/commands/score_layout_command.h"
+#include "notation/model/tests/recording_app_services.h"
 #include "notation/commands/signature_commands.h"
 #include "notation/commands/signature_deletion.h"
 #include "notation/commands/stave_type_commands.h"
@@ -33,6 +35,8 @@
 #include "midilib/midi_output.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <filesystem>
 #include <tuple>
@@ -82,6 +86,15 @@ public:
         eight = showEight;
         return answer;
     }
+    // The Score properties sheet: each showing runs the next edit of
+    // `layoutEdits` on the working copy, which answers OK (true) or Cancel;
+    // none left is Cancel.
+    bool AskScoreLayout(ScoreStructure& working) override
+    {
+        if (layoutShown >= layoutEdits.size())
+            return false;
+        return layoutEdits[layoutShown++](working);
+    }
 
     bool answer = true;
     CLEF clef = ClefFromCode(kClefBass);
@@ -92,6 +105,8 @@ public:
     bool showEight = true;
     std::vector<std::string> titles;
     std::vector<int> modes;
+    std::vector<std::function<bool(ScoreStructure&)>> layoutEdits;
+    std::size_t layoutShown = 0;
 };
 
 class SignatureView : public FakeEditView {
@@ -166,7 +181,7 @@ NOTE Sharpened(NOTE w)
 }
 
 // Parts of two bars in the key: C D E F# | G A B C (degrees of the key).
-std::unique_ptr<Score> KeyMusic(KEY key, int parts = 1)
+std::unique_ptr<Score> KeyMusic(KEY key, int parts = 1, bool oneStave = false)
 {
     std::vector<Strand> strands;
     std::vector<int> staves;
@@ -179,7 +194,7 @@ std::unique_ptr<Score> KeyMusic(KEY key, int parts = 1)
         b.Note(5, kCrotchet).Note(6, kCrotchet).Note(7, kCrotchet).Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet, 5)) });
         b.Bar(kTreble, key, Time(4, 4)).End(kTreble, key, Time(4, 4));
         strands.push_back(b.Build());
-        staves.push_back(p);
+        staves.push_back(oneStave ? 0 : p);
     }
     auto score = MakeScore(strands, staves);
     score->TuneSettings().SetKey(key);
@@ -1056,6 +1071,37 @@ TEST_F(SignatureCommands, AnInstrumentGoesToEveryPartOfTheStaveAndItsClefShowsAt
     EXPECT_EQ(NotesOf(view.S().StrandAt(0)), notes);
 }
 
+// Two parts on one stave: the instrument's name and transposition go to
+// both, the chosen channel to the given part alone; "no instrument" clears
+// the stave's names and transpositions and leaves the channels (none chosen).
+TEST_F(SignatureCommands, AnInstrumentsChannelGoesToItsPartAloneAndNoInstrumentClearsTheStave)
+{
+    SignatureView view;
+    view.Use(KeyMusic(0, 2, true));
+    const PartTable& parts = view.S().Parts();
+    const int firstChannel = parts.MidiChannel(0);
+    ASSERT_NE(firstChannel, 7);
+    const InstrumentRecord clarinet("Clarinet in Bb", ValuePair { -2, 0 }, ClefFromCode(kClefTreble));
+    ASSERT_TRUE(SetPartInstrument(view, 1, clarinet, 7).IsOk());
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(parts.Name(p), "Clarinet in Bb") << p;
+        EXPECT_EQ(parts.TranspositionKey(p), -2) << p;
+    }
+    EXPECT_EQ(parts.MidiChannel(1), 7);
+    EXPECT_EQ(parts.MidiChannel(0), firstChannel) << "the other part of the stave keeps its channel";
+
+    const InstrumentRecord none(std::string(), ValuePair {}, ClefFromCode(kClefUnset));
+    ASSERT_TRUE(SetPartInstrument(view, 1, none, 16).IsOk());
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(parts.Name(p), "") << p;
+        EXPECT_EQ(parts.TranspositionKey(p), 0) << p;
+        EXPECT_EQ(parts.TranspositionWord(p), 0) << p;
+        EXPECT_EQ(parts.Clef(p).code, kClefUnset) << p;
+    }
+    EXPECT_EQ(parts.MidiChannel(1), 7) << "no channel chosen: the channel stays";
+    EXPECT_EQ(parts.MidiChannel(0), firstChannel);
+}
+
 // Concert octave moves the caret's stave alone, or every stave under a
 // block over all staves.
 TEST_F(SignatureCommands, ConcertOctaveMovesTheCaretsStaveOrEveryStaveUnderABlock)
@@ -1072,6 +1118,43 @@ TEST_F(SignatureCommands, ConcertOctaveMovesTheCaretsStaveOrEveryStaveUnderABloc
     EXPECT_EQ(view.S().Parts().Part2Value(0), 0);
     EXPECT_EQ(view.S().Parts().Part2Value(1), -1);
     view.block = false;
+}
+
+// ---- the Score layout command ----------------------------------------------------------
+
+// A part moved onto a stave whose lyric lines it would push past seven on
+// one side: the stave left empty is asked about (12004), the overflow is
+// reported with the stave's number (15049), and the sheet comes back with
+// the user's edit kept; Cancel then leaves the score as it was.
+TEST_F(SignatureCommands, ScoreLayoutRefusesTooManyLyricLinesAndShowsTheSheetAgain)
+{
+    RecordingAppServices services;
+    SignatureView view;
+    view.Use(KeyMusic(0, 2));
+    ScoreStructure& structure = view.S().Structure();
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < 4; ++i)
+            ASSERT_NE(structure.AddLyricLine(p, 1), ScoreStructure::kNoLyricLine) << p << " " << i;
+    const std::int32_t firstStave = structure.StaveId(0);
+    std::int32_t shownAgainOn = -1;
+    view.prompts.layoutEdits = {
+        [firstStave](ScoreStructure& working) {
+            working.Parts().SetStaveId(1, firstStave);
+            return true;
+        },
+        [&shownAgainOn](ScoreStructure& working) {
+            shownAgainOn = working.Parts().StaveId(1);
+            return false;
+        },
+    };
+    EXPECT_FALSE(ScoreLayoutCallback(view).IsOk()); // 12004 answered No
+    EXPECT_EQ(view.prompts.layoutShown, 2u) << "the sheet is shown again, then cancelled";
+    EXPECT_EQ(shownAgainOn, firstStave) << "with the user's edit kept";
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_NE(services.boxes[0].text.find("too many lyric lines"), std::string::npos) << services.boxes[0].text;
+    EXPECT_NE(services.boxes[0].text.find("stave 1."), std::string::npos) << services.boxes[0].text;
+    EXPECT_EQ(view.S().Structure().StaveCount(), 2) << "nothing changed";
+    EXPECT_EQ(view.S().Structure().StaveOfPart(1), 1);
 }
 
 // ---- deleting signature changes ----------------------------------------------------------

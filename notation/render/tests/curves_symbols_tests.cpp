@@ -1174,10 +1174,22 @@ TEST(StaveNameTests, LaterSystemsTakeTheUsualShortNames)
         { "Violoncello", "Vc." },
         { "Soprano", "S." },
         { "Alto", "A." },
-        { "Honky tonk Piano", "Pno." },
-        { "Acoustic Guitar", "Gtr." },
+        // the words before the instrument tell its staves apart
+        { "Honky tonk Piano", "Honky tonk Pno." },
+        { "Acoustic Guitar", "Ac. Gtr." },
+        { "Lead guitar", "Lead Gtr." },
+        { "Bass guitar", "B. Gtr." },
         { "Solo", "Solo" },
-        { "Whistling kettle", "" },
+        // no usual short form: each long word cut after its first vowels and
+        // up to two consonants
+        { "Whistling kettle", "Whist. kett." },
+        { "Arpeggio", "Arp." },
+        { "Vocals", "Voc." },
+        { "Backing vocals", "Back. voc." },
+        { "Harmony 2", "Harm. 2" },
+        { "Foundation line", "Found. line" },
+        { "Ground line", "Ground line" },
+        { "Chord-Hi", "Chord-Hi" },
         { "   ", "" },
     };
     for (const auto& [full, shortName] : cases)

@@ -173,6 +173,18 @@ TEST_F(BarlineTests, StartRepeatAtABreakSplitsAndTheClefChangeStaysOnItsLine)
     }
     const int stroke = std::max(drawer->ThinBarThickness(), 1);
     EXPECT_EQ(strokes[0].size(), static_cast<std::size_t>(2 * stroke)) << "a double bar closes line 0";
+    // Each stroke is one filled band, not pen lines side by side (which
+    // paged devices print at a weight that depends on where they stand).
+    int bands = 0;
+    for (const std::string& c : Calls("FillSolidRect(")) {
+        int l = 0, t = 0, r = 0, b = 0;
+        if (std::sscanf(c.c_str(), "FillSolidRect(%d,%d,%d,%d", &l, &t, &r, &b) == 4 && t == m.LineY(0, 0)
+            && b == t + m.StaveDepth(0)) {
+            EXPECT_EQ(r - l, stroke) << c;
+            ++bands;
+        }
+    }
+    EXPECT_EQ(bands, 2) << "the double bar's two strokes";
     EXPECT_GE(strokes[1].size(), static_cast<std::size_t>(4)) << "start repeat and final bar";
     const CSize dot = drawer->SymbolSize(25, 0);
     int dotsOnLine1 = 0;

@@ -31,6 +31,11 @@ std::vector<Segment> Segments(const std::vector<std::string>& calls)
             out.push_back(Segment { x, y, a, b });
             x = a;
             y = b;
+        } else if (int r = 0, d = 0; std::sscanf(c.c_str(), "FillSolidRect(%d,%d,%d,%d", &a, &b, &r, &d) == 4
+                   && d - b > r - a) {
+            // A vertical band covers the columns one-pixel lines would.
+            for (int column = a; column < r; ++column)
+                out.push_back(Segment { column, b, column, d });
         }
     }
     return out;

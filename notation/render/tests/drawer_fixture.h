@@ -127,6 +127,8 @@ struct Segment {
     bool operator<(const Segment& o) const { return Key() < o.Key(); }
     bool operator==(const Segment& o) const { return Key() == o.Key(); }
 };
+// The lines drawn (MoveTo/LineTo) and, for a vertical band filled in one
+// call, the one-pixel columns it covers.
 std::vector<Segment> Segments(const std::vector<std::string>& calls);
 
 } // namespace rendertest

@@ -171,9 +171,9 @@ void ExpectPrintedAsPublished(const LayoutProbe& probe, int staves)
 
 // Every bar-line stroke of `probe` (drawn on the page of `pdf` by the
 // printer whose resolution is `deviceDpi`) measured across in a space of
-// its stave in the page rasterised at 600 dpi: the ink widths found, one per
+// its stave in the page rasterised at `dpi`: the ink widths found, one per
 // stroke. Empty, with a note in the log, where pdftoppm is missing.
-std::vector<int> BarInkWidthsAt600Dpi(const LayoutProbe& probe, const std::filesystem::path& pdf, int deviceDpi)
+std::vector<int> BarInkWidths(const LayoutProbe& probe, const std::filesystem::path& pdf, int deviceDpi, int dpi)
 {
     std::vector<int> out;
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
@@ -181,9 +181,9 @@ std::vector<int> BarInkWidthsAt600Dpi(const LayoutProbe& probe, const std::files
         std::cerr << "[ note ] the bar lines were not measured: no pdftoppm on this machine\n";
         return out;
     }
-    const std::filesystem::path stem = pdf.parent_path() / (pdf.stem().string() + "-600");
+    const std::filesystem::path stem = pdf.parent_path() / (pdf.stem().string() + "-" + std::to_string(dpi));
     QProcess raster;
-    raster.start(pdftoppm, { QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-f"),
+    raster.start(pdftoppm, { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-f"),
                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
                                QString::fromStdString(pdf.string()), QString::fromStdString(stem.string()) });
     EXPECT_TRUE(raster.waitForFinished(120000) && raster.exitCode() == 0) << raster.readAllStandardError().toStdString();
@@ -195,21 +195,21 @@ std::vector<int> BarInkWidthsAt600Dpi(const LayoutProbe& probe, const std::files
     EXPECT_FALSE(page.isNull());
     if (page.isNull())
         return out;
-    const auto at600 = [deviceDpi](int v) { return static_cast<int>(std::lround(v * 600.0 / deviceDpi)); };
+    const auto atDpi = [deviceDpi, dpi](int v) { return static_cast<int>(std::lround(v * static_cast<double>(dpi) / deviceDpi)); };
     for (const BarStroke& b : probe.BarStrokes()) {
         if (b.page != 0)
             continue;
         int middle = -1;
         for (const DrawnMark& m : probe.Marks())
             if (m.kind == DrawnKind::kStave && m.page == 0 && m.line == b.line && m.stave == b.stave)
-                middle = at600(m.box.top + (m.box.bottom - m.box.top) * 3 / 8); // between two lines
+                middle = atDpi(m.box.top + (m.box.bottom - m.box.top) * 3 / 8); // between two lines
         if (middle < 0 || middle >= page.height())
             continue;
         // The dark run of the stroke across that row.
         const auto dark = [&page, middle](int x) { return x >= 0 && x < page.width() && qGray(page.pixel(x, middle)) < 128; };
         // The stroke's pixels (the probe's x may stand at either edge).
-        int x = at600(b.x - b.width);
-        while (x <= at600(b.x + b.width) && !dark(x))
+        int x = atDpi(b.x - b.width);
+        while (x <= atDpi(b.x + b.width) && !dark(x))
             ++x;
         if (!dark(x))
             continue;
@@ -1297,11 +1297,18 @@ TEST_F(ClipboardStoryTests, ATrioOfFluteClarinetAndCelloSoundsEachInstrumentOnIt
     for (const BarStroke& b : reopened.BarStrokes())
         strokeWidth = b.width;
     const int deviceDpi = PrinterLayoutOf(view->GetScore())->Printer().logPixelsX;
-    const std::vector<int> inks = BarInkWidthsAt600Dpi(reopened, root / "trio.pdf", deviceDpi);
+    const std::vector<int> inks = BarInkWidths(reopened, root / "trio.pdf", deviceDpi, 600);
     for (const int w : inks)
         EXPECT_EQ(w, std::lround(strokeWidth * 600.0 / deviceDpi)) << "a bar line printed at 600 dpi";
-    if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    // On a coarse raster too every bar line shows one weight (hairlines
+    // side by side were rounded one by one: one or two pixels).
+    const std::vector<int> coarse = BarInkWidths(reopened, root / "trio.pdf", deviceDpi, 150);
+    for (const int w : coarse)
+        EXPECT_EQ(w, coarse.front()) << "a bar line printed at 150 dpi";
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
         EXPECT_GE(inks.size(), 6u) << "bar lines on every stave of both systems measured";
+        EXPECT_EQ(coarse.size(), inks.size());
+    }
 
     // File > Save MIDI as..., the file named in its dialog.
     const fs::path file = root / "trio.mid";

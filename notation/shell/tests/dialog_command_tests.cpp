@@ -435,18 +435,30 @@ TEST_F(DialogCommandTests, MidiOptionsAndSwingEditTheTuneSettingsAsOneUndoStepEa
 
     // View > Swing: the bar to its far end and "Swing" chosen.
     const int swingBefore = score->TuneSettings().Swing();
-    answer = [](QDialog& d) {
-        auto* swing = dynamic_cast<CSwingDlg*>(&d);
-        ASSERT_NE(swing, nullptr);
-        QTest::keyClick(swing->Link().Bar(), Qt::Key_End);
-        QTest::mouseClick(FindControlAs<QRadioButton>(swing, CSwingDlg::kSwingRadio), Qt::LeftButton);
-        Press(d, QDialogButtonBox::Ok);
+    const auto swingDialog = [](Qt::Key barKey, int choice) {
+        return [barKey, choice](QDialog& d) {
+            auto* swing = dynamic_cast<CSwingDlg*>(&d);
+            ASSERT_NE(swing, nullptr);
+            QTest::keyClick(swing->Link().Bar(), barKey);
+            QTest::mouseClick(FindControlAs<QRadioButton>(swing, choice), Qt::LeftButton);
+            Press(d, QDialogButtonBox::Ok);
+        };
     };
+    answer = swingDialog(Qt::Key_End, CSwingDlg::kSwingRadio);
     Trigger(cmd::ViewMidiSwing);
     EXPECT_NE(score->TuneSettings().Swing(), swingBefore);
     EXPECT_TRUE(score->SwingIsOn());
+    const int swung = score->TuneSettings().Swing();
 
-    // Two undo steps bring both back.
+    // "Play straight" with the bar moved: the switch goes off and the new
+    // factor is kept for the next "Swing".
+    answer = swingDialog(Qt::Key_Home, CSwingDlg::kStraightRadio);
+    Trigger(cmd::ViewMidiSwing);
+    EXPECT_FALSE(score->SwingIsOn());
+    EXPECT_NE(score->TuneSettings().Swing(), swung) << "the factor is stored while playing straight";
+
+    // Two undo steps bring both back (the two swing edits in a row, of the
+    // same label, are one step).
     answer = {};
     Trigger(cmd::EditUndo);
     score = view->GetScore();
@@ -580,6 +592,59 @@ TEST_F(DialogCommandTests, ItemOffsetMovesTheNoteAsOneUndoStep)
     answer = {};
     Trigger(cmd::EditUndo);
     EXPECT_EQ(offsetOf(), 0);
+}
+
+// With the caret showing a whole chord (no note highlighted), Offset takes
+// the note under the caret and moves the chord; with the caret on none of
+// its notes there is nothing to offset.
+TEST_F(DialogCommandTests, ItemOffsetOnAChordNeedsTheCaretOnOneOfItsNotes)
+{
+    CSxwView* view = ScoreWithOneNote();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Space); // a third above, added to the chord
+    PumpPosted();
+    Key(view, Qt::Key_Home, Qt::ControlModifier);
+    const LNK* chord = nullptr;
+    for (int guard = 0; guard < 4 && chord == nullptr; ++guard) {
+        const LNK* cell = view->Caret().CurrentCell();
+        if (cell != nullptr && CellItemCount(cell) == 2 && CellAllMatch(cell, ItemIsNote))
+            chord = cell;
+        else
+            QTest::keyClick(view, Qt::Key_Right);
+    }
+    ASSERT_NE(chord, nullptr) << "the caret on the chord";
+    Trigger(cmd::CaretModeCompound);
+    ASSERT_FALSE(view->Caret().HighlightsItems()) << "the caret shows the chord, no note of it";
+    const auto offsets = [view] {
+        std::vector<int> v;
+        for (const CPT* node = view->Caret().CurrentCell(); node != nullptr; node = node->next)
+            v.push_back(static_cast<std::int16_t>(infofield::nOffset.Get(node->item.info.w1)));
+        return v;
+    };
+    int dialogs = 0;
+    answer = [&dialogs](QDialog& d) {
+        auto* dialog = dynamic_cast<CItemOffsetDlg*>(&d);
+        ASSERT_NE(dialog, nullptr);
+        ++dialogs;
+        QTest::keyClick(dialog->Spin(), Qt::Key_Up);
+        Press(d, QDialogButtonBox::Ok);
+    };
+    const int upper = view->Caret().StaveStepAt(1);
+    view->Caret().SetStepAndRefresh(upper + 5); // above the chord
+    Trigger(cmd::ItemOffset);
+    EXPECT_EQ(dialogs, 0) << "no note under the caret";
+    EXPECT_EQ(offsets(), (std::vector<int> { 0, 0 }));
+
+    view->Caret().SetStepAndRefresh(upper); // on the chord's upper note
+    Trigger(cmd::ItemOffset);
+    answer = {};
+    EXPECT_EQ(dialogs, 1);
+    const std::vector<int> moved = offsets();
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_NE(moved[0], 0) << "the chord moves";
+    EXPECT_EQ(moved[1], moved[0]);
 }
 
 TEST_F(DialogCommandTests, OptionalQuestionCountsTheCheckBoxForEitherAnswerButNotForClosing)

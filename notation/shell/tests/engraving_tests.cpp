@@ -4,6 +4,7 @@
 // one stave space high, stems about three and a half spaces long, the
 // music fills the stave column.
 #include "data/demo/demo_score.h"
+#include "fontlib/sxw_font_api.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/score/score.h"
@@ -19,6 +20,7 @@
 #include "shell_test_support.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -310,6 +313,33 @@ TEST_F(EngravingTests, TheScreenShowsTheMusicFontAndZoomChangesIt)
     EXPECT_NEAR(bigger.Height(), view->Drawer().Metrics().StaveLineGap(), 0.1 * after * 2 + 1);
     EXPECT_GT(bigger.Height(), head.Height()) << "zoom changes the font";
 
+}
+
+// Zoom in (Shift+F7) and Zoom out (F7) step the screen size by 3/2 and 3/4,
+// drawing with the bitmap music font below size 3 and the scalable one from
+// 3 on, and stop at their ends (in from 10 or more, out from 2).
+TEST_F(EngravingTests, ZoomKeysStepTheSizeAndSwitchTheFontAtThree)
+{
+    ASSERT_TRUE(view->SetScreenMusicFont(SxwFontIdDefault(0), 2));
+    using Shown = std::pair<int, int>; // size, font id
+    const auto zoom = [this](Qt::KeyboardModifiers mods) {
+        QTest::keyClick(view, Qt::Key_F7, mods);
+        PumpPosted();
+        return Shown { view->Drawer().Metrics().UnitY(), view->Drawer().MusicFontId() };
+    };
+    const int bitmap = SxwFontIdDefault(0);
+    const int scalable = SxwFontIdDefault(1);
+    ASSERT_NE(bitmap, scalable);
+    std::vector<Shown> in;
+    for (int i = 0; i < 6; ++i)
+        in.push_back(zoom(Qt::ShiftModifier));
+    EXPECT_EQ(in, (std::vector<Shown> { { 3, scalable }, { 4, scalable }, { 6, scalable }, { 9, scalable },
+                      { 13, scalable }, { 13, scalable } }));
+    std::vector<Shown> out;
+    for (int i = 0; i < 6; ++i)
+        out.push_back(zoom(Qt::NoModifier));
+    EXPECT_EQ(out, (std::vector<Shown> { { 9, scalable }, { 6, scalable }, { 4, scalable }, { 3, scalable },
+                       { 2, bitmap }, { 2, bitmap } }));
 }
 
 TEST_F(EngravingTests, PrintingLaysTheScoreOutForTheDevicePrintedOn)

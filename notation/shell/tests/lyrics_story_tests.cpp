@@ -37,6 +37,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
+#include "ink_lines.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
@@ -49,7 +50,9 @@
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRadioButton>
@@ -58,6 +61,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -387,7 +391,12 @@ TEST_F(LyricsStoryTests, DeleteAtTheEndJoinsTheNextSyllableOntoThisOne)
     const int beepsBefore = beeps;
     Key(Qt::Key_Tab);
     EXPECT_EQ(view->Editor().text(), "ly");
-    Key(Qt::Key_Right); // the selection goes, the caret at the end
+    EXPECT_EQ(view->Editor().selectedText(), "ly");
+    Key(Qt::Key_Right); // the whole syllable selected: on to the next note
+    EXPECT_EQ(view->Editor().text(), "");
+    Key(Qt::Key_Left); // back, the caret at the end of "ly"
+    EXPECT_EQ(view->Editor().text(), "ly");
+    EXPECT_EQ(view->Editor().cursorPosition(), 2);
     Key(Qt::Key_Delete);
     EXPECT_EQ(beeps, beepsBefore + 1);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "love", "ly" }));
@@ -532,7 +541,10 @@ TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)
     // At the end of a syllable: it stays, nothing moves.
     Key(Qt::Key_Tab);
     EXPECT_EQ(view->Editor().text(), "ly");
+    Key(Qt::Key_Left); // the selection goes, the caret a letter back
     Key(Qt::Key_Right);
+    ASSERT_EQ(view->Editor().text(), "ly");
+    ASSERT_EQ(view->Editor().cursorPosition(), 2);
     Key(Qt::Key_Insert);
     EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "-ve", "ly" }));
 
@@ -1196,6 +1208,152 @@ TEST_F(LyricsStoryTests, GoToBarTakesTheOpenEditorToThatBar)
             fifth = k;
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), fifth);
     EXPECT_EQ(view->Editor().text(), "");
+}
+
+// The editor lies exactly over the syllable as it is drawn: opening it on a
+// committed syllable (a short one starting at the note and a long one centred
+// under it) leaves every letter where it stood, and the editor is wide enough
+// that typing never scrolls its text.
+TEST_F(LyricsStoryTests, TheEditorsTextStandsWhereTheSyllableIsDrawn)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line);
+    ASSERT_NE(view, nullptr);
+    const auto reopen = [&] {
+        view->CloseEditor();
+        view->setFocus();
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    // The leftmost ink column in the rows of `band`, or -1.
+    const auto leftInk = [](const QImage& image, const QRect& band) {
+        for (int x = std::max(0, band.left()); x <= band.right(); ++x)
+            for (int y = std::max(0, band.top()); y <= band.bottom(); ++y)
+                if (IsInk(image, x, y))
+                    return x;
+        return -1;
+    };
+    for (const QString& text : { QStringLiteral("lo"), QStringLiteral("Hallelujah") }) {
+        reopen();
+        ASSERT_TRUE(view->IsTextEntryOpen()) << text.toStdString();
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        Type(text); // letter by letter, as the user does
+        // What the user sees while typing: the whole syllable, unscrolled.
+        const QRect open = view->Editor().geometry();
+        const QImage typing = GrabView(view);
+        Key(Qt::Key_Return);
+        ASSERT_FALSE(view->IsTextEntryOpen());
+        const QImage drawn = GrabView(view);
+        reopen();
+        ASSERT_TRUE(view->IsTextEntryOpen());
+        ASSERT_EQ(view->Editor().text(), text);
+        const QImage reopened = GrabView(view);
+        // The rows of the editor, from well left of it to its right end.
+        const QRect band(open.left() - 40, open.top(), open.width() + 40, open.height());
+        const int drawnLeft = leftInk(drawn, band);
+        ASSERT_GE(drawnLeft, 0) << "the committed syllable is drawn";
+        EXPECT_NEAR(leftInk(reopened, band), drawnLeft, 1) << text.toStdString() << ": opened over it";
+        EXPECT_NEAR(leftInk(typing, band), drawnLeft, 1) << text.toStdString() << ": as typed";
+        // And at the same height: the first letter's top row.
+        const auto topInk = [&](const QImage& image) {
+            for (int y = std::max(0, open.top() - 6); y <= open.bottom(); ++y)
+                for (int x = drawnLeft; x <= drawnLeft + 3; ++x)
+                    if (IsInk(image, x, y))
+                        return y;
+            return -1;
+        };
+        EXPECT_NEAR(topInk(reopened), topInk(drawn), 1) << text.toStdString();
+        // Its first letter is at the note when it is narrow, to the left of
+        // it when it is wide.
+        STATE at(view->GetScore(), 0);
+        at.MoveToCell(view->Editor().Cursor().CellIndex(), 0);
+        POINT note { view->Drawer().PositionToPoint(0, at.TimePosition(), 0).x, 0 };
+        view->Drawer().LogicalToDevice(&note, 1);
+        if (text.size() > 2)
+            EXPECT_LT(drawnLeft, note.x - view->Drawer().Metrics().UnitX() / 2) << "centred under the note";
+        else
+            EXPECT_NEAR(drawnLeft, note.x, 3) << "starting at the note";
+    }
+    EXPECT_EQ(beeps, 0);
+}
+
+// Space and "-" at the end of a syllable open the next one with the text
+// caret at its start (after the hyphen "-" shows), so typing over syllables
+// already there puts the letters in front of their text.
+TEST_F(LyricsStoryTests, SpaceAndHyphenOpenTheNextSyllableWithTheCaretAtItsStart)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("lo ve ly ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "ly" }));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Editor().text(), "lo");
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(view->Editor().text(), "ve");
+    EXPECT_EQ(view->Editor().cursorPosition(), 0) << "Space: at the start";
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Type("-");
+    EXPECT_EQ(view->Editor().text(), "-ly");
+    EXPECT_EQ(view->Editor().cursorPosition(), 1) << "\"-\": after the hyphen";
+    Type("s");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo", "ve", "-sly" }));
+}
+
+// The editor's own context menu undoes in the score: "Undo" there takes the
+// last syllable back as Ctrl+Z does, never just the letters in the line.
+TEST_F(LyricsStoryTests, UndoFromTheEditorsContextMenuUndoesInTheScore)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("la ");
+    ASSERT_EQ(Syllables(view, line), (std::vector<std::string> { "la" }));
+    Type("di");
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), view->Editor().mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&view->Editor(), &menuEvent);
+    QMenu* menu = view->Editor().ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* undo = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Undo")))
+            undo = action;
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    menu->close();
+    PumpPosted();
+    // The editing run ("la", then "di" committed by the undo's close) is
+    // one undo step, as after Ctrl+Z: both syllables are gone. The line's
+    // own undo would only have taken "di" out of the text.
+    EXPECT_EQ(Syllables(view, line), std::vector<std::string> {});
+    EXPECT_EQ(view->Document().Document().MenuText(cmd::EditRedo), "&Redo lyrics\tCtrl+Y");
+}
+
+// Changing a syllable's letters marks the score modified at once, even when
+// the change takes no more room and is not committed yet: closing the
+// window then asks to save it.
+TEST_F(LyricsStoryTests, TypingIntoASyllableMarksTheScoreModified)
+{
+    std::int16_t line = -1;
+    CSxwView* view = ScoreWithLyricLine(&line, true);
+    ASSERT_NE(view, nullptr);
+    Type("lo");
+    Key(Qt::Key_Return);
+    view->Document().SetModifiedFlag(false); // as after saving
+    view->setFocus();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(view->Editor().text(), "lo");
+    EXPECT_FALSE(view->Document().IsModified()) << "opening changes nothing";
+    Key(Qt::Key_Backspace);
+    Type("a");
+    EXPECT_EQ(view->Editor().text(), "la");
+    EXPECT_TRUE(view->Document().IsModified());
+    EXPECT_EQ(Syllables(view, line), (std::vector<std::string> { "lo" })) << "not committed yet";
 }
 
 namespace {

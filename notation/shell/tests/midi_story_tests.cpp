@@ -1859,7 +1859,7 @@ TEST_F(MidiStoryTests, TrackAndInstrumentNamesNameThePrintedStaves)
             namedOnLine[line].insert(stave);
     EXPECT_EQ(namedOnLine[0], (std::set<int> { 0, 1, 2, 3 })) << "full names on the first system";
     EXPECT_EQ(namedOnLine[1], (std::set<int> { 0, 1, 2, 3 })) << "short names on the next";
-    EXPECT_EQ(ShortStaveName(full[3]), "Gtr. (clean, chorus)");
+    EXPECT_EQ(ShortStaveName(full[3]), "El. Gtr. (clean, chorus)");
     ActiveView()->Document().SetModifiedFlag(false);
 }
 

@@ -22,6 +22,7 @@
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "notation/shell/text_entry.h"
 #include "notation/score/caret_position.h"
 #include "notation/model/item_fields.h"
 #include "notation/dialogs/chord_selector.h"
@@ -208,6 +209,64 @@ TEST_F(MusicianStoryTests, AnSatbHymnOnFourStavesWithWordsUnderTheSoprano)
     const PrintedPages printed = PrintAndMeasure("hymn");
     EXPECT_EQ(printed.Report(), "");
     EXPECT_TRUE(messages.empty());
+    view->Document().SetModifiedFlag(false);
+}
+
+// A song for voice and piano: the melody in the voice, the piano's hands
+// below it, and the words typed under the voice. The syllables land on the
+// voice's notes only, and the editor stands between the voice and the
+// piano where the words are drawn.
+TEST_F(MusicianStoryTests, ASongsWordsGoUnderTheVoiceAndAboveThePiano)
+{
+    ASSERT_NE(NewFromTemplate("Voice and piano"), nullptr);
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 3);
+    // Seven crotchets on each stave (steps from its middle line).
+    const std::vector<std::vector<int>> staves {
+        { -1, -2, -3, -2, -1, -1, -1 },
+        { -3, -1, 1, -1, -3, -1, 1 },
+        { -1, 3, -1, 3, -1, 3, -1 },
+    };
+    for (std::size_t stave = 0; stave < staves.size(); ++stave) {
+        if (stave > 0)
+            Key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().StaveIndex(), static_cast<int>(stave));
+        Key(Qt::Key_End);
+        Notes(Qt::Key_3, staves[stave]);
+    }
+    for (int strand = 0; strand < 3; ++strand)
+        ASSERT_EQ(StrandNotes(strand).size(), 7u) << "strand " << strand;
+
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 2; ++i)
+        Key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    const int line = SingWords(0, "Ma-ry had a lit-tle lamb ");
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(SungNotes(0, line), 7);
+    for (int strand = 1; strand < 3; ++strand)
+        for (const LNK& cell : view->GetScore()->StrandAt(strand))
+            EXPECT_EQ(CellLyric(&cell, line), nullptr) << "no words on the piano";
+    EXPECT_TRUE(messages.empty());
+
+    // Back on the first syllable: the editor lies below the voice's stave
+    // and above the piano's, over "Ma".
+    Key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsTextEntryOpen());
+    Key(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->Editor().text(), "Ma");
+    const auto staveCentreY = [&](int stave) {
+        POINT p { 0, view->Drawer().StaveCentrePoint(0, stave).y };
+        view->Drawer().LogicalToDevice(&p, 1);
+        return p.y;
+    };
+    const QRect editor = view->Editor().geometry();
+    EXPECT_GT(editor.top(), staveCentreY(0));
+    EXPECT_LT(editor.bottom(), staveCentreY(1));
+    Key(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(view->IsTextEntryOpen());
+
+    const PrintedPages printed = PrintAndMeasure("song");
+    EXPECT_EQ(printed.Report(), "");
     view->Document().SetModifiedFlag(false);
 }
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +104,17 @@ TEST_F(StatusBarTests, AMenuItemUnderTheMouseShowsItsPrompt)
     ASSERT_FALSE(file->actions().isEmpty());
     emit holder->hovered(file->actions().front());
     EXPECT_EQ(MainStatusBar()->MessageText(), "") << "a command without a prompt empties the pane";
+    // The view's direct commands have their prompts too.
+    for (const auto& [menu, id, prompt] : { std::tuple { "&File", 57609, "Display full pages" },
+             std::tuple { "&File", 32863, "Duplicate some or all parts" },
+             std::tuple { "&View", 32849, "Zoom in" }, std::tuple { "&Score", 33037, "Show at written or concert pitch" } }) {
+        QMenu* top = FindMenuByTitlePrefix(app.ScoreMenus(), menu);
+        ASSERT_NE(top, nullptr) << menu;
+        QAction* action = FindCommandAction(top, static_cast<UINT>(id));
+        ASSERT_NE(action, nullptr) << id;
+        emit top->hovered(action);
+        EXPECT_EQ(MainStatusBar()->MessageText(), prompt) << id;
+    }
     emit holder->hovered(properties);
     emit item->aboutToHide();
     EXPECT_EQ(MainStatusBar()->MessageText(), "") << "the closed menu takes its prompt away";

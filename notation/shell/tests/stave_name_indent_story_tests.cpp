@@ -221,13 +221,13 @@ TEST_F(StaveNameIndentStoryTests, RenamingAStaveToALongNameBreaksTheLinesAgain)
     ExpectNamesInTheIndent(open, 2);
 }
 
-// A name with no usual short form is left out of the later systems, which
-// then stand at the page's left margin: only the first system is indented.
-TEST_F(StaveNameIndentStoryTests, LaterSystemsWithoutShortNamesAreNotIndented)
+// Names with no usual short form are abbreviated on the later systems,
+// which name every stave and are indented less than the first.
+TEST_F(StaveNameIndentStoryTests, LaterSystemsAbbreviateNamesWithoutAUsualShortForm)
 {
     std::unique_ptr<Score> score = Duet(40, { "", "" });
     ASSERT_NE(score, nullptr);
-    Rename(*score, { "Melodic line", "Ground line" });
+    Rename(*score, { "Melodic line", "Foundation line" });
     score->FitStaveLabels();
     ASSERT_TRUE(score->Structure().ShowsStaveLabels());
     const std::string path = (root / "unnamed.sx").string();
@@ -236,17 +236,12 @@ TEST_F(StaveNameIndentStoryTests, LaterSystemsWithoutShortNamesAreNotIndented)
     ASSERT_NE(view, nullptr);
     Score& open = *view->GetScore();
     const PageMetrics& m = PrinterLayoutOf(&open)->Drawer().Metrics();
-    EXPECT_GT(m.LineIndent(0), 0);
-    EXPECT_EQ(m.LineIndent(1), 0);
-
+    EXPECT_GT(m.LineIndent(1), 0);
+    EXPECT_LT(m.LineIndent(1), m.LineIndent(0));
+    ExpectNamesInTheIndent(open, 2);
     const auto systems = PrintedSystems(open);
-    ASSERT_GE(systems.size(), 2u);
-    EXPECT_EQ(systems.begin()->second.names.size(), 2u);
-    for (auto it = std::next(systems.begin()); it != systems.end(); ++it) {
-        EXPECT_TRUE(it->second.names.empty()) << "no name in a later system";
-        ASSERT_FALSE(it->second.staves.empty());
-        EXPECT_EQ(it->second.staves[0].left, m.LeftMargin());
-    }
+    for (auto it = std::next(systems.begin()); it != systems.end(); ++it)
+        EXPECT_EQ(it->second.names.size(), 2u) << "every stave named on line " << it->first.second;
     EXPECT_EQ(FirstOverfullLine(open), -1);
     const auto faults = NameAndEndFaults(open);
     EXPECT_TRUE(faults.empty()) << DescribeFaults(faults);

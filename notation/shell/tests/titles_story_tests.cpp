@@ -4,6 +4,7 @@
 // takes it back, and the printed page shows the codes expanded.
 #include "notation/dialogs/title_dialogs.h"
 #include "notation/score/score.h"
+#include "notation/score/score_page_layout.h"
 #include "notation/model/text_block.h"
 #include "notation/res/command_ids.h"
 #include "notation/render/score_drawer.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,6 +70,8 @@ protected:
             return titles->result();
         }
         if (auto* editor = dynamic_cast<CTextEditorDlg*>(&dialog)) {
+            if (const auto* size = dynamic_cast<QLabel*>(FindControl(editor, CTextEditorDlg::kStaveSizeId)))
+                staveSizes.push_back(size->text().toStdString());
             if (editorKeys) {
                 editorKeys(*editor);
                 return editor->result();
@@ -92,6 +96,7 @@ protected:
     std::vector<int> chooserStarts;
     std::vector<std::string> typed;
     std::vector<std::string> seen;
+    std::vector<std::string> staveSizes; // as each text editor showed it
 };
 
 std::string TitlesPdfText(const std::filesystem::path& pdf)
@@ -137,6 +142,10 @@ TEST_F(TitlesStoryTests, TitleTypedInTheTextEditorIsStoredUndoneAndPrintedWithIt
     EXPECT_EQ(seen, (std::vector<std::string> { "Title to create or edit...", "Title of piece",
                         "Title to create or edit...", "Footer - page 1", "Title to create or edit..." }));
     EXPECT_EQ(chooserStarts, (std::vector<int> { 0, 0, 4 })) << "back on the block last chosen";
+    // Each editor shows the score's stave size.
+    const std::string staveSize = std::to_string(score->PageLayout()->Figures().musicSizePoints);
+    ASSERT_EQ(staveSize, "20") << "a new score's music size";
+    EXPECT_EQ(staveSizes, (std::vector<std::string> { staveSize, staveSize }));
     EXPECT_EQ(score->TextBlockText(kTextBlockTitle, 0), "Sonata \xE0 &p, &d");
     EXPECT_TRUE(score->TextBlockInUse(kTextBlockTitle, 0));
     EXPECT_EQ(score->TextBlockText(kTextBlockFooter, 0), "Page &p, &d");
