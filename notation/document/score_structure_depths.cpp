@@ -33,8 +33,15 @@ int ScoreStructure::StaveSpace(const StaveGaps& gaps, int i, int side) const
 {
     if (IsChordStave(i))
         return 0;
-    const int margin = side == LyricCountWord::kBoth ? 2 * gaps.StaveMargin() : gaps.StaveMargin();
-    return margin + LyricBandDepth(gaps, i, side);
+    // Each side keeps the margin, or the stave's own room where its notes
+    // reach further.
+    const StaveEntry* entry = StaveEntryAt(i);
+    int room = gaps.StaveMargin();
+    if (entry != nullptr && (side == LyricCountWord::kBelow || side == LyricCountWord::kAbove))
+        room = entry->SideRoom(gaps, side);
+    else if (side == LyricCountWord::kBoth)
+        room = entry != nullptr ? entry->SideRoom(gaps, 0) + entry->SideRoom(gaps, 1) : 2 * room;
+    return room + LyricBandDepth(gaps, i, side);
 }
 
 int ScoreStructure::SystemDepth(const StaveGaps& gaps) const

@@ -34,6 +34,15 @@ constexpr int kStepImportMusic = 1368;
 constexpr int kStepCheckScore = 1369;
 constexpr int kStepLastFormatting = 1377;
 
+// The least room kept above and below a stave (vertical units): the stave
+// gap the page format allows at its narrowest, four spaces between staves.
+// A full score (four staves or more) takes it only where it sets more
+// systems on a page; fewer staves keep the score's margin.
+constexpr int kFullScoreStaves = 4;
+constexpr int kLeastStaveRoom = 4;
+// Room beyond a stave's farthest note: its head's half and half a space.
+constexpr int kNoteAir = 2;
+
 // A progress record to the module's owner; the cancel answer (none
 // without a module).
 bool Send(CImportModule* m, int item, int state, int level, const char* text)
@@ -173,16 +182,62 @@ void RespaceAfterStems(Score& score)
     SpacingPass1(range, true);
 }
 
+// Each stave's own room above and below it (vertical units; see
+// StaveEntry::Room): how far its notes reach beyond its outer lines (a
+// five-line stave's outer lines stand 4 steps from the middle line) and a
+// space of air beyond their heads, leaving out the farthest `perThousand`
+// thousandths of the notes on each side. A stave without pitched notes
+// (percussion, chord symbols) keeps the margin. Whether some stave's room
+// is larger than `margin`.
+bool SetStaveRooms(Score& score, int perThousand, int margin)
+{
+    bool wider = false;
+    ScoreStructure& structure = score.Structure();
+    for (int s = 0; s < structure.StaveCount(); ++s) {
+        StaveEntry* entry = structure.StaveEntryAt(s);
+        entry->SetRoom(0, 0);
+        const int part = structure.FirstPartOfStave(s);
+        if (part < 0)
+            continue;
+        BLOC range = MakeScoreRange(score, part);
+        range.SpanWholePart(part);
+        range.ScopeCurrentStave();
+        Span extent {};
+        if (!PitchExtentOfMost(range, perThousand, &extent))
+            continue;
+        entry->SetRoom(std::max(0, -extent.low - 4 + kNoteAir), std::max(0, extent.high - 4 + kNoteAir));
+        wider = wider || entry->Room(0) > margin || entry->Room(1) > margin;
+    }
+    return wider;
+}
+
+// Whether some strand carries words or marks beside its stave (lyrics,
+// dynamics, hairpins), which take the margin's room under or over it.
+bool HasMarksBesideStaves(const Score& score)
+{
+    for (int p = 0; p < score.PartCount(); ++p) {
+        for (const LNK& cell : score.StrandAt(p)) {
+            for (const CPT* node = &cell; node != nullptr; node = node->next) {
+                const NOTE* word = &node->item.word;
+                if (ItemIsLyric(word) || ItemIsDynamic(word) || ItemIsHairpin(word))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void ImportScoreBuilder::WidenStaveSpacing(Score& score)
 {
-    // The notes' extent in stave steps from the middle line, over every
-    // strand; the room kept around a stave reaches margin + 4 steps from
-    // the middle line (4 to the outer lines, then the margin). The few
-    // farthest notes (one in fifty on each side) do not widen every stave
-    // of every system: the page gives them room on the lines where they
-    // stand, moving the staves there apart (the drawer's system placement).
+    // Every stave keeps the room its own notes need above and below it, as
+    // an engraver spaces a score: a stave whose notes stay near it stands
+    // as close to its neighbours as the page plan allows, one whose notes
+    // reach far gets room on that side alone. The few farthest notes of a
+    // stave (one in fifty on each side) do not widen it in every system:
+    // the page gives them room on the lines where they stand, moving the
+    // staves there apart (the drawer's system placement).
     ScorePageLayout* layout = score.PageLayout();
     if (layout == nullptr)
         return;
@@ -192,40 +247,28 @@ void ImportScoreBuilder::WidenStaveSpacing(Score& score)
     // systems only), and the page does not bound that room.
     const bool measured = layout->LargestFittingMusicSize() > 0;
     const bool inParts = measured && layout->LargestFittingMusicSize() < layout->Figures().drawerSize;
-    BLOC range = MakeScoreRange(score, 0);
-    range.SpanWholePart(0);
-    range.ScopeAllStrands();
-    Span extent {};
-    if (!PitchExtentOfMost(range, inParts ? 0 : kFarNotesPerThousand, &extent))
-        return;
     const int margin = layout->StaveRoom().StaveMargin();
-    const int excess = std::max(extent.high, -extent.low) - (margin + 4);
-    if (excess <= 0)
-        return;
-    // The full room is kept when one system still fits the page with it at
-    // the music size the score was fitted to (a layout that cannot tell the
-    // fitting size is widened in full). The half score gap a room raises
-    // returns to what the margin alone would raise it to when the room
-    // changes again.
-    const int scoreGap = layout->StaveRoom().StaveMargin() + layout->StaveRoom().EdgeGap();
-    const auto fits = [&](int room) {
-        layout->SetStaveRoom(room, std::max(scoreGap, room));
-        return !measured || inParts || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize;
-    };
-    if (fits(margin + excess))
+    const int halfScoreGap = margin + layout->StaveRoom().EdgeGap();
+    if (SetStaveRooms(score, inParts ? 0 : kFarNotesPerThousand, margin))
+        layout->RederiveDrawer();
+    // The staves stand closer, as near as the page format allows where
+    // their notes keep near them, in a full score when that sets more
+    // systems on a page; otherwise, and where words or dynamics stand
+    // beside the staves, they keep the score's margin.
+    if (margin > kLeastStaveRoom && !inParts && score.Structure().StaveCount() >= kFullScoreStaves
+        && layout->SystemsPerPage(kLeastStaveRoom) > layout->SystemsPerPage() && !HasMarksBesideStaves(score))
+        layout->SetStaveRoom(kLeastStaveRoom, halfScoreGap);
+    if (!measured || inParts || layout->LargestFittingMusicSize() >= layout->Figures().drawerSize)
         return;
     // The room the notes need does not fit the page at this size: the music
     // is fitted again with that room, no smaller than a musician reads (the
     // page has too little slack to move the staves apart where they meet).
     // Still deeper, the system is printed in parts with room for every note.
-    layout->SetStaveRoom(margin + excess, std::max(scoreGap, margin + excess));
     score.FitLayoutToPage();
-    if (layout->LargestFittingMusicSize() >= layout->Figures().drawerSize
-        || !PitchExtentOfMost(range, 0, &extent))
+    if (layout->LargestFittingMusicSize() >= layout->Figures().drawerSize)
         return;
-    const int all = std::max(extent.high, -extent.low) - 4;
-    if (all > margin + excess)
-        layout->SetStaveRoom(all, std::max(scoreGap, all));
+    if (SetStaveRooms(score, 0, layout->StaveRoom().StaveMargin()))
+        layout->RederiveDrawer();
 }
 
 std::unique_ptr<Score> ImportScoreBuilder::Build(const ImportedMusic& music, int first, int count, CImportModule& module)

@@ -109,7 +109,6 @@ void CScoreDrawer::DrawPageTexts(int page)
     if (score == nullptr || (Mask(0) & kMaskPage) == 0)
         return;
     const int variant = page > 0 ? 1 : 0;
-    const ProbeScope probed(probe_, DrawnKind::kPageText, -1);
     // Printed pages always carry their headers and footers; the screen shows
     // them while the page view's header bit is on.
     if (IsPrinterDrawer() || (Mask(0) & kMaskHeaders) != 0) {
@@ -130,6 +129,9 @@ int CScoreDrawer::DrawPageTextBlock(const TextBlock& block, int page)
 {
     if (dc_ == nullptr)
         return 0;
+    // Each block a mark of its own: the title at the top and the page
+    // number at the foot are measured apart.
+    const ProbeScope probed(probe_, DrawnKind::kPageText, -1);
     const COLORREF oldText = SetSchemeTextColour(kColourMusicTop);
     const int oldMode = dc_->SetBkMode(TRANSPARENT);
     const CPoint anchor = TextAnchorPoint(block, page);

@@ -66,6 +66,12 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
     std::vector<CRect> standing;
     std::vector<bool> hangingLines;
     std::vector<bool> standingLines;
+    std::vector<bool> hangingNotes;
+    std::vector<bool> standingNotes;
+    const auto isNote = [](const DrawnMark* mark) {
+        return mark->kind == DrawnKind::kNote || mark->kind == DrawnKind::kStem || mark->kind == DrawnKind::kLedger
+            || mark->kind == DrawnKind::kAccidental;
+    };
     for (int s = 0; s + 1 < staves; ++s) {
         const int top = y + m.PlanStaveOffset(s);
         const int bottom = top + m.StaveDepth(s);
@@ -75,11 +81,27 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
         standing.clear();
         hangingLines.clear();
         standingLines.clear();
+        hangingNotes.clear();
+        standingNotes.clear();
         // On a stave without lines (chord symbols) everything drawn counts:
         // it has no lines to keep the next stave's music away.
         const ScoreStructure* structure = m.Score() != nullptr ? &m.Score()->Structure() : nullptr;
         const bool lineless = structure != nullptr && !structure->StaveHasLines(s);
         const bool nextLineless = structure != nullptr && !structure->StaveHasLines(s + 1);
+        // The staves' own lines are drawn with the page, not with the
+        // music measured here: the upper stave's lines hang, the lower
+        // one's stand, so that a note reaching into the neighbouring stave
+        // finds its lines.
+        if (!lineless) {
+            hanging.emplace_back(m.LeftMargin(), top, m.RightEdge(), bottom);
+            hangingLines.push_back(true);
+            hangingNotes.push_back(false);
+        }
+        if (!nextLineless) {
+            standing.emplace_back(m.LeftMargin(), nextTop, m.RightEdge(), nextBottom);
+            standingLines.push_back(true);
+            standingNotes.push_back(false);
+        }
         CRect ink[2];
         for (const DrawnMark* mark : marks[static_cast<std::size_t>(s)]) {
             const bool lines = mark->kind == DrawnKind::kStave;
@@ -92,6 +114,7 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
             for (int k = 0, n = InkBoxes(*mark, ink); k < n; ++k) {
                 hanging.push_back(ink[k]);
                 hangingLines.push_back(lines);
+                hangingNotes.push_back(isNote(mark));
             }
         }
         for (const DrawnMark* mark : marks[static_cast<std::size_t>(s + 1)]) {
@@ -103,6 +126,7 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
             for (int k = 0, n = InkBoxes(*mark, ink); k < n; ++k) {
                 standing.push_back(ink[k]);
                 standingLines.push_back(lines);
+                standingNotes.push_back(isNote(mark));
             }
         }
         int need = 0;
@@ -113,6 +137,11 @@ std::vector<int> GapsBetweenStaves(const PageMetrics& m, int y, const std::vecto
                 const CRect& b = standing[j];
                 if (hangingLines[i] && standingLines[j])
                     continue; // the plan's distance
+                // A stave's lines keep clear of the other stave's notes
+                // only (its marks under or over the stave have their own
+                // lines to keep).
+                if ((hangingLines[i] && !standingNotes[j]) || (standingLines[j] && !hangingNotes[i]))
+                    continue;
                 if (a.left < b.right + clear && b.left < a.right + clear) {
                     need = std::max(need, a.bottom + clear - b.top);
                     spare = std::min(spare, b.top - a.bottom - 2 * clear);
@@ -358,6 +387,18 @@ void CScoreDrawer::PlaceSystemsOfPage(int page)
             e = restTotal > 0 ? static_cast<int>(static_cast<long long>(e) * rest / restTotal) : 0;
         shift += e + (i == 0 ? firstTake : 0);
         shifts.push_back(shift);
+    }
+    // The last system's music reaching below the page's floor (its low
+    // notes over the page number) moves the systems up into the room the
+    // page has above them: what the gaps between systems and the room under
+    // the top area hold beyond their music's needs, the lowest gaps first
+    // (so that the fewest systems move), as far as it goes.
+    int below = lastY + bottomLine + reach.back().below + margin - floor;
+    for (std::size_t i = count; i-- > 0 && below > 0;) {
+        const int take = std::min(below, std::max(0, room[i] - need[i] - (shifts[i] - (i > 0 ? shifts[i - 1] : 0))));
+        for (std::size_t j = i; j < count; ++j)
+            shifts[j] -= take;
+        below -= take;
     }
     metrics_.SetLineShifts(page, std::move(shifts), std::move(staveShifts));
 }

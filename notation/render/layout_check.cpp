@@ -555,6 +555,30 @@ std::vector<LayoutFault> FindLayoutFaults(const LayoutProbe& probe, const Layout
             }
         }
     }
+    if (options.insidePage) {
+        // The music keeps clear of the page's texts: the last system's low
+        // notes off the page number, the first one's marks off the title.
+        std::map<int, std::vector<CRect>> pageTexts;
+        for (const DrawnMark& m : probe.Marks()) {
+            if (m.kind == DrawnKind::kPageText && !inside(m).IsRectEmpty())
+                pageTexts[m.page].push_back(inside(m));
+        }
+        for (const DrawnMark& m : probe.Marks()) {
+            const auto texts = pageTexts.find(m.page);
+            if (m.line < 0 || m.kind == DrawnKind::kPageText || texts == pageTexts.end())
+                continue;
+            const CRect b = inside(m);
+            for (const CRect& text : texts->second) {
+                CRect cut;
+                if (b.IsRectEmpty() || !cut.IntersectRect(b, text))
+                    continue;
+                add(LayoutFault::Kind::kOverPageText, m.page, m.line, m.stave, m.kind, DrawnKind::kPageText,
+                    std::string(DrawnKindName(m.kind)) + " " + BoxText(m.box) + " over the page text "
+                        + BoxText(text));
+                break;
+            }
+        }
+    }
     if (options.insidePage && probe.PageWidth() > 0 && probe.PageHeight() > 0) {
         // Everything within the page (a name or title above its top edge is
         // cut off in print).

@@ -12,7 +12,9 @@
 //     bar line or the note or rest of another cell, or overlaps its chord;
 //   - two syllables of one lyric line that touch or overlap, and a bar line
 //     joined to the next stave that crosses a syllable;
-//   - anything drawn outside the page (a stave name above the first system).
+//   - anything drawn outside the page (a stave name above the first system);
+//   - music over the page's texts (low notes of the last system over the
+//     page number).
 // Tests run it over every score they build; it reports nothing for a page a
 // musician would accept.
 #pragma once
@@ -39,6 +41,7 @@ struct LayoutFault {
         kAccidentalTouches, // an accidental touching another, a bar line or another cell's note
         kLyricsTouch, // two syllables of one lyric line touching or overlapping
         kOutsidePage, // something drawn (partly) outside the page
+        kOverPageText, // music over a title, header or footer (the page number)
     };
     Kind kind = Kind::kOverlap;
     int page = 0; // 0-based
@@ -61,7 +64,7 @@ struct LayoutCheckOptions {
     bool pastStaveEnd = true;
     bool overlaps = true;
     bool lyrics = true; // syllables of one lyric line touching
-    bool insidePage = true;
+    bool insidePage = true; // and clear of the page's texts
     // Measures a text in a logical font (device units; false: not
     // measured). Without it texts are measured with synthetic metrics (half
     // the cell height a character), which only roughly follow a real face:

@@ -72,7 +72,9 @@ int PageMetrics::StaveStrandAt(int s, int distance) const
 
 int PageMetrics::TextLineOffset(int s, int n) const
 {
-    const int centre = StaveDepth(s) / 2 + spacing_.StaveMargin();
+    if (score_ != nullptr && score_->Structure().IsStaveInUse(s))
+        return score_->Structure().StaveEntryAt(s)->LyricLineOffset(GapsOf(spacing_), n);
+    const int centre = spacing_.StaveMargin();
     const int d = spacing_.LyricLineDepth();
     if (n > 0)
         return centre + d * (n - 1);

@@ -81,6 +81,10 @@ public:
     // The depth of the first page's title area, in vertical units (pitch
     // steps); the title block stands at its bottom.
     virtual void SetTitleDepth(int /*units*/) { }
+    // The systems a page after the first holds under the present plan, or
+    // with the room around each stave `margin` units where that is given
+    // (the plan itself unchanged); 0 without a renderer.
+    virtual int SystemsPerPage(int /*margin*/ = 0) const { return 0; }
     // The largest music size whose systems fit the page.
     virtual int LargestFittingMusicSize() const { return 0; }
     // The smallest music size a musician reads comfortably, in the same

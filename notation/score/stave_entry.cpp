@@ -10,6 +10,8 @@ StaveEntry::StaveEntry(const StaveEntry& other)
     , kind_(other.kind_)
     , map_(other.map_ ? std::make_unique<PercussionMap>(*other.map_) : nullptr)
     , lyricWord_(other.lyricWord_)
+    , roomBelow_(other.roomBelow_)
+    , roomAbove_(other.roomAbove_)
 {
 }
 
@@ -62,12 +64,11 @@ int StaveEntry::Depth(const StaveGaps& gaps) const
 
 int StaveEntry::LyricLineOffset(const StaveGaps& gaps, int position) const
 {
-    const int centre = Depth(gaps) / 2 + gaps.StaveMargin();
     const int d = gaps.LyricLineDepth();
     if (position > 0)
-        return centre + d * (position - 1);
+        return Depth(gaps) / 2 + SideRoom(gaps, 0) + d * (position - 1);
     if (position < 0)
-        return position * d - centre;
+        return position * d - Depth(gaps) / 2 - SideRoom(gaps, 1);
     return 0;
 }
 

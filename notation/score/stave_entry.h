@@ -14,6 +14,7 @@
 #include "notation/score/stave_gaps.h"
 #include "notation/model/key.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,12 +70,27 @@ public:
     // Lyric lines on a side: 0 below, 1 above, 2 both; 0 for another side.
     int LyricCount(int side) const { return LyricCounts().Count(side); }
 
+    // The stave's own room on a side (0 below, 1 above) in vertical units:
+    // the least space kept between the stave's outer line and its
+    // neighbour, for notes of its own that reach far beyond it. 0 (the
+    // page plan's stave margin alone) in a new entry. The score file has no
+    // place for it: it lasts while the score is open.
+    int Room(int side) const { return side == 0 ? roomBelow_ : side == 1 ? roomAbove_ : 0; }
+    void SetRoom(int below, int above)
+    {
+        roomBelow_ = static_cast<std::int16_t>(std::clamp(below, 0, 0x7FFF));
+        roomAbove_ = static_cast<std::int16_t>(std::clamp(above, 0, 0x7FFF));
+    }
+
     // Depth of the stave in the gaps' units: (2n - 2) x unit for a kind of
     // n > 0 lines; the chord-stave depth for a chord-symbol stave, doubled
     // with flag 0x200; 0 for anything else.
     int Depth(const StaveGaps& gaps) const;
+    // The space kept on a side (0 below, 1 above): the margin, or the
+    // stave's own room where that is larger.
+    int SideRoom(const StaveGaps& gaps, int side) const { return std::max(gaps.StaveMargin(), Room(side) * gaps.Unit()); }
     // Offset of the lyric line at a position from the stave's centre line:
-    // with c = Depth / 2 + margin and d the lyric-line depth, p > 0 gives
+    // with c = Depth / 2 + the room on its side (SideRoom) and d the lyric-line depth, p > 0 gives
     // c + d x (p - 1), p < 0 gives p x d - c, 0 gives 0.
     int LyricLineOffset(const StaveGaps& gaps, int position) const;
     // Width in symbol units of the signatures that start a line on this
@@ -105,4 +121,6 @@ private:
     char kind_ = '5';
     std::unique_ptr<PercussionMap> map_;
     std::uint16_t lyricWord_ = 0;
+    std::int16_t roomBelow_ = 0;
+    std::int16_t roomAbove_ = 0;
 };

@@ -376,7 +376,16 @@ void PrinterPageLayout::StoreFileSettings(PageSettings& s) const
     s.drawerScaleX = musicSize_;
     s.drawerScaleY = musicSize_;
     const StaveSpacing& spacing = metrics_.Spacing();
-    s.spacing = { 1, spacing.StaveMargin(), spacing.HalfScoreGap(), spacing.ChordStaveDepth(),
+    // The file has no place for a stave's own room: it carries the widest
+    // room of any stave as the margin, so that the score read back keeps
+    // every note clear of the neighbouring staves.
+    int margin = spacing.StaveMargin();
+    if (score_ != nullptr) {
+        const ScoreStructure& structure = score_->Structure();
+        for (int i = 0; i < structure.StaveCount(); ++i)
+            margin = std::max({ margin, structure.StaveEntryAt(i)->Room(0), structure.StaveEntryAt(i)->Room(1) });
+    }
+    s.spacing = { 1, margin, std::max(margin, spacing.HalfScoreGap()), spacing.ChordStaveDepth(),
         spacing.LyricLineDepth() };
     s.plan[PageSettings::kHeaderFirst] = metrics_.HeaderDepth(0);
     s.plan[PageSettings::kHeaderFollowing] = metrics_.HeaderDepth(1);
@@ -399,6 +408,16 @@ StaveGaps PrinterPageLayout::StaveRoom() const
     const StaveSpacing& spacing = metrics_.Spacing();
     return StaveGaps({ 1, spacing.StaveMargin(), spacing.HalfScoreGap(), spacing.ChordStaveDepth(),
         spacing.LyricLineDepth() });
+}
+
+int PrinterPageLayout::SystemsPerPage(int margin) const
+{
+    if (margin <= 0)
+        return metrics_.SystemsPerPage(1);
+    PageMetrics plan;
+    plan.CopyFor(metrics_, score_);
+    plan.SetStaveGap(margin);
+    return plan.SystemsPerPage(1);
 }
 
 bool PrinterPageLayout::SetStaveRoom(int margin, int halfScoreGap)

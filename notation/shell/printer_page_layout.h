@@ -67,6 +67,7 @@ public:
     void StoreFileSettings(PageSettings& settings) const override;
     void RederiveDrawer() override;
     StaveGaps StaveRoom() const override;
+    int SystemsPerPage(int margin = 0) const override;
     bool SetStaveRoom(int margin, int halfScoreGap = 0) override;
     // Takes a whole page plan (layout units, from the page format sheet):
     // the file keeps it from now on.

@@ -492,3 +492,58 @@ TEST_F(PageDrawingTests, ALineDrawsTheSameWhateverLinesThePassDrewBeforeIt)
         EXPECT_EQ(view.rec.log->CallsStartingWith(""), alone[static_cast<std::size_t>(n)]) << "line " << n;
     }
 }
+
+namespace {
+
+// One stave of four lines of a bar each, crotchets near the stave; the
+// last line's bar ends on a C two octaves under the stave.
+std::unique_ptr<Score> LinesEndingLow()
+{
+    const CLEF treble = ClefFromCode(kClefTreble);
+    const TIMESIG t44 = Time(4, 4);
+    StrandBuilder b(treble);
+    b.Clef(kClefTreble);
+    for (int bar = 1; bar <= 4; ++bar) {
+        b.Note(7, kCrotchet).Note(1, kCrotchet).Note(2, kCrotchet);
+        if (bar == 4)
+            b.Cell({ StrandBuilder::Item(NoteWord(1, kCrotchet, 2)) });
+        else
+            b.Note(3, kCrotchet);
+        b.Bar(treble, 0, t44, bar < 4 ? 0x10 : 0);
+    }
+    b.End(treble, 0, t44);
+    return MakeScore({ b.Build() }, { 0 });
+}
+
+} // namespace
+
+// A full page whose last system's low notes reach below the page's foot:
+// the systems move up into the room their gaps and the top area hold
+// beyond their music, so nothing of the last one comes down to the page
+// number, and no system meets the one above it or the top area.
+TEST_F(PageDrawingTests, TheLastSystemsLowNotesStayAboveThePageFoot)
+{
+    UseScore(LinesEndingLow());
+    PageMetrics& m = drawer->Metrics();
+    ASSERT_EQ(score->LineCount(), 4);
+    m.SetPageDepth(m.DepthForLines(4, 0));
+    m.ComputePagePlan();
+    m.SetLineCount(4);
+    m.SetPageCount(1);
+    ASSERT_EQ(m.SystemsOnPage(0), 4);
+    ASSERT_EQ(m.FreeDepth(0), 0);
+
+    drawer->PlaceSystemsOfPage(0);
+
+    const std::vector<CScoreDrawer::SystemReach> reach = drawer->MeasureSystemReach(0, 3);
+    ASSERT_EQ(reach.size(), 4u);
+    const int bottomLine = m.StaveDepth(0);
+    ASSERT_GT(m.LineY(3, 0) - m.LineShift(3) + bottomLine + reach[3].below, m.PageDepth()) << "the low C reaches past the foot";
+    EXPECT_LE(m.LineY(3, 0) + bottomLine + reach[3].below, m.PageDepth() - m.FooterDepth(0));
+    EXPECT_GE(m.LineY(0, 0) - reach[0].above, m.TopArea(0));
+    for (int n = 1; n < 4; ++n) {
+        EXPECT_GT(m.LineY(n, 0) - reach[static_cast<std::size_t>(n)].above,
+            m.LineY(n - 1, 0) + bottomLine + reach[static_cast<std::size_t>(n - 1)].below)
+            << "system " << n << " clear of the one above";
+    }
+}

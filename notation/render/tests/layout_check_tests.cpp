@@ -141,6 +141,12 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndNothingInACleanSystem)
             kOutsidePage, [](LayoutProbe& p) { p.SetPageSize(1240, 1754); } },
         { "everything inside the page", {}, 0, kOutsidePage,
             [](LayoutProbe& p) { p.SetPageSize(1240, 1754); } },
+        { "a low note of the lower stave over the page number",
+            { { kNote, CRect(600, 340, 615, 420), -1, 1 }, { kPageText, CRect(590, 410, 640, 440), -1, -1 } }, 1,
+            kOverPageText },
+        { "the page number clear under the low note",
+            { { kNote, CRect(600, 340, 615, 420), -1, 1 }, { kPageText, CRect(590, 440, 640, 470), -1, -1 } }, 0,
+            kOverPageText },
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -789,15 +789,27 @@ TEST_F(EngravingSampleTests, TiesAcrossALineBreakShowOnBothLinesAndPages)
     }
 }
 
-// A part far above its stave moves the staves apart: the room kept around
-// every stave grows to the notes' reach, and on the page a blank band of
-// rows separates the stave above from the high notes and their ledger lines.
+// A part far above its stave moves the staves apart: the stave gets room
+// above it for its notes' reach, the stave of middle notes above it keeps
+// the least room, and on the page a blank band of rows separates the stave
+// above from the high notes and their ledger lines.
 TEST_F(EngravingSampleTests, HighNotesMoveTheStaveBelowClearOfTheStaveAbove)
 {
     CSxwView* view = Open("HighNotes");
     ASSERT_NE(view, nullptr);
-    // E7 stands 17 steps above the middle line: the margin grows to 13.
-    EXPECT_EQ(PrinterLayoutOf(view->GetScore())->StaveRoom().StaveMargin(), 13);
+    // E7 stands 17 steps above the middle line, 13 beyond the top line:
+    // with a space of air, 15 above the lower stave; nothing widens the
+    // upper one, which keeps the score's margin.
+    const std::unique_ptr<Score> built = BuildSampleScore("HighNotes");
+    ASSERT_NE(built, nullptr);
+    const ScoreStructure& structure = built->Structure();
+    EXPECT_EQ(structure.StaveEntryAt(0)->Room(0), 0);
+    EXPECT_EQ(structure.StaveEntryAt(0)->Room(1), 0);
+    EXPECT_EQ(structure.StaveEntryAt(1)->Room(0), 0);
+    EXPECT_EQ(structure.StaveEntryAt(1)->Room(1), 15);
+    // The file has no place for a stave's own room: it carries the widest
+    // as the margin, and the score read back keeps it around every stave.
+    EXPECT_EQ(PrinterLayoutOf(view->GetScore())->StaveRoom().StaveMargin(), 15);
     const QImage page = Printed(view);
     const PageMetrics& m = Metrics(view);
     const int space = m.StaveLineGap();

@@ -1723,9 +1723,9 @@ PrintedStaves ProbePrintedStaves(Score& score)
 } // namespace
 
 // Files of many parts print on pages a musician reads. Sixteen parts whose
-// far notes need more stave room than a page has at the fitted size, and
-// forty-eight parts: the staves are made smaller, but no smaller than a
-// stave space of 1.2 mm, and a system still deeper than the page prints in
+// far notes need room (each stave its own), and forty-eight parts: the
+// staves are made smaller where they must, but no smaller than a stave
+// space of 1.2 mm, and a system still deeper than the page prints in
 // parts, a page each, every stave on one of them and whole on its page
 // (with room for its notes: no stave's notes over its neighbour's).
 TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
@@ -1739,11 +1739,18 @@ TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
         ASSERT_NE(layout, nullptr);
         const PrintedStaves printed = ProbePrintedStaves(score);
         EXPECT_TRUE(layout->PrintsMusic());
-        EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
+        const bool tutti = std::string(file) == "tutti_48_tracks.mid";
+        if (tutti) {
+            EXPECT_EQ(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
+        } else {
+            EXPECT_GE(layout->MusicSize(), PrinterPageLayout::kSmallestReadableMusicSize) << "no smaller";
+        }
         const PageMetrics& device = layout->Drawer().Metrics();
         const double spaceMm = device.StaveLineGap() * 25.4 / PdfDeviceCaps().logPixelsY;
         EXPECT_GE(spaceMm, 1.2) << "a readable stave";
-        EXPECT_GT(device.SystemParts(), 1);
+        // Sixteen staves, each with the room its own notes need, stand
+        // whole on a page; forty-eight print in parts.
+        EXPECT_EQ(device.SystemParts() > 1, tutti);
         const int staves = score.Structure().StaveCount();
         std::map<int, std::set<int>> stavesOfLine;
         for (int p = 0; p < printed.pages; ++p) {
@@ -1766,6 +1773,47 @@ TEST_F(MidiStoryTests, ASystemDeeperThanThePagePrintsSmallerThenInParts)
         frame->MdiArea()->closeAllSubWindows();
         PumpPosted();
     }
+}
+
+// A full score is set as an engraver sets it: each stave keeps the room its
+// own notes need, so a nine-part intro whose harp alone runs far above its
+// stave stands two systems a page (not one: the harp's room widened every
+// stave), with no note, stem or ledger line of a stave over the lines of
+// another.
+TEST_F(MidiStoryTests, CorpusFullScoreKeepsRoomPerStaveAndTwoSystemsAPage)
+{
+    const std::filesystem::path file
+        = std::filesystem::path(SX_SOURCE_DIR) / "tests" / "corpus" / "written" / "game_intro_9_parts.mid";
+    ASSERT_TRUE(frame->Imports().ImportNow(file.string()));
+    Score& score = *ActiveView()->GetScore();
+    PrinterPageLayout* layout = PrinterLayoutOf(&score);
+    ASSERT_NE(layout, nullptr);
+    layout->UseDevice(PdfDeviceCaps());
+    score.UpdatePageCount();
+    score.UpdateLineCount();
+    EXPECT_GE(layout->Drawer().Metrics().SystemsOnPage(1), 2);
+    const LayoutProbe probe = ProbeLayout(layout->Drawer(), layout->PageCount(), PdfDeviceCaps().logPixelsY);
+    std::map<std::tuple<int, int, int>, CRect> staves;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.kind == DrawnKind::kStave)
+            staves[{ m.page, m.line, m.stave }] = m.box;
+    }
+    int over = 0;
+    for (const DrawnMark& m : probe.Marks()) {
+        if (m.kind != DrawnKind::kNote && m.kind != DrawnKind::kStem && m.kind != DrawnKind::kLedger)
+            continue;
+        for (const auto& [key, box] : staves) {
+            const auto [page, line, stave] = key;
+            CRect cut;
+            if (page == m.page && line == m.line && stave != m.stave && cut.IntersectRect(m.box, box) && over++ < 3)
+                ADD_FAILURE() << DrawnKindName(m.kind) << " of stave " << m.stave << " over stave " << stave
+                              << " on page " << page;
+        }
+    }
+    EXPECT_EQ(over, 0);
+    ActiveView()->Document().SetModifiedFlag(false);
+    frame->MdiArea()->closeAllSubWindows();
+    PumpPosted();
 }
 
 // The names a file gives its tracks name the staves and are printed: a

@@ -540,6 +540,7 @@ const std::string& LayoutFaultKindName(LayoutFault::Kind kind)
         { LayoutFault::Kind::kAccidentalTouches, "layout accidental touches" },
         { LayoutFault::Kind::kLyricsTouch, "layout syllables touch" },
         { LayoutFault::Kind::kOutsidePage, "layout outside the page" },
+        { LayoutFault::Kind::kOverPageText, "layout music over a page text" },
     };
     return kLayoutKinds.at(kind);
 }
