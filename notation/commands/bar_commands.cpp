@@ -431,8 +431,8 @@ bool ClosesFirstBarShort(const STATE& caret)
 // across it cut as one note, when the user agrees (16010). An extra bar line
 // (not counted as a bar), or with `main` the bar line that closes the first
 // bar short (the upbeat: strands ending short of it are padded with hidden
-// rests).
-EditResult InsertBarlineAtCaret(EditView& view, bool main)
+// rests), made final when `final`.
+EditResult InsertBarlineAtCaret(EditView& view, bool main, bool final = false)
 {
     STATE& caret = view.CaretCursor();
     Score* score = caret.GetScore();
@@ -458,8 +458,11 @@ EditResult InsertBarlineAtCaret(EditView& view, bool main)
             // The bar line counts: the first bar ends here.
             const std::vector<int> cells = BarlinesAtSameTime(*score, strandIndex, at, false);
             for (std::size_t i = 0; i < cells.size(); ++i)
-                if (ITM* bar = BarlineItemOf(score->StrandAt(static_cast<int>(i)), cells[i]))
+                if (ITM* bar = BarlineItemOf(score->StrandAt(static_cast<int>(i)), cells[i])) {
                     bar->word.w = field::xtr.Set(bar->word.w, 0);
+                    if (final)
+                        BarlineToggleFinal(&bar->word);
+                }
             FirstFlaggedBarOfScore(*score);
         }
         RebuildBars(*score);
@@ -602,6 +605,26 @@ EditResult SecondTimeBracket(Score& score, int strandIndex, int caretCell, int o
 
 } // namespace
 
+// Whether the Bar line command at the caret closes the last bar short: the
+// piece begins with an upbeat, the caret stands inside a later bar after
+// some music, and no strand has music past the caret's time: the short bar
+// that ends the piece, which the upbeat completes.
+bool ClosesLastBarShort(const STATE& caret)
+{
+    Score* score = caret.GetScore();
+    const int t = caret.TimeInBar();
+    if (score == nullptr || caret.BarCounter() == 0 || t <= 0 || t >= caret.BarLength()
+        || ScoreUpbeatLength(*score) == 0)
+        return false;
+    for (int i = 0; i < caret.StrandCount(); ++i) {
+        STATE end(score, i);
+        end.MoveToCell(score->StrandAt(i).Count() - 1, MoveCurrentStrandOnly);
+        if (end.TimePosition() > caret.TimePosition())
+            return false;
+    }
+    return true;
+}
+
 std::vector<int> CellsAtSameTime(const Score& score, int strand, int cellIndex)
 {
     const int strands = std::min(score.PartCount(), ScoreMusic::kStrandCount);
@@ -657,10 +680,15 @@ EditResult BarlineCommand(EditView& view, int code)
     case kBarlineDouble:
         if (atBarline)
             return EditBarlineNearCaret(view, code);
-        return InsertBarlineAtCaret(view, ClosesFirstBarShort(caret));
+        return InsertBarlineAtCaret(view, ClosesFirstBarShort(caret) || ClosesLastBarShort(caret));
     case kBarlineRepeat:
         return EditBarlineNearCaret(view, code);
     case kBarlineFinal:
+        // The short bar that ends a piece begun with an upbeat is closed
+        // with the final bar line.
+        if (!atBarline && ClosesLastBarShort(caret))
+            return InsertBarlineAtCaret(view, true, true);
+        [[fallthrough]];
     case kBarlineProperties:
         return atBarline ? EditBarlineNearCaret(view, code) : EditResult(false);
     default:

@@ -17,6 +17,7 @@
 #include <vector>
 
 class EditView;
+class STATE;
 class Score;
 class Strand;
 
@@ -43,6 +44,10 @@ inline constexpr int kMessageSecondTimeAtBarline = 15125; // no bar line at or a
 // first- or later-time bracket, and silently when there is no bar line to
 // change.
 EditResult BarlineCommand(EditView& view, int code);
+// Whether the caret ends a piece begun with an upbeat inside an unfinished
+// bar (no strand has music past it): Bar line closes that short last bar
+// with a bar line counted as a bar, Final bar line with the final bar line.
+bool ClosesLastBarShort(const STATE& caret);
 
 // The cell index in each strand of the cell that starts at the time of
 // strand `strand`'s cell `cellIndex` (the first of several at that time), or

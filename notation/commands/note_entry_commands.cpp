@@ -628,7 +628,7 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
         *barClosed = false;
     STATE& start = range.Start();
     Score* score = start.GetScore();
-    if (score == nullptr || items == nullptr || count < 1 || !AtEndOfMusic(start) || !FitsInLine(start, lineCapacity))
+    if (score == nullptr || items == nullptr || count < 1 || !AtEndOfMusic(start))
         return EditResult(false);
     const NOTE first = items[0];
     const bool chordSymbol = ItemIsChordSymbol(&first) != 0;
@@ -651,6 +651,12 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
     const int timeInBar = at.TimeInBar() >= barLength ? 0 : at.TimeInBar();
     if (timeInBar + duration > barLength)
         return EditResult(false).SetMessage(kMessageNoRoomInBar);
+    // Past the line's room the music goes on only with a new bar, which the
+    // formatting then takes to the next line. A signature change on the last
+    // bar line (a key, clef or time change where the music stops) may take
+    // the end of the music past the room of a full line.
+    if (!FitsInLine(start, lineCapacity) && timeInBar != 0)
+        return EditResult(false).SetBeep(true);
 
     // The new cell takes the end's place after the last cell; the end of the
     // part follows it by the note's duration.

@@ -311,12 +311,11 @@ int CScoreDrawer::DrawBarsRestSpan(int n, int t, const STATE& end, DrawPosition 
     return 1;
 }
 
-int CScoreDrawer::DrawTempo(const ItemHandle& item, DrawPosition p)
+int CScoreDrawer::DrawTempo(const ItemHandle& item, const TEMPO& tempo, DrawPosition p)
 {
-    const ItemInfo* info = item.ref.Info();
-    if (info == nullptr || musicFont_ == nullptr || dc_ == nullptr)
+    if (item.ref.Info() == nullptr || musicFont_ == nullptr || dc_ == nullptr)
         return 0;
-    std::uint32_t word = infofield::tempoTyp.Get(info->w2) | (infofield::tempoDot.Get(info->w2) << 3);
+    std::uint32_t word = field::typ.Get(tempo.beat.w) | (field::dot.Get(tempo.beat.w) << 3);
     word = field::scl.Set(word, 1);
     const NOTE beat(word);
     const std::array<int, 6> glyphs = NoteGlyphSet(&beat, 1, metrics_.UnitY(), 0);
@@ -327,6 +326,6 @@ int CScoreDrawer::DrawTempo(const ItemHandle& item, DrawPosition p)
     spec.note.flagCode = glyphs[3];
     spec.note.dotCode = glyphs[4];
     spec.note.set = glyphs[5];
-    spec.beatsPerMinute = static_cast<int>(infofield::permin.Get(info->w2));
+    spec.beatsPerMinute = static_cast<int>(tempo.perMinute);
     return musicFont_->mfBlitTempo(dc_, spec, JustifiedPosition(p), blitRop_);
 }

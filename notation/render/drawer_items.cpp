@@ -216,7 +216,7 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
     if (ItemIsTempo(w)) {
         const bool breakCellOfThisLine = cursor.AtLineBreak() && !previousLine;
         if ((a & 0x2000000u) != 0 && !breakCellOfThisLine)
-            DrawTempo(item, p);
+            DrawTempo(item, ShownTempo(cursor, item), p);
         return 1;
     }
     if (ItemIsText(w)) {

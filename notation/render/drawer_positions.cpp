@@ -12,6 +12,7 @@
 #include "notation/model/item_fields.h"
 #include "notation/model/item_glyphs.h"
 #include "notation/model/item_tests.h"
+#include "notation/model/tempo.h"
 #include "fontlib/sxw_font_api.h"
 #include "platform/gdi/cdc.h"
 
@@ -385,12 +386,19 @@ DrawPosition CScoreDrawer::ClearOfNotes(const STATE& cursor, const ItemHandle& i
     return p;
 }
 
-int CScoreDrawer::TempoMarkWidth(const ItemHandle& item) const
+TEMPO CScoreDrawer::ShownTempo(const STATE& at, const ItemHandle& item)
 {
     const ItemInfo* info = item.ref.Info();
+    if (info == nullptr || item.ref.Node() == nullptr || ItemIsTempoMarking(&item.ref.Node()->item.word))
+        return at.TempoAt(MoveForward);
+    return TempoFromInfo(info);
+}
+
+int CScoreDrawer::TempoMarkWidth(const ItemHandle& item, const TEMPO& tempo) const
+{
     const int u = metrics_.UnitX();
     int text = 4 * u; // " = 120" without a device to measure on
-    if (dc_ != nullptr && info != nullptr) {
+    if (dc_ != nullptr && item.ref.Info() != nullptr) {
         // The figures in the tempo font, as the music font draws them
         // after the beat note.
         LOGFONT lf = LogFontDefaultTempoFont();
@@ -398,7 +406,7 @@ int CScoreDrawer::TempoMarkWidth(const ItemHandle& item) const
         CFont font;
         font.CreateFontIndirect(&lf);
         CFont* old = dc_->SelectObject(&font);
-        const std::string figures = " = " + std::to_string(infofield::permin.Get(info->w2));
+        const std::string figures = " = " + std::to_string(tempo.perMinute);
         text = dc_->GetTextExtent(figures).cx;
         if (old != nullptr)
             dc_->SelectObject(old);
@@ -458,7 +466,7 @@ int CScoreDrawer::TempoMarkStep(const STATE& cursor, const ItemHandle& item) con
         const ItemHandle& h = own ? item : handle;
         if (h.IsHidden())
             continue;
-        const int width = TempoMarkWidth(h);
+        const int width = TempoMarkWidth(h, ShownTempo(at, h));
         const int left = PositionXInLine(line, at.TimePosition()) + OffsetToDevice(ItemInfoOffset(&mark->info));
         // The music under the mark: the cells up to its right end, and the
         // accidental of a note just after it.

@@ -25,6 +25,7 @@
 #include "notation/model/clef.h"
 #include "notation/model/display_options.h"
 #include "notation/model/key.h"
+#include "notation/model/tempo.h"
 #include "notation/model/timesig.h"
 #include "notation/render/colour_scheme.h"
 #include "notation/cursor/draw_position.h"
@@ -472,7 +473,11 @@ public:
     // that it would meet.
     int TempoMarkStep(const STATE& cursor, const ItemHandle& item) const;
     // The device width of a tempo mark: its beat note and its figures.
-    int TempoMarkWidth(const ItemHandle& item) const;
+    int TempoMarkWidth(const ItemHandle& item, const TEMPO& tempo) const;
+    // The tempo a tempo item at the cursor shows: a tempo change its own
+    // value, a tempo marking the tempo in force where it stands (the
+    // score's start tempo before any change).
+    static TEMPO ShownTempo(const STATE& at, const ItemHandle& item);
     // How far everything drawn with a system reaches above the top line of
     // its top stave and below the bottom line of its bottom stave (device
     // units, 0 when inside).
@@ -749,7 +754,7 @@ public:
     // ending U left of p (the whole rest, or the part of it on one line when
     // a line break cuts it).
     int DrawBarsRestSpan(int bars, int time, const STATE& end, DrawPosition p);
-    int DrawTempo(const ItemHandle& item, DrawPosition p);
+    int DrawTempo(const ItemHandle& item, const TEMPO& tempo, DrawPosition p);
 
     // ---- Lyrics and rehearsal marks ------------------------------------------------------------
     // A lyric item: its syllable (with the hyphens from the previous one when

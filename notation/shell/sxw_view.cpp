@@ -101,6 +101,7 @@ void CSxwView::OnInitialUpdate()
     selection_ = BLOC(STATE(score, 0));
     playCursor_ = STATE(score, 0);
     caret_.Attach(this, false);
+    focusShowsCaret_ = false;
     const CaretPosition saved = score->SavedCaret();
     if (saved.strand >= 0 && saved.strand < caret_.StrandCount() && saved.cell > 0)
         caret_.GoTo(saved);
@@ -576,7 +577,10 @@ bool CSxwView::OnKeyDownNavigate(unsigned key, unsigned modifiers)
 void CSxwView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    caret_.ShowFocused();
+    if (!focusShowsCaret_) {
+        focusShowsCaret_ = true;
+        caret_.ShowFocused();
+    }
     // With the in-place editor open the focus moves on to it once the
     // activation has settled.
     if (IsTextEntryOpen())
@@ -589,7 +593,10 @@ void CSxwView::focusInEvent(QFocusEvent* event)
 void CSxwView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    caret_.Hide(true);
+    if (focusShowsCaret_) {
+        focusShowsCaret_ = false;
+        caret_.Hide(true);
+    }
     SystemCaretHide();
 }
 

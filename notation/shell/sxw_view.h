@@ -477,6 +477,10 @@ private:
     std::unique_ptr<CDC> directDC_;
     bool dirty_ = true;
     bool systemCaretShown_ = false;
+    // Whether the keyboard focus counts in the caret's show count: the focus
+    // shows the caret once however many focus-out events Qt sends (the menu
+    // bar taking the keys, then its menu opening) and hides it once.
+    bool focusShowsCaret_ = false;
     CRect systemCaret_;
     bool updatingBars_ = false;
     int beeps_ = 0;

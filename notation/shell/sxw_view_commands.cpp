@@ -19,6 +19,7 @@
 #include "notation/model/item_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
+#include "notation/commands/bar_commands.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/beat_scope_commands.h"
 #include "notation/shell/probe_duplicate_commands.h"
@@ -233,7 +234,10 @@ void CSxwView::BindEditCommands()
                     const bool own = e != nullptr && e->rule == EnableRule::kOwnTest && EditCommandOwnTest(*this, id);
                     // The bar-line rule: a bar line in the caret's cell or the one before it.
                     const LNK* before = caret_.StrandPrevCell(caret_.CurrentStrand());
-                    const bool barLine = caret_.AtBarline() || (before != nullptr && CellHasBarline(before));
+                    // Final bar line also where it closes the short bar that ends a piece
+                    // begun with an upbeat.
+                    const bool barLine = caret_.AtBarline() || (before != nullptr && CellHasBarline(before))
+                        || (id == cmd::BarlineStyleFinal && ClosesLastBarShort(caret_));
                     on = IsEditCommandEnabled(*this, id, barLine, own);
                 }
                 ui.Enable(on);

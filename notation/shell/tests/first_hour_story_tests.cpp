@@ -154,8 +154,6 @@ protected:
     int AnswerDialog(QDialog& dialog) override
     {
         titles.push_back(dialog.windowTitle().toStdString());
-        if (newScoreSetup && dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr)
-            newScoreSetup(dialog);
         if (answer && dynamic_cast<CNewScoreDlg*>(&dialog) == nullptr) {
             // Cleared first: an answer may set the next one itself.
             const std::function<int(QDialog&)> once = std::move(answer);
@@ -252,7 +250,6 @@ protected:
     }
 
     std::function<int(QDialog&)> answer; // the next dialog's answer
-    std::function<void(QDialog&)> newScoreSetup; // what is set in the New Score dialog before OK
     std::vector<std::string> titles;
 };
 
@@ -698,3 +695,77 @@ TEST_F(FirstHourStoryTests, AWaltzInDWithAnUpbeatIsWrittenPrintedAndExported)
 }
 
 } // namespace
+
+// A piece begun with a crotchet upbeat ends with a short bar of three beats:
+// at the end of the music, in that unfinished bar, Final bar line is offered
+// and closes it with a final bar line (a bar line counted as a bar); | there
+// closes it with a plain bar line, which Final bar line then makes final.
+// Printed, the piece ends with the final bar line, nothing past the
+// stave's end.
+TEST_F(FirstHourStoryTests, APieceBegunWithAnUpbeatEndsWithItsShortBarAndAFinalBarLine)
+{
+    NewScore(1);
+    Notes(Qt::Key_3, { -1 });
+    BarlineKey();
+    ASSERT_EQ(ScoreUpbeatLength(*view->GetScore()), 16);
+    Notes(Qt::Key_3, { 0, 1, 2, 3, 4, 3, 2, 1 });
+    Notes(Qt::Key_2, { 0 });
+    Key(Qt::Key_Apostrophe); // the dot
+    ASSERT_TRUE(view->Caret().AtEndOfPart());
+    ASSERT_EQ(view->Caret().TimeInBar(), 48) << "three beats into the last bar";
+    const std::size_t bars = MainBarlines().size();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    // Final bar line straight from the end of the music.
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::BarlineStyleFinal);
+    const auto lastBarline = [this]() -> const ITM* {
+        const std::vector<int> main = MainBarlines();
+        return main.empty() ? nullptr : CellFindItem(&view->GetScore()->StrandAt(0).CellAt(main.back()), ItemIsBarline);
+    };
+    ASSERT_EQ(MainBarlines().size(), bars + 1) << "the short bar closed, counted as a bar";
+    ASSERT_NE(lastBarline(), nullptr);
+    EXPECT_EQ(field::sty.Get(lastBarline()->word.w), 3u) << "final";
+    EXPECT_TRUE(view->Caret().AtEndOfPart());
+    EXPECT_EQ(StrandNotes(0).size(), 10u);
+
+    // Undone, then | and Final bar line.
+    Undo();
+    ASSERT_EQ(MainBarlines().size(), bars);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    BarlineKey();
+    ASSERT_EQ(MainBarlines().size(), bars + 1) << "| closes the short bar";
+    EXPECT_EQ(field::sty.Get(lastBarline()->word.w), 0u);
+    EXPECT_EQ(field::xtr.Get(lastBarline()->word.w), 0u) << "a bar line that counts";
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Trigger(cmd::BarlineStyleFinal);
+    EXPECT_EQ(field::sty.Get(lastBarline()->word.w), 3u);
+
+    // A pause on the last note (Item > Accents > Pause).
+    Key(Qt::Key_End, Qt::ControlModifier);
+    for (int guard = 0; guard < 6 && !(CellHasNote(view->Caret().Cell()) && view->Caret().CellOffset() == 0); ++guard)
+        Key(Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    Trigger(cmd::NotePause);
+    triggerCheck = TriggerCheck::kNone;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    ASSERT_TRUE(ReopenSaved("upbeat-ending.sx"));
+    ASSERT_NE(lastBarline(), nullptr);
+    EXPECT_EQ(field::sty.Get(lastBarline()->word.w), 3u) << "final after reopening";
+    EXPECT_EQ(StrandNotes(0).size(), 10u);
+
+    // Printed: the final bar line ends the stave; the layout self-check
+    // finds nothing past the stave's end or overlapping.
+    const LayoutProbe printed = Printed();
+    std::vector<BarStroke> strokes;
+    for (const BarStroke& s : printed.BarStrokes())
+        if (s.line == printed.BarStrokes().back().line && s.stave == 0)
+            strokes.push_back(s);
+    std::sort(strokes.begin(), strokes.end(), [](const BarStroke& a, const BarStroke& b) { return a.x < b.x; });
+    ASSERT_GE(strokes.size(), 2u);
+    EXPECT_GT(strokes.back().width, strokes[strokes.size() - 2].width) << "the thick stroke of the final bar line last";
+    const PrintedPages pages = PrintAndMeasure("upbeat-ending");
+    EXPECT_TRUE(pages.Report().empty()) << pages.Report();
+    view->Document().SetModifiedFlag(false);
+}

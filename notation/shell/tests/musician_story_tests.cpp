@@ -10,6 +10,8 @@
 #include "notation/model/chord_name.h"
 #include "notation/model/clef.h"
 #include "notation/render/score_drawer.h"
+#include "notation/commands/spacing_commands.h"
+#include "notation/dialogs/new_score_dialog.h"
 #include "notation/dialogs/template_combo_box.h"
 #include "notation/score/score.h"
 #include "notation/score/score_structure.h"
@@ -38,12 +40,15 @@
 #include "notation/render/layout_check.h"
 #include "notation/render/layout_probe.h"
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include "platform/ui/control_id.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -1328,6 +1333,445 @@ TEST_F(MusicianStoryTests, ATrioFromFileNewPrintsItsInstrumentNames)
     EXPECT_EQ(named[1], (std::set<int> { 0, 1, 2 })) << "a later system";
     EXPECT_EQ(ShortStaveName(full[1]), "Cl. in Bb");
     const PrintedPages printed = PrintAndMeasure("trio");
+    EXPECT_EQ(printed.Report(), "");
+    view->Document().SetModifiedFlag(false);
+}
+
+// File > New at 72 crotchets a minute with "Show tempo marking" ticked:
+// the piece begins with its tempo mark, a crotchet "= 72", on screen and on
+// the printed page, and again after saving and reopening.
+TEST_F(MusicianStoryTests, TheTempoMarkShowsTheBeatAndTheSpeedChosenForTheNewScore)
+{
+    newScoreSetup = [](QDialog& d) {
+        auto* tempo = FindControlAs<QLineEdit>(&d, CNewScoreDlg::kTempoEdit);
+        ASSERT_NE(tempo, nullptr);
+        tempo->selectAll();
+        QTest::keyClicks(tempo, "72");
+        auto* show = FindControlAs<QCheckBox>(&d, CNewScoreDlg::kShowTempoCheck);
+        ASSERT_NE(show, nullptr);
+        if (!show->isChecked())
+            QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(4, show->height() / 2));
+        EXPECT_TRUE(show->isChecked());
+    };
+    NewScore(1);
+    newScoreSetup = {};
+    EXPECT_EQ(view->GetScore()->TuneSettings().Tempo().perMinute, 72u);
+    EXPECT_NE(CellFindItem(&view->GetScore()->StrandAt(0).CellAt(0), ItemIsTempoMarking), nullptr) << "the mark";
+    Notes(Qt::Key_3, { 0, 1, 2, 3 });
+
+    // Printed (the screen's drawer draws it alike): " = 72" after the beat note.
+    std::string printed = PrintedText("tempo.pdf");
+    EXPECT_NE(printed.find("= 72"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("= 0"), std::string::npos) << printed;
+
+    ASSERT_TRUE(ReopenSaved("tempo.sx"));
+    EXPECT_EQ(view->GetScore()->TuneSettings().Tempo().perMinute, 72u);
+    printed = PrintedText("tempo-reopened.pdf");
+    EXPECT_NE(printed.find("= 72"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("= 0"), std::string::npos) << printed;
+    view->Document().SetModifiedFlag(false);
+}
+
+// A song for voice and piano in F at 72 crotchets a minute, written from
+// the shipped template: the voice begins with two quavers before the first
+// bar line (closed with |), the piano's hands enter at bar 1, the short last
+// bar (a dotted minim) ends the song with a final bar line and a pause over
+// the voice's last note, and the words go under the voice. The score, the
+// file reopened, the exported MIDI file and the printed page are checked.
+TEST_F(MusicianStoryTests, ASongInFWithAnUpbeatWordsATempoMarkAndAPauseAtTheEnd)
+{
+    newScoreSetup = [](QDialog& d) {
+        if (auto* key = dynamic_cast<SpinButton*>(FindControl(&d, CNewScoreDlg::kKeySpin)))
+            key->Step(-1);
+        if (auto* tempo = FindControlAs<QLineEdit>(&d, CNewScoreDlg::kTempoEdit)) {
+            tempo->selectAll();
+            QTest::keyClicks(tempo, "72");
+        }
+        auto* show = FindControlAs<QCheckBox>(&d, CNewScoreDlg::kShowTempoCheck);
+        if (show != nullptr && !show->isChecked())
+            QTest::mouseClick(show, Qt::LeftButton, {}, QPoint(4, show->height() / 2));
+    };
+    ASSERT_NE(NewFromTemplate("Voice and piano"), nullptr);
+    newScoreSetup = {};
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 3);
+    EXPECT_EQ(STATE(view->GetScore(), 0).KeyAt(MoveForward), -1) << "F major";
+
+    // The voice: F G | A A G F | G A B(flat) A | F. (steps from the middle line B).
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    Notes(Qt::Key_4, { -3, -2 });
+    QTest::keyClick(view, '|', Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_EQ(ScoreUpbeatLength(*view->GetScore()), 16) << "two quavers before the first bar line";
+    Notes(Qt::Key_3, { -1, -1, -2, -3, -2, -1, 0, -1 });
+    Notes(Qt::Key_2, { -3 });
+    Key(Qt::Key_Apostrophe);
+    // The piano's hands from bar 1: past the hidden rest of the upbeat.
+    const std::vector<std::vector<int>> hands { { -1, 1, -1, 1, 0, 2, 0, 2 }, { 2, -1, 2, -1, 3, 0, 3, 0 } };
+    const std::vector<int> handsEnd { -1, 2 };
+    for (int hand = 0; hand < 2; ++hand) {
+        Key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->Caret().StaveIndex(), hand + 1);
+        Key(Qt::Key_End);
+        for (int guard = 0; guard < 6 && view->Caret().BarCounter() == 0; ++guard)
+            Key(Qt::Key_Right);
+        ASSERT_EQ(view->Caret().BarCounter(), 1) << "hand " << hand;
+        Notes(Qt::Key_3, hands[static_cast<std::size_t>(hand)]);
+        Notes(Qt::Key_2, { handsEnd[static_cast<std::size_t>(hand)] });
+        Key(Qt::Key_Apostrophe);
+    }
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+
+    // The end: Final bar line from the end of the voice's music closes the
+    // short bar; a pause over the last note (Item > Accents > Pause).
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::BarlineStyleFinal);
+    Key(Qt::Key_End);
+    for (int guard = 0; guard < 6 && !(CellHasNote(view->Caret().Cell()) && view->Caret().CellOffset() == 0); ++guard)
+        Key(Qt::Key_Left);
+    Trigger(cmd::NotePause);
+    triggerCheck = TriggerCheck::kNone;
+    const int line = SingWords(0, "I will sing of the hills and the green val-leys ");
+    ASSERT_GE(line, 0);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+
+    const auto checkSong = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Score& score = *view->GetScore();
+        EXPECT_EQ(score.TuneSettings().Tempo().perMinute, 72u);
+        EXPECT_NE(CellFindItem(&score.StrandAt(0).CellAt(0), ItemIsTempoMarking), nullptr) << "the tempo mark";
+        EXPECT_EQ(ScoreUpbeatLength(score), 16);
+        EXPECT_EQ(StrandNotes(0).size(), 11u);
+        EXPECT_EQ(StrandNotes(1).size(), 9u);
+        EXPECT_EQ(StrandNotes(2).size(), 9u);
+        EXPECT_EQ(SungNotes(0, line), 11);
+        for (int strand = 0; strand < 3; ++strand) {
+            const Strand& cells = score.StrandAt(strand);
+            int last = -1;
+            for (int k = 0; k < cells.Count(); ++k)
+                if (CellHasMainBarline(&cells.CellAt(k)))
+                    last = k;
+            ASSERT_GE(last, 0);
+            const ITM* bar = CellFindItem(&cells.CellAt(last), ItemIsBarline);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(field::sty.Get(bar->word.w), 3u) << "a final bar line on stave " << strand;
+            STATE end(&score, strand);
+            end.MoveToCell(cells.Count() - 1, MoveCurrentStrandOnly);
+            EXPECT_EQ(end.TimePosition(), 16 + 2 * 64 + 48) << "the upbeat, two bars and the short last bar";
+        }
+        const int lastNote = NthCell(view, 0, 10);
+        ASSERT_GE(lastNote, 0);
+        EXPECT_NE(CellFindItem(&score.StrandAt(0).CellAt(lastNote), ItemIsDiacritical), nullptr) << "the pause";
+    };
+    checkSong("entered");
+    ASSERT_TRUE(ReopenSaved("song-in-f.sx"));
+    checkSong("reopened");
+
+    // The MIDI file: each stave on its part's channel with its voice, the
+    // pitches of F major (B flat).
+    Score& score = *view->GetScore();
+    const auto midi = root / "song-in-f.mid";
+    score.SetMidiFileName(midi.string());
+    Trigger(cmd::MidiSave);
+    ASSERT_TRUE(std::filesystem::exists(midi));
+    const PlayedNotes played = ReadPlayedNotes(midi);
+    const std::vector<int> voice = StrandKeys(score, 0);
+    EXPECT_EQ(voice, (std::vector<int> { 65, 67, 69, 69, 67, 65, 67, 69, 70, 69, 65 }));
+    STATE at(&score, 0);
+    for (int strand = 0; strand < 3; ++strand) {
+        const int channel = at.StrandMidiChannel(strand);
+        std::vector<int> keys;
+        for (int other = 0; other < 3; ++other)
+            if (at.StrandMidiChannel(other) == channel)
+                for (const int k : StrandKeys(score, other))
+                    keys.push_back(k);
+        std::vector<int> heard = played.KeysOn(channel);
+        std::sort(keys.begin(), keys.end());
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(heard, keys) << "the notes on the channel of stave " << strand;
+        const int patch = at.ChannelPatch(channel);
+        EXPECT_EQ(played.ProgramOf(channel), patch) << "the voice of stave " << strand;
+    }
+    EXPECT_NE(at.StrandMidiChannel(0), at.StrandMidiChannel(1)) << "the voice and the piano apart";
+
+    std::string text = PrintedText("song-in-f-text.pdf");
+    EXPECT_NE(text.find("= 72"), std::string::npos) << text;
+    const PrintedPages printed = PrintAndMeasure("song-in-f");
+    EXPECT_EQ(printed.Report(), "");
+    view->Document().SetModifiedFlag(false);
+}
+
+// A long passage typed in quavers on one stave, bar after bar: wherever
+// the music fills its line (the next bar would begin a new one), Score >
+// Key..., Score > Clef... and Score > Time signature... in turn put their
+// change on the last bar line, at the line's end, and the typing goes on.
+// Every note typed is in the score, without a beep or a message.
+TEST_F(MusicianStoryTests, EveryNoteTypedAfterSignatureChangesAtLineEndsIsInTheScore)
+{
+    NewScore(1);
+    std::size_t typed = 0;
+    const std::vector<int> steps { 0, 1, 2, 3, 2, 1, 0, -1 };
+    // One bar of quavers at the end of the music (the time signature's beats).
+    std::size_t lastBar = 0;
+    const auto typeBar = [&] {
+        STATE end(view->GetScore(), 0);
+        end.MoveToEnd(0);
+        lastBar = static_cast<std::size_t>(end.BarLengthAt(MoveBackward) / 8);
+        Key(Qt::Key_4);
+        for (std::size_t k = 0; k < lastBar; ++k)
+            NoteAt(steps[k % steps.size()]);
+        typed += lastBar;
+    };
+    const std::vector<std::function<int(QDialog&)>> changes {
+        [](QDialog& d) { // three flats
+            if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CKeySelectorDlg::kSpin)))
+                spin->Step(-3);
+            d.accept();
+            return d.result();
+        },
+        [](QDialog& d) { // the bass clef
+            if (auto* clef = dynamic_cast<CClefDlg*>(&d))
+                clef->ClefButton(1)->click();
+            d.accept();
+            return d.result();
+        },
+        [](QDialog& d) { // 3/4
+            if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CTimeSignatureDlg::kNumeratorSpin)))
+                spin->Step(-1);
+            d.accept();
+            return d.result();
+        },
+    };
+    const UINT commands[] = { cmd::ScoreKeySignature, cmd::ScoreClef, cmd::ScoreTimeSignature };
+    boxAnswer = kAnswerYes; // room around the stave for notes the change moves
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+        SCOPED_TRACE(c);
+        // Bars until one begins a new line; that bar's notes taken back
+        // with Backspace so the music ends where its line ends.
+        const int lines = view->GetScore()->LineCount();
+        for (int guard = 0; guard < 12 && view->GetScore()->LineCount() == lines; ++guard)
+            typeBar();
+        ASSERT_GT(view->GetScore()->LineCount(), lines);
+        const std::size_t before = typed - lastBar;
+        for (int guard = 0; guard < 16 && StrandNotes(0).size() > before; ++guard)
+            Key(Qt::Key_Backspace);
+        typed = StrandNotes(0).size();
+        ASSERT_EQ(typed, before);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        ASSERT_TRUE(view->Caret().AtEndOfPart());
+        answerDialog = changes[c];
+        Trigger(commands[c]);
+        answerDialog = {};
+        // Two bars and a half after the change.
+        typeBar();
+        typeBar();
+        Key(Qt::Key_4);
+        for (const int step : { 0, 1, 2 })
+            NoteAt(step);
+        typed += 3;
+        EXPECT_EQ(StrandNotes(0).size(), typed) << "every note typed went in";
+        // The bar completed.
+        STATE end(view->GetScore(), 0);
+        end.MoveToEnd(0);
+        for (int k = end.TimeInBar() / 8; k < end.BarLengthAt(MoveBackward) / 8; ++k) {
+            NoteAt(0);
+            ++typed;
+        }
+        ASSERT_EQ(StrandNotes(0).size(), typed);
+    }
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    int keys = 0;
+    int clefs = 0;
+    int times = 0;
+    for (const LNK& cell : view->GetScore()->StrandAt(0)) {
+        keys += CellHasKeyChange(&cell) != 0 ? 1 : 0;
+        clefs += CellHasClefChange(&cell) != 0 ? 1 : 0;
+        times += CellFindItem(&cell, ItemIsTimeChange) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(clefs, 1);
+    EXPECT_EQ(times, 1);
+    view->Document().SetModifiedFlag(false);
+}
+
+// Item > Accents > Accent from the keyboard (Alt+I, A, N): the menu bar takes
+// the keys, its menu opens, the accent goes on the note, and the caret is
+// shown again on the view, then through keys and clicks.
+TEST_F(MusicianStoryTests, TheCaretShowsAgainAfterAMenuCommandPickedWithTheKeys)
+{
+    NewScore(1);
+    Notes(Qt::Key_3, { 0, 1, 2, 3 });
+    for (int guard = 0; guard < 6 && !(CellHasNote(view->Caret().Cell()) && view->Caret().CellOffset() == 0); ++guard)
+        Key(Qt::Key_Left);
+    ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    const int note = view->Caret().CellIndex();
+    ASSERT_EQ(view->Caret().ShowCount(), 1) << "shown";
+    const auto pick = [this](Qt::Key key) {
+        QWidget* target = QApplication::activePopupWidget();
+        ASSERT_NE(target, nullptr) << "a menu is open";
+        QTest::keyClick(target, key);
+        PumpPosted();
+    };
+    QTest::keyClick(view, Qt::Key_I, Qt::AltModifier);
+    PumpPosted();
+    pick(Qt::Key_A);
+    pick(Qt::Key_N);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menus closed";
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_NE(CellFindItem(&view->GetScore()->StrandAt(0).CellAt(note), ItemIsDiacritical), nullptr) << "the accent";
+    EXPECT_EQ(view->Caret().ShowCount(), 1) << "the caret shown after the command";
+    Key(Qt::Key_Right);
+    EXPECT_EQ(view->Caret().ShowCount(), 1) << "after a key";
+    Click(DrawnPoint(view, 0, note));
+    EXPECT_EQ(view->Caret().ShowCount(), 1) << "after a click";
+    view->Document().SetModifiedFlag(false);
+}
+
+// A piano étude in A minor from the shipped template: semiquaver runs in the
+// right hand over minims in the left, two grace notes (Ctrl+Alt+A), staccato
+// and accents from Item > Accents, and, where the music fills the first
+// line, a change to A major (Score > Key...) after which both hands go on.
+// Every note typed is in the score, in the file reopened and in the
+// exported MIDI file on the piano's channel; the printed pages are checked.
+TEST_F(MusicianStoryTests, APianoEtudeInAMinorWithRunsGraceNotesAccentsAndAKeyChangeAtALineEnd)
+{
+    ASSERT_NE(NewFromTemplate("Piano"), nullptr);
+    ASSERT_EQ(view->GetScore()->Structure().StaveCount(), 2);
+    // A bar of the right hand: a run up and down from A (steps from B).
+    const std::vector<int> run { -1, 0, 1, 2, 3, 2, 1, 0, -1, 0, 1, 2, 3, 4, 5, 6 };
+    std::size_t right = 0;
+    int bars = 0;
+    const auto rightBar = [&] {
+        Key(Qt::Key_5);
+        for (const int step : run)
+            NoteAt(step);
+        right += run.size();
+        ++bars;
+    };
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    // Bars until the music fills the first line: the bar that begins the
+    // second taken back with Backspace.
+    for (int guard = 0; guard < 10 && view->GetScore()->LineCount() < 2; ++guard)
+        rightBar();
+    ASSERT_EQ(view->GetScore()->LineCount(), 2);
+    for (int guard = 0; guard < 20 && StrandNotes(0).size() > right - run.size(); ++guard)
+        Key(Qt::Key_Backspace);
+    right -= run.size();
+    --bars;
+    ASSERT_EQ(StrandNotes(0).size(), right);
+    ASSERT_GE(bars, 1);
+    // The left hand: A and E minims in each of those bars.
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 1);
+    Key(Qt::Key_End);
+    Key(Qt::Key_2);
+    for (int b = 0; b < bars; ++b)
+        for (const int step : { -3, 1 })
+            NoteAt(step);
+    EXPECT_EQ(StrandNotes(1).size(), static_cast<std::size_t>(2 * bars));
+
+    // A major from the bar line where the music stops.
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(view->Caret().AtEndOfPart());
+    answerDialog = [](QDialog& d) {
+        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CKeySelectorDlg::kSpin)))
+            spin->Step(3);
+        d.accept();
+        return d.result();
+    };
+    boxAnswer = kAnswerYes;
+    Trigger(cmd::ScoreKeySignature);
+    boxAnswer = kAnswerNo;
+    answerDialog = {};
+    // Two more bars in each hand, in A major.
+    Key(Qt::Key_End, Qt::ControlModifier);
+    rightBar();
+    rightBar();
+    EXPECT_EQ(StrandNotes(0).size(), right) << "every semiquaver after the key change went in";
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    Key(Qt::Key_2);
+    for (int b = 0; b < 2; ++b)
+        for (const int step : { -3, 1 })
+            NoteAt(step);
+    EXPECT_EQ(StrandNotes(1).size(), static_cast<std::size_t>(2 * bars));
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+
+    // Grace notes before the first notes of bars 1 and 2, staccato on the
+    // second note, an accent on the run's top note.
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    const auto onNote = [this](int k) {
+        CaretOn(view, NoteCell(view, k));
+        ASSERT_TRUE(CellHasNote(view->Caret().Cell()));
+    };
+    onNote(16);
+    Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    onNote(0);
+    Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    onNote(1);
+    Trigger(cmd::NoteStaccato);
+    onNote(15);
+    Trigger(cmd::NoteAccent);
+    triggerCheck = TriggerCheck::kNone;
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+
+    const auto checkEtude = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Score& score = *view->GetScore();
+        EXPECT_EQ(StrandNotes(0).size(), right);
+        EXPECT_EQ(StrandNotes(1).size(), static_cast<std::size_t>(2 * bars));
+        int graces = 0;
+        int marks = 0;
+        int keys = 0;
+        for (const LNK& cell : score.StrandAt(0)) {
+            graces += CellHasGrace(&cell) != 0 ? 1 : 0;
+            marks += CellFindItem(&cell, ItemIsDiacritical) != nullptr ? 1 : 0;
+            keys += CellHasKeyChange(&cell) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(graces, 2);
+        EXPECT_EQ(marks, 2) << "the staccato and the accent";
+        EXPECT_EQ(keys, 1);
+        STATE end(&score, 0);
+        end.MoveToEnd(0);
+        EXPECT_EQ(end.KeyAt(MoveBackward), 3) << "A major at the end";
+    };
+    checkEtude("entered");
+    ASSERT_TRUE(ReopenSaved("etude.sx"));
+    checkEtude("reopened");
+
+    // The MIDI file: both hands on the piano's channel with its voice; the
+    // runs in A major have C, F and G sharp.
+    Score& score = *view->GetScore();
+    const auto midi = root / "etude.mid";
+    score.SetMidiFileName(midi.string());
+    Trigger(cmd::MidiSave);
+    ASSERT_TRUE(std::filesystem::exists(midi));
+    const PlayedNotes played = ReadPlayedNotes(midi);
+    STATE at(&score, 0);
+    const int channel = at.StrandMidiChannel(0);
+    EXPECT_EQ(at.StrandMidiChannel(1), channel) << "one piano";
+    std::vector<int> keys = StrandKeys(score, 0);
+    for (const int k : StrandKeys(score, 1))
+        keys.push_back(k);
+    EXPECT_EQ(keys.front(), 69) << "the A above middle C";
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), 73), 6) << "C sharp, three in each bar in A major";
+    std::vector<int> heard = played.KeysOn(channel);
+    std::sort(keys.begin(), keys.end());
+    std::sort(heard.begin(), heard.end());
+    // The grace notes sound too: every written note is heard.
+    EXPECT_TRUE(std::includes(heard.begin(), heard.end(), keys.begin(), keys.end()));
+    EXPECT_EQ(heard.size(), keys.size() + 2) << "and the two grace notes";
+    EXPECT_EQ(played.ProgramOf(channel), at.ChannelPatch(channel)) << "the piano's voice";
+
+    const PrintedPages printed = PrintAndMeasure("etude");
     EXPECT_EQ(printed.Report(), "");
     view->Document().SetModifiedFlag(false);
 }

@@ -46,11 +46,14 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 StoryFixture::StoryFixture(std::string folder)
@@ -135,6 +138,8 @@ void StoryFixture::TearDown()
 int StoryFixture::AnswerDialog(QDialog& dialog)
 {
     if (dynamic_cast<CNewScoreDlg*>(&dialog) != nullptr && acceptNewScore) {
+        if (newScoreSetup)
+            newScoreSetup(dialog);
         if (!newTemplate_.empty())
             if (auto* box = FindControlAs<QComboBox>(&dialog, CNewScoreDlg::kTemplateCombo))
                 box->setCurrentIndex(box->findText(QString::fromStdString(newTemplate_ + ".sxt")));
@@ -745,6 +750,22 @@ PrintedPages StoryFixture::PrintAndMeasure(CSxwView* target, const std::string& 
 PrintedPages StoryFixture::PrintAndMeasure(const std::string& name)
 {
     return PrintAndMeasure(view, name);
+}
+
+std::string StoryFixture::PrintedText(const std::string& name)
+{
+    const std::filesystem::path pdf = root / name;
+    savePath = pdf.string();
+    Trigger(cmd::FilePrint);
+    savePath.clear();
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 4096> buffer {};
+    std::size_t n = 0;
+    while (pipe && (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
+        out.append(buffer.data(), n);
+    return out;
 }
 
 void StoryFixture::Bar(testmusic::StrandBuilder& b)

@@ -252,6 +252,10 @@ protected:
     // measured as MeasurePrintedPages does.
     PrintedPages PrintAndMeasure(CSxwView* target, const std::string& name, int lastPage = 0);
     PrintedPages PrintAndMeasure(const std::string& name);
+    // The score of the view printed through File > Print to `name` in the
+    // test's folder: the text of its pages as pdftotext lays it out (empty
+    // when nothing could be read).
+    std::string PrintedText(const std::string& name);
     // A treble 4/4 bar line.
     static void Bar(testmusic::StrandBuilder& b);
     // A bar holding only a hidden whole-bar rest, and its bar line.
@@ -290,6 +294,7 @@ protected:
     CSxwView* view = nullptr;
     bool acceptNewScore = false;
     int newStaves = 0; // typed into an accepted New Score dialog (0: left as offered)
+    std::function<void(QDialog&)> newScoreSetup; // what is set in an accepted New Score dialog before OK
     TriggerCheck triggerCheck = TriggerCheck::kNone;
     std::string savePath; // the file a file dialog picks (none when empty)
     int boxAnswer = kAnswerNo; // the answer to message boxes

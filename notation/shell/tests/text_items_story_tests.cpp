@@ -146,22 +146,6 @@ protected:
         return view->GetScore()->FontTableLookup(TextInfo::FontId(item->info), font) ? font.lfFaceName : "";
     }
 
-    std::string PrintedText(const std::string& name)
-    {
-        const std::filesystem::path pdf = root / name;
-        savePath = pdf.string();
-        Trigger(cmd::FilePrint);
-        savePath.clear();
-        const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        std::string out;
-        std::array<char, 4096> buffer {};
-        std::size_t n = 0;
-        while (pipe && (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-            out.append(buffer.data(), n);
-        return out;
-    }
-
     std::deque<std::optional<QString>> script;
     std::vector<std::string> seen;
     std::vector<std::string> shownTexts;
