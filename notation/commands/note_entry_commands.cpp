@@ -651,12 +651,18 @@ EditResult EnterNoteOrChord(BLOC& range, const NOTE* items, int count, int lineC
     const int timeInBar = at.TimeInBar() >= barLength ? 0 : at.TimeInBar();
     if (timeInBar + duration > barLength)
         return EditResult(false).SetMessage(kMessageNoRoomInBar);
-    // Past the line's room the music goes on only with a new bar, which the
-    // formatting then takes to the next line. A signature change on the last
-    // bar line (a key, clef or time change where the music stops) may take
-    // the end of the music past the room of a full line.
-    if (!FitsInLine(start, lineCapacity) && timeInBar != 0)
-        return EditResult(false).SetBeep(true);
+    // Past the line's room the music goes on while its bar began after the
+    // line's start: the formatting takes that bar to the next line. A
+    // signature change on the last bar line (a key, clef or time change
+    // where the music stops) may take the end of the music past the room of
+    // a full line. A bar that alone fills its line is refused with a beep.
+    if (!FitsInLine(start, lineCapacity)) {
+        STATE barStart = at;
+        const bool found = barStart.Seek(CellHasMainBarline, MoveBackward | MoveStepFirst) != 0
+            && CellHasMainBarline(barStart.Cell()) != 0;
+        if (!found || barStart.TimePosition() <= score->Lines().StartTime(start.LineCounter()))
+            return EditResult(false).SetBeep(true);
+    }
 
     // The new cell takes the end's place after the last cell; the end of the
     // part follows it by the note's duration.
