@@ -27,7 +27,6 @@
 
 #include <QDialog>
 #include <QImage>
-#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -215,15 +214,7 @@ TEST_F(BrassQuartetStoryTests, ABrassQuartetAtConcertAndWrittenPitchIsSavedExpor
     KeyOfFlats(3); // E flat major
     // 3/4 from the start.
     Key(Qt::Key_Home, Qt::ControlModifier);
-    answerDialog = [](QDialog& d) {
-        EXPECT_NE(dynamic_cast<CTimeSignatureDlg*>(&d), nullptr);
-        if (auto* upper = FindControlAs<QRadioButton>(&d, CResetTimeSignatureDlg::kUpper))
-            upper->click();
-        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CTimeSignatureDlg::kNumeratorSpin)))
-            spin->Step(-1);
-        d.accept();
-        return d.result();
-    };
+    answerDialog = [](QDialog& d) { return AnswerTimeSignature(d, -1); };
     Trigger(cmd::ScoreTimeSignature);
     ASSERT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 3);
 
