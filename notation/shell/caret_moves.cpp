@@ -227,7 +227,6 @@ int CR::Dispatch(const CaretMove& m)
                 const LNK* passed = back && CellOffset() == 0 ? StrandPrevCell(CurrentStrand()) : Cell();
                 const int span = back ? (CellOffset() > 0 ? CellOffset() : CellDuration()) : TimeToNextCell();
                 const int index = CellIndex();
-                int step = 0;
                 if (span == 0) {
                     if (back)
                         StepBack(0);
@@ -237,7 +236,7 @@ int CR::Dispatch(const CaretMove& m)
                         break;
                     continue;
                 }
-                step = back ? -MoveByTime(-span, 0) : MoveByTime(span, 0);
+                const int step = back ? -MoveByTime(-span, 0) : MoveByTime(span, 0);
                 if (step == 0)
                     break;
                 moved += step;
@@ -245,7 +244,8 @@ int CR::Dispatch(const CaretMove& m)
             }
         }
         Extend(back ? BLOC::kMovesStart : BLOC::kMovesEnd, t);
-        return moved;
+        // The presses made (a key that moved nothing beeps).
+        return moved != 0 ? m.amount : 0;
     }
     case kUp + kShift:
     case kDown + kShift:

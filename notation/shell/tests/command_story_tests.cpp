@@ -1056,11 +1056,13 @@ TEST_F(CommandStoryTests, ABlockActsOnTheStavesItsMenuEntriesShow)
     Key(Qt::Key_Up, Qt::ControlModifier);
     ASSERT_EQ(v->Caret().StaveIndex(), 0);
     Key(Qt::Key_Home, Qt::ControlModifier);
+    const int beepsBefore = beeps;
     Key(Qt::Key_Right, Qt::ShiftModifier);
     Key(Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_TRUE(v->IsBlockSelected());
     EXPECT_LE(v->Selection().Start().TimePosition(), from);
     EXPECT_EQ(v->Selection().End().TimePosition(), to) << "two whole notes";
+    EXPECT_EQ(beeps, beepsBefore) << "the presses moved: no beep";
     EXPECT_TRUE(HighlightedOn(v, plain, Drawn(), 0, from, to));
     Key(Qt::Key_Escape);
     const int beforeKeys = PhraseMarks(*v->GetScore(), 0);
