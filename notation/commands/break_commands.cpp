@@ -138,10 +138,33 @@ int RenumberRehearsalMarks(Score& score)
     return first;
 }
 
+int RehearsalMarkCell(const STATE& at)
+{
+    const Score* score = at.GetScore();
+    const int strand = at.CurrentStrand();
+    if (score == nullptr || strand < 0 || strand >= score->PartCount())
+        return -1;
+    const Strand& cells = score->StrandAt(strand);
+    const int cell = at.CellIndex();
+    if (cell < 0 || cells.IsIndexOutside(cell))
+        return -1;
+    if (CellHasBarline(&cells.CellAt(cell)) != 0)
+        return cell;
+    // The caret at a bar's first note: the bar line that opens the bar.
+    if (at.CellOffset() == 0 && cell > 0 && CellHasBarline(&cells.CellAt(cell - 1)) != 0)
+        return cell - 1;
+    // At the very start of the music the mark stands over the first bar.
+    if (at.TimePosition() == 0 && at.BarNumberAt(MoveBackward) == 0 && CellHasStartOfPart(&cells.CellAt(0)) != 0)
+        return 0;
+    return -1;
+}
+
 EditResult AddRehearsalMarkAt(Score& score, int strandIndex, int cell, int step, bool perform)
 {
+    const bool atStart = cell == 0 && strandIndex >= 0 && strandIndex < score.PartCount()
+        && !score.StrandAt(strandIndex).IsIndexOutside(0) && CellHasStartOfPart(&score.StrandAt(strandIndex).CellAt(0)) != 0;
     if (strandIndex < 0 || strandIndex >= score.PartCount()
-        || BreakBarlineIn(score.StrandAt(strandIndex), cell, false) == nullptr)
+        || (!atStart && BreakBarlineIn(score.StrandAt(strandIndex), cell, false) == nullptr))
         return EditResult(false).SetBeep(true);
     if (!perform)
         return EditResult(true);
@@ -150,7 +173,8 @@ EditResult AddRehearsalMarkAt(Score& score, int strandIndex, int cell, int step,
     ItemInfo info;
     info.w1 = (static_cast<std::uint32_t>(step) << 16) | kRehearsalNoteWidth;
     info.w2 = 0;
-    const std::vector<int> at = BreakBarlines(score, strandIndex, cell, false);
+    std::vector<int> at = atStart ? std::vector<int>(static_cast<std::size_t>(score.PartCount()), 0)
+                                  : BreakBarlines(score, strandIndex, cell, false);
     for (std::size_t i = 0; i < at.size(); ++i) {
         if (at[i] < 0)
             continue;
@@ -196,7 +220,7 @@ EditResult RehearsalMarkCommand(EditView& view)
     const EditSnapshot snapshot = BeginEdit(view);
     const STATE& start = view.Selection().Start();
     const int strandIndex = start.CurrentStrand();
-    const int cell = start.CellIndex();
+    const int cell = RehearsalMarkCell(start);
     EditResult result = AddRehearsalMarkAt(*score, strandIndex, cell, step, false);
     if (result.IsOk()) {
         view.HideCaret();

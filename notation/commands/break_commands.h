@@ -8,6 +8,7 @@
 
 class EditView;
 class Score;
+class STATE;
 
 // Toggles a line break (music = false) or a music break at the main bar line
 // in the strand's cell. Fails with a beep when that cell holds no main bar
@@ -15,8 +16,14 @@ class Score;
 // that time makes the result a beep after the others are done.
 EditResult SetBreakAt(Score& score, int strand, int cell, bool music, bool perform);
 
+// The cell of the cursor's strand where a rehearsal mark goes: the bar line
+// the cursor stands on or just after (at a bar's first note), or at the very
+// start of the music the part's first cell (the mark over bar 1); -1 for
+// anywhere else.
+int RehearsalMarkCell(const STATE& at);
+
 // Adds a rehearsal mark (vertical step `step`) to the bar line in the
-// strand's cell, in every strand that has none there, and letters the
+// strand's cell (or, for cell 0, to the start of every part), in every strand that has none there, and letters the
 // score's marks again in order. Fails with a beep without a bar line.
 EditResult AddRehearsalMarkAt(Score& score, int strand, int cell, int step, bool perform);
 

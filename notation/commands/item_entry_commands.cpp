@@ -142,9 +142,18 @@ EditResult ToggleRangeAccents(BLOC& range, int bits, bool apply, bool set)
         int first = range.Start().StrandCellIndex(s);
         if (first < 0)
             return true;
-        if (range.Start().StrandCursor(s).CellOffset() != 0)
+        int last = std::min(range.End().StrandCellIndex(s), strand.Count() - 1);
+        // A block that begins inside a cell starts with the next one; the
+        // caret alone in the gap after a note (where typing leaves it) marks
+        // that note.
+        const int offset = range.Start().StrandCursor(s).CellOffset();
+        if (offset != 0 && last > first)
             ++first;
-        const int last = std::min(range.End().StrandCellIndex(s), strand.Count() - 1);
+        // The caret alone just after the note typed last (at the end of the
+        // music, or before a bar line): that note.
+        if (offset == 0 && first == last && first > 0 && !CellHasVisibleTimedItem(&strand.CellAt(first))
+            && CellHasVisibleTimedItem(&strand.CellAt(first - 1)))
+            first = last = first - 1;
         for (int c = first; c <= last; ++c) {
             LNK* cell = &strand.CellAt(c);
             if (!CellHasVisibleTimedItem(cell))
@@ -163,7 +172,9 @@ EditResult ToggleRangeAccents(BLOC& range, int bits, bool apply, bool set)
         }
         return true;
     });
-    return EditResult(any || missing);
+    // Nothing to mark (the caret at a bar line, a clef or the end) is said
+    // with a beep.
+    return any || missing ? EditResult(true) : EditResult(false).SetBeep(true);
 }
 
 EditResult ToggleAccents(EditView& view, int bits)
@@ -205,9 +216,12 @@ bool ItemEntryCommandEnabled(const EditView& view, int id)
     }
     if (ItemFindCode(kSymbolCodes, id) != nullptr)
         return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed);
-    if (ItemFindCode(kArticulationBits, id) != nullptr)
-        return CanExecute(
-            view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed | EnableFlag::kBlockOrInsertionPoint);
+    if (ItemFindCode(kArticulationBits, id) != nullptr) {
+        // Also in the gap after a note, where the caret marks that note.
+        const STATE& caret = const_cast<EditView&>(view).CaretCursor();
+        return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kTextEditorClosed)
+            && (CanExecute(view, EnableFlag::kBlockOrInsertionPoint) || caret.CellOffset() > 0);
+    }
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "notation/document/internal/score_file_format.h"
 #include "notation/document/new_score_settings.h"
 #include "notation/document/score_services.h"
+#include "notation/score/stave_entry.h"
 #include "notation/model/note.h"
 
 #include <sys/stat.h>
@@ -84,6 +85,17 @@ bool Score::BuildFromNewSettings(
     const int channel = services.DefaultMidiChannel();
     ScoreStructure structure(staveCount, key, channel >= 0 && channel <= 15 ? channel : 0);
     structure.SetAllBarLineJoins(true);
+    // The staves of a new score are an ensemble's: one bracket groups them
+    // all (a template gives a piano its brace).
+    if (staveCount > 1) {
+        for (int s = 0; s < staveCount; ++s) {
+            if (auto* entry = structure.StaveEntryAt(s)) {
+                entry->SetGroupKind(static_cast<int>(kStaveBracket));
+                entry->SetGroupContinues(s + 1 < staveCount);
+            }
+        }
+        structure.UpdatePartStaveFlags();
+    }
     Structure() = structure;
 
     ::TuneSettings& tune = TuneSettings();

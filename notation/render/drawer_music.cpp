@@ -138,7 +138,7 @@ int CScoreDrawer::DrawStrandLine(int line, int strand, int x, int y, bool withSi
         // its clef where the score asks for it.
         CLEF clef = cursor.CurrentClef(MoveForward);
         clef.extra = static_cast<std::int16_t>(cursor.WrittenOctaveShift(strand));
-        DrawLineStartSignatures(clef, cursor.WrittenKeyFor(MoveForward), x, centre);
+        DrawLineStartSignatures(clef, cursor.KeyFor(MoveForward), x, centre);
         const int octave = score->Parts().At(strand).part2Value;
         if (!score->ShowsWrittenPitch() && octave != 0) {
             const int u = metrics_.UnitY();

@@ -214,10 +214,38 @@ int CR::Dispatch(const CaretMove& m)
         return StrandMove(1, true);
     case kLeft + kShift:
     case kRight + kShift: {
+        // A block takes whole notes: each press moves its moving end past
+        // the next cell that holds a note, rest or chord symbol, over the
+        // cells between (bar lines, clefs, the opening signatures).
         const bool back = m.code == kLeft + kShift;
-        const int moved = MoveByTime(back ? -m.amount : m.amount, 0);
+        int moved = 0;
+        for (int n = 0; n < std::max(m.amount, 1); ++n) {
+            bool passedTimed = false;
+            for (int guard = 0; guard < 64 && !passedTimed; ++guard) {
+                if (back ? (AtStartOfPart() && CellOffset() == 0) : AtEndOfPart())
+                    break;
+                const LNK* passed = back && CellOffset() == 0 ? StrandPrevCell(CurrentStrand()) : Cell();
+                const int span = back ? (CellOffset() > 0 ? CellOffset() : CellDuration()) : TimeToNextCell();
+                const int index = CellIndex();
+                if (span == 0) {
+                    if (back)
+                        StepBack(0);
+                    else
+                        StepForward(0);
+                    if (CellIndex() == index)
+                        break;
+                    continue;
+                }
+                const int step = back ? -MoveByTime(-span, 0) : MoveByTime(span, 0);
+                if (step == 0)
+                    break;
+                moved += step;
+                passedTimed = passed != nullptr && CellHasTimedItem(passed) != 0;
+            }
+        }
         Extend(back ? BLOC::kMovesStart : BLOC::kMovesEnd, t);
-        return std::abs(moved);
+        // The presses made (a key that moved nothing beeps).
+        return moved != 0 ? m.amount : 0;
     }
     case kUp + kShift:
     case kDown + kShift:
@@ -764,9 +792,18 @@ int CR::Drag(CPoint press, CPoint current)
         || (first.line == last.line && moving.x == left);
     const CScoreDrawer::PointTarget& at = backward ? first : last;
     const CScoreDrawer::PointTarget& other = backward ? last : first;
+    // Blocks in one strand (F9): the block stays on the stave where the drag
+    // began, whichever stave the mouse ends on.
+    const bool onePart = ownerView_->CaretOneStrandBlocks();
+    int stave = at.stave;
+    if (onePart) {
+        CScoreDrawer::PointTarget pressed;
+        if (drawer->PointToCaretTarget(MoveForward, corners[0].x, corners[0].y, pressed) && pressed.stave >= 0)
+            stave = pressed.stave;
+    }
     Hide();
-    if (at.stave != StaveIndex()) {
-        const int strand = m.FirstPartOfStave(at.stave);
+    if (stave != StaveIndex()) {
+        const int strand = m.FirstPartOfStave(stave);
         if (strand >= 0)
             SelectStrand(strand);
     }
@@ -774,11 +811,12 @@ int CR::Drag(CPoint press, CPoint current)
     selection->SetAllCursors(*this);
     STATE& fixed = backward ? selection->End() : selection->Start();
     fixed.MoveToTime(other.position, 0);
-    BeginBlock(backward ? 0x800u : 0u);
-    // The block takes in the staves the drag covers: one stave when both
-    // corners lie on it (its one strand, or every strand of a stave that
-    // holds several), else every stave. Select all staves (F9) widens it.
-    if (first.stave == last.stave && first.stave >= 0 && !ownerView_->CaretOneStrandBlocks()) {
+    BeginBlock((backward ? 0x800u : 0u) | (onePart ? BLOC::kScopeStave : 0u));
+    // Blocks in all strands: the block takes in the staves the drag covers,
+    // one stave when both corners lie on it (its one strand, or every strand
+    // of a stave that holds several), else every stave. Select all staves
+    // (F9) widens it.
+    if (!onePart && first.stave == last.stave && first.stave >= 0) {
         if (GetScore()->Structure().StaveStrandCount(first.stave) > 1)
             selection->ScopeCurrentStave();
         else

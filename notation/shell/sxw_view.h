@@ -428,6 +428,14 @@ private:
     // Selection and navigation (sxw_view_selection.cpp): the block's scope,
     // the whole piece, Go to bar... (false when the caret did not get there).
     void BindSelectionCommands();
+    // Whether the selected block acts on one strand (or stave); without a
+    // block, whether the next one will (Block in one strand, F9).
+    bool BlockActsOnOneStrand() const;
+    // The selected block, its extent kept, made to act on the caret's strand
+    // (`onePart`) or on every strand; the scope for later blocks unchanged.
+    void RescopeBlock(bool onePart);
+    // The scope for blocks chosen, and the selected block's with it.
+    void SetBlockScope(bool onePart);
     void ToggleBlockScope();
     void SelectWholePiece();
     bool GoToBarCommand();

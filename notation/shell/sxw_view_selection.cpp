@@ -39,33 +39,42 @@ bool CSxwView::CaretOneStrandBlocks() const
     return (drawer_->Options().musicWindowOptions & 1u) != 0;
 }
 
-void CSxwView::ToggleBlockScope()
+bool CSxwView::BlockActsOnOneStrand() const
 {
-    if (IsBlockSelected() && !CaretOneStrandBlocks()
-        && (selection_.Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) != 0) {
-        // A drag over one stave made the block; Select all staves widens it
-        // to every stave, as the menu's check mark says.
-        caret_.Hide();
-        const std::uint32_t flags = selection_.Flags();
-        caret_.EndBlock();
-        caret_.BeginBlock(flags & 0x0C00u);
-        viewport()->update();
-        caret_.Show();
-        return;
-    }
-    DisplayOptions options = drawer_->Options();
-    options.musicWindowOptions = static_cast<std::uint16_t>(options.musicWindowOptions ^ 1u);
-    drawer_->SetOptions(options);
-    if (!IsBlockSelected())
+    // A block acts on what it was made with (a drag over one stave keeps to
+    // that stave in either scope); without one, the next block follows the
+    // scope chosen.
+    if (IsBlockSelected())
+        return (selection_.Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) != 0;
+    return CaretOneStrandBlocks();
+}
+
+void CSxwView::RescopeBlock(bool onePart)
+{
+    if (!IsBlockSelected() || BlockActsOnOneStrand() == onePart)
         return;
     // The block keeps its extent; only the strands it acts on change.
     caret_.Hide();
     const std::uint32_t flags = selection_.Flags();
     caret_.EndBlock();
-    std::uint32_t again = (flags & 0x0C00u) | (CaretOneStrandBlocks() ? BLOC::kScopeStave : 0u);
-    caret_.BeginBlock(again);
+    caret_.BeginBlock((flags & 0x0C00u) | (onePart ? BLOC::kScopeStave : 0u));
     viewport()->update();
     caret_.Show();
+}
+
+void CSxwView::SetBlockScope(bool onePart)
+{
+    if (CaretOneStrandBlocks() != onePart) {
+        DisplayOptions options = drawer_->Options();
+        options.musicWindowOptions = static_cast<std::uint16_t>(options.musicWindowOptions ^ 1u);
+        drawer_->SetOptions(options);
+    }
+    RescopeBlock(onePart);
+}
+
+void CSxwView::ToggleBlockScope()
+{
+    SetBlockScope(!BlockActsOnOneStrand());
 }
 
 void CSxwView::SelectWholePiece()
@@ -80,8 +89,7 @@ void CSxwView::SelectWholePiece()
     toEnd.amount = 1;
     toEnd.scroll = 1;
     caret_.Move(toEnd);
-    if ((selection_.Flags() & (BLOC::kScopeStrand | BLOC::kScopeStave)) != 0)
-        ToggleBlockScope();
+    RescopeBlock(false);
     viewport()->update();
     caret_.Show();
 }
@@ -187,33 +195,27 @@ void CSxwView::BindSelectionCommands()
             ui.SetCheck(layout != nullptr && layout->Drawer().PrintsEmptyStaves());
             SelectionCommonUpdate(ui);
         });
+    // Select all staves (F9) and the edit-modes pair: the scope of the
+    // selected block, else of the next one; their check marks say which.
     t.On(
         cmd::EditSelectStaves, [this](UINT) { ToggleBlockScope(); },
         [this](CCmdUI& ui) {
             ui.Enable(GetScore() != nullptr && CanExecute(EnableFlag::kNotPlaying));
-            ui.SetCheck(!CaretOneStrandBlocks());
+            ui.SetCheck(!BlockActsOnOneStrand());
             SelectionCommonUpdate(ui);
         });
     t.On(
-        cmd::EditSelectOneStrand,
-        [this](UINT) {
-            if (!CaretOneStrandBlocks())
-                ToggleBlockScope();
-        },
+        cmd::EditSelectOneStrand, [this](UINT) { SetBlockScope(true); },
         [this](CCmdUI& ui) {
             ui.Enable(GetScore() != nullptr && NotPlaying());
-            ui.SetCheck(CaretOneStrandBlocks());
+            ui.SetCheck(BlockActsOnOneStrand());
             SelectionCommonUpdate(ui);
         });
     t.On(
-        cmd::EditSelectAllStrands,
-        [this](UINT) {
-            if (CaretOneStrandBlocks())
-                ToggleBlockScope();
-        },
+        cmd::EditSelectAllStrands, [this](UINT) { SetBlockScope(false); },
         [this](CCmdUI& ui) {
             ui.Enable(GetScore() != nullptr && NotPlaying());
-            ui.SetCheck(!CaretOneStrandBlocks());
+            ui.SetCheck(!BlockActsOnOneStrand());
             SelectionCommonUpdate(ui);
         });
     t.On(

@@ -8,10 +8,13 @@
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/dialogs/bar_page_part_dialogs.h"
+#include "notation/dialogs/clef_key_selectors.h"
+#include "notation/score/line_table.h"
 #include "notation/score/stave_entry.h"
 #include "notation/model/clef.h"
 #include "notation/dialogs/template_combo_box.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/cmd_ui.h"
 #include "platform/ui/control_id.h"
 #include "notation/cursor/strand_scope.h"
 #include "notation/score/score.h"
@@ -53,6 +56,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,8 +94,12 @@ protected:
                 d.accept();
             });
         }
+        if (answerDialog)
+            return answerDialog(dialog);
         return StoryFixture::AnswerDialog(dialog);
     }
+
+    std::function<int(QDialog&)> answerDialog; // the answer to other dialogs while set
 
     // The page typed into the "Copy printer image" dialog before OK; empty:
     // the dialog is cancelled.
@@ -954,4 +962,179 @@ TEST_F(CommandStoryTests, FileNewOffersTheShippedStaveSetsAndThePianoHasABraceAn
     }
 }
 
+// ---- Block scope, keys and the caret after typing --------------------------------------------------
+
+// Whether the pixels of `drawn` differ from `plain` within stave `stave`'s
+// band between two time positions: a block's highlight shows there.
+bool HighlightedOn(CSxwView* v, const QImage& plain, const QImage& drawn, int stave, int from, int to)
+{
+    CPoint top = v->Drawer().PositionToPoint(stave, from, 6);
+    CPoint bottom = v->Drawer().PositionToPoint(stave, to, -6);
+    POINT corners[2] = { { top.x, top.y }, { bottom.x, bottom.y } };
+    v->Drawer().LogicalToDevice(corners, 2);
+    int differing = 0;
+    for (int y = std::max(0, static_cast<int>(corners[0].y)); y < std::min(drawn.height(), static_cast<int>(corners[1].y)); ++y)
+        for (int x = std::max(0, static_cast<int>(corners[0].x)); x < std::min(drawn.width(), static_cast<int>(corners[1].x)); ++x)
+            differing += plain.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
+    return differing > 20;
+}
+
+int PhraseMarks(const Score& score, int strand)
+{
+    int n = 0;
+    for (const LNK& cell : score.StrandAt(strand))
+        n += CellIsPhraseFirst(&cell) != 0 ? 1 : 0;
+    return n;
+}
+
+// The block's staves are the ones its menu entries name: a drag over one
+// stave makes a block of that stave ("Block in one strand" checked), and
+// with blocks in one strand chosen a drag stays on the stave where it began
+// even when the mouse ends on another. Shift+arrows select whole notes.
+// A phrase mark and a crescendo go on a passage selected by the mouse or
+// by the keys.
+TEST_F(CommandStoryTests, ABlockActsOnTheStavesItsMenuEntriesShow)
+{
+    CSxwView* v = NewScore(4);
+    ASSERT_NE(v, nullptr);
+    TypeOnEveryStave(4, 6);
+    const auto checked = [this](UINT id) {
+        CCmdUI ui(id);
+        app->Router().Update(ui);
+        return ui.Check() == 1;
+    };
+    const int from = NoteTime(v, 0, 0);
+    const int to = NoteTime(v, 0, 2);
+    const QImage plain = Drawn();
+    EXPECT_TRUE(checked(cmd::EditSelectStaves)) << "blocks in all strands at first";
+    EXPECT_TRUE(checked(cmd::EditSelectAllStrands));
+    EXPECT_FALSE(checked(cmd::EditSelectOneStrand));
+
+    // A drag over the top stave: that stave alone, as the entries say.
+    Drag(v, StavePoint(v, 0, from, 2), StavePoint(v, 0, to + 20, -2));
+    ASSERT_TRUE(v->IsBlockSelected());
+    QImage drawn = Drawn();
+    EXPECT_TRUE(HighlightedOn(v, plain, drawn, 0, from, to));
+    EXPECT_FALSE(HighlightedOn(v, plain, drawn, 1, from, to));
+    EXPECT_TRUE(checked(cmd::EditSelectOneStrand)) << "the block is in one strand";
+    EXPECT_FALSE(checked(cmd::EditSelectStaves));
+    EXPECT_FALSE(checked(cmd::EditSelectAllStrands));
+    for (const UINT id : { cmd::PhraseMark, cmd::HairpinCrescendo, cmd::NoteStaccato, cmd::EditCut, cmd::EditCopy })
+        EXPECT_TRUE(Enabled(id)) << id;
+    Key(Qt::Key_L);
+    EXPECT_EQ(PhraseMarks(*v->GetScore(), 0), 1) << "L puts a phrase mark over the dragged notes";
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(checked(cmd::EditSelectStaves)) << "without a block the scope chosen shows again";
+
+    // Blocks in one strand (the edit-modes bar): a drag from the second
+    // stave down into the third keeps to the second.
+    Button(0xE809, cmd::EditSelectOneStrand);
+    EXPECT_TRUE(checked(cmd::EditSelectOneStrand));
+    EXPECT_FALSE(checked(cmd::EditSelectStaves));
+    Drag(v, StavePoint(v, 1, from, 2), StavePoint(v, 2, to + 20, -2));
+    ASSERT_TRUE(v->IsBlockSelected());
+    {
+        const StrandScope scope(v->Selection());
+        EXPECT_TRUE(scope.Includes(1));
+        EXPECT_FALSE(scope.Includes(2)) << "the stave where the drag began only";
+        EXPECT_FALSE(scope.Includes(0));
+    }
+    drawn = Drawn();
+    EXPECT_TRUE(HighlightedOn(v, plain, drawn, 1, from, to));
+    EXPECT_FALSE(HighlightedOn(v, plain, drawn, 2, from, to));
+    for (const UINT id : { cmd::PhraseMark, cmd::HairpinCrescendo, cmd::EditCut, cmd::EditCopy })
+        EXPECT_TRUE(Enabled(id)) << id;
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::HairpinCrescendo);
+    triggerCheck = TriggerCheck::kNone;
+    EXPECT_GE(CountItems(*v->GetScore(), 1, ItemIsHairpin), 1) << "the crescendo in the second stave";
+    EXPECT_EQ(CountItems(*v->GetScore(), 2, ItemIsHairpin), 0) << "none in the third";
+    Key(Qt::Key_Escape);
+
+    // Shift+Right twice from the start of the top stave: a block of the
+    // first two notes, highlighted, and L marks them.
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(v->Caret().StaveIndex(), 0);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    const int beepsBefore = beeps;
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(v->IsBlockSelected());
+    EXPECT_LE(v->Selection().Start().TimePosition(), from);
+    EXPECT_EQ(v->Selection().End().TimePosition(), to) << "two whole notes";
+    EXPECT_EQ(beeps, beepsBefore) << "the presses moved: no beep";
+    EXPECT_TRUE(HighlightedOn(v, plain, Drawn(), 0, from, to));
+    Key(Qt::Key_Escape);
+    const int beforeKeys = PhraseMarks(*v->GetScore(), 0);
+    // Ctrl+Shift+Right to the bar line from the fourth note (the second bar).
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(v->IsBlockSelected());
+    EXPECT_TRUE(Enabled(cmd::PhraseMark));
+    Key(Qt::Key_L);
+    EXPECT_EQ(PhraseMarks(*v->GetScore(), 0), beforeKeys + 1) << "L on a block made by Ctrl+Shift+Right";
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    Button(0xE809, cmd::EditSelectAllStrands);
+    EXPECT_TRUE(checked(cmd::EditSelectStaves));
+    v->Document().SetModifiedFlag(false);
+}
+
+// Where typing leaves the caret (the gap after the note just typed) a
+// fermata and a staccato go on that note; a rehearsal mark goes on a bar
+// line, at a bar's first note or over the first bar, and is disabled
+// elsewhere; "n bars rest" is disabled in a score of several parts.
+TEST_F(CommandStoryTests, MarksGoWhereTheCaretStandsOrTheirCommandsAreDisabled)
+{
+    CSxwView* v = NewScore(1);
+    ASSERT_NE(v, nullptr);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Notes(Qt::Key_3, { 0, 1, 2, 3, 2, 1 });
+    Key(Qt::Key_Left); // back into the gap after the last note
+    ASSERT_GT(v->Caret().CellOffset(), 0);
+    const int last = NoteCell(5);
+    ASSERT_EQ(v->Caret().CellIndex(), last);
+    const QImage unmarked = Drawn();
+    triggerCheck = TriggerCheck::kRouterEnabled;
+    Trigger(cmd::NotePause);
+    Trigger(cmd::NoteStaccato);
+    EXPECT_EQ(CellAccents(&v->GetScore()->StrandAt(0).CellAt(last)), 0x101) << "a fermata and a staccato on the note";
+    EXPECT_NE(Drawn(), unmarked) << "and drawn";
+    EXPECT_EQ(beeps, 0);
+
+    // A rehearsal mark: over the first bar from the start of the piece.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(Enabled(cmd::BarlineRehearsalMark));
+    const QImage beforeMark = Drawn();
+    Trigger(cmd::BarlineRehearsalMark);
+    EXPECT_EQ(CountItems(*v->GetScore(), 0, ItemIsRehearsalMark), 1) << "A over bar 1";
+    EXPECT_NE(Drawn(), beforeMark);
+    // Inside a bar it is disabled; at the first note of the second bar it
+    // goes on that bar's bar line.
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    EXPECT_FALSE(Enabled(cmd::BarlineRehearsalMark)) << "no bar line at the caret";
+    const int secondBar = NoteCell(4);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (int guard = 0; guard < 40 && v->Caret().CellIndex() < secondBar; ++guard)
+        Key(Qt::Key_Right);
+    ASSERT_EQ(v->Caret().CellIndex(), secondBar);
+    ASSERT_EQ(v->Caret().CellOffset(), 0);
+    Trigger(cmd::BarlineRehearsalMark);
+    EXPECT_EQ(CountItems(*v->GetScore(), 0, ItemIsRehearsalMark), 2);
+    EXPECT_TRUE(CellHasRehearsalMark(&v->GetScore()->StrandAt(0).CellAt(secondBar - 1))) << "on the bar line";
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(Enabled(cmd::BarsRest)) << "a single part's rests can be joined";
+    v->Document().SetModifiedFlag(false);
+    triggerCheck = TriggerCheck::kNone;
+
+    CSxwView* two = NewScore(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_FALSE(Enabled(cmd::BarsRest)) << "multi-bar rests are a single part's";
+    two->Document().SetModifiedFlag(false);
+}
+
 } // namespace
+

@@ -595,15 +595,7 @@ TEST_F(MusicianStoryTests, APianoMinuetWithChordsTiesSlursDynamicsAndAKeyChange)
     answerDialog = KeyOneStepUp;
     Trigger(cmd::ScoreKeySignature);
     Key(Qt::Key_Home, Qt::ControlModifier);
-    answerDialog = [](QDialog& d) {
-        EXPECT_NE(dynamic_cast<CTimeSignatureDlg*>(&d), nullptr);
-        if (auto* upper = FindControlAs<QRadioButton>(&d, CResetTimeSignatureDlg::kUpper))
-            upper->click();
-        if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&d, CTimeSignatureDlg::kNumeratorSpin)))
-            spin->Step(-1);
-        d.accept();
-        return d.result();
-    };
+    answerDialog = [](QDialog& d) { return AnswerTimeSignature(d, -1); };
     Trigger(cmd::ScoreTimeSignature);
     answerDialog = {};
     EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 3);

@@ -2,6 +2,8 @@
 
 #include "notation/dialogs/bar_page_part_dialogs.h"
 #include "notation/dialogs/instrument_dialog.h"
+#include "notation/dialogs/rhythm_dialogs.h"
+#include "notation/dialogs/spin_button.h"
 #include "notation/dialogs/spin_displays.h"
 #include "notation/dialogs/spin_encodings.h"
 #include "notation/score/caret_position.h"
@@ -217,6 +219,17 @@ int StoryFixture::AnswerShown(QDialog& dialog, const std::function<void(QDialog&
     answer(dialog);
     if (dialog.isVisible())
         dialog.reject();
+    return dialog.result();
+}
+
+int StoryFixture::AnswerTimeSignature(QDialog& dialog, int numeratorSteps)
+{
+    EXPECT_NE(dynamic_cast<CTimeSignatureDlg*>(&dialog), nullptr);
+    if (auto* upper = FindControlAs<QRadioButton>(&dialog, CResetTimeSignatureDlg::kUpper))
+        upper->click();
+    if (auto* spin = dynamic_cast<SpinButton*>(FindControl(&dialog, CTimeSignatureDlg::kNumeratorSpin)))
+        spin->Step(numeratorSteps);
+    dialog.accept();
     return dialog.result();
 }
 

@@ -158,6 +158,9 @@ protected:
     };
     // The Insert bars dialog answered so and accepted: its result.
     static int AnswerInsertBars(CInsertBarsDlg& dialog, const InsertBarsAnswer& answer);
+    // The Time signature dialog with its numerator stepped `numeratorSteps`
+    // (the upper "reset" choice taken where it is offered), accepted.
+    static int AnswerTimeSignature(QDialog& dialog, int numeratorSteps);
 
     // What Trigger checks of a command before it picks it.
     enum class TriggerCheck {
