@@ -19,6 +19,7 @@ struct EditSnapshot {
 
 // View update hints used here.
 inline constexpr int kHintRepaintFromLine = 3;
+inline constexpr int kHintRelayout = 4; // each view takes the printer layout's page plan again
 inline constexpr int kHintPageCount = 6;
 inline constexpr int kHintLineFrom = 10;
 inline constexpr int kHintLines = 11;

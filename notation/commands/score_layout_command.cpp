@@ -228,6 +228,9 @@ EditResult ApplyScoreStructureInView(EditView& view, const ScoreStructure& struc
         layout->RederiveDrawer();
     if (layout != nullptr && size > 0 && size < figures.drawerSize)
         layout->ApplyMusicFont(size <= kLayoutSmallestSize ? layout->DefaultMusicFontId() : figures.musicFontId, size);
+    // Every view takes the new page plan (the staves' places on its pages),
+    // not only the printer layout: a deleted stave leaves no band behind.
+    view.SendViewHint(kHintRelayout, 0, true);
     RelayoutWholeScore(view, true);
     LayoutCaretBack(view, *score, stave, time);
     view.EndWaitCursor();

@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -81,10 +82,21 @@ struct TypeButton {
     unsigned n3, n5, n67;
 };
 // Chord types: each is lit exactly when the word is that chord with no
-// ninth, eleventh, thirteenth or suspension.
+// ninth, eleventh, thirteenth or suspension. A click on one always chooses
+// it (a lit one stays lit), as a set of radio buttons does: a type left lit
+// by the chord the dialog opened on is chosen again, not taken away.
 constexpr TypeButton kTypes[] = { { 1456, "", 0, 1, 0 }, { 1457, "7", 0, 1, 1 }, { 1469, "&^7", 0, 1, 2 },
     { 1459, "6", 0, 1, 3 }, { 1455, "&m", 1, 1, 0 }, { 1458, "m7", 1, 1, 1 }, { 1460, "m6", 1, 1, 3 },
-    { 1461, "&o", 1, 2, 0 }, { 1462, "o7", 1, 2, 3 }, { 1463, "+", 0, 3, 0 }, { 1464, "7+", 0, 3, 1 } };
+    { 1461, "&o", 1, 2, 0 }, { 1462, "o7", 1, 2, 3 }, { CChordSelectorDlg::kHalfDiminished, "\xF8" "7", 1, 2, 1 },
+    { 1463, "+", 0, 3, 0 }, { 1464, "7+", 0, 3, 1 } };
+
+bool IsTypeButton(int id)
+{
+    for (const TypeButton& t : kTypes)
+        if (t.id == id)
+            return true;
+    return false;
+}
 
 struct ElementButton {
     int id;
@@ -133,7 +145,10 @@ CChordSelectorDlg::CChordSelectorDlg(NOTE word, KEY key, ChordStyle style, AppSe
     layout->addWidget(elementBox, 1, 1);
 
     display_ = new SymbolButton(this, kDisplay);
-    display_->setMinimumSize(120, 40);
+    // The chord shown at twice the size of the font's symbols, large enough
+    // to read at a glance.
+    display_->SetMagnification(2);
+    display_->setMinimumSize(240, 90);
     display_->SetChordWord(word);
     display_->chord.key = key;
     display_->style = style;
@@ -146,8 +161,15 @@ CChordSelectorDlg::CChordSelectorDlg(NOTE word, KEY key, ChordStyle style, AppSe
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok, 1);
     ok->setDefault(true);
-    layout->addWidget(ok, 2, 1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    SetControlId(cancel, 2);
+    auto* closing = new QHBoxLayout;
+    closing->addStretch(1);
+    closing->addWidget(ok);
+    closing->addWidget(cancel);
+    layout->addLayout(closing, 2, 1, Qt::AlignBottom);
     QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Refresh(word);
     bold_ = (settings_ != nullptr && settings_->HasShowOption(kBoldOption)) ? 1 : 0;
@@ -181,7 +203,7 @@ void CChordSelectorDlg::OnButton(int id)
     NOTE word = Word();
     const KEY key = display_->chord.key;
     QAbstractButton* button = Button(id);
-    const bool on = button != nullptr && button->isChecked();
+    const bool on = IsTypeButton(id) || (button != nullptr && button->isChecked());
     if (id >= kFirstRoot && id < kFirstRoot + 7) {
         int scl = (id - kFirstRoot + 'A') - KeyTonicLetter(key) + 1;
         while (scl < 1)
@@ -244,6 +266,9 @@ void CChordSelectorDlg::OnButton(int id)
         break;
     case 1464:
         word = WithTriad(word, 0, 3, on ? 1 : 0);
+        break;
+    case kHalfDiminished:
+        word = WithTriad(word, 1, 2, 1);
         break;
     case 1443:
         word = WithField(word, field::n3, on ? 1 : 0);
@@ -308,6 +333,7 @@ void CChordSelectorDlg::Refresh(NOTE word)
     Label(1469)->SetLabelCode("    ^7", 4);
     Label(1461)->SetLabelCode("  o", 2);
     Label(1462)->SetLabelCode("  o  7", -1);
+    Label(kHalfDiminished)->SetLabelCode("  *  7", -1);
 
     rootLetter_ = (root >= 'A' && root <= 'G') ? root - 'A' : -1;
     for (int i = 0; i < 7; ++i)

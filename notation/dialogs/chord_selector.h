@@ -46,6 +46,7 @@ public:
     static constexpr int kDisplay = 1470;
     static constexpr int kBold = 1471;
     static constexpr int kStyleOptions = 1489;
+    static constexpr int kHalfDiminished = 1473; // the half-diminished seventh type
     static constexpr std::uint32_t kBoldOption = 0x2000;
 
     // `settings` (may be null) gives the bold flag and takes it on OK;

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,8 +105,18 @@ CInstrumentDlg::CInstrumentDlg(const InstrumentRecord& record, int channel, cons
         channels_->setCurrentIndex(channel_);
     list_->setFocus();
 
-    QObject::connect(list_, &QTreeWidget::itemClicked, this, [this] { OnListChanged(); });
-    QObject::connect(list_, &QTreeWidget::currentItemChanged, this, [this] { OnListChanged(); });
+    list_->viewport()->installEventFilter(this);
+    QObject::connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        if (row != nullptr && row == madeCurrent_) {
+            madeCurrent_ = nullptr;
+            return;
+        }
+        OnListChanged();
+    });
+    QObject::connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+        madeCurrent_ = row;
+        OnListChanged();
+    });
     QObject::connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
     QObject::connect(none_, &QRadioButton::clicked, this, [this] { OnNoInstrument(); });
     QObject::connect(defined_, &QRadioButton::clicked, this, [this] { OnInstrumentDefined(); });
@@ -181,6 +192,13 @@ void CInstrumentDlg::OnListChanged()
     const int index = row != nullptr ? row->data(0, Qt::UserRole).toInt() : -1;
     if (index > 0 && index < list_->Count() && !list_->At(index).Name().empty())
         channels_->setCurrentIndex(claims_.Propose(channels_->currentIndex(), list_->At(index).Name()));
+}
+
+bool CInstrumentDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && list_ != nullptr && watched == list_->viewport())
+        madeCurrent_ = nullptr; // a press on the current row changes nothing: its click shows the row
+    return QDialog::eventFilter(watched, event);
 }
 
 void CInstrumentDlg::OnNoInstrument()

@@ -24,6 +24,7 @@
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
+class QTreeWidgetItem;
 
 class CInstrumentDlg : public QDialog {
 public:
@@ -59,6 +60,10 @@ public:
     // The channel list's entry for channel n (0..15).
     std::string ChannelText(int n) const;
 
+protected:
+    // Notes a mouse press on the list (see `madeCurrent_`).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowRecord(const InstrumentRecord& record);
     InstrumentRecord RecordFromControls() const;
@@ -66,6 +71,11 @@ private:
     void StateOff();
 
     InstrumentRecord record_;
+    // The row a mouse press on the list has just made current: the press
+    // showed it, so the click that ends the press must not show it again
+    // (that would store the row's own values as the current record and
+    // lose a name typed before the click).
+    const QTreeWidgetItem* madeCurrent_ = nullptr;
     int channel_ = 0;
     int shownProgram_ = kNoInstrumentProgram; // the voice of the record the controls show
     ChannelClaims claims_;

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 #include <QPalette>
 
 #include <utility>
@@ -88,26 +90,37 @@ QSize OwnerDrawButton::sizeHint() const
     return { 48, 32 };
 }
 
+void OwnerDrawButton::SetMagnification(int n)
+{
+    magnification_ = std::max(1, n);
+    update();
+}
+
 void OwnerDrawButton::paintEvent(QPaintEvent*)
 {
-    QImage image(size(), QImage::Format_RGB32);
+    const int w = std::max(1, width() / magnification_);
+    const int h = std::max(1, height() / magnification_);
+    QImage image(QSize(w, h), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         std::unique_ptr<CDC> dc = CreateRasterDC(&image);
-        OwnerDrawItem item { dc.get(), CRect(0, 0, width(), height()) };
+        OwnerDrawItem item { dc.get(), CRect(0, 0, w, h) };
         DrawItem(item, hasFocus());
         if (hasFocus() && dc) {
             // A dotted focus frame one pixel inside the item.
-            for (int x = 1; x < width() - 1; x += 2) {
+            for (int x = 1; x < w - 1; x += 2) {
                 dc->SetPixel(x, 1, DialogSystemColour(kColourButtonText));
-                dc->SetPixel(x, height() - 2, DialogSystemColour(kColourButtonText));
+                dc->SetPixel(x, h - 2, DialogSystemColour(kColourButtonText));
             }
-            for (int y = 1; y < height() - 1; y += 2) {
+            for (int y = 1; y < h - 1; y += 2) {
                 dc->SetPixel(1, y, DialogSystemColour(kColourButtonText));
-                dc->SetPixel(width() - 2, y, DialogSystemColour(kColourButtonText));
+                dc->SetPixel(w - 2, y, DialogSystemColour(kColourButtonText));
             }
         }
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, image);
+    if (magnification_ == 1)
+        painter.drawImage(0, 0, image);
+    else
+        painter.drawImage(QRect(0, 0, w * magnification_, h * magnification_), image);
 }

@@ -40,8 +40,14 @@ public:
     virtual void DrawItem(const OwnerDrawItem& item, bool focused) = 0;
     // Repaints at once.
     void RedrawNow();
+    // Draws the face at 1/n of the button's size and shows it n times
+    // larger, pixel for pixel (1, the default: as drawn).
+    void SetMagnification(int n);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int magnification_ = 1;
 };

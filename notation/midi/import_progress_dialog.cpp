@@ -36,7 +36,6 @@ CImportProgressDlg::CImportProgressDlg(const std::string& formatName, QWidget* p
         if (id == kFirstStepId + 2)
             checks->addWidget(new QLabel(QStringLiteral("Format music..."), group));
         QString label = QString::fromLatin1(kStepLabels[id - kFirstStepId]);
-        label.replace(QStringLiteral("&&"), QStringLiteral("&&&&"));
         auto* box = new QCheckBox(label, group);
         box->setTristate(true);
         box->setEnabled(false);

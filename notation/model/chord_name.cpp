@@ -45,7 +45,12 @@ std::string ChordCode(const NOTE* word, KEY key, ChordStyle style)
     c[3] = c[7] = c[9] = c[11] = '.';
     const NOTE w = ChordWordNormalise(*word);
     const int q = ChordQuality(&w);
-    const int hi = ChordTopExtension(&w);
+    const int top = ChordTopExtension(&w);
+    // A seventh chord whose ninth is raised or lowered is named by its
+    // seventh with the altered ninth after it (F7#9, F7b9): a sign before
+    // the top 9 would read as the chord's own alteration (F+9).
+    const bool alteredNinth = top == 9 && field::n67.Get(w.w) != 0 && field::n9.Get(w.w) >= 2;
+    const int hi = alteredNinth ? 7 : top;
     const int sus = static_cast<int>(field::sus.Get(w.w));
     const int n67 = static_cast<int>(field::n67.Get(w.w));
     const int n9 = static_cast<int>(field::n9.Get(w.w));
@@ -106,7 +111,10 @@ std::string ChordCode(const NOTE* word, KEY key, ChordStyle style)
             else if (n9 == 2)
                 c[4] = styled ? LoweredNinthSign(style) : '-';
         }
-        for (int t = ChordNextExtension(&w, 0); t > 0 && t < hi; t = ChordNextExtension(&w, t)) {
+        const int past = alteredNinth ? top + 1 : top; // the altered ninth is written after the top
+        for (int t = ChordNextExtension(&w, 0); t > 0 && t < past; t = ChordNextExtension(&w, t)) {
+            if (alteredNinth && t == hi)
+                continue; // the seventh written as the top
             if (t == 5) {
                 if (q == 2) {
                     c[6] = LoweredFifthSign(style);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr char kMajorLetter[] = "CGDAEBFCGDAEBFC";
@@ -160,26 +161,50 @@ int DrawKeySignaturePicture(int fifths, int x, int y, const OwnerDrawItem& item,
     CFont font;
     font.CreateFontIndirect(&label);
     CFont* oldFont = dc.SelectObject(&font);
-    const std::string text = KeyPictureText(fifths);
-    const CSize extent = dc.GetTextExtent(text);
-    UINT format = DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP;
-    int left = item.rect.left;
-    if (item.rect.Width() - extent.cx > 1) {
-        format |= DT_CENTER;
-        left = item.rect.left + (item.rect.Width() - extent.cx) / 2;
-    }
-    CRect box = item.rect;
-    dc.DrawText(text, &box, format);
+    // The name "X / Xm" in pieces: each letter's sharp or flat gets the room
+    // of its symbol (and a pixel), so that it stands clear of the slash and
+    // of the "m" in a small label font as in a large one.
     const KeyLetters k = KeyLettersOf(fifths);
-    const int accidentalY = item.rect.bottom - 6;
-    auto blitAfter = [&](std::size_t letterAt, char accidental) {
-        if (accidental == ' ')
-            return;
-        const int after = left + dc.GetTextExtent(text.substr(0, letterAt + 1)).cx;
-        scope.Blit(accidental == '+' ? kSharpSymbol : kFlatSymbol, after, accidentalY);
+    struct Piece {
+        std::string text; // empty: the sign
+        char sign = ' ';
+        int width = 0;
     };
-    blitAfter(0, k.majorAccidental);
-    blitAfter(5, k.minorAccidental);
+    const auto signPiece = [&scope](char accidental) {
+        Piece piece { {}, accidental, 0 };
+        if (accidental != ' ') {
+            CPoint origin;
+            CSize size;
+            scope.Font().mfSymbolGetInfo(accidental == '+' ? kSharpSymbol : kFlatSymbol, 0, origin, size);
+            piece.width = static_cast<int>(size.cx) + 2;
+        }
+        return piece;
+    };
+    std::vector<Piece> pieces { { std::string(1, k.major), ' ', 0 }, signPiece(k.majorAccidental), { " / ", ' ', 0 },
+        { std::string(1, k.minor), ' ', 0 }, signPiece(k.minorAccidental), { "m", ' ', 0 } };
+    int total = 0;
+    for (Piece& piece : pieces) {
+        if (!piece.text.empty())
+            piece.width = static_cast<int>(dc.GetTextExtent(piece.text).cx);
+        total += piece.width;
+    }
+    int at = item.rect.left;
+    if (item.rect.Width() - total > 1)
+        at = item.rect.left + (item.rect.Width() - total) / 2;
+    const int accidentalY = item.rect.bottom - 6;
+    for (const Piece& piece : pieces) {
+        if (!piece.text.empty()) {
+            CRect box(at, item.rect.top, at + piece.width + 1, item.rect.bottom);
+            dc.DrawText(piece.text, &box, DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP | DT_LEFT);
+        } else if (piece.sign != ' ') {
+            CPoint origin;
+            CSize size;
+            const UINT code = piece.sign == '+' ? kSharpSymbol : kFlatSymbol;
+            scope.Font().mfSymbolGetInfo(code, 0, origin, size);
+            scope.Blit(code, at + 1 + static_cast<int>(origin.x), accidentalY);
+        }
+        at += piece.width;
+    }
     dc.SelectObject(oldFont);
     return 1;
 }

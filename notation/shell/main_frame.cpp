@@ -137,7 +137,11 @@ void CMainFrame::WatchMenus(const std::vector<QMenu*>& menus)
 
 ScoreViewLink* CMainFrame::ActiveScoreView() const
 {
-    return mdi_ != nullptr ? ScoreViewOf(mdi_->activeSubWindow()) : nullptr;
+    // The current window stays the score the frame's commands act on while
+    // another window (a dialog that has just closed, a tool window) is the
+    // active one: a chord chosen in the selector goes into that score, in
+    // the key at its caret, and is not dropped without a word.
+    return mdi_ != nullptr ? ScoreViewOf(mdi_->currentSubWindow()) : nullptr;
 }
 
 bool CMainFrame::RedrawActiveView()

@@ -63,6 +63,11 @@ TEST_F(ImportProgressDialogTests, OneRecordUpdatesItsCheckBoxAndItsTextLine)
     router_.Progress(&caption);
 
     EXPECT_EQ(FindControlAs<QCheckBox>(dlg, 1368)->checkState(), Qt::PartiallyChecked);
+    // A check box shows "&&" as one "&" (and a lone "&" not at all).
+    QString keyAndTime = FindControlAs<QCheckBox>(dlg, 1371)->text();
+    keyAndTime.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    keyAndTime.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    EXPECT_EQ(keyAndTime, QStringLiteral("...key & time sigs."));
     EXPECT_EQ(FindControlAs<QLabel>(dlg, CImportProgressDlg::kLine1TextId)->text(),
         QStringLiteral("Importing strand 1 of 3..."));
     EXPECT_EQ(FindControlAs<QProgressBar>(dlg, CImportProgressDlg::kLine1BarId)->value(), 40);
