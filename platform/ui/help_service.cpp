@@ -1,6 +1,7 @@
 #include "platform/ui/help_service.h"
 
 #include "platform/ui/control_id.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/message_box.h"
 
 #include <QAction>
@@ -127,6 +128,8 @@ bool ShowHelpFile(const std::string& helpFile, std::uint32_t context, unsigned c
     bool shown = false;
     if (const HelpViewerHook& hook = HelpViewer())
         shown = hook(request);
+    else if (request.file.size() > 5 && request.file.ends_with(".html"))
+        shown = HelpWindow::Get(request.window)->Open(request);
     else
         shown = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(request.file)));
     if (!shown)

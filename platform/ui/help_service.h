@@ -1,8 +1,9 @@
 // The help service: opens the help file a help request names, at the
 // request's context. A file path may end in ">window" (the help window to
-// show it in); the part before it is the file. The file is handed to the
-// system's viewer for its kind. When the file is not there (the program
-// ships none) a message box says so; nothing else happens. User-interface
+// show it in); the part before it is the file. A help book (an .html
+// contents page, see help_window.h) opens in the program's help window; any
+// other file is handed to the system's viewer for its kind. When the file is
+// not there a message box says so; nothing else happens. User-interface
 // thread only.
 #pragma once
 
@@ -11,6 +12,14 @@
 #include <string>
 
 class QWidget;
+
+// The help commands a request may carry.
+inline constexpr unsigned kHelpContext = 0x0001;
+inline constexpr unsigned kHelpIndex = 0x0003;
+inline constexpr unsigned kHelpHelpOnHelp = 0x0004;
+inline constexpr unsigned kHelpContextPopup = 0x0008;
+inline constexpr unsigned kHelpFinder = 0x000B;
+inline constexpr unsigned kHelpPartialKey = 0x0105;
 
 struct HelpRequest {
     std::string file; // without the ">window" suffix
