@@ -189,8 +189,10 @@ HelpWindow::HelpWindow(const std::string& windowName)
     searchPanel_ = new QWidget(split);
     auto* panel = new QVBoxLayout(searchPanel_);
     panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(new QLabel(QStringLiteral("&Type a word to find:"), searchPanel_));
+    auto* prompt = new QLabel(QStringLiteral("&Type a word to find:"), searchPanel_);
+    panel->addWidget(prompt);
     search_ = new QLineEdit(searchPanel_);
+    prompt->setBuddy(search_);
     search_->setObjectName(QStringLiteral("helpSearch"));
     panel->addWidget(search_);
     keywords_ = new QListWidget(searchPanel_);

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -345,6 +346,8 @@ TEST_F(PrintSetupHelpTests, HelpMenuEntriesAndF1OpenTheirPages)
     EXPECT_LT(shown, help->KeywordList()->count());
     QTest::keyClick(help->SearchField(), Qt::Key_Return);
     EXPECT_EQ(HelpPage(), "substitutions.html");
+    if (const char* keep = std::getenv("SX_KEEP_PIECES"))
+        help->grab().save(QString::fromStdString((std::filesystem::path(keep) / "help_search.png").string()));
 
     // The contexts of the routing: the piano key's (shown as the piano
     // bar's), the tip dialog's, the substitutions in the second window.
@@ -366,6 +369,10 @@ TEST_F(PrintSetupHelpTests, EditingCommandsPageFollowsTheKeysInForce)
     Trigger(cmd::HelpEditing);
     HelpWindow* help = HelpWindow::Find("");
     ASSERT_NE(help, nullptr);
+    if (const char* keep = std::getenv("SX_KEEP_PIECES")) {
+        help->resize(900, 700);
+        help->grab().save(QString::fromStdString((std::filesystem::path(keep) / "help_commands.png").string()));
+    }
     const QString text = help->Browser()->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Edit menu"))) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Note > Enter note"))) << text.left(400).toStdString();
