@@ -1,5 +1,7 @@
 #include "calendar/wmf_decoder.h"
 
+#include "calendar/jpeg_decoder.h"
+
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
 
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace lumidia {
@@ -131,22 +132,9 @@ bool DecodeWmf(std::span<const uint8_t> data, QImage& image, std::string& error)
 bool DecodeWmfFile(const std::filesystem::path& path, QImage& image, std::string& error)
 {
     image = QImage();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = "Não foi possível ler o arquivo de imagem " + path.string() + ".";
+    std::vector<uint8_t> data;
+    if (!ReadPictureFile(path, kMaxMetafileBytes, "O metarquivo é grande demais.", data, error))
         return false;
-    }
-    if (size > kMaxMetafileBytes) {
-        error = "O metarquivo " + path.string() + " é grande demais.";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> data(static_cast<std::size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
-        error = "Não foi possível ler o arquivo de imagem " + path.string() + ".";
-        return false;
-    }
     return DecodeWmf(data, image, error);
 }
 

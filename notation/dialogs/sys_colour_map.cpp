@@ -88,11 +88,28 @@ void DrawMeasure(QPainter& p, QPoint from, QPoint to)
     }
 }
 
-QFont PictureFont()
+// A page picture's ground: light grey with the white page outlined in black.
+QImage PageGround(QSize size, const QRect& page)
 {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ToRgb(0xC0C0C0));
+    QPainter p(&image);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(QColor(0xFF, 0xFF, 0xFF));
+    p.drawRect(page);
+    return image;
+}
+
+// A painter on a page picture: plain lines, a black pen, no brush, the
+// measures' font.
+void PreparePagePainter(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
     QFont font;
     font.setPixelSize(10);
-    return font;
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 0));
+    p.setBrush(Qt::NoBrush);
 }
 
 // The vertical-spacing picture (resource 165): a page with its header, the
@@ -100,16 +117,10 @@ QFont PictureFont()
 // mark the header, title, stave gap, score gap and footer, named on the right.
 QImage PageSpacingPicture()
 {
-    QImage image(186, 232, QImage::Format_RGB32);
-    image.fill(ToRgb(0xC0C0C0));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setFont(PictureFont());
     const QRect page(22, 4, 96, 224);
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(0xFF, 0xFF, 0xFF));
-    p.drawRect(page);
-    p.setBrush(Qt::NoBrush);
+    QImage image = PageGround(QSize(186, 232), page);
+    QPainter p(&image);
+    PreparePagePainter(p);
     // The header and footer texts, the title's two lines.
     p.fillRect(QRect(88, 10, 24, 3), QColor(0x80, 0x80, 0x80));
     p.fillRect(QRect(48, 27, 44, 5), QColor(0x80, 0x80, 0x80));
@@ -156,16 +167,10 @@ QImage PageSpacingPicture()
 // margin.
 QImage PageMarginsPicture()
 {
-    QImage image(264, 122, QImage::Format_RGB32);
-    image.fill(ToRgb(0xC0C0C0));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setFont(PictureFont());
     const QRect page(8, 4, 248, 76);
-    p.setPen(QColor(0, 0, 0));
-    p.setBrush(QColor(0xFF, 0xFF, 0xFF));
-    p.drawRect(page);
-    p.setBrush(Qt::NoBrush);
+    QImage image = PageGround(QSize(264, 122), page);
+    QPainter p(&image);
+    PreparePagePainter(p);
     const int left = 48;
     const int right = 224;
     DrawStave(p, left, right, 20);
