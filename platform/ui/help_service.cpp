@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -55,6 +56,14 @@ unsigned CommandUnderClick(QObject* watched, const QMouseEvent& click)
     }
     if (auto* button = qobject_cast<QToolButton*>(watched))
         return button->defaultAction() != nullptr ? CommandIdOf(button->defaultAction()) : 0;
+    // A control of a bar whose id is a command (the ids from 0x8000 up, such
+    // as the piano keyboard's key button): that command.
+    const int id = ControlId(watched);
+    if (id >= 0x8000 && id <= 0xDFFF) {
+        for (const QWidget* w = static_cast<QWidget*>(watched); w != nullptr; w = w->parentWidget())
+            if (qobject_cast<const QToolBar*>(w) != nullptr)
+                return static_cast<unsigned>(id);
+    }
     return 0;
 }
 

@@ -42,8 +42,9 @@ using HelpViewerHook = std::function<bool(const HelpRequest& request)>;
 HelpViewerHook SetHelpViewerHook(HelpViewerHook hook);
 
 // Context-help mode: the cursor becomes the help cursor until the next
-// click or key. A click on a menu item or a tool-bar button calls `pick`
-// with its command id; a click elsewhere calls it with 0; Esc (or any other
+// click or key. A click on a menu item, a tool-bar button or a control of a
+// tool bar whose control id is a command id (0x8000 to 0xDFFF) calls `pick`
+// with that command id; a click elsewhere calls it with 0; Esc (or any other
 // key) leaves the mode without a call. The click itself does nothing else.
 // A mode already active is left first.
 void EnterContextHelpMode(std::function<void(unsigned commandId)> pick);

@@ -2,6 +2,7 @@
 // (offscreen): the page-setup dialog and the paper it leaves for printing,
 // and where each help command's request goes.
 #include "notation/dialogs/command_list_dialog.h"
+#include "notation/dialogs/piano_keyboard_bar.h"
 #include "notation/dialogs/title_dialogs.h"
 #include "notation/score/score.h"
 #include "notation/res/command_ids.h"
@@ -389,7 +390,8 @@ TEST_F(PrintSetupHelpTests, EditingCommandsPageFollowsTheKeysInForce)
 }
 
 // Shift+F1, then a click on the New button: that command's row of the
-// editing commands; Help > Command list's Summary: the selected command's.
+// editing commands; Help > Command list's Summary: the selected command's;
+// Shift+F1, then a click on the piano bar's keys: the piano keyboard's page.
 TEST_F(PrintSetupHelpTests, ContextHelpAndTheCommandListOpenTheCommandsRow)
 {
     InstallHelp();
@@ -429,6 +431,26 @@ TEST_F(PrintSetupHelpTests, ContextHelpAndTheCommandListOpenTheCommandsRow)
     };
     Trigger(cmd::HelpCommandList);
     EXPECT_EQ(summary, "commands.html#c" + std::to_string(cmd::Tie));
+
+    // Shift+F1, then a click on the piano bar's keys: the piano keyboard's
+    // page, and no note is entered.
+    answer = nullptr;
+    Trigger(cmd::FileNew);
+    ASSERT_NE(ActiveView(), nullptr);
+    frame->resize(1200, 800);
+    PumpPosted();
+    PianoKeyboardBar* piano = frame->PianoBar();
+    ASSERT_TRUE(piano != nullptr && piano->Keyboard() != nullptr);
+    ASSERT_TRUE(piano->Keyboard()->isVisible());
+    ActiveView()->Document().SetModifiedFlag(false);
+    QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
+    PumpPosted();
+    ASSERT_TRUE(InContextHelpMode());
+    QTest::mouseClick(piano->Keyboard(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(piano->WhiteWidth() / 2, piano->Keyboard()->height() - 3));
+    PumpPosted();
+    EXPECT_EQ(HelpPage(), "piano-keyboard.html");
+    EXPECT_FALSE(ActiveView()->Document().IsModified()) << "the click asked for help only";
 }
 
 } // namespace
