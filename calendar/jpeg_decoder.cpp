@@ -160,25 +160,36 @@ bool DecodeJpeg(std::span<const uint8_t> data, RgbImage& image, std::string& err
     }
 }
 
-bool DecodeJpegFile(const std::filesystem::path& path, RgbImage& image, std::string& error)
+bool ReadPictureFile(const std::filesystem::path& path, std::uintmax_t maxBytes, const char* tooLarge,
+    std::vector<uint8_t>& bytes, std::string& error)
 {
-    image = RgbImage {};
+    bytes.clear();
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
         error = "Não foi possível ler o arquivo " + path.string() + ".";
         return false;
     }
-    if (size > kMaxFileBytes) {
-        error = "A imagem JPEG é grande demais.";
+    if (size > maxBytes) {
+        error = tooLarge;
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    bytes.resize(static_cast<size_t>(size));
     std::ifstream in(path, std::ios::binary);
     if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         error = "Não foi possível ler o arquivo " + path.string() + ".";
+        bytes.clear();
         return false;
     }
+    return true;
+}
+
+bool DecodeJpegFile(const std::filesystem::path& path, RgbImage& image, std::string& error)
+{
+    image = RgbImage {};
+    std::vector<uint8_t> bytes;
+    if (!ReadPictureFile(path, kMaxFileBytes, "A imagem JPEG é grande demais.", bytes, error))
+        return false;
     return DecodeJpeg(bytes, image, error);
 }
 

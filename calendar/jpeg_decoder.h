@@ -35,6 +35,11 @@ inline constexpr uint64_t kMaxDecoderBytes = 96u << 20;
 // Thread-safe (no shared state).
 bool DecodeJpeg(std::span<const uint8_t> data, RgbImage& image, std::string& error);
 
+// Reads a picture file whole: false with a message (Portuguese) when it
+// cannot be read, or with `tooLarge` when it holds more than maxBytes.
+bool ReadPictureFile(const std::filesystem::path& path, std::uintmax_t maxBytes, const char* tooLarge,
+    std::vector<uint8_t>& bytes, std::string& error);
+
 // Reads the file (at most 256 MiB) and decodes it; false with a message when
 // it cannot be read or decoded.
 bool DecodeJpegFile(const std::filesystem::path& path, RgbImage& image, std::string& error);

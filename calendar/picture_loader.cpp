@@ -1,6 +1,7 @@
 #include "calendar/picture_loader.h"
 
 #include "calendar/jpeg_decoder.h"
+#include "calendar/wmf_decoder.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -14,15 +15,18 @@ PictureKind PictureKindOf(const QString& path)
         return PictureKind::Jpeg;
     if (suffix == "bmp")
         return PictureKind::Bitmap;
-    if (suffix == "wmf" || suffix == "emf")
+    if (suffix == "wmf")
         return PictureKind::Metafile;
+    if (suffix == "emf")
+        return PictureKind::EnhancedMetafile;
     return PictureKind::Unknown;
 }
 
 QString PictureFilter()
 {
     return QString::fromUtf8(
-        "Todos os tipos suportados (*.jpg *.jpeg *.bmp);;JPEG (*.jpg *.jpeg);;Bitmap (*.bmp)");
+        "Todos os tipos suportados (*.jpg *.jpeg *.bmp *.wmf);;JPEG (*.jpg *.jpeg);;Bitmap (*.bmp);;"
+        "Windows Metafile (*.wmf)");
 }
 
 bool LoadPicture(const QString& path, QImage& image, QString& error)
@@ -49,10 +53,17 @@ bool LoadPicture(const QString& path, QImage& image, QString& error)
         }
         return true;
     }
-    case PictureKind::Metafile:
-        error = QString::fromUtf8(
-            "Tipo de imagem não suportado: metarquivos do Windows (.%1) não podem ser exibidos.")
-                    .arg(QFileInfo(path).suffix().toLower());
+    case PictureKind::Metafile: {
+        std::string message;
+        if (!DecodeWmfFile(path.toStdString(), image, message)) {
+            error = QString::fromStdString(message);
+            return false;
+        }
+        return true;
+    }
+    case PictureKind::EnhancedMetafile:
+        error = QString::fromUtf8("Tipo de imagem não suportado: metarquivos avançados do Windows (.emf) não "
+                                  "podem ser exibidos. Salve a imagem como WMF, JPEG ou BMP.");
         return false;
     case PictureKind::Unknown:
         break;

@@ -6,7 +6,7 @@
 
 namespace lumidia {
 
-enum class PictureKind { Jpeg, Bitmap, Metafile, Unknown };
+enum class PictureKind { Jpeg, Bitmap, Metafile, EnhancedMetafile, Unknown };
 
 // The kind of picture a file name stands for, by its extension (".jpg",
 // ".jpeg", ".bmp", ".wmf", ".emf"; any case).
@@ -15,8 +15,10 @@ PictureKind PictureKindOf(const QString& path);
 // The picture dialog's filter: the types this build can show.
 QString PictureFilter();
 
-// Loads a picture: JPEG through libjpeg, BMP through Qt. Windows metafiles
-// are recognised but not supported. Returns false with a message for the
+// Loads a picture: JPEG through libjpeg, BMP through Qt, Windows metafiles
+// (.wmf) drawn through libwmf. Enhanced metafiles (.emf) are recognised but
+// cannot be drawn here: they get a message saying so. Returns false with a
+// message for the
 // user (Portuguese) when the name is empty or of an unknown or unsupported
 // type, or the file cannot be read; image is then null. UI thread.
 bool LoadPicture(const QString& path, QImage& image, QString& error);

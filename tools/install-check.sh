@@ -26,6 +26,7 @@ programs="scorix32 vantrim lumidia zudivada dvt2"
 for file in \
     lib/scorix32/plugins/sxmidiin.so lib/liblame_enc.so lib/libmpglib.so lib/libsitelnk.so \
     share/scorix32/instrument.txt share/scorix32/percussion.txt share/scorix32/tips.txt \
+    share/scorix32/help/contents.html share/scorix32/help/contexts.txt \
     share/scorix32/demo/Demo.sx share/lumidia/CLEAR.ICO \
     share/mime/packages/scorix32.xml share/icons/hicolor/scalable/mimetypes/application-x-scorix32-score.svg
 do

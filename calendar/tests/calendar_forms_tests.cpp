@@ -8,6 +8,7 @@
 #include "calendar/zoomimg.h"
 #include "platform/shell/shell.h"
 #include "qt_app.h"
+#include "wmf_test_file.h"
 
 #include <gtest/gtest.h>
 
@@ -171,12 +172,41 @@ TEST_F(CalendarFormsTests, AfterLimparZoomShowsTheNoPictureFormAndImprimirStops)
 
 TEST_F(CalendarFormsTests, UnsupportedPictureTypesAreReported)
 {
-    for (const char* name : { "/tmp/picture.wmf", "/tmp/picture.EMF", "/tmp/picture.gif" })
+    for (const char* name : { "/tmp/picture.EMF", "/tmp/picture.gif" })
         form_->SelectPicture(name);
-    ASSERT_EQ(errors_.size(), 3);
+    ASSERT_EQ(errors_.size(), 2);
     EXPECT_TRUE(errors_[0].contains(QString::fromUtf8("não suportado")));
-    EXPECT_TRUE(errors_[1].contains(QString::fromUtf8("não suportado")));
-    EXPECT_TRUE(errors_[2].contains("desconhecido"));
+    EXPECT_TRUE(errors_[0].contains(".emf"));
+    EXPECT_TRUE(errors_[1].contains("desconhecido"));
+}
+
+// The picture dialog offers Windows metafiles; a chosen one shows in the
+// picture box and the zoom form, and a broken one gives a message.
+TEST_F(CalendarFormsTests, AWindowsMetafileIsOfferedAndShown)
+{
+    std::unique_ptr<QFileDialog> dialog(form_->MakePictureDialog());
+    EXPECT_TRUE(dialog->nameFilters().contains("Windows Metafile (*.wmf)"))
+        << dialog->nameFilters().join("|").toStdString();
+    EXPECT_TRUE(dialog->nameFilters().front().contains("*.wmf"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("metade.wmf");
+    wmftest::WriteFile(path.toStdString(), wmftest::BlueAndRedHalvesWmf());
+    form_->SelectPicture(path);
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+    const QImage shown = Child<QLabel>("Image1")->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(QColor(shown.pixel(shown.width() * 3 / 4, shown.height() / 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 4, shown.height() / 2)), QColor(Qt::blue));
+    Click("SpeedButton7");
+    EXPECT_TRUE(form_->Form5()->isVisible());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+
+    const QString broken = dir.filePath("quebrado.wmf");
+    wmftest::WriteFile(broken.toStdString(), { 0xD7, 0xCD, 0xC6, 0x9A, 0, 0 });
+    form_->SelectPicture(broken);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains("WMF")) << errors_[0].toStdString();
 }
 
 TEST_F(CalendarFormsTests, PrintingWithoutPrinterWritesAPdfAndSaysWhere)

@@ -49,5 +49,8 @@ std::optional<QImage> FindBitmapResource(int id);
 // (`flags` is 0 for every caller). True when a bitmap was loaded; false
 // (bitmap unchanged) for an unknown id.
 bool LoadMappedBitmap(QImage& bitmap, int id, int flags, const ColourMapEntry* entries, int count);
+// Bitmap resource `id` mapped to the button colours in force (a null image
+// for an unknown id).
+QImage ButtonColourBitmap(int id);
 // The same mapping on an image already in memory.
 QImage MapBitmapColours(const QImage& design, const ColourMapEntry* entries, int count);

@@ -91,7 +91,7 @@ std::string SystemAppEnvironment::DocumentsFolder()
 
 std::string SystemAppEnvironment::HelpFilePath()
 {
-    return ProgramFilePath() + ".hlp";
+    return DataFolder() + "help/contents.html";
 }
 
 bool SystemAppEnvironment::ShowHelp(std::uint32_t context, unsigned command, const std::string& helpFile)

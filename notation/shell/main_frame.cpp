@@ -9,6 +9,7 @@
 #include "notation/res/notation_strings.h"
 #include "notation/shell/frame_imports.h"
 #include "notation/shell/frame_play_in.h"
+#include "notation/shell/help_pages.h"
 #include "notation/shell/midi_devices_dialog.h"
 #include "notation/shell/preferences_profile.h"
 #include "notation/shell/score_doc_template.h"
@@ -18,6 +19,7 @@
 #include "notation/shell/sxw_view.h"
 #include "platform/ui/command_actions.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/key_translation.h"
 #include "platform/ui/menu_definition.h"
 #include "platform/ui/message_box.h"
@@ -43,6 +45,7 @@ CMainFrame::CMainFrame(CSxwApp& app, std::unique_ptr<FrameMidiPort> midi)
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Scorix"));
     midiOutputPresent_ = midi_->HasOutputDevice();
+    SetHelpPageSource("commands.html", [this] { return EditingCommandsPage(shortcuts_); });
 }
 
 CMainFrame::~CMainFrame()
@@ -53,6 +56,9 @@ CMainFrame::~CMainFrame()
     if (mdi_)
         QObject::disconnect(mdi_, nullptr, this, nullptr);
     DetachMessages();
+    // The help goes with the program's main window.
+    HelpWindow::CloseAll();
+    SetHelpPageSource("commands.html", {});
     QCoreApplication::instance()->removeEventFilter(this);
     if (ProgressWindow() == static_cast<MessageTarget*>(this))
         SetProgressWindow(nullptr);

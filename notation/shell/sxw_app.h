@@ -31,6 +31,7 @@
 #include "notation/shell/window_placement.h"
 #include "platform/ui/command_router.h"
 #include "platform/ui/command_table.h"
+#include "platform/ui/help_service.h"
 
 #include <array>
 #include <memory>
@@ -60,12 +61,6 @@ struct HelpCall {
     unsigned command = 0;
     bool secondWindow = false; // ">Second" is appended to the help file's path
 };
-inline constexpr unsigned kHelpContext = 0x0001;
-inline constexpr unsigned kHelpIndex = 0x0003;
-inline constexpr unsigned kHelpHelpOnHelp = 0x0004;
-inline constexpr unsigned kHelpContextPopup = 0x0008;
-inline constexpr unsigned kHelpFinder = 0x000B;
-inline constexpr unsigned kHelpPartialKey = 0x0105;
 // The help routing every help request passes (context 0x183AE becomes
 // 0x5E806; HELP_CONTEXT requests go to pop-ups or the secondary window by
 // their context ranges). Pure.

@@ -1,6 +1,7 @@
 #include "platform/ui/help_service.h"
 
 #include "platform/ui/control_id.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/message_box.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -54,6 +56,14 @@ unsigned CommandUnderClick(QObject* watched, const QMouseEvent& click)
     }
     if (auto* button = qobject_cast<QToolButton*>(watched))
         return button->defaultAction() != nullptr ? CommandIdOf(button->defaultAction()) : 0;
+    // A control of a bar whose id is a command (the ids from 0x8000 up, such
+    // as the piano keyboard's key button): that command.
+    const int id = ControlId(watched);
+    if (id >= 0x8000 && id <= 0xDFFF) {
+        for (const QWidget* w = static_cast<QWidget*>(watched); w != nullptr; w = w->parentWidget())
+            if (qobject_cast<const QToolBar*>(w) != nullptr)
+                return static_cast<unsigned>(id);
+    }
     return 0;
 }
 
@@ -127,6 +137,8 @@ bool ShowHelpFile(const std::string& helpFile, std::uint32_t context, unsigned c
     bool shown = false;
     if (const HelpViewerHook& hook = HelpViewer())
         shown = hook(request);
+    else if (request.file.size() > 5 && request.file.ends_with(".html"))
+        shown = HelpWindow::Get(request.window)->Open(request);
     else
         shown = QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(request.file)));
     if (!shown)

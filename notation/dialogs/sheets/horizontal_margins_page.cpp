@@ -1,10 +1,12 @@
 #include "notation/dialogs/sheets/horizontal_margins_page.h"
 
+#include "notation/dialogs/sys_colour_map.h"
 #include "notation/render/page_metrics.h"
 #include "platform/ui/control_id.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -30,7 +32,11 @@ CPpHrzLayout::CPpHrzLayout(PageMetrics& metrics, Formatter formatX, std::functio
 {
     auto* grid = new QGridLayout(this);
     grid->addWidget(Text("LEFT AND RIGHT MARGINS - ALL PAGES", this), 0, 0, 1, 3);
-    grid->addWidget(Text("", this, kPicture), 1, 0, 1, 3);
+    auto* picture = new QLabel(this);
+    SetControlId(picture, kPicture);
+    picture->setPixmap(QPixmap::fromImage(ButtonColourBitmap(kPictureBitmap)));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(picture, 1, 0, 1, 3);
     grid->addWidget(Text("Left margin", this), 2, 0);
     grid->addWidget(Text("Stave width", this), 2, 1);
     grid->addWidget(Text("Right margin", this), 2, 2);

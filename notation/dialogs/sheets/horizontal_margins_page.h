@@ -21,6 +21,8 @@ class QScrollBar;
 class CPpHrzLayout : public PropertyPage {
 public:
     static constexpr int kPicture = 1053;
+    // The picture it shows (a bitmap resource).
+    static constexpr int kPictureBitmap = 164;
     static constexpr int kLeftValue = 1071;
     static constexpr int kStaveValue = 1072;
     static constexpr int kRightValue = 1073;

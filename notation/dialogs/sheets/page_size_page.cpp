@@ -148,8 +148,11 @@ CPpPgLayout::Sketch CPpPgLayout::SketchShapes() const
     out.printer = QRect(0, 0, printer_.horzRes, printer_.vertRes);
     const int pitch = m.ScoreDepth() + m.ScoreGap();
     const int systems = m.SystemsPerPage(sketchKind_);
+    // As on paper: a page without a header or title keeps its music a
+    // fiftieth of the page's depth from the top edge.
+    const int first = std::max(m.TopArea(sketchKind_), m.PaperEdge());
     for (int i = 0; i < systems; ++i) {
-        const int top = m.TopArea(sketchKind_) + i * pitch;
+        const int top = first + i * pitch;
         out.systems.emplace_back(m.LeftMargin() * cell.x, top * cell.y, m.StaveWidth() * cell.x,
             std::max(1, m.ScoreDepth() * cell.y));
     }

@@ -1,10 +1,12 @@
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
 
+#include "notation/dialogs/sys_colour_map.h"
 #include "notation/render/page_metrics.h"
 #include "platform/ui/control_id.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -39,7 +41,11 @@ CPpVrtLayout::CPpVrtLayout(PageMetrics& metrics, int pageKind, Formatter formatY
                                     : QStringLiteral("VERTICAL SPACING : 2ND AND SUBSEQUENT PAGES"),
             this, kHeading),
         0, 0, 1, 3);
-    grid->addWidget(VerticalPageText(QString(), this, kPicture), 1, 0, 11, 1);
+    auto* picture = new QLabel(this);
+    SetControlId(picture, kPicture);
+    picture->setPixmap(QPixmap::fromImage(ButtonColourBitmap(kPictureBitmap)));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(picture, 1, 0, 11, 1);
     const struct {
         const char* caption;
         int valueId;

@@ -22,6 +22,8 @@ class QScrollBar;
 class CPpVrtLayout : public PropertyPage {
 public:
     static constexpr int kPicture = 1039;
+    // The picture it shows (a bitmap resource).
+    static constexpr int kPictureBitmap = 165;
     static constexpr int kHeaderBar = 1040;
     static constexpr int kTitleBar = 1041;
     static constexpr int kScoreGapBar = 1042;

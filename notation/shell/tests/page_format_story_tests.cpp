@@ -8,6 +8,7 @@
 #include "notation/dialogs/sheets/horizontal_margins_page.h"
 #include "notation/dialogs/sheets/music_font_page.h"
 #include "notation/dialogs/sheets/page_format_work.h"
+#include "notation/dialogs/sheets/page_size_page.h"
 #include "notation/dialogs/sheets/units_combo.h"
 #include "notation/dialogs/sheets/vertical_spacing_page.h"
 #include "notation/score/score.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,12 +38,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -540,6 +544,71 @@ TEST_F(PageFormatStoryTests, StructureSizesWindowListsTheTypesFromItsShortcut)
     EXPECT_EQ(lines[3], QStringLiteral("NOTE\t     4")) << "the item word of the score file";
     EXPECT_EQ(lines[4], QStringLiteral("NOTEINFO\t     8"));
     EXPECT_EQ(lines[2], QStringLiteral("ITM\t    12"));
+}
+
+// Layout > Page format: the vertical spacing pages and the horizontal page
+// show their pictures, and the page sketch shows the first page's systems
+// whole inside the music page, clear of its top edge as on paper. With SX_KEEP_PIECES set, each page is also
+// written there as page_format_<n>.png to be looked at.
+TEST_F(PageFormatStoryTests, PageFormatPagesShowTheirPicturesAndTheWholeSketch)
+{
+    CSxwView* view = FilledScore();
+    ASSERT_NE(view, nullptr);
+    std::vector<QImage> pictures;
+    std::vector<QImage> shots;
+    QImage sketch;
+    answer = [&](QDialog& d) {
+        auto* sheet = dynamic_cast<PropertySheet*>(&d);
+        ASSERT_NE(sheet, nullptr);
+        d.resize(d.sizeHint());
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            ASSERT_TRUE(sheet->SetActivePage(i));
+            PumpPosted();
+            shots.push_back(d.grab().toImage());
+            if (const char* keep = std::getenv("SX_KEEP_PIECES"))
+                shots.back().save(QString::fromStdString(
+                    (std::filesystem::path(keep) / ("page_format_" + std::to_string(i) + ".png")).string()));
+            for (int id : { CPpVrtLayout::kPicture, CPpHrzLayout::kPicture })
+                if (auto* picture = FindControlAs<QLabel>(sheet->Page(i), id))
+                    pictures.push_back(picture->pixmap().toImage());
+            if (QWidget* drawn = FindControl(sheet->Page(i), CPpPgLayout::kSketch))
+                sketch = drawn->grab().toImage();
+        }
+        d.reject();
+    };
+    Trigger(cmd::LayoutPageFormat);
+    ASSERT_EQ(pictures.size(), 3u) << "Pg 1 vert., Pg 2 vert. and Horiz.";
+    for (const QImage& picture : pictures) {
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GT(picture.width(), 100);
+        // Drawn: dark strokes on the light page.
+        int dark = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 64 ? 1 : 0;
+        EXPECT_GT(dark, 200);
+    }
+    if (const char* keep = std::getenv("SX_KEEP_PIECES"))
+        sketch.scaled(sketch.size() * 3)
+            .save(QString::fromStdString((std::filesystem::path(keep) / "page_sketch.png").string()));
+    // The sketch of the first page of a score without header or title:
+    // down its middle, the page's top edge (the white printer outline over
+    // the black music one), then paper, then the first system (dark) with
+    // its black top edge: the system stands clear of the page's edge.
+    ASSERT_FALSE(sketch.isNull());
+    const int x = sketch.width() / 2;
+    int edge = -1;
+    for (int y = 0; y < sketch.height() && edge < 0; ++y)
+        if (QColor(sketch.pixel(x, y)) == QColor(Qt::white))
+            edge = y;
+    ASSERT_GE(edge, 0) << "no page edge";
+    int system = -1;
+    for (int y = edge + 1; y < sketch.height() && system < 0; ++y)
+        if (qGray(sketch.pixel(x, y)) < 200)
+            system = y;
+    ASSERT_GT(system, 0) << "no system";
+    EXPECT_GE(system - edge, 3) << "the first system starts at the page's top edge";
+    EXPECT_LT(qGray(sketch.pixel(x, system)), 32) << "the system's top edge is drawn";
 }
 
 } // namespace

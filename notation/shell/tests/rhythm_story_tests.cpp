@@ -761,7 +761,8 @@ TEST_F(RhythmStoryTests, AGraceNoteSplitsIntoTwoJoinedGraceNotes)
 
 // The on-screen piano of the "Piano keyboard" bar: a click on a key enters
 // that pitch at the caret (over the empty bar's ghost rest, then into the
-// note's chord with the caret kept on it by Ctrl); Shift+click enters a rest.
+// note's chord with the caret kept on it by Ctrl); Shift+click enters a rest;
+// over a block the key's pitch joins the block's chords.
 TEST_F(RhythmStoryTests, KeysClickedOnThePianoBarAreEnteredAtTheCaret)
 {
     OpenScore([](testmusic::StrandBuilder& b) { GhostBar(b); });
@@ -808,6 +809,21 @@ TEST_F(RhythmStoryTests, KeysClickedOnThePianoBarAreEnteredAtTheCaret)
     CaretAt(TimedCell(0));
     click(0, Qt::ShiftModifier);
     EXPECT_EQ(Music().substr(0, 2), "r/") << Music();
+    Undo();
+
+    // Over a block: the key's pitch joins the block's note, one step.
+    CaretAt(TimedCell(0));
+    click(0, Qt::NoModifier);
+    const std::string single = Music();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->IsBlockSelected());
+    const int beepsBefore = beeps;
+    click(4, Qt::NoModifier);
+    EXPECT_EQ(beeps, beepsBefore) << "no beep";
+    EXPECT_EQ(Music().substr(0, 10), "n3/3+n1/3 ") << Music();
+    Undo();
+    EXPECT_EQ(Music(), single);
 }
 
 // The menu entries of the commands the keys reach above: each does the

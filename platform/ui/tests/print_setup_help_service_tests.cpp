@@ -1,5 +1,6 @@
 #include "platform/gdi/cdc.h"
 #include "platform/ui/help_service.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_job.h"
 #include "platform/ui/print_setup.h"
@@ -111,6 +112,51 @@ TEST(HelpServiceTests, AMissingFileIsSaidAndNotOpened)
     EXPECT_NE(messages[0].find("\"/nonexistent/sx/none.hlp\" cannot be found"), std::string::npos) << messages[0];
     SetHelpViewerHook(previous);
     SetMessageBoxHook({});
+}
+
+// The context rules of a help book: single contexts, ranges with the
+// context's offset in the page, comments, the first rule winning, and lines
+// that are no rule.
+TEST(HelpServiceTests, ContextRulesPickThePage)
+{
+    const std::string rules = "# comment 5 x.html\n"
+                              "0 contents.html\n"
+                              "0x10000-0x1FFFF commands.html#c{n}\n"
+                              "0x20079 tip.html # trailing words\n"
+                              "0x20079 second.html\n"
+                              "bad page.html\n"
+                              "12-x other.html\n"
+                              "7\n";
+    const struct {
+        std::uint32_t context;
+        std::string page;
+    } cases[] = {
+        { 0, "contents.html" },
+        { 0x10000 + 57600, "commands.html#c57600" },
+        { 0x1FFFF, "commands.html#c65535" },
+        { 0x20079, "tip.html" },
+        { 12, "" },
+        { 7, "" },
+        { 0x20000, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpPageOfContext(rules, c.context), c.page) << c.context;
+}
+
+// The keyword index of a page: its title, its keywords and its titled
+// anchors, entities read as text.
+TEST(HelpServiceTests, KeywordsOfAPage)
+{
+    QtTestApp();
+    const auto words = HelpKeywordsOfPage("p.html",
+        "<html><head><title>Text &amp; codes</title><meta name=\"keywords\" content=\"date, page number,\">"
+        "</head><body><a name=\"c5\" title=\"Tie\"></a><a name=\"plain\"></a></body></html>");
+    std::vector<std::string> seen;
+    for (const HelpKeyword& w : words)
+        seen.push_back(w.word + "=" + w.page);
+    EXPECT_EQ(seen,
+        (std::vector<std::string> {
+            "Text & codes=p.html", "date=p.html", "page number=p.html", "Tie=p.html#c5" }));
 }
 
 } // namespace

@@ -308,7 +308,9 @@ TEST_F(PageSizePageTests, TextsAndSketchShowBothPagesAndTheChosenPageKind)
     sketch = page->SketchShapes();
     EXPECT_EQ(static_cast<int>(sketch.systems.size()), work.metrics.SystemsPerPage(1));
     EXPECT_GT(sketch.systems.size(), static_cast<std::size_t>(work.metrics.SystemsPerPage(0)));
-    EXPECT_EQ(sketch.systems[0].top(), 0);
+    // No header or title on later pages: the music keeps the paper's edge.
+    ASSERT_GT(work.metrics.PaperEdge(), 0);
+    EXPECT_EQ(sketch.systems[0].top(), work.metrics.PaperEdge() * cell.y);
 }
 
 TEST_F(PageSizePageTests, SetMusicToPrinterRefusesPagesTooNarrowOrTooShort)
