@@ -1,12 +1,8 @@
 // The standard MIDI file writer: chunk tags, big-endian values, variable-length
-// deltas and the track length patch, written to a temporary file that replaces
-// the target when the stream closes cleanly.
+// deltas and the track length patch, gathered in memory and written through
+// the safe writer when the stream closes cleanly.
 #include "midilib/midi_file.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 CMidiFile::~CMidiFile()
 {
@@ -15,25 +11,11 @@ CMidiFile::~CMidiFile()
 
 int CMidiFile::Open(const char* name)
 {
-    if (name == nullptr || *name == '\0' || file_ != nullptr)
+    if (name == nullptr || *name == '\0' || output_.IsOpen())
         return 0;
-    std::string temp = std::string(name) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
+    if (!output_.Open(name))
         return 0;
-    std::FILE* f = fdopen(fd, "wb");
-    if (f == nullptr) {
-        close(fd);
-        unlink(temp.c_str());
-        return 0;
-    }
-    // mkstemp creates the file private to the user; give it the permissions a new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = f;
-    target_ = name;
-    temp_ = std::move(temp);
+    bytes_.clear();
     failed_ = false;
     trackPos_ = 0;
     return 1;
@@ -41,23 +23,14 @@ int CMidiFile::Open(const char* name)
 
 bool CMidiFile::Finish()
 {
-    if (file_ == nullptr)
+    if (!output_.IsOpen())
         return false;
-    bool ok = !failed_;
-    if (std::fflush(file_) != 0)
-        ok = false;
-    if (ok && fsync(fileno(file_)) != 0)
-        ok = false;
-    if (std::fclose(file_) != 0)
-        ok = false;
-    file_ = nullptr;
-    if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        unlink(temp_.c_str());
+    const bool ok = !failed_ && output_.Write(bytes_) && output_.Commit();
+    output_.Discard();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    if (!ok)
         failed_ = true;
-    }
-    temp_.clear();
     return ok;
 }
 
@@ -68,14 +41,12 @@ void CMidiFile::Close()
 
 void CMidiFile::WriteRaw(const void* data, std::size_t n)
 {
-    if (file_ == nullptr) {
+    if (!output_.IsOpen()) {
         failed_ = true;
         return;
     }
-    if (failed_)
-        return;
-    if (std::fwrite(data, 1, n, file_) != n)
-        failed_ = true;
+    if (!failed_)
+        bytes_.append(static_cast<const char*>(data), n);
 }
 
 void CMidiFile::WriteByte(std::uint8_t b)
@@ -149,11 +120,7 @@ int CMidiFile::WriteMeta(int type, std::uint32_t length, const std::uint8_t* dat
 int CMidiFile::TrackStart()
 {
     WriteTrackTag();
-    trackPos_ = (file_ != nullptr && !failed_) ? std::ftell(file_) : 0;
-    if (trackPos_ < 0) {
-        trackPos_ = 0;
-        failed_ = true;
-    }
+    trackPos_ = output_.IsOpen() && !failed_ ? bytes_.size() : 0;
     Write32(0); // length placeholder
     ResetTiming();
     return failed_ ? 0 : 1;
@@ -162,15 +129,10 @@ int CMidiFile::TrackStart()
 int CMidiFile::TrackEnd()
 {
     CMidiStream::TrackEnd();
-    if (file_ != nullptr && !failed_ && trackPos_ > 0) {
-        const long end = std::ftell(file_);
-        if (end < trackPos_ + 4 || std::fseek(file_, trackPos_, SEEK_SET) != 0) {
-            failed_ = true;
-        } else {
-            Write32(static_cast<std::uint32_t>(end - trackPos_ - 4));
-            if (std::fseek(file_, 0, SEEK_END) != 0)
-                failed_ = true;
-        }
+    if (!failed_ && trackPos_ > 0 && bytes_.size() >= trackPos_ + 4) {
+        const std::uint32_t length = static_cast<std::uint32_t>(bytes_.size() - trackPos_ - 4);
+        for (int i = 0; i < 4; ++i)
+            bytes_[trackPos_ + static_cast<std::size_t>(i)] = static_cast<char>(length >> (24 - 8 * i));
     }
     trackPos_ = 0;
     runningStatus = 0;

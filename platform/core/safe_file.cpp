@@ -137,7 +137,10 @@ bool SafeFile::Open(const std::string& path, const SafeFileOptions& options)
     fileType_ = 0;
     failed_ = false;
     inPlace_ = false;
+    append_ = false;
+    keepWritten_ = options.keepWritten;
     size_ = 0;
+    startSize_ = 0;
     flushedTo_ = 0;
     target_ = path;
     file_.clear();
@@ -156,6 +159,21 @@ bool SafeFile::Open(const std::string& path, const SafeFileOptions& options)
         return Fail(SafeWriteFailure::kNotAFile, 0);
     }
 
+    if (options.append) {
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (options.followLinks ? 0 : O_NOFOLLOW),
+            static_cast<mode_t>(options.newFileMode));
+        struct stat now { };
+        if (fd < 0 || ::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            return Fail(SafeWriteFailure::kCannotCreate, error);
+        }
+        fd_ = fd;
+        append_ = true;
+        size_ = flushedTo_ = startSize_ = now.st_size;
+        return true;
+    }
     const int fd = CreateBeside(file_, ".tmp", static_cast<mode_t>(exists ? 0600 : options.newFileMode), temp_);
     if (fd < 0) {
         const int error = errno;
@@ -224,10 +242,27 @@ bool SafeFile::Commit(int* lockedFd)
 {
     if (fd_ < 0)
         return false;
+    const bool writeFailed = failed_;
+    if (writeFailed && keepWritten_) {
+        if (!append_)
+            (void)!::ftruncate(fd_, static_cast<off_t>(size_)); // the bytes of the failed write go
+        const SafeWriteFailure failure = failure_;
+        const int error = error_;
+        failed_ = false;
+        Commit(lockedFd);
+        return Fail(failure, error);
+    }
     if (failed_) {
         Discard();
         failed_ = true;
         return false;
+    }
+    if (append_) {
+        const bool ok = ::fsync(fd_) == 0;
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return ok || Fail(SafeWriteFailure::kWriteFailed, error);
     }
     if (::fsync(fd_) != 0) {
         const int error = errno;
@@ -306,6 +341,8 @@ bool SafeFile::CommitInPlace(int* lockedFd)
 
 void SafeFile::Discard()
 {
+    if (fd_ >= 0 && append_)
+        (void)!::ftruncate(fd_, static_cast<off_t>(startSize_));
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -341,4 +378,18 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, SafeWriteR
         result->reason = ok ? std::string() : file.Reason();
     }
     return ok;
+}
+
+std::string WithReason(std::string message, std::string_view reason)
+{
+    if (reason.empty())
+        return message;
+    std::string line(reason);
+    if (line.front() >= 'a' && line.front() <= 'z')
+        line.front() = static_cast<char>(line.front() - 'a' + 'A');
+    if (line.back() != '.')
+        line.push_back('.');
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return message + "\n" + line;
 }

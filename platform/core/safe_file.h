@@ -38,6 +38,13 @@ struct SafeFileOptions {
     bool followLinks = true;
     // The permissions of a new file (before the process's mask).
     unsigned newFileMode = 0666;
+    // The bytes go after what the file holds, written where it is (a
+    // recording added to a file); Size() counts the bytes it held. Discard()
+    // cuts it back to them.
+    bool append = false;
+    // After a failed write Commit() still puts the bytes written before it in
+    // place (a recording keeps what was recorded), and returns false.
+    bool keepWritten = false;
 };
 
 class SafeFile {
@@ -90,6 +97,9 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     bool inPlace_ = false;
+    bool append_ = false;
+    bool keepWritten_ = false;
+    std::int64_t startSize_ = 0; // what an appended file held
     std::int64_t size_ = 0;
     std::int64_t flushedTo_ = 0;
     std::string target_;
@@ -121,3 +131,8 @@ std::string FollowSymbolicLinks(const std::string& path);
 // The cause of a refusal of something that is no regular file, from its
 // st_mode ("it is a folder, not a regular file").
 std::string NotARegularFileReason(unsigned mode);
+
+// `message` with the cause of a failure on a line of its own after it
+// ("Failure to write file: ...\nNo space left on device."); the message as it
+// is without a cause. The first letter of the cause is made a capital.
+std::string WithReason(std::string message, std::string_view reason);

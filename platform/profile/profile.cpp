@@ -2,9 +2,14 @@
 
 #include "platform/core/cp1252.h"
 
+#include "platform/core/safe_file.h"
+
 #include <QByteArray>
+#include <QFile>
+#include <QMap>
 #include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <cstdlib>
@@ -38,25 +43,77 @@ Profile::Profile(std::string_view company, std::string_view program)
 {
 }
 
+// The values in memory, keyed as QSettings keys them.
+struct Profile::Values {
+    QMap<QString, QVariant> map;
+};
+
 Profile::Profile(std::string_view path)
     : path_(path)
-    , settings_(std::make_unique<QSettings>(QString::fromStdString(path_), QSettings::IniFormat))
+    , values_(std::make_unique<Values>())
 {
+    const QSettings file(QString::fromStdString(path_), QSettings::IniFormat);
+    for (const QString& key : file.allKeys())
+        values_->map.insert(key, file.value(key));
 }
 
 Profile::~Profile() = default;
 
-bool Profile::Commit() const
+bool Profile::Commit()
 {
-    // QSettings writes the whole file through a temporary file and renames it.
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    dirty_ = true;
+    return batch_ > 0 || Store();
+}
+
+// The file is laid out by QSettings (its escapes, as every earlier version
+// wrote and read it) in a private scratch folder, and then written in place
+// of the profile through the safe writer.
+bool Profile::Store()
+{
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    const QString staged = scratch.filePath(QStringLiteral("profile.ini"));
+    {
+        QSettings layout(staged, QSettings::IniFormat);
+        for (auto it = values_->map.cbegin(); it != values_->map.cend(); ++it)
+            layout.setValue(it.key(), it.value());
+        layout.sync();
+        if (layout.status() != QSettings::NoError)
+            return false;
+    }
+    QFile file(staged);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(FollowSymbolicLinks(path_)).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, error);
+    if (!WriteFileSafely(path_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return false;
+    dirty_ = false;
+    return true;
+}
+
+void Profile::BeginBatch()
+{
+    std::lock_guard lock(mutex_);
+    ++batch_;
+}
+
+bool Profile::EndBatch()
+{
+    std::lock_guard lock(mutex_);
+    if (batch_ > 0 && --batch_ > 0)
+        return true;
+    return !dirty_ || Store();
 }
 
 int Profile::GetProfileInt(std::string_view section, std::string_view entry, int defaultValue) const
 {
     std::lock_guard lock(mutex_);
-    const QVariant v = settings_->value(Key(section, entry));
+    const QVariant v = values_->map.value(Key(section, entry));
     if (!v.isValid())
         return defaultValue;
     bool ok = false;
@@ -68,7 +125,7 @@ std::string Profile::GetProfileString(
     std::string_view section, std::string_view entry, std::string_view defaultValue) const
 {
     std::lock_guard lock(mutex_);
-    const QVariant v = settings_->value(Key(section, entry));
+    const QVariant v = values_->map.value(Key(section, entry));
     if (!v.isValid())
         return std::string(defaultValue);
     return Utf8ToCp1252(v.toString().toStdString());
@@ -79,7 +136,7 @@ bool Profile::GetProfileBinary(
 {
     std::lock_guard lock(mutex_);
     out.clear();
-    const QVariant v = settings_->value(Key(section, entry));
+    const QVariant v = values_->map.value(Key(section, entry));
     if (!v.isValid())
         return false;
     const QByteArray bytes = v.toByteArray();
@@ -87,47 +144,79 @@ bool Profile::GetProfileBinary(
     return true;
 }
 
+namespace {
+// Sets key to value; false when it held that value already.
+bool SetValue(QMap<QString, QVariant>& map, const QString& key, const QVariant& value)
+{
+    const auto it = map.constFind(key);
+    if (it != map.cend() && it->typeId() == value.typeId() && *it == value)
+        return false;
+    map.insert(key, value);
+    return true;
+}
+} // namespace
+
 bool Profile::WriteProfileInt(std::string_view section, std::string_view entry, int value)
 {
     std::lock_guard lock(mutex_);
-    settings_->setValue(Key(section, entry), value);
-    return Commit();
+    // Kept as the text the file holds, so that rewriting a value read from
+    // the file counts as no change.
+    return (!SetValue(values_->map, Key(section, entry), QString::number(value)) && !dirty_) || Commit();
 }
 
 bool Profile::WriteProfileString(std::string_view section, std::string_view entry, std::string_view value)
 {
     std::lock_guard lock(mutex_);
-    settings_->setValue(Key(section, entry), ToQt(value));
-    return Commit();
+    return (!SetValue(values_->map, Key(section, entry), ToQt(value)) && !dirty_) || Commit();
 }
 
 bool Profile::WriteProfileBinary(
     std::string_view section, std::string_view entry, std::span<const std::uint8_t> value)
 {
     std::lock_guard lock(mutex_);
-    settings_->setValue(Key(section, entry),
-        QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
-    return Commit();
+    const QByteArray bytes(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size()));
+    return (!SetValue(values_->map, Key(section, entry), bytes) && !dirty_) || Commit();
 }
 
 bool Profile::DeleteProfileEntry(std::string_view section, std::string_view entry)
 {
     std::lock_guard lock(mutex_);
-    settings_->remove(Key(section, entry));
-    return Commit();
+    return (values_->map.remove(Key(section, entry)) == 0 && !dirty_) || Commit();
 }
 
 bool Profile::DeleteProfileSection(std::string_view section)
 {
     std::lock_guard lock(mutex_);
-    settings_->remove(ToQt(section));
-    return Commit();
+    const QString prefix = ToQt(section) + QLatin1Char('/');
+    bool removed = false;
+    for (auto it = values_->map.begin(); it != values_->map.end();) {
+        if (it.key().startsWith(prefix)) {
+            it = values_->map.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    return (!removed && !dirty_) || Commit();
 }
 
 bool Profile::HasProfileEntry(std::string_view section, std::string_view entry) const
 {
     std::lock_guard lock(mutex_);
-    return settings_->contains(Key(section, entry));
+    return values_->map.contains(Key(section, entry));
+}
+
+ProfileBatch::ProfileBatch()
+    : profile_(DefaultProfile())
+{
+    if (profile_ != nullptr)
+        profile_->BeginBatch();
+}
+
+ProfileBatch::~ProfileBatch()
+{
+    if (profile_ != nullptr)
+        profile_->EndBatch();
 }
 
 // ---- The process-wide default ------------------------------------------------------
