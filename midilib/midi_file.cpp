@@ -1,8 +1,7 @@
 // The standard MIDI file writer: chunk tags, big-endian values, variable-length
-// deltas and the track length patch, gathered in memory and written through
-// the safe writer when the stream closes cleanly.
+// deltas and the track length patch, written through the safe writer, which
+// puts the file in place when the stream closes cleanly.
 #include "midilib/midi_file.h"
-
 
 CMidiFile::~CMidiFile()
 {
@@ -25,7 +24,7 @@ bool CMidiFile::Finish()
 {
     if (!output_.IsOpen())
         return false;
-    const bool ok = !failed_ && output_.Write(bytes_) && output_.Commit();
+    const bool ok = Flush() && output_.Commit();
     output_.Discard();
     bytes_.clear();
     bytes_.shrink_to_fit();
@@ -39,14 +38,25 @@ void CMidiFile::Close()
     Finish();
 }
 
+bool CMidiFile::Flush()
+{
+    if (!failed_ && !bytes_.empty() && !output_.Write(bytes_))
+        failed_ = true;
+    bytes_.clear();
+    return !failed_;
+}
+
 void CMidiFile::WriteRaw(const void* data, std::size_t n)
 {
     if (!output_.IsOpen()) {
         failed_ = true;
         return;
     }
-    if (!failed_)
-        bytes_.append(static_cast<const char*>(data), n);
+    if (failed_)
+        return;
+    bytes_.append(static_cast<const char*>(data), n);
+    if (bytes_.size() >= kBufferBytes)
+        Flush();
 }
 
 void CMidiFile::WriteByte(std::uint8_t b)
@@ -120,7 +130,7 @@ int CMidiFile::WriteMeta(int type, std::uint32_t length, const std::uint8_t* dat
 int CMidiFile::TrackStart()
 {
     WriteTrackTag();
-    trackPos_ = output_.IsOpen() && !failed_ ? bytes_.size() : 0;
+    trackPos_ = output_.IsOpen() && !failed_ ? static_cast<std::size_t>(output_.Size()) + bytes_.size() : 0;
     Write32(0); // length placeholder
     ResetTiming();
     return failed_ ? 0 : 1;
@@ -129,10 +139,13 @@ int CMidiFile::TrackStart()
 int CMidiFile::TrackEnd()
 {
     CMidiStream::TrackEnd();
-    if (!failed_ && trackPos_ > 0 && bytes_.size() >= trackPos_ + 4) {
-        const std::uint32_t length = static_cast<std::uint32_t>(bytes_.size() - trackPos_ - 4);
-        for (int i = 0; i < 4; ++i)
-            bytes_[trackPos_ + static_cast<std::size_t>(i)] = static_cast<char>(length >> (24 - 8 * i));
+    if (Flush() && trackPos_ > 0) {
+        const auto end = static_cast<std::size_t>(output_.Size());
+        const std::uint32_t length = static_cast<std::uint32_t>(end - trackPos_ - 4);
+        const std::uint8_t b[4] = { static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+            static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length) };
+        if (end < trackPos_ + 4 || !output_.WriteAt(static_cast<std::int64_t>(trackPos_), b, 4))
+            failed_ = true;
     }
     trackPos_ = 0;
     runningStatus = 0;

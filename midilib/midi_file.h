@@ -1,7 +1,7 @@
 // CMidiFile: a MIDI stream that writes a standard MIDI file.
 //
-// The file is gathered in memory and written through the suite's safe writer
-// when the stream is closed without a failure (links followed, what is no
+// The file is written through the suite's safe writer and put in place when
+// the stream is closed without a failure (links followed, what is no
 // regular file refused, owner, group and mode kept); a failure leaves the
 // previous target untouched and makes the closing call report it, its cause
 // in Reason().
@@ -42,10 +42,13 @@ public:
 
 private:
     void WriteRaw(const void* data, std::size_t n);
+    // Writes out the buffered bytes; false once anything failed.
+    bool Flush();
+    static constexpr std::size_t kBufferBytes = std::size_t { 1 } << 16;
     void WriteVarLen(std::uint32_t v);
 
     SafeFile output_;
-    std::string bytes_; // the file's bytes until close
+    std::string bytes_; // bytes not yet written
     std::size_t trackPos_ = 0; // position just after the current "MTrk" tag, 0 = no track open
     bool failed_ = false; // a write (or the open) failed
 };

@@ -6,7 +6,6 @@
 #include "notation/midi/internal/strand_walker.h"
 #include "notation/midi/playing_schedule.h"
 #include "notation/midi/swing_pass.h"
-#include "midilib/midi_file.h"
 #include "midilib/midi_output.h"
 #include "midilib/midi_playback.h"
 #include "notation/res/notation_strings.h"
@@ -169,25 +168,17 @@ EditResult ExportMidiFile(Score& score)
     const std::string name = score.MidiFileName();
     const MidiGeneratorServices& services = CurrentMidiGeneratorServices();
     services.ShowStatus("Saving MIDI File " + name);
-    CMidiFile* file = MidiOutputFileCreate(nullptr);
+    CMidiFile* file = MidiOutputFileCreate(name.c_str());
     if (file == nullptr)
-        return EditResult().SetMessage(kMessageOpenFailed, name.c_str());
-    if (file->Open(name.c_str()) == 0) {
-        const std::string reason = file->Reason();
-        MidiOutputFileDelete(file);
-        return EditResult().SetMessage(kMessageOpenFailed, WithReason(name, reason).c_str());
-    }
+        return EditResult().SetMessage(kMessageOpenFailed, WithReason(name, MidiOutputFileLastError()).c_str());
     std::string title = name;
     if (const auto slash = title.find_last_of('/'); slash != std::string::npos)
         title.erase(0, slash + 1);
     if (const auto dot = title.find_last_of('.'); dot != std::string::npos && dot > 0)
         title.erase(dot);
     EditResult result = GenerateMidi(score, file, title.c_str(), -1, nullptr);
-    const bool written = file->Finish();
-    const std::string reason = file->Reason();
-    MidiOutputFileDelete(file);
-    if (!written)
-        return EditResult().SetMessage(kMessageWriteFailed, WithReason(name, reason).c_str());
+    if (MidiOutputFileDelete(file) == 0)
+        return EditResult().SetMessage(kMessageWriteFailed, WithReason(name, MidiOutputFileLastError()).c_str());
     if (result.IsOk())
         services.ShowStatus("Saved " + name);
     return result;

@@ -111,6 +111,8 @@ std::string NotARegularFileReason(unsigned mode)
         return "it is a named pipe, not a regular file";
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return "it is a device, not a regular file";
+    if (S_ISLNK(mode))
+        return "it is a symbolic link, not a regular file";
     if (S_ISSOCK(mode))
         return "it is a socket, not a regular file";
     return "it is not a regular file";
@@ -151,9 +153,7 @@ bool SafeFile::Open(const std::string& path, const SafeFileOptions& options)
         return Fail(SafeWriteFailure::kNotAFile, ELOOP);
 
     struct stat st { };
-    bool exists = (options.followLinks ? ::stat(file_.c_str(), &st) : ::lstat(file_.c_str(), &st)) == 0;
-    if (exists && !options.followLinks && S_ISLNK(st.st_mode))
-        exists = false; // the link itself is replaced by a new file
+    const bool exists = (options.followLinks ? ::stat(file_.c_str(), &st) : ::lstat(file_.c_str(), &st)) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         fileType_ = st.st_mode;
         return Fail(SafeWriteFailure::kNotAFile, 0);

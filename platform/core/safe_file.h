@@ -33,8 +33,8 @@ enum class SafeWriteFailure {
 };
 
 struct SafeFileOptions {
-    // False: a symbolic link at the path is itself replaced, not followed
-    // (files in a folder others may write, such as backups).
+    // False: a symbolic link at the path is refused, not followed (files in
+    // a folder others may write, such as backups).
     bool followLinks = true;
     // The permissions of a new file (before the process's mask).
     unsigned newFileMode = 0666;

@@ -22,6 +22,9 @@ std::string DataFilePath(const char* name);
 
 // True when the path names a regular file that can be opened for reading.
 bool IsReadableFile(const std::string& path);
+// Why the path cannot be opened for reading ("Permission denied", "it is a
+// folder, not a regular file"); empty when it can.
+std::string UnreadableReason(const std::string& path);
 
 // Reads one line (up to LF; a CR before it is dropped) keeping at most
 // maxLength characters. False at the end of the input with nothing read.
@@ -32,7 +35,7 @@ bool ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxLength 
 // permissions, owner and group kept; on failure the old file is untouched.
 using WriteFailure = SafeWriteFailure;
 struct WriteOptions {
-    // False: a symbolic link at the path is replaced, not followed (the
+    // False: a symbolic link at the path is refused, not followed (the
     // backup copies).
     bool followLinks = true;
     // The permissions of a new file (before the process's mask).
