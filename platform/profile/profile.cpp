@@ -93,7 +93,14 @@ bool Profile::Store()
     if (!WriteFileSafely(path_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return false;
     dirty_ = false;
+    ++stores_;
     return true;
+}
+
+unsigned Profile::StoreCount() const
+{
+    std::lock_guard lock(mutex_);
+    return stores_;
 }
 
 void Profile::BeginBatch()

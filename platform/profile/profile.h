@@ -57,6 +57,8 @@ public:
     // returns false when that write failed.
     void BeginBatch();
     bool EndBatch();
+    // How many times this object wrote the file (for diagnostics).
+    unsigned StoreCount() const;
 
 private:
     struct Values;
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<Values> values_;
     int batch_ = 0;
     bool dirty_ = false; // changes not yet on disk
+    unsigned stores_ = 0;
 };
 
 // Holds the writes of the default profile for its lifetime (nothing when no
