@@ -493,7 +493,7 @@ std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path, FileStamp* rea
 {
     struct stat st { };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !document_files::IsReadableFile(path)) {
-        document_files::ShowTableMessage(kMsgCannotOpen, WithReason(path, document_files::UnreadableReason(path)));
+        document_files::ShowTableMessage(kMsgCannotOpen, WithReason(path, ReadFailureReason(path)));
         AddStatus(kStatusUnusable | kStatusCannotOpen);
         return 0;
     }
@@ -512,7 +512,7 @@ std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path, FileStamp* rea
     }
     std::string bytes;
     if (!document_files::ReadSmallFile(path, kMaxFileBytes, bytes)) {
-        document_files::ShowTableMessage(kMsgCannotOpen, WithReason(path, document_files::UnreadableReason(path)));
+        document_files::ShowTableMessage(kMsgCannotOpen, WithReason(path, ReadFailureReason(path)));
         AddStatus(kStatusUnusable | kStatusCannotOpen);
         return 0;
     }

@@ -48,14 +48,15 @@ std::string ImportTitleOf(const std::string& file)
 // Why a MIDI file gave no music, where its header or the system says so.
 std::string NoMusicCause(const std::string& file)
 {
+    if (std::string reason = ReadFailureReason(file); !reason.empty())
+        return reason;
     struct stat st { };
-    if (::stat(file.c_str(), &st) != 0)
-        return std::error_code(errno, std::generic_category()).message();
-    if (!S_ISREG(st.st_mode))
-        return NotARegularFileReason(st.st_mode);
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::error_code(errno, std::generic_category()).message();
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::string();
+    }
     std::uint8_t head[4096];
     ssize_t n = 0;
     do

@@ -380,6 +380,20 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, SafeWriteR
     return ok;
 }
 
+std::string ReadFailureReason(const std::string& path)
+{
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0)
+        return std::error_code(errno, std::generic_category()).message();
+    if (!S_ISREG(st.st_mode))
+        return NotARegularFileReason(st.st_mode);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::error_code(errno, std::generic_category()).message();
+    ::close(fd);
+    return std::string();
+}
+
 std::string WithReason(std::string message, std::string_view reason)
 {
     if (reason.empty())

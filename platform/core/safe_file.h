@@ -132,6 +132,10 @@ std::string FollowSymbolicLinks(const std::string& path);
 // st_mode ("it is a folder, not a regular file").
 std::string NotARegularFileReason(unsigned mode);
 
+// Why `path` cannot be opened for reading ("Permission denied", "it is a
+// folder, not a regular file"); empty when it can.
+std::string ReadFailureReason(const std::string& path);
+
 // `message` with the cause of a failure on a line of its own after it
 // ("Failure to write file: ...\nNo space left on device."); the message as it
 // is without a cause. The first letter of the cause is made a capital.

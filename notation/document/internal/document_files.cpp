@@ -14,7 +14,6 @@
 #include <fstream>
 #include <random>
 #include <sys/file.h>
-#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,20 +33,6 @@ bool IsReadableFile(const std::string& path)
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return ::access(path.c_str(), R_OK) == 0;
-}
-
-std::string UnreadableReason(const std::string& path)
-{
-    struct stat st { };
-    if (::stat(path.c_str(), &st) != 0)
-        return std::error_code(errno, std::generic_category()).message();
-    if (!S_ISREG(st.st_mode))
-        return NotARegularFileReason(st.st_mode);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::error_code(errno, std::generic_category()).message();
-    ::close(fd);
-    return std::string();
 }
 
 bool ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxLength)

@@ -22,9 +22,7 @@ std::string DataFilePath(const char* name);
 
 // True when the path names a regular file that can be opened for reading.
 bool IsReadableFile(const std::string& path);
-// Why the path cannot be opened for reading ("Permission denied", "it is a
-// folder, not a regular file"); empty when it can.
-std::string UnreadableReason(const std::string& path);
+
 
 // Reads one line (up to LF; a CR before it is dropped) keeping at most
 // maxLength characters. False at the end of the input with nothing read.

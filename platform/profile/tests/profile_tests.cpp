@@ -148,3 +148,21 @@ TEST_F(ProfileTests, AProfileThatIsALinkStaysALink)
     EXPECT_TRUE(fs::is_regular_file(real));
     EXPECT_EQ(Profile(real.string()).GetProfileInt("preferences", "Zoom", 0), 7);
 }
+
+// The import plug-in keeps a profile of its own on the program's file: each
+// sees what the other wrote, and neither write loses the other's.
+TEST_F(ProfileTests, TwoProfilesOnOneFileSeeAndKeepEachOthersWrites)
+{
+    Profile program("Halden Software", Program());
+    Profile plugin("Halden Software", Program());
+
+    ASSERT_TRUE(program.WriteProfileInt("preferences", "Zoom", 3));
+    ASSERT_TRUE(plugin.WriteProfileInt("input resolution", "triplets", 1));
+    ASSERT_TRUE(program.WriteProfileString("directories", "Scores", "/x"));
+
+    EXPECT_EQ(plugin.GetProfileInt("preferences", "Zoom", 0), 3);
+    EXPECT_EQ(program.GetProfileInt("input resolution", "triplets", 0), 1);
+    Profile again("Halden Software", Program());
+    EXPECT_EQ(again.GetProfileInt("input resolution", "triplets", 0), 1);
+    EXPECT_EQ(again.GetProfileString("directories", "Scores"), "/x");
+}
