@@ -1,11 +1,12 @@
 #include "calendar/calendar_painter.h"
 
+#include "platform/core/qt/safe_file_device.h"
+
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace lumidia {
 
@@ -76,9 +77,10 @@ void PaintCalendarPage(QPainter& painter, const QRectF& target, const CalendarPa
 
 bool WriteCalendarPdf(const CalendarPageContent& content, const QString& path, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QString::fromUtf8("Não foi possível gravar %1: %2").arg(path, file.errorString());
+    SafeFileDevice file(path.toStdString());
+    if (!file.Open()) {
+        error = QString::fromUtf8("Não foi possível gravar %1: %2")
+                    .arg(path, QString::fromStdString(file.File().Reason()));
         return false;
     }
     {
@@ -88,7 +90,7 @@ bool WriteCalendarPdf(const CalendarPageContent& content, const QString& path, Q
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            file.cancelWriting();
+            file.Discard();
             error = QString::fromUtf8("Não foi possível gravar %1.").arg(path);
             return false;
         }
@@ -96,8 +98,9 @@ bool WriteCalendarPdf(const CalendarPageContent& content, const QString& path, Q
         PaintCalendarPage(painter, QRectF(full), content);
         painter.end();
     }
-    if (!file.commit()) {
-        error = QString::fromUtf8("Não foi possível gravar %1: %2").arg(path, file.errorString());
+    if (!file.Commit()) {
+        error = QString::fromUtf8("Não foi possível gravar %1: %2")
+                    .arg(path, QString::fromStdString(file.File().Reason()));
         return false;
     }
     return true;

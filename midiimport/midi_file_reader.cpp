@@ -1,4 +1,5 @@
 #include "midiimport/midi_file_reader.h"
+#include "midiimport/midi_header_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,35 +16,6 @@ bool Fail(std::string* reason, const char* text)
         *reason = text;
     }
     return false;
-}
-
-std::uint32_t LE32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-        | (std::uint32_t(p[3]) << 24);
-}
-
-// Offset of the contents of the "data" chunk of a RIFF "RMID" form, or 0.
-std::size_t RiffDataOffset(std::span<const std::uint8_t> data)
-{
-    if (data.size() < 12 || std::memcmp(data.data() + 8, "RMID", 4) != 0) {
-        return 0;
-    }
-    const std::size_t formEnd = std::min<std::size_t>(data.size(), 8 + std::size_t(LE32(data.data() + 4)));
-    std::size_t pos = 12;
-    while (pos + 8 <= formEnd) {
-        const std::uint8_t* chunk = data.data() + pos;
-        const std::size_t size = LE32(chunk + 4);
-        if (std::memcmp(chunk, "data", 4) == 0) {
-            return pos + 8;
-        }
-        const std::size_t next = pos + 8 + size + (size & 1);
-        if (next <= pos) {
-            break;
-        }
-        pos = next;
-    }
-    return 0;
 }
 
 // How many bar lines the bar-line pass could insert at most: every track
@@ -89,8 +61,13 @@ bool ReadStandard(std::span<const std::uint8_t> data, std::size_t offset, CMidiF
     header.format = format;
     header.trackCount = tracks;
     header.division = division;
-    if (division < 4 || (division & 0x8000) != 0) {
-        return Fail(reason, "the division is 0, below 4 or in SMPTE form");
+    // A length past the file's end is damage, not a header to skip; SMPTE
+    // timing and a division below 4 cannot be barred.
+    if (const std::string problem = MidiHeaderProblem(data, data.size()); !problem.empty()) {
+        if (reason) {
+            *reason = problem;
+        }
+        return false;
     }
     song.SetDivision(division);
     // The first track chunk follows the 14 header bytes. A longer header

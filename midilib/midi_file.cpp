@@ -1,12 +1,7 @@
 // The standard MIDI file writer: chunk tags, big-endian values, variable-length
-// deltas and the track length patch, written to a temporary file that replaces
-// the target when the stream closes cleanly.
+// deltas and the track length patch, written through the safe writer, which
+// puts the file in place when the stream closes cleanly.
 #include "midilib/midi_file.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 CMidiFile::~CMidiFile()
 {
@@ -15,25 +10,11 @@ CMidiFile::~CMidiFile()
 
 int CMidiFile::Open(const char* name)
 {
-    if (name == nullptr || *name == '\0' || file_ != nullptr)
+    if (name == nullptr || *name == '\0' || output_.IsOpen())
         return 0;
-    std::string temp = std::string(name) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
+    if (!output_.Open(name))
         return 0;
-    std::FILE* f = fdopen(fd, "wb");
-    if (f == nullptr) {
-        close(fd);
-        unlink(temp.c_str());
-        return 0;
-    }
-    // mkstemp creates the file private to the user; give it the permissions a new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = f;
-    target_ = name;
-    temp_ = std::move(temp);
+    bytes_.clear();
     failed_ = false;
     trackPos_ = 0;
     return 1;
@@ -41,23 +22,14 @@ int CMidiFile::Open(const char* name)
 
 bool CMidiFile::Finish()
 {
-    if (file_ == nullptr)
+    if (!output_.IsOpen())
         return false;
-    bool ok = !failed_;
-    if (std::fflush(file_) != 0)
-        ok = false;
-    if (ok && fsync(fileno(file_)) != 0)
-        ok = false;
-    if (std::fclose(file_) != 0)
-        ok = false;
-    file_ = nullptr;
-    if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        unlink(temp_.c_str());
+    const bool ok = Flush() && output_.Commit();
+    output_.Discard();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    if (!ok)
         failed_ = true;
-    }
-    temp_.clear();
     return ok;
 }
 
@@ -66,16 +38,25 @@ void CMidiFile::Close()
     Finish();
 }
 
+bool CMidiFile::Flush()
+{
+    if (!failed_ && !bytes_.empty() && !output_.Write(bytes_))
+        failed_ = true;
+    bytes_.clear();
+    return !failed_;
+}
+
 void CMidiFile::WriteRaw(const void* data, std::size_t n)
 {
-    if (file_ == nullptr) {
+    if (!output_.IsOpen()) {
         failed_ = true;
         return;
     }
     if (failed_)
         return;
-    if (std::fwrite(data, 1, n, file_) != n)
-        failed_ = true;
+    bytes_.append(static_cast<const char*>(data), n);
+    if (bytes_.size() >= kBufferBytes)
+        Flush();
 }
 
 void CMidiFile::WriteByte(std::uint8_t b)
@@ -149,11 +130,7 @@ int CMidiFile::WriteMeta(int type, std::uint32_t length, const std::uint8_t* dat
 int CMidiFile::TrackStart()
 {
     WriteTrackTag();
-    trackPos_ = (file_ != nullptr && !failed_) ? std::ftell(file_) : 0;
-    if (trackPos_ < 0) {
-        trackPos_ = 0;
-        failed_ = true;
-    }
+    trackPos_ = output_.IsOpen() && !failed_ ? static_cast<std::size_t>(output_.Size()) + bytes_.size() : 0;
     Write32(0); // length placeholder
     ResetTiming();
     return failed_ ? 0 : 1;
@@ -162,15 +139,13 @@ int CMidiFile::TrackStart()
 int CMidiFile::TrackEnd()
 {
     CMidiStream::TrackEnd();
-    if (file_ != nullptr && !failed_ && trackPos_ > 0) {
-        const long end = std::ftell(file_);
-        if (end < trackPos_ + 4 || std::fseek(file_, trackPos_, SEEK_SET) != 0) {
+    if (Flush() && trackPos_ > 0) {
+        const auto end = static_cast<std::size_t>(output_.Size());
+        const std::uint32_t length = static_cast<std::uint32_t>(end - trackPos_ - 4);
+        const std::uint8_t b[4] = { static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+            static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length) };
+        if (end < trackPos_ + 4 || !output_.WriteAt(static_cast<std::int64_t>(trackPos_), b, 4))
             failed_ = true;
-        } else {
-            Write32(static_cast<std::uint32_t>(end - trackPos_ - 4));
-            if (std::fseek(file_, 0, SEEK_END) != 0)
-                failed_ = true;
-        }
     }
     trackPos_ = 0;
     runningStatus = 0;

@@ -1,15 +1,18 @@
 // CMidiFile: a MIDI stream that writes a standard MIDI file.
 //
-// The file is written into a temporary file beside the target and renamed over
-// the target when the stream is closed without a write failure; a failed write
-// leaves the previous target untouched and makes the closing call report it.
+// The file is written through the suite's safe writer and put in place when
+// the stream is closed without a failure (links followed, what is no
+// regular file refused, owner, group and mode kept); a failure leaves the
+// previous target untouched and makes the closing call report it, its cause
+// in Reason().
 // Create and delete it through MidiOutputFileCreate / MidiOutputFileDelete
 // (midi_output.h). Not thread-safe.
 #pragma once
 
 #include "midilib/midi_stream.h"
 
-#include <cstdio>
+#include "platform/core/safe_file.h"
+
 #include <string>
 
 class CMidiFile : public CMidiStream {
@@ -33,14 +36,19 @@ public:
     // Closes the file and reports whether everything was written and the target replaced.
     bool Finish();
     bool Failed() const { return failed_; }
+    // The cause of a failed Open() or Finish() ("No space left on device");
+    // empty when the system gave none.
+    std::string Reason() const { return output_.Reason(); }
 
 private:
     void WriteRaw(const void* data, std::size_t n);
+    // Writes out the buffered bytes; false once anything failed.
+    bool Flush();
+    static constexpr std::size_t kBufferBytes = std::size_t { 1 } << 16;
     void WriteVarLen(std::uint32_t v);
 
-    std::FILE* file_ = nullptr;
-    std::string target_; // the file the caller named
-    std::string temp_; // the temporary file written until close
-    long trackPos_ = 0; // position just after the current "MTrk" tag, 0 = no track open
+    SafeFile output_;
+    std::string bytes_; // bytes not yet written
+    std::size_t trackPos_ = 0; // position just after the current "MTrk" tag, 0 = no track open
     bool failed_ = false; // a write (or the open) failed
 };

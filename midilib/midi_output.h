@@ -22,14 +22,19 @@ class QWidget;
 // --- Streams and files ---------------------------------------------------------------------------
 
 // Creates a file stream (division 96, tempo 500000, channel 0) and, when name is not null, creates
-// the file for writing (into a temporary file beside it, renamed over it on a clean close). Returns
-// null when the file cannot be created or memory runs out.
+// the file for writing (through the suite's safe writer: links followed, what is no regular file
+// refused, the file replaced only on a clean close). Returns null when the file cannot be created
+// (MidiOutputFileLastError() then says why) or memory runs out.
 SX_EXTERN_C SX_EXPORT CMidiFile* MidiOutputFileCreate(const char* name);
 
 // Closes the stream's file and deletes the stream; null is ignored. Returns 1 when the file was
 // completely written and now stands under its name, 0 when a write, the close or the rename failed
 // (the previous file of that name is then left as it was) or the stream is null or has no file.
 SX_EXTERN_C SX_EXPORT int MidiOutputFileDelete(CMidiStream* stream);
+
+// The cause of the calling thread's last failed MidiOutputFileCreate or MidiOutputFileDelete ("No
+// space left on device", "it is a device, not a regular file"); empty when the system gave none.
+SX_EXPORT std::string MidiOutputFileLastError();
 
 // Deletes *p (a file or a buffer; a playing buffer is stopped first) and sets *p to null.
 SX_EXTERN_C SX_EXPORT void MidiStreamDelete(CMidiStream** p);

@@ -19,12 +19,17 @@ int FramingResult(CMidiStream* stream, int result)
 }
 } // namespace
 
+namespace {
+thread_local std::string t_lastFileError;
+} // namespace
+
 CMidiFile* MidiOutputFileCreate(const char* name)
 {
     auto* file = new (std::nothrow) CMidiFile;
     if (file == nullptr)
         return nullptr;
     if (name != nullptr && file->Open(name) == 0) {
+        t_lastFileError = file->Reason();
         delete file;
         return nullptr;
     }
@@ -37,8 +42,15 @@ int MidiOutputFileDelete(CMidiStream* stream)
         return 0;
     CMidiFile* file = AsFile(stream);
     const int ok = (file != nullptr && file->Finish()) ? 1 : 0;
+    if (ok == 0 && file != nullptr)
+        t_lastFileError = file->Reason();
     delete stream;
     return ok;
+}
+
+std::string MidiOutputFileLastError()
+{
+    return t_lastFileError;
 }
 
 void MidiStreamDelete(CMidiStream** p)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "mpegedit/atomic_file.h"
+#include "platform/core/safe_file.h"
 #include "mpegedit/audio_document.h"
 #include "mpegedit/internal/posix_file.h"
 
@@ -68,7 +68,7 @@ bool CueSheetWrite(const AudioDocument& document, const std::string& path)
         text += line;
         text += "    INDEX 01 " + CueTimeText(region.start, document.AverageBitrate()) + "\n";
     }
-    return WriteFileAtomically(path, text);
+    return WriteFileSafely(path, text);
 }
 
 bool CueSheetRead(AudioDocument& document, const std::string& path)

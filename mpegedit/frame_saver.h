@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "mpegedit/atomic_file.h"
+#include "platform/core/safe_file.h"
 #include "mpegedit/frame_header.h"
 #include "mpegedit/info_frame.h"
 
@@ -94,7 +94,7 @@ private:
     bool ApeTagCopy();
 
     AudioDocument& document_;
-    AtomicFile output_;
+    SafeFile output_;
     std::vector<uint8_t> buffer_;
     int32_t position_ = 0;
     int32_t start_ = 0;

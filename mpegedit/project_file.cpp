@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "mpegedit/atomic_file.h"
+#include "platform/core/safe_file.h"
 #include "mpegedit/audio_document.h"
 #include "mpegedit/cue_sheet.h"
 #include "mpegedit/internal/posix_file.h"
@@ -49,7 +49,7 @@ bool ProjectWrite(const AudioDocument& document, const std::string& path)
         text += "cut_gainend=" + std::to_string(region.gainEnd) + "\n";
         text += "cut_type=" + std::to_string(region.kind) + "\n";
     }
-    return WriteFileAtomically(path, text);
+    return WriteFileSafely(path, text);
 }
 
 bool ProjectRead(AudioDocument& document, const std::string& path)

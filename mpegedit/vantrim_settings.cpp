@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <variant>
 
-#include "mpegedit/atomic_file.h"
+#include "platform/core/safe_file.h"
 #include "mpegedit/internal/posix_file.h"
 
 namespace mpegedit {
@@ -143,7 +143,7 @@ bool VantrimSettings::Write(const std::string& path) const
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
-    return WriteFileAtomically(path, text);
+    return WriteFileSafely(path, text);
 }
 
 } // namespace mpegedit

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <sys/stat.h>
 
 using namespace lumidia;
 
@@ -194,4 +196,35 @@ TEST(CalendarPdfTests, BothLayoutsPrintTheirItemsAtTheirPlaces)
             EXPECT_EQ(green, probe.second) << where << " " << colour.name().toStdString();
         }
     }
+}
+
+// The calendar is written through the suite's safe writer: a link keeps
+// pointing at the page it leads to, and a pipe is refused with its cause.
+TEST(CalendarPdfTests, ALinkIsFollowedAndAPipeRefusedNamingIt)
+{
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CalendarPageContent content;
+    content.report = CalendarReport::TCal;
+    content.year = 2000;
+    content.month = 1;
+    content.monthTitle = QStringLiteral("Janeiro/2000");
+    const QString real = dir.filePath("real.pdf");
+    const QString link = dir.filePath("link.pdf");
+    const QString pipe = dir.filePath("pipe.pdf");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
+
+    QString error;
+    EXPECT_TRUE(WriteCalendarPdf(content, link, error)) << error.toStdString();
+    EXPECT_FALSE(WriteCalendarPdf(content, pipe, error));
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile written(real);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
+    EXPECT_TRUE(error.contains(pipe) && error.contains("named pipe")) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).size(), 3)
+        << "no temporary file";
 }

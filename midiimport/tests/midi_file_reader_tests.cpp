@@ -1,6 +1,7 @@
 // Reading standard and RIFF MIDI files, and refusing bad ones.
 #include "midi_test_files.h"
 #include "midiimport/midi_file_reader.h"
+#include "midiimport/midi_header_check.h"
 
 #include <gtest/gtest.h>
 
@@ -157,11 +158,29 @@ TEST(MidiFileReaderTests, RefusesWhatCannotBeRead)
         { "a track too long", Smf(0, 96, { farNote }) },
         { "too many bar lines", Smf(0, 16, { tinyBars }) },
     };
+    std::vector<std::uint8_t> huge = Smf(0, 96, { Melody() });
+    huge[4] = 0xFF, huge[5] = 0xFF, huge[6] = 0xFF, huge[7] = 0xF0; // a header length beyond the file
+    std::vector<std::uint8_t> tiny = Smf(0, 96, { Melody() });
+    tiny[7] = 2; // a header length below 6
+    const std::pair<std::vector<std::uint8_t>, const char*> causes[] = {
+        { huge, "its header chunk gives a length of 4294967280 bytes, beyond the end of the file" },
+        { tiny, "its header chunk is shorter than 6 bytes" },
+        { Smf(0, 0xE728, { Melody() }), "its timing is in SMPTE frames, which SCORIX does not support" },
+        { Smf(0, 2, { Melody() }), "its timing division is 2 ticks a quarter note, below 4" },
+    };
     for (const Case& c : cases) {
         CMidiSong song;
         std::string reason;
         EXPECT_FALSE(LoadSong(c.bytes, song, &reason)) << c.what;
         EXPECT_FALSE(reason.empty()) << c.what;
+    }
+    // The header's faults are named as the program's message names them.
+    for (const auto& [bytes, cause] : causes) {
+        CMidiSong song;
+        std::string reason;
+        EXPECT_FALSE(LoadSong(bytes, song, &reason)) << cause;
+        EXPECT_EQ(reason, cause);
+        EXPECT_EQ(midiimport::MidiHeaderProblem(bytes, bytes.size()), cause);
     }
     // A file that cannot be opened.
     CMidiSong song;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 namespace {
@@ -196,4 +198,43 @@ TEST(MidiTicksTests, DivisionsAndDurations)
     MidiOutputFileDelete(file);
 }
 
+} // namespace
+
+namespace {
+// An export onto a link writes the file the link leads to (and keeps the
+// link); what is no regular file is refused with its cause.
+TEST(MidiFileTargetTests, LinksAreFollowedAndWhatIsNoFileIsRefused)
+{
+    const fs::path dir = TestFolder("midi-targets");
+    fs::create_directories(dir / "real");
+    fs::create_directories(dir / "links");
+    { std::ofstream(dir / "real" / "target.mid") << "old"; }
+    fs::create_symlink("../real/target.mid", dir / "links" / "link.mid");
+    fs::create_symlink("../real/new.mid", dir / "links" / "dangling.mid");
+    ASSERT_EQ(::mkfifo((dir / "links" / "pipe.mid").c_str(), 0644), 0);
+    const auto write = [](const fs::path& path) {
+        CMidiFile* file = MidiOutputFileCreate(path.c_str());
+        if (file == nullptr)
+            return 0;
+        MidiOutputHeaderChunk(file, 0, 1, 96);
+        MidiOutputTrackStart(file);
+        MidiOutputChord(file, Chord(16, { 60 }));
+        MidiOutputTrackEnd(file);
+        return MidiOutputFileDelete(file);
+    };
+
+    EXPECT_EQ(write(dir / "links" / "link.mid"), 1);
+    EXPECT_EQ(write(dir / "links" / "dangling.mid"), 1);
+    EXPECT_EQ(write(dir / "links" / "pipe.mid"), 0);
+
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / "link.mid"));
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / "dangling.mid"));
+    const Bytes header = { 'M', 'T', 'h', 'd' };
+    for (const char* name : { "target.mid", "new.mid" }) {
+        const Bytes bytes = ReadBytes(dir / "real" / name);
+        EXPECT_TRUE(bytes.size() > 4 && Bytes(bytes.begin(), bytes.begin() + 4) == header) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "links" / "pipe.mid"));
+    EXPECT_EQ(MidiOutputFileLastError(), "it is a named pipe, not a regular file");
+}
 } // namespace

@@ -24,18 +24,6 @@ std::tm LocalNow()
     return when;
 }
 
-// The permissions of a newly created file (0666 less the process's umask);
-// the temporary file starts private.
-mode_t NewFileMode()
-{
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
-}
-
 } // namespace
 
 Recorder::Recorder(mpegedit::AudioDocument& document, mpegedit::VantrimSettings& settings, LevelMeter& meter,
@@ -174,25 +162,12 @@ bool Recorder::RecordFileOpen()
     if (writing_)
         return false; // already writing: the file and its byte count go on
     appending_ = settings_.rec_appenddata != 0;
-    if (appending_) {
-        file_ = std::fopen(fileName_.c_str(), "ab");
-    } else {
-        tempName_ = fileName_ + ".XXXXXX";
-        const int fd = mkstemp(tempName_.data());
-        file_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-        if (file_ == nullptr && fd >= 0) {
-            ::close(fd);
-            ::unlink(tempName_.c_str());
-        }
-        if (file_ != nullptr)
-            ::fchmod(fd, NewFileMode());
-    }
-    if (file_ == nullptr) {
-        tempName_.clear();
+    SafeFileOptions options;
+    options.append = appending_;
+    options.keepWritten = true; // what was recorded is kept even after a write error
+    if (!file_.Open(fileName_, options))
         return false;
-    }
-    std::fseek(file_, 0, SEEK_END);
-    bytesInFile_ = std::ftell(file_);
+    bytesInFile_ = file_.Size();
     fill_ = 0;
     samplesEncoded_ = 0;
     document_.SetFileName(fileName_);
@@ -250,12 +225,10 @@ void Recorder::AppendEncoded(const uint8_t* bytes, uint32_t count)
 
 void Recorder::FlushWriteBuffer()
 {
-    if (file_ != nullptr && fill_ > 0) {
-        if (std::fwrite(writeBuffer_.data(), 1, static_cast<size_t>(fill_), file_)
-            != static_cast<size_t>(fill_))
+    if (file_.IsOpen() && fill_ > 0) {
+        if (!file_.Write(writeBuffer_.data(), static_cast<size_t>(fill_)))
             writeFailed_ = true;
-        std::fflush(file_);
-        bytesInFile_ = std::ftell(file_);
+        bytesInFile_ = file_.Size();
     }
     fill_ = 0;
 }
@@ -292,23 +265,14 @@ void Recorder::CloseEncoder()
 
 void Recorder::CloseFile()
 {
-    if (file_ == nullptr)
+    if (!file_.IsOpen())
         return;
     FlushWriteBuffer();
-    if (std::fflush(file_) != 0)
+    if (!file_.Commit())
         writeFailed_ = true;
-    if (std::fclose(file_) != 0)
-        writeFailed_ = true;
-    file_ = nullptr;
-    // What was recorded is kept even after a write error; only a failed
-    // rename leaves it under its temporary name.
-    bool renamed = true;
-    if (!tempName_.empty())
-        renamed = std::rename(tempName_.c_str(), fileName_.c_str()) == 0;
-    if (writeFailed_ || !renamed)
-        host_.ShowMessage(
-            "Error writing file:\r\n" + (renamed ? fileName_ : tempName_), "Vantrim", MessageStyle::Warning);
-    tempName_.clear();
+    if (writeFailed_)
+        host_.ShowMessage(WithReason("Error writing file:\r\n" + fileName_, file_.Reason()), "Vantrim",
+            MessageStyle::Warning);
 }
 
 void Recorder::RecordStop()

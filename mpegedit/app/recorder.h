@@ -5,6 +5,8 @@
 // cues can be placed, which become cue regions when the recording is opened.
 #pragma once
 
+#include "platform/core/safe_file.h"
+
 #include "mpegedit/app/lame_enc_library.h"
 #include "mpegedit/app/level_meter.h"
 #include "platform/audio/wave_in.h"
@@ -113,8 +115,7 @@ private:
     int channels_ = 2;
     bool writing_ = false;
     bool appending_ = false;
-    std::FILE* file_ = nullptr;
-    std::string tempName_; // the file being written when not appending
+    SafeFile file_; // the recording, through the safe writer
     bool writeFailed_ = false;
     int64_t bytesInFile_ = 0;
     std::vector<uint8_t> writeBuffer_;

@@ -230,6 +230,27 @@ TEST_F(FrameSaverTests, FailuresAreReportedAndLeaveTheTargetAlone)
         EXPECT_NE(entry.path().extension(), ".tmp") << "temporary file left: " << entry.path();
 }
 
+// An MP3 file saved onto a link (and over a file with a second name) is
+// written where it is: the link stays, both names show the new frames.
+TEST_F(FrameSaverTests, SavingFollowsLinksAndKeepsHardLinks)
+{
+    const std::string real = testaudio::ScratchPath("linked-real.mp3");
+    const std::string link = testaudio::ScratchPath("linked.mp3");
+    const std::string second = testaudio::ScratchPath("linked-second.mp3");
+    testaudio::WriteBytes(real, { 'o', 'l', 'd' });
+    fs::remove(link);
+    fs::remove(second);
+    fs::create_symlink(fs::path(real).filename(), link);
+    fs::create_hard_link(real, second);
+
+    ASSERT_EQ(Save(link), SaveResult::Ok);
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(testaudio::ReadBytes(real), bytes_);
+    EXPECT_EQ(testaudio::ReadBytes(second), bytes_) << "the other name of the file sees the save";
+    EXPECT_EQ(fs::hard_link_count(real), 2u);
+}
+
 TEST_F(FrameSaverTests, CancelKeepsTheWholeFramesWrittenSoFar)
 {
     // A source of several buffers: the fixture's frames four times over.

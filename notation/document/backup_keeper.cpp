@@ -2,6 +2,7 @@
 
 #include "notation/score/score.h"
 #include "notation/model/app_services.h"
+#include "platform/shell/shell.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,6 +128,8 @@ void BackupKeeper::Adopt(Score& score, LeftBackup&& backup)
 
 std::string BackupKeeper::BackupName(const std::string& baseName, const std::string& folder)
 {
+    if (folder.empty())
+        return std::string(); // no private folder: no backup rather than one in the working folder
     std::string core = "~" + baseName + "~";
     static const std::string kExtension = ".sx";
     const std::string name = FolderJoin(folder, (core + kExtension).c_str());
@@ -152,11 +155,13 @@ std::string BackupKeeper::BackupName(const std::string& baseName, const std::str
 std::string BackupKeeper::BackupFolder()
 {
     std::string folder = AppFolderPath(7);
-    if (folder.empty()) {
-        std::error_code error;
-        folder = std::filesystem::temp_directory_path(error).string();
-    }
-    return folder;
+    return folder.empty() ? DefaultBackupFolder() : folder;
+}
+
+std::string BackupKeeper::DefaultBackupFolder()
+{
+    const std::filesystem::path folder = PrivateStateFolder("Halden Software", "scorix32");
+    return folder.empty() ? std::string() : (folder / "").string();
 }
 
 std::string BackupKeeper::FileBaseName(const std::string& pathName, const std::string& title)

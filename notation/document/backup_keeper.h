@@ -93,9 +93,13 @@ public:
     // characters, then the first of "~base~.sx", "~base~0.sx" .. "~base~ff.sx"
     // that does not exist. Empty when none can be made.
     static std::string BackupName(const std::string& baseName, const std::string& folder);
-    // The backup folder: the application's temporary folder (slot 7), else
-    // the system's.
+    // The backup folder: the application's folder slot 7, else the default.
+    // Empty (no backups are kept) when no private folder can be made.
     static std::string BackupFolder();
+    // The user's own folder for backups, readable by the user only:
+    // $XDG_STATE_HOME/Halden Software/scorix32/ (~/.local/state when unset),
+    // ending in '/'; empty when it cannot be made private.
+    static std::string DefaultBackupFolder();
     // The document's path without folder and extension, or its title when it
     // has no path.
     static std::string FileBaseName(const std::string& pathName, const std::string& title);

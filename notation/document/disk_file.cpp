@@ -1,6 +1,7 @@
 #include "notation/document/disk_file.h"
 
 #include "notation/document/internal/document_files.h"
+#include "platform/core/safe_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -78,24 +79,7 @@ bool FileChangedOnDisk(const std::string& path, FileStamp& known, bool quick)
 
 std::string FollowLinks(const std::string& path)
 {
-    std::string current = path;
-    for (int hops = 0; hops <= 40; ++hops) {
-        struct stat st { };
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        std::vector<char> buffer(PATH_MAX + 1);
-        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size() - 1);
-        if (n <= 0)
-            return current;
-        const std::string target(buffer.data(), static_cast<std::size_t>(n));
-        if (target.front() == '/') {
-            current = target;
-        } else {
-            const std::size_t slash = current.find_last_of('/');
-            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
-        }
-    }
-    return std::string();
+    return FollowSymbolicLinks(path);
 }
 
 SaveTarget ExamineSaveTarget(const std::string& path, bool followLinks)

@@ -66,7 +66,7 @@ bool RefuseTooManyStaves(const ScoreLayout& score, bool report = true)
 bool WriteOut(const std::string& path, const std::vector<std::uint8_t>& bytes, bool report = true,
     FileStamp* written = nullptr, const document_files::WriteOptions& options = {})
 {
-    document_files::WriteFailure failure = document_files::WriteFailure::kNone;
+    SafeWriteResult failure;
     if (document_files::WriteFileAtomically(path, AsText(bytes), &failure, options)) {
         if (written != nullptr)
             *written = FileStamp::OfBytes(AsText(bytes), path);

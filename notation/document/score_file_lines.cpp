@@ -36,11 +36,17 @@ bool ScoreFileReader::ReadTimeSig()
     return true;
 }
 
+namespace {
+constexpr std::int32_t kMaxTempoPerMinute = 60000;
+} // namespace
+
 bool ScoreFileReader::ReadTempo()
 {
     std::int32_t length = 0;
     std::int32_t perMinute = 0;
-    if (!tokens_.ReadInt(length) || !tokens_.ReadInt(perMinute))
+    // Beyond 60000 a minute a beat is shorter than the millisecond a player
+    // keeps time in: no tempo a score was written with.
+    if (!tokens_.ReadInt(length) || !tokens_.ReadInt(perMinute) || perMinute < 0 || perMinute > kMaxTempoPerMinute)
         return false;
     NOTE beat(3, 3);
     NOTE sized = beat;

@@ -13,6 +13,8 @@
 #include "notation/model/app_services.h"
 #include "notation/res/notation_strings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -86,15 +88,29 @@ EditResult ScoreFileReader::ReadHeader(std::uint16_t& version)
         return Failure(kMsgEmpty);
     if (tokens_.Token() != Keyword(HeaderSection::kSignature) && tokens_.Token() != kOldSignature)
         return Failure(kMsgNotScoreFile);
-    std::uint16_t fileVersion = 0;
+    // The format number as written: one that is no number at all is a
+    // damaged header (not "format 0"), and a large one is shown whole (not
+    // its low 16 bits).
+    if (tokens_.Next() == nullptr)
+        return Failure(kMsgHeaderFormat);
+    const std::string versionText(tokens_.Token());
+    if (versionText.empty() || versionText.size() > 20
+        || !std::all_of(versionText.begin(), versionText.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return Failure(kMsgHeaderFormat);
+    const bool inRange = versionText.size() <= 5 && std::stoul(versionText) <= 0xFFFFu;
+    const std::uint16_t fileVersion = inRange ? static_cast<std::uint16_t>(std::stoul(versionText)) : 0;
     std::int32_t flags = 0;
-    if (!tokens_.ReadShort(fileVersion) || !tokens_.ReadInt(flags))
+    if (!tokens_.ReadInt(flags))
         return Failure(kMsgHeaderFormat);
     version = fileVersion;
     score_.SetFileVersion(fileVersion);
-    if (fileVersion < kOldestReadableVersion || fileVersion > kVersion) {
+    if (!inRange || fileVersion < kOldestReadableVersion || fileVersion > kVersion) {
+        const std::string current = std::to_string(kVersion);
+        const std::size_t digits = versionText.find_first_not_of('0');
+        const std::string shown = digits == std::string::npos ? "0" : versionText.substr(digits);
         EditResult result(false);
-        result.SetMessageNumbers(kMsgVersion, fileVersion, kVersion);
+        result.SetMessage(kMsgVersion, shown.c_str(), current.c_str());
+        version = 0;
         return result;
     }
     if ((static_cast<unsigned>(flags) & 1u) != kFlags)
@@ -139,6 +155,11 @@ EditResult ScoreFileReader::ReadHeader(std::uint16_t& version)
         const EditResult result = ReadSection(section, version);
         if (!result.IsOk() && (section == HeaderSection::kStaves || section == HeaderSection::kParts))
             return result;
+        // A tempo beyond any that can be played would be played as read: the
+        // file is damaged, and said so. (A time signature that is none
+        // leaves the start metre, as the format defines.)
+        if (!result.IsOk() && section == HeaderSection::kTempo)
+            return Failure(kMsgHeaderFormat);
         // What follows a count that runs past its line or the file would be
         // read as something else: the score would come out wrong.
         if (countBeyondFile_)
@@ -176,6 +197,27 @@ EditResult ScoreFileReader::CheckHeader() const
     return EditResult(true);
 }
 
+void ScoreFileReader::WarnOfTrailingBytes() const
+{
+    // The score ends with its end cell; what follows is no part of it (a
+    // file written over a longer one without being cut, or damage). The
+    // score is read, and the user told that those bytes are left out.
+    const std::size_t extra = tokens_.Remaining();
+    ByteReader rest = tokens_.RemainingBytes();
+    const std::span<const std::uint8_t> bytes = rest.Take(extra);
+    std::size_t blanks = 0;
+    for (const std::uint8_t c : bytes) {
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == 0x1A)
+            ++blanks;
+    }
+    if (extra == 0 || blanks == extra)
+        return;
+    const std::string count = std::to_string(extra);
+    std::string text;
+    NotationStrings().Format2(kMsgTrailingBytes, name_, count, text);
+    document_files::ShowWarning(text);
+}
+
 std::uint16_t ScoreFileReader::ReadContents()
 {
     score_.SetSavedByVersion(0, 0, 0, 0);
@@ -185,6 +227,8 @@ std::uint16_t ScoreFileReader::ReadContents()
         result = CheckHeader();
     if (result.IsOk())
         result = ReadBody(tokens_, score_, version, name_);
+    if (result.IsOk())
+        WarnOfTrailingBytes();
     if (result.IsOk() && version < kFirstVersionWithoutObsoleteCells && score_.AsScore() != nullptr)
         CurrentScoreServices().ConvertOldMusic(*score_.AsScore(), version);
     if (!result.IsOk()) {
@@ -449,7 +493,7 @@ std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path, FileStamp* rea
 {
     struct stat st { };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !document_files::IsReadableFile(path)) {
-        document_files::ShowTableMessage(kMsgCannotOpen, path);
+        document_files::ShowTableMessage(kMsgCannotOpen, WithReason(path, ReadFailureReason(path)));
         AddStatus(kStatusUnusable | kStatusCannotOpen);
         return 0;
     }
@@ -468,7 +512,7 @@ std::uint16_t ScoreLayout::ReadScoreFile(const std::string& path, FileStamp* rea
     }
     std::string bytes;
     if (!document_files::ReadSmallFile(path, kMaxFileBytes, bytes)) {
-        document_files::ShowTableMessage(kMsgCannotOpen, path);
+        document_files::ShowTableMessage(kMsgCannotOpen, WithReason(path, ReadFailureReason(path)));
         AddStatus(kStatusUnusable | kStatusCannotOpen);
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "midilib/midi_output.h"
 #include "midilib/midi_playback.h"
 #include "notation/res/notation_strings.h"
+#include "platform/core/safe_file.h"
 #include "sxw32s/sxw32s.h"
 
 #include <atomic>
@@ -26,6 +27,7 @@ std::atomic<MidiGeneratorServices*> g_services { nullptr };
 
 constexpr int kDivision = 96;
 constexpr std::int32_t kMessageOpenFailed = 12014;
+constexpr std::int32_t kMessageWriteFailed = 15104; // "Failure to write file: ..."
 
 std::string Blanked(std::string text)
 {
@@ -168,16 +170,15 @@ EditResult ExportMidiFile(Score& score)
     services.ShowStatus("Saving MIDI File " + name);
     CMidiFile* file = MidiOutputFileCreate(name.c_str());
     if (file == nullptr)
-        return EditResult().SetMessage(kMessageOpenFailed, name.c_str());
+        return EditResult().SetMessage(kMessageOpenFailed, WithReason(name, MidiOutputFileLastError()).c_str());
     std::string title = name;
     if (const auto slash = title.find_last_of('/'); slash != std::string::npos)
         title.erase(0, slash + 1);
     if (const auto dot = title.find_last_of('.'); dot != std::string::npos && dot > 0)
         title.erase(dot);
     EditResult result = GenerateMidi(score, file, title.c_str(), -1, nullptr);
-    const int written = MidiOutputFileDelete(file);
-    if (written == 0)
-        return EditResult().SetMessage(kMessageOpenFailed, name.c_str());
+    if (MidiOutputFileDelete(file) == 0)
+        return EditResult().SetMessage(kMessageWriteFailed, WithReason(name, MidiOutputFileLastError()).c_str());
     if (result.IsOk())
         services.ShowStatus("Saved " + name);
     return result;

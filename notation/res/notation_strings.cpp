@@ -203,6 +203,9 @@ void Fill(StringTable& table)
         { 15105, "%1 is too large to be a score file." },
         { 15106, "%1 is damaged: its music lasts longer than a score can hold." },
         { 15107, "%1 is damaged: it gives a count larger than what the file holds." },
+        { 15108,
+            "%1 holds %2 bytes after the end of its score.  They are no part of the score and have been left "
+            "out: saving the score does not keep them." },
         // Saving over a file and the backup copies kept after a crash
         { 15200,
             "The folder\n      %1\ncannot be written to, so the file cannot be saved there.  Nothing has "
@@ -224,6 +227,9 @@ void Fill(StringTable& table)
             "SCORIX was not closed properly.  A backup copy of the score \"%1\" was kept (saved %2)."
             "\n\nDo you wish to open it?  Yes opens it, No deletes it, Cancel keeps it for next time." },
         { 15207, "%1 is not a file that SCORIX can open." },
+        { 15208,
+            "%1 is open in another SCORIX window, so this score cannot be saved over it.  Nothing has been "
+            "changed.\n\nSave this score under another name, or close that window first." },
         // Entry at the caret
         { 15120,
             "Nothing can be entered here.  New notes go at the end of the music, over rests, or into the "

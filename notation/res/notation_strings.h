@@ -30,4 +30,5 @@ inline constexpr unsigned kReadOnlyAtSave = 15204; // %1 the path; Yes/No/Cancel
 inline constexpr unsigned kChangedOnDisk = 15205; // %1 the path
 inline constexpr unsigned kBackupFound = 15206; // %1 the score, %2 when; Yes/No/Cancel
 inline constexpr unsigned kCannotOpenNonFile = 15207; // %1 the path
+inline constexpr unsigned kOpenInAnotherWindow = 15208; // %1 the path
 } // namespace saving_messages

@@ -1,6 +1,7 @@
 #include "notation/shell/app_environment.h"
 
 #include "fontlib/sxw_font_api.h"
+#include "notation/document/backup_keeper.h"
 #include "notation/shell/import_modules.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/help_service.h"
@@ -81,7 +82,9 @@ std::string SystemAppEnvironment::DataFolder()
 
 std::string SystemAppEnvironment::TempFolder()
 {
-    return WithSlash(::TempFolder().string());
+    // Slot 7 holds the backup copies: the user's own folder, never the
+    // shared temporary folder where others could read them.
+    return BackupKeeper::DefaultBackupFolder();
 }
 
 std::string SystemAppEnvironment::DocumentsFolder()

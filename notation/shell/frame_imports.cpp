@@ -2,6 +2,7 @@
 // dialog and the hand-over of the imported scores.
 #include "notation/shell/frame_imports.h"
 
+#include "midiimport/midi_header_check.h"
 #include "midiimport/sxmidiin.h"
 #include "notation/midi/host_messages.h"
 #include "notation/midi/import_module.h"
@@ -13,6 +14,7 @@
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
+#include "platform/core/safe_file.h"
 #include "platform/ui/message_box.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -38,9 +45,33 @@ std::string ImportTitleOf(const std::string& file)
     return file.empty() ? std::string() : std::filesystem::path(file).stem().string();
 }
 
+// Why a MIDI file gave no music, where its header or the system says so.
+std::string NoMusicCause(const std::string& file)
+{
+    if (std::string reason = ReadFailureReason(file); !reason.empty())
+        return reason;
+    struct stat st { };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::string();
+    }
+    std::uint8_t head[4096];
+    ssize_t n = 0;
+    do
+        n = ::read(fd, head, sizeof head);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n <= 0)
+        return std::string();
+    return midiimport::MidiHeaderProblem(
+        std::span<const std::uint8_t>(head, static_cast<std::size_t>(n)), static_cast<std::uint64_t>(st.st_size));
+}
+
 std::string NoMusicMessage(const std::string& file)
 {
-    return "SCORIX could not import " + file + ": it holds no music that SCORIX can read.";
+    return WithReason("SCORIX could not import " + file + ": it holds no music that SCORIX can read.", NoMusicCause(file));
 }
 
 } // namespace

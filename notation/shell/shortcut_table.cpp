@@ -1,5 +1,7 @@
 #include "notation/shell/shortcut_table.h"
 
+#include "platform/core/safe_file.h"
+
 #include "platform/ui/key_translation.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -215,23 +217,7 @@ bool ShortcutTable::WriteKeyboardFile(const std::filesystem::path& path) const
         PutU32(bytes, row.isChar);
         PutU32(bytes, row.command);
     }
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path.string(), bytes);
 }
 
 std::uint32_t ShortcutCommandToPost(

@@ -1,6 +1,7 @@
 // The application object: construction, folders, device metrics and the
 // operations other parts call.
 #include "notation/shell/sxw_app.h"
+#include "notation/shell/sxw_doc.h"
 
 #include "notation/shell/frame_imports.h"
 
@@ -86,6 +87,8 @@ CSxwApp::CSxwApp(std::unique_ptr<AppEnvironment> environment)
 CSxwApp::~CSxwApp()
 {
     LeaveContextHelpMode(); // its click would call this object
+    if (printBatch_)
+        CSxwDoc::SetBackupsOff(false); // the next application object starts as usual
     instanceServer_.reset();
     frame_.reset();
     template_.reset();

@@ -29,6 +29,7 @@
 #include "notation/shell/import_modules.h"
 #include "notation/shell/recent_file_list.h"
 #include "notation/shell/window_placement.h"
+#include "platform/profile/profile.h"
 #include "platform/ui/command_router.h"
 #include "platform/ui/command_table.h"
 #include "platform/ui/help_service.h"
@@ -226,6 +227,8 @@ private:
     void (*previousWarningHandler_)(const char*) = nullptr;
     int exitStatus_ = 0;
     bool stderrMessages_ = false; // this object's message-box hook writes to stderr
+    // A print from the command line writes its settings once, at its end.
+    std::unique_ptr<ProfileBatch> printBatch_;
     CommandTable commands_;
     CommandRouter router_;
     std::unique_ptr<CommandActions> actions_;

@@ -201,6 +201,12 @@ bool CSxwApp::CheckCommandLine(const std::vector<std::string>& params)
     commandLine_ = SxwCommandLineInfo();
     commandLine_.Parse(params);
     ExpandFileName(commandLine_);
+    if (commandLine_.IsPrint() || commandLine_.IsPrintTo()) {
+        // A print edits nothing: no backup copies, and the settings are
+        // written once, when the program ends.
+        CSxwDoc::SetBackupsOff(true);
+        printBatch_ = std::make_unique<ProfileBatch>();
+    }
     if (commandLine_.IsPlay() || commandLine_.IsPrint() || commandLine_.IsPrintTo()) {
         if (commandLine_.IsPlay())
             commandLine_.shellCommand = SxwCommandLineInfo::FileNothing;
@@ -337,6 +343,7 @@ int CSxwApp::ExitInstance()
     }
     recentFiles_.Save();
     ShutdownStep();
+    printBatch_.reset();
     return 0;
 }
 

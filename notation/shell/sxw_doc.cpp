@@ -15,11 +15,13 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 constexpr std::uint16_t kCurrentFormat = 25;
 
 std::atomic<bool> g_notesToStandardError { false };
+std::atomic<bool> g_backupsOff { false };
 
 AppSettings* Settings()
 {
@@ -49,10 +51,32 @@ std::string SafeFileName(const std::string& title)
         name = "Untitled";
     return name;
 }
+// The documents of the process (user-interface thread only).
+std::vector<const CSxwDoc*>& OpenDocuments()
+{
+    static std::vector<const CSxwDoc*> documents;
+    return documents;
+}
+
+// Whether two paths name one file (its links followed; device and inode).
+bool SameFileOnDisk(const std::string& a, const std::string& b)
+{
+    struct stat sa { };
+    struct stat sb { };
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 } // namespace
+
+CSxwDoc::CSxwDoc()
+{
+    OpenDocuments().push_back(this);
+}
 
 CSxwDoc::~CSxwDoc()
 {
+    std::erase(OpenDocuments(), this);
     if (Score* score = GetScore())
         if (ScorePageLayout* layout = score->PageLayout())
             layout->DeleteMusicFont();
@@ -97,7 +121,7 @@ void CSxwDoc::DeleteContents()
 bool CSxwDoc::AutoSaveOn() const
 {
     const AppSettings* settings = Settings();
-    return settings != nullptr && settings->AutoSaveMinutes() > 0;
+    return settings != nullptr && settings->AutoSaveMinutes() > 0 && !g_backupsOff;
 }
 
 bool CSxwDoc::OnNewDocument(ScoreCreationRequest& request)
@@ -192,6 +216,11 @@ void CSxwDoc::SetNotesToStandardError(bool on)
     g_notesToStandardError = on;
 }
 
+void CSxwDoc::SetBackupsOff(bool off)
+{
+    g_backupsOff = off;
+}
+
 bool CSxwDoc::NotesToStandardError()
 {
     return g_notesToStandardError;
@@ -202,6 +231,13 @@ CSxwDoc::WriteOutcome CSxwDoc::WriteAsking(const std::string& path)
     // The questions before a file is replaced: it was changed on disk since
     // it was read or saved, or it is read-only. Yes replaces it, No saves
     // under another name, Cancel saves nothing.
+    // Another window's file: saving over it would leave that window with a
+    // score its file no longer holds. Said, and another name is asked for.
+    for (const CSxwDoc* other : OpenDocuments())
+        if (other != this && !other->path_.empty() && SameFileOnDisk(other->path_, path)) {
+            MessageBoxAsk(saving_messages::kOpenInAnotherWindow, kMbOk | kMbIconWarning, path.c_str(), nullptr);
+            return WriteOutcome::kSaveAsInstead;
+        }
     const unsigned obstacles = document_.SaveObstacles(path);
     unsigned allowed = 0;
     for (const auto& [obstacle, question] :
@@ -241,6 +277,9 @@ bool CSxwDoc::TellDiskChange()
 {
     if (!document_.TakeDiskChange())
         return false;
+    // The score of this window is now held by no file: closing the window
+    // asks whether to save it.
+    SetModifiedFlag(true);
     MessageBoxAsk(saving_messages::kChangedOnDisk, kMbOk | kMbIconWarning, path_.c_str(), nullptr);
     return true;
 }

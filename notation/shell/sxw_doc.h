@@ -29,7 +29,7 @@ public:
 
 class CSxwDoc {
 public:
-    CSxwDoc() = default;
+    CSxwDoc();
     CSxwDoc(const CSxwDoc&) = delete;
     CSxwDoc& operator=(const CSxwDoc&) = delete;
     ~CSxwDoc();
@@ -67,6 +67,9 @@ public:
     // answer. Process-wide; off by default.
     static void SetNotesToStandardError(bool on);
     static bool NotesToStandardError();
+    // While set (a print from the command line, which edits nothing), no
+    // document keeps a backup copy. Process-wide; off by default.
+    static void SetBackupsOff(bool off);
     // A new score from the request (the New Score dialog, the clipboard, a
     // copy, an imported score); marked modified when one was made (unless it
     // was built from a template, which it still equals); written to its

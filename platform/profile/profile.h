@@ -3,9 +3,11 @@
 // A Profile keeps the settings of one program of one company in
 // $XDG_CONFIG_HOME/<company>/<program>.ini (~/.config when the variable is
 // unset): sections and entries keep the names the programs give them. Texts
-// are Windows-1252 in the program and UTF-8 in the file. Every write is
-// flushed at once (the file is replaced through a temporary file beside it);
-// a write that cannot be stored returns false. All members are thread-safe.
+// are Windows-1252 in the program and UTF-8 in the file. Every write that
+// changes a value is stored at once through the suite's safe writer (links
+// followed, permissions kept), unless a batch holds the writes: then the file
+// is written once when the batch ends. A write that cannot be stored returns
+// false. All members are thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-class QSettings;
 
 class Profile {
 public:
@@ -51,11 +52,37 @@ public:
     // The INI file's path.
     const std::string& FilePath() const { return path_; }
 
+    // Holds the writes in memory until the matching EndBatch(); the outermost
+    // EndBatch() writes the file once when anything changed. EndBatch()
+    // returns false when that write failed.
+    void BeginBatch();
+    bool EndBatch();
+    // How many times this object wrote the file (for diagnostics).
+    unsigned StoreCount() const;
+
 private:
-    bool Commit() const;
+    struct Values;
+    bool Commit();
+    bool Store();
     std::string path_;
     mutable std::mutex mutex_;
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<Values> values_;
+    int batch_ = 0;
+    bool dirty_ = false; // changes not yet on disk
+    unsigned stores_ = 0;
+};
+
+// Holds the writes of the default profile for its lifetime (nothing when no
+// default profile is set).
+class ProfileBatch {
+public:
+    ProfileBatch();
+    ~ProfileBatch();
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+private:
+    Profile* profile_;
 };
 
 // Sets the process-wide default profile (once, at start-up; a later call

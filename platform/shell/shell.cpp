@@ -1,6 +1,7 @@
 #include "platform/shell/shell.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,4 +218,29 @@ fs::path TempFolder()
     if (!env.empty() && fs::is_directory(env, ec))
         return env;
     return "/tmp";
+}
+
+fs::path PrivateStateFolder(std::string_view company, std::string_view program)
+{
+    fs::path base = FolderFromEnv("XDG_STATE_HOME");
+    if (base.empty() || !base.is_absolute()) {
+        const fs::path home = FolderFromEnv("HOME");
+        if (home.empty() || !home.is_absolute())
+            return fs::path();
+        base = home / ".local" / "state";
+    }
+    const fs::path folder = base / std::string(company) / std::string(program);
+    // Each missing folder is made private to the user.
+    fs::path made;
+    for (const fs::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            return fs::path();
+    }
+    struct stat st { };
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return fs::path();
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return fs::path();
+    return folder;
 }

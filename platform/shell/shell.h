@@ -57,3 +57,10 @@ std::filesystem::path DocumentsFolder();
 
 // The temporary folder: $TMPDIR when it names a folder, else /tmp.
 std::filesystem::path TempFolder();
+
+// A folder of the user's own for a program's state (backup copies):
+// $XDG_STATE_HOME/<company>/<program> ($HOME/.local/state when unset), made
+// when missing; the folders made and the last one are readable by the user
+// only (0700). Empty when it cannot be made, or when the last one is a link
+// or another user's.
+std::filesystem::path PrivateStateFolder(std::string_view company, std::string_view program);

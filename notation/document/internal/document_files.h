@@ -3,6 +3,8 @@
 // temporary file and a rename, and the message boxes of the readers.
 #pragma once
 
+#include "platform/core/safe_file.h"
+
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -21,29 +23,18 @@ std::string DataFilePath(const char* name);
 // True when the path names a regular file that can be opened for reading.
 bool IsReadableFile(const std::string& path);
 
+
 // Reads one line (up to LF; a CR before it is dropped) keeping at most
 // maxLength characters. False at the end of the input with nothing read.
 bool ReadBoundedLine(std::istream& in, std::string& line, std::size_t maxLength = kMaxLineLength);
 
-// Why WriteFileAtomically failed.
-enum class WriteFailure {
-    kNone,
-    kCannotCreate, // no temporary file could be made beside the path
-    kFolderReadOnly, // the folder may not be written (permission, a read-only file system)
-    kFolderMissing, // the folder does not exist (or is a file)
-    kNotAFile, // the path names a folder, device or pipe, or links that go round
-    kWriteFailed, // a write, the flush or the rename failed
-};
-
-// Writes the text to the file the path names: its symbolic links are
-// followed, and a temporary file beside the file they lead to is renamed
-// over it, so the link stays and the file it leads to gets the text. The
-// file keeps its permissions (and owner, where the process may give it).
-// A path that is not a plain file is refused. False, the old file untouched
-// and no temporary left, on failure (its reason in *failure when given).
+// Writing a file of the document goes through the suite's safe writer
+// (platform/core/safe_file.h): links followed, what is no plain file refused,
+// permissions, owner and group kept; on failure the old file is untouched.
+using WriteFailure = SafeWriteFailure;
 struct WriteOptions {
-    // False: a symbolic link at the path is replaced, not followed (the
-    // backup copies in a folder others can write).
+    // False: a symbolic link at the path is refused, not followed (the
+    // backup copies).
     bool followLinks = true;
     // The permissions of a new file (before the process's mask).
     unsigned newFileMode = 0666;
@@ -52,13 +43,14 @@ struct WriteOptions {
     // goes here for the caller to close.
     int* lockedFd = nullptr;
 };
-bool WriteFileAtomically(const std::string& path, std::string_view text, WriteFailure* failure = nullptr,
+bool WriteFileAtomically(const std::string& path, std::string_view text, SafeWriteResult* result = nullptr,
     const WriteOptions& options = {});
 
 // The message of a failed write of `path`: the folder that may not be
 // written, the folder that does not exist, the path that is no file, or the
-// file that could not be created or written.
-std::string WriteFailureText(WriteFailure failure, const std::string& path);
+// file that could not be created or written; the system's reason follows on
+// a line of its own.
+std::string WriteFailureText(const SafeWriteResult& result, const std::string& path);
 
 // Reads a whole file of at most maxBytes bytes. False when it cannot be
 // opened or read, or is larger.

@@ -41,6 +41,7 @@ inline constexpr std::int32_t kMsgWriteFailed = 15104;
 inline constexpr std::int32_t kMsgTooLarge = 15105;
 inline constexpr std::int32_t kMsgTimeOverflow = 15106;
 inline constexpr std::int32_t kMsgCountBeyondFile = 15107;
+inline constexpr std::int32_t kMsgTrailingBytes = 15108;
 
 // Appends the body of the score (start cell, every part's cells up to its
 // end-of-part cell, end cell).

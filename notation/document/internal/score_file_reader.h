@@ -30,6 +30,8 @@ private:
     // What the header gave, before any music is read: staves and parts
     // present, every part on a stave, channels and keys in range, texts whole.
     EditResult CheckHeader() const;
+    // A warning when bytes other than blanks follow the score's end cell.
+    void WarnOfTrailingBytes() const;
     EditResult Failure(std::int32_t message) const;
     void ReportUnknown(std::string_view token);
     // Skips to the start of the next line unless the last token ended one.

@@ -197,18 +197,70 @@ TEST_F(SavingOverFilesTests, WhatIsNoFileIsRefusedAndLeftAsItWas)
     fs::create_symlink("round2.sx", folder.Path() / "round1.sx");
     fs::create_symlink("round1.sx", folder.Path() / "round2.sx");
     const unsigned everything = ScoreDocument::kSaveReadOnly | ScoreDocument::kSaveChangedOnDisk;
-    for (const char* name : { "folder.sx", "pipe.sx", "round1.sx" }) {
+    for (const auto& [name, cause] : { std::pair { "folder.sx", "It is a folder, not a regular file." },
+             std::pair { "pipe.sx", "It is a named pipe, not a regular file." },
+             std::pair { "round1.sx", "Its symbolic links go round in a circle." } }) {
         const std::string path = folder.File(name);
         EXPECT_EQ(document.SaveObstacles(path), ScoreDocument::kSaveNotAFile) << name;
         services.boxes.clear();
         EXPECT_FALSE(document.SaveScore(path, everything)) << name;
-        EXPECT_EQ(Boxes(path + " is not a file, so SCORIX cannot save over it.  Nothing has been changed."), 1)
-            << name;
+        EXPECT_EQ(Boxes(path + " is not a file, so SCORIX cannot save over it.  Nothing has been changed.\n" + cause), 1)
+            << name << ": " << (services.boxes.empty() ? "no message" : services.boxes.back());
     }
     EXPECT_TRUE(fs::is_directory(folder.File("folder.sx")));
     EXPECT_TRUE(fs::is_empty(folder.File("folder.sx")));
     EXPECT_TRUE(fs::is_fifo(folder.File("pipe.sx")));
     EXPECT_EQ(folder.Names().size(), 4u) << "no temporary file";
+}
+
+// A file with a second name and a group of its own: saved in place, so both
+// names show the new score and the file keeps its group and permissions.
+TEST_F(SavingOverFilesTests, AFileWithSeveralNamesKeepsThemItsGroupAndItsMode)
+{
+    const std::string path = folder.File("song.sx");
+    WriteScore(path, 1);
+    fs::create_hard_link(path, folder.Path() / "other-name.sx");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(path.c_str(), 0, 4321), 0);
+    struct stat before { };
+    ::stat(path.c_str(), &before);
+    auto document = OpenDocument(path);
+    ASSERT_TRUE(document);
+    document->SetScore(MakeRichScore(3));
+
+    ASSERT_TRUE(document->SaveScore(path, 0));
+
+    struct stat after { };
+    ::stat(path.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(TestFolder::Read(folder.File("other-name.sx")), TextOf(FileOf(*document->GetScore())));
+    EXPECT_EQ(folder.Names().size(), 2u) << "no temporary file or copy";
+}
+
+// Without a folder of the application's, backups go to the user's own
+// state folder, which only the user may enter; each backup only the user
+// may read.
+TEST_F(SavingOverFilesTests, BackupsAreKeptInTheUsersOwnFolderReadableByThemOnly)
+{
+    Score score;
+    BackupKeeper keeper;
+    ASSERT_TRUE(keeper.SaveBackup(&score, "Song"));
+    const fs::path backup = score.BackupFileName();
+    const fs::path state = fs::path(std::getenv("XDG_STATE_HOME")) / "Halden Software" / "scorix32";
+
+    EXPECT_EQ(backup.parent_path(), state);
+    struct stat st { };
+    ASSERT_EQ(::stat(state.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    keeper.DeleteBackup(&score);
+    EXPECT_FALSE(fs::exists(backup));
 }
 
 // Services whose temporary folder (slot 7) is the test's folder.

@@ -585,6 +585,13 @@ TEST_F(MidiGeneratorTests, ExportReportsAFileThatCannotBeCreated)
 
     EXPECT_FALSE(result.IsOk());
     EXPECT_EQ(result.MessageId(), 12014);
+    EXPECT_EQ(result.Text(), "Failure to open file:\n      /nonexistent-folder/x.mid\nNo such file or directory.");
+
+    // A device is no file to export into: refused, saying so.
+    score->SetMidiFileName("/dev/null");
+    const EditResult device = ExportMidiFile(*score);
+    EXPECT_FALSE(device.IsOk());
+    EXPECT_EQ(device.Text(), "Failure to open file:\n      /dev/null\nIt is a device, not a regular file.");
 }
 
 } // namespace

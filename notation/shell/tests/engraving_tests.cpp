@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QTest>
 
+#include "platform/profile/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -383,6 +385,32 @@ TEST_F(EngravingTests, PrintingAFileThatIsNoScoreEndsWithAnError)
             << dialogs.messages.front();
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".pdf"))) << file;
     }
+}
+
+// A print from the command line edits nothing: it keeps no backup copy of
+// the score it prints (nor of any untitled one), and writes the settings
+// once, when it ends.
+TEST_F(EngravingTests, PrintingKeepsNoBackupAndWritesTheSettingsOnce)
+{
+    app->ExitInstance();
+    app.reset();
+    // A first run: every setting is new.
+    ASSERT_NE(DefaultProfile(), nullptr);
+    std::filesystem::remove(DefaultProfile()->FilePath());
+    app = std::make_unique<TestApplication>(root);
+    app->InitInstance({ "/p", demo });
+    ASSERT_NE(app->MainFrame(), nullptr);
+    PumpUntil([&] { return !app->MainFrame()->isVisible(); }, 5000);
+    const std::string backups = app->FolderPath(7);
+    app->ExitInstance();
+
+    EXPECT_EQ(app->ExitStatus(), 0);
+    ASSERT_NE(DefaultProfile(), nullptr);
+    EXPECT_EQ(DefaultProfile()->StoreCount(), 1u) << "the settings are written once";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(backups, error))
+        EXPECT_NE(entry.path().filename().string().front(), '~') << "a backup was written: " << entry.path();
+    app.reset();
 }
 
 } // namespace

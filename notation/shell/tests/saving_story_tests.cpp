@@ -163,6 +163,50 @@ TEST_F(SavingStoryTests, CtrlSOverAFileChangedOnDiskAsksAndTheWindowTellsOfTheCh
     EXPECT_FALSE(again->Document().IsModified());
 }
 
+// File > Save As onto the file of another window is refused (that window
+// would show a score its file no longer holds), and another name is asked
+// for; a window whose file another program replaced asks before it closes.
+TEST_F(SavingStoryTests, SaveAsOntoAnotherWindowsFileIsRefusedAndAReplacedWindowAsksBeforeClosing)
+{
+    const std::string first = FourNotes("first.sx");
+    const std::string second = FourNotes("second.sx");
+    OpenScoreFile(first, 900, 600, true);
+    CSxwView* firstView = view;
+    OpenScoreFile(second, 900, 600, true);
+    TypeANote();
+    const std::string firstBytes = Read(first);
+
+    // Save As names the first window's file: said, and the dialog comes again.
+    const std::string third = (root / "third.sx").string();
+    savePath = first;
+    messages.clear();
+    answer = [&](const std::string& text) {
+        if (text.find("is open in another SCORIX window") != std::string::npos)
+            savePath = third;
+        return kAnswerOk;
+    };
+    Trigger(cmd::FileSaveAs);
+    EXPECT_EQ(Told(first + " is open in another SCORIX window, so this score cannot be saved over it."), 1);
+    EXPECT_EQ(Read(first), firstBytes);
+    EXPECT_EQ(view->Document().PathName(), third);
+    EXPECT_TRUE(fs::exists(third));
+
+    // Another program replaces the first window's file: coming back to that
+    // window tells of it, and closing it asks to save its score.
+    fs::copy_file(third, first, fs::copy_options::overwrite_existing);
+    messages.clear();
+    answer = [](const std::string&) { return kAnswerCancel; };
+    QMdiSubWindow* firstWindow = qobject_cast<QMdiSubWindow*>(firstView->parentWidget());
+    ASSERT_NE(firstWindow, nullptr);
+    frame->MdiArea()->setActiveSubWindow(firstWindow);
+    ASSERT_TRUE(PumpUntil([&] { return Told("has been changed by another program") == 1; }));
+    EXPECT_TRUE(firstView->Document().IsModified());
+    view = firstView;
+    Trigger(cmd::FileClose);
+    EXPECT_EQ(Told("Save changes to "), 1) << "closing asks";
+    EXPECT_TRUE(frame->MdiArea()->subWindowList().contains(firstWindow)) << "Cancel keeps the window";
+}
+
 TEST_F(SavingStoryTests, AReadOnlyScoreIsReplacedOnlyWhenTheUserSaysSo)
 {
     const std::string path = FourNotes("locked.sx");

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr std::uint32_t S = kModShift;
@@ -191,11 +194,28 @@ TEST_F(KeyboardFileTests, MalformedFilesLeaveTheTableAlone)
 TEST_F(KeyboardFileTests, WriteFailureKeepsThePreviousFile)
 {
     const auto path = Write("keyboard.sxk", "previous");
-    std::filesystem::create_directory(folder / "keyboard.sxk.tmp"); // the temporary file cannot be made
-    EXPECT_FALSE(ShortcutTable().WriteKeyboardFile(path));
+    // The system refuses the bytes past the eighth.
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = ShortcutTable().WriteKeyboardFile(path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(written);
     std::ifstream in(path, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "previous");
     EXPECT_FALSE(ShortcutTable().WriteKeyboardFile(folder / "no" / "such" / "keyboard.sxk"));
+    // Through a link the file it leads to is written; a pipe is refused.
+    std::filesystem::create_symlink("keyboard.sxk", folder / "link.sxk");
+    EXPECT_TRUE(ShortcutTable().WriteKeyboardFile(folder / "link.sxk"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.sxk"));
+    EXPECT_GT(std::filesystem::file_size(path), 13u);
+    ASSERT_EQ(::mkfifo((folder / "pipe.sxk").c_str(), 0600), 0);
+    EXPECT_FALSE(ShortcutTable().WriteKeyboardFile(folder / "pipe.sxk"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "pipe.sxk"));
 }
 } // namespace

@@ -131,68 +131,48 @@ WavWriter::~WavWriter()
 bool WavWriter::Open(const std::string& path, const PcmFormat& format)
 {
     Discard();
-    path_ = path;
-    temp_ = path + ".XXXXXX";
-    const int fd = mkstemp(temp_.data());
-    if (fd < 0)
+    if (!file_.Open(path))
         return false;
-    file_ = fdopen(fd, "wb");
-    if (file_ == nullptr) {
-        ::close(fd);
-        unlink(temp_.c_str());
-        return false;
-    }
     format_ = format;
     dataSize_ = 0;
     failed_ = false;
     const auto header = MakeHeader(format, 0);
-    failed_ = std::fwrite(header.data(), 1, header.size(), file_) != header.size();
+    failed_ = !file_.Write(header.data(), header.size());
     return !failed_;
 }
 
 bool WavWriter::Write(std::span<const uint8_t> bytes)
 {
-    if (file_ == nullptr || failed_)
+    if (!file_.IsOpen() || failed_)
         return false;
     if (dataSize_ + static_cast<int64_t>(bytes.size()) > std::numeric_limits<uint32_t>::max() - 64) {
         failed_ = true; // a RIFF file cannot hold more
         return false;
     }
-    failed_ = std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size();
+    failed_ = !file_.Write(bytes.data(), bytes.size());
     dataSize_ += static_cast<int64_t>(bytes.size());
     return !failed_;
 }
 
 bool WavWriter::Commit()
 {
-    if (file_ == nullptr)
+    if (!file_.IsOpen())
         return false;
     bool ok = !failed_;
     if (ok && (dataSize_ & 1) != 0) {
         const uint8_t pad = 0;
-        ok = std::fwrite(&pad, 1, 1, file_) == 1;
+        ok = file_.Write(&pad, 1);
     }
     const auto header = MakeHeader(format_, static_cast<uint32_t>(dataSize_));
-    ok = ok && std::fseek(file_, 0, SEEK_SET) == 0
-        && std::fwrite(header.data(), 1, header.size(), file_) == header.size();
-    ok = ok && std::fflush(file_) == 0;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    ok = ok && std::rename(temp_.c_str(), path_.c_str()) == 0;
-    if (!ok)
-        unlink(temp_.c_str());
-    temp_.clear();
+    ok = ok && file_.WriteAt(0, header.data(), header.size());
+    ok = ok && file_.Commit();
+    file_.Discard();
     return ok;
 }
 
 void WavWriter::Discard()
 {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-        unlink(temp_.c_str());
-    }
-    temp_.clear();
+    file_.Discard();
 }
 
 } // namespace sx::audio

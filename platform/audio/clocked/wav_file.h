@@ -2,6 +2,8 @@
 // and the sink of the clocked output device.
 #pragma once
 
+#include "platform/core/safe_file.h"
+
 #include "platform/audio/wave_types.h"
 
 #include <cstdint>
@@ -57,13 +59,11 @@ public:
     bool Commit();
     // Drops the temporary file.
     void Discard();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_.IsOpen(); }
     int64_t DataSize() const { return dataSize_; }
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    std::string temp_;
+    SafeFile file_;
     PcmFormat format_;
     int64_t dataSize_ = 0;
     bool failed_ = false;

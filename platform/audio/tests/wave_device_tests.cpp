@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace sx::audio;
@@ -192,6 +193,32 @@ TEST_F(ClockedWaveTests, InputDeliversTheWavFileThenSilenceAndLosesTimeWithoutBu
     EXPECT_EQ(second.bytes.back(), 0);
     EXPECT_TRUE(in.SourceExhausted());
     EXPECT_EQ(in.SourceBytesDelivered(), static_cast<int64_t>(pcm.size()));
+}
+
+// A recording written to a link goes to the file the link leads to, with
+// the header patched there; a pipe is refused.
+TEST_F(ClockedWaveTests, TheWavWriterFollowsLinksAndRefusesAPipe)
+{
+    namespace fs = std::filesystem;
+    const fs::path real = ScratchFile("real.wav");
+    const fs::path link = ScratchFile("link.wav");
+    const fs::path pipe = ScratchFile("pipe.wav");
+    fs::remove(link);
+    fs::remove(pipe);
+    fs::create_symlink(real.filename(), link);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::vector<uint8_t> pcm(400, 7);
+
+    WavWriter writer;
+    ASSERT_TRUE(writer.Open(link.string(), kCd));
+    ASSERT_TRUE(writer.Write(pcm));
+    ASSERT_TRUE(writer.Commit());
+    WavWriter refused;
+    EXPECT_FALSE(refused.Open(pipe.string(), kCd));
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(real), 44u + pcm.size());
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(ClockedWaveTests, InputResetGivesBuffersBackUnfilledAndAddBufferClearsTheCount)

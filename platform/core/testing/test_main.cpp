@@ -34,13 +34,14 @@ void PrepareEnvironment()
         return;
     const fs::path home(templ);
     std::error_code ec;
-    for (const char* sub : {"config", "data", "cache", "run"})
+    for (const char* sub : {"config", "data", "cache", "state", "run"})
         fs::create_directories(home / sub, ec);
     fs::permissions(home / "run", fs::perms::owner_all, ec);
     setenv("SX_TEST_HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 0);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 0);
     setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 0);
+    setenv("XDG_STATE_HOME", (home / "state").c_str(), 0);
     setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 0);
     // The faces the programs draw text with (Debian's fonts-liberation2;
     // SX_TEST_FONT_ROOT names the root of an unpacked package on a machine

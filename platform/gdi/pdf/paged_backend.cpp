@@ -8,6 +8,7 @@
 #include "platform/gdi/pdf/pdf_compression.h"
 #include "platform/gdi/pdf/qt_paged_dc.h"
 #include "platform/gdi/qtfont/qt_fonts.h"
+#include "platform/core/qt/safe_file_device.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -16,7 +17,6 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegion>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,7 @@ public:
         if (painter_.isActive())
             painter_.end();
         if (file_)
-            file_->cancelWriting(); // never leave a half-written document
+            file_->Discard(); // never leave a half-written document
     }
 
     DcKind Kind() const override { return DcKind::Paged; }
@@ -113,8 +113,8 @@ public:
             return -1;
         QPaintDevice* target = external_;
         if (external_ == nullptr) {
-            file_ = std::make_unique<QSaveFile>(QString::fromStdString(path_));
-            if (!file_->open(QIODevice::WriteOnly)) {
+            file_ = std::make_unique<SafeFileDevice>(path_);
+            if (!file_->Open()) {
                 file_.reset();
                 return -1;
             }
@@ -169,7 +169,7 @@ public:
         writer_.reset();
         if (!file_)
             return ended ? 1 : -1;
-        const bool committed = ended && file_->commit();
+        const bool committed = ended && file_->Commit();
         file_.reset();
         return committed ? 1 : -1;
     }
@@ -461,7 +461,7 @@ private:
         pageOpen_ = false;
         writer_.reset();
         if (file_) {
-            file_->cancelWriting();
+            file_->Discard();
             file_.reset();
         }
     }
@@ -549,7 +549,7 @@ private:
     PageSetup setup_;
     QPageLayout layout_;
     QPagedPaintDevice* external_ = nullptr;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<SafeFileDevice> file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     mutable QtFontCache fonts_;

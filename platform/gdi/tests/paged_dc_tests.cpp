@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -125,6 +126,27 @@ TEST_F(PagedDcTests, AnAbortedOrUnfinishedDocumentLeavesTheOldFile)
 
     auto unwritable = CreatePdfDC((dir / "missing-folder" / "x.pdf").string());
     EXPECT_EQ(unwritable->StartDoc("x"), -1);
+}
+
+// Pages are written through the suite's safe writer: through a link to the
+// file it leads to, and never into a pipe or a device.
+TEST_F(PagedDcTests, ALinkIsFollowedAndWhatIsNoFileIsRefused)
+{
+    fs::create_symlink("real.pdf", dir / "link.pdf");
+    ASSERT_EQ(::mkfifo((dir / "pipe.pdf").c_str(), 0644), 0);
+    for (const char* name : { "link.pdf", "pipe.pdf" }) {
+        auto dc = CreatePdfDC((dir / name).string());
+        const bool started = dc->StartDoc(name) > 0;
+        EXPECT_EQ(started, std::string(name) == "link.pdf") << name;
+        if (started) {
+            dc->StartPage();
+            dc->EndPage();
+            EXPECT_GT(dc->EndDoc(), 0);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.pdf"));
+    EXPECT_EQ(Read(dir / "real.pdf").substr(0, 5), "%PDF-");
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.pdf"));
 }
 
 TEST_F(PagedDcTests, StencilBlitsPaintTheBrushOnPaper)

@@ -1,12 +1,13 @@
 // WavWriter: writes 16-bit PCM WAV files for the synthesizer's file mode.
 //
-// The samples go to a temporary file beside the target; Finish() patches the
-// header sizes and renames the file over the target. A failed write makes
-// Finish() fail and leaves any previous target untouched.
+// The samples go through the suite's safe writer (platform/core/safe_file.h);
+// Finish() patches the header sizes and puts the file in place. A failed
+// write makes Finish() fail and leaves any previous target untouched.
 #pragma once
 
+#include "platform/core/safe_file.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class WavWriter {
@@ -26,9 +27,7 @@ public:
     bool Finish();
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string target_;
-    std::string temp_;
+    SafeFile file_;
     int channels_ = 2;
     std::uint64_t dataBytes_ = 0;
     bool failed_ = false;

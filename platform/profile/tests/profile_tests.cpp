@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,4 +106,63 @@ TEST_F(ProfileTests, ConcurrentReadersAndWritersSeeWholeValues)
         th.join();
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ(profile.GetProfileInt("threads", "T" + std::to_string(t), -1), 19);
+}
+
+TEST_F(ProfileTests, ABatchWritesTheFileOnceAndAnUnchangedValueNotAtAll)
+{
+    Profile profile("Halden Software", Program());
+    const fs::path file = profile.FilePath();
+    const auto inode = [&] {
+        struct stat st { };
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ::ino_t(0);
+    };
+
+    profile.BeginBatch();
+    ASSERT_TRUE(profile.WriteProfileInt("preferences", "Zoom", 150));
+    ASSERT_TRUE(profile.WriteProfileString("directories", "Scores", "/tmp"));
+    EXPECT_FALSE(fs::exists(file)); // held
+    ASSERT_TRUE(profile.EndBatch());
+    ASSERT_TRUE(fs::exists(file));
+    const ::ino_t written = inode();
+
+    ASSERT_TRUE(profile.WriteProfileInt("preferences", "Zoom", 150));
+    EXPECT_EQ(inode(), written); // the same value: the file is not written again
+    Profile again("Halden Software", Program());
+    EXPECT_EQ(again.GetProfileInt("preferences", "Zoom", 0), 150);
+    EXPECT_EQ(again.GetProfileString("directories", "Scores"), "/tmp");
+    ASSERT_TRUE(again.WriteProfileInt("preferences", "Zoom", 150)); // read back from the file: no change
+    EXPECT_EQ(inode(), written);
+}
+
+TEST_F(ProfileTests, AProfileThatIsALinkStaysALink)
+{
+    const fs::path folder = ConfigHome() / "Linked Company";
+    fs::create_directories(folder);
+    const fs::path real = ConfigHome() / "elsewhere.ini";
+    fs::create_symlink(real, folder / (Program() + ".ini"));
+    Profile profile("Linked Company", Program());
+
+    ASSERT_TRUE(profile.WriteProfileInt("preferences", "Zoom", 7));
+
+    EXPECT_TRUE(fs::is_symlink(profile.FilePath()));
+    EXPECT_TRUE(fs::is_regular_file(real));
+    EXPECT_EQ(Profile(real.string()).GetProfileInt("preferences", "Zoom", 0), 7);
+}
+
+// The import plug-in keeps a profile of its own on the program's file: each
+// sees what the other wrote, and neither write loses the other's.
+TEST_F(ProfileTests, TwoProfilesOnOneFileSeeAndKeepEachOthersWrites)
+{
+    Profile program("Halden Software", Program());
+    Profile plugin("Halden Software", Program());
+
+    ASSERT_TRUE(program.WriteProfileInt("preferences", "Zoom", 3));
+    ASSERT_TRUE(plugin.WriteProfileInt("input resolution", "triplets", 1));
+    ASSERT_TRUE(program.WriteProfileString("directories", "Scores", "/x"));
+
+    EXPECT_EQ(plugin.GetProfileInt("preferences", "Zoom", 0), 3);
+    EXPECT_EQ(program.GetProfileInt("input resolution", "triplets", 0), 1);
+    Profile again("Halden Software", Program());
+    EXPECT_EQ(again.GetProfileInt("input resolution", "triplets", 0), 1);
+    EXPECT_EQ(again.GetProfileString("directories", "Scores"), "/x");
 }
