@@ -10,6 +10,7 @@
 #include "notation/formatting/formatting_services.h"
 #include "notation/midi/import_score_builder.h"
 #include "notation/midi/import_worker.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/model/pitch.h"
@@ -118,6 +119,49 @@ Strand ImportedStrand(int index, int bars, bool dynamics)
     return strand;
 }
 
+// A tune on the first stave: minims, each bar's first tied to the last of
+// the bar before (a tie over every bar line, so over every line's end); the
+// other staves rest (a whole-bar rest in every bar) after their first bar.
+Strand TiedOrSilentStrand(int index, int bars)
+{
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    ItemInfo context;
+    BarInfoInit(&context, 0, 0);
+    BarInfoSetContext(&context, ClefFromCode(kClefTreble), 0, time);
+    Strand strand;
+    int pending = 0;
+    const auto append = [&](LNK cell, int length) {
+        cell.SetDuration(pending);
+        pending = length;
+        strand.AppendCell(std::move(cell));
+    };
+    append(LNK(ITM { NOTE(kStartOfPart), context }), 0);
+    NOTE clefWord;
+    ItemSetClef(&clefWord, ClefFromCode(kClefTreble));
+    append(LNK(ITM { clefWord, ItemInfo {} }), 0);
+    append(LNK(ITM { NOTE(kTimeSignatureItem), context }), 0);
+    for (int bar = 0; bar < bars; ++bar) {
+        for (int half = 0; half < 2; ++half) {
+            NOTE w(0u);
+            MiddleCInKey(&w, 0);
+            ItemSetMidiPitch(&w, (bar + half) % 12, 0);
+            w.w = (w.w & ~0x1Fu) | 2u;
+            if (index == 0 && bar > 0 && half == 0)
+                w.w = field::tie.Set(w.w, 1);
+            ItemInfo info;
+            ItemInfoInit(&info, 0, 1, 7, 0);
+            LNK cell(ITM { w, info });
+            if (index != 0 && bar > 0)
+                CellMakeRest(&cell);
+            append(std::move(cell), 32);
+        }
+        append(LNK(ITM { ItemMakeBarline(true), context }), 0);
+    }
+    append(LNK(ITM { NOTE(kEndOfPart), context }), 0);
+    return strand;
+}
+
 std::unique_ptr<Score> BuildScore(int staves, int bars, bool dynamics)
 {
     ImportedMusic music;
@@ -208,5 +252,44 @@ void BM_PrintPerPage(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PrintPerPage)->RangeMultiplier(2)->Range(1, 64)->Unit(benchmark::kMillisecond);
+
+// Printing a tied tune over five staves that rest after their first bar, 8
+// to 64 minutes (30 bars a minute): a stave that rests to the end of the
+// piece costs each line's end no more than its next bar (it used to be
+// walked to the piece's end at every line's end). time_per_page stays flat.
+void BM_PrintTiesOverSilentStaves(benchmark::State& state)
+{
+    SetUp();
+    const int bars = static_cast<int>(state.range(0)) * 30;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, 3, 120);
+    music.title = "Benchmark";
+    for (int i = 0; i < 6; ++i) {
+        music.strands.push_back(TiedOrSilentStrand(i, bars));
+        music.partChannels.push_back(i);
+        music.staveNames.emplace_back();
+    }
+    ImportScoreBuilder builder;
+    std::unique_ptr<Score> score = builder.BuildScore(music, 0, 6, nullptr);
+    PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score.get()) : nullptr;
+    if (layout == nullptr) {
+        state.SkipWithError("no score");
+        return;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "engraving_bench_ties.pdf").string();
+    int pages = 0;
+    for (auto _ : state) {
+        pages = PrintLayoutToPdf(*layout, path, "engraving_bench");
+        if (pages <= 0) {
+            state.SkipWithError("no PDF");
+            return;
+        }
+    }
+    std::filesystem::remove(path);
+    state.counters["pages"] = pages;
+    state.counters["time_per_page"] = benchmark::Counter(static_cast<double>(pages),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PrintTiesOverSilentStaves)->RangeMultiplier(2)->Range(8, 64)->Unit(benchmark::kMillisecond);
 
 } // namespace
