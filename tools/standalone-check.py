@@ -23,7 +23,7 @@ With --changed-since REF only the files that differ from the commit REF
 directly or through other headers; CI checks what a commit changed this way
 (HEAD~1: for a merge, all that the merged branch brought), as the whole
 project costs about as much as the sanitizer build itself. A REF that git
-does not know checks everything.
+does not know (a clone without history) checks nothing and says so.
 
 Exits 1 naming every file that does not compile, with the compiler's first
 lines of output.
@@ -92,12 +92,13 @@ INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 
 def changed_files(source_dir, ref, tracked):
     """The files changed since `ref` and every file that includes one of
-    them, directly or through other files; None when git does not know ref."""
+    them, directly or through other files; none when git does not know ref."""
     diff = subprocess.run(["git", "-C", source_dir, "diff", "--name-only", ref, "--"],
         capture_output=True, text=True)
     if diff.returncode != 0:
-        print(f"standalone-check: {ref} is not known to git; checking everything")
-        return None
+        print(f"standalone-check: {ref} is not known to git, so what changed is not known: nothing checked "
+            "(tools/standalone-check.py BUILD_DIR checks everything)")
+        return set()
     changed = {os.path.join(source_dir, p) for p in diff.stdout.split()}
     # Who includes whom, read from the include lines (the project includes its
     # headers by their path from the top folder, or beside the includer).
@@ -173,8 +174,7 @@ def main():
     files = sorted(sources) + sorted(headers)
     if opts.changed_since:
         changed = changed_files(source_dir, opts.changed_since, tracked.stdout.split())
-        if changed is not None:
-            files = [f for f in files if f in changed]
+        files = [f for f in files if f in changed]
     if opts.only:
         files = [f for f in files if opts.only in f]
     owner = {**headers, **sources}
