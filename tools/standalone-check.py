@@ -90,18 +90,10 @@ def group_flags(command, directory):
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 
 
-def changed_files(source_dir, ref, tracked):
-    """The files changed since `ref` and every file that includes one of
-    them, directly or through other files; none when git does not know ref."""
-    diff = subprocess.run(["git", "-C", source_dir, "diff", "--name-only", ref, "--"],
-        capture_output=True, text=True)
-    if diff.returncode != 0:
-        print(f"standalone-check: {ref} is not known to git, so what changed is not known: nothing checked "
-            "(tools/standalone-check.py BUILD_DIR checks everything)")
-        return set()
-    changed = {os.path.join(source_dir, p) for p in diff.stdout.split()}
-    # Who includes whom, read from the include lines (the project includes its
-    # headers by their path from the top folder, or beside the includer).
+def include_graph(source_dir, tracked):
+    """Who includes whom: file -> the files whose include lines name it (the
+    project includes its headers by their path from the top folder, or
+    beside the includer)."""
     includers = collections.defaultdict(set)
     for rel in tracked:
         if not rel.endswith(SOURCE_EXTENSIONS + HEADER_EXTENSIONS):
@@ -115,6 +107,19 @@ def changed_files(source_dir, ref, tracked):
         for name in names:
             for candidate in (os.path.join(source_dir, name), os.path.join(os.path.dirname(path), name)):
                 includers[os.path.normpath(candidate)].add(path)
+    return includers
+
+
+def changed_files(source_dir, ref, includers):
+    """The files changed since `ref` and every file that includes one of
+    them, directly or through other files; none when git does not know ref."""
+    diff = subprocess.run(["git", "-C", source_dir, "diff", "--name-only", ref, "--"],
+        capture_output=True, text=True)
+    if diff.returncode != 0:
+        print(f"standalone-check: {ref} is not known to git, so what changed is not known: nothing checked "
+            "(tools/standalone-check.py BUILD_DIR checks everything)")
+        return set()
+    changed = {os.path.join(source_dir, p) for p in diff.stdout.split()}
     todo = list(changed)
     while todo:
         for includer in includers.get(todo.pop(), ()):
@@ -154,17 +159,22 @@ def main():
                 continue
             sources.setdefault(m, (tuple(flags), entry["directory"]))
 
-    # Each header takes the flags of a source of its own folder (a test
-    # source for a header of a tests folder).
+    # Each header takes the flags of a source that includes it (of its own
+    # folder when there is one), else of a source of its folder.
     by_folder = {}
     for path in sorted(sources):
         by_folder.setdefault(os.path.dirname(path), sources[path])
     tracked = subprocess.run(["git", "-C", source_dir, "ls-files"], capture_output=True, text=True, check=True)
+    includers = include_graph(source_dir, tracked.stdout.split())
     headers = {}
     for rel in tracked.stdout.split():
         if not rel.endswith(HEADER_EXTENSIONS):
             continue
         path = os.path.join(source_dir, rel)
+        users = sorted((os.path.dirname(u) != os.path.dirname(path), u) for u in includers.get(path, ()) if u in sources)
+        if users:
+            headers[path] = sources[users[0][1]]
+            continue
         folder = os.path.dirname(path)
         while folder.startswith(source_dir) and folder not in by_folder:
             folder = os.path.dirname(folder)
@@ -173,7 +183,7 @@ def main():
 
     files = sorted(sources) + sorted(headers)
     if opts.changed_since:
-        changed = changed_files(source_dir, opts.changed_since, tracked.stdout.split())
+        changed = changed_files(source_dir, opts.changed_since, includers)
         files = [f for f in files if f in changed]
     if opts.only:
         files = [f for f in files if opts.only in f]
