@@ -6,8 +6,9 @@
 The unity builds (release, asan) compile eight sources as one unit, so a
 source that uses a name declared only in a header another source of its batch
 includes compiles there and fails in the builds that compile each source on
-its own (the fuzz preset, a debug build). This check runs the compiler with
--fsyntax-only on each source of BUILD_DIR's compile_commands.json (the
+its own (the fuzz preset, a debug build). This check runs clang (the fuzz
+preset's compiler, so what only clang refuses is found too; the build's own
+compiler when clang is not installed) with -fsyntax-only on each source of BUILD_DIR's compile_commands.json (the
 members of each unity unit) and on a unit that includes only one header, with
 the flags of that source's target (a header takes those of a source of its
 own folder).
@@ -36,6 +37,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 
@@ -135,6 +137,8 @@ def main():
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--only", default="", help="check only files whose path holds this text")
     parser.add_argument("--changed-since", default="", help="check only what changed since this commit")
+    parser.add_argument("--compiler", default=shutil.which("clang++") or "",
+        help="the compiler (default clang++, which the fuzz preset uses, when installed; else the build's)")
     opts = parser.parse_args()
 
     build = os.path.abspath(opts.build_dir)
@@ -151,6 +155,8 @@ def main():
         if os.path.basename(unit).startswith("unity_"):
             with open(unit) as f:
                 members = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
+        if opts.compiler:
+            flags = [opts.compiler] + flags[1:]
         for m in members:
             m = os.path.normpath(m)
             if not m.startswith(source_dir + os.sep) or m.startswith(build + os.sep):
@@ -209,7 +215,9 @@ def main():
         text += "".join(f"#include <{h}>\n" for d, h in LIBRARY_HEADERS if f"-D{d}" in defines)
         with open(header, "w") as out:
             out.write(text)
-        cmd = list(flags) + ["-x", "c++-header", header, "-o", header + ".gch"]
+        # clang reads a precompiled "-include X" from X.pch, GCC from X.gch.
+        suffix = ".pch" if "clang" in os.path.basename(flags[0]) else ".gch"
+        cmd = list(flags) + ["-x", "c++-header", header, "-o", header + suffix]
         r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
         return key, (header if r.returncode == 0 else None), r.stderr
 
