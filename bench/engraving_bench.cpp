@@ -223,21 +223,16 @@ void BM_PrintToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Printing as a score grows: four staves (a dynamic every eighth bar) of 1
-// to 64 minutes at 120 crotchets a minute (30 bars a minute), printed whole
-// into a PDF file. time_per_page (seconds) stays flat when each page costs
-// the same wherever it lies in the score.
-void BM_PrintPerPage(benchmark::State& state)
+// Prints `score` whole into a PDF file once per iteration; reports its pages
+// and the time per page.
+void PrintPages(benchmark::State& state, const Score* score, const char* fileName)
 {
-    SetUp();
-    const int minutes = static_cast<int>(state.range(0));
-    std::unique_ptr<Score> score = BuildScore(4, minutes * 30, true);
-    PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score.get()) : nullptr;
+    PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score) : nullptr;
     if (layout == nullptr) {
         state.SkipWithError("no score");
         return;
     }
-    const std::string path = (std::filesystem::temp_directory_path() / "engraving_bench_pages.pdf").string();
+    const std::string path = (std::filesystem::temp_directory_path() / fileName).string();
     int pages = 0;
     for (auto _ : state) {
         pages = PrintLayoutToPdf(*layout, path, "engraving_bench");
@@ -250,6 +245,18 @@ void BM_PrintPerPage(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["time_per_page"] = benchmark::Counter(static_cast<double>(pages),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Printing as a score grows: four staves (a dynamic every eighth bar) of 1
+// to 64 minutes at 120 crotchets a minute (30 bars a minute), printed whole
+// into a PDF file. time_per_page (seconds) stays flat when each page costs
+// the same wherever it lies in the score.
+void BM_PrintPerPage(benchmark::State& state)
+{
+    SetUp();
+    const int minutes = static_cast<int>(state.range(0));
+    const std::unique_ptr<Score> score = BuildScore(4, minutes * 30, true);
+    PrintPages(state, score.get(), "engraving_bench_pages.pdf");
 }
 BENCHMARK(BM_PrintPerPage)->RangeMultiplier(2)->Range(1, 64)->Unit(benchmark::kMillisecond);
 
@@ -270,25 +277,8 @@ void BM_PrintTiesOverSilentStaves(benchmark::State& state)
         music.staveNames.emplace_back();
     }
     ImportScoreBuilder builder;
-    std::unique_ptr<Score> score = builder.BuildScore(music, 0, 6, nullptr);
-    PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score.get()) : nullptr;
-    if (layout == nullptr) {
-        state.SkipWithError("no score");
-        return;
-    }
-    const std::string path = (std::filesystem::temp_directory_path() / "engraving_bench_ties.pdf").string();
-    int pages = 0;
-    for (auto _ : state) {
-        pages = PrintLayoutToPdf(*layout, path, "engraving_bench");
-        if (pages <= 0) {
-            state.SkipWithError("no PDF");
-            return;
-        }
-    }
-    std::filesystem::remove(path);
-    state.counters["pages"] = pages;
-    state.counters["time_per_page"] = benchmark::Counter(static_cast<double>(pages),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const std::unique_ptr<Score> score = builder.BuildScore(music, 0, 6, nullptr);
+    PrintPages(state, score.get(), "engraving_bench_ties.pdf");
 }
 BENCHMARK(BM_PrintTiesOverSilentStaves)->RangeMultiplier(2)->Range(8, 64)->Unit(benchmark::kMillisecond);
 
