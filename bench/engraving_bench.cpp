@@ -10,6 +10,7 @@
 #include "notation/formatting/formatting_services.h"
 #include "notation/midi/import_score_builder.h"
 #include "notation/midi/import_worker.h"
+#include "notation/model/cell_edits.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_words.h"
 #include "notation/model/pitch.h"
@@ -118,6 +119,49 @@ Strand ImportedStrand(int index, int bars, bool dynamics)
     return strand;
 }
 
+// A tune on the first stave: minims, each bar's first tied to the last of
+// the bar before (a tie over every bar line, so over every line's end); the
+// other staves rest (a whole-bar rest in every bar) after their first bar.
+Strand TiedOrSilentStrand(int index, int bars)
+{
+    TIMESIG time;
+    TimeSigInit(time, 4, 4);
+    ItemInfo context;
+    BarInfoInit(&context, 0, 0);
+    BarInfoSetContext(&context, ClefFromCode(kClefTreble), 0, time);
+    Strand strand;
+    int pending = 0;
+    const auto append = [&](LNK cell, int length) {
+        cell.SetDuration(pending);
+        pending = length;
+        strand.AppendCell(std::move(cell));
+    };
+    append(LNK(ITM { NOTE(kStartOfPart), context }), 0);
+    NOTE clefWord;
+    ItemSetClef(&clefWord, ClefFromCode(kClefTreble));
+    append(LNK(ITM { clefWord, ItemInfo {} }), 0);
+    append(LNK(ITM { NOTE(kTimeSignatureItem), context }), 0);
+    for (int bar = 0; bar < bars; ++bar) {
+        for (int half = 0; half < 2; ++half) {
+            NOTE w(0u);
+            MiddleCInKey(&w, 0);
+            ItemSetMidiPitch(&w, (bar + half) % 12, 0);
+            w.w = (w.w & ~0x1Fu) | 2u;
+            if (index == 0 && bar > 0 && half == 0)
+                w.w = field::tie.Set(w.w, 1);
+            ItemInfo info;
+            ItemInfoInit(&info, 0, 1, 7, 0);
+            LNK cell(ITM { w, info });
+            if (index != 0 && bar > 0)
+                CellMakeRest(&cell);
+            append(std::move(cell), 32);
+        }
+        append(LNK(ITM { ItemMakeBarline(true), context }), 0);
+    }
+    append(LNK(ITM { NOTE(kEndOfPart), context }), 0);
+    return strand;
+}
+
 std::unique_ptr<Score> BuildScore(int staves, int bars, bool dynamics)
 {
     ImportedMusic music;
@@ -179,21 +223,16 @@ void BM_PrintToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Printing as a score grows: four staves (a dynamic every eighth bar) of 1
-// to 64 minutes at 120 crotchets a minute (30 bars a minute), printed whole
-// into a PDF file. time_per_page (seconds) stays flat when each page costs
-// the same wherever it lies in the score.
-void BM_PrintPerPage(benchmark::State& state)
+// Prints `score` whole into a PDF file once per iteration; reports its pages
+// and the time per page.
+void PrintPages(benchmark::State& state, const Score* score, const char* fileName)
 {
-    SetUp();
-    const int minutes = static_cast<int>(state.range(0));
-    std::unique_ptr<Score> score = BuildScore(4, minutes * 30, true);
-    PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score.get()) : nullptr;
+    PrinterPageLayout* layout = score != nullptr ? PrinterLayoutOf(score) : nullptr;
     if (layout == nullptr) {
         state.SkipWithError("no score");
         return;
     }
-    const std::string path = (std::filesystem::temp_directory_path() / "engraving_bench_pages.pdf").string();
+    const std::string path = (std::filesystem::temp_directory_path() / fileName).string();
     int pages = 0;
     for (auto _ : state) {
         pages = PrintLayoutToPdf(*layout, path, "engraving_bench");
@@ -207,6 +246,40 @@ void BM_PrintPerPage(benchmark::State& state)
     state.counters["time_per_page"] = benchmark::Counter(static_cast<double>(pages),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// Printing as a score grows: four staves (a dynamic every eighth bar) of 1
+// to 64 minutes at 120 crotchets a minute (30 bars a minute), printed whole
+// into a PDF file. time_per_page (seconds) stays flat when each page costs
+// the same wherever it lies in the score.
+void BM_PrintPerPage(benchmark::State& state)
+{
+    SetUp();
+    const int minutes = static_cast<int>(state.range(0));
+    const std::unique_ptr<Score> score = BuildScore(4, minutes * 30, true);
+    PrintPages(state, score.get(), "engraving_bench_pages.pdf");
+}
 BENCHMARK(BM_PrintPerPage)->RangeMultiplier(2)->Range(1, 64)->Unit(benchmark::kMillisecond);
+
+// Printing a tied tune over five staves that rest after their first bar, 8
+// to 64 minutes (30 bars a minute): a stave that rests to the end of the
+// piece costs each line's end no more than its next bar (it used to be
+// walked to the piece's end at every line's end). time_per_page stays flat.
+void BM_PrintTiesOverSilentStaves(benchmark::State& state)
+{
+    SetUp();
+    const int bars = static_cast<int>(state.range(0)) * 30;
+    ImportedMusic music;
+    music.tune = TuneSettings(0, 4, 4, 3, 120);
+    music.title = "Benchmark";
+    for (int i = 0; i < 6; ++i) {
+        music.strands.push_back(TiedOrSilentStrand(i, bars));
+        music.partChannels.push_back(i);
+        music.staveNames.emplace_back();
+    }
+    ImportScoreBuilder builder;
+    const std::unique_ptr<Score> score = builder.BuildScore(music, 0, 6, nullptr);
+    PrintPages(state, score.get(), "engraving_bench_ties.pdf");
+}
+BENCHMARK(BM_PrintTiesOverSilentStaves)->RangeMultiplier(2)->Range(8, 64)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "mpegedit/audio_document.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,20 +68,33 @@ bool AudioDocument::AudioFileOpen()
         DocumentReset(1);
         return false;
     };
+    openError_.clear();
     if (fileName_.empty())
         return false;
     fd_ = internal::OpenRegularFile(fileName_);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        const int error = errno;
+        struct stat st { };
+        openError_ = ::stat(fileName_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+            ? "It is not a regular file."
+            : std::string("It cannot be read: ") + std::strerror(error) + ".";
         return false;
+    }
     struct stat st { };
-    if (::fstat(fd_, &st) != 0 || st.st_size > kMaxFileLength)
+    if (::fstat(fd_, &st) != 0 || st.st_size > kMaxFileLength) {
+        openError_ = "It is larger than 2 GB, the largest file Vantrim opens.";
         return fail();
+    }
     fileLength_ = st.st_size;
     audioEnd_ = static_cast<int32_t>(fileLength_);
     TagProbe();
     firstFrame_ = id3v2End_;
-    if (!AudioScan())
+    if (!AudioScan()) {
+        openError_ = UnsupportedStreamReason();
+        if (openError_.empty())
+            openError_ = "No MPEG audio frames were found in it.";
         return fail();
+    }
     recentName_ = fileName_;
     return true;
 }

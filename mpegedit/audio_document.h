@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mpegedit/edit_regions.h"
@@ -35,6 +36,7 @@ struct FormatChange {
     double atSeconds = 0; // the playing time of the stretch's frames in front of it
     double keptSeconds = 0; // the playing time of the stream's own frames
     double leftOutSeconds = 0; // the playing time of the frames of other formats
+    int64_t leftOutBytes = 0; // the bytes of the runs of other formats
 
     bool Found() const { return at >= 0; }
 };
@@ -214,7 +216,7 @@ public:
     bool UseId3v1() const { return useId3v1_; }
     void SetUseId3v1(bool use) { useId3v1_ = use; }
     // While UseId3v2() and Id3v2Found() are both set, a saved file starts with
-    // every source byte in front of the first frame (the whole ID3v2 tag).
+    // the ID3v2 tag: the size it declares, else every byte before the first frame.
     bool UseId3v2() const { return useId3v2_; }
     void SetUseId3v2(bool use) { useId3v2_ = use; }
     bool Id3v2Found() const { return id3v2Found_; }
@@ -225,8 +227,18 @@ public:
     int32_t ApeTagStart() const { return apeTagStart_; }
     int32_t ApeTagEnd() const { return apeTagEnd_; }
 
+    // Why the last AudioFileOpen failed, one or two sentences for the user
+    // ("" after a success or an empty name).
+    const std::string& OpenError() const { return openError_; }
+    void SetOpenError(std::string text) { openError_ = std::move(text); }
+
 private:
     void TagProbe();
+    // When a file holds no stream the engine reads: a run of frames of a kind
+    // it leaves alone (MPEG 2.5, Layer I, free format, frames under 50
+    // bytes) in the file's first 64 KB after the tag, said in a sentence; ""
+    // when there is none.
+    std::string UnsupportedStreamReason() const;
     int32_t ReadInto(std::span<uint8_t> buffer, int32_t offset, int32_t pos, int count, bool fill);
     int32_t StreamFrameFrom(int32_t from, const FrameHeader& stream);
     // The end of the run of frames of another format than `stream` that
@@ -262,6 +274,7 @@ private:
 
     std::string fileName_;
     std::string recentName_;
+    std::string openError_;
     std::string projectName_;
 
     std::array<uint8_t, 128> id3v1_ {};

@@ -231,6 +231,7 @@ FormatChange AudioDocument::FindFormatChange(int32_t start, int32_t stop)
         const double before = change.keptSeconds + change.leftOutSeconds;
         const int32_t end = OtherFormatRunAt(at, stream, other, &change.leftOutSeconds, stop);
         if (end > at) {
+            change.leftOutBytes += end - at;
             if (!change.Found()) {
                 change.at = at;
                 change.other = other;

@@ -22,6 +22,8 @@ FileKind FileKindOf(const std::string& path)
 bool OpenByExtension(AudioDocument& document)
 {
     const std::string name = document.FileName();
+    document.SetOpenError("");
+    bool opened = false;
     switch (FileKindOf(name)) {
     case FileKind::Audio:
         document.DocumentReset(1);
@@ -29,15 +31,21 @@ bool OpenByExtension(AudioDocument& document)
     case FileKind::Project:
         document.SetProjectName(name);
         document.FileClose();
-        return ProjectRead(document, name);
+        opened = ProjectRead(document, name);
+        break;
     case FileKind::CueSheet:
         document.SetProjectName(name);
         document.FileClose();
-        return CueSheetRead(document, name);
-    case FileKind::Unknown:
+        opened = CueSheetRead(document, name);
         break;
+    case FileKind::Unknown:
+        document.SetOpenError("Vantrim opens .mp3, .mp2 and .mus audio files, .mpd projects and .cue sheets.");
+        return false;
     }
-    return false;
+    // A project whose audio file failed says why that file failed.
+    if (!opened && document.OpenError().empty())
+        document.SetOpenError("It cannot be read as a project or cue sheet, or it names no audio file.");
+    return opened;
 }
 
 } // namespace mpegedit

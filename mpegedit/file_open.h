@@ -17,8 +17,9 @@ FileKind FileKindOf(const std::string& path);
 // Opens document.FileName() by its kind: audio after a level-1 reset; a
 // project or cue sheet becomes the project name, the open file is closed and
 // the project read (which opens its audio file). Returns false for an unknown
-// extension or when opening fails; the caller then shows "File:\t%s\nProject:\t%s"
-// under "File open failed!" and clears both names.
+// extension or when opening fails, with the reason in document.OpenError();
+// the caller then shows "File:\t%s\nProject:\t%s" and the reason under
+// "File open failed!".
 bool OpenByExtension(AudioDocument& document);
 
 } // namespace mpegedit

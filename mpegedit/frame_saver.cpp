@@ -41,12 +41,14 @@ SaveResult FrameSaver::Start(const std::string& outputPath, int32_t start, int32
     if (!output_.Open(outputPath))
         return result_ = SaveResult::CannotCreate;
 
-    // The kept ID3v2 tag: every byte in front of the first frame, whatever its
-    // size.
+    // The kept ID3v2 tag: the size its header declares (bytes between its end
+    // and the first frame are no tag and no audio), or every byte in front of
+    // the first frame when the declared size does not fit the file.
     if (document_.UseId3v2() && document_.Id3v2Found()) {
-        for (int64_t at = 0; at < document_.FirstFrame();) {
-            const size_t want
-                = static_cast<size_t>(std::min<int64_t>(document_.FirstFrame() - at, buffer_.size()));
+        const int64_t tagEnd = document_.Id3v2End() > 0 ? std::min(document_.Id3v2End(), document_.FirstFrame())
+                                                        : document_.FirstFrame();
+        for (int64_t at = 0; at < tagEnd;) {
+            const size_t want = static_cast<size_t>(std::min<int64_t>(tagEnd - at, buffer_.size()));
             const size_t got = document_.ReadSource(at, std::span<uint8_t>(buffer_.data(), want));
             if (got != want || !output_.Write(buffer_.data(), got)) {
                 output_.Discard();

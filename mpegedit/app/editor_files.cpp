@@ -1,8 +1,10 @@
 // The File menu: opening, closing, saving new files and projects, dropped files.
 #include <algorithm>
+#include <string>
 
 #include "mpegedit/app/status_texts.h"
 #include "mpegedit/app/vantrim_editor.h"
+#include "mpegedit/audio_document.h"
 #include "mpegedit/file_open.h"
 #include "mpegedit/frame_saver.h"
 #include "mpegedit/project_file.h"
@@ -10,11 +12,17 @@
 
 namespace vantrim {
 
+void VantrimEditor::ShowOpenFailure(const std::string& file, const std::string& project, const std::string& reason)
+{
+    std::string text = Format("File:\t%s\nProject:\t%s", file.c_str(), project.c_str());
+    if (!reason.empty())
+        text += "\n\n" + reason;
+    host_.ShowMessage(text, "File open failed!", MessageStyle::Warning);
+}
+
 void VantrimEditor::ShowOpenFailure()
 {
-    host_.ShowMessage(
-        Format("File:\t%s\nProject:\t%s", document_.FileName().c_str(), document_.ProjectName().c_str()),
-        "File open failed!", MessageStyle::Warning);
+    ShowOpenFailure(document_.FileName(), document_.ProjectName(), document_.OpenError());
     document_.SetFileName("");
     document_.SetProjectName("");
 }
@@ -41,6 +49,16 @@ bool VantrimEditor::ConfirmDiscardEdits()
 
 bool VantrimEditor::OpenFile(const std::string& path)
 {
+    // The file is tried in a document of its own first, so a file that cannot
+    // be opened leaves the open one (its file, regions and position) as it was.
+    {
+        mpegedit::AudioDocument trial;
+        trial.SetFileName(path);
+        if (!mpegedit::OpenByExtension(trial)) {
+            ShowOpenFailure(path, trial.ProjectName(), trial.OpenError());
+            return false;
+        }
+    }
     document_.SetFileName(path);
     const bool opened = mpegedit::OpenByExtension(document_);
     MarkEditsSaved();
@@ -73,7 +91,6 @@ void VantrimEditor::DropFile(const std::string& path)
     }
     if (!ConfirmDiscardEdits())
         return;
-    document_.DocumentReset(2);
     OpenFile(path);
 }
 
@@ -81,6 +98,14 @@ void VantrimEditor::CommandRecent()
 {
     if (Busy() || settings_.file_recent.empty() || !ConfirmDiscardEdits())
         return;
+    {
+        mpegedit::AudioDocument trial;
+        if (!trial.AudioFileOpen(settings_.file_recent)) {
+            host_.ShowMessage(settings_.file_recent + "\n\n" + trial.OpenError(), "File open failed!",
+                MessageStyle::Warning);
+            return;
+        }
+    }
     document_.DocumentReset(1);
     const bool opened = document_.AudioFileOpen(settings_.file_recent);
     MarkEditsSaved();
@@ -126,12 +151,6 @@ std::string FormatText(const mpegedit::FrameHeader& header)
         ChannelModeName(header.channelMode - 1));
 }
 
-// Seconds as the window writes times (0'20.00).
-std::string SecondsText(double seconds)
-{
-    return TimeText(seconds, 8.0, false);
-}
-
 } // namespace
 
 bool VantrimEditor::ConfirmFormatChange(int32_t start, int32_t stop)
@@ -139,14 +158,21 @@ bool VantrimEditor::ConfirmFormatChange(int32_t start, int32_t stop)
     const mpegedit::FormatChange change = document_.FindFormatChange(start, stop);
     if (!change.Found())
         return true;
-    const double total = change.keptSeconds + change.leftOutSeconds;
-    const int percent = total > 0 ? static_cast<int>(change.leftOutSeconds * 100.0 / total + 0.5) : 0;
+    // Times on the window's own scale (bytes at the average bit rate the file
+    // was measured at), so that the place, the length left out and the total
+    // are those the window shows for the same stretch.
+    const int32_t from = std::max(start, document_.FirstFrame());
+    const int64_t bytes = std::max<int64_t>(int64_t { std::min(stop, document_.AudioEnd()) } - from, 0);
+    const int percent = bytes > 0 ? static_cast<int>((change.leftOutBytes * 100 + bytes / 2) / bytes) : 0;
+    const auto time = [&](int64_t length) {
+        return TimeText(static_cast<double>(length), document_.AverageBitrate(), settings_.show_milisec != 0);
+    };
     const std::string text = Format(
         "The file changes its format at %s: from there on it is %s, not %s.\r\n\r\n"
         "A file can hold one format only: saving keeps the frames of the first format "
         "and leaves out %s of %s (%d%%).\r\n\r\nSave the frames of the first format only?",
-        SecondsText(change.atSeconds).c_str(), FormatText(change.other).c_str(), FormatText(document_.Stream()).c_str(),
-        SecondsText(change.leftOutSeconds).c_str(), SecondsText(total).c_str(), percent);
+        time(change.at - document_.FirstFrame()).c_str(), FormatText(change.other).c_str(),
+        FormatText(document_.Stream()).c_str(), time(change.leftOutBytes).c_str(), time(bytes).c_str(), percent);
     return host_.ShowMessage(text, "Vantrim", MessageStyle::Question);
 }
 

@@ -172,6 +172,9 @@ private:
     // says so and how much would be left out, and asks whether to save the
     // frames of the first format only. True to go on.
     bool ConfirmFormatChange(int32_t start, int32_t stop);
+    // "File open failed!": the file, the project and why; the second form
+    // tells the document's own failure and clears its names.
+    void ShowOpenFailure(const std::string& file, const std::string& project, const std::string& reason);
     void ShowOpenFailure();
     void FollowActiveRegion();
     void MarkEditsSaved();

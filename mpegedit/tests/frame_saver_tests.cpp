@@ -180,6 +180,63 @@ TEST_F(FrameSaverTests, TagsAreCarriedOverWhenKept)
     EXPECT_EQ(testaudio::ReadBytes(bare), bytes_);
 }
 
+// Junk between an ID3v2 tag and the audio (here 1,070 bytes starting with a
+// false pair of frame headers) is neither tag nor audio: a saved file holds
+// the tag as declared, then frames only, whatever the edit.
+TEST_F(FrameSaverTests, JunkAfterTheId3v2TagIsNeverSaved)
+{
+    const size_t body = 512;
+    std::vector<uint8_t> tag = { 'I', 'D', '3', 3, 0, 0, 0, 0, static_cast<uint8_t>(body >> 7),
+        static_cast<uint8_t>(body & 0x7F) };
+    tag.resize(10 + body, 0);
+    std::vector<uint8_t> junk(1070);
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<uint8_t>((i * 37 + 11) % 0xF0);
+    const size_t pair = frames_[1].length; // a header, and again where its frame would end
+    std::copy_n(bytes_.begin() + FrameAt(1), 4, junk.begin());
+    std::copy_n(bytes_.begin() + FrameAt(1), 4, junk.begin() + static_cast<std::ptrdiff_t>(pair));
+    std::vector<uint8_t> file = tag;
+    file.insert(file.end(), junk.begin(), junk.end());
+    file.insert(file.end(), bytes_.begin(), bytes_.end());
+    const std::string source = testaudio::ScratchPath("tag-junk.mp3");
+    testaudio::WriteBytes(source, file);
+
+    struct Case {
+        const char* name;
+        EditRegion region; // kind cut with start = end: none
+    };
+    const Case cases[] = {
+        { "copy", EditRegion { kRegionCut, 0, 0, 0, 0 } },
+        { "gain", EditRegion { kRegionGain, FrameAt(20), FrameAt(40), 4, 4 } },
+        { "cut", EditRegion { kRegionCut, FrameAt(20), FrameAt(40), 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioDocument doc;
+        ASSERT_TRUE(doc.AudioFileOpen(source));
+        ASSERT_TRUE(doc.UseId3v2());
+        ASSERT_EQ(doc.FirstFrame(), static_cast<int32_t>(tag.size() + junk.size()));
+        if (c.region.end > c.region.start) {
+            const int32_t shift = doc.FirstFrame();
+            doc.Edits().Selection() = EditRegion { c.region.kind, c.region.start + shift, c.region.end + shift,
+                c.region.gainStart, c.region.gainEnd };
+            ASSERT_TRUE(doc.Edits().RegionAdd());
+        }
+        const std::string out = testaudio::ScratchPath(std::string("tag-junk-") + c.name + ".mp3");
+        FrameSaver saver(doc);
+        ASSERT_EQ(saver.Begin(out, false), SaveResult::Running);
+        ASSERT_EQ(saver.Finish(), SaveResult::Ok);
+        EXPECT_EQ(saver.SyncErrors(), 0);
+        const auto saved = testaudio::ReadBytes(out);
+        ASSERT_GT(saved.size(), tag.size());
+        EXPECT_TRUE(std::equal(tag.begin(), tag.end(), saved.begin()));
+        // Frames from the tag's end to the file's end, not a byte between.
+        const auto walked = testaudio::WalkFrames(saved, tag.size());
+        ASSERT_FALSE(walked.empty());
+        EXPECT_EQ(walked.back().offset + walked.back().length, saved.size());
+    }
+}
+
 TEST_F(FrameSaverTests, TheSourceIsNeverADestination)
 {
     const std::string link = testaudio::ScratchPath("hardlink.mp3");

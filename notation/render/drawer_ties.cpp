@@ -125,11 +125,14 @@ bool CScoreDrawer::DrawTies(STATE& cursor, DrawPosition p)
 bool CScoreDrawer::DrawTiesOpenAtLineEnd(const STATE& lineEnd)
 {
     // The next note or chord symbol after the line's end; its ties that
-    // come from this line are drawn here, open to the line's end.
+    // come from this line are drawn here, open to the line's end. The search
+    // stops at the first rest too: no tie crosses a rest, and a stave that is
+    // silent to the end of the piece is not walked again at every line's end.
     STATE later(lineEnd);
     const int index = later.CellIndex();
-    later.Seek(CellHasNoteOrChordSymbol, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
-    if (later.CellIndex() == index || later.AtEndOfPart() || later.FindItemInCell(ItemIsTied) == nullptr)
+    later.Seek(CellHasTieEndOrRest, MoveForward | MoveStepFirst | MoveCurrentStrandOnly);
+    if (later.CellIndex() == index || later.AtEndOfPart() || !later.TestCell(CellHasNoteOrChordSymbol)
+        || later.FindItemInCell(ItemIsTied) == nullptr)
         return false;
     return DrawTiesPart(later, DrawPosition {}, true);
 }

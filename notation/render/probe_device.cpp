@@ -4,6 +4,7 @@
 
 #include "notation/render/layout_probe.h"
 #include "platform/gdi/dc_backend.h"
+#include "platform/gdi/gdi_objects.h"
 
 #include <algorithm>
 #include <span>

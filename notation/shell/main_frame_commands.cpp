@@ -210,8 +210,10 @@ void CMainFrame::BindCommands()
     const std::pair<UINT, const char*> panes[]
         = { { cmd::IndicatorBar, "Bar" }, { cmd::IndicatorPart, "Part" }, { cmd::IndicatorStave, "Stave" },
               { cmd::IndicatorLine, "Line" }, { cmd::IndicatorPage, "Page" } };
-    for (const auto& [id, text] : panes) {
-        t.OnUpdate(id, [text](CCmdUI& ui) {
+    // (A structured binding is not captured: clang before 16 refuses it.)
+    for (const auto& pane : panes) {
+        const char* text = pane.second;
+        t.OnUpdate(pane.first, [text](CCmdUI& ui) {
             ui.Enable(true);
             ui.SetText(text);
         });

@@ -5,6 +5,7 @@
 #include "mpegedit/app/frame_graph.h"
 #include "mpegedit/app/status_texts.h"
 
+#include <array>
 #include <filesystem>
 
 using namespace vantrim;
@@ -267,11 +268,12 @@ TEST_F(EditorTests, OpenFailuresAndOpeningWhilePlayingAreExplained)
     host.fileNames = { text };
     ASSERT_TRUE(editor->Command(kCmdOpen));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "File:\t" + text + "\nProject:\t");
+    EXPECT_EQ(host.messages[0].text,
+        "File:\t" + text + "\nProject:\t\n\n"
+                           "Vantrim opens .mp3, .mp2 and .mus audio files, .mpd projects and .cue sheets.");
     EXPECT_EQ(host.messages[0].caption, "File open failed!");
     EXPECT_EQ(host.messages[0].style, MessageStyle::Warning);
     EXPECT_EQ(editor->Document().FileName(), "");
-    EXPECT_EQ(host.redraws.back(), kRedrawEmpty);
 
     Open(ta::AudioFixture(ta::Audio::Stereo128));
     editor->Settings().use_mpglib = 1;
@@ -285,6 +287,117 @@ TEST_F(EditorTests, OpenFailuresAndOpeningWhilePlayingAreExplained)
     EXPECT_EQ(host.messages.size(), 3u);
     EXPECT_TRUE(editor->GetPlayer().IsPlaying());
     EXPECT_EQ(editor->Document().FileName(), ta::AudioFixture(ta::Audio::Stereo128));
+}
+
+namespace {
+
+// `count` frames of one four-byte header, `spacing` bytes apart, the rest
+// zeros: enough for a stream the engine does not edit to be recognised.
+std::vector<uint8_t> RepeatedFrames(std::array<uint8_t, 4> header, size_t spacing, int count)
+{
+    std::vector<uint8_t> bytes(spacing * static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i)
+        std::copy(header.begin(), header.end(), bytes.begin() + static_cast<std::ptrdiff_t>(spacing * i));
+    return bytes;
+}
+
+} // namespace
+
+// A file that cannot be opened says why under "File open failed!" (the file
+// and project lines first), and the file open before stays open with its
+// regions, whether the new one comes from File > Open, a drop or a project.
+TEST_F(EditorTests, AFileThatCannotBeOpenedSaysWhyAndTheOpenFileStays)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes; // empty: the file does not exist
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "missing.mp3", {}, "It cannot be read: No such file or directory." },
+        { "layer1.mp3", RepeatedFrames({ 0xFF, 0xFF, 0x10, 0xC0 }, 32, 400), "It holds MPEG-1 Layer I audio." },
+        { "free.mp3", RepeatedFrames({ 0xFF, 0xFB, 0x00, 0xC4 }, 400, 60),
+            "It holds free-format MPEG-1 Layer III audio (no bit rate in its frame headers)." },
+        { "small.mp3", RepeatedFrames({ 0xFF, 0xF3, 0x14, 0xC4 }, 24, 800),
+            "Its MPEG-2 Layer III frames (8 kbit/s, 24000 Hz) are 24 bytes long, shorter than the 50 bytes a frame "
+            "needs here." },
+        { "noise.mp3", std::vector<uint8_t>(20000, 0x55), "No MPEG audio frames were found in it." },
+    };
+    Start();
+    const std::string kept = ta::AudioFixture(ta::Audio::Stereo128);
+    Open(kept);
+    Edits().SelectionSet(FrameOffset(10), FrameOffset(20));
+    ASSERT_TRUE(editor->Command(kCmdCut));
+    ASSERT_EQ(Edits().Count(), 1);
+    const auto expectKept = [&] {
+        EXPECT_TRUE(editor->Document().IsOpen());
+        EXPECT_EQ(editor->Document().FileName(), kept);
+        EXPECT_EQ(Edits().Count(), 1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Scratch(c.name);
+        if (!c.bytes.empty())
+            ta::WriteBytes(path, c.bytes);
+        host.messages.clear();
+        host.fileNames = { path };
+        ASSERT_TRUE(editor->Command(kCmdOpen));
+        // The question about the unsaved cut comes first.
+        ASSERT_EQ(host.messages.size(), 2u);
+        EXPECT_EQ(host.messages[1].caption, "File open failed!");
+        EXPECT_EQ(host.messages[1].text.rfind("File:\t" + path + "\nProject:\t\n\n" + c.reason, 0), 0u)
+            << host.messages[1].text;
+        expectKept();
+    }
+
+    // MPEG 2.5 (lame) dropped on the window, and named by a project.
+    const std::string mpeg25 = ta::AudioFixture(ta::Audio::Mpeg25Mono8k);
+    host.messages.clear();
+    editor->DropFile(mpeg25);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_NE(host.messages[1].text.find("It holds MPEG 2.5 audio (8000 Hz)."), std::string::npos);
+    expectKept();
+    const std::string project = Scratch("mpeg25.mpd");
+    const std::string line = "filename=" + mpeg25 + "\n";
+    ta::WriteBytes(project, std::vector<uint8_t>(line.begin(), line.end()));
+    host.messages.clear();
+    host.fileNames = { project };
+    ASSERT_TRUE(editor->Command(kCmdOpen));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text.rfind("File:\t" + project + "\nProject:\t" + project + "\n\nIt holds MPEG 2.5", 0),
+        0u) << host.messages[1].text;
+    expectKept();
+}
+
+// A file whose format changes part-way (MPEG-1 44.1 kHz, then MPEG-2
+// 22.05 kHz): the question before saving gives the place and the total in
+// the times the window shows for them.
+TEST_F(EditorTests, TheFormatChangeQuestionUsesTheWindowsTimes)
+{
+    std::vector<uint8_t> joined = ta::ReadBytes(ta::AudioFixture(ta::Audio::Stereo128));
+    const size_t change = joined.size();
+    const auto second = ta::ReadBytes(ta::AudioFixture(ta::Audio::Mpeg2Stereo));
+    ASSERT_FALSE(second.empty());
+    joined.insert(joined.end(), second.begin(), second.end());
+    const std::string path = Scratch("joined.mp3");
+    ta::WriteBytes(path, joined);
+    Start();
+    Open(path);
+    const auto& doc = editor->Document();
+    const auto timeIn = [](const std::string& line, const std::string& label) {
+        const size_t at = line.find(label);
+        return at == std::string::npos ? std::string() : line.substr(at + label.size(), line.find(' ', at + label.size()) - at - label.size());
+    };
+    const std::string total = timeIn(TimeLine(doc, doc.FirstFrame(), false), "Total: ");
+    const std::string at = timeIn(TimeLine(doc, static_cast<int32_t>(change), false), "Now: ");
+    ASSERT_FALSE(total.empty());
+    host.answerYes = false; // no save
+    host.messages.clear();
+    ASSERT_TRUE(editor->Command(kCmdSaveNew));
+    ASSERT_EQ(host.messages.size(), 1u);
+    const std::string& text = host.messages[0].text;
+    EXPECT_NE(text.find("changes its format at " + at + ":"), std::string::npos) << text << "\nNow: " << at;
+    EXPECT_NE(text.find(" of " + total + " ("), std::string::npos) << text << "\nTotal: " << total;
 }
 
 TEST_F(EditorTests, SavingRefusesTheSourceAndASplitCountsTheFilesWritten)
