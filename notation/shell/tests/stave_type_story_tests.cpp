@@ -17,6 +17,7 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/model/item_words.h"
@@ -442,6 +443,29 @@ TEST_F(StaveTypeStoryTests, SpaceOnAChordStaveEntersChordSymbolsAtTheCaretsRoot)
     b.MoveToCell(cells[2], MoveCurrentStrandOnly);
     EXPECT_LT(view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x,
         view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x);
+
+    // Shift+Space: a rest after the chords; on a chord symbol, a rest of its
+    // length in its place; Space on that rest, a chord there again.
+    const auto rests = [view] {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            n += CellFindItem(&cell, ItemIsVisibleRestLike) != nullptr ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(rests(), 0);
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(rests(), 1);
+    EXPECT_EQ(symbols().size(), 4u);
+    view->CaretGoTo(CaretPosition { 0, cells[1], 0, 0 });
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(symbols().size(), 3u);
+    EXPECT_EQ(rests(), 2);
+    EXPECT_TRUE(CellFindItem(&view->GetScore()->StrandAt(0).CellAt(cells[1]), ItemIsVisibleRestLike) != nullptr);
+    view->CaretGoTo(CaretPosition { 0, cells[1], 0, 0 });
+    key(Qt::Key_Space);
+    EXPECT_EQ(symbols().size(), 4u);
+    EXPECT_EQ(rests(), 1);
+    EXPECT_TRUE(CellHasChordSymbol(&view->GetScore()->StrandAt(0).CellAt(cells[1])));
 
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_LT(symbols().size(), 4u) << "undone";
