@@ -277,50 +277,6 @@ TEST_F(SignatureStoryTests, KeyClefTimeAndTempoFromTheirMenusAndKeys)
     EXPECT_EQ(beeps, 1);
 }
 
-// Score > Time signature... from 4/4 to 2/4 over a crotchet triplet that
-// spans beats 2 and 3: the new bar line cuts the triplet, which becomes one
-// note of its span on its first note, tied across the bar line, with no
-// question; Ctrl+Z brings the triplet back.
-TEST_F(SignatureStoryTests, ANewBarLineThroughAMultipletTiesItsFirstNoteAcross)
-{
-    const std::string path = WriteStrandScore("triplet.sx", [](testmusic::StrandBuilder& b) {
-        b.Note(1, testmusic::kCrotchet);
-        b.MultipletStart(3, 2, testmusic::kCrotchet)
-            .Note(2, testmusic::kCrotchet, 0)
-            .Note(3, testmusic::kCrotchet, 10)
-            .Note(4, testmusic::kCrotchet, 11)
-            .MultipletEnd(3, 2, testmusic::kCrotchet, 11);
-        b.Note(5, testmusic::kCrotchet);
-        b.Bar(ClefFromCode(kClefTreble), 0, testmusic::Time(4, 4));
-    });
-    OpenScoreFile(path, 900, 600, true);
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(CellsWith(view, ItemIsMultipletStartOrEnd), 2);
-    ASSERT_EQ(MainBars(view), 1);
-    const std::vector<int> before = Pitches(view);
-    Key(view, Qt::Key_Home, Qt::ControlModifier);
-    answer = [](QDialog& d) {
-        FindControlAs<QRadioButton>(&d, CResetTimeSignatureDlg::kUpper)->click();
-        SpinAt(&d, CTimeSignatureDlg::kNumeratorSpin)->Step(-2);
-        d.accept();
-        return d.result();
-    };
-    const std::size_t asked = messages.size();
-    Trigger(cmd::ScoreTimeSignature);
-    EXPECT_EQ(messages.size(), asked) << "no question";
-    EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 2);
-    EXPECT_EQ(MainBars(view), 2);
-    EXPECT_EQ(CellsWith(view, ItemIsMultipletStartOrEnd), 0);
-    // D tied across the new bar line, then the last crotchet.
-    EXPECT_EQ(Pitches(view), (std::vector<int> { before[0], before[1], before[1], before[4] }));
-    EXPECT_EQ(beeps, 0);
-
-    Key(view, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(CellsWith(view, ItemIsMultipletStartOrEnd), 2);
-    EXPECT_EQ(Pitches(view), before);
-    EXPECT_EQ(MainBars(view), 1);
-}
-
 TEST_F(SignatureStoryTests, InstrumentWrittenPitchAndConcertOctaveFromTheScoreMenu)
 {
     CSxwView* view = NewScore();

@@ -23,6 +23,7 @@
 #include "notation/model/item_words.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/value_pair.h"
+#include "notation/render/layout_probe.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
@@ -466,6 +467,16 @@ TEST_F(StaveTypeStoryTests, SpaceOnAChordStaveEntersChordSymbolsAtTheCaretsRoot)
     EXPECT_EQ(symbols().size(), 4u);
     EXPECT_EQ(rests(), 1);
     EXPECT_TRUE(CellHasChordSymbol(&view->GetScore()->StrandAt(0).CellAt(cells[1])));
+
+    // Printed: four chord symbols and the rest after them, one mark each.
+    LayoutProbe probe;
+    PrintScorePage(view, 150, 0, &probe);
+    int drawnRests = 0;
+    for (const DrawnMark& m : probe.Marks())
+        drawnRests += m.kind == DrawnKind::kRest && m.page == 0 ? 1 : 0;
+    EXPECT_EQ(drawnRests, 1);
+    // The page checker looks for stave lines, which a chord-symbol stave has none of.
+    EXPECT_EQ(PrintAndMeasure(view, "chord-rests").Report({ { 1, "blank", 0, "a stave without lines" } }), "");
 
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_LT(symbols().size(), 4u) << "undone";
