@@ -4,6 +4,7 @@
 #include "notation/commands/edit_scaffold.h"
 #include "notation/commands/edit_view.h"
 #include "notation/commands/note_entry_commands.h"
+#include "notation/commands/rhythm_commands.h"
 #include "notation/cursor/bloc.h"
 #include "notation/cursor/state.h"
 #include "notation/score/score.h"
@@ -104,7 +105,8 @@ bool PreviousChordSymbol(const STATE& cursor, NOTE* word, int* style)
 EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
 {
     EditResult result(false);
-    const bool repeat = (flags & EntryFlag::kRepeatChord) != 0;
+    const bool rest = (flags & EntryFlag::kRest) != 0;
+    const bool repeat = (flags & EntryFlag::kRepeatChord) != 0 && !rest;
     const bool advance = (flags & EntryFlag::kStay) == 0;
     if (view.EditDocument() == nullptr || view.CaretCursor().GetScore() == nullptr)
         return result;
@@ -114,7 +116,8 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
     STATE& caret = view.CaretCursor();
     if (caret.CellOffset() == 0 && caret.FindItemInCell(ItemHasDuration) == nullptr)
         caret.SeekAtSameTime(CellHasTimedItem);
-    NOTE item = ChordWordAtCaret(view);
+    // A rest is a rest of the entry note's value, as on any stave.
+    NOTE item = rest ? EntryItemAtCaret(view, true) : ChordWordAtCaret(view);
     // The chord set up for entry comes with the main frame's bold flag, a
     // repeated one with its own.
     int style = view.EntryChordBold() ? 1 : 0;
@@ -127,16 +130,37 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
         item = TimedChordFrom(previous, view.EntryNote());
     }
     const bool onCell = caret.CellOffset() == 0;
+    bool quiet = false; // a rest on a rest: nothing to do, nothing to say
     if (onCell && caret.FindItemInCell(IsTimedChordSymbol) != nullptr) {
-        // Another chord in the symbol's place; its length stays.
-        result = ChangeCaretCell(view, [item](STATE& start) {
-            LNK* cell = start.Cell();
-            ITM* symbol = cell != nullptr ? CellFindItem(cell, IsTimedChordSymbol) : nullptr;
-            if (symbol == nullptr || ChordWordEquals(&symbol->word, &item))
-                return false;
-            symbol->word.w = (symbol->word.w & ~kChordWordNameMask) | (item.w & kChordWordNameMask);
-            return true;
-        });
+        if (rest) {
+            // A rest of the symbol's length in its place.
+            const EditSnapshot snapshot = BeginEdit(view);
+            result = ConvertToRestsOnRange(view, view.Selection(), true, false, true);
+            EndEdit(view, snapshot);
+        } else {
+            // Another chord in the symbol's place; its length stays.
+            result = ChangeCaretCell(view, [item](STATE& start) {
+                LNK* cell = start.Cell();
+                ITM* symbol = cell != nullptr ? CellFindItem(cell, IsTimedChordSymbol) : nullptr;
+                if (symbol == nullptr || ChordWordEquals(&symbol->word, &item))
+                    return false;
+                symbol->word.w = (symbol->word.w & ~kChordWordNameMask) | (item.w & kChordWordNameMask);
+                return true;
+            });
+        }
+    } else if (onCell && caret.FindItemInCell(ItemIsVisibleRestLike) != nullptr) {
+        if (rest) {
+            quiet = true;
+        } else {
+            // The chord takes the shown rest's place and length.
+            const KEY key = caret.StoredKey();
+            const EditSnapshot snapshot = BeginEdit(view);
+            result = ConvertRestsToChordSymbolsOnRange(
+                view, view.Selection(), true, item, style != 0, false, true, false, true);
+            EndEdit(view, snapshot);
+            if (result.IsOk())
+                RememberChord(view, item, key);
+        }
     } else if (caret.GhostRestAround()) {
         const KEY key = caret.StoredKey();
         const EditSnapshot snapshot = BeginEdit(view);
@@ -152,10 +176,10 @@ EditResult EnterOnChordStave(EditView& view, std::uint32_t flags)
         if (result.IsOk())
             RememberChord(view, item, key);
     }
-    if (result.IsOk() && (flags & EntryFlag::kNoEcho) == 0)
+    if (result.IsOk() && !rest && (flags & EntryFlag::kNoEcho) == 0)
         EchoChordSymbol(view, view.CaretCursor(), item);
     view.ShowCaret();
-    if (!result.IsOk() && !result.HasMessage())
+    if (!result.IsOk() && !result.HasMessage() && !quiet)
         result.SetBeep(true);
     return result;
 }

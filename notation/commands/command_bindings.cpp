@@ -31,7 +31,7 @@
 
 namespace {
 
-// Space on a chord-symbol stave goes to the chord road.
+// Space and Shift+Space on a chord-symbol stave go to the chord road.
 std::uint32_t BindKeyboardEntryFlags(const EditView& view, std::uint32_t flags)
 {
     if (CaretOnChordStave(view))
@@ -65,12 +65,13 @@ EditCallback EditCommandCallback(int id)
     case kBindEnterNote:
         return [](EditView& v) { return EnterFromKeyboard(v, BindKeyboardEntryFlags(v, 0)); };
     case kBindEnterRest:
-        return [](EditView& v) { return EnterAtCaret(v, EntryFlag::kNoEcho | EntryFlag::kRest); };
+        return [](EditView& v) { return EnterFromKeyboard(v, BindKeyboardEntryFlags(v, EntryFlag::kNoEcho | EntryFlag::kRest)); };
     case kBindEnterNoteStay:
         return [](EditView& v) { return EnterFromKeyboard(v, BindKeyboardEntryFlags(v, EntryFlag::kStay)); };
     case kBindEnterRestStay:
         return [](EditView& v) {
-            return EnterAtCaret(v, EntryFlag::kStay | EntryFlag::kNoEcho | EntryFlag::kRest);
+            return EnterFromKeyboard(
+                v, BindKeyboardEntryFlags(v, EntryFlag::kStay | EntryFlag::kNoEcho | EntryFlag::kRest));
         };
     case kBindInsertSpaceBefore:
     case kBindInsertSpace:

@@ -29,14 +29,15 @@ constexpr int kLayoutMostStaves = 64;
 constexpr int kLayoutSmallestSize = 2;
 
 // The largest music size at which one system of the structure fits the
-// printer page; 0 when the score has no printer layout to ask. The page
+// printer page (0 when none does); -1 when the score has no printer layout
+// to ask or the layout cannot measure. The page
 // layout measures the score's own structure, so the copy stands in for a
 // moment and the score's own goes back at once.
 int LayoutFittingSize(Score& score, const ScoreStructure& structure)
 {
     ScorePageLayout* layout = score.PageLayout();
     if (layout == nullptr)
-        return 0;
+        return -1;
     ScoreStructure own = score.Structure();
     score.Structure() = structure;
     const int size = layout->LargestFittingMusicSize();
@@ -141,7 +142,7 @@ bool StructureMovesParts(const ScoreStructure& before, const ScoreStructure& aft
 EditResult ShrinkMusicFontToFit(EditView& view, Score& score, const ScoreStructure& structure, int& size, bool ask)
 {
     const int fitting = LayoutFittingSize(score, structure);
-    if (fitting <= 0 || fitting >= size)
+    if (fitting < 0 || fitting >= size)
         return EditResult(true);
     if (ask && !view.AskYesNo(kMsgShrinkMusic))
         return EditResult(false);

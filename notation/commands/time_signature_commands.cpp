@@ -35,9 +35,6 @@
 
 namespace {
 
-// The question before music is split: "This operation will split one or more %1."
-constexpr int kAskSplit = 16010;
-
 // The stretch of one strand a time-signature change works on: the cell
 // where it starts (a bar line or the start of the part) and the cell where
 // it ends (a time change, a bar line or the end of the part).
@@ -626,11 +623,10 @@ EditResult ApplyTimeSignature(EditView& view, BLOC& range, bool redraw, const TI
         else
             return TsMessage(kMsgTimeChangeNotAllowed).SetBeep(true);
     }
-    bool cutsMultiplets = false;
     const auto run = [&](bool apply) {
         switch (way) {
         case Way::Rebar:
-            return RebarForNumerator(range, nn, apply, apply ? nullptr : &cutsMultiplets);
+            return RebarForNumerator(range, nn, apply);
         case Way::Rescale:
             return RescaleForDenominator(range, nd, apply);
         case Way::Relabel:
@@ -645,9 +641,8 @@ EditResult ApplyTimeSignature(EditView& view, BLOC& range, bool redraw, const TI
     if (!result.IsOk())
         return result.SetBeep(true);
     // A multiplet a new bar line falls inside keeps only its first note (as
-    // one note of its span, tied across the bar line): the user says first.
-    if (cutsMultiplets && !view.AskYesNoText(kAskSplit, "multiplets"))
-        return EditResult(false);
+    // one note of its span, tied across the bar line), as any note the new
+    // bar line cuts is tied across it: the new signature asks no more.
     range.Start() = check.Start();
     range.End() = check.End();
 

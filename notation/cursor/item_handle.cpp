@@ -100,7 +100,7 @@ int ItemHandle::LedgerLines() const
 int ItemHandle::MidiKey() const
 {
     const NOTE* w = ref.Word();
-    if (w == nullptr || !ItemIsNoteOrGrace(w))
+    if (w == nullptr || !ItemIsNote(w))
         return -1;
     return ItemMidiKey(w, context.clef, context.key.key) & 0xFF;
 }

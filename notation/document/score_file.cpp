@@ -5,6 +5,7 @@
 #include "notation/document/disk_file.h"
 #include "notation/document/internal/document_files.h"
 #include "notation/document/internal/score_file_format.h"
+#include "notation/document/internal/score_file_reader.h"
 #include "notation/document/internal/text_fields.h"
 #include "notation/score/score.h"
 #include "notation/document/score_services.h"
@@ -23,7 +24,8 @@ std::string_view AsText(const std::vector<std::uint8_t>& bytes)
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// The name the clipboard's data is reported under.
+// The clipboard's data read as a file (its name is shown nowhere: the read
+// is quiet).
 constexpr const char* kClipboardName = "Scorix32Data";
 } // namespace
 
@@ -140,6 +142,9 @@ bool ScoreLayout::ReadClipboard(const ClipboardPort& clipboard)
     std::vector<std::uint8_t> bytes;
     if (!clipboard.GetData(bytes) || bytes.empty())
         return false;
+    // Another program's data, or data cut short, is no file the user chose:
+    // the paste or the opening fails without a reader's message.
+    const QuietScoreReads quiet;
     return LoadFromBytes(bytes, kClipboardName) != 0;
 }
 

@@ -59,6 +59,8 @@ void ScoreFileReader::ReportUnknown(std::string_view token)
     if (unknownReported_)
         return;
     unknownReported_ = true;
+    if (quiet_)
+        return;
     std::string shown(token.substr(0, 63));
     if (shown.empty())
         shown = "...";
@@ -113,7 +115,7 @@ EditResult ScoreFileReader::ReadHeader(std::uint16_t& version)
         version = 0;
         return result;
     }
-    if ((static_cast<unsigned>(flags) & 1u) != kFlags)
+    if ((static_cast<unsigned>(flags) & 1u) != kFlags && !quiet_)
         document_files::ShowWarning(NotationStrings().Text(kMsgByteOrder));
 
     for (;;) {
@@ -143,7 +145,8 @@ EditResult ScoreFileReader::ReadHeader(std::uint16_t& version)
         const int id = ScoreFileKeywordIndex(token);
         if (id < 0) {
             if (LenientHeaderFlag() == 0) {
-                document_files::ShowTableMessage(kMsgNotScoreFile, name_);
+                if (!quiet_)
+                    document_files::ShowTableMessage(kMsgNotScoreFile, name_);
                 return EditResult(false);
             }
             ReportUnknown(token);
@@ -232,8 +235,10 @@ std::uint16_t ScoreFileReader::ReadContents()
     if (result.IsOk() && version < kFirstVersionWithoutObsoleteCells && score_.AsScore() != nullptr)
         CurrentScoreServices().ConvertOldMusic(*score_.AsScore(), version);
     if (!result.IsOk()) {
-        result.SetBeep(true);
-        result.Report();
+        if (!quiet_) {
+            result.SetBeep(true);
+            result.Report();
+        }
         return 0;
     }
     return version;
@@ -463,7 +468,9 @@ EditResult ScoreFileReader::ReadParts()
 
 std::uint16_t ScoreLayout::LoadFromBytes(std::span<const std::uint8_t> bytes, const std::string& name)
 {
-    const std::uint16_t version = ScoreFileReader(*this, bytes, name).ReadContents();
+    ScoreFileReader reader(*this, bytes, name);
+    reader.SetQuiet(QuietScoreReads::Active());
+    const std::uint16_t version = reader.ReadContents();
     if (version == 0) {
         AddStatus(kStatusUnusable);
         return 0;

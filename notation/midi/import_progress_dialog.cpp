@@ -192,8 +192,8 @@ void CImportProgressDlg::reject()
         CloseAndDelete();
         return;
     }
-    if (cancel_)
-        return;
+    // Asked again after a Yes (the import may take a while to stop); No never
+    // takes a cancel back.
     if (SxMessageBox(this, "Are you sure you want to cancel music import?", kMbQuestionIcon | kMbYesNoButtons)
         == kAnswerYes) {
         cancel_ = true;

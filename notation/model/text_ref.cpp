@@ -1,5 +1,6 @@
 #include "notation/model/text_ref.h"
 
+#include "notation/model/app_services.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/string_pool.h"
 #include "notation/model/text_resources.h"
@@ -50,12 +51,22 @@ void ReleaseText(ItemInfo& info, TextResources* store)
 }
 } // namespace TextInfo
 
+const char* const kTextStoreFullMessage
+    = "The score has no room for another text: its texts fill the 65,535 bytes a score can hold. "
+      "The text was not stored; shorten or delete other texts first.";
+
 bool TextItemStore(TextRef& ref, TextResources* store, const char* text, const LOGFONT* font)
 {
     bool stored = false;
     StringPool* pool = store ? store->Strings() : nullptr;
     if (text != nullptr && *text != '\0' && pool != nullptr) {
         const int id = pool->AddString(text);
+        if (id == 0) {
+            // The pool's 16-bit offsets hold 65,535 bytes: a text that no
+            // longer fits is refused aloud rather than kept empty unseen.
+            if (AppServices* services = InstalledAppServices())
+                services->MessageBox(kTextStoreFullMessage, kMbIconWarning, 0);
+        }
         if (id > 0) {
             if ((ref.stringId & 0xFFFFu) != 0)
                 pool->Release(static_cast<int>(ref.stringId & 0xFFFFu));

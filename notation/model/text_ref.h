@@ -53,9 +53,13 @@ void SetStyleFlags(ItemInfo& info, int flags);
 void ReleaseText(ItemInfo& info, TextResources* store);
 } // namespace TextInfo
 
+// What the user is told when a new text no longer fits the store.
+extern const char* const kTextStoreFullMessage;
 // Stores a text (when given and not empty: added before the old id is
 // released, so an unchanged text keeps its entry) and a font (when given) in
-// the store. True when a font was given, else whether a text was stored.
+// the store. True when a font was given, else whether a text was stored. A
+// new text the full store cannot take keeps the old one and is reported to
+// the user (kTextStoreFullMessage).
 bool TextItemStore(TextRef& ref, TextResources* store, const char* text, const LOGFONT* font);
 // Releases the font id (when not 0) and the string id; both become 0.
 void TextItemRelease(TextRef& ref, TextResources* store);

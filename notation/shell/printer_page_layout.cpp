@@ -258,7 +258,7 @@ int PrinterPageLayout::LargestFittingMusicSize() const
     PageMetrics plan;
     plan.CopyFor(metrics_, score_);
     const int units = plan.ScoreDepth() + plan.ScoreGap() + plan.TopArea(0) + plan.FooterDepth(0);
-    return units > 0 ? printer_.vertRes / units : 0;
+    return units > 0 ? printer_.vertRes / units : -1;
 }
 
 int PrinterPageLayout::SmallestReadableMusicSize() const
@@ -369,6 +369,16 @@ void PrinterPageLayout::SetTitleDepth(int units)
 
 void PrinterPageLayout::StoreFileSettings(PageSettings& s) const
 {
+    // The printer the score is laid out for, whether or not its plan changed.
+    s.printer.first = static_cast<std::uint16_t>(printer_.rasterCaps);
+    s.printer.horzRes = printer_.horzRes;
+    s.printer.vertRes = printer_.vertRes;
+    s.printer.horzSize = printer_.horzSize;
+    s.printer.vertSize = printer_.vertSize;
+    s.printer.logPixelsX = printer_.logPixelsX;
+    s.printer.logPixelsY = printer_.logPixelsY;
+    s.printer.aspectX = printer_.aspectX;
+    s.printer.aspectY = printer_.aspectY;
     // The plan goes with the music size it was made at (the cell pair
     // carries it), so a fitted size is read back with its plan.
     if (!planChanged_)

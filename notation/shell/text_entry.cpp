@@ -21,6 +21,7 @@
 #include "notation/render/colour_tables.h"
 #include "notation/render/score_drawer.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/shortcut_table.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
 #include "platform/gdi/qtfont/qt_fonts.h"
@@ -713,7 +714,14 @@ void TextEntry::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (!(mods & Qt::ControlModifier)) {
+            // A beep, then the key's own command when the keyboard layout
+            // gives it one (the caret keys' rows have none).
             view_.Beep();
+            auto* frame = dynamic_cast<CMainFrame*>(view_.window());
+            const KeyTranslation key = TranslateKeyPress(*e);
+            if (frame != nullptr && ShortcutCommandToPost(frame->Shortcuts(), key.key, false, key.modifiers) != 0
+                && Close())
+                frame->TranslateShortcut(key);
             return;
         }
         {

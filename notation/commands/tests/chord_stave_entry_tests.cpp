@@ -282,3 +282,53 @@ TEST(ChordStaveEntry, ChordSymbolsAtTheCaretAreReplacedAndTheNextOnesFollow)
     EXPECT_TRUE(RhythmCommandCallback(32887)(view).Beeps()) << "no hidden rest left in the bar";
     InstallAppServices(previous);
 }
+
+// Rests on the chord-symbol road: a rest at the end of the music is entered
+// with the entry note's value; a rest on a chord symbol turns it into a rest
+// of its length; a chord on a rest replaces it, keeping its length; a rest
+// on a rest changes nothing and does not beep. No rest sounds.
+TEST(ChordStaveEntry, RestsGoInAndTakeTheirTurnWithTheChords)
+{
+    ChordStaveView view;
+    const Strand& strand = view.doc.GetScore()->StrandAt(0);
+    const std::uint32_t rest = EntryFlag::kChordStave | EntryFlag::kRest;
+    const auto shownRests = [&strand] {
+        std::vector<int> out;
+        for (int i = 0; i < strand.Count(); ++i)
+            if (const ITM* item = CellFindItem(&strand.CellAt(i), ItemIsVisibleRestLike))
+                out.push_back(ItemDuration(&item->word));
+        return out;
+    };
+
+    ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).IsOk());
+    ASSERT_TRUE(EnterOnChordStave(view, rest).IsOk());
+    ASSERT_TRUE(EnterOnChordStave(view, EntryFlag::kChordStave).IsOk());
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 2u);
+    EXPECT_EQ(shownRests(), std::vector<int> { 16 }) << "a crotchet rest between the chords";
+    EXPECT_EQ(view.echoedKeys.size(), 6u) << "the two chords sounded, the rest not";
+
+    // Back on the first chord: a rest takes its place and its length.
+    auto symbols = ChordSymbolCells(strand);
+    view.CaretCursor().MoveToCell(symbols[0].first, 0);
+    const EditResult toRest = EnterOnChordStave(view, rest);
+    ASSERT_TRUE(toRest.IsOk()) << toRest.MessageId();
+    EXPECT_EQ(ChordSymbolCells(strand).size(), 1u);
+    EXPECT_EQ(shownRests(), (std::vector<int> { 16, 16 }));
+
+    // A rest on that rest: nothing, quietly.
+    view.CaretCursor().MoveToCell(symbols[0].first, 0);
+    const EditResult again = EnterOnChordStave(view, rest);
+    EXPECT_FALSE(again.Beeps());
+    EXPECT_EQ(shownRests(), (std::vector<int> { 16, 16 }));
+
+    // A chord on it: the chord takes the rest's place and length.
+    view.CaretCursor().MoveToCell(symbols[0].first, 0);
+    view.step = 4; // F
+    const EditResult toChord = EnterOnChordStave(view, EntryFlag::kChordStave | EntryFlag::kNoEcho);
+    ASSERT_TRUE(toChord.IsOk()) << toChord.MessageId();
+    symbols = ChordSymbolCells(strand);
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_EQ(field::scl.Get(symbols[0].second.w), 4u);
+    EXPECT_EQ(ItemDuration(&symbols[0].second), 16);
+    EXPECT_EQ(shownRests(), std::vector<int> { 16 });
+}

@@ -127,6 +127,7 @@ public:
         questions.push_back(std::to_string(messageId) + " " + insert);
         return yes;
     }
+    bool AskYesNo(int messageId) override { return AskYesNoText(messageId, ""); }
 
     // A new score; the caret and selection at the start of strand 0.
     void Use(std::unique_ptr<Score> score)
@@ -832,27 +833,19 @@ TEST_F(SignatureCommands, RebarringStepsOutOfAMultipletANewBarLineCutsAndKeepsTh
     // 4/4 to 3/4: the new bar line at beat 4 falls inside the crotchet
     // triplet, which becomes one minim of its first note, cut there into
     // tied crotchets; the quaver triplet stays as it was. Back to 4/4
-    // nothing more changes.
-    // The user is asked first (16010, "multiplets"): No changes nothing.
+    // nothing more changes. The new signature asks nothing: the user chose
+    // it, and undo brings the triplet back.
     SignatureView view;
     view.Use(TripletMusic(false));
     const auto expected = NoteEvents(*TripletMusic(true));
-    const auto before = NoteEvents(view.S());
-    ASSERT_NE(before, expected);
+    ASSERT_NE(NoteEvents(view.S()), expected);
 
+    view.yes = false; // a question would be answered No
     view.prompts.time = Time(3, 4);
-    view.yes = false;
-    EXPECT_FALSE(EditTimeSignature(view).IsOk());
-    EXPECT_EQ(view.questions, (std::vector<std::string> { "16010 multiplets" }));
-    EXPECT_EQ(NoteEvents(view.S()), before);
-    EXPECT_EQ(MainBars(view.S().StrandAt(0)), 3);
-
-    view.yes = true;
-    view.questions.clear();
     view.CaretAt(0);
     const EditResult r = EditTimeSignature(view);
     ASSERT_TRUE(r.IsOk()) << r.MessageId();
-    EXPECT_EQ(view.questions, (std::vector<std::string> { "16010 multiplets" }));
+    EXPECT_TRUE(view.questions.empty());
     EXPECT_EQ(MainBars(view.S().StrandAt(0)), 4);
     EXPECT_EQ(MultipletsOf(view.S().StrandAt(0)), 1);
     EXPECT_EQ(NoteEvents(view.S()), expected);
@@ -1155,6 +1148,61 @@ TEST_F(SignatureCommands, ScoreLayoutRefusesTooManyLyricLinesAndShowsTheSheetAga
     EXPECT_NE(services.boxes[0].text.find("stave 1."), std::string::npos) << services.boxes[0].text;
     EXPECT_EQ(view.S().Structure().StaveCount(), 2) << "nothing changed";
     EXPECT_EQ(view.S().Structure().StaveOfPart(1), 1);
+}
+
+// A page layout that measures how large the music may be for one system
+// of a structure to fit the page.
+class FittingLayout : public ScorePageLayout {
+public:
+    std::unique_ptr<ScorePageLayout> CloneFor(ScoreLayout&) const override
+    {
+        return std::make_unique<FittingLayout>(*this);
+    }
+    int LargestFittingMusicSize() const override { return fitting; }
+    int fitting = 0;
+};
+
+// The page check before a new structure: a page that holds one system at
+// the current size asks nothing; a smaller fitting size asks 16002 (No
+// changes nothing); a page too small for one system even at the smallest
+// size is asked about as well, and then gives the smallest size, or 15033
+// when the music is already that small. A layout that cannot measure asks
+// nothing.
+TEST_F(SignatureCommands, ScoreLayoutPageCheckAsksBeforeTheMusicShrinks)
+{
+    const struct {
+        const char* name;
+        int fitting;
+        int start;
+        bool yes;
+        bool ok;
+        int size;
+        int message;
+        bool asked;
+    } kCases[] = {
+        { "fits", 9, 9, true, true, 9, 0, false },
+        { "smaller, yes", 6, 9, true, true, 6, 0, true },
+        { "smaller, no", 6, 9, false, false, 9, 0, true },
+        { "nothing fits, yes", 0, 9, true, true, 2, 0, true },
+        { "nothing fits, no", 0, 9, false, false, 9, 0, true },
+        { "nothing fits at the smallest", 0, 2, true, false, 2, kMsgTooDeepForPage, true },
+        { "not measured", -1, 9, true, true, 9, 0, false },
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SignatureView view;
+        view.Use(KeyMusic(0, 2));
+        auto layout = std::make_unique<FittingLayout>();
+        layout->fitting = c.fitting;
+        view.S().SetPageLayout(std::move(layout));
+        view.yes = c.yes;
+        int size = c.start;
+        const EditResult r = ShrinkMusicFontToFit(view, view.S(), view.S().Structure(), size, true);
+        EXPECT_EQ(r.IsOk(), c.ok);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(r.MessageId(), c.message);
+        EXPECT_EQ(view.questions, c.asked ? std::vector<std::string> { "16002 " } : std::vector<std::string> {});
+    }
 }
 
 // ---- deleting signature changes ----------------------------------------------------------

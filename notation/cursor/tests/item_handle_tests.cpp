@@ -2,6 +2,7 @@
 #include "notation/cursor/item_handle.h"
 #include "notation/score/percussion_map.h"
 #include "notation/model/chord_word.h"
+#include "notation/model/item_conversions.h"
 #include "notation/model/item_words.h"
 #include "strand_builder.h"
 
@@ -72,6 +73,9 @@ TEST(ItemHandleTests, KeysAndVisibility)
 {
     EXPECT_EQ(One(RestWord(3)).handle.MidiKey(), -1);
     EXPECT_EQ(One(NoteWord(1, 3, 4)).handle.MidiKey(), 60);
+    NOTE grace = NoteWord(1, 3, 4);
+    ASSERT_TRUE(NoteToGrace(&grace, 4, true));
+    EXPECT_EQ(One(grace).handle.MidiKey(), -1) << "a grace note has no key of its own here";
     EXPECT_EQ(One(NOTE(NoteWord(4, 3, 4).w | (1u << 11))).handle.AccidentalCode(), 1);
 
     ItemHandleContext hideBars = Treble();

@@ -16,13 +16,34 @@
 
 class ScoreLayout;
 
+// While one lives, score reads on this thread show no message (the
+// clipboard's data is no file the user chose).
+class QuietScoreReads {
+public:
+    QuietScoreReads() { ++Depth(); }
+    ~QuietScoreReads() { --Depth(); }
+    QuietScoreReads(const QuietScoreReads&) = delete;
+    QuietScoreReads& operator=(const QuietScoreReads&) = delete;
+    static bool Active() { return Depth() > 0; }
+
+private:
+    static int& Depth()
+    {
+        thread_local int depth = 0;
+        return depth;
+    }
+};
+
 class ScoreFileReader {
 public:
     ScoreFileReader(ScoreLayout& score, std::span<const std::uint8_t> bytes, std::string name);
 
-    // Header, checks and body; a failure is reported (beep and message box).
-    // The file's version, or 0 on failure.
+    // Header, checks and body; a failure is reported (beep and message box)
+    // unless the reader is quiet. The file's version, or 0 on failure.
     std::uint16_t ReadContents();
+    // No warning or message: the bytes are no file the user chose (the
+    // clipboard's data), and the caller tells what failed.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
 private:
     EditResult ReadHeader(std::uint16_t& version);
@@ -65,6 +86,7 @@ private:
     ScoreLayout& score_;
     TokenReader tokens_;
     std::string name_;
+    bool quiet_ = false;
     int staveLine_ = 0;
     PartLineCounters partLines_;
     std::int32_t barCount_ = 0;

@@ -92,6 +92,14 @@ TEST_F(ImportProgressDialogTests, CancelOnlyAfterYesAndThenEveryReplyCancels)
     EXPECT_EQ(router_.Progress(&record), 1);
     EXPECT_NE(dlg->InformationText().find("Cancelling music import"), std::string::npos);
     EXPECT_TRUE(dlg->isVisible()) << "the dialog stays until the worker ends";
+
+    // Cancel again while the worker winds down: asked again; No does not
+    // take the cancel back.
+    answer_ = kAnswerNo;
+    dlg->reject();
+    EXPECT_EQ(questions_.size(), 3u);
+    EXPECT_EQ(router_.Progress(&record), 1);
+    EXPECT_TRUE(dlg->isVisible());
 }
 
 TEST_F(ImportProgressDialogTests, UncertaintiesAreListedOnceAndKeepTheDialogOpenAtTheEnd)

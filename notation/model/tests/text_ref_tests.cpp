@@ -4,10 +4,12 @@
 #include "notation/model/text_block.h"
 #include "notation/model/text_ref.h"
 #include "notation/model/text_resources.h"
+#include "notation/model/tests/recording_app_services.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 namespace {
 // A font table stand-in: the fonts are not looked at, only counted.
@@ -182,4 +184,29 @@ TEST(TextRefTests, DisplayRules)
         EXPECT_EQ(DisplayVisibility(c.display, c.currentStrand, c.currentStave, c.mode), c.shown)
             << std::hex << c.display << std::dec << " strand " << c.currentStrand << " stave "
             << c.currentStave << " mode " << c.mode;
+}
+
+// Once the score's texts fill the pool's 65,535 bytes a new text cannot be
+// stored: the user is told, and a text already held stays as it was.
+TEST(TextRefTests, ATextThatNoLongerFitsIsRefusedAloud)
+{
+    RecordingAppServices services;
+    FakeTextResources store;
+    for (int i = 0; store.pool.Size() + 1000 <= 65535; ++i) {
+        TextRef r;
+        ASSERT_TRUE(TextItemStore(r, &store, (std::to_string(100000 + i) + std::string(993, 'x')).c_str(), nullptr));
+    }
+    EXPECT_TRUE(services.boxes.empty());
+    TextRef held;
+    ASSERT_TRUE(TextItemStore(held, &store, "Andante", nullptr));
+    const std::uint32_t heldId = held.stringId;
+    const std::string big(1000, 'y');
+    EXPECT_FALSE(TextItemStore(held, &store, big.c_str(), nullptr));
+    EXPECT_EQ(held.stringId, heldId);
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].text, kTextStoreFullMessage);
+    EXPECT_NE(services.boxes[0].text.find("65,535 bytes"), std::string::npos);
+    // A text the pool already holds needs no room.
+    EXPECT_TRUE(TextItemStore(held, &store, "Andante", nullptr));
+    EXPECT_EQ(services.boxes.size(), 1u);
 }

@@ -42,6 +42,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QImageReader>
 #include <QProcess>
@@ -1350,4 +1351,27 @@ TEST_F(ClipboardStoryTests, ATrioOfFluteClarinetAndCelloSoundsEachInstrumentOnIt
         EXPECT_EQ(fresh->TuneSettings().Channels().Patch(s), programs[s]);
     }
     EXPECT_EQ(fresh->Parts().TranspositionKey(1), -2);
+}
+
+// Data of the program's clipboard format that is no score (another program
+// put it there, or it came cut short): Paste and File > Open clipboard find
+// nothing to read and say nothing about files; the score stays as it was.
+TEST_F(ClipboardStoryTests, UnreadableMusicOnTheClipboardIsNoFileAndChangesNothing)
+{
+    ASSERT_NE(NewScore(1), nullptr);
+    CSxwView* own = view;
+    const std::string bars = StaveBars(*view->GetScore(), 0);
+    for (const char* bytes : { "not music at all", "QSKSX: 0 1\r\n" }) {
+        SCOPED_TRACE(bytes);
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("application/x-sx-scorix32data"), QByteArray(bytes));
+        QApplication::clipboard()->setMimeData(data);
+        messages.clear();
+        Key(Qt::Key_V, Qt::ControlModifier);
+        Trigger(cmd::FileOpenClipboard);
+        for (const std::string& m : messages)
+            ADD_FAILURE() << m;
+        EXPECT_EQ(ActiveView(), own) << "no document is opened";
+        EXPECT_EQ(StaveBars(*view->GetScore(), 0), bars);
+    }
 }

@@ -37,6 +37,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/virtual_keys.h"
 #include "ink_lines.h"
 #include "shell_test_support.h"
 #include "story_fixture.h"
@@ -513,6 +514,23 @@ TEST_F(LyricsStoryTests, HomeEndAndUpLeaveTheSyllable)
     EXPECT_EQ(view->Editor().text(), "xy");
     EXPECT_EQ(view->Editor().Cursor().CellIndex(), notes[4]);
     EXPECT_EQ(view->CaretSavedPosition(), caretBefore);
+
+    // Shift+Down given a command of its own in the keyboard layout: a beep,
+    // then the command runs (the syllable kept, the editor closed).
+    ShortcutTable edited(false);
+    for (const KEYSHORTCUT& row : frame->Shortcuts().Rows())
+        if (!(row.key == VK_DOWN && row.modifiers == kModShift && row.isChar == 0))
+            edited.Add(row);
+    edited.Add(KEYSHORTCUT { VK_DOWN, kModShift, 0, cmd::ViewZoomIn });
+    frame->Shortcuts().Assign(edited);
+    const int size = view->Drawer().Metrics().UnitY();
+    beeps = 0;
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_GT(view->Drawer().Metrics().UnitY(), size) << "zoomed in";
+    EXPECT_FALSE(view->IsTextEntryOpen());
+    const std::vector<std::string> kept = Syllables(view, line);
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "xy"), kept.end());
 }
 
 TEST_F(LyricsStoryTests, InsertSplitsTheSyllableAtTheCaret)

@@ -875,8 +875,8 @@ TEST_F(RhythmStoryTests, ReBarringStepsOutOfATripletTheNewBarLineFallsInside)
     // 4/4: a crotchet, a minim triplet over beats 2 and 3, a crotchet; then
     // four crotchets. Score > Time signature... 2/4: the new bar line after
     // beat 2 falls inside the triplet, which becomes one minim of its first
-    // note tied across it, once the user said yes to splitting it (No leaves
-    // the music alone); the other music only moves into its new bars.
+    // note tied across it, without a question (undo brings the triplet
+    // back); the other music only moves into its new bars.
     OpenScore([](testmusic::StrandBuilder& b) {
         b.Note(1, kCrotchet).MultipletStart(3, 2, kCrotchet).Note(2, kCrotchet, 0).Note(3, kCrotchet, 10);
         b.Note(4, kCrotchet, 11).MultipletEnd(3, 2, kCrotchet, 11).Note(5, kCrotchet);
@@ -899,16 +899,11 @@ TEST_F(RhythmStoryTests, ReBarringStepsOutOfATripletTheNewBarLineFallsInside)
         d.accept();
         return d.result();
     };
-    Trigger(cmd::ScoreTimeSignature); // boxAnswer: No
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "This operation will split one or more multiplets.\nDo you wish to continue with it?");
-    EXPECT_EQ(Music(), original);
-    EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 4);
-    boxAnswer = kAnswerYes;
-    Trigger(cmd::ScoreTimeSignature);
-    boxAnswer = kAnswerNo;
+    beeps = 0;
+    Trigger(cmd::ScoreTimeSignature); // a question would be answered No
     answer = nullptr;
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(beeps, 0);
     EXPECT_EQ(view->GetScore()->TuneSettings().TimeSig().numerator, 2);
     EXPECT_EQ(Music(), "n1/3 n2/3 | n2/3~ n5/3 | n1/3 n2/3 | n3/3 n4/3 | ");
     Undo();

@@ -9,6 +9,7 @@
 #include "notation/score/score.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
+#include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_app.h"
 #include "notation/shell/sxw_doc.h"
 #include "notation/shell/sxw_view.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -344,3 +346,34 @@ TEST_F(SavingStoryTests, BackupsACrashLeftAreOfferedAtTheNextStart)
 }
 
 } // namespace
+
+// A new score is written with the printer it is laid out for: the PRINTER:
+// line carries the device's resolution, size and pixels per inch, and the
+// score read back lays out on the same page.
+TEST_F(SavingStoryTests, ANewScoreKeepsThePrinterItIsLaidOutFor)
+{
+    const std::string path = FourNotes("printer.sx");
+    const std::string text = Read(path);
+    const std::size_t at = text.find("PRINTER:");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream line(text.substr(at + 8, text.find('\n', at) - at - 8));
+    long raster = 0;
+    long fields[8] = {};
+    line >> raster;
+    for (long& f : fields)
+        line >> f;
+    ASSERT_FALSE(line.fail()) << text.substr(at, 80);
+    OpenScoreFile(path, 800, 600, true);
+    ASSERT_NE(view, nullptr);
+    const PrinterPageLayout* layout = PrinterLayoutOf(view->GetScore());
+    ASSERT_NE(layout, nullptr);
+    const CDeviceCaps& printer = layout->Printer();
+    EXPECT_GT(printer.horzRes, 0);
+    EXPECT_EQ(fields[0], printer.horzRes);
+    EXPECT_EQ(fields[1], printer.vertRes);
+    EXPECT_EQ(fields[2], printer.horzSize);
+    EXPECT_EQ(fields[3], printer.vertSize);
+    EXPECT_EQ(fields[4], printer.logPixelsX);
+    EXPECT_EQ(fields[5], printer.logPixelsY);
+    EXPECT_EQ(raster, printer.rasterCaps & 0xFFFF);
+}

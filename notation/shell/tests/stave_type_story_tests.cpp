@@ -17,11 +17,13 @@
 #include "notation/model/cell_tests.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/item_fields.h"
+#include "notation/model/cell_walks.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
 #include "notation/model/item_words.h"
 #include "notation/model/chord_word.h"
 #include "notation/model/value_pair.h"
+#include "notation/render/layout_probe.h"
 #include "notation/res/command_ids.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/sxw_doc.h"
@@ -442,6 +444,39 @@ TEST_F(StaveTypeStoryTests, SpaceOnAChordStaveEntersChordSymbolsAtTheCaretsRoot)
     b.MoveToCell(cells[2], MoveCurrentStrandOnly);
     EXPECT_LT(view->Drawer().PositionToPoint(0, a.TimePosition(), 0).x,
         view->Drawer().PositionToPoint(0, b.TimePosition(), 0).x);
+
+    // Shift+Space: a rest after the chords; on a chord symbol, a rest of its
+    // length in its place; Space on that rest, a chord there again.
+    const auto rests = [view] {
+        int n = 0;
+        for (const LNK& cell : view->GetScore()->StrandAt(0))
+            n += CellFindItem(&cell, ItemIsVisibleRestLike) != nullptr ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(rests(), 0);
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(rests(), 1);
+    EXPECT_EQ(symbols().size(), 4u);
+    view->CaretGoTo(CaretPosition { 0, cells[1], 0, 0 });
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(symbols().size(), 3u);
+    EXPECT_EQ(rests(), 2);
+    EXPECT_TRUE(CellFindItem(&view->GetScore()->StrandAt(0).CellAt(cells[1]), ItemIsVisibleRestLike) != nullptr);
+    view->CaretGoTo(CaretPosition { 0, cells[1], 0, 0 });
+    key(Qt::Key_Space);
+    EXPECT_EQ(symbols().size(), 4u);
+    EXPECT_EQ(rests(), 1);
+    EXPECT_TRUE(CellHasChordSymbol(&view->GetScore()->StrandAt(0).CellAt(cells[1])));
+
+    // Printed: four chord symbols and the rest after them, one mark each.
+    LayoutProbe probe;
+    PrintScorePage(view, 150, 0, &probe);
+    int drawnRests = 0;
+    for (const DrawnMark& m : probe.Marks())
+        drawnRests += m.kind == DrawnKind::kRest && m.page == 0 ? 1 : 0;
+    EXPECT_EQ(drawnRests, 1);
+    // The page checker looks for stave lines, which a chord-symbol stave has none of.
+    EXPECT_EQ(PrintAndMeasure(view, "chord-rests").Report({ { 1, "blank", 0, "a stave without lines" } }), "");
 
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_LT(symbols().size(), 4u) << "undone";
