@@ -36,7 +36,6 @@ public:
     void Discard();
 
     bool IsOpen() const { return fd_ >= 0; }
-    const std::string& Target() const { return target_; }
     // Bytes written so far.
     int64_t Size() const { return size_; }
 
