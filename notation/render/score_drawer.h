@@ -607,6 +607,10 @@ public:
     // before the one the line context draws.
     bool CellBelongsToPreviousLine(const STATE& cursor) const;
     int DrawItem(STATE& cursor, const ItemRef& item, DrawPosition p);
+    // Where an item is drawn: its offset, its voice's shift, clear of the notes.
+    DrawPosition ItemDrawPosition(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    // Draws a clef, key or time change; false for other items.
+    bool DrawSignatureChange(STATE& cursor, const ItemHandle& item, DrawPosition p, bool previousLine);
     int DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPosition p);
     int CellVisibilityClass(const ItemHandle& item) const;
     int BarVisibilityClass(const ItemHandle& item) const;
