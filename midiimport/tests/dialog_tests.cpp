@@ -83,7 +83,7 @@ TEST(ImportConfigDialogTests, F1ShowsHelp)
 
 // The module's settings and their profile sections as they were, whatever
 // the test does or however it ends.
-class ImportSettingsTest : public Test {
+class ImportSettingsTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
