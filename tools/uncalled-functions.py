@@ -4,7 +4,7 @@
 A function counts as uncalled when its name appears only where functions are
 declared or defined: no call, no address taken, no table entry, no test. The
 check reads the sources as tokens (comments and literals removed), so it needs
-no build and takes a second or two. It matches by name: a name shared with a
+no build and takes a few seconds of CPU. It matches by name: a name shared with a
 called function, a variable or a field hides an uncalled one, so the list errs
 on the side of too few.
 
