@@ -45,9 +45,7 @@ public:
 
     int DeviceCount() const { return deviceCount_; }
     const std::string& Manufacturer() const { return manufacturer_; }
-    uint16_t ProductId() const { return productId_; }
     const std::string& ProductName() const { return productName_; }
-    uint32_t DriverVersion() const { return driverVersion_; }
     int NumberOfLine() const { return numberOfLine_; }
 
     // The tree, null while closed.

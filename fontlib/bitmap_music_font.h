@@ -59,7 +59,6 @@ public:
     int Activate(CDC* dc);
     // Deletes the memory DC.
     void Deactivate();
-    bool HasMemoryDC() const { return memoryDc_ != nullptr; }
 
     // Draws the bitmap of `code` with its reference point at `at`, scaled
     // from the header's cell to `target` (set 2: the target shrunk by the cue

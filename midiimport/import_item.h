@@ -29,7 +29,6 @@ public:
     // The record handed to the host (the text pointer is the module's).
     const IMPORTITEM& Item() const { return item_; }
     std::uint16_t Type() const { return item_.type; }
-    bool IsText() const { return item_.type >= 4096; }
     void SetP1(std::uint8_t v) { item_.p1 = v; }
     void SetP3(std::uint8_t v) { item_.p3 = v; }
     void SetAction(std::uint8_t a) { item_.action = a; }

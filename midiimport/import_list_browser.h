@@ -31,7 +31,6 @@ public:
     // The seven field texts for `item` in strand `strand` and bar `bar`.
     static std::array<std::string, 7> FieldTexts(const IMPORTITEM& item, int strand, int bar);
 
-    int StrandNumber() const { return strand_; }
     int BarNumber() const { return bar_; }
     const IMPORTITEM& Current() const { return item_; }
     const std::string& Text(Field f) const { return texts_[f]; }

@@ -41,7 +41,6 @@ public:
     // Stores the progress target and passes it to the notifier (which resets).
     void SetProgressTarget(MessageTarget* window, UINT message);
     MessageTarget* ProgressWindow() const { return window_; }
-    UINT ProgressMessage() const { return message_; }
 
     static constexpr const char* kCompany = "Halden Software";
     static constexpr const char* kProgram = "sxmidiin";

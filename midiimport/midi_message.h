@@ -87,7 +87,6 @@ public:
 
     const CMidiData* Payload() const { return payload_.get(); }
     void SetPayload(std::unique_ptr<CMidiData> payload);
-    void ClearPayload() { SetPayload(nullptr); }
 
     // --- kinds of message
     bool IsMeta() const { return status_ == 0xFF; }
@@ -124,11 +123,7 @@ public:
     bool IsNoteOnOf(int channel, int key) const;
     bool IsNoteOffOf(int channel, int key) const;
 
-    bool IsPolyPressure() const { return Kind() == kPolyPressure; }
-    bool IsController() const { return Kind() == kController; }
     bool IsProgramChange() const { return Kind() == kProgramChange; }
-    bool IsChannelPressure() const { return Kind() == kChannelPressure; }
-    bool IsPitchBend() const { return Kind() == kPitchBend; }
 
     // --- signatures (standard meta event or "QKSXMTA" marker)
     bool IsStandardKeySignature(KeySignature* out = nullptr) const;

@@ -72,24 +72,6 @@ TimeSignature CMidiSong::StartTime() const
     return TimeSignature {};
 }
 
-int CMidiSong::StartProgram(int channel) const
-{
-    int program = 255;
-    std::int64_t bestTime = -1;
-    for (const CMidiTrack& t : tracks_) {
-        std::int64_t time = 0;
-        int p = t.FirstProgram(channel, &time);
-        if (bestTime < 0 || time < bestTime) {
-            bestTime = time;
-            program = p;
-            if (time == 0) {
-                break;
-            }
-        }
-    }
-    return program;
-}
-
 namespace {
 
 // A karaoke file writes its title as a text "@T..." (the first one the

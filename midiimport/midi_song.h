@@ -53,7 +53,6 @@ public:
     KeySignature StartKey() const;
     void StartTempo(std::uint32_t* microseconds, std::uint32_t* bpm) const;
     TimeSignature StartTime() const;
-    int StartProgram(int channel) const;
     std::string Title() const;
     std::string Copyright() const;
     std::size_t EventCount() const;

@@ -176,11 +176,6 @@ std::int64_t CMidiTrack::TimeSinceBar(std::size_t pos) const
     return t - bar;
 }
 
-std::int32_t CMidiTrack::NextDelta(std::size_t pos) const
-{
-    return pos + 1 < events_.size() ? events_[pos + 1].Delta() : 0;
-}
-
 std::size_t CMidiTrack::FindNoteOff(std::size_t pos) const
 {
     if (pos >= events_.size()) {
@@ -210,25 +205,6 @@ bool CMidiTrack::HasStandardNoteOn() const
         }
     }
     return false;
-}
-
-int CMidiTrack::FirstProgram(int channel, std::int64_t* time) const
-{
-    std::int64_t t = 0;
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        const CAnalysisEvent& e = events_[i];
-        t += e.Delta();
-        if (e.IsProgramChange() && e.Channel() == channel) {
-            if (time) {
-                *time = t;
-            }
-            return e.Data1();
-        }
-    }
-    if (time) {
-        *time = t;
-    }
-    return 255;
 }
 
 bool CMidiTrack::LastKeyBefore(std::int64_t limit, KeySignature* out) const
@@ -319,26 +295,6 @@ std::string CMidiTrack::TrackNameText() const
         }
     }
     return {};
-}
-
-std::int64_t CMidiTrack::TicksToNextStructural(std::size_t pos) const
-{
-    if (pos >= events_.size()) {
-        return 0;
-    }
-    const CAnalysisEvent& e = events_[pos];
-    if (!(e.IsBarMarker() || e.IsKeySignature() || e.IsTimeSignature() || e.IsTempo())) {
-        return 0;
-    }
-    std::int64_t ticks = 0;
-    for (std::size_t j = pos + 1; j < events_.size(); ++j) {
-        const CAnalysisEvent& f = events_[j];
-        ticks += f.Delta();
-        if (f.IsBarMarker() || f.IsKeySignature() || f.IsTimeSignature() || f.IsTempo()) {
-            return ticks;
-        }
-    }
-    return ticks;
 }
 
 void CMidiTrack::ResetAnalysis()

@@ -58,7 +58,6 @@ public:
 
     // --- channel mask
     void ChannelMaskCompute();
-    std::uint16_t ChannelMask() const { return channelMask_; }
     bool UsesChannel(int c) const { return c >= 0 && c < 16 && (channelMask_ & (1u << c)) != 0; }
 
     // --- times
@@ -69,7 +68,6 @@ public:
     // Sum of all deltas.
     std::int64_t TotalTime() const;
     std::int64_t TimeSinceBar(std::size_t pos) const;
-    std::int32_t NextDelta(std::size_t pos) const;
 
     // --- primitive edits (positions are event indices)
     void Insert(std::size_t pos, CAnalysisEvent ev);
@@ -127,7 +125,6 @@ public:
     // Kills a note (its note-on and note-off), first mending the proprietary
     // halves of a note split at a bar line.
     void RemoveNote(std::size_t on, std::size_t off);
-    void Reserve(int percent);
 
     // --- searches
     // Index of the note-off of the note-on at `pos`, or Size() when none.
@@ -137,15 +134,11 @@ public:
     std::int64_t FirstNoteTime() const;
     // Any standard note-on with a velocity above 0.
     bool HasStandardNoteOn() const;
-    // Program (255 none) of the first program change of channel c; `time`
-    // gets its time, or the track's total time when there is none.
-    int FirstProgram(int channel, std::int64_t* time) const;
     bool LastKeyBefore(std::int64_t limit, KeySignature* out) const;
     bool LastTempoBefore(std::int64_t limit, std::uint32_t* microseconds, std::uint32_t* bpm) const;
     bool FirstTimeSignature(TimeSignature* out) const;
     std::string CopyrightText() const;
     std::string TrackNameText() const;
-    std::int64_t TicksToNextStructural(std::size_t pos) const;
 
     // --- analysis words of every event
     void ResetAnalysis();

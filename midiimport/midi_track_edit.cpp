@@ -441,9 +441,4 @@ void CMidiTrack::RemoveNote(std::size_t on, std::size_t off)
     events_[on].Kill();
 }
 
-void CMidiTrack::Reserve(int percent)
-{
-    events_.reserve(events_.size() * static_cast<std::size_t>(100 + std::max(0, percent)) / 100 + 1);
-}
-
 } // namespace midiimport

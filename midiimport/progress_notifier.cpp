@@ -119,25 +119,11 @@ LRESULT CProgressNotifier::Step(int index)
     return Send(2, Percent(pos2_, count2_), text2_.c_str());
 }
 
-LRESULT CProgressNotifier::SetLine1Position(int index)
-{
-    pos1_ = index;
-    int p = Percent(pos1_, count1_);
-    return p == sent1_ ? reply_ : Send(1, p, nullptr);
-}
-
 LRESULT CProgressNotifier::SetLine2Position(int index)
 {
     pos2_ = index;
     int p = Percent(pos2_, count2_);
     return p == sent2_ ? reply_ : Send(2, p, nullptr);
-}
-
-LRESULT CProgressNotifier::SetLine1Count(int count)
-{
-    count1_ = count;
-    pos1_ = 0;
-    return Send(1, Percent(pos1_, count1_), nullptr);
 }
 
 LRESULT CProgressNotifier::SetLine2Count(int count)

@@ -32,17 +32,13 @@ public:
     LRESULT BeginPass(std::string_view caption, int count, std::string_view unit);
     // Line 1 at `index`, line 2 names item index + 1 from 0 %.
     LRESULT Step(int index);
-    LRESULT SetLine1Position(int index);
     LRESULT SetLine2Position(int index);
-    LRESULT SetLine1Count(int count);
     LRESULT SetLine2Count(int count);
     // Line 2 becomes its caption text followed by `detail`.
     LRESULT AppendLine2(std::string_view detail);
     // Sends one level-2 record with percent 0 and the text " ".
     LRESULT BlankLine2();
 
-    // The reply to the last message sent.
-    LRESULT Reply() const { return reply_; }
     bool Cancelled() const { return reply_ != 0; }
 
     // Percent shown for a position of a count: (position + 1) x 100 / count

@@ -41,7 +41,6 @@ public:
     bool OverlapAcceptable(
         std::int64_t noteStart, std::int64_t noteEnd, std::int64_t nextStart, std::int64_t nextEnd) const;
     bool BarOverlapAcceptable(std::int64_t noteStart, std::int64_t noteEnd, std::int64_t barTime) const;
-    bool AtLeastOneStep(std::int64_t d) const { return d >= grid_; }
     // The longest overlap, in ticks, that can ever be acceptable: an
     // overlap of this many ticks or more never is (8 grid steps).
     std::int64_t OverlapReach() const { return 8 * grid_; }

@@ -151,18 +151,6 @@ int CTrackCursor::MoveBy(std::int64_t delta)
     return r;
 }
 
-int CTrackCursor::MoveReordering(std::int64_t delta)
-{
-    if (!Valid()) {
-        return 0;
-    }
-    std::size_t at = index_;
-    int r = track_->MoveLater(index_, delta, &at);
-    index_ = at;
-    time_ += delta;
-    return r;
-}
-
 bool CTrackCursor::InsertBefore(std::int32_t offset, CAnalysisEvent ev)
 {
     if (!Valid() || !track_->InsertBefore(index_, offset, std::move(ev))) {

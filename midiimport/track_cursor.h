@@ -36,14 +36,12 @@ public:
     void Next();
     void Prev();
     bool Valid() const { return track_ && index_ < track_->Size(); }
-    bool HasPrev() const { return index_ > 0; }
     std::size_t Index() const { return index_; }
     CAnalysisEvent& Event() const { return track_->At(index_); }
     CMidiTrack& Track() const { return *track_; }
     std::int64_t Time() const { return time_; }
     std::int64_t BarTime() const { return barTime_; }
     std::int64_t TimeSinceBar() const { return time_ - barTime_; }
-    bool Before(const CTrackCursor& o) const { return index_ < o.index_; }
     bool After(const CTrackCursor& o) const { return index_ > o.index_; }
     bool Same(const CTrackCursor& o) const { return index_ == o.index_; }
 
@@ -64,7 +62,6 @@ public:
     // follows the event and adds delta to its time (MoveBy not for an event
     // that became dead). Return the track's answer.
     int MoveBy(std::int64_t delta);
-    int MoveReordering(std::int64_t delta);
     // Insertions at the cursor (see CMidiTrack); the cursor stays on its event.
     bool InsertBefore(std::int32_t offset, CAnalysisEvent ev);
     int InsertGroup(std::int32_t offset, std::vector<CAnalysisEvent> events, bool repair);

@@ -405,6 +405,48 @@ struct StrandNote {
     std::int64_t time;
 };
 
+// An undone group: its triplet notes go back to the stronger duple point,
+// the last first, and the group forgets its times; whether any note moved.
+// end becomes the group's new end.
+bool UndoTripletGroup(
+    CMidiTrack& track, TripletGroup& group, int strand, std::size_t start, std::size_t& end, const CQuantTable& table)
+{
+    EventList& ev = track.Events();
+    std::vector<StrandNote> notes;
+    std::int64_t at = group.TimeOf(start);
+    for (std::size_t k = start + 1; k < end; ++k) {
+        at += ev[k].Delta();
+        if ((ev[k].IsNoteOn() && ev[k].Strand() == strand) && ev[k].HasFlags(FLAG_TRIPLET)) {
+            ev[k].ClearFlags(0x2F);
+            notes.push_back({ k, at });
+        }
+    }
+    bool moved = false;
+    for (std::size_t n = notes.size(); n-- > 0;) {
+        const std::int64_t move = table.StrongMove(notes[n].time);
+        if (move == 0) {
+            continue;
+        }
+        moved = true;
+        const bool member = ev[notes[n].index].HasFlags(FLAG_CHORD_MEMBER);
+        std::size_t at = notes[n].index;
+        // A note shorter than the move goes whole, as in the
+        // first quantisation.
+        track.CarryShortNoteOff(notes[n].index, move);
+        track.Move(notes[n].index, move, &at);
+        if (move > 0 && member && at < ev.size() && !ev[at].IsDead()) {
+            while (at + 1 < ev.size() && ev[at + 1].Delta() == 0
+                && !ev[at + 1].HasFlags(kGroupEnd)) {
+                track.SwapWithNext(at);
+                ++at;
+            }
+        }
+    }
+    group.ForgetTime();
+    end = group.EndIndex();
+    return moved;
+}
+
 } // namespace
 
 int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const CQuantTable& table)
@@ -514,39 +556,7 @@ int CMidiSong::TripletsAnalyse(const std::vector<CStrandEntry>& strands, const C
                 }
             } else {
                 // Undone: the triplet notes go back to the stronger duple point.
-                std::vector<StrandNote> notes;
-                std::int64_t at = group.TimeOf(start);
-                for (std::size_t k = start + 1; k < end; ++k) {
-                    at += ev[k].Delta();
-                    if (strandOn(k) && ev[k].HasFlags(FLAG_TRIPLET)) {
-                        ev[k].ClearFlags(0x2F);
-                        notes.push_back({ k, at });
-                    }
-                }
-                bool moved = false;
-                for (std::size_t n = notes.size(); n-- > 0;) {
-                    const std::int64_t move = table.StrongMove(notes[n].time);
-                    if (move == 0) {
-                        continue;
-                    }
-                    moved = true;
-                    const bool member = ev[notes[n].index].HasFlags(FLAG_CHORD_MEMBER);
-                    std::size_t at = notes[n].index;
-                    // A note shorter than the move goes whole, as in the
-                    // first quantisation.
-                    track->CarryShortNoteOff(notes[n].index, move);
-                    track->Move(notes[n].index, move, &at);
-                    if (move > 0 && member && at < ev.size() && !ev[at].IsDead()) {
-                        while (at + 1 < ev.size() && ev[at + 1].Delta() == 0
-                            && !ev[at + 1].HasFlags(kGroupEnd)) {
-                            track->SwapWithNext(at);
-                            ++at;
-                        }
-                    }
-                }
-                group.ForgetTime();
-                end = group.EndIndex();
-                if (moved) {
+                if (UndoTripletGroup(*track, group, s, start, end, table)) {
                     track->PairRange(start, end);
                     barMoved = true;
                 }

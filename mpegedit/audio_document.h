@@ -115,11 +115,6 @@ public:
     // when an MPEG audio stream was found; position := first frame.
     bool AudioScan();
 
-    // Reads raw bytes at `offset` into the frame buffer at `pos`: with `fill`
-    // up to the buffer's end, otherwise count × 1792 bytes (limited to the
-    // buffer). Returns the bytes read.
-    int32_t FrameRead(int32_t offset, int32_t pos, int count, bool fill);
-
     // Copies whole frames from `offset` into the frame buffer: `count` frames,
     // or as many as fit when count is 0. Cuts are skipped (the call returns
     // early with the offset at the cut's end: call again from there), frames in
@@ -202,7 +197,6 @@ public:
     const std::string& FileName() const { return fileName_; }
     void SetFileName(const std::string& name) { fileName_ = name; }
     const std::string& RecentName() const { return recentName_; }
-    void SetRecentName(const std::string& name) { recentName_ = name; }
     // The name of the project file or cue sheet last opened or saved.
     const std::string& ProjectName() const { return projectName_; }
     void SetProjectName(const std::string& name) { projectName_ = name; }

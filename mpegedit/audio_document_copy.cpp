@@ -20,11 +20,6 @@ int32_t AudioDocument::ReadInto(std::span<uint8_t> buffer, int32_t offset, int32
     return pos + static_cast<int32_t>(got);
 }
 
-int32_t AudioDocument::FrameRead(int32_t offset, int32_t pos, int count, bool fill)
-{
-    return ReadInto(frameBuffer_, offset, pos, count, fill) - std::max<int32_t>(pos, 0);
-}
-
 int32_t AudioDocument::FrameBufferFill(int count, int32_t& offset, int* regionOut)
 {
     return CopyFrames(frameBuffer_, count, offset, regionOut, audioEnd_, playMode_);

@@ -268,11 +268,6 @@ int FrameSaver::Percent() const
     return static_cast<int>(std::clamp<int64_t>(int64_t { position_ } * 100 / end, 0, 100));
 }
 
-int64_t FrameSaver::SkippedBytes() const
-{
-    return document_.CopySkippedBytes();
-}
-
 int FrameSaver::SyncErrors() const
 {
     return document_.SyncErrors();

@@ -79,10 +79,6 @@ public:
     int Percent() const;
     // Sync errors met by this save (the document's counter, reset by Begin).
     int SyncErrors() const;
-    int32_t SavePosition() const { return position_; }
-    // Source bytes the save passed over: cuts, and garbage or damaged frames
-    // (these are also counted in SyncErrors()).
-    int64_t SkippedBytes() const;
 
 private:
     SaveResult Start(const std::string& outputPath, int32_t start, int32_t stop);

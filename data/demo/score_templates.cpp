@@ -82,14 +82,6 @@ const TemplateLayout* FindLayout(const std::string& name)
 } // namespace
 } // namespace demo
 
-std::vector<std::string> TemplateScoreNames()
-{
-    std::vector<std::string> names;
-    for (const demo::TemplateLayout& layout : demo::Layouts())
-        names.push_back(layout.name);
-    return names;
-}
-
 std::unique_ptr<Score> BuildTemplateScore(const std::string& name)
 {
     const demo::TemplateLayout* layout = demo::FindLayout(name);

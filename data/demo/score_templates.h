@@ -13,8 +13,6 @@
 
 class Score;
 
-// "Piano", "Voice and piano", "SATB choir", "String quartet", "Lead sheet".
-std::vector<std::string> TemplateScoreNames();
 // The template of that name, built as an import builds its scores; null for
 // an unknown name.
 std::unique_ptr<Score> BuildTemplateScore(const std::string& name);

@@ -18,7 +18,6 @@ public:
 
     // The field of `controlId` (3014 strand, 3015..3019, 3025 text).
     QLabel* Field(int controlId) const;
-    CImportListBrowser& Browser() { return browser_; }
     // How many times stepping past an end beeped.
     int Beeps() const { return beeps_; }
 

@@ -11,7 +11,6 @@ namespace midiimport {
 class CImportOpenDialog : public QFileDialog {
 public:
     explicit CImportOpenDialog(QWidget* parent = nullptr);
-    QPushButton* ConfigureButton() const { return configure_; }
 
 private:
     void ApplyPatterns(const QString& filter);

@@ -18,7 +18,6 @@ public:
 
     QCheckBox* Check(int controlId) const;
     QLabel* Field(int controlId) const;
-    const RhythmStatistics& Statistics() const { return stats_; }
 
 private:
     RhythmStatistics stats_;

@@ -24,6 +24,22 @@ namespace {
 
 using namespace testing;
 
+// Control ids of the module's dialogs.
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr int kTriplets = 3023;
+constexpr int kQuantisationList = 3024;
+constexpr int kSwing = 3027;
+constexpr int kPreviousItem = 1000;
+constexpr int kNextItem = 1001;
+constexpr int kNextBarline = 1003;
+constexpr int kPreviousStrand = 3021;
+constexpr int kNextStrand = 3022;
+constexpr int kStrandField = 3014;
+constexpr int kKindField = 3015;
+constexpr int kKeyField = 3017;
+constexpr int kDurationField = 3018;
+
 template<class W> W* ById(QWidget* parent, int id)
 {
     for (W* w : parent->findChildren<W*>()) {
@@ -37,10 +53,10 @@ template<class W> W* ById(QWidget* parent, int id)
 TEST(ImportConfigDialogTests, ListFollowsTheStoredCode)
 {
     CImportConfigDialog dialog;
-    auto* list = ById<QComboBox>(&dialog, 3024);
+    auto* list = ById<QComboBox>(&dialog, kQuantisationList);
     ASSERT_NE(list, nullptr);
-    ASSERT_NE(ById<QCheckBox>(&dialog, 3023), nullptr);
-    EXPECT_EQ(ById<QCheckBox>(&dialog, 3027)->text(), "Resolve &swing");
+    ASSERT_NE(ById<QCheckBox>(&dialog, kTriplets), nullptr);
+    EXPECT_EQ(ById<QCheckBox>(&dialog, kSwing)->text(), "Resolve &swing");
     EXPECT_EQ(dialog.windowTitle(), "Midi import configuration");
     dialog.SetValues(true, false, 5);
     EXPECT_EQ(list->currentText(), "Semiquaver                (1/16 note)");
@@ -65,16 +81,29 @@ TEST(ImportConfigDialogTests, F1ShowsHelp)
     EXPECT_EQ(dialog.Help()->property("helpContext").toInt(), 131204);
 }
 
-TEST(ImportConfigDialogTests, OkStoresAndCancelWritesNothing)
-{
-    Profile profile(CMidiImportApp::kCompany, CMidiImportApp::kProgram);
+// The module's settings and their profile sections as they were, whatever
+// the test does or however it ends.
+class ImportSettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        profile.DeleteProfileSection("input resolution");
+        profile.DeleteProfileSection("rhythm resolution");
+        app.LoadSettings(&profile);
+    }
+
+    Profile profile { CMidiImportApp::kCompany, CMidiImportApp::kProgram };
     CMidiImportApp& app = CMidiImportApp::Instance();
+};
+
+TEST_F(ImportSettingsTest, OkStoresAndCancelWritesNothing)
+{
     // do: Cancel after changing everything
     QTimer::singleShot(0, [] {
         auto* d = QApplication::activeModalWidget();
-        ById<QCheckBox>(d, 3023)->setChecked(false);
-        ById<QComboBox>(d, 3024)->setCurrentIndex(3);
-        ById<QPushButton>(d, 2)->click();
+        ById<QCheckBox>(d, kTriplets)->setChecked(false);
+        ById<QComboBox>(d, kQuantisationList)->setCurrentIndex(3);
+        ById<QPushButton>(d, kCancel)->click();
     });
     EXPECT_FALSE(RunImportConfiguration(nullptr, 1));
     // check
@@ -83,9 +112,9 @@ TEST(ImportConfigDialogTests, OkStoresAndCancelWritesNothing)
     // do: OK with the quaver grid and triplets
     QTimer::singleShot(0, [] {
         auto* d = QApplication::activeModalWidget();
-        ById<QCheckBox>(d, 3023)->setChecked(true);
-        ById<QComboBox>(d, 3024)->setCurrentIndex(3);
-        ById<QPushButton>(d, 1)->click();
+        ById<QCheckBox>(d, kTriplets)->setChecked(true);
+        ById<QComboBox>(d, kQuantisationList)->setCurrentIndex(3);
+        ById<QPushButton>(d, kOk)->click();
     });
     EXPECT_TRUE(RunImportConfiguration(nullptr, 1));
     // check: both sections written
@@ -96,9 +125,6 @@ TEST(ImportConfigDialogTests, OkStoresAndCancelWritesNothing)
     app.SettingsFor(1) = ImportSettings {};
     app.LoadSettings(&profile);
     EXPECT_EQ(app.SettingsFor(1).quantisationBeat, 4);
-    profile.DeleteProfileSection("input resolution");
-    profile.DeleteProfileSection("rhythm resolution");
-    app.LoadSettings(&profile);
 }
 
 // An analysed one-strand document of two notes, middle C and D, each
@@ -118,20 +144,20 @@ TEST(ImportListDialogTests, ButtonsStepAndBeep)
     auto doc = TwoNotes(384, "list-dialog.mid");
     CImportListDialog dialog(*doc);
     // check: the first item of the first strand
-    EXPECT_EQ(dialog.Field(3014)->text(), "0");
-    EXPECT_EQ(dialog.Field(3015)->text(), "clef");
+    EXPECT_EQ(dialog.Field(kStrandField)->text(), "0");
+    EXPECT_EQ(dialog.Field(kKindField)->text(), "clef");
     // do
-    ById<QPushButton>(&dialog, 1003)->click(); // to the first bar line
-    EXPECT_EQ(dialog.Field(3015)->text(), "barline 0");
-    ById<QPushButton>(&dialog, 1001)->click();
-    EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
-    EXPECT_EQ(dialog.Field(3017)->text(), "60");
-    EXPECT_EQ(dialog.Field(3018)->text(), "Semibreve");
-    ById<QPushButton>(&dialog, 3022)->click(); // no further strand
-    ById<QPushButton>(&dialog, 3021)->click(); // no strand before
+    ById<QPushButton>(&dialog, kNextBarline)->click(); // to the first bar line
+    EXPECT_EQ(dialog.Field(kKindField)->text(), "barline 0");
+    ById<QPushButton>(&dialog, kNextItem)->click();
+    EXPECT_EQ(dialog.Field(kKindField)->text(), "midinote");
+    EXPECT_EQ(dialog.Field(kKeyField)->text(), "60");
+    EXPECT_EQ(dialog.Field(kDurationField)->text(), "Semibreve");
+    ById<QPushButton>(&dialog, kNextStrand)->click(); // no further strand
+    ById<QPushButton>(&dialog, kPreviousStrand)->click(); // no strand before
     // check
     EXPECT_EQ(dialog.Beeps(), 2);
-    EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
+    EXPECT_EQ(dialog.Field(kKindField)->text(), "midinote");
 }
 
 TEST(ImportListDialogTests, ForwardIntoTheEndShowsTheLastItem)
@@ -140,17 +166,17 @@ TEST(ImportListDialogTests, ForwardIntoTheEndShowsTheLastItem)
     // line follows the last note
     auto doc = TwoNotes(96, "list-dialog-end.mid");
     CImportListDialog dialog(*doc);
-    ById<QPushButton>(&dialog, 1003)->click(); // to the bar line
-    ASSERT_EQ(dialog.Field(3015)->text(), "barline 0");
+    ById<QPushButton>(&dialog, kNextBarline)->click(); // to the bar line
+    ASSERT_EQ(dialog.Field(kKindField)->text(), "barline 0");
     // do: forward again, through the notes to the end
-    ById<QPushButton>(&dialog, 1003)->click();
+    ById<QPushButton>(&dialog, kNextBarline)->click();
     // check: a beep, and the fields show the item the cursor stopped on
     EXPECT_EQ(dialog.Beeps(), 1);
-    EXPECT_EQ(dialog.Field(3015)->text(), "midinote");
-    EXPECT_EQ(dialog.Field(3017)->text(), "62");
+    EXPECT_EQ(dialog.Field(kKindField)->text(), "midinote");
+    EXPECT_EQ(dialog.Field(kKeyField)->text(), "62");
     // Back one item shows the one before it.
-    ById<QPushButton>(&dialog, 1000)->click();
-    EXPECT_EQ(dialog.Field(3017)->text(), "60");
+    ById<QPushButton>(&dialog, kPreviousItem)->click();
+    EXPECT_EQ(dialog.Field(kKeyField)->text(), "60");
 }
 
 TEST(MidiStatisticsDialogTests, ShowsTheRecord)

@@ -30,7 +30,6 @@ public:
     int Level(int channel) const { return level_[static_cast<size_t>(channel & 1)]; }
     // Hold mark 0..127, or kClipped.
     int Hold(int channel) const { return hold_[static_cast<size_t>(channel & 1)]; }
-    int HoldTimer() const { return holdTimer_; }
 
 private:
     std::array<int, 2> level_ {};

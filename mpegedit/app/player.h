@@ -63,7 +63,6 @@ public:
     int32_t CurrentPos() const;
     bool IsPlaying() const { return waveOut_.IsOpen(); }
     int32_t RangeEnd() const { return rangeEnd_; }
-    int32_t ReturnPosition() const { return returnPosition_; }
 
 private:
     bool OpenDecoder(std::string& message);

@@ -146,7 +146,6 @@ public:
     const LevelMeter& Meter() const { return meter_; }
     Player& GetPlayer() { return player_; }
     Recorder& GetRecorder() { return recorder_; }
-    const std::string& SettingsPath() const { return settingsPath_; }
 
     // Messages: the play timer, MM_WOM_DONE and MM_WIM_DATA.
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

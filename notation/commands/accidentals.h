@@ -8,11 +8,7 @@
 
 class BLOC;
 
-// Flag word of FormatAccidentals: what happens to an accidental the rules do
-// not require (an optional one).
-inline constexpr int kAccidentalsDropOptional = 2; // a drawn one is removed
-inline constexpr int kAccidentalsShowOptional = 4; // every note gets one
-inline constexpr int kAccidentalsOctaveRule = 8; // other octaves count too
+#include "notation/formatting/formatting_services.h" // the flag words and filters
 
 // Step codes of ChromaticStep.
 inline constexpr int kChromaticSharpen = 16;

@@ -15,9 +15,9 @@
 
 bool EditingPasses::FormatKeyAndTimeSignatures(BLOC& range) { return ::FormatKeyAndTimeSignatures(range); }
 
-bool EditingPasses::FormatAccidentals(BLOC& range, int a, int b, int c, int d)
+bool EditingPasses::FormatAccidentals(BLOC& range, int degree, int octave, int flags, bool apply)
 {
-    return ::FormatAccidentals(range, a, b, c, d != 0);
+    return ::FormatAccidentals(range, degree, octave, flags, apply);
 }
 
 bool EditingPasses::CompleteLastBar(BLOC& range, int flags) { return CloseMusic(range, flags) != 0; }

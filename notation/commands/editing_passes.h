@@ -12,7 +12,7 @@ class EditingPasses : public FormattingServices {
 public:
     bool FormatKeyAndTimeSignatures(BLOC& range) override;
     // a: degree filter, b: octave filter, c: flag word, d: apply.
-    bool FormatAccidentals(BLOC& range, int a, int b, int c, int d) override;
+    bool FormatAccidentals(BLOC& range, int degree, int octave, int flags, bool apply) override;
     // CloseMusic: flags 0 pads with ghost rests, 1 with ordinary rests.
     bool CompleteLastBar(BLOC& range, int flags) override;
     // The last bar line of every strand becomes a final bar line.

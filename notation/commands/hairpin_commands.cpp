@@ -13,6 +13,7 @@
 #include "notation/formatting/range_clearing.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/lnk.h"
+#include "notation/res/command_ids.h"
 
 #include <algorithm>
 
@@ -21,13 +22,13 @@ namespace {
 int HairpinKindOf(int id)
 {
     switch (id) {
-    case 32932:
+    case cmd::HairpinCrescendo:
         return 0;
-    case 32945:
+    case cmd::HairpinDiminuendo:
         return 1;
-    case 32946:
+    case cmd::HairpinSwell:
         return 2;
-    case 32947:
+    case cmd::HairpinFade:
         return 3;
     default:
         return -1;

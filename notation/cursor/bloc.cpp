@@ -56,24 +56,6 @@ int BLOC::ScopeCurrentStave()
     return old;
 }
 
-int BLOC::SetScopeBits(int moveFlags)
-{
-    const int old = static_cast<int>(flags_ & 0xFFFFu);
-    flags_ = (flags_ & ~(kScopeStrand | kScopeStave))
-        | (static_cast<std::uint32_t>(moveFlags) & (kScopeStrand | kScopeStave));
-    return old;
-}
-
-void BLOC::ApplyMoveFlags(int moveFlags)
-{
-    if (moveFlags & MoveCurrentStrandOnly)
-        ScopeCurrentStrandOnly();
-    else if (moveFlags & MoveFilteredStrands)
-        ScopeCurrentStave();
-    else
-        ScopeAllStrands();
-}
-
 int BLOC::ScopeMoveFlags() const
 {
     if (flags_ & kScopeStrand)
@@ -124,11 +106,6 @@ MusicTime BLOC::TimePointBack(MusicTime* out) const
     if (out)
         *out = t;
     return t;
-}
-
-void ScoreRangeDelete(BLOC* range)
-{
-    delete range;
 }
 
 // --- Strand scopes ---------------------------------------------------------------------------

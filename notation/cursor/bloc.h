@@ -81,11 +81,8 @@ public:
     bool TestFlags(std::uint32_t mask) const { return (flags_ & mask) != 0; }
     std::uint32_t SetFlags(std::uint32_t mask) { return std::exchange(flags_, flags_ | mask); }
     std::uint32_t ClearFlags(std::uint32_t mask) { return std::exchange(flags_, flags_ & ~mask); }
-    std::uint32_t ToggleFlags(std::uint32_t mask) { return std::exchange(flags_, flags_ ^ mask); }
     std::uint32_t SetFlagWord(std::uint32_t word) { return std::exchange(flags_, word); }
-    std::uint32_t MovingEnd() const { return flags_ & 0xC00u; }
     bool IsBlockSelected() const { return TestFlags(kBlockSelected); }
-    bool IsHighlightWanted() const { return TestFlags(kHighlightWanted); }
     bool IsHighlightDrawn() const { return TestFlags(kHighlightDrawn); }
     bool IsAborted() const { return TestFlags(kAborted); }
     bool IsOneStrandMove() const { return TestFlags(kScopeStrand); }
@@ -99,9 +96,6 @@ public:
     void ScopeCurrentStrandOnly() { SetFlags(kScopeStrand | kScopeStave); }
     // Sets 0x4000 and clears 0x2000; the old low 16 bits.
     int ScopeCurrentStave();
-    // Replaces the scope bits by those of the move flags; the old low 16 bits.
-    int SetScopeBits(int moveFlags);
-    void ApplyMoveFlags(int moveFlags);
     // The move flags the range's walks pass to their steps.
     int ScopeMoveFlags() const;
 
@@ -116,27 +110,23 @@ public:
     // --- Walks and queries ---------------------------------------------------------------
     bool AnyCellHasCode(std::uint32_t code);
     bool AnyCell(ItemTest test);
-    // skipFirst and stopEarly are flag words of which bit 0x2 counts.
-    bool AnyCellMatches(CellTest test, int skipFirst, int stopEarly);
+    // skipFirst: the walk steps off the start cell before testing; stopEarly:
+    // the range's end cell is left out.
+    bool AnyCellMatches(CellTest test, bool skipFirst, bool stopEarly);
     bool AnyPlainChordWord();
-    bool AnyWholeBarOfKind(int kind);
     // Empties the index and adds every chord symbol of the range with the key
     // in force at it (one default record when there is none); the number of
     // records added.
     int CollectChordObjects(ChordObjectIndex& index);
-    EditResult HideStyledChordSymbols(int hide, bool apply);
     int HideSummary();
     int StemDirection();
-    bool BracketCheck();
     bool ExtendEnd(int kind);
-    bool KeepTimeChangePairs();
     bool ExtendToHairpin();
     bool MoveEndsToTimes(int startTime, int endTime);
     bool IsEmpty() const { return STATE::SamePosition(working_, end_); }
     bool WalkDone() const;
     bool WorkingPastEnd() const;
     bool SpansCells() const;
-    bool SingleCellBack(int direction) const;
     // The line counters (first, second) of the changed portion.
     std::pair<int, int> ChangedLines() const;
 
@@ -147,7 +137,6 @@ public:
     int WidenDefault() { return Widen(2, 1); }
     // Walks the ends out of tail-joined groups; the time walked.
     int AdjustEnds(int stepFlags);
-    int AdjustEndsDefault() { return AdjustEnds(0); }
     // Moves start, end and working cursor back to a snapshot's positions.
     void Restore(const RangeSnapshot& snapshot);
     // The start cursor's time point looking back.
@@ -204,9 +193,6 @@ public:
     int ExtremeNoteHeight(int direction);
     int HairpinHeight(int startHeight, int endHeight, int direction);
 
-    // --- Time spans (state_spans.cpp) -----------------------------------------------------
-    // STATE::SpanAtTimePoint of the start with TimePointBack.
-    bool SpanAtCaretTime(Span* span, int strand) const;
     // True at once with fewer than 2 strands; else STATE::MoveIntoSpan on
     // the start cursor with TimePointBack.
     bool MoveIntoCommonSpan(int mode);
@@ -223,5 +209,3 @@ private:
     std::pair<int, int> progress_ { 0, 0 };
 };
 
-// Deletes a range made on the heap.
-void ScoreRangeDelete(BLOC* range);

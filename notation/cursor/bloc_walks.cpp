@@ -22,10 +22,9 @@ bool BLOC::AnyCell(ItemTest test)
     return Walk([test](const STATE& w) { return w.CellFind(test) != 0; }, 0);
 }
 
-bool BLOC::AnyCellMatches(CellTest test, int skipFirst, int stopEarly)
+bool BLOC::AnyCellMatches(CellTest test, bool skipFirst, bool stopEarly)
 {
-    return Walk([test](const STATE& w) { return w.TestCell(test); }, 0, (skipFirst & MoveStepFirst) != 0,
-        (stopEarly & MoveStepFirst) != 0);
+    return Walk([test](const STATE& w) { return w.TestCell(test); }, 0, skipFirst, stopEarly);
 }
 
 namespace {
@@ -40,32 +39,7 @@ int CellHasPlainChordWord(const LNK* cell)
 
 bool BLOC::AnyPlainChordWord()
 {
-    return AnyCellMatches(CellHasPlainChordWord, MoveStepFirst, MoveStepFirst);
-}
-
-bool BLOC::AnyWholeBarOfKind(int kind)
-{
-    ItemTest test = nullptr;
-    switch (kind & 7) {
-    case 0:
-        return false;
-    case 1:
-        test = ItemIsWholeBarGhost;
-        break;
-    case 2:
-        test = ItemIsVisibleWholeBar;
-        break;
-    case 3:
-        test = ItemIsWholeBarRest;
-        break;
-    case 4:
-        test = ItemIsRepeatBar;
-        break;
-    default:
-        test = ItemIsWholeBar;
-        break;
-    }
-    return AnyCell(test);
+    return AnyCellMatches(CellHasPlainChordWord, true, true);
 }
 
 int BLOC::CollectChordObjects(ChordObjectIndex& index)
@@ -88,46 +62,6 @@ int BLOC::CollectChordObjects(ChordObjectIndex& index)
         added = 1;
     }
     return added;
-}
-
-EditResult BLOC::HideStyledChordSymbols(int hide, bool apply)
-{
-    int counted = 0;
-    StrandScopeGuard guard(this);
-    const int n = StaveCount();
-    for (int strand = 0; strand < n; ++strand) {
-        if (!guard.Includes(strand))
-            continue;
-        SelectStrand(strand);
-        TimeCursor c = start_.CurrentTimeCursor();
-        if (c.CellOffset() > 0)
-            c.Next();
-        int last = end_.CellIndex();
-        if (end_.AtEndOfPart())
-            --last;
-        bool stop = false;
-        for (; c.IsValid() && c.Index() <= last && !stop; c.Next()) {
-            bool changed = false;
-            for (CPT* node = c.Cell(); node != nullptr; node = node->next) {
-                NOTE* w = &node->item.word;
-                if (!ItemIsChordSymbolStyle2(w))
-                    continue;
-                if (!apply) {
-                    changed = true;
-                    stop = true;
-                    break;
-                }
-                w->w = field::hid.Set(w->w, static_cast<std::uint32_t>(hide));
-                changed = true;
-            }
-            if (changed)
-                ++counted;
-        }
-        if (stop)
-            break;
-    }
-    guard.RestoreStrand();
-    return EditResult(counted > 0);
 }
 
 int BLOC::HideSummary()
@@ -179,34 +113,6 @@ int BLOC::StemDirection()
     return 2;
 }
 
-bool BLOC::BracketCheck()
-{
-    constexpr int kBars = MoveStopMainBarline | MoveStopExtraBarline;
-    const int startIndex = start_.CellIndex();
-    const int endIndex = end_.CellIndex();
-    ItemCursor c = start_.CurrentItemCursor();
-    c.SeekClass(MoveForward | MoveInclusive | kBars);
-    while (!c.HasBracketBarline() && !c.AtEnd() && c.Index() <= endIndex) {
-        const int index = c.Index();
-        c.SeekClass(MoveForward | MoveStepFirst | kBars);
-        if (c.Index() == index)
-            break;
-    }
-    if (!c.HasBracketBarline() || c.Index() > endIndex)
-        return false;
-    if (c.HasBracketEndBarline())
-        return !(c.Index() == startIndex && !c.HasBracketStartBarline());
-    ItemCursor back = end_.CurrentItemCursor();
-    back.SeekClass(MoveBackward | MoveInclusive | kBars);
-    while (!back.HasBracketBarline() && !back.AtStart() && back.Index() >= startIndex) {
-        const int index = back.Index();
-        back.SeekClass(MoveBackward | MoveStepFirst | kBars);
-        if (back.Index() == index)
-            break;
-    }
-    return back.Index() >= startIndex && back.HasBracketStartBarline();
-}
-
 bool BLOC::ExtendEnd(int kind)
 {
     const int scope = ScopeMoveFlags();
@@ -217,28 +123,6 @@ bool BLOC::ExtendEnd(int kind)
     else
         end_.MoveToEnd(0);
     return true;
-}
-
-bool BLOC::KeepTimeChangePairs()
-{
-    bool moved = false;
-    if (start_.CellOffset() == 0 && start_.HasTimeDenominatorChange()) {
-        const LNK* previous = start_.CurrentTimeCursor().PrevCell();
-        if (previous && CellHasTimeNumeratorChange(previous)) {
-            start_.StepBack(0);
-            start_.SeekAtSameTime(CellHasTimeNumeratorChange);
-            moved = true;
-        }
-    }
-    if (end_.CellOffset() == 0 && end_.HasTimeNumeratorChange()) {
-        const LNK* next = end_.CurrentTimeCursor().NextCell();
-        if (next && CellHasTimeDenominatorChange(next)) {
-            end_.StepForward(0);
-            end_.SeekAtSameTime(CellHasTimeDenominatorChange);
-            moved = true;
-        }
-    }
-    return moved;
 }
 
 bool BLOC::ExtendToHairpin()
@@ -285,11 +169,6 @@ bool BLOC::SpansCells() const
             return true;
     }
     return false;
-}
-
-bool BLOC::SingleCellBack(int direction) const
-{
-    return direction < 0 && start_.CellIndex() == end_.CellIndex() && TestFlags(kScopeStrand);
 }
 
 std::pair<int, int> BLOC::ChangedLines() const

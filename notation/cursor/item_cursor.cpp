@@ -69,12 +69,6 @@ void ItemCursor::SetIndexClamped(int i)
     index_ = count == 0 ? -1 : std::clamp(i, 0, count - 1);
 }
 
-ItemInfo ItemCursor::HeadItemInfo() const
-{
-    const LNK* cell = Cell();
-    return cell ? cell->item.info : ItemInfo {};
-}
-
 ITM* ItemCursor::FindItem(ItemTest test) const
 {
     LNK* cell = Cell();
@@ -155,18 +149,6 @@ int ItemCursor::TimeBetween(const ItemCursor& from, const ItemCursor& to)
     return sum;
 }
 
-bool ItemCursor::SeekBarsRestEnd(int flags)
-{
-    Seek(CellHasBarsRestEnd, flags);
-    return HasBarsRestEnd();
-}
-
-bool ItemCursor::SeekBarsRestStart(int flags)
-{
-    Seek(CellHasBarsRestStart, flags);
-    return HasBarsRestStart();
-}
-
 LNK* ItemCursor::PeekSeek(CellTest test, int flags, int* timeMoved) const
 {
     ItemCursor copy = *this;
@@ -200,24 +182,6 @@ bool ItemCursor::HasBarlineOfClass(int flags) const
     return cell && CellHasBarlineOfClass(cell, flags);
 }
 
-bool ItemCursor::HasLyricOnLine(int line) const
-{
-    const LNK* cell = Cell();
-    return cell && CellHasLyricOnLine(cell, line);
-}
-
-bool ItemCursor::HasGracesBefore() const
-{
-    if (!HasPitchedNote())
-        return false;
-    for (int i = index_ - 1; i >= 0; --i) {
-        const LNK& cell = strand_->CellAt(i);
-        if (CellHasContent(&cell))
-            return CellHasGrace(&cell) != 0;
-    }
-    return false;
-}
-
 bool ItemCursor::IsPhraseFirst() const
 {
     const LNK* cell = Cell();
@@ -228,21 +192,5 @@ bool ItemCursor::IsPhraseLast() const
 {
     const LNK* cell = Cell();
     return cell && CellHasNote(cell) && cellfield::mPhr.Get(cell->word) == 2;
-}
-
-bool ItemCursor::AtTimelessEnd() const
-{
-    return AtEnd() && StoredStep() == 0;
-}
-
-bool ItemCursor::NoTimeFollows() const
-{
-    if (IsOutside())
-        return false;
-    for (int i = index_ + 1; i < strand_->Count(); ++i) {
-        if (CellStoredDuration(&strand_->CellAt(i)) != 0)
-            return false;
-    }
-    return true;
 }
 

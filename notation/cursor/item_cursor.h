@@ -100,14 +100,10 @@ public:
     // The cell at the index; null outside the strand.
     LNK* Cell() const { return strand_ ? strand_->CellAtChecked(index_) : nullptr; }
     LNK* CurrentCell() const { return Cell(); }
-    LNK* GetCell() const { return Cell(); }
     LNK* NextCell() const { return strand_ ? strand_->CellAtChecked(index_ + 1) : nullptr; }
     LNK* PrevCell() const { return strand_ ? strand_->CellAtChecked(index_ - 1) : nullptr; }
-    // A copy of the head item's info (the default record when outside).
-    ItemInfo HeadItemInfo() const;
     // The first item of the current cell passing the test; null when none.
     ITM* FindItem(ItemTest test) const;
-    ITM* FindCellItem(ItemTest test) const { return FindItem(test); }
     // A cell test on the current cell; 0 when outside.
     int TestCell(CellTest test) const;
     // The stored step of the current cell (0 at the start of the part) and
@@ -133,10 +129,6 @@ public:
     static int TimeBetween(const ItemCursor& from, const ItemCursor& to);
 
     bool SeekNote(int flags, int* timeMoved = nullptr) { return Seek(CellHasNote, flags, timeMoved); }
-    bool SeekNoteOrShownRest(int flags, int* timeMoved = nullptr)
-    {
-        return Seek(CellHasNoteOrShownRest, flags, timeMoved);
-    }
     bool SeekNoteOrRest(int flags, int* timeMoved = nullptr)
     {
         return Seek(CellHasNoteOrRest, flags, timeMoved);
@@ -146,21 +138,15 @@ public:
     {
         return Seek(CellHasTimedOrGrace, flags, timeMoved);
     }
-    // Whether the cell reached holds the marker.
-    bool SeekBarsRestEnd(int flags);
-    bool SeekBarsRestStart(int flags);
     // Seek on a copy; the cell reached (the cursor does not move).
     LNK* PeekSeek(CellTest test, int flags, int* timeMoved = nullptr) const;
     LNK* PeekNote(int flags) const { return PeekSeek(CellHasNote, flags); }
-    LNK* PeekNoteOrChordSymbol(int flags) const { return PeekSeek(CellHasTimedItem, flags); }
     LNK* PeekNonMarkup(int flags) const { return PeekSeek(CellHasContent, flags); }
 
     // --- Cell tests (the current cell; false outside) ---------------------------------
     bool HasCode(std::uint32_t code) const;
     bool NextHasCode(std::uint32_t code) const;
     bool NextTestCell(CellTest test) const;
-    bool TestCellOrAtEnd(CellTest test) const { return TestCell(test) || AtEnd(); }
-    bool AtBarlineOrEnd() const { return AtBarline() || AtEnd(); }
     bool HasEventOrAtEnd() const { return HasEvent() || AtEnd(); }
     // The current cell's step, also at the start of the part.
     int StoredStep() const;
@@ -177,7 +163,6 @@ public:
     bool HasRepeatEndBarline() const { return TestCell(CellHasRepeatEndBarline); }
     bool HasToCodaBarline() const { return TestCell(CellHasToCodaBarline); }
     bool HasCodaBarline() const { return TestCell(CellHasCodaBarline); }
-    bool HasSegnoBarline() const { return TestCell(CellHasSegnoBarline); }
     bool HasBracketBarline() const { return TestCell(CellHasBracketBarline); }
     bool HasBracketStartBarline() const { return TestCell(CellHasBracketStartBarline); }
     bool HasBracketEndBarline() const { return TestCell(CellHasBracketEndBarline); }
@@ -186,14 +171,11 @@ public:
     bool HasClefOrClefChange() const { return TestCell(CellHasClefOrClefChange); }
     bool HasKeyOrClefChange() const { return TestCell(CellHasKeyOrClefChange); }
     bool AtKeyOrTimeChange() const { return TestCell(CellHasKeyOrTimeChange); }
-    bool HasSignatureOrTempoChange() const { return TestCell(CellHasSignatureOrTempoChange); }
     bool HasTimeChange() const { return TestCell(CellHasTimeChange); }
     bool HasTimeSignature() const { return TestCell(CellHasTimeSignature); }
     bool HasTempoMarking() const { return TestCell(CellHasTempoMarking); }
     bool HasTempoChange() const { return TestCell(CellHasTempoChange); }
-    bool HasTempo() const { return TestCell(CellHasTempo); }
     bool HasContextItem() const { return TestCell(CellHasContextItem); }
-    bool HasDynamic() const { return TestCell(CellHasDynamicNotFz); }
     bool HasDynamicOrHairpin() const { return TestCell(CellHasDynamicOrHairpin); }
     bool HasHairpin() const { return TestCell(CellHasHairpin); }
     bool HasHairpinStart() const { return TestCell(CellHasHairpinStart); }
@@ -212,27 +194,18 @@ public:
     bool HoldsOnlyMarkup() const { return TestCell(CellHoldsOnlyMarkup); }
     bool HasTimedItem() const { return TestCell(CellHasTimedItem); }
     bool HasGrace() const { return TestCell(CellHasGrace); }
-    // A note, and the nearest earlier cell holding anything but annotations
-    // holds a grace note.
-    bool HasGracesBefore() const;
     bool HasAcciaccatura() const { return TestCell(CellHasAcciaccatura); }
     bool HasGraceWithSty1() const { return TestCell(CellHasGraceWithSty1); }
-    bool HasGraceWithSty3() const { return TestCell(CellHasGraceWithSty3); }
-    bool HasGraceWithoutSty3() const { return TestCell(CellHasGraceWithoutSty3); }
     // A note or rest, or a grace note (the score cursor's test of this name
     // leaves rests out).
     bool HasNoteOrGrace() const { return TestCell(CellHasNoteRestOrGrace); }
     bool HasNoteRestOrGrace() const { return TestCell(CellHasNoteRestOrGrace); }
     bool HasTimedOrGrace() const { return TestCell(CellHasTimedOrGrace); }
-    bool HasNoteRestGraceOrBarline() const { return TestCell(CellHasStepItem); }
     bool HasPitchedItem() const { return TestCell(CellHasPitchedItem); }
-    bool HasLyric() const { return TestCell(CellHasLyric); }
-    bool HasLyricOnLine(int line) const;
     bool HasContent() const { return TestCell(CellHasContent); }
     bool HasEvent() const { return TestCell(CellHasEvent); }
     bool AtMultipletStart() const { return TestCell(CellHasMultipletStart); }
     bool AtMultipletEnd() const { return TestCell(CellHasMultipletEnd); }
-    bool HasMultipletBoundary() const { return TestCell(CellHasMultipletBoundary); }
     bool HasBarsRestStart() const { return TestCell(CellHasBarsRestStart); }
     bool HasBarsRestEnd() const { return TestCell(CellHasBarsRestEnd); }
     bool HasBarsRestMarker() const { return TestCell(CellHasBarsRestMarker); }
@@ -240,20 +213,8 @@ public:
     bool HasRepeatBar() const { return TestCell(CellHasRepeatBar); }
     bool HasDeletedItem() const { return TestCell(CellHasDeletedItem); }
     bool HoldsOnlyDeletedItems() const { return TestCell(CellHoldsOnlyDeletedItems); }
-    bool HasDeletedItem6() const { return TestCell(CellHasDeletedItem6); }
-    bool HasDeletedItem7() const { return TestCell(CellHasDeletedItem7); }
-    bool HasDeletedItem8() const { return TestCell(CellHasDeletedItem8); }
-    bool HasDeletedHairpinItem() const { return TestCell(CellHasDeletedHairpinItem); }
-    bool HasBarMarker() const { return TestCell(CellHasBarMarker); }
-    bool HasMiscMarker() const { return TestCell(CellHasMiscMarker); }
-    bool HasEndMarker() const { return TestCell(CellHasEndMarker); }
-    bool HasCellMark() const { return TestCell(CellHasCellMark); }
     bool IsPhraseFirst() const;
     bool IsPhraseLast() const;
-    // AtEnd and the current cell's stored step is 0.
-    bool AtTimelessEnd() const;
-    // Every cell after the cursor up to the end has a stored step of 0.
-    bool NoTimeFollows() const;
 
     // --- Context: clef, key, time signature -------------------------------------------
     // The clef, key and time in force at the cell (before its own changes),
@@ -292,11 +253,9 @@ public:
     bool IsLastOnLine() const;
     int PhraseDirectionAhead() const;
     int LineGap() const;
-    bool MoveToAdjacentBarline(int stepFirst, short* direction);
     bool SkipPartHeader();
     int FirstMusicIndex() const;
     int FirstTimeSignatureIndex() const;
-    bool MatchesRhythm(const ItemCursor& other, int n) const;
     bool DynamicLevelUpTo(int* level, int index) const;
     int DynamicLevelBefore() const;
 
@@ -318,30 +277,22 @@ public:
     // negative or too large count: to the end) before the current cell; the
     // cursor stays on its cell. Returns the number inserted (0 outside).
     int InsertCellsFrom(const Strand& source, int first, int count);
-    int InsertCell(const LNK& cell);
     // Removes the current cell (never the first), stepping back onto the
     // previous one; with addToNext the following cell takes its step.
     bool RemoveCell(bool addToNext, int* removedStep = nullptr);
-    void RemoveCellsAfter(int n);
     bool RemoveDeletedCell(bool addToNext, int* removedStep = nullptr);
     bool RemoveDeletedCellAddingStep(int* removedStep = nullptr)
     {
         return RemoveDeletedCell(true, removedStep);
     }
-    bool RemoveDeletedHairpinPair(int* index, int* removedStep);
-    int SetStoredStep(int step);
     int AddToStoredStep(int delta);
     void ShiftNextBoundary(int t);
     bool SetCellMark(int role);
     bool SetPhraseRoleAndDirection(int role, int direction);
     bool SetPhraseDirection(int direction);
-    void SetDrAc(int value);
-    bool SetTieLength(int n);
-    void SetHeadTextInfo(std::uint32_t textObject);
     bool SetCellItem(bool add, std::uint32_t code);
     bool SetTimeChange(const TIMESIG& before, const TIMESIG& after, bool force);
     bool RemoveBracket();
-    int ClearNextNoteTies();
     bool FillBarWithWholeBarRest(int value, bool hide, bool replace);
     // Deletes (turns into zombies) the current cell's items that pass the
     // test, or every item when none is given (DeleteMatchingItems with the
@@ -393,10 +344,6 @@ public:
     // acciaccatura keeps its own) and the style as playing duration. Whether
     // a value was set.
     bool SetPrecedingGraceValues(int value, int style);
-    // From the last grace of the run at the cursor back over the run: the
-    // same values, and below mode 2 the inverse of mode as the graces' tie
-    // direction. Whether anything was set; false without a grace here.
-    bool SetGraceValues(int value, int style, int mode);
     // Moves to the grace notes before the next note or to that note; false,
     // unmoved, when neither comes.
     bool SnapToNote();
@@ -523,7 +470,6 @@ public:
     bool MoveToMultipletEnd();
     bool MultipletIsEmpty() const;
     int MultipletTimedCount() const;
-    int PullMultipletEndBack();
 
 protected:
     Strand* strand_ = nullptr;

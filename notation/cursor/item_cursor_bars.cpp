@@ -193,27 +193,6 @@ int ItemCursor::LineGap() const
     return AtStart() ? 0 : -1;
 }
 
-bool ItemCursor::MoveToAdjacentBarline(int stepFirst, short* direction)
-{
-    ItemCursor back = *this;
-    back.SeekNonMarkup(MoveBackward | MoveInclusive);
-    if (back.AtBarline()) {
-        *this = back;
-        if (direction)
-            *direction = MoveBackward;
-        return true;
-    }
-    ItemCursor ahead = *this;
-    ahead.SeekNonMarkup(MoveForward | (stepFirst > 0 ? MoveStepFirst : MoveInclusive));
-    if (ahead.AtBarline()) {
-        *this = ahead;
-        if (direction)
-            *direction = MoveForward;
-        return true;
-    }
-    return false;
-}
-
 bool ItemCursor::SkipPartHeader()
 {
     if (StrandCellCount() == 0)
@@ -238,27 +217,6 @@ int ItemCursor::FirstTimeSignatureIndex() const
             return i;
     }
     return 0;
-}
-
-bool ItemCursor::MatchesRhythm(const ItemCursor& other, int n) const
-{
-    if (n < 1)
-        return true;
-    ItemCursor a = *this;
-    ItemCursor b = other;
-    int flags = MoveForward | MoveInclusive;
-    for (int found = 0; found < n; flags = MoveForward | MoveStepFirst) {
-        a.SeekTimed(flags);
-        b.SeekTimed(flags);
-        if (!a.HasTimedItem() || !b.HasTimedItem())
-            return false;
-        if (a.CellItemDuration() != b.CellItemDuration())
-            return false;
-        ++found;
-        if (found < n && (a.AtEnd() || b.AtEnd()))
-            return false;
-    }
-    return true;
 }
 
 bool ItemCursor::DynamicLevelUpTo(int* level, int index) const

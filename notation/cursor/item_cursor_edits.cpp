@@ -33,19 +33,6 @@ int ItemCursor::InsertCellsFrom(const Strand& source, int first, int count)
     }
 }
 
-int ItemCursor::InsertCell(const LNK& cell)
-{
-    if (IsOutside())
-        return 0;
-    try {
-        strand_->InsertAt(index_, cell);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    ++index_;
-    return 1;
-}
-
 bool ItemCursor::RemoveCell(bool addToNext, int* removedStep)
 {
     if (IsOutside() || index_ == 0)
@@ -62,15 +49,6 @@ bool ItemCursor::RemoveCell(bool addToNext, int* removedStep)
     return true;
 }
 
-void ItemCursor::RemoveCellsAfter(int n)
-{
-    if (IsOutside() || n <= 0)
-        return;
-    n = std::min(n, strand_->Count() - index_ - 1);
-    if (n > 0)
-        strand_->RemoveAt(index_ + 1, n);
-}
-
 bool ItemCursor::RemoveDeletedCell(bool addToNext, int* removedStep)
 {
     if (HoldsOnlyDeletedItems())
@@ -80,43 +58,6 @@ bool ItemCursor::RemoveDeletedCell(bool addToNext, int* removedStep)
     if (removedStep)
         *removedStep = 0;
     return false;
-}
-
-bool ItemCursor::RemoveDeletedHairpinPair(int* index, int* removedStep)
-{
-    if (index)
-        *index = -1;
-    if (HasDeletedItem7()) {
-        ItemCursor partner = *this;
-        partner.Seek(CellHasDeletedItem8, MoveForward | MoveStepFirst);
-        if (partner.Index() == index_ || !partner.HasDeletedItem8())
-            return false;
-        if (index)
-            *index = partner.Index();
-        return partner.RemoveDeletedCell(true, removedStep);
-    }
-    if (HasDeletedItem8()) {
-        ItemCursor partner = *this;
-        partner.Seek(CellHasDeletedItem7, MoveBackward | MoveStepFirst);
-        if (partner.Index() == index_ || !partner.HasDeletedItem7())
-            return false;
-        if (index)
-            *index = partner.Index();
-        const bool removed = partner.RemoveDeletedCell(true, removedStep);
-        if (removed)
-            --index_;
-        return removed;
-    }
-    return false;
-}
-
-int ItemCursor::SetStoredStep(int step)
-{
-    LNK* cell = Cell();
-    if (cell == nullptr)
-        return 0;
-    cell->SetDuration(step);
-    return step;
 }
 
 int ItemCursor::AddToStoredStep(int delta)
@@ -169,24 +110,6 @@ bool ItemCursor::SetPhraseDirection(int direction)
         return false;
     cell->word = cellfield::mPhrd.Set(cell->word, direction ? 1u : 0u);
     return true;
-}
-
-void ItemCursor::SetDrAc(int value)
-{
-    if (LNK* cell = Cell())
-        ItemInfoSetDrAc(&cell->item.info, value);
-}
-
-bool ItemCursor::SetTieLength(int n)
-{
-    LNK* cell = Cell();
-    return cell && ItemInfoSetTLen(&cell->item.info, n);
-}
-
-void ItemCursor::SetHeadTextInfo(std::uint32_t textObject)
-{
-    if (LNK* cell = Cell())
-        cell->item.info.w2 = textObject;
 }
 
 bool ItemCursor::SetCellItem(bool add, std::uint32_t code)
@@ -263,19 +186,6 @@ bool ItemCursor::RemoveBracket()
     if (c.HasBracketEndBarline() && !c.HasBracketStartBarline())
         cleared |= CellClearBarBrackets(c.Cell());
     return cleared;
-}
-
-int ItemCursor::ClearNextNoteTies()
-{
-    if (IsOutside() || AtEnd())
-        return 0;
-    ItemCursor c = *this;
-    c.Next();
-    while (!c.AtEnd() && !c.HasNoteRestGraceOrBarline())
-        c.Next();
-    if (c.HasPitchedNote())
-        return CellClearTies(c.Cell()) ? 1 : 0;
-    return 0;
 }
 
 bool ItemCursor::FillBarWithWholeBarRest(int value, bool hide, bool replace)

@@ -166,40 +166,6 @@ bool ItemCursor::SetPrecedingGraceValues(int value, int style)
     return set;
 }
 
-bool ItemCursor::SetGraceValues(int value, int style, int mode)
-{
-    if (!HasGrace())
-        return false;
-    ItemCursor c = *this;
-    c.CountGracesAfter();
-    bool set = false;
-    while (!(c.HasTimedItem() || c.AtBarline() || c.AtStart())) {
-        LNK* cell = c.Cell();
-        if (c.HasGrace()) {
-            CellSetGracePlay(cell, style, 2);
-            if (mode < 2) {
-                for (CPT* node = cell; node != nullptr; node = node->next) {
-                    if (ItemIsGrace(&node->item.word))
-                        node->item.word.w = field::tdr.Set(node->item.word.w, mode == 0 ? 1u : 0u);
-                }
-            }
-            set = true;
-            if (c.HasGraceWithSty1()) {
-                const LNK* next = c.PeekSeek(CellHasTimedItem, MoveForward | MoveStepFirst);
-                const ITM* timed = next ? CellFindItem(next, ItemHasDuration) : nullptr;
-                if (timed != nullptr)
-                    CellSetValue(cell, ValuePlusOne(static_cast<int>(field::typ.Get(timed->word.w))));
-                break;
-            }
-            if (!c.HasAcciaccatura())
-                CellSetValue(cell, value);
-        }
-        if (!c.Prev())
-            break;
-    }
-    return set;
-}
-
 bool ItemCursor::SnapToNote()
 {
     ItemCursor c = *this;

@@ -115,35 +115,3 @@ int ItemCursor::MultipletTimedCount() const
     return n;
 }
 
-int ItemCursor::PullMultipletEndBack()
-{
-    if (!AtMultipletEnd())
-        return -1;
-    const auto stops = [](const ItemCursor& x) {
-        return x.HasDeletedItem() || x.HasNoteOrChordSymbol() || x.AtMultipletStart() || x.AtBarline()
-            || x.AtStart();
-    };
-    ItemCursor c = *this;
-    c.Prev();
-    while (!stops(c))
-        c.Prev();
-    int oldIndex = -1;
-    if (c.HasDeletedItem() && c.Index() < index_) {
-        do {
-            if (!c.Prev())
-                break;
-        } while (!(c.HasNoteOrChordSymbol() || c.AtMultipletStart() || c.AtStart() || c.AtBarline()));
-        do {
-            c.Next();
-        } while (c.Index() < index_ && !c.HasDeletedItem());
-        if (c.Index() < index_) {
-            CellSwapContents(Cell(), c.Cell());
-            oldIndex = index_;
-            *this = c;
-        }
-    }
-    const int step = StoredStep();
-    if (step > 0)
-        ShiftNextBoundary(-step);
-    return oldIndex;
-}

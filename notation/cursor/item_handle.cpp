@@ -190,11 +190,6 @@ bool ItemHandle::SameChord(const ItemHandle& other) const
     return true;
 }
 
-int ItemHandle::CompareSteps(const ItemHandle& a, const ItemHandle& b)
-{
-    return a.StaveStep() - b.StaveStep();
-}
-
 int ItemHandle::StemToMiddle(int direction) const
 {
     ItemRef main = ref;
@@ -273,11 +268,6 @@ bool ItemHandle::ToExtremeStepAfter(bool sameOffset, int sign)
     return true;
 }
 
-bool ItemHandle::ToHighestStepAfter(bool sameOffset)
-{
-    return ToExtremeStepAfter(sameOffset, 1);
-}
-
 bool ItemHandle::ToLowestStepAfter(bool sameOffset)
 {
     return ToExtremeStepAfter(sameOffset, -1);
@@ -321,7 +311,3 @@ bool ItemHandle::ArrangeChordAccidentals(const ScaleState& state, bool apply) co
     return ::ArrangeChordAccidentals(ref, context.clef, context.key, state, apply);
 }
 
-bool ItemHandle::ArrangeAll(const ScaleState& state, bool apply)
-{
-    return ChordArrangeAll(ref, context.clef, context.key, state, apply);
-}

@@ -82,8 +82,6 @@ public:
     // Both items are chord symbols with roots of the same pitch class and the
     // same structure.
     bool SameChord(const ItemHandle& other) const;
-    // Stave step of a minus stave step of b.
-    static int CompareSteps(const ItemHandle& a, const ItemHandle& b);
     // ItemRef::LongStem, lengthened for a note without `sty1` so that the tip
     // reaches the middle line.
     int StemToMiddle(int direction) const;
@@ -95,8 +93,6 @@ public:
     bool ToNoteNearStep(int step);
     bool ToMidiKey(int key);
 
-    // --- Moves through the chord (accents, lyrics and zombies skipped) -------------
-    bool ToHighestStepAfter(bool sameOffset);
     bool ToLowestStepAfter(bool sameOffset);
     bool ToHighestHeight(bool sameOffset);
     bool ToLowestHeight(bool sameOffset);
@@ -110,7 +106,6 @@ public:
 
     // --- The chord's accidental columns under the context ------------------------------
     bool ArrangeChordAccidentals(const ScaleState& state, bool apply) const;
-    bool ArrangeAll(const ScaleState& state, bool apply);
 
     ItemRef ref;
     ItemHandleContext context;

@@ -41,8 +41,6 @@ struct MusicTime {
     // line clears all five words. Returns true.
     bool Advance(const LNK* cell);
     std::int32_t Whole() const { return whole; }
-    // True when the numerator is 0 (the time lies on a plain unit).
-    bool OnWholeUnit() const { return numerator == 0; }
 
     bool operator==(const MusicTime&) const = default;
 };

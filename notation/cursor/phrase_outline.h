@@ -25,7 +25,6 @@ public:
 
     int Count() const { return static_cast<int>(points_.size()); }
     int Side() const { return side_; }
-    void SetSide(int side) { side_ = side; }
     OutlinePoint& Point(int i) { return points_[static_cast<std::size_t>(i)]; }
     const OutlinePoint& Point(int i) const { return points_[static_cast<std::size_t>(i)]; }
     void SetPoint(int i, int x, int y, bool active);

@@ -31,7 +31,6 @@ public:
     using BLOC::BLOC;
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int i) { itemIndex_ = i; }
-    void ClearItemIndex() { itemIndex_ = -1; }
 
 private:
     std::int32_t itemIndex_ = -1;

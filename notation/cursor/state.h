@@ -114,7 +114,6 @@ public:
     int GoTo(const CursorPosition& position);
     bool MoveToBar(int bar, int strand, int flags);
     bool MoveToLine(int line, int flags);
-    int CopyAndSeekClass(const STATE& other);
     bool MoveToCodaJump(int flags);
     bool MoveToCoda(int flags);
     CursorPosition Position() const { return CursorPosition { current_, CellIndex(), CellOffset() }; }
@@ -145,9 +144,7 @@ public:
     bool SeekAtSameTime(CellTest test);
     bool FindItemAtSameTime(ItemTest test);
     bool SkipZeroDurationCells(int rule);
-    bool LeaveMultipletMarker();
     bool BackToPreviousCell(int flags);
-    bool BackStrandsAheadInBar();
     // Sign of a's cell index minus b's (then offsets) in a's current strand.
     static int ComparePosition(const STATE& a, const STATE& b);
     static bool SamePosition(const STATE& a, const STATE& b) { return ComparePosition(a, b) == 0; }
@@ -157,25 +154,18 @@ public:
     int SeekCode(std::uint32_t code, int flags);
     int SeekClass(int flags);
     int SeekLineBreak(int flags) { return Seek(nullptr, flags | MoveStopBreakBarline); }
-    int SeekGhostRest(int flags) { return Seek(CellHasGhostRest, flags); }
     int SeekNoteOrRest(int flags) { return Seek(CellHasNoteOrRest, flags); }
     int SeekTimed(int flags) { return Seek(CellHasTimedItem, flags); }
-    bool SeekClef(int flags);
-    int SeekEndMarker(int flags) { return SeekCode(kEndMarker, flags); }
-    int SeekMusicCell(int flags) { return Seek(CellHasMusicCellItem, flags); }
     int SeekBarLevel(int flags) { return Seek(CellHasContextItem, flags); }
     bool AllStrandsToNextBarline(int flags);
     int StepToTailJoinEnd(int flags);
     int StepToTailJoinStart(int flags);
-    int StepToTailRunStart(int flags);
     int StepToMultipletEnd(int flags);
     int StepToMultipletStart(int flags);
-    bool NoteBeforeInBar();
     int MoveToBracketEnd(int flags);
     int MoveToBracketStart(int flags);
     bool MoveToBracketEndAhead(int flags);
     bool MoveToFirstSegno(int flags);
-    int MoveToLastGraceAhead();
     int MoveToFirstGraceBehind();
     int MoveOverGhostRests(int flags);
     // The item cursor's note-group start at or after the position (the first
@@ -183,12 +173,9 @@ public:
     // ItemCursor::MoveToNoteGroupStart), its report in out; the time position
     // before minus after (0 when nothing was found).
     int MoveToPitchedCell(NoteGroupStart* out, int flags);
-    int MoveToWholeBar(int flags);
-    int MoveToWholeBarRest(int flags);
 
     // --- Accessors ------------------------------------------------------------------------
     ::Score* GetScore() const { return score_; }
-    ::Score* ScoreOf() const { return score_; }
     int CurrentStrand() const { return current_; }
     int StaveIndex() const { return stave_; }
     int LineCounter() const { return lineCounter_; }
@@ -207,9 +194,7 @@ public:
     int StrandCellOffset(int i) const { return StrandCursor(i).CellOffset(); }
     LNK* Cell() const { return CurrentTimeCursor().Cell(); }
     LNK* CurrentCell() const { return Cell(); }
-    LNK* CurrentCellNode() const { return Cell(); }
     LNK* StrandCell(int i) const { return StrandCursor(i).Cell(); }
-    LNK* StrandCurrentCell(int i) const { return StrandCell(i); }
     int CellDuration() const { return CurrentTimeCursor().CellDuration(); }
     int NextCellDuration() const { return CurrentTimeCursor().NextCellDuration(); }
     int TimeToNextCell() const { return NextCellDuration() - CellOffset(); }
@@ -221,9 +206,6 @@ public:
     int CurrentTimeInBarAt(int direction) const { return CurrentTimeCursor().TimeInBarAt(direction); }
     int TimeInBarAt(int strand, int direction) const { return StrandCursor(strand).TimeInBarAt(direction); }
     const ITM* FindItemInCell(ItemTest test) const { return CurrentTimeCursor().FindItem(test); }
-    const ITM* FindCellItem(ItemTest test) const { return FindItemInCell(test); }
-    const ITM* StrandFindItem(ItemTest test, int i) const { return StrandCursor(i).FindItem(test); }
-    const ITM* StrandFindCellItem(ItemTest test, int i) const { return StrandFindItem(test, i); }
     // The word of the n-th item of the current cell (0 = head); the null item
     // when there is none.
     NOTE CellItemAt(int n) const;
@@ -239,7 +221,6 @@ public:
     KEY WrittenKey() const { return StrandWrittenKey(MoveBackward, current_); }
     KEY WrittenKeyFor(int direction) const { return StrandWrittenKey(direction, current_); }
     KEY StrandWrittenKey(int direction, int strand) const;
-    KEY KeyWithCellChange(int direction) const;
     bool KeyChangeAt(int strand, KEY* after, KEY* before) const;
     ValuePair KeyValue() const { return KeyValueFor(MoveBackward); }
     ValuePair KeyValueFor(int direction) const;
@@ -258,17 +239,12 @@ public:
     {
         return ClefIsPercussion(StrandClefAt(direction, strand));
     }
-    CLEF PartClef() const { return StrandPartClef(current_); }
-    CLEF StrandPartClef(int strand) const;
     std::int32_t PartSecondValue() const;
     int CodaContext(CLEF* clef, KEY* key, TIMESIG* time) const;
     int CodaDisplayContext(CLEF* clef, KEY* key, TIMESIG* time) const;
     void StampClefs(int flags);
     void StampKeys();
-    void StampTimeSignatures();
     int FirstFlaggedBar() const;
-    bool NoPitchedNoteAhead() const;
-    bool NoMainBarlineAhead(int flags) const;
 
     // --- Tests of the current cell (false when the index lies outside) ----------------
     bool HasCode(std::uint32_t code) const { return CurrentTimeCursor().HasCode(code); }
@@ -280,25 +256,20 @@ public:
     bool AtBarlineBit6() const { return TestCell(CellHasBarlineBit6); }
     bool AtMainBarline() const { return TestCell(CellHasMainBarline); }
     bool AtMainBarlineOrEnd() const { return TestCell(CellHasMainBarlineOrEnd); }
-    bool AtMainBarlineOrStart() const { return TestCell(CellHasMainBarlineOrStart); }
     bool HasBarlineClass(int classes) const;
     bool AtBarsRestMarker() const { return TestCell(CellHasBarsRestMarker); }
     bool AtBarsRestStart() const { return TestCell(CellHasBarsRestStart); }
     bool AtBarsRestEnd() const { return TestCell(CellHasBarsRestEnd); }
-    bool AtBracketBarline() const { return TestCell(CellHasBracketBarline); }
     bool AtBracketStart() const { return TestCell(CellHasBracketStartBarline); }
     bool AtBracketEnd() const { return TestCell(CellHasBracketEndBarline); }
     bool HasSignatureChange() const { return TestCell(CellHasSignatureChange); }
     bool HasKeyChange() const { return TestCell(CellHasKeyChange); }
     bool HasTimeChange() const { return TestCell(CellHasTimeChange); }
     bool HasKeyOrTimeChange() const { return TestCell(CellHasKeyOrTimeChange); }
-    bool HasTimeNumeratorChange() const { return TestCell(CellHasTimeNumeratorChange); }
-    bool HasTimeDenominatorChange() const { return TestCell(CellHasTimeDenominatorChange); }
     bool HasChordSymbol() const { return TestCell(CellHasChordSymbol); }
     bool HasClef() const { return TestCell(CellHasClef); }
     bool AtClefChange() const { return TestCell(CellHasClefChange); }
     bool HasClefOrClefChange() const { return TestCell(CellHasClefOrClefChange); }
-    bool AtCodaBarline() const { return TestCell(CellHasCodaBarline); }
     bool HasNoteWithSty1() const { return TestCell(CellHasNoteWithSty1); }
     // The end-of-part (start-of-part) item itself; the last (first) cell does not count.
     bool AtEndOfPart() const { return TestCell(CellHasEndOfPart); }
@@ -306,7 +277,6 @@ public:
     bool HasGhost() const { return TestCell(CellHasGhostRest); }
     bool HasGrace() const { return TestCell(CellHasGrace); }
     bool HasPlainGrace() const { return TestCell(CellHasPlainGrace); }
-    bool HasGraceWithoutSty1() const { return TestCell(CellHasGraceWithoutSty1); }
     bool HasPlainGraceNoTjn() const { return TestCell(CellHasPlainGraceNoTjn); }
     bool HasHairpin() const { return TestCell(CellHasHairpin); }
     bool HasHairpinStart() const { return TestCell(CellHasHairpinStart); }
@@ -314,8 +284,6 @@ public:
     bool AtLineBreak() const { return TestCell(LNK::FindBarlineWithBreak); }
     bool AtBarlineBit5() const { return TestCell(CellHasBarlineBit5); }
     bool AtPlainLineBreak() const { return TestCell(CellHasPlainLineBreak); }
-    bool HasMarkerStart() const { return TestCell(CellHasBarMarker); }
-    bool HasEndMarker() const { return TestCell(CellHasEndMarker); }
     bool HasExtraBarline() const { return TestCell(LNK::FindExtraBarline); }
     // A pitched item: note, chord symbol or grace note.
     bool HasNoteChordOrGrace() const { return TestCell(CellHasPitchedItem); }
@@ -329,7 +297,6 @@ public:
     bool AtMultipletBoundary() const { return TestCell(CellHasMultipletBoundary); }
     bool CellIsPhraseLast() const;
     bool CellIsPhraseFirst() const;
-    bool CellHasPhraseMark() const;
     bool HasMarkedBarline() const { return TestCell(CellHasMarkedBarline); }
     bool HasVisibleRest() const { return TestCell(CellHasVisibleRest); }
     bool HasRest() const { return TestCell(CellHasRest); }
@@ -337,60 +304,35 @@ public:
     bool HasVisibleTimedItem() const { return TestCell(CellHasVisibleTimedItem); }
     bool HasNoteOrRest() const { return TestCell(CellHasNoteOrRest); }
     bool HasNoteOrChordSymbol() const { return TestCell(CellHasTimedItem); }
-    bool HasGraceOrTimed() const { return TestCell(CellHasGraceOrTimed); }
-    bool HasRepeatBarline() const { return TestCell(CellHasRepeatBarline); }
     bool HasRepeatEndBarline() const { return TestCell(CellHasRepeatEndBarline); }
     bool HasRepeatStart() const { return TestCell(CellHasRepeatStartBarline); }
     bool HasRepeatBar() const { return TestCell(CellHasRepeatBar); }
-    bool HasPlacedSymbol() const { return TestCell(CellHasPlacedSymbol); }
-    bool HasAnnotation() const { return TestCell(CellHasAnnotation); }
     bool HasMusicItem() const { return TestCell(CellHasContent); }
     bool AtHeadClef() const { return CellIndex() < 3 && HasClef(); }
-    bool HasStartClefOrTime() const { return TestCell(CellHasStartClefOrTime); }
     bool HasTimeSignature() const { return TestCell(CellHasTimeSignature); }
     bool HasRestartTimeSignature() const { return TestCell(CellHasRestartTimeSignature); }
-    bool HasBarLevelItem() const { return TestCell(CellHasBarLevelItem); }
-    bool HasClefOrBarLevel() const { return TestCell(CellHasContextItem); }
     bool HasTempoChange() const { return TestCell(CellHasTempoChange); }
     bool HasTempoMark() const { return TestCell(CellHasTempoMarking); }
     bool HasText() const { return TestCell(CellHasText); }
     bool HasMarking() const { return TestCell(CellHasMarking); }
-    bool HasBeamBreakItem() const { return TestCell(CellHasBeamBreakItem); }
-    bool HasNonGhostTimed() const { return TestCell(CellHasNonGhostTimed); }
-    bool HasWholeBar() const { return TestCell(CellHasWholeBar); }
     bool HasWholeBarVisibleRest() const { return TestCell(CellHasWholeBarVisibleRest); }
-    bool HasYpitchItem() const { return TestCell(CellHasYpitchItem); }
     // Tests of strand i's current cell.
-    bool StrandHasCode(std::uint32_t code, int strand) const { return StrandCursor(strand).HasCode(code); }
     bool StrandTestCell(CellTest test, int strand) const { return StrandCursor(strand).TestCell(test) != 0; }
-    bool StrandAtClefChange(int strand) const { return StrandTestCell(CellHasClefChange, strand); }
     bool StrandAtEndOfPart(int strand) const { return StrandTestCell(CellHasEndOfPart, strand); }
-    bool StrandHasHairpinEnd(int strand) const { return StrandTestCell(CellHasHairpinEnd, strand); }
-    bool StrandHasHairpinStart(int strand) const { return StrandTestCell(CellHasHairpinStart, strand); }
-    bool StrandHasMusicItem(int strand) const { return StrandTestCell(CellHasContent, strand); }
-    bool StrandHasTempoChange(int strand) const { return StrandTestCell(CellHasTempoChange, strand); }
     bool StrandHasEndOrMusicItem(int strand) const { return StrandTestCell(CellHasEndOrMusicItem, strand); }
     bool AnyStrandAtSignatureChange() const;
     bool AnyStrandHasKeyOrClefChange() const;
     // Tail-join context tests.
     bool AtTailJoinEnd() const { return TailJoinState() == 2; }
-    bool AtTailJoinStart() const { return TailJoinState() == 1; }
     bool AtTailJoinEdge(bool start) const { return TailJoinState() == (start ? 1 : 2); }
-    bool TailRunEnds() const;
-    bool TailRunStarts() const;
-    bool HairpinOpensHere() const;
-    bool PhraseOpensHere() const;
-    bool AtNumberedLineBreak() const;
     int CellAttribute() const;
     // The lyric item of the current cell on a lyric line, or null.
     const ITM* FindLyric(int line) const;
-    bool OffEvenNoteGridBehind() const;
 
     // --- Lines, bar position and distances -----------------------------------------------
     int LineIndex(int direction) const;
     bool RecountLines();
     int TimeInBarFor(int direction) const;
-    int NoteGridPhase(int direction) const;
     int MaxTimeInBarStrand(int flags, int* strand) const;
     int MinTimeInBarStrand(int flags, int* strand) const;
     int BarCentreOffset() const;
@@ -400,7 +342,6 @@ public:
     int StrandCellDuration(int strand) const { return StrandCursor(strand).CellDuration(); }
     int StrandNextCellDuration(int strand) const { return StrandCursor(strand).NextCellDuration(); }
     int StrandTimeToNext(int strand) const;
-    int StrandTimeIntoCell(int strand) const;
     int TimeToBoundary(int direction, LNK** cell, int strand) const;
     int NearestBoundary(int direction, int baseDirection, LNK** cell, int strand) const;
     int DistanceToMusic(int direction, LNK** cell, int strand) const;
@@ -418,15 +359,12 @@ public:
     // boundaries on both sides; over all strands (71, two or more strands)
     // also the room between the nearest music on both sides.
     int NearestDistance(int direction, int strand) const;
-    LNK* StrandCellAt(int strand) const { return StrandCell(strand); }
-    LNK* StrandNextCell(int strand) const { return StrandCursor(strand).NextCell(); }
     LNK* StrandPrevCell(int strand) const { return StrandCursor(strand).PrevCell(); }
     LNK* CellForDirection(int direction, int baseDirection, int strand) const;
     int MainNoteStep() const;
     int HighestNoteStep() const;
     int LowestNoteStep() const;
     TextContext GetTextContext() const;
-    TextContext TextContextFor(int direction) const;
     TextContext StrandTextContextFor(int direction, int strand) const;
 
     // ====================================================================================
@@ -494,7 +432,6 @@ public:
     int ChannelPatch(int channel) const;
     int ChannelVolume(int channel) const;
     bool ShowsConcertPitch() const { return !KeyModeFlag(); }
-    bool NumbersEveryLineStart() const;
     // -1, 0 or +1: the octave of strand i's transposition shown by a clef's
     // '8' (written pitch shown, the option on, a transposition by octaves).
     int WrittenOctaveShift(int strand) const;
@@ -516,7 +453,6 @@ public:
     char StaveKindOf(int stave) const;
     bool OnChordStave() const;
     bool OnStandardStave() const;
-    bool OnPercussionStave() const;
     // A chord-symbol stave with flag 0x200.
     bool IsFlaggedTypeCStave() const;
     std::uint32_t StaveFlags() const;
@@ -536,7 +472,6 @@ public:
     bool FontEntry(int id, LOGFONT& out) const;
     // Copies the pooled string into the buffer (at most length characters).
     char* PoolText(int handle, char* buffer, std::size_t length) const;
-    const TuneSettings::Dynamics* DynamicsLevels() const;
     // The item inspector on the current cell of the current (given) strand,
     // through the installed cursor services; whether it was shown.
     bool ShowItemInspector(const char* caption, void* parent) const;
@@ -544,9 +479,7 @@ public:
 
     // --- Item references and item handles (state_items.cpp) --------------------------
     ItemRef CellRef() const { return CurrentItemCursor().HeadRef(); }
-    ItemRef StrandCellRef(int strand) const { return StrandItemCursor(strand).HeadRef(); }
     ItemRef AsRef() const { return CellRef(); }
-    ItemRef RefAt(int strand) const { return StrandCellRef(strand); }
     bool FlipHeads(bool apply);
     bool SetStemDirection(int direction);
     bool SetStemLength(int n);
@@ -573,12 +506,9 @@ public:
     ItemHandle MakeStateFromScore() const;
     // Either handle moved to its main item.
     ItemHandle FirstItemState() const;
-    ItemHandle FirstItemStateFromScore() const;
     // The stave step (height) of the i-th item of the current cell; 0 without one.
     int StaveStepAt(int i) const;
     int ItemHeightAt(int i) const;
-    int HighestStaveStepAfter() const;
-    int LowestStaveStepAfter() const;
 
     // --- Accidentals in force (state_accidentals.cpp) ---------------------------------
     // The accidentals of the chords sounding at the cursor's moment on the
@@ -626,9 +556,6 @@ public:
     int LastBarNumber() const;
     int LineFirstBar() const { return LineFirstBarOf(lineCounter_); }
     int LineFirstBarOf(int line) const;
-    KEY LineStartKey() const { return LineStartKeyOf(lineCounter_); }
-    KEY LineStartKeyOf(int line) const;
-    int LineStartTimeOf(int line) const;
     // The line-table entry of a line starting at the position.
     LineEntry LineEntryHere() const;
     // Rebuilds the bar index and line table from the position to the end.
@@ -684,8 +611,6 @@ public:
     int StepEvent(int direction);
     int NeighbourNoteCell(int direction, int mode) const;
     bool MoveToFound(int direction, int mode);
-    int SeekLyricOrNote(int flags);
-    int SeekNoteOrGhostRest(int flags);
     bool SeekRepeatStart(int direction, bool anyRepeat);
     // The position kind of the current strand's cell.
     ::PositionKind PositionKind() const { return CurrentItemCursor().PositionKind(); }
@@ -715,7 +640,9 @@ public:
         return CurrentItemCursor().TieAt(direction, skipToTimed);
     }
     bool ClearTiesOfNextNote();
-    bool TiedPartnerMatches(int direction, const ItemHandle& handle, int kind) const;
+    // What the tied partner must share with the handle's note.
+    enum class TiePartner { AnyNote, SameStaveStep, SameKey };
+    bool TiedPartnerMatches(int direction, const ItemHandle& handle, TiePartner kind) const;
     EditResult ShiftCellItems(int steps, bool keepHairpin);
 
     // --- Edits at the position (state_edits.cpp, state_edits_cells.cpp) ---------------
@@ -760,7 +687,6 @@ public:
     NOTE RestProxyNote(const NOTE& rest) const;
 
     // --- Hairpins (state_hairpins.cpp) -------------------------------------------------
-    const ITM* CellHairpinItem() const;
     int HairpinEndHeight() const;
     bool PlaceHairpin(int strand, int startHeight, int endHeight, int rule);
 

@@ -113,20 +113,6 @@ bool STATE::SkipZeroDurationCells(int rule)
     return moved;
 }
 
-bool STATE::LeaveMultipletMarker()
-{
-    bool moved = false;
-    if (CellOffset() == 0 && AtMultipletEnd() && CellDuration() == 0) {
-        StepBack(0);
-        moved = true;
-    }
-    if (CellOffset() == 0 && AtMultipletStart() && NextCellDuration() == 0) {
-        StepForward(0);
-        return true;
-    }
-    return moved;
-}
-
 bool STATE::BackToPreviousCell(int flags)
 {
     bool moved = false;
@@ -150,18 +136,3 @@ bool STATE::BackToPreviousCell(int flags)
     return moved;
 }
 
-bool STATE::BackStrandsAheadInBar()
-{
-    const int was = current_;
-    const std::int64_t here = CurrentTimeCursor().TimePointAt(MoveBackward).Ticks();
-    bool moved = false;
-    const int n = StrandCount();
-    for (int i = 0; i < n; ++i) {
-        if (i == was || sub_[static_cast<std::size_t>(i)].TimePointAt(MoveBackward).Ticks() <= here)
-            continue;
-        SelectStrand(i);
-        moved |= BackToPreviousCell(MoveCurrentStrandOnly);
-    }
-    SelectStrand(was);
-    return moved;
-}

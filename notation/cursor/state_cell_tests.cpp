@@ -31,12 +31,6 @@ bool STATE::CellIsPhraseFirst() const
     return cell && cellfield::mPhr.Get(cell->word) == 1;
 }
 
-bool STATE::CellHasPhraseMark() const
-{
-    const LNK* cell = Cell();
-    return cell && cellfield::mPhr.Get(cell->word) != 0;
-}
-
 bool STATE::AnyStrandAtSignatureChange() const
 {
     const int n = StrandCount();
@@ -57,45 +51,9 @@ bool STATE::AnyStrandHasKeyOrClefChange() const
     return false;
 }
 
-bool STATE::TailRunEnds() const
-{
-    const int s = TailJoinState();
-    if (s == 2)
-        return true;
-    return (s == 1 || s == 3) && CurrentTimeCursor().IsLastOnLine();
-}
-
-bool STATE::TailRunStarts() const
-{
-    const int s = TailJoinState();
-    if (s == 1)
-        return true;
-    return (s == 2 || s == 3) && CurrentTimeCursor().IsFirstOnLine();
-}
-
-bool STATE::HairpinOpensHere() const
-{
-    return HasHairpinStart() || (AtLineBreak() && CurrentTimeCursor().HairpinState() != 0);
-}
-
-bool STATE::PhraseOpensHere() const
-{
-    return CellIsPhraseFirst() || (AtLineBreak() && CurrentTimeCursor().PhraseState() != 0);
-}
-
-bool STATE::AtNumberedLineBreak() const
-{
-    return score_ && (score_->TuneFlags() & ScoreMusic::kTuneNumberLineStarts) != 0 && AtLineBreak();
-}
-
 int STATE::CellAttribute() const
 {
     return CurrentTimeCursor().LineGap();
-}
-
-bool STATE::OffEvenNoteGridBehind() const
-{
-    return HasNoteOrRest() && NoteGridPhase(MoveBackward) != 0;
 }
 
 const ITM* STATE::FindLyric(int line) const

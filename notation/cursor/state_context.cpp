@@ -67,20 +67,6 @@ KEY STATE::StrandWrittenKey(int direction, int strand) const
     return key;
 }
 
-KEY STATE::KeyWithCellChange(int direction) const
-{
-    KEY key = Key();
-    const LNK* cell = Cell();
-    if (cell == nullptr)
-        return key;
-    const int change = CellKeyChange(cell);
-    if (direction == MoveBackward && CellOffset() > 0)
-        KeyAddFifths(key, -change);
-    else if (direction == MoveForward && CellOffset() == 0)
-        KeyAddFifths(key, change);
-    return key;
-}
-
 bool STATE::KeyChangeAt(int strand, KEY* after, KEY* before) const
 {
     const LNK* cell = StrandCell(strand);
@@ -152,13 +138,6 @@ CLEF STATE::CurrentClef(int direction) const
     if (direction == MoveForward && CellOffset() == 0)
         return ClefFromCode(ItemClef(&item->word));
     return clef;
-}
-
-CLEF STATE::StrandPartClef(int strand) const
-{
-    if (score_ == nullptr || strand < 0 || strand >= StrandCount())
-        return CLEF {};
-    return score_->Parts().Clef(strand);
 }
 
 std::int32_t STATE::PartSecondValue() const
@@ -259,23 +238,6 @@ void STATE::StampKeys()
     }
 }
 
-void STATE::StampTimeSignatures()
-{
-    const int n = StrandCount();
-    for (int i = 0; i < n; ++i) {
-        TIMESIG time = time_;
-        WalkToEnd(StrandItemCursor(i), [&](const ItemCursor& c, LNK* cell, bool) {
-            if (c.Index() > StrandCellIndex(i) && c.HasCodaBarline())
-                c.ContextAtCodaJump(nullptr, nullptr, &time);
-            ForEachHolder(
-                cell,
-                [](ItemInfo* info, const void* v) { BarInfoSetTime(info, *static_cast<const TIMESIG*>(v)); },
-                &time);
-            contextrules::ApplyCellChanges(cell, nullptr, nullptr, &time, true);
-        });
-    }
-}
-
 int STATE::FirstFlaggedBar() const
 {
     int first = -1;
@@ -289,32 +251,3 @@ int STATE::FirstFlaggedBar() const
     return first;
 }
 
-bool STATE::NoPitchedNoteAhead() const
-{
-    if (AtEndOfPart())
-        return true;
-    const int n = StrandCount();
-    for (int i = 0; i < n; ++i) {
-        const TimeCursor& c = StrandCursor(i);
-        if (c.IsOutside())
-            continue;
-        for (int k = c.Index() + (c.CellOffset() > 0 ? 1 : 0); k < c.StrandCellCount(); ++k) {
-            if (CellHasNote(&c.GetStrand()->CellAt(k)))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool STATE::NoMainBarlineAhead(int flags) const
-{
-    const TimeCursor& c = CurrentTimeCursor();
-    if (c.IsOutside())
-        return true;
-    const bool skipOwn = c.CellOffset() > 0 || (flags & MoveDirectionMask) == MoveForward;
-    for (int k = c.Index() + (skipOwn ? 1 : 0); k < c.StrandCellCount(); ++k) {
-        if (CellHasMainBarline(&c.GetStrand()->CellAt(k)))
-            return false;
-    }
-    return true;
-}

@@ -94,7 +94,7 @@ bool STATE::NextTimedHasStep(int flags, int step) const
     for (bool found = handle.ref.Find(ItemIsNoteOrChordSymbolItem, 0); found;
          found = handle.ref.Find(ItemIsNoteOrChordSymbolItem, 2)) {
         if ((step == 0 || ItemScaleStep(handle.ref.Word()) == step)
-            && copy.TiedPartnerMatches(MoveBackward, handle, 1))
+            && copy.TiedPartnerMatches(MoveBackward, handle, STATE::TiePartner::SameStaveStep))
             return true;
     }
     return false;

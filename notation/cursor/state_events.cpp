@@ -20,11 +20,6 @@ bool OnPartStart(const TimeCursor& c)
     return c.IsOutside() || (c.CellOffset() == 0 && c.AtStart());
 }
 
-int CellHasNoteRestOrGhost(const LNK* cell)
-{
-    return CellFindFirst(cell, ItemIsNoteOrRest);
-}
-
 } // namespace
 
 bool STATE::FindNextEvent(int* cell, int* strand, bool staveOnly) const
@@ -228,16 +223,6 @@ bool STATE::MoveToFound(int direction, int mode)
         return false;
     MoveToCell(target, direction & 0xFFFF);
     return true;
-}
-
-int STATE::SeekLyricOrNote(int flags)
-{
-    return Seek(CellHasLyricOrNote, flags);
-}
-
-int STATE::SeekNoteOrGhostRest(int flags)
-{
-    return Seek(CellHasNoteRestOrGhost, flags);
 }
 
 bool STATE::SeekRepeatStart(int direction, bool anyRepeat)

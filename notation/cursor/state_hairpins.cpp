@@ -7,12 +7,6 @@
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_tests.h"
 
-const ITM* STATE::CellHairpinItem() const
-{
-    const LNK* cell = Cell();
-    return cell ? CellFirstHairpinItem(cell) : nullptr;
-}
-
 int STATE::HairpinEndHeight() const
 {
     if (CurrentTimeCursor().HairpinState() == 0)

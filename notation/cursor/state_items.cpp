@@ -148,13 +148,6 @@ ItemHandle STATE::FirstItemState() const
     return handle;
 }
 
-ItemHandle STATE::FirstItemStateFromScore() const
-{
-    ItemHandle handle = MakeStateFromScore();
-    handle.ref.ToMainItem();
-    return handle;
-}
-
 int STATE::StaveStepAt(int i) const
 {
     ItemHandle handle = MakeState();
@@ -171,18 +164,3 @@ int STATE::ItemHeightAt(int i) const
     return ItmHeight(handle.ref.Item(), handle.context.clef, handle.context.key);
 }
 
-int STATE::HighestStaveStepAfter() const
-{
-    ItemHandle handle = MakeState();
-    if (!handle.ref.IsValid() || !handle.ToHighestStepAfter(false))
-        return 0;
-    return handle.StaveStep();
-}
-
-int STATE::LowestStaveStepAfter() const
-{
-    ItemHandle handle = MakeState();
-    if (!handle.ref.IsValid() || !handle.ToLowestStepAfter(false))
-        return 0;
-    return handle.StaveStep();
-}

@@ -55,15 +55,6 @@ int STATE::TimeInBarFor(int direction) const
     return 0;
 }
 
-int STATE::NoteGridPhase(int direction) const
-{
-    const ITM* item = FindItemInCell(ItemIsNoteOrRest);
-    if (item == nullptr)
-        return 0;
-    const int grid = 2 * ItemUndottedLength(&item->word);
-    return grid > 0 ? TimeInBarFor(direction) % grid : 0;
-}
-
 bool STATE::StrandIncluded(int i, int scopeFlags) const
 {
     if (scopeFlags & MoveCurrentStrandOnly)
@@ -154,11 +145,6 @@ int STATE::CellSpanFor(int direction, int strand) const
 int STATE::StrandTimeToNext(int strand) const
 {
     return StrandCursor(strand).TimeToNextCell();
-}
-
-int STATE::StrandTimeIntoCell(int strand) const
-{
-    return StrandCursor(strand).TimeIntoCell();
 }
 
 int STATE::TimeToBoundary(int direction, LNK** cell, int strand) const
@@ -326,11 +312,6 @@ TextContext StaveTextContext(const Score* score, int stave, const ::StringPool* 
 TextContext STATE::GetTextContext() const
 {
     return StaveTextContext(score_, stave_, StringPool(), Key(), CurrentClef(MoveForward));
-}
-
-TextContext STATE::TextContextFor(int direction) const
-{
-    return StaveTextContext(score_, stave_, StringPool(), KeyFor(direction), CurrentClef(direction));
 }
 
 TextContext STATE::StrandTextContextFor(int direction, int strand) const

@@ -231,14 +231,6 @@ bool STATE::MoveToLine(int n, int flags)
     return AtLineBreak();
 }
 
-int STATE::CopyAndSeekClass(const STATE& other)
-{
-    *this = other;
-    const int before = timePosition_;
-    SeekClass(MoveBackward | MoveStepFirst | MoveBarlineClasses);
-    return timePosition_ - before;
-}
-
 bool STATE::MoveToCodaJump(int flags)
 {
     ItemCursor target = CurrentItemCursor();

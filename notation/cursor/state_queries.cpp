@@ -275,11 +275,6 @@ int STATE::ChannelVolume(int channel) const
     return score_ ? score_->TuneSettings().Channels().Volume(channel) : 0;
 }
 
-bool STATE::NumbersEveryLineStart() const
-{
-    return score_ && (score_->TuneFlags() & ScoreMusic::kTuneNumberLineStarts) != 0;
-}
-
 int STATE::WrittenOctaveShift(int strand) const
 {
     if (score_ == nullptr || !score_->ShowsClefOctaveMark() || !score_->ShowsWrittenPitch())

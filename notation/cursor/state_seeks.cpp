@@ -80,12 +80,6 @@ int STATE::SeekClass(int flags)
     return Seek(nullptr, flags);
 }
 
-bool STATE::SeekClef(int flags)
-{
-    Seek(CellHasClefOrClefChange, flags);
-    return HasClefOrClefChange();
-}
-
 bool STATE::AllStrandsToNextBarline(int flags)
 {
     SeekClass(0x220C | (flags & 3));
@@ -140,15 +134,6 @@ int STATE::StepToTailJoinStart(int flags)
     return total;
 }
 
-int STATE::StepToTailRunStart(int flags)
-{
-    int total = WalkUntil(
-        *this, [&] { return StepBack(flags); }, [&] { return TailRunStarts() || AtStartOfPart(); });
-    if (CellOffset() > 0)
-        total += StepBack(flags);
-    return total;
-}
-
 int STATE::StepToMultipletEnd(int flags)
 {
     return WalkUntil(
@@ -159,24 +144,6 @@ int STATE::StepToMultipletStart(int flags)
 {
     return WalkUntil(
         *this, [&] { return StepBack(flags); }, [&] { return AtMultipletStart() || AtStartOfPart(); });
-}
-
-bool STATE::NoteBeforeInBar()
-{
-    bool answer = false;
-    while (!(CellOffset() == 0 && CurrentTimeCursor().AtStart())) {
-        const int index = CellIndex();
-        StepBack(MoveCurrentStrandOnly);
-        if (CellIndex() == index && CellOffset() == 0)
-            break;
-        if (HasKeyOrTimeChange() || AtClefChange())
-            break;
-        if (HasNoteOrChordSymbol() && CurrentTimeCursor().CellItemDuration() > 0 && !HasRepeatBar())
-            answer = true;
-        if (AtMainBarline() || AtStartOfPart())
-            break;
-    }
-    return answer;
 }
 
 int STATE::MoveToFound(const ItemCursor& found, int flags, bool zeroOffset)
@@ -272,15 +239,6 @@ int GhostRunEnd(ItemCursor c, bool forward)
 
 } // namespace
 
-int STATE::MoveToLastGraceAhead()
-{
-    int last = -1;
-    const int count = GraceRun(CurrentItemCursor(), true, &last);
-    if (last >= 0)
-        MoveToCell(last, 0);
-    return count;
-}
-
 int STATE::MoveToFirstGraceBehind()
 {
     int last = -1;
@@ -319,22 +277,3 @@ int STATE::MoveToPitchedCell(NoteGroupStart* out, int flags)
     return before - timePosition_;
 }
 
-int STATE::MoveToWholeBar(int flags)
-{
-    ItemCursor c = CurrentItemCursor();
-    c.SeekNoteOrRest(
-        CurrentTimeInBarAt(MoveBackward) != 0 ? MoveBackward | MoveInclusive : MoveForward | MoveInclusive);
-    if (!c.TestCell(CellHasWholeBar))
-        return 0;
-    return MoveToFound(c, flags, false);
-}
-
-int STATE::MoveToWholeBarRest(int flags)
-{
-    ItemCursor c = CurrentItemCursor();
-    c.SeekNoteOrRest(
-        CurrentTimeInBarAt(MoveBackward) != 0 ? MoveBackward | MoveInclusive : MoveForward | MoveInclusive);
-    if (!c.HasWholeBarRest())
-        return 0;
-    return MoveToFound(c, flags, false);
-}

@@ -57,13 +57,6 @@ bool STATE::MoveIntoSpan(const MusicTime& point, int mode)
     return true;
 }
 
-bool BLOC::SpanAtCaretTime(Span* span, int strand) const
-{
-    MusicTime point;
-    TimePointBack(&point);
-    return start_.SpanAtTimePoint(point, span, strand);
-}
-
 bool BLOC::MoveIntoCommonSpan(int mode)
 {
     if (start_.StrandCount() < 2)

@@ -42,11 +42,6 @@ bool STATE::OnStandardStave() const
     return score_ && stave_ >= 0 && score_->Structure().IsStandardStave(stave_);
 }
 
-bool STATE::OnPercussionStave() const
-{
-    return score_ && stave_ >= 0 && score_->Structure().IsPercussionStave(stave_);
-}
-
 bool STATE::IsFlaggedTypeCStave() const
 {
     return OnChordStave() && (StaveFlags() & 0x200u) != 0;
@@ -121,11 +116,6 @@ char* STATE::PoolText(int handle, char* buffer, std::size_t length) const
         return buffer;
     }
     return score_->PoolText(handle, buffer, length);
-}
-
-const TuneSettings::Dynamics* STATE::DynamicsLevels() const
-{
-    return score_ ? &score_->TuneSettings().DynamicsTable() : nullptr;
 }
 
 bool STATE::ShowItemInspector(const char* caption, void* parent) const

@@ -7,6 +7,7 @@
 #include "notation/model/cell_walks.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
+#include "notation/res/notation_strings.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool STATE::ClearTiesOfNextNote()
     return CellClearTies(c.Cell());
 }
 
-bool STATE::TiedPartnerMatches(int direction, const ItemHandle& handle, int kind) const
+bool STATE::TiedPartnerMatches(int direction, const ItemHandle& handle, TiePartner kind) const
 {
     ItemCursor c = CurrentItemCursor();
     if (c.IsOutside())
@@ -57,7 +58,7 @@ bool STATE::TiedPartnerMatches(int direction, const ItemHandle& handle, int kind
             return false;
         c.Seek(CellHasNoteOrChordSymbol, MoveForward | MoveInclusive);
     }
-    if (kind != 1 && kind != 2)
+    if (kind == TiePartner::AnyNote)
         return true;
     STATE copy = *this;
     copy.MoveToCell(c.Index(), MoveCurrentStrandOnly);
@@ -65,11 +66,11 @@ bool STATE::TiedPartnerMatches(int direction, const ItemHandle& handle, int kind
     if (!partner.ref.IsValid() || handle.ref.Word() == nullptr)
         return false;
     if (copy.OnChordStave()) {
-        if (kind == 1)
+        if (kind == TiePartner::SameStaveStep)
             return true;
         return partner.ref.StepTo(ItemIsChordSymbol) && partner.SameChord(handle);
     }
-    if (kind == 1) {
+    if (kind == TiePartner::SameStaveStep) {
         const int step = handle.StaveStep() + ClefMiddleCStep(partner.context.clef)
             - ClefMiddleCStep(handle.context.clef);
         return partner.ToNoteAtStep(step);
@@ -82,11 +83,11 @@ EditResult STATE::ShiftCellItems(int steps, bool keepHairpin)
     EditResult result;
     LNK* cell = Cell();
     if (cell == nullptr || !(HasNoteOrRest() || CellHasPlacedByHeight(cell))) {
-        result.SetMessage(15018);
+        result.SetMessage(kMessageCannotRepitch);
         return result;
     }
     if (!CellShiftVertically(cell, steps, true)) {
-        result.SetMessage(15017);
+        result.SetMessage(kMessagePitchRange);
         return result;
     }
     if (keepHairpin) {

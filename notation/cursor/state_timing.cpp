@@ -131,16 +131,6 @@ int STATE::LineFirstBarOf(int line) const
     return score_ ? score_->Lines().FirstBar(line) : 0;
 }
 
-KEY STATE::LineStartKeyOf(int line) const
-{
-    return score_ ? score_->Lines().Key(line) : 0;
-}
-
-int STATE::LineStartTimeOf(int line) const
-{
-    return score_ ? score_->Lines().StartTime(line) : 0;
-}
-
 LineEntry STATE::LineEntryHere() const
 {
     LineEntry entry;

@@ -58,7 +58,6 @@ public:
     bool InBarsRest() const { return kBarsRest.Get(context_) != 0; }
     void SetInBarsRest(bool on) { context_ = kBarsRest.Set(context_, on ? 1u : 0u); }
     int PhraseState() const { return static_cast<int>(kPhrase.Get(context_)); }
-    bool InPhrase() const { return PhraseState() != 0; }
     int HairpinState() const { return static_cast<int>(kHairpin.Get(context_)); }
     // Set the tail-join, phrase or hairpin field of the context word.
     void SetTailJoinState(int v) { SetField(kTailJoin, v); }
@@ -83,8 +82,6 @@ public:
     int MoveToIndex(int index);
     int Seek(CellTest test, int flags, const ItemCursor* limit = nullptr);
     int SeekClass(int flags);
-    int SeekEndMarker(int flags);
-    int SeekContextChange(int flags);
     bool MoveToMultipletStart();
     bool MoveToMultipletEnd();
     // Moves to a cell of the same moment passing the test (the current cell
@@ -114,7 +111,6 @@ public:
     int TieState() const;
     int TailJoinWithLineEnds() const;
     TIMESIG TimeSignatureAt(int direction) const;
-    bool IsLastContent(int flags) const;
     int MusicalTimeSince(const TimeCursor& earlier) const;
     static int TimeThroughBars(const TimeCursor& from, const TimeCursor& to);
     bool BarSpanAt(const MusicTime& t, Span* range) const;

@@ -112,16 +112,6 @@ int TimeCursor::SeekClass(int flags)
     return Seek(nullptr, flags);
 }
 
-int TimeCursor::SeekEndMarker(int flags)
-{
-    return Seek(CellHasEndMarker, flags);
-}
-
-int TimeCursor::SeekContextChange(int flags)
-{
-    return Seek(CellHasContextItem, flags);
-}
-
 bool TimeCursor::MoveToMultipletStart()
 {
     ItemCursor c = *this;

@@ -136,14 +136,6 @@ TIMESIG TimeCursor::TimeSignatureAt(int direction) const
     return t;
 }
 
-bool TimeCursor::IsLastContent(int flags) const
-{
-    if (cellOffset_ == 0 && (flags & MoveStepFirst) && HasContent())
-        return false;
-    const LNK* next = PeekNonMarkup(MoveForward | MoveStepFirst);
-    return next && CellHasEndOfPart(next);
-}
-
 int TimeCursor::MusicalTimeSince(const TimeCursor& earlier) const
 {
     if (index_ == earlier.index_)

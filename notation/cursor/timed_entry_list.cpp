@@ -48,14 +48,6 @@ void ToEvent(TimeCursor& c, int& p)
 
 // --- Array ------------------------------------------------------------------------------
 
-bool TimedEntryList::GetAt(int i, TimedEntry& entry) const
-{
-    if (!Valid(i))
-        return false;
-    entry = entries_[static_cast<std::size_t>(i)];
-    return true;
-}
-
 void TimedEntryList::NoteOrder(int first, int count)
 {
     const int from = std::max(first - 1, 0);
@@ -148,11 +140,6 @@ bool TimedEntryList::RaiseLastPosition(int p)
         return false;
     entries_.back().position = p;
     return true;
-}
-
-int TimedEntryList::LastPosition() const
-{
-    return entries_.empty() ? 0 : entries_.back().position;
 }
 
 int TimedEntryList::PositionDistance(int a, int b) const

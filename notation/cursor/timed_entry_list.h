@@ -51,7 +51,6 @@ public:
 
     // --- Array ------------------------------------------------------------------------------
     int Count() const { return static_cast<int>(entries_.size()); }
-    bool GetAt(int i, TimedEntry& entry) const;
     void SetAt(int i, const TimedEntry& entry);
     // Appends; false when the list is full.
     bool Add(const TimedEntry& entry);
@@ -68,7 +67,6 @@ public:
     void AddToPositionsFrom(int i, int d);
     // The last position becomes p when it is lower; true then.
     bool RaiseLastPosition(int p);
-    int LastPosition() const;
     // Position b minus position a; 0 when either index is invalid.
     int PositionDistance(int a, int b) const;
     // The distance from the first to the last entry.

@@ -131,7 +131,6 @@ public:
     TreeItem Drop(TreeItem source, TreeItem target, bool copy);
     TreeItem DragSource() const { return dragSource_; }
     TreeItem DropTarget() const { return dropTarget_; }
-    bool IsDragging() const { return dragging_ != 0; }
     bool IsEditing() const { return editing_ != 0; }
 
     // --- Flags -----------------------------------------------------------------

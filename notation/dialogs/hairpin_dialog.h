@@ -68,7 +68,6 @@ public:
     NOTE Start() const { return start_; }
     NOTE End() const { return end_; }
     bool Removed() const { return removed_; }
-    bool Consistent() const { return consistent_; }
 
 private:
     void Update();

@@ -105,7 +105,6 @@ public:
 
     CGraceNotePropertiesDlg(const ITM& grace, QWidget* parent = nullptr);
     void accept() override;
-    int BeamIndex() const { return beams_; }
     int NoteValue() const { return beams_ + 4; }
     int Duration() const { return duration_; }
     int PlayIndex() const { return play_; }

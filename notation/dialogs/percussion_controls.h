@@ -69,7 +69,6 @@ public:
     const PercussionMap& Map() const { return map_; }
     PercussionMap& MutableMap() { return map_; }
     int Lines() const { return lines_; }
-    int VisibleCount() const { return visible_; }
     // Called after a click picked a place.
     std::function<void()> onPicked;
 

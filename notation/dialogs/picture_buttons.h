@@ -71,7 +71,6 @@ public:
     void OnMouseMove();
 
     int HoverState() const { return hover_; }
-    void SetHoverState(int state) { hover_ = state; }
     bool IsTracking() const { return tracking_ != 0; }
     // Every field of the word becomes the record's word (key and style kept).
     void SetChordWord(NOTE word) { chord.word = word; }

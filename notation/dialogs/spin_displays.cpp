@@ -115,12 +115,6 @@ void NumeratorDisplay::Enable(bool on)
     setEnabled(on);
 }
 
-void NumeratorDisplay::ShowSpin(bool show)
-{
-    if (spin_ != nullptr)
-        spin_->setVisible(show);
-}
-
 void NumeratorDisplay::SetValue(int n)
 {
     if (spin_ != nullptr)
@@ -176,12 +170,6 @@ void DenominatorDisplay::Enable(bool on)
     if (spin_ != nullptr)
         spin_->setEnabled(on);
     setEnabled(on);
-}
-
-void DenominatorDisplay::ShowSpin(bool show)
-{
-    if (spin_ != nullptr)
-        spin_->setVisible(show);
 }
 
 void DenominatorDisplay::UpdateText()

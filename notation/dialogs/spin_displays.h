@@ -78,7 +78,6 @@ public:
     // display itself.
     void Attach(const TIMESIG& time, SpinButton* spin);
     void Enable(bool on);
-    void ShowSpin(bool show);
     void SetValue(int n);
     int Value() const;
 
@@ -96,7 +95,6 @@ public:
     int Position() const;
     void SetPosition(int position);
     void Enable(bool on);
-    void ShowSpin(bool show);
     // The text becomes Value in decimal.
     void UpdateText();
     // The denominator at the spin position (0 without a spin).

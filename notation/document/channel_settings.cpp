@@ -61,11 +61,6 @@ void ChannelSettings::SetMute(int c, std::int32_t v)
         mute_[Index(c)] = v;
 }
 
-void ChannelSettings::SetAllPatches(int v)
-{
-    patch_.fill(static_cast<std::uint8_t>(v));
-}
-
 void ChannelSettings::SetAllVolumes(int v)
 {
     volume_.fill(static_cast<std::uint8_t>(v));

@@ -21,8 +21,6 @@ public:
     // negative, the source line is missing, or no target line fits.
     std::int16_t TargetId(std::int16_t sourceId) const;
 
-    std::int16_t SourcePartId() const { return sourcePart_; }
-    std::int16_t TargetPartId() const { return targetPart_; }
 
 private:
     const LyricLineMap* source_ = nullptr;

@@ -34,7 +34,6 @@ public:
     const InstrumentTransposition& Transposition() const { return transposition_; }
     int Value() const { return value_; }
     std::uint32_t Flags() const { return flags_; }
-    int Third() const { return third_; }
 
     // low = the first position, high = the second, octaves = the value when
     // the flag word is 0, else 0.

@@ -65,8 +65,6 @@ public:
     };
     // The file the score was read from or last written to, as it was then.
     void SetDiskFile(const std::string& path, const FileStamp& stamp);
-    const std::string& DiskPath() const { return diskPath_; }
-    const FileStamp& DiskStamp() const { return diskStamp_; }
     // The obstacles to saving over `path` now (0: none).
     unsigned SaveObstacles(const std::string& path);
     // Writes the score to `path` unless an obstacle other than those in

@@ -33,11 +33,6 @@ bool IsSpanMarker(std::uint32_t word)
 
 } // namespace
 
-std::size_t OldItemRecordSize(int version)
-{
-    return version == kOldestReadableVersion ? 8 : 12;
-}
-
 std::uint32_t OldBarlineWord(std::uint32_t k, int maxStyle)
 {
     static constexpr std::array<std::uint32_t, 6> kStyle { 0x00, 0x01, 0x04, 0x0C, 0x08, 0x03 };

@@ -63,21 +63,6 @@ int ScoreMusic::ImportTextItems(const ScoreMusic& source)
     return count;
 }
 
-int ScoreMusic::ImportStrandTexts(int strand, int cellCount, const ScoreMusic& source)
-{
-    if (strand < 0 || strand >= kStrandCount)
-        return 0;
-    ::Strand& cells = StrandAt(strand);
-    const int n = cellCount < cells.Count() ? cellCount : cells.Count();
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        LNK& cell = cells.CellAt(i);
-        if (ItemIsText(&cell.item.word))
-            count += ImportCellText(*this, &cell.item, source);
-    }
-    return count;
-}
-
 bool ScoreMusic::RegisterLyricObject(ITM& item, const ScoreMusic& owner)
 {
     if (!ItemIsLyric(&item.word))
@@ -99,16 +84,3 @@ int ScoreMusic::ImportLyricObjects(const ScoreMusic& source)
     return count;
 }
 
-int ScoreMusic::ImportStrandLyricObjects(int strand, int cellCount, const ScoreMusic& source)
-{
-    if (strand < 0 || strand >= kStrandCount)
-        return 0;
-    ::Strand& cells = StrandAt(strand);
-    const int n = cellCount < cells.Count() ? cellCount : cells.Count();
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        for (CPT* node = &cells.CellAt(i); node != nullptr; node = node->next)
-            count += RegisterLyricObject(node->item, source) ? 1 : 0;
-    }
-    return count;
-}

@@ -50,17 +50,27 @@ bool ScoreLayout::SetStaveLabelSize(int width, int height)
     return true;
 }
 
+bool ScoreLayout::FitMusicSizeToPage()
+{
+    ScorePageLayout* layout = PageLayout();
+    if (layout == nullptr)
+        return false;
+    const PageFigures before = layout->Figures();
+    // Never smaller than a musician reads: a system deeper than the page at
+    // that size is printed in parts.
+    const int size = std::max(layout->LargestFittingMusicSize(), layout->SmallestReadableMusicSize());
+    if (size < 1 || size >= before.drawerSize)
+        return false;
+    layout->ApplyMusicFont(size <= 2 ? layout->DefaultMusicFontId() : before.musicFontId, size);
+    return true;
+}
+
 void ScoreLayout::FitLayoutToPage()
 {
     ScorePageLayout* layout = PageLayout();
     if (layout == nullptr)
         return;
-    const PageFigures before = layout->Figures();
-    // Never smaller than a musician reads: a system deeper than the page at
-    // that size is printed in parts.
-    const int size = std::max(layout->LargestFittingMusicSize(), layout->SmallestReadableMusicSize());
-    if (size > 0 && size < before.drawerSize)
-        layout->ApplyMusicFont(size <= 2 ? layout->DefaultMusicFontId() : before.musicFontId, size);
+    FitMusicSizeToPage();
 
     const PageFigures page = layout->Figures();
     const int label = Structure().ShowsStaveLabels() ? page.labelWidth : 0;

@@ -75,19 +75,6 @@ bool ScoreMusic::AnyPartHasCode(std::uint32_t code) const
     return false;
 }
 
-bool ScoreMusic::AnyPartHasCell(CellTest test) const
-{
-    if (test == nullptr)
-        return false;
-    for (int p = 0; p < std::min(PartCount(), kStrandCount); ++p) {
-        for (const LNK& cell : StrandAt(p)) {
-            if (test(&cell) != 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 bool ScoreMusic::StartCellHasItem(int strand, ItemTest test) const
 {
     if (strand < 0 || strand >= kStrandCount || test == nullptr || StrandAt(strand).Count() == 0)
@@ -114,11 +101,6 @@ void ScoreMusic::ClearFirstTies()
             }
         }
     }
-}
-
-std::uint16_t ScoreMusic::AddChordObject(const ChordRecord& record)
-{
-    return chordObjects_.Add(0, record);
 }
 
 void ScoreMusic::RebuildLyricLineMap()

@@ -197,15 +197,6 @@ bool ScoreStructure::HasEmptyStave() const
     return false;
 }
 
-bool ScoreStructure::HasPitchedStave() const
-{
-    for (int i = 0; i < staveCount_; ++i) {
-        if (StaveKindShowsPitch(staves_[static_cast<std::size_t>(i)].Kind()))
-            return true;
-    }
-    return false;
-}
-
 bool ScoreStructure::HasStavesOf(const ScoreStructure& other) const
 {
     for (int i = 0; i < other.staveCount_; ++i) {

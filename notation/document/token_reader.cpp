@@ -131,11 +131,6 @@ bool TokenReader::AtLineEnd() const
     return true;
 }
 
-bool TokenReader::ReadString(std::string& out)
-{
-    return ReadTokenAs(*this, out, [](std::string_view text) { return std::string(text); });
-}
-
 bool TokenReader::SkipLine()
 {
     char c = 0;

@@ -73,8 +73,6 @@ public:
     // (the records of a hexadecimal table); false at the first missing token
     // or one that is no such byte (the bytes read before it are stored).
     bool ReadHexBytes(std::uint8_t* out, std::size_t count);
-    // The token itself.
-    bool ReadString(std::string& out);
 
     // Reads up to and including the next LF; true when one was found. The
     // last character becomes LF, or 0 at the end of the block.

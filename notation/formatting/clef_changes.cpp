@@ -195,7 +195,7 @@ EditResult ChangeClef(BLOC& range, CLEF clef, const ClefChangeRequest& request, 
     if (excess != nullptr)
         *excess = 0;
     const bool differs = !SameClef(range.Start().ClefAt(MoveForward), clef);
-    const bool hasChanges = range.AnyCellMatches(CellHasClefChange, 2, 2);
+    const bool hasChanges = range.AnyCellMatches(CellHasClefChange, true, true);
     if (!differs && request.octaves == 0 && !hasChanges)
         return EditResult();
     if (request.octaves != 0 && !ShiftOctaves(range, request.octaves, false)) {
@@ -309,7 +309,7 @@ bool DescribeStaveRange(const BLOC& range, StaveRangeDescription* out)
     StaveRangeDescription d;
     d.lowStep = extent.low;
     d.highStep = extent.high;
-    d.startClef = work.AnyCellMatches(CellHasClefChange, 0, 0) ? ClefFromCode(kClefNone) : start.ClefAt(MoveForward);
+    d.startClef = work.AnyCellMatches(CellHasClefChange, false, false) ? ClefFromCode(kClefNone) : start.ClefAt(MoveForward);
     d.keyBefore = start.KeyValueFor(MoveBackward);
     d.clefBefore = start.ClefAt(MoveBackward);
     d.transposition = start.Transposition();

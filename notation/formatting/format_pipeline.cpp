@@ -29,7 +29,7 @@ void RunSpacingPass(BLOC& range, const char* title, int (*pass)(BLOC&, bool))
 
 } // namespace
 
-bool FormatScore(Score& score)
+FormatOutcome FormatScore(Score& score)
 {
     BLOC range = MakeScoreRange(score, 0);
     range.SpanWholePart(0);
@@ -50,7 +50,8 @@ bool FormatScore(Score& score)
         services.OptimiseEnharmonics(range, discarded, 1);
     }
     if (go())
-        services.FormatAccidentals(range, 0, -1, 2, 1);
+        services.FormatAccidentals(
+            range, kAccidentalsEveryDegree, kAccidentalsEveryOctave, kAccidentalsDropOptional, true);
     if (go())
         FormatTies(range, 0);
     // The last bar is completed (rests where a strand ends inside it) and
@@ -76,7 +77,7 @@ bool FormatScore(Score& score)
         services.LayoutScoreLines(score, 1);
     }
     range.SetProgressLines(0, 0);
-    return range.IsAborted();
+    return range.IsAborted() ? FormatOutcome::Cancelled : FormatOutcome::Formatted;
 }
 
 bool AllStrandsEndOnBarBoundary(Score& score)

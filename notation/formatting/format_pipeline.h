@@ -13,10 +13,12 @@
 
 class Score;
 
-// Formats the score in place. Returns true when the user cancelled (later
-// passes were skipped; the passes that ran keep their effect; the last bar
-// and the final bar line are still done), false when every pass ran.
-bool FormatScore(Score& score);
+enum class FormatOutcome { Formatted, Cancelled };
+
+// Formats the score in place. Cancelled when the user cancelled (later passes
+// were skipped; the passes that ran keep their effect; the last bar and the
+// final bar line are still done), Formatted when every pass ran.
+FormatOutcome FormatScore(Score& score);
 
 // Every strand's music ends exactly on a bar boundary (a cursor moved to
 // the end of every strand finds no time within the bar looking forward).

@@ -27,7 +27,8 @@ bool FormattingServices::OptimiseEnharmonics(BLOC& /*range*/, std::string& /*mes
     return false;
 }
 
-bool FormattingServices::FormatAccidentals(BLOC& /*range*/, int /*a*/, int /*b*/, int /*c*/, int /*d*/)
+bool FormattingServices::FormatAccidentals(
+    BLOC& /*range*/, int /*degree*/, int /*octave*/, int /*flags*/, bool /*apply*/)
 {
     return false;
 }

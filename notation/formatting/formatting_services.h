@@ -17,6 +17,16 @@
 class BLOC;
 class Score;
 
+// Flag word of FormatAccidentals: what happens to an accidental the rules do
+// not require (an optional one).
+inline constexpr int kAccidentalsKeepOptional = 0; // left as it is
+inline constexpr int kAccidentalsDropOptional = 2; // a drawn one is removed
+inline constexpr int kAccidentalsShowOptional = 4; // every note gets one
+inline constexpr int kAccidentalsOctaveRule = 8; // other octaves count too
+// Its filters: every degree, every octave.
+inline constexpr int kAccidentalsEveryDegree = 0;
+inline constexpr int kAccidentalsEveryOctave = -1;
+
 class FormattingServices {
 public:
     virtual ~FormattingServices() = default;
@@ -27,7 +37,7 @@ public:
     // Built in: false, message untouched.
     virtual bool OptimiseEnharmonics(BLOC& range, std::string& message, int flags);
     // Sets the accidentals of the range. Built in: false.
-    virtual bool FormatAccidentals(BLOC& range, int a, int b, int c, int d);
+    virtual bool FormatAccidentals(BLOC& range, int degree, int octave, int flags, bool apply);
     // Completes the strands whose last bar is short to a full bar. Built in:
     // false.
     virtual bool CompleteLastBar(BLOC& range, int flags);

@@ -34,11 +34,6 @@ struct EndRewrite {
 
 } // namespace
 
-bool ItemIsNeutralKeyChange(const NOTE* word)
-{
-    return word != nullptr && word->w == kNeutralKeyChange;
-}
-
 int KeyChangeOctaveCorrection(KEY to, KEY from, int direction)
 {
     int mode = direction;

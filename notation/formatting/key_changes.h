@@ -21,8 +21,6 @@
 inline constexpr std::uint32_t kNeutralKeyChange = 0xF000150Eu;
 inline constexpr int kMessageEnharmonicQuestion = 10016;
 
-bool ItemIsNeutralKeyChange(const NOTE* word);
-
 // The octaves the written notes move when the key goes from `from` to `to`
 // in the direction (0 down, 1 up, 2 nearest), so that their sounding pitch
 // moves by the interval between the keys in that direction.

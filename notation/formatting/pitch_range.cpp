@@ -98,11 +98,6 @@ bool PitchExtentOfMost(const BLOC& range, int perThousand, Span* extent)
     return true;
 }
 
-bool StrandStaffPositionExtent(const BLOC& range, Span* extent)
-{
-    return NoteExtent(CurrentStrandOnly(range), extent, true);
-}
-
 bool StaffPositionExtent(const BLOC& range, Span* extent)
 {
     return NoteExtent(range, extent, true);

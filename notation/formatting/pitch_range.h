@@ -13,12 +13,12 @@
 #include "notation/model/clef.h"
 #include "notation/model/edit_result.h"
 #include "notation/model/span.h"
+#include "notation/res/notation_strings.h"
 
 class StaveGaps;
 
-// Messages of the range checks.
+// Messages of the range checks (and kMessagePitchRange).
 inline constexpr int kMessageStaveTooSmall = 15009;
-inline constexpr int kMessagePitchRange = 15017;
 
 // Extent of the pitched notes (grace notes included) of the current strand,
 // and the union over every strand in scope; false when no pitched note was
@@ -28,9 +28,6 @@ bool PitchExtent(const BLOC& range, Span* extent);
 // The extent of all but the farthest `perThousand` thousandths of the
 // notes on each side (0: PitchExtent); false when there is no pitched note.
 bool PitchExtentOfMost(const BLOC& range, int perThousand, Span* extent);
-// The same in steps from middle C placed under the key and clef in force, so
-// that the result does not depend on the clef.
-bool StrandStaffPositionExtent(const BLOC& range, Span* extent);
 bool StaffPositionExtent(const BLOC& range, Span* extent);
 // Extent of the placed heights (ItmHeight) of every item of the range's
 // cells in every strand in scope; false when there is no item.

@@ -594,7 +594,8 @@ int EmptyBarsAhead(const STATE& cursor, bool* reachesEnd, int moveFlags)
 bool FormatAccidentalsFrom(const STATE& cursor)
 {
     BLOC range(cursor);
-    return ActiveFormattingServices().FormatAccidentals(range, 0, -1, 2, 1);
+    return ActiveFormattingServices().FormatAccidentals(
+        range, kAccidentalsEveryDegree, kAccidentalsEveryOctave, kAccidentalsDropOptional, true);
 }
 
 namespace {

@@ -20,12 +20,6 @@ bool OnSameCell(const STATE& a, const STATE& b)
     return a.CurrentStrand() == b.CurrentStrand() && a.CellIndex() == b.CellIndex();
 }
 
-int IsRhythmItem(const NOTE* w)
-{
-    return ItemIsPitched(w) || ItemIsRest(w) || ItemIsMultipletStart(w) || ItemIsMultipletEnd(w)
-        || w->w == kDownBow || w->w == kUpBow;
-}
-
 // Moves a cursor cell by cell to a cell index of its current strand (it
 // stands on a cell boundary there); the time moved, as a positive amount.
 int StepToIndex(STATE& cursor, int index, int flags)
@@ -219,16 +213,6 @@ bool FixNegativeDurations(BLOC& range)
     return range.FixNegativeSteps();
 }
 
-StringPool* RangeStringPool(const BLOC& range)
-{
-    return range.Start().StringPool();
-}
-
-TimeCursor& StartTimeCursor(BLOC& range)
-{
-    return range.Start().CurrentTimeCursor();
-}
-
 bool StrandSharesStave(const STATE& cursor, int strand)
 {
     const int stave = cursor.StaveOfStrand(strand);
@@ -239,11 +223,6 @@ bool StrandSharesStave(const STATE& cursor, int strand)
     for (int i = 0; i < n; ++i)
         count += cursor.StaveOfStrand(i) == stave ? 1 : 0;
     return count >= 2;
-}
-
-int CellHasRhythmItem(const LNK* cell)
-{
-    return cell != nullptr && CellFindFirst(cell, IsRhythmItem) != 0;
 }
 
 void MpltTogglePlacement(MPLTINFO* info)

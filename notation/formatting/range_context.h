@@ -94,18 +94,9 @@ bool SwapEndCells(BLOC& range);
 // when the start is inside a cell) and the end cell; whether a cell changed.
 bool FixNegativeDurations(BLOC& range);
 
-// The string pool of the range's score (null without a score) and the time
-// cursor of the start cursor's current strand.
-StringPool* RangeStringPool(const BLOC& range);
-TimeCursor& StartTimeCursor(BLOC& range);
-
 // Strand i's stave holds two or more strands (voices); false for a strand
 // on no stave.
 bool StrandSharesStave(const STATE& cursor, int strand);
-
-// The cell holds a pitched item, a rest, a multiplet marker or one of the
-// special items 0xF0001002 and 0xF0001003.
-int CellHasRhythmItem(const LNK* cell);
 
 // Inverts the bracket side (bit 3 of the second word) of a multiplet record.
 void MpltTogglePlacement(MPLTINFO* info);

@@ -102,20 +102,11 @@ int SpaceAll(Score& score)
 bool AccidentalsAndSpaceAll(Score& score)
 {
     BLOC range = WholeScore(score);
-    const bool result = ActiveFormattingServices().FormatAccidentals(range, 0, -1, 0, 1);
+    const bool result = ActiveFormattingServices().FormatAccidentals(
+        range, kAccidentalsEveryDegree, kAccidentalsEveryOctave, kAccidentalsKeepOptional, true);
     BLOC spacing = WholeScore(score);
     SpacingPass1(spacing, true);
     return result;
-}
-
-int RemoveAllZombies(Score& score)
-{
-    return score.RemoveZombies();
-}
-
-void ClearScoreLineBreaks(Score& score)
-{
-    score.ClearLineBreaks();
 }
 
 int DeriveBarNumberInterval(Score& score)

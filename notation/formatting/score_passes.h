@@ -34,11 +34,6 @@ int SpaceAll(Score& score);
 // The accidental step of the formatting services over the whole score, then
 // the first spacing pass; the accidental step's result.
 bool AccidentalsAndSpaceAll(Score& score);
-// The zombie items (and cells holding nothing else) of every strand removed;
-// the number of cells removed.
-int RemoveAllZombies(Score& score);
-// Line and page breaks taken off every bar line; the line table cleared.
-void ClearScoreLineBreaks(Score& score);
 // The numbering interval read from the first strand: the distance in bars
 // between the first two main bar lines marked as numbered (0 when there are
 // not two); stored as the score's interval and returned.

@@ -55,7 +55,6 @@ public:
 
     bool CancelRequested() const { return cancel_; }
     bool Finished() const { return finished_; }
-    bool HasUncertainties() const { return uncertainties_; }
     std::string InformationText() const;
 
 public slots:

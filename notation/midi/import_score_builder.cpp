@@ -333,7 +333,7 @@ std::unique_ptr<Score> ImportScoreBuilder::BuildScore(
     // centre rule). Run before the formatting for the heads and spacing of
     // single notes and chords, and after it for the beam groups it made.
     SetDefaultStems(*score);
-    if (FormatScore(*score))
+    if (FormatScore(*score) == FormatOutcome::Cancelled)
         return cancelled();
     if (SetDefaultStems(*score))
         RespaceAfterStems(*score);

@@ -57,7 +57,6 @@ public:
     bool InputsOpen() const { return inputsOpen_; }
     bool OutputOpen() const;
     UINT Mode() const { return mode_; }
-    int InputCount() const { return inputCount_; }
 
     // Note on of a packed value (channel bits 0-3, key 8-15, velocity 16-23;
     // when v >= 0, a program change to bits 24-31 first); note off; program

@@ -43,8 +43,6 @@ public:
 
     PlayInValues& Values() { return values_; }
     bool Recording() const { return recording_; }
-    bool PlayedInHere() const { return playedIn_; }
-    bool NewPieceMode() const { return newPiece_; }
 
     // The metronome page's summary: key, time, tempo (effective clicks per
     // minute) and clicks per bar.

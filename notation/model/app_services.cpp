@@ -67,18 +67,6 @@ std::uint16_t AppScoreFileVersion()
     return s ? s->ScoreFileVersion() : 25;
 }
 
-std::uint32_t AppCreateMode()
-{
-    AppServices* s = InstalledAppServices();
-    return s ? s->CreateMode() : 0;
-}
-
-std::uint32_t AppFontOption()
-{
-    AppServices* s = InstalledAppServices();
-    return s ? s->FontOption() : 0;
-}
-
 void* ProgressWindow()
 {
     return gProgressWindow.load();

@@ -60,7 +60,6 @@ public:
     // The score file format version the application writes.
     virtual std::uint16_t ScoreFileVersion() { return 25; }
     virtual std::uint32_t CreateMode() { return 0; }
-    virtual std::uint32_t FontOption() { return 0; }
 
     // Sounds the default beep.
     virtual void Beep() { }
@@ -122,8 +121,6 @@ std::string FolderFilePath(int slot, const char* name);
 std::string FolderJoin(const std::string& folder, const char* name);
 // 25, or what the installed application says.
 std::uint16_t AppScoreFileVersion();
-std::uint32_t AppCreateMode();
-std::uint32_t AppFontOption();
 // The window that receives progress reports (null until the main frame sets it).
 void* ProgressWindow();
 void SetProgressWindow(void* window);

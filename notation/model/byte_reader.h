@@ -43,7 +43,6 @@ public:
     {
     }
 
-    void WriteU8(std::uint8_t v) { out_.push_back(v); }
     void WriteU16(std::uint16_t v);
     void WriteU32(std::uint32_t v);
     void WriteBytes(const void* data, std::size_t n);

@@ -104,8 +104,6 @@ void CellSetHeadStyle(LNK* cell, int style);
 bool CellSetTimeStyle(LNK* cell, int flag);
 // `sStyle1` of chord symbols; true when the cell has any.
 bool CellSetChordSymbolStyle(LNK* cell, int flag);
-// `hid` of chord symbols with `sStyle2`; true when any.
-bool CellHideStyledChordSymbols(LNK* cell, int hide);
 // Every timed item takes the duration; true when every one could.
 bool CellSetTimedDurations(LNK* cell, int duration);
 
@@ -117,7 +115,6 @@ bool CellSetHide(LNK* cell, int level, int filter);
 // Item n (a time change takes every time change of the cell with it).
 bool CellSetHideAt(LNK* cell, int level, int filter, int n);
 bool CellSetHideWhere(LNK* cell, int level, ItemTest test);
-void CellSetNoteOffsets(LNK* cell, int offset);
 void CellClearOffsets(LNK* cell);
 void CellClearAccidentalColumns(LNK* cell);
 
@@ -142,7 +139,6 @@ int CellRespellKeyChanges(LNK* cell);
 // Bar lines, start and end of part store the context; whole-bar items take
 // the beat value and numerator. True when any field changed.
 bool CellSetBarContext(LNK* cell, CLEF clef, KEY key, const TIMESIG& ts);
-bool CellSetBarClef(LNK* cell, CLEF clef);
 bool CellSetBarKey(LNK* cell, KEY key);
 bool CellSetBarTime(LNK* cell, const TIMESIG& ts);
 // Clears the ending-bracket marks of the first bar line; true when any.
@@ -197,6 +193,5 @@ int CellTieCode(const LNK* cell, const LNK* next);
 bool CellArrangeChordHeads(LNK* cell, bool flip);
 int CellStemLength(const LNK* cell);
 bool CellSetStemLength(LNK* cell, int n);
-bool CellSetFreeStemLength(LNK* cell, int n);
 int CellStemUp(const LNK* cell);
 bool CellSetStemDirection(LNK* cell, int direction);

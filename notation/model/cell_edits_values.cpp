@@ -155,18 +155,6 @@ bool CellSetChordSymbolStyle(LNK* cell, int flag)
     return had;
 }
 
-bool CellHideStyledChordSymbols(LNK* cell, int hide)
-{
-    bool had = false;
-    ForEach(cell, ItemIsChordSymbol, [&](CPT* node) {
-        if (!SymbolInfoSStyle2(&node->item.info))
-            return;
-        node->item.word.w = field::hid.Set(node->item.word.w, static_cast<std::uint32_t>(hide));
-        had = true;
-    });
-    return had;
-}
-
 bool CellSetTimedDurations(LNK* cell, int duration)
 {
     bool all = true;
@@ -211,11 +199,6 @@ bool CellSetHideWhere(LNK* cell, int level, ItemTest test)
     bool changed = false;
     ForEach(cell, test, [&](CPT* node) { changed |= ItemSetHide(&node->item.word, level); });
     return changed;
-}
-
-void CellSetNoteOffsets(LNK* cell, int offset)
-{
-    ForEach(cell, ItemIsNote, [offset](CPT* node) { ItemInfoSetOffset(&node->item.info, offset); });
 }
 
 void CellClearOffsets(LNK* cell)
@@ -349,11 +332,6 @@ bool CellSetBarContext(LNK* cell, CLEF clef, KEY key, const TIMESIG& ts)
     return SetContext(cell, &ts, [&](ItemInfo* info) { return BarInfoSetContext(info, clef, key, ts); });
 }
 
-bool CellSetBarClef(LNK* cell, CLEF clef)
-{
-    return SetContext(cell, nullptr, [clef](ItemInfo* info) { return BarInfoSetClef(info, clef); });
-}
-
 bool CellSetBarKey(LNK* cell, KEY key)
 {
     return SetContext(cell, nullptr, [key](ItemInfo* info) { return BarInfoSetKey(info, key); });
@@ -397,10 +375,6 @@ int CellStemLength(const LNK* cell)
 bool CellSetStemLength(LNK* cell, int n)
 {
     return ItemRef(cell).SetStemLength(n);
-}
-bool CellSetFreeStemLength(LNK* cell, int n)
-{
-    return ItemRef(cell).SetFreeStemLength(n);
 }
 int CellStemUp(const LNK* cell)
 {

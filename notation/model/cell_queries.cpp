@@ -282,36 +282,9 @@ TEMPO CellTempoAfter(const LNK* cell, const TEMPO& tempo)
     return item ? TempoFromInfo(&item->info) : tempo;
 }
 
-int CellSetting(const LNK* cell)
-{
-    const ITM* item = CellFindItem(cell, ItemIsShiftSetting);
-    return item ? ItemShiftValue(&item->word) : 0;
-}
-
-int CellMaxAccidentalColumn(const LNK* cell)
-{
-    int column = 0;
-    for (const CPT* node = cell; node != nullptr; node = node->next) {
-        if (ItemIsNote(&node->item.word)) {
-            const int d = static_cast<int>(infofield::drAc.Get(node->item.info.w1));
-            if (d > column)
-                column = d;
-        }
-    }
-    return column;
-}
-
-int CellNoteBeamCount(const LNK* cell)
-{
-    return BeamCountOfFirst(cell, ItemIsNote);
-}
 int CellTimedBeamCount(const LNK* cell)
 {
     return BeamCountOfFirst(cell, ItemIsNoteOrChordSymbol);
-}
-int CellGraceBeamCount(const LNK* cell)
-{
-    return BeamCountOfFirst(cell, ItemIsNoteOrGrace);
 }
 int CellRestBeamCount(const LNK* cell)
 {

@@ -24,10 +24,6 @@ NOTE CellClefWord(const LNK* cell);
 // The lyric of a line (16-bit compare), or null.
 const ITM* CellLyric(const LNK* cell, int line);
 ITM* CellLyric(LNK* cell, int line);
-inline const ITM* CellLyricFind(const LNK* cell, int line)
-{
-    return CellLyric(cell, line);
-}
 // True when a note has that `scl` and `oct`; its `acc` goes to accidental.
 bool CellFindNoteAt(const LNK* cell, int step, int octave, int* accidental);
 // The last bar line, key change, numerator change and denominator change of
@@ -64,12 +60,7 @@ TIMESIG CellApplyTimeChange(const LNK* cell, const TIMESIG& ts);
 // The tempo of the first tempo change; a crotchet beat at 0 per minute when none.
 TEMPO CellTempo(const LNK* cell);
 TEMPO CellTempoAfter(const LNK* cell, const TEMPO& tempo);
-// code - 0xF0000093 of the first setting item, 0 when none.
-int CellSetting(const LNK* cell);
-int CellMaxAccidentalColumn(const LNK* cell);
-int CellNoteBeamCount(const LNK* cell);
 int CellTimedBeamCount(const LNK* cell);
-int CellGraceBeamCount(const LNK* cell);
 int CellRestBeamCount(const LNK* cell);
 int CellTjn(const LNK* cell);
 // Combines a tail-join state (0-3) with the cell's main timed item.

@@ -65,10 +65,6 @@ int CellHasVisibleRest(const LNK* cell)
 {
     return CellFindFirst(cell, ItemIsVisibleRest);
 }
-int CellHasGhost(const LNK* cell)
-{
-    return CellFindFirst(cell, ItemIsGhost);
-}
 int CellHasVisibleRestLike(const LNK* cell)
 {
     return CellFindFirst(cell, ItemIsVisibleRestLike);
@@ -88,10 +84,6 @@ int CellHasTimeSignature(const LNK* cell)
 int CellHasText(const LNK* cell)
 {
     return CellFindFirst(cell, ItemIsText);
-}
-int CellHasJoinedTimed(const LNK* cell)
-{
-    return CellFindFirst(cell, ItemIsJoinedTimed);
 }
 int CellHasNoteOrChordSymbol(const LNK* cell)
 {
@@ -149,10 +141,6 @@ int CellHasStepItem(const LNK* cell)
 {
     return CellFindFirst(cell, ItemIsGraceKindZeroOrBarline);
 }
-int CellHasChordName(const LNK* cell)
-{
-    return CellFindFirst(cell, ItemIsChordName);
-}
 int CellHasDynamic(const LNK* cell)
 {
     return CellFindFirst(cell, ItemIsDynamicNotFz);
@@ -168,10 +156,6 @@ int CellHasEndOfPart(const LNK* cell)
 int CellHasHairpin(const LNK* cell)
 {
     return CellFindFirst(cell, ItemIsHairpin);
-}
-int CellHasGraceOrNote(const LNK* cell, bool graces)
-{
-    return graces ? CellHasGrace(cell) : CellHasNote(cell);
 }
 
 int CellHasLyricOnLine(const LNK* cell, int line)

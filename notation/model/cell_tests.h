@@ -19,13 +19,11 @@ int CellHasClefChange(const LNK* cell);
 int CellHasClefOrClefChange(const LNK* cell);
 int CellHasGhostRest(const LNK* cell);
 int CellHasVisibleRest(const LNK* cell);
-int CellHasGhost(const LNK* cell);
 int CellHasVisibleRestLike(const LNK* cell);
 int CellHasChordSymbol(const LNK* cell);
 int CellHasSignatureChange(const LNK* cell);
 int CellHasTimeSignature(const LNK* cell);
 int CellHasText(const LNK* cell);
-int CellHasJoinedTimed(const LNK* cell);
 int CellHasNoteOrChordSymbol(const LNK* cell);
 int CellHasBarline(const LNK* cell);
 int CellHasStartOfPart(const LNK* cell);
@@ -42,14 +40,11 @@ int CellHasTempoMarking(const LNK* cell);
 int CellHasClefLikeItem(const LNK* cell);
 // A grace note, a note or rest, or a bar line.
 int CellHasStepItem(const LNK* cell);
-int CellHasChordName(const LNK* cell);
 // Dynamics ppp..mf (0xF00015F0-0xF00015F7).
 int CellHasDynamic(const LNK* cell);
 int CellHasDiacritical(const LNK* cell);
 int CellHasEndOfPart(const LNK* cell);
 int CellHasHairpin(const LNK* cell);
-// CellHasGrace when graces is true, else CellHasNote.
-int CellHasGraceOrNote(const LNK* cell, bool graces);
 // A lyric whose line number equals line (16-bit compare).
 int CellHasLyricOnLine(const LNK* cell, int line);
 // A note whose `scl` equals step.

@@ -4,17 +4,6 @@ namespace {
 thread_local ItemTest tCurrentItemTest = nullptr;
 } // namespace
 
-int CellFindFirstWith(const LNK* cell, ItemMemberTest test)
-{
-    if (test == nullptr)
-        return 0;
-    for (const CPT* node = cell; node != nullptr; node = node->next) {
-        if (const int r = test(&node->item))
-            return r;
-    }
-    return 0;
-}
-
 int CellFindFirstArg(const LNK* cell, int (*test)(const NOTE*, const void*), const void* arg)
 {
     if (test == nullptr)
@@ -45,19 +34,6 @@ int CellAllMatch(const LNK* cell, ItemTest test)
     int r = 0;
     for (const CPT* node = cell; node != nullptr; node = node->next) {
         r = test(&node->item.word);
-        if (r == 0)
-            return 0;
-    }
-    return r;
-}
-
-int CellAllMatchWith(const LNK* cell, ItemMemberTest test)
-{
-    if (test == nullptr)
-        return 0;
-    int r = 0;
-    for (const CPT* node = cell; node != nullptr; node = node->next) {
-        r = test(&node->item);
         if (r == 0)
             return 0;
     }
@@ -97,17 +73,6 @@ ITM* NodeFindItem(CPT* node, ItemTest test)
     return const_cast<ITM*>(NodeFindItem(static_cast<const CPT*>(node), test));
 }
 
-const ITM* NodeFindItemWith(const CPT* node, ItemMemberTest test)
-{
-    if (test == nullptr)
-        return nullptr;
-    for (; node != nullptr; node = node->next) {
-        if (test(&node->item))
-            return &node->item;
-    }
-    return nullptr;
-}
-
 ITM* CellFindItem(LNK* cell, ItemTest test)
 {
     return NodeFindItem(static_cast<CPT*>(cell), test);
@@ -115,10 +80,6 @@ ITM* CellFindItem(LNK* cell, ItemTest test)
 const ITM* CellFindItem(const LNK* cell, ItemTest test)
 {
     return NodeFindItem(static_cast<const CPT*>(cell), test);
-}
-const ITM* CellFindItemWith(const LNK* cell, ItemMemberTest test)
-{
-    return NodeFindItemWith(cell, test);
 }
 
 CPT* CellNodeItemAt(LNK* cell, int n)
@@ -175,10 +136,6 @@ int CellIndexOfFirstMatch(const LNK* cell, ItemTest test)
     return -1;
 }
 
-int CellIndexOfFirstNoteOrGrace(const LNK* cell)
-{
-    return CellIndexOfFirstMatch(cell, ItemIsNoteOrGrace);
-}
 int NodeIsNoteOrGrace(const CPT* node)
 {
     return ItemIsNoteOrGrace(&node->item.word);

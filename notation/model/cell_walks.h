@@ -24,7 +24,6 @@ inline int CellFindFirst(const LNK* cell, ItemTest test)
     }
     return 0;
 }
-int CellFindFirstWith(const LNK* cell, ItemMemberTest test);
 // The search with a test that takes an extra argument.
 int CellFindFirstArg(const LNK* cell, int (*test)(const NOTE*, const void*), const void* arg);
 // Some item's code equals code (masked with 0xF1FFFFFF, at least 0x8000).
@@ -32,7 +31,6 @@ int CellHasCode(const LNK* cell, std::uint32_t code);
 // Applies the test while it keeps returning non-zero; the last value
 // (non-zero exactly when every item matched); 0 for a null test.
 int CellAllMatch(const LNK* cell, ItemTest test);
-int CellAllMatchWith(const LNK* cell, ItemMemberTest test);
 // Every item matches or is a zombie.
 bool CellAllMatchOrZombie(const LNK* cell, ItemTest test);
 // The head's test value when the head matches and the cell has no chained item.
@@ -40,11 +38,9 @@ int CellOnlyItemMatches(const LNK* cell, ItemTest test);
 // The first item that matches, or null.
 ITM* CellFindItem(LNK* cell, ItemTest test);
 const ITM* CellFindItem(const LNK* cell, ItemTest test);
-const ITM* CellFindItemWith(const LNK* cell, ItemMemberTest test);
 // The first matching item from the node onward, or null.
 ITM* NodeFindItem(CPT* node, ItemTest test);
 const ITM* NodeFindItem(const CPT* node, ItemTest test);
-const ITM* NodeFindItemWith(const CPT* node, ItemMemberTest test);
 // Item n (0 = head), or null when n < 0 or n >= the item count.
 ITM* CellItemAt(LNK* cell, int n);
 const ITM* CellItemAt(const LNK* cell, int n);
@@ -56,7 +52,6 @@ ITM* CellLastItem(LNK* cell);
 const ITM* CellLastItem(const LNK* cell);
 // 0-based index of the first matching item, -1 when none.
 int CellIndexOfFirstMatch(const LNK* cell, ItemTest test);
-int CellIndexOfFirstNoteOrGrace(const LNK* cell);
 int NodeIsNoteOrGrace(const CPT* node);
 
 // Stores a per-thread current item test and returns the one stored before.

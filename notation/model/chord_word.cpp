@@ -41,12 +41,6 @@ NOTE ChordWordMake(int root, int acc, int n3, int n5, int n67, int n9, int n11, 
     return NOTE(w);
 }
 
-NOTE* ChordSetAccidental(NOTE* word, int acc)
-{
-    ItemSetAccidental(word, acc);
-    return word;
-}
-
 int ChordExtensionCount(const NOTE* word)
 {
     return (F(word, field::n9) != 0 ? 1 : 0) + static_cast<int>(F(word, field::n11) + F(word, field::n13));
@@ -65,11 +59,6 @@ int ChordQuality(const NOTE* word)
 bool ChordIsDiminished(const NOTE* word)
 {
     return F(word, field::n3) == 1 && F(word, field::n5) == 2;
-}
-
-bool ChordIsAugmented(const NOTE* word)
-{
-    return F(word, field::n3) == 0 && F(word, field::n5) == 3;
 }
 
 bool ChordIsSixth(const NOTE* word)
@@ -144,55 +133,9 @@ NOTE ChordWordNormalise(NOTE word)
     return NOTE(w);
 }
 
-NOTE ChordWordNameForm(NOTE word)
-{
-    std::uint32_t w = ChordWordNormalise(word).w;
-    w = field::typ.Set(w, 0);
-    w = field::dot.Set(w, 3);
-    for (const BitField f : { field::tie, field::tjn, field::tdr, field::wbr, field::hid })
-        w = f.Set(w, 0);
-    return NOTE(w);
-}
-
-bool ChordIsMajor(const NOTE* word)
-{
-    return PlainType(word, 0, 1, 0);
-}
-bool ChordIsMinor(const NOTE* word)
-{
-    return PlainType(word, 1, 1, 0);
-}
-bool ChordIsMajorSixth(const NOTE* word)
-{
-    return PlainType(word, 0, 1, 3);
-}
-bool ChordIsMinorSixth(const NOTE* word)
-{
-    return PlainType(word, 1, 1, 3);
-}
 bool ChordIsDominantSeventh(const NOTE* word)
 {
     return PlainType(word, 0, 1, 1);
-}
-bool ChordIsMinorSeventh(const NOTE* word)
-{
-    return PlainType(word, 1, 1, 1);
-}
-bool ChordIsMajorSeventh(const NOTE* word)
-{
-    return PlainType(word, 0, 1, 2);
-}
-bool ChordIsAugmentedTriad(const NOTE* word)
-{
-    return PlainType(word, 0, 3, 0);
-}
-bool ChordIsAugmentedSeventh(const NOTE* word)
-{
-    return PlainType(word, 0, 3, 1);
-}
-bool ChordIsDiminishedTriad(const NOTE* word)
-{
-    return PlainType(word, 1, 2, 0);
 }
 bool ChordIsDiminishedSeventhChord(const NOTE* word)
 {
@@ -334,25 +277,3 @@ char ChordRootLetter(const NOTE* word, KEY key)
     return KeyDegreeLetter(key, static_cast<int>(F(word, field::scl)));
 }
 
-std::string ChordRootName(const NOTE* word, KEY key)
-{
-    return KeyDegreeName(key, static_cast<int>(F(word, field::scl)), static_cast<int>(F(word, field::acc)));
-}
-
-char AccidentalCodeChar(int alteration)
-{
-    switch (alteration) {
-    case 0:
-        return ' ';
-    case 1:
-        return 's';
-    case 2:
-        return 'S';
-    case -1:
-        return 'f';
-    case -2:
-        return 'F';
-    default:
-        return 0;
-    }
-}

@@ -28,15 +28,6 @@ inline NOTE* ChordWordSetDefault(NOTE* word)
 // A chord name word (`typ` 0, `dot` 3, ties, join, hide and `wbr` 0) of the
 // nine fields, each masked to its width.
 NOTE ChordWordMake(int root, int acc, int n3, int n5, int n67, int n9, int n11, int n13, int sus);
-inline NOTE* ChordWordAssign(NOTE* word, const NOTE* other)
-{
-    *word = *other;
-    return word;
-}
-inline NOTE ChordWordCopy(const NOTE* word)
-{
-    return *word;
-}
 // True when the two words name the same chord.
 inline bool ChordWordEquals(const NOTE* a, const NOTE* b)
 {
@@ -47,7 +38,6 @@ inline bool ChordWordsEqualPitch(const NOTE* a, const NOTE* b)
 {
     return (a->w >> 28) == 4 && (b->w >> 28) == 4 && ChordWordEquals(a, b);
 }
-NOTE* ChordSetAccidental(NOTE* word, int acc);
 // (`n9` not 0) + `n11` + `n13`.
 int ChordExtensionCount(const NOTE* word);
 // `n3`, + 2 for a diminished fifth, + 4 for an augmented one: 0 major, 1
@@ -55,7 +45,6 @@ int ChordExtensionCount(const NOTE* word);
 // raised fifth.
 int ChordQuality(const NOTE* word);
 bool ChordIsDiminished(const NOTE* word);
-bool ChordIsAugmented(const NOTE* word);
 // `n67` 3 on a triad that is not / is diminished.
 bool ChordIsSixth(const NOTE* word);
 bool ChordIsDiminishedSeventh(const NOTE* word);
@@ -67,22 +56,8 @@ int ChordNextExtension(const NOTE* word, int after);
 // or a plain ninth), sixths with ninths or elevenths become thirteenths, a
 // lone thirteenth becomes a sixth.
 NOTE ChordWordNormalise(NOTE word);
-// ChordWordNormalise as a chord name (`typ` 0, `dot` 3, ties, join, hide and
-// `wbr` cleared): the name the word shows.
-NOTE ChordWordNameForm(NOTE word);
 
-// The chord types of the chord selector (each with no ninth, eleventh,
-// thirteenth or suspension).
-bool ChordIsMajor(const NOTE* word);
-bool ChordIsMinor(const NOTE* word);
-bool ChordIsMajorSixth(const NOTE* word);
-bool ChordIsMinorSixth(const NOTE* word);
 bool ChordIsDominantSeventh(const NOTE* word);
-bool ChordIsMinorSeventh(const NOTE* word);
-bool ChordIsMajorSeventh(const NOTE* word);
-bool ChordIsAugmentedTriad(const NOTE* word);
-bool ChordIsAugmentedSeventh(const NOTE* word);
-bool ChordIsDiminishedTriad(const NOTE* word);
 bool ChordIsDiminishedSeventhChord(const NOTE* word);
 
 // The chord's notes as note words from the root in octave 2 (root, third or
@@ -97,7 +72,3 @@ int ChordTonesPlaced(const NOTE* word, NOTE* out, int max, KEY key);
 // nothing for a word without root or equal keys. Returns 1.
 int ChordWordChangeKey(NOTE* word, KEY newKey, KEY oldKey);
 char ChordRootLetter(const NOTE* word, KEY key);
-std::string ChordRootName(const NOTE* word, KEY key);
-// The code character of an alteration: 0 ' ', 1 's', 2 'S', -1 'f', -2 'F';
-// 0 (no character) for other values.
-char AccidentalCodeChar(int alteration);

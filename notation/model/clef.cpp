@@ -29,17 +29,9 @@ bool ClefEquals(CLEF a, CLEF b)
 {
     return a.code == b.code;
 }
-bool ClefDiffers(CLEF a, CLEF b)
-{
-    return a.code != b.code;
-}
 bool ClefIsCode(CLEF clef, int c)
 {
     return clef.code == (c & 0xFF);
-}
-bool ClefIsNotCode(CLEF clef, int c)
-{
-    return !ClefIsCode(clef, c);
 }
 bool ClefIsPercussion(CLEF clef)
 {
@@ -52,10 +44,6 @@ bool ClefIsPitched(CLEF clef)
 bool ClefIsNone(CLEF clef)
 {
     return clef.code == kClefNone;
-}
-bool ClefIsSpecial(CLEF clef)
-{
-    return clef.code < 1 || clef.code > 4;
 }
 
 const char* ClefName(CLEF clef)
@@ -97,17 +85,6 @@ int ClefConvertStep(CLEF clef, int step, CLEF from)
     if (ClefIsNone(clef) || ClefIsNone(from))
         return 0;
     return step + ClefMiddleCStep(clef) - ClefMiddleCStep(from);
-}
-
-Span ClefConvertPair(CLEF clef, Span steps, CLEF from)
-{
-    return Span { ClefConvertStep(clef, steps.low, from), ClefConvertStep(clef, steps.high, from) };
-}
-
-StepRange ClefConvertRange(CLEF clef, StepRange steps, CLEF from)
-{
-    return StepRange { ClefConvertStep(clef, steps.low, from), ClefConvertStep(clef, steps.high, from),
-        steps.tag };
 }
 
 int ClefStepShift(CLEF a, CLEF b, int octaves)
@@ -159,42 +136,6 @@ int ClefRank(CLEF clef)
 int ClefRankDifference(CLEF a, CLEF b)
 {
     return ClefRank(a) - ClefRank(b);
-}
-
-int ClefGlyph(CLEF clef)
-{
-    switch (clef.code) {
-    case kClefTreble:
-        return 33;
-    case kClefBass:
-        return 34;
-    case kClefAlto:
-        return 36;
-    case kClefTenor:
-        return 35;
-    case kClefPercussion:
-        return 151;
-    default:
-        return -1;
-    }
-}
-
-int ClefSmallGlyph(CLEF clef)
-{
-    switch (clef.code) {
-    case kClefTreble:
-        return 103;
-    case kClefBass:
-        return 104;
-    case kClefAlto:
-        return 106;
-    case kClefTenor:
-        return 105;
-    case kClefPercussion:
-        return 151;
-    default:
-        return -1;
-    }
 }
 
 int ClefSharpPosition(CLEF clef, int i)

@@ -27,23 +27,15 @@ static_assert(sizeof(CLEF) == 4);
 
 // A clef of that code (second half 0).
 CLEF ClefFromCode(int code);
-inline void ClefAssign(CLEF& clef, CLEF other)
-{
-    clef = other;
-}
 // The code as a byte.
 std::uint8_t ClefCode(CLEF clef);
 bool ClefEquals(CLEF a, CLEF b);
-bool ClefDiffers(CLEF a, CLEF b);
 // `code` equals the low byte of c.
 bool ClefIsCode(CLEF clef, int c);
-bool ClefIsNotCode(CLEF clef, int c);
 bool ClefIsPercussion(CLEF clef);
 // Codes 1..5.
 bool ClefIsPitched(CLEF clef);
 bool ClefIsNone(CLEF clef);
-// Every code except 1..4.
-bool ClefIsSpecial(CLEF clef);
 // "treble", "bass", "alto", "tenor", "percussion stave", else "no clef".
 const char* ClefName(CLEF clef);
 // Stave step of middle C: treble -6, bass 6, tenor 2, any other 0.
@@ -56,8 +48,6 @@ inline int ClefStepOffset(CLEF clef)
 // The same pitch's stave step under `clef` for a step written under `from`;
 // 0 when either clef is "no clef".
 int ClefConvertStep(CLEF clef, int step, CLEF from);
-Span ClefConvertPair(CLEF clef, Span steps, CLEF from);
-StepRange ClefConvertRange(CLEF clef, StepRange steps, CLEF from);
 // ClefMiddleCStep(a) + 7 x octaves - ClefMiddleCStep(b).
 int ClefStepShift(CLEF a, CLEF b, int octaves);
 // Stave steps from `extra` steps below the bottom line to `extra` above the
@@ -69,10 +59,6 @@ CLEF ClefChoose(CLEF clef, int step, bool trebleOrBassOnly);
 // treble 2; alto, tenor, percussion 1; bass 0; other -1.
 int ClefRank(CLEF clef);
 int ClefRankDifference(CLEF a, CLEF b);
-// Music-font symbols of the clef at normal and at clef-change size; -1 for
-// codes without a glyph.
-int ClefGlyph(CLEF clef);
-int ClefSmallGlyph(CLEF clef);
 // Stave step of the i-th sharp (F C G D A E B) / flat (B E A D G C F) of a
 // key signature; 9999 outside 0..6 or for clefs other than 1..4.
 int ClefSharpPosition(CLEF clef, int i);

@@ -45,7 +45,6 @@ public:
     }
 
     bool IsOk() const { return (flags_ & kFailed) == 0; }
-    bool IsOkFwd() const { return IsOk(); }
     bool Beeps() const { return (flags_ & kBeep) != 0; }
     bool ClearsUndo() const { return (flags_ & kClearUndo) != 0; }
     bool UpdatesAllViews() const { return (flags_ & kUpdateAllViews) != 0; }

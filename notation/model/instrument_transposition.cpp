@@ -73,30 +73,11 @@ bool TranspositionEquals(const InstrumentTransposition& a, const InstrumentTrans
     return a.fifths == b.fifths && a.octaves == b.octaves;
 }
 
-bool TranspositionDiffers(const InstrumentTransposition& a, const InstrumentTransposition& b)
-{
-    return !TranspositionEquals(a, b);
-}
-
 int TranspositionConvertStep(const InstrumentTransposition& t, int step, const InstrumentTransposition& other)
 {
     if (TranspositionEquals(t, other))
         return step;
     return KeyStepShift(t.fifths, step, other.fifths) - 7 * (t.octaves - other.octaves);
-}
-
-Span TranspositionConvertPair(
-    const InstrumentTransposition& t, Span steps, const InstrumentTransposition& other)
-{
-    return Span { TranspositionConvertStep(t, steps.low, other),
-        TranspositionConvertStep(t, steps.high, other) };
-}
-
-StepRange TranspositionConvertRange(
-    const InstrumentTransposition& t, StepRange steps, const InstrumentTransposition& other)
-{
-    return StepRange { TranspositionConvertStep(t, steps.low, other),
-        TranspositionConvertStep(t, steps.high, other), steps.tag };
 }
 
 std::string TranspositionText(const InstrumentTransposition& t)

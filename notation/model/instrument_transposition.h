@@ -17,13 +17,8 @@ struct InstrumentTransposition {
 // T[fifths] - 12 x octaves; 0 for fifths outside -7..+7.
 int TranspositionSemitones(const InstrumentTransposition& t);
 bool TranspositionEquals(const InstrumentTransposition& a, const InstrumentTransposition& b);
-bool TranspositionDiffers(const InstrumentTransposition& a, const InstrumentTransposition& b);
 // A stave step written for `other` re-expressed for `t`.
 int TranspositionConvertStep(
     const InstrumentTransposition& t, int step, const InstrumentTransposition& other);
-Span TranspositionConvertPair(
-    const InstrumentTransposition& t, Span steps, const InstrumentTransposition& other);
-StepRange TranspositionConvertRange(
-    const InstrumentTransposition& t, StepRange steps, const InstrumentTransposition& other);
 // The two-line description shown for an instrument ("a tone\nlower than written").
 std::string TranspositionText(const InstrumentTransposition& t);

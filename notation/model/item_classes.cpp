@@ -61,17 +61,6 @@ int ItemTimedClass(const NOTE* word)
     return 0;
 }
 
-int ItemNoteClass(const NOTE* word)
-{
-    if (ItemIsGrace(word))
-        return 5;
-    if (ItemIsNoteWithSty1(word))
-        return 6;
-    if (ItemIsNote(word))
-        return 7;
-    return 0;
-}
-
 int ItemValueClass(const NOTE* word, int flag)
 {
     const int f = ItemFlagCount(word);
@@ -120,28 +109,6 @@ int TailJoinCode(const NOTE* word, int state)
     if (field::tjn.Get(word->w))
         return carried ? 3 : 1;
     return carried ? 2 : 0;
-}
-
-int HairpinSideCode(const NOTE* word, int request)
-{
-    if (ItemIsHairpin(word))
-        return HairpinIsEnd(word) ? 2 : 1;
-    if (request == 1)
-        return 4;
-    if (request == 2)
-        return 0;
-    return request;
-}
-
-int HairpinSideCodeB(const NOTE* word, int request)
-{
-    if (ItemIsHairpin(word))
-        return HairpinIsEnd(word) ? 2 : 1;
-    if (request == 1)
-        return 0;
-    if (request == 2)
-        return 4;
-    return request;
 }
 
 int StemRuleDirection(int balance, int rule)

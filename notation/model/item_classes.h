@@ -19,8 +19,6 @@ int ItemDrawCategory(const NOTE* word);
 int ItemSelectionClass(const NOTE* word);
 // 1 note or visible rest, 3 grace note, 2 chord symbol, 0 otherwise.
 int ItemTimedClass(const NOTE* word);
-// The head kind: 5 grace note, 6 cue note (`sty1`), 7 note, 0 otherwise.
-int ItemNoteClass(const NOTE* word);
 // The note-entry class by note value (rests by their flag count and the flag,
 // grace notes 3 or 4, notes 4 or 5 raised by their flag count).
 int ItemValueClass(const NOTE* word, int flag);
@@ -32,11 +30,6 @@ int ItemPitchCompare(const NOTE* a, const NOTE* b);
 // when `tjn` is set and end one (2) otherwise; other items turn 1 and 3 into
 // 3 and the rest into 0.
 int TailJoinCode(const NOTE* word, int state);
-// 2 for a hairpin end, 1 for a hairpin start; otherwise request 1 gives 4 and
-// request 2 gives 0 (the B form: 1 gives 0, 2 gives 4); any other request is
-// returned unchanged.
-int HairpinSideCode(const NOTE* word, int request);
-int HairpinSideCodeB(const NOTE* word, int request);
 
 // Stem direction (1 up, 0 down) from a pitch balance and a stave's rule word:
 // rule AND 0x7F of 0 or 1 is the direction; 4 points the stem up for a

@@ -85,18 +85,6 @@ bool WholeBarGhostShow(NOTE* word)
     return true;
 }
 
-bool GhostRestToNote(NOTE* word, const NOTE* model)
-{
-    if (!ItemIsGhostRest(word) || ItemIsWholeBar(word))
-        return false;
-    std::uint32_t w = ItemCopyPitch(word, model)->w;
-    w = field::tie.Set(w, 0);
-    w = field::tjn.Set(w, 0);
-    w = field::hid.Set(w, 0);
-    word->w = WithKind(w, kKindNote);
-    return true;
-}
-
 bool ItemTakePitchFrom(NOTE* word, const NOTE* source)
 {
     if (ItemIsRestLike(word) && !ItemIsWholeBarRest(word)) {
@@ -157,23 +145,11 @@ bool GraceMakeAcciaccatura(ITM* item)
     return true;
 }
 
-NOTE* ItemClearScaleStep(NOTE* word)
-{
-    word->w = field::scl.Set(word->w, 0);
-    return word;
-}
-
 bool ItemMakeEmptyLyric(ITM* item)
 {
     item->word.w = kNewLyricWord;
     item->info = ItemInfo { 0, 0 };
     return true;
-}
-
-NOTE* ItemSetLyricDefault(NOTE* word)
-{
-    word->w = kNewLyricWord;
-    return word;
 }
 
 bool WholeBarToSemibreve(NOTE* word)
@@ -251,12 +227,6 @@ void ItemSplitValue(const NOTE* word, int mode, const TIMESIG& ts, int* parts, i
     }
 }
 
-NOTE* WholeBarRestForTime(NOTE* word, const TIMESIG& ts)
-{
-    *word = ItemMakeWholeBarRest(ts, true);
-    return word;
-}
-
 bool ItemWholeBarSetTime(NOTE* word, const TIMESIG& ts)
 {
     std::uint32_t w = field::typ.Set(word->w, static_cast<std::uint32_t>(TimeSigBeatValue(ts)));
@@ -266,7 +236,3 @@ bool ItemWholeBarSetTime(NOTE* word, const TIMESIG& ts)
     return changed;
 }
 
-bool WholeBarFitTime(NOTE* word, const TIMESIG& ts)
-{
-    return ItemIsWholeBar(word) && ItemWholeBarSetTime(word, ts);
-}

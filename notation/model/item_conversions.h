@@ -29,10 +29,6 @@ bool ItemMakeGhostRestOfDuration(NOTE* word, int d);
 NOTE* GhostRestShow(NOTE* word);
 // A ghost rest gets `hid` 0; true when the word was a ghost rest.
 bool WholeBarGhostShow(NOTE* word);
-// A ghost rest that is not a whole-bar item becomes a visible note with the
-// model's `scl`, `oct` and `acc` (`tie`, `tjn` cleared; value, dots, `tdr`,
-// bits 16-23 and `wbr` kept). True when converted.
-bool GhostRestToNote(NOTE* word, const NOTE* model);
 // A rest-like word (kind 0 or 4 without `scl`, not a whole-bar rest) takes
 // the pitch of a kind-0 source (becoming a visible kind-0 item, `tie` and
 // `tjn` cleared) or becomes a copy of a timed chord-word source that is a
@@ -52,10 +48,8 @@ NOTE* ItemMakeGraceKind(NOTE* word);
 // A grace note becomes an acciaccatura (ItemMakeGraceKind, `sty1` cleared in
 // its record); false for other items.
 bool GraceMakeAcciaccatura(ITM* item);
-NOTE* ItemClearScaleStep(NOTE* word);
 // The fresh lyric word with an all-zero record; returns true.
 bool ItemMakeEmptyLyric(ITM* item);
-NOTE* ItemSetLyricDefault(NOTE* word);
 
 // --- Whole-bar items and values ----------------------------------------------------
 // A whole-bar item becomes a semibreve (`typ` 1, `dot` 0; `tie`, `tjn`,
@@ -72,9 +66,5 @@ bool ItemStepValue(NOTE* word, int direction);
 // split mode (0 by its own value, 1 or 2 in halves); the outputs are left
 // alone when the mode or the item gives no split.
 void ItemSplitValue(const NOTE* word, int mode, const TIMESIG& ts, int* parts, int* value);
-// The word becomes the whole-bar rest of the time signature.
-NOTE* WholeBarRestForTime(NOTE* word, const TIMESIG& ts);
 // `typ` = the beat value, `bts` = the numerator; true when either changed.
 bool ItemWholeBarSetTime(NOTE* word, const TIMESIG& ts);
-// ItemWholeBarSetTime for a whole-bar item; false for other items.
-bool WholeBarFitTime(NOTE* word, const TIMESIG& ts);

@@ -103,13 +103,6 @@ bool ItemRespell(NOTE* word)
     return true;
 }
 
-NOTE ItemRespelledCopy(const NOTE* word)
-{
-    NOTE copy = *word;
-    ItemRespell(&copy);
-    return copy;
-}
-
 bool ItemAccidentalMatches(const NOTE* word, int flags)
 {
     if (!ItemIsPitched(word))
@@ -210,12 +203,6 @@ bool ItemSetHide(NOTE* word, int level)
 NOTE* ItemMakeHidden(NOTE* word, std::uint32_t value)
 {
     word->w = field::hid.Set(value, 7);
-    return word;
-}
-
-NOTE* ItemSetHidden(NOTE* word, bool on)
-{
-    word->w = field::hid.Set(word->w, on ? 7u : 0u);
     return word;
 }
 

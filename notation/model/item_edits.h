@@ -14,7 +14,6 @@ bool ItemSetAccidental(NOTE* word, int mode);
 // semitone steps are me-fa and te-do); false, word unchanged, when no
 // respelling exists.
 bool ItemRespell(NOTE* word);
-NOTE ItemRespelledCopy(const NOTE* word);
 // Flags 1 sharpened, 2 flattened; with 0x100 also the naturals do and fa
 // (with 2) or te and me (with 1). False for items that are not pitched.
 bool ItemAccidentalMatches(const NOTE* word, int flags);
@@ -28,7 +27,6 @@ bool ItemSetAutoHide(NOTE* word);
 // A level with bit 0x2000 is chosen automatically; otherwise `hid` = level AND 7.
 bool ItemSetHide(NOTE* word, int level);
 NOTE* ItemMakeHidden(NOTE* word, std::uint32_t value);
-NOTE* ItemSetHidden(NOTE* word, bool on);
 // A key-change item by n fifths (n not 0) moves by 12 fifths to its
 // enharmonic twin (n - 12 for positive n, n + 12 for negative n); true for
 // every key change (a change by 0 is left as it is), false for other items.

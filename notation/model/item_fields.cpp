@@ -74,11 +74,6 @@ int RestFlagCount(const NOTE* word)
     return (ItemIsRest(word) && Typ(word->w) >= 4) ? static_cast<int>(Typ(word->w)) - 3 : 0;
 }
 
-int KindZeroFlagCount(const NOTE* word)
-{
-    return (Kind0(word->w) && Typ(word->w) >= 4) ? static_cast<int>(Typ(word->w)) - 3 : 0;
-}
-
 int GracePlayDuration(const NOTE* word)
 {
     return static_cast<int>(field::vlu.Get(word->w)) + 1;
@@ -93,18 +88,6 @@ NOTE* GraceSetPlayDuration(NOTE* word, int d)
 NOTE* ItemSetDots(NOTE* word, int d)
 {
     word->w = field::dot.Set(word->w, static_cast<std::uint32_t>(d) & 3u);
-    return word;
-}
-
-NOTE* ItemSetNull(NOTE* word)
-{
-    word->w = kNullItem;
-    return word;
-}
-
-NOTE* ItemClear(NOTE* word)
-{
-    word->w = 0;
     return word;
 }
 
@@ -142,10 +125,6 @@ int RestVrtAtLimit(const NOTE* word)
     const unsigned v = field::vrt.Get(word->w);
     return v == 15 || v == 16;
 }
-int RestVrtAtLimitB(const NOTE* word)
-{
-    return RestVrtAtLimit(word);
-}
 
 int ItemPlacedHeight(const NOTE* word)
 {
@@ -178,14 +157,6 @@ std::uint32_t ItmLyricObject(const ITM* item)
     return ItemIsLyric(&item->word) ? item->info.w2 : 0;
 }
 
-int ItmSetLyricObject(ITM* item, std::uint32_t id)
-{
-    if (!ItemIsLyric(&item->word))
-        return 0;
-    item->info.w2 = id;
-    return 1;
-}
-
 int ItmNoteHeadShape(const ITM* item)
 {
     const int s = static_cast<int>(infofield::sty2.Get(item->info.w1));
@@ -194,20 +165,6 @@ int ItmNoteHeadShape(const ITM* item)
     if (s & 1)
         return 1;
     return (s & 2) ? 2 : s;
-}
-
-int ItemSty1SizeCode(const ITM* item)
-{
-    return (Kind0(item->word.w) && infofield::sty1.Get(item->info.w1)) ? 2 : 0;
-}
-
-int ItemStemLengthOrDefault(const ITM* item)
-{
-    if (ItemIsNote(&item->word) || ItemIsGrace(&item->word))
-        return static_cast<int>(infofield::tLen.Get(item->info.w1));
-    if (ItemIsChordSymbol(&item->word))
-        return 5;
-    return 0;
 }
 
 int TenthsToUnits(int value, int mode)
@@ -249,10 +206,6 @@ ItemInfo* ItemInfoSetOffset(ItemInfo* info, int n)
 {
     info->w1 = infofield::nOffset.Set(info->w1, static_cast<std::uint32_t>(n));
     return info;
-}
-ItemInfo* InfoSetOffsetWord(ItemInfo* info, int n)
-{
-    return ItemInfoSetOffset(info, n);
 }
 ItemInfo* ItemInfoMoveOffset(ItemInfo* info, int n)
 {
@@ -341,11 +294,6 @@ int ItemInfoDrAcColumn(const ItemInfo* info)
 {
     return DrAcColumn(ItemInfoDrAc(info));
 }
-ItemInfo* ItemInfoAssignFrom(ItemInfo* info, const ItemInfo* other)
-{
-    *info = *other;
-    return info;
-}
 
 int BarInfoNumbered(const ItemInfo* info)
 {
@@ -423,10 +371,6 @@ void BarInfoGetContext(const ItemInfo* info, CLEF* clef, KEY* key, TIMESIG* ts)
         TimeSigFromCode(*ts, static_cast<int>(infofield::time.Get(info->w1)));
 }
 
-int BarInfoHasBracket(const ItemInfo* info)
-{
-    return infofield::brktE.Get(info->w2) || infofield::brktS.Get(info->w2);
-}
 int BarInfoBrktE(const ItemInfo* info)
 {
     return static_cast<int>(infofield::brktE.Get(info->w2));
@@ -435,28 +379,13 @@ int BarInfoBrktEAndBvE(const ItemInfo* info)
 {
     return infofield::brktE.Get(info->w2) && infofield::bvE.Get(info->w2);
 }
-ItemInfo* BarInfoSetBvE(ItemInfo* info, int flag)
-{
-    info->w2 = infofield::bvE.Set(info->w2, flag ? 1u : 0u);
-    return info;
-}
 int BarInfoBRpt(const ItemInfo* info)
 {
     return static_cast<int>(infofield::bRpt.Get(info->w2));
 }
-ItemInfo* BarInfoSetBRpt(ItemInfo* info, int n)
-{
-    info->w2 = infofield::bRpt.Set(info->w2, static_cast<std::uint32_t>(n) & 7u);
-    return info;
-}
 int BarInfoBDep(const ItemInfo* info)
 {
     return static_cast<int>(infofield::bDep.Get(info->w2));
-}
-ItemInfo* BarInfoSetBLoc(ItemInfo* info, int flag)
-{
-    info->w2 = infofield::bLoc.Set(info->w2, flag ? 1u : 0u);
-    return info;
 }
 
 ItemInfo* BarInfoSetBracketEnd(ItemInfo* info, int on, int hook, int number, int depth, int location)

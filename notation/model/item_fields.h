@@ -26,12 +26,9 @@ int ItemHeadValue(const NOTE* word);
 int ItemFlagCount(const NOTE* word);
 int ItemBeamCount(const NOTE* word);
 int RestFlagCount(const NOTE* word);
-int KindZeroFlagCount(const NOTE* word);
 int GracePlayDuration(const NOTE* word);
 NOTE* GraceSetPlayDuration(NOTE* word, int d);
 NOTE* ItemSetDots(NOTE* word, int d);
-NOTE* ItemSetNull(NOTE* word);
-NOTE* ItemClear(NOTE* word);
 // Rest position in stave steps (`vrt` as signed 5 bits, times 2).
 int RestVertical(const NOTE* word);
 // Sets `vrt` from stave steps (limited to -32..30); true when the field changed.
@@ -39,17 +36,13 @@ bool RestSetVertical(NOTE* word, int steps);
 // Moves `vrt` by steps, on the word (inPlace) or on a copy; the changed flag.
 bool RestMoveVertical(NOTE* word, int steps, bool inPlace);
 int RestVrtAtLimit(const NOTE* word);
-int RestVrtAtLimitB(const NOTE* word);
 // Text items 111 - k; rests 2 x RestVertical; `Ypitch` items `Ypitch`; else 0.
 int ItemPlacedHeight(const NOTE* word);
 // Sets the height of a text item (its code) or of a `Ypitch` item.
 ITM* ItmSetHeight(ITM* item, int height);
 std::uint32_t ItmLyricObject(const ITM* item);
-int ItmSetLyricObject(ITM* item, std::uint32_t id);
 // 0 standard, 1 cross, 2 diamond, from `sty2` and `typ`.
 int ItmNoteHeadShape(const ITM* item);
-int ItemSty1SizeCode(const ITM* item);
-int ItemStemLengthOrDefault(const ITM* item);
 
 // --- Horizontal offset units ----------------------------------------------------------
 inline constexpr int NoteWidthTenths = 10;
@@ -71,7 +64,6 @@ int TenthsToUnits(int value, int mode);
 // --- NOTEINFO -------------------------------------------------------------------------
 int ItemInfoOffset(const ItemInfo* info);
 ItemInfo* ItemInfoSetOffset(ItemInfo* info, int n);
-ItemInfo* InfoSetOffsetWord(ItemInfo* info, int n);
 ItemInfo* ItemInfoMoveOffset(ItemInfo* info, int n);
 int ItemInfoOffsetRounded(const ItemInfo* info);
 int ItemInfoOffsetRoundedOut(const ItemInfo* info);
@@ -98,7 +90,6 @@ inline int DrAcColumn(int drAc)
 {
     return drAc == 0 ? 0 : drAc + 1;
 }
-ItemInfo* ItemInfoAssignFrom(ItemInfo* info, const ItemInfo* other);
 
 // --- BARINFO --------------------------------------------------------------------------
 int BarInfoNumbered(const ItemInfo* info);
@@ -115,14 +106,10 @@ bool BarInfoSetKey(ItemInfo* info, KEY key);
 bool BarInfoSetTime(ItemInfo* info, const TIMESIG& ts);
 // Fills every non-null output from the cached context.
 void BarInfoGetContext(const ItemInfo* info, CLEF* clef, KEY* key, TIMESIG* ts);
-int BarInfoHasBracket(const ItemInfo* info);
 int BarInfoBrktE(const ItemInfo* info);
 int BarInfoBrktEAndBvE(const ItemInfo* info);
-ItemInfo* BarInfoSetBvE(ItemInfo* info, int flag);
 int BarInfoBRpt(const ItemInfo* info);
-ItemInfo* BarInfoSetBRpt(ItemInfo* info, int n);
 int BarInfoBDep(const ItemInfo* info);
-ItemInfo* BarInfoSetBLoc(ItemInfo* info, int flag);
 ItemInfo* BarInfoSetBracketEnd(ItemInfo* info, int on, int hook, int number, int depth, int location);
 ItemInfo* BarInfoSetBracketStart(ItemInfo* info, int on, int hook);
 

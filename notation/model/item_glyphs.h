@@ -17,11 +17,6 @@
 int NoteHeadGlyph(const NOTE* word, int shape);
 // 102 (stem up) or 142 for an acciaccatura; 101, 100, 99 by value otherwise.
 int GraceGlyph(const NOTE* word, int stemUp);
-// The variant that gives no glyph (0).
-inline int GraceGlyphNone(const NOTE*, int)
-{
-    return 0;
-}
 // Flags of count 1-4: 9-12 (stem up) or 13-16, or 143-150 in the second
 // set; 0 for any other count.
 int FlagGlyph(int count, int direction, bool secondSet);

@@ -83,27 +83,3 @@ inline ItemInfo* InfoSetHighHalf(ItemInfo* info, int v)
     info->w1 = (info->w1 & 0xFFFFu) | (static_cast<std::uint32_t>(v) << 16);
     return info;
 }
-inline ItemInfo* InfoSetHighHalfB(ItemInfo* info, int v)
-{
-    return InfoSetHighHalf(info, v);
-}
-// Copies both words of an information record.
-inline ItemInfo InfoPairCopyOut(const ItemInfo* info)
-{
-    return *info;
-}
-inline ItemInfo ItemInfoCopyOut(const ItemInfo* info)
-{
-    return *info;
-}
-inline ItemInfo PlacedInfoCopyOut(const ItemInfo* info)
-{
-    return *info;
-}
-// Sets both words.
-inline ItemInfo* ItemInfoSet(ItemInfo* info, std::uint32_t word1, std::uint32_t word2)
-{
-    info->w1 = word1;
-    info->w2 = word2;
-    return info;
-}

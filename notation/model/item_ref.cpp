@@ -98,35 +98,10 @@ bool ItemRef::FindNext(const ItemRef& from, ItemTest test, int flags)
     return false;
 }
 
-bool ItemRef::FindAt(ItemMemberTest test, int flags)
-{
-    CPT* node = node_;
-    if (node == nullptr || test == nullptr)
-        return false;
-    if (flags & 2)
-        node = node->next;
-    for (; node != nullptr; node = node->next) {
-        if (test(&node->item)) {
-            node_ = node;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool ItemRef::StepTo(ItemTest test)
 {
     ItemRef copy(HeadNode());
     if (!copy.Find(test, 0))
-        return false;
-    *this = copy;
-    return true;
-}
-
-bool ItemRef::StepToAt(ItemMemberTest test)
-{
-    ItemRef copy(HeadNode());
-    if (!copy.FindAt(test, 0))
         return false;
     *this = copy;
     return true;
@@ -142,16 +117,6 @@ bool ItemRef::ChainHas(ItemTest test) const
     return copy.Find(test, 0);
 }
 
-bool ItemRef::ChainHasAt(ItemMemberTest test) const
-{
-    if (node_ == nullptr || test == nullptr)
-        return false;
-    if (test(&node_->item))
-        return true;
-    ItemRef copy(HeadNode());
-    return copy.FindAt(test, 0);
-}
-
 bool ItemRef::ToMainItem()
 {
     return StepTo(ItemIsTimedOrGrace);
@@ -160,37 +125,17 @@ bool ItemRef::ToFirstPitched()
 {
     return StepTo(ItemIsPitched);
 }
-bool ItemRef::ToNote()
-{
-    return StepTo(ItemIsNote);
-}
 bool ItemRef::ToGrace()
 {
     return StepTo(ItemIsGrace);
-}
-bool ItemRef::ToTimed()
-{
-    return StepTo(ItemHasDuration);
 }
 bool ItemRef::ToNoteOrGrace()
 {
     return StepTo(ItemIsNoteOrGrace);
 }
-bool ItemRef::ToNoteOrRest()
-{
-    return StepTo(ItemIsNoteOrRest);
-}
 bool ItemRef::StepToBarline()
 {
     return StepTo(ItemIsBarline);
-}
-bool ItemRef::ToTimedOrMain()
-{
-    return ToTimed() || ToMainItem();
-}
-bool ItemRef::ToNoteRestOrMain()
-{
-    return ToNoteOrRest() || ToMainItem();
 }
 
 // --- Changing the chain -------------------------------------------------------------------

@@ -65,35 +65,23 @@ public:
     bool Find(ItemTest test, int flags);
     // The same search started from `from` (committed to this reference).
     bool FindNext(const ItemRef& from, ItemTest test, int flags);
-    // The member-test form: the test receives the whole item (word and record).
-    bool FindAt(ItemMemberTest test, int flags);
     // From the head (the head included), the first item that passes; committed.
     bool StepTo(ItemTest test);
-    bool StepToAt(ItemMemberTest test);
     // The current item or any item of its chain passes; never moves.
     bool ChainHas(ItemTest test) const;
-    bool ChainHasAt(ItemMemberTest test) const;
 
     // Named steps: the first item of the chain that is ...
     bool ToMainItem(); // a grace note or an item with a duration
     bool ToFirstPitched(); // a note, chord symbol or grace note
-    bool ToNote();
     bool ToGrace();
-    bool ToTimed();
     bool ToNoteOrGrace();
-    bool ToNoteOrRest();
     bool StepToBarline();
-    // An item with a duration, else the main item.
-    bool ToTimedOrMain();
-    // A note or rest, else the main item.
-    bool ToNoteRestOrMain();
 
     // --- Notes of a chord --------------------------------------------------------------
     // -1 when the current item is not a note; else the notes before it.
     int NoteIndex() const;
     // To the n-th note (0-based); false, unchanged, when there are fewer.
     bool ToNoteIndex(int n);
-    bool NextNote();
     // From the tail backward to the last note (the head included).
     bool ToLastNote();
     bool IsFirstNote() const;
@@ -131,9 +119,6 @@ public:
     // Some note has its `flip` bit set.
     bool HasFlippedHead() const;
     bool IsChordSymbol() const;
-    // The current item is a note with `sty1`.
-    bool IsStyledNote() const;
-    bool IsNote() const;
     // The word of the first note, else of the first grace note, else the null item.
     NOTE PitchWord() const;
     // The first note's word, else the first grace note's, else the current item's.
@@ -180,8 +165,6 @@ public:
     bool ToStemBase();
     // To the highest note for an up stem, the lowest for a down stem.
     bool ToStemTip();
-    // The current item is a note, or the chain has one.
-    bool HasNote() const;
     // Up: steps from the first note to the highest; down: from the lowest to
     // the first note; 0 without a main item.
     int StemExtent(int direction) const;
@@ -192,7 +175,6 @@ public:
     // `tLen` of the chain's first pitched item when it is a note, 5 for a
     // chord symbol, else 0; the At form reads the current item.
     int StemLength() const;
-    int StemLengthAt() const;
     int SignedStemLength() const;
     // The main item's `tLen` minus its extent; 0 without a main item.
     int FreeStemLength() const;
@@ -215,8 +197,6 @@ public:
     bool SetStemLength(int n);
     // For a note: `tDrn` = inverse of direction, `tLen` = |CurrentStemSideDistance|.
     void SetNoteStem(int direction);
-    // `tLen` of the referenced note (refused outside 0..63).
-    void SetMainStemLength(int n);
     // 0 when the current `nOffset` is already n; else every note of the cell
     // (for a note) or the item alone gets `nOffset` = n, and 1.
     int SetItemOffset(int n);
@@ -259,16 +239,6 @@ private:
     CPT* node_ = nullptr;
 };
 
-// The item word of the node; null for a null reference.
-inline NOTE* ItemRefItem(const ItemRef& ref)
-{
-    return ref.Word();
-}
-// The node's ITM (the same address as its word); null for a null reference.
-inline ITM* ItemRefItm(const ItemRef& ref)
-{
-    return ref.Item();
-}
 // One node forward / back; false at the tail / head (reference unchanged).
 bool ItemRefNext(ItemRef& ref);
 bool ItemRefPrev(ItemRef& ref);

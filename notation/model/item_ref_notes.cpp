@@ -66,19 +66,6 @@ bool ItemRef::ToNoteIndex(int n)
     return false;
 }
 
-bool ItemRef::NextNote()
-{
-    if (node_ == nullptr)
-        return false;
-    for (CPT* node = node_->next; node != nullptr; node = node->next) {
-        if (NodeIsNoteOrGrace(node)) {
-            node_ = node;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool ItemRef::ToLastNote()
 {
     CPT* node = node_;
@@ -317,16 +304,6 @@ bool ItemRef::HasFlippedHead() const
 bool ItemRef::IsChordSymbol() const
 {
     return node_ != nullptr && ItemIsChordSymbol(&node_->item.word);
-}
-
-bool ItemRef::IsStyledNote() const
-{
-    return node_ != nullptr && ItemIsNoteWithSty1(&node_->item.word);
-}
-
-bool ItemRef::IsNote() const
-{
-    return node_ != nullptr && ItemIsNote(&node_->item.word);
 }
 
 NOTE ItemRef::PitchWord() const

@@ -48,11 +48,6 @@ bool ItemRef::ToStemTip()
     return StemUp() ? ToHighest() : ToLowest();
 }
 
-bool ItemRef::HasNote() const
-{
-    return ChainHas(ItemIsNote);
-}
-
 int ItemRef::StemExtent(int direction) const
 {
     int above = 0;
@@ -95,11 +90,6 @@ int ItemRef::StemLength() const
 {
     ItemRef first = *this;
     return first.ToFirstPitched() ? StemLengthOf(first.node_) : 0;
-}
-
-int ItemRef::StemLengthAt() const
-{
-    return StemLengthOf(node_);
 }
 
 int ItemRef::SignedStemLength() const
@@ -200,12 +190,6 @@ void ItemRef::SetNoteStem(int direction)
         return;
     ItemInfoSetTDrnInverse(&node_->item.info, direction);
     StoreTLen(node_, std::abs(CurrentStemSideDistance()));
-}
-
-void ItemRef::SetMainStemLength(int n)
-{
-    if (node_ != nullptr && NodeIsNoteOrGrace(node_))
-        ItemInfoSetTLen(&node_->item.info, n);
 }
 
 int ItemRef::SetItemOffset(int n)

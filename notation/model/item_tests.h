@@ -21,59 +21,39 @@ using ItemTest = int (*)(const NOTE*);
 
 // --- Kinds ---------------------------------------------------------------------
 int ItemIsNoteOrRest(const NOTE* word); // kind 0
-int ItemIsNotKindZero(const NOTE* word);
 int ItemIsGrace(const NOTE* word);
 int ItemIsChordWord(const NOTE* word);
 // A chord word that is shown as a chord symbol (its symbol class is set).
 int ItemIsChordSymbolWord(const NOTE* word);
 int ItemIsLyric(const NOTE* word);
-int ItemIsLyricPred(const NOTE* word);
 int ItemIsOrnament(const NOTE* word);
 int ItemIsBarline(const NOTE* word);
 
 // --- Notes, rests and timed items --------------------------------------------------
 int ItemIsNote(const NOTE* word);
 int ItemIsRest(const NOTE* word);
-int ItemIsRestPred(const NOTE* word);
 int ItemIsGhostRest(const NOTE* word);
-int ItemIsGhostRestWord(const NOTE* word);
-int ItemIsGhostRestB(const NOTE* word);
 int ItemIsGhost(const NOTE* word);
-int ItemIsGhostPred(const NOTE* word);
 int ItemIsRestLike(const NOTE* word);
 int ItemIsVisibleRest(const NOTE* word);
-int ItemIsVisibleRestB(const NOTE* word);
 int ItemIsVisibleRestLike(const NOTE* word);
 int ItemIsNoteOrVisibleRest(const NOTE* word);
-int ItemIsNoteOrGhostRest(const NOTE* word);
 int ItemIsNoteOrAcciaccatura(const NOTE* word);
 int ItemIsNoteOrChordSymbol(const NOTE* word);
 int ItemIsNoteOrGrace(const NOTE* word);
-int ItemIsNoteOrGraceBy(const NOTE* word, int graces);
 int ItemIsNoteRestOrGrace(const NOTE* word);
-int ItemIsGraceOrKindZero(const NOTE* word);
 int ItemIsGraceKindZeroOrBarline(const NOTE* word);
 int ItemIsTimedOrGrace(const NOTE* word);
 int ItemIsPitched(const NOTE* word);
 int ItemHasDuration(const NOTE* word);
-int ItemHasDurationPred(const NOTE* word);
 int ItemIsTimedNotGhost(const NOTE* word);
 int ItemIsTimedChordWordVisible(const NOTE* word);
 int ItemIsNoteRestOrChordVisible(const NOTE* word);
 int ItemHasStem(const NOTE* word);
 int ItemIsDotted(const NOTE* word);
-int ItemIsSemibreveTimed(const NOTE* word);
-int ItemIsDemisemiquaver(const NOTE* word);
-int ItemIsHemidemisemiquaver(const NOTE* word);
-int ItemIsMinimValue(const NOTE* word);
-int ItemIsSemibreveOrMinimValue(const NOTE* word);
 int ItemIsDottedBeat(const NOTE* word, const TIMESIG& ts);
 int ItemIsTied(const NOTE* word);
-int ItemIsJoinedTimed(const NOTE* word);
-int ItemIsFlippedNote(const NOTE* word);
 int ItemIsNoteWithSty1(const NOTE* word);
-int ItemHasStyle1(const NOTE* word);
-int ItemIsSty1OrChordSymbol(const NOTE* word);
 int ItemIsHidden(const NOTE* word);
 int ItemIsRestAtLimit(const NOTE* word);
 
@@ -81,7 +61,6 @@ int ItemIsRestAtLimit(const NOTE* word);
 int ItemIsWholeBar(const NOTE* word);
 int ItemIsWholeBarRest(const NOTE* word);
 int ItemIsRepeatBar(const NOTE* word);
-int ItemIsVisibleWholeBar(const NOTE* word);
 int ItemIsWholeBarGhost(const NOTE* word);
 
 // --- Grace notes -----------------------------------------------------------------------
@@ -91,7 +70,6 @@ int ItemIsGraceBeforeBeat(const NOTE* word);
 int ItemIsGraceOnBeat(const NOTE* word);
 int ItemIsPlainGrace(const NOTE* word);
 int ItemIsPlainGraceUnjoined(const NOTE* word);
-int ItemIsGraceNotAppoggiatura(const NOTE* word);
 
 // --- Chord words and lyrics ----------------------------------------------------------
 int ItemIsChordSymbol(const NOTE* word);
@@ -100,19 +78,14 @@ int ItemIsHiddenChordSymbol(const NOTE* word);
 int ItemIsChordSymbolStyle2(const NOTE* word);
 int ItemIsChordWordStyle2(const NOTE* word);
 int ItemIsChordWordPlain(const NOTE* word);
-int ItemIsChordWordOrMainBarline(const NOTE* word);
 int ItemIsLyricOfLine(const NOTE* word, int line);
 int ItemIsLyricExtender(const NOTE* word);
-int ItemIsLyricNotBold(const NOTE* word);
-int ItemIsLyricNotItalic(const NOTE* word);
 
 // --- Ornaments -------------------------------------------------------------------------
 int ItemIsPlacedOrnament(const NOTE* word);
 int ItemIsTrill(const NOTE* word);
-int ItemIsMordentOrTurn(const NOTE* word);
 int OrnamentAllowsLowerAccidental(const NOTE* word);
 int OrnamentAllowsUpperAccidental(const NOTE* word);
-int ItemLowNibble(const NOTE* word);
 
 // --- Bar lines -------------------------------------------------------------------------
 int ItemIsMainBarline(const NOTE* word);
@@ -121,14 +94,10 @@ int ItemIsExtraBarline(const NOTE* word);
 int ItemIsBarlineWithBreak(const NOTE* word);
 int ItemIsRestartBarline(const NOTE* word);
 int ItemIsHardBreakBarline(const NOTE* word);
-int ItemIsFinalBarline(const NOTE* word);
-int ItemIsFinalBarlinePred(const NOTE* word);
 int ItemIsRepeatBarline(const NOTE* word);
-int ItemIsRepeatBarlinePred(const NOTE* word);
 int ItemIsRepeatStart(const NOTE* word);
 int ItemIsRepeatEnd(const NOTE* word);
 int ItemIsMarkedBarline(const NOTE* word);
-int ItemIsMarkedBarlineB(const NOTE* word);
 int ItemIsBracketBarline(const NOTE* word);
 int ItemIsBracketStartBarline(const NOTE* word);
 int ItemIsBracketEndBarline(const NOTE* word);
@@ -139,8 +108,6 @@ int ItemIsBarlineOfKinds(const NOTE* word, int flags);
 int ItemIsBarlineOrNoteOrRest(const NOTE* word);
 int ItemIsBarlineOrTimeChange(const NOTE* word);
 int ItemIsBarlineOrTimeChangeAny(const NOTE* word);
-int ItemIsPlainStandardBarline(const NOTE* word);
-int ItemIsPlainDoubleBarline(const NOTE* word);
 int ItemIsDoubleRepeatBarline(const NOTE* word);
 // 3 both repeat dots, 2 repeat, 1 plain standard, 2 plain double or final, else 0.
 int BarlineRepeatClass(const NOTE* word);
@@ -160,37 +127,25 @@ int DrnSign(int drn);
 // ... and bar-line wrappers (false for other kinds).
 int ItemIsCodaBarline(const NOTE* word);
 int ItemIsToCodaBarline(const NOTE* word);
-int ItemIsFineBarline(const NOTE* word);
-int ItemIsDSBarline(const NOTE* word);
-int ItemIsDCBarline(const NOTE* word);
 int ItemIsSegnoBarline(const NOTE* word);
-// `drn` (bits 8-11; no kind check).
-int ItemBarlineDrn(const NOTE* word);
-int ItemBarlineDrnB(const NOTE* word);
 int ItemBarlineJump(const NOTE* word);
 int ItemBarlineSign(const NOTE* word);
 
 // --- Special codes -----------------------------------------------------------------
 // The code argument (hid masked out) is at least 0x8000 and equals the item's code.
 int ItemHasCode(const NOTE* word, std::uint32_t code);
-int ItemHasCodePred(const NOTE* word, std::uint32_t code);
 // Stores the per-thread model word read by ItemHasCodeOfModel.
 void ItemModelStore(NOTE word);
-NOTE ItemModelWord();
 int ItemHasCodeOfModel(const NOTE* word);
 int ItemIsDynamic(const NOTE* word);
 int ItemIsHairpin(const NOTE* word);
-int ItemIsHairpinPred(const NOTE* word);
 int ItemIsTempoMarking(const NOTE* word);
 int ItemIsTempoChange(const NOTE* word);
 int ItemIsTempo(const NOTE* word);
-int ItemIsTempoChangeOrRehearsalMark(const NOTE* word);
-int ItemIsRehearsalMarkPred(const NOTE* word);
 int ItemIsText(const NOTE* word);
 int ItemIsClef(const NOTE* word); // clef items 0xF0000010-0xF0000016
 int ItemIsClefChange(const NOTE* word);
 int ItemIsClefOrClefChange(const NOTE* word);
-int ItemIsNoClefChange(const NOTE* word);
 int ItemIsKeyChange(const NOTE* word);
 int ItemIsKeyOrTimeChange(const NOTE* word);
 int ItemIsSignatureChange(const NOTE* word);
@@ -217,18 +172,10 @@ int ItemHasAutoHideLevel(const NOTE* word);
 int ItemIsSpanMarker(const NOTE* word);
 int ItemIsZombie(const NOTE* word);
 int ItemIsZombiePair(const NOTE* word);
-int ItemIsZombieSingle(const NOTE* word);
-int ItemIsZombieFirst(const NOTE* word);
-int ItemIsZombieSecond(const NOTE* word);
 int ItemIsNotZombie(const NOTE* word);
 int ItemIsNullItem(const NOTE* word);
 int ItemIsBowPedalOrBreak(const NOTE* word);
 int ItemIsBow(const NOTE* word);
-int ItemIsUpBow(const NOTE* word);
-int ItemIsDownBow(const NOTE* word);
-int ItemIsPercussionClef(const NOTE* word);
-int ItemIsPercussionClefChange(const NOTE* word);
-int ItemIsPercussionClefAny(const NOTE* word);
 int ItemIsAccentLyricOrZombie(const NOTE* word);
 int ItemIsOrnamentAccentOrMarker(const NOTE* word);
 // code - 0xF0000093 for 0xF0000090-0xF0000096, else 0.
@@ -243,24 +190,12 @@ int ItemShapeBits(const NOTE* word);
 // --- Composite classes -------------------------------------------------------------
 int ItemIsPlacedSymbol(const NOTE* word);
 int ItemHasYpitch(const NOTE* word);
-int ItemHasHeight(const NOTE* word);
-int ItemIsPlacedOrTextOrGraceOrClefChange(const NOTE* word);
 int ItemIsAnnotation(const NOTE* word);
-int ItemIsEndOfPartOrNotAnnotation(const NOTE* word);
 int ItemIsClefLike(const NOTE* word);
 int ItemIsBarContext(const NOTE* word);
 int ItemIsBarLevel(const NOTE* word);
 int ItemIsBarLevelOrClef(const NOTE* word);
-int ItemIsBarLevelOrClefOrMarker(const NOTE* word);
-int ItemIsBarLevelOrClefOrEndMarker(const NOTE* word);
-int ItemIsClefLikeOrBarContext(const NOTE* word);
-int ItemIsNotBarLevelOrClef(const NOTE* word);
 int ItemIsNonTimedSymbol(const NOTE* word);
-int ItemIsSpanOrMarkerOrPercussion(const NOTE* word);
-int ItemIsTimedGraceMultipletBowOrLyric(const NOTE* word);
-int ItemIsPitchedRestMultipletOrBow(const NOTE* word);
-int ItemIsStructural(const NOTE* word);
-int ItemIsStartItem(const NOTE* word);
 int ItemIsOrdinary(const NOTE* word);
 int ItemNever(const NOTE* word);
 // 1 for an annotation; else a beamable rest takes flags bit 3, a bar line or

@@ -52,21 +52,9 @@ int ItemIsHardBreakBarline(const NOTE* word)
 {
     return ItemIsBarline(word) && (word->w & 0x20u);
 }
-int ItemIsFinalBarline(const NOTE* word)
-{
-    return ItemIsBarline(word) && Sty(word->w) == 3 && !Rpb(word->w) && !Rpe(word->w);
-}
-int ItemIsFinalBarlinePred(const NOTE* word)
-{
-    return ItemIsFinalBarline(word) ? 1 : 0;
-}
 int ItemIsRepeatBarline(const NOTE* word)
 {
     return ItemIsBarline(word) && (Rpb(word->w) || Rpe(word->w));
-}
-int ItemIsRepeatBarlinePred(const NOTE* word)
-{
-    return ItemIsRepeatBarline(word) ? 1 : 0;
 }
 int ItemIsRepeatStart(const NOTE* word)
 {
@@ -79,10 +67,6 @@ int ItemIsRepeatEnd(const NOTE* word)
 int ItemIsMarkedBarline(const NOTE* word)
 {
     return ItemIsBarline(word) && Drn(word) != 0;
-}
-int ItemIsMarkedBarlineB(const NOTE* word)
-{
-    return ItemIsMarkedBarline(word);
 }
 
 int ItemIsBracketBarline(const NOTE* word)
@@ -143,14 +127,6 @@ int ItemIsBarlineOrTimeChangeAny(const NOTE* word)
     return ItemIsBarlineOrTimeChange(word);
 }
 
-int ItemIsPlainStandardBarline(const NOTE* word)
-{
-    return ItemIsBarline(word) && Sty(word->w) == 0 && !Rpb(word->w) && !Rpe(word->w);
-}
-int ItemIsPlainDoubleBarline(const NOTE* word)
-{
-    return ItemIsBarline(word) && Sty(word->w) == 1 && !Rpb(word->w) && !Rpe(word->w);
-}
 int ItemIsDoubleRepeatBarline(const NOTE* word)
 {
     return ItemIsBarline(word) && Rpb(word->w) && Rpe(word->w);
@@ -228,29 +204,9 @@ int ItemIsToCodaBarline(const NOTE* word)
 {
     return ItemIsBarline(word) && DrnIsToCoda(Drn(word));
 }
-int ItemIsFineBarline(const NOTE* word)
-{
-    return ItemIsBarline(word) && DrnIsFine(Drn(word));
-}
-int ItemIsDSBarline(const NOTE* word)
-{
-    return ItemIsBarline(word) && DrnIsDS(Drn(word));
-}
-int ItemIsDCBarline(const NOTE* word)
-{
-    return ItemIsBarline(word) && DrnIsDC(Drn(word));
-}
 int ItemIsSegnoBarline(const NOTE* word)
 {
     return ItemIsBarline(word) && DrnIsSegno(Drn(word));
-}
-int ItemBarlineDrn(const NOTE* word)
-{
-    return Drn(word);
-}
-int ItemBarlineDrnB(const NOTE* word)
-{
-    return ItemIsBarline(word) ? Drn(word) : 0;
 }
 int ItemBarlineJump(const NOTE* word)
 {

@@ -15,18 +15,10 @@ int ItemHasCode(const NOTE* word, std::uint32_t code)
     const std::uint32_t c = code & kCodeMask;
     return c >= 0x8000u && c == ItemCode(word);
 }
-int ItemHasCodePred(const NOTE* word, std::uint32_t code)
-{
-    return ItemHasCode(word, code) ? 1 : 0;
-}
 
 void ItemModelStore(NOTE word)
 {
     tModelWord = word;
-}
-NOTE ItemModelWord()
-{
-    return tModelWord;
 }
 int ItemHasCodeOfModel(const NOTE* word)
 {
@@ -41,10 +33,6 @@ int ItemIsHairpin(const NOTE* word)
 {
     return CodeIn(word, kHairpinFirst, kHairpinLast);
 }
-int ItemIsHairpinPred(const NOTE* word)
-{
-    return ItemIsHairpin(word) ? 1 : 0;
-}
 int ItemIsTempoMarking(const NOTE* word)
 {
     return CodeIs(word, kTempoMarking);
@@ -56,14 +44,6 @@ int ItemIsTempoChange(const NOTE* word)
 int ItemIsTempo(const NOTE* word)
 {
     return ItemIsTempoMarking(word) || ItemIsTempoChange(word);
-}
-int ItemIsTempoChangeOrRehearsalMark(const NOTE* word)
-{
-    return ItemIsTempoChange(word) || CodeIs(word, kRehearsalMark);
-}
-int ItemIsRehearsalMarkPred(const NOTE* word)
-{
-    return CodeIs(word, kRehearsalMark) ? 1 : 0;
 }
 int ItemIsText(const NOTE* word)
 {
@@ -80,10 +60,6 @@ int ItemIsClefChange(const NOTE* word)
 int ItemIsClefOrClefChange(const NOTE* word)
 {
     return ItemIsClef(word) || ItemIsClefChange(word);
-}
-int ItemIsNoClefChange(const NOTE* word)
-{
-    return CodeIs(word, kClefChangeNone);
 }
 int ItemIsKeyChange(const NOTE* word)
 {
@@ -194,18 +170,6 @@ int ItemIsZombiePair(const NOTE* word)
 {
     return CodeIn(word, kZombieFirst, kZombieSecond);
 }
-int ItemIsZombieSingle(const NOTE* word)
-{
-    return CodeIs(word, kZombie);
-}
-int ItemIsZombieFirst(const NOTE* word)
-{
-    return CodeIs(word, kZombieFirst);
-}
-int ItemIsZombieSecond(const NOTE* word)
-{
-    return CodeIs(word, kZombieSecond);
-}
 int ItemIsNotZombie(const NOTE* word)
 {
     return !ItemIsZombie(word);
@@ -221,26 +185,6 @@ int ItemIsBowPedalOrBreak(const NOTE* word)
 int ItemIsBow(const NOTE* word)
 {
     return CodeIn(word, kDownBow, kUpBow);
-}
-int ItemIsUpBow(const NOTE* word)
-{
-    return CodeIs(word, kUpBow);
-}
-int ItemIsDownBow(const NOTE* word)
-{
-    return CodeIs(word, kDownBow);
-}
-int ItemIsPercussionClef(const NOTE* word)
-{
-    return CodeIs(word, kPercussionClefItem);
-}
-int ItemIsPercussionClefChange(const NOTE* word)
-{
-    return CodeIs(word, kClefChangePercussion);
-}
-int ItemIsPercussionClefAny(const NOTE* word)
-{
-    return ItemIsPercussionClef(word) || ItemIsPercussionClefChange(word);
 }
 int ItemIsAccentLyricOrZombie(const NOTE* word)
 {
@@ -282,24 +226,12 @@ int ItemHasYpitch(const NOTE* word)
     return ItemIsPlacedSymbol(word) || ItemIsTempo(word) || ItemIsChordSymbol(word)
         || ItemIsPlacedOrnament(word) || ItemIsRehearsalMark(word);
 }
-int ItemHasHeight(const NOTE* word)
-{
-    return Kind0(word->w) || ItemIsGrace(word) || ItemIsText(word) || ItemHasYpitch(word);
-}
-int ItemIsPlacedOrTextOrGraceOrClefChange(const NOTE* word)
-{
-    return ItemIsPlacedSymbol(word) || ItemIsText(word) || ItemIsGrace(word) || ItemIsClefChange(word);
-}
 int ItemIsAnnotation(const NOTE* word)
 {
     if (Kind0(word->w))
         return 0;
     return ItemIsText(word) || ItemIsLyric(word) || ItemIsStartOfPart(word) || ItemIsEndOfPart(word)
         || ItemIsPlacedSymbol(word) || ItemIsZombie(word);
-}
-int ItemIsEndOfPartOrNotAnnotation(const NOTE* word)
-{
-    return ItemIsEndOfPart(word) || !ItemIsAnnotation(word);
 }
 int ItemIsClefLike(const NOTE* word)
 {
@@ -318,22 +250,6 @@ int ItemIsBarLevelOrClef(const NOTE* word)
 {
     return ItemIsClefLike(word) || ItemIsBarLevel(word);
 }
-int ItemIsBarLevelOrClefOrMarker(const NOTE* word)
-{
-    return ItemIsBarLevelOrClef(word) || ItemIsMarker(word);
-}
-int ItemIsBarLevelOrClefOrEndMarker(const NOTE* word)
-{
-    return ItemIsBarLevelOrClef(word) || ItemIsEndMarker(word);
-}
-int ItemIsClefLikeOrBarContext(const NOTE* word)
-{
-    return ItemIsClefLike(word) || ItemIsBarContext(word);
-}
-int ItemIsNotBarLevelOrClef(const NOTE* word)
-{
-    return !ItemIsBarLevelOrClef(word);
-}
 
 int ItemIsNonTimedSymbol(const NOTE* word)
 {
@@ -342,29 +258,6 @@ int ItemIsNonTimedSymbol(const NOTE* word)
         || ItemIsLyric(word) || ItemIsChordName(word) || ItemIsSpanMarker(word) || ItemIsTempo(word)
         || ItemIsZombie(word) || ItemIsMarker(word) || ItemIsPlaybackControl(word)
         || ItemIsRehearsalMark(word);
-}
-int ItemIsSpanOrMarkerOrPercussion(const NOTE* word)
-{
-    return ItemIsSpanMarker(word) || ItemIsMarker(word) || ItemIsPercussionClefAny(word)
-        || ItemIsPlaybackControl(word);
-}
-int ItemIsTimedGraceMultipletBowOrLyric(const NOTE* word)
-{
-    return ItemIsTimedOrGrace(word) || ItemIsMultipletStartOrEnd(word) || ItemIsBow(word)
-        || ItemIsLyric(word);
-}
-int ItemIsPitchedRestMultipletOrBow(const NOTE* word)
-{
-    return ItemIsPitched(word) || ItemIsRest(word) || ItemIsMultipletStartOrEnd(word) || ItemIsBow(word);
-}
-int ItemIsStructural(const NOTE* word)
-{
-    return ItemIsMainBarline(word) || ItemIsClef(word) || ItemIsClefChange(word) || ItemIsKeyChange(word)
-        || ItemIsTimeChange(word) || ItemIsTimeSignature(word);
-}
-int ItemIsStartItem(const NOTE* word)
-{
-    return ItemIsStartOfPart(word) || ItemIsClef(word) || ItemIsTimeSignature(word);
 }
 int ItemIsOrdinary(const NOTE* word)
 {

@@ -12,10 +12,6 @@ int ItemIsNoteOrRest(const NOTE* word)
 {
     return Kind0(word->w);
 }
-int ItemIsNotKindZero(const NOTE* word)
-{
-    return !Kind0(word->w);
-}
 int ItemIsGrace(const NOTE* word)
 {
     return Kind(word->w) == kKindGrace;
@@ -31,10 +27,6 @@ int ItemIsChordSymbolWord(const NOTE* word)
 int ItemIsLyric(const NOTE* word)
 {
     return Kind(word->w) == kKindLyric;
-}
-int ItemIsLyricPred(const NOTE* word)
-{
-    return ItemIsLyric(word) ? 1 : 0;
 }
 int ItemIsOrnament(const NOTE* word)
 {
@@ -53,31 +45,15 @@ int ItemIsRest(const NOTE* word)
 {
     return Kind0(word->w) && Scl(word->w) == 0;
 }
-int ItemIsRestPred(const NOTE* word)
-{
-    return ItemIsRest(word) ? 1 : 0;
-}
 int ItemIsGhostRest(const NOTE* word)
 {
     return ItemIsRest(word) && Hid(word->w) == 7;
-}
-int ItemIsGhostRestWord(const NOTE* word)
-{
-    return ItemIsGhostRest(word);
-}
-int ItemIsGhostRestB(const NOTE* word)
-{
-    return ItemIsGhostRest(word);
 }
 
 int ItemIsGhost(const NOTE* word)
 {
     const unsigned k = Kind(word->w);
     return (k == kKindNote || k == kKindChordWord) && Scl(word->w) == 0 && Hid(word->w) == 7;
-}
-int ItemIsGhostPred(const NOTE* word)
-{
-    return ItemIsGhost(word) ? 1 : 0;
 }
 
 int ItemIsRestLike(const NOTE* word)
@@ -90,10 +66,6 @@ int ItemIsVisibleRest(const NOTE* word)
 {
     return ItemIsRest(word) && Hid(word->w) != 7;
 }
-int ItemIsVisibleRestB(const NOTE* word)
-{
-    return ItemIsVisibleRest(word);
-}
 int ItemIsVisibleRestLike(const NOTE* word)
 {
     return ItemIsRestLike(word) && Hid(word->w) != 7;
@@ -101,10 +73,6 @@ int ItemIsVisibleRestLike(const NOTE* word)
 int ItemIsNoteOrVisibleRest(const NOTE* word)
 {
     return ItemIsNote(word) || ItemIsVisibleRest(word);
-}
-int ItemIsNoteOrGhostRest(const NOTE* word)
-{
-    return ItemIsNote(word) || ItemIsGhostRest(word);
 }
 int ItemIsNoteOrAcciaccatura(const NOTE* word)
 {
@@ -118,17 +86,9 @@ int ItemIsNoteOrGrace(const NOTE* word)
 {
     return ItemIsNote(word) || ItemIsGrace(word);
 }
-int ItemIsNoteOrGraceBy(const NOTE* word, int graces)
-{
-    return graces ? ItemIsGrace(word) : ItemIsNote(word);
-}
 int ItemIsNoteRestOrGrace(const NOTE* word)
 {
     return Kind0(word->w) || ItemIsGrace(word);
-}
-int ItemIsGraceOrKindZero(const NOTE* word)
-{
-    return ItemIsNoteRestOrGrace(word);
 }
 int ItemIsGraceKindZeroOrBarline(const NOTE* word)
 {
@@ -146,10 +106,6 @@ int ItemIsPitched(const NOTE* word)
 int ItemHasDuration(const NOTE* word)
 {
     return Kind0(word->w) || (Kind(word->w) == kKindChordWord && Dot(word->w) != 3);
-}
-int ItemHasDurationPred(const NOTE* word)
-{
-    return ItemHasDuration(word) ? 1 : 0;
 }
 int ItemIsTimedNotGhost(const NOTE* word)
 {
@@ -176,26 +132,6 @@ int ItemIsDotted(const NOTE* word)
 {
     return Kind0(word->w) && Dot(word->w) != 0;
 }
-int ItemIsSemibreveTimed(const NOTE* word)
-{
-    return ItemHasDuration(word) && Typ(word->w) == 1;
-}
-int ItemIsDemisemiquaver(const NOTE* word)
-{
-    return ItemHasDuration(word) && Typ(word->w) == 6;
-}
-int ItemIsHemidemisemiquaver(const NOTE* word)
-{
-    return ItemHasDuration(word) && Typ(word->w) == 7;
-}
-int ItemIsMinimValue(const NOTE* word)
-{
-    return Kind0(word->w) && Typ(word->w) == 2;
-}
-int ItemIsSemibreveOrMinimValue(const NOTE* word)
-{
-    return Kind0(word->w) && (Typ(word->w) == 1 || Typ(word->w) == 2);
-}
 
 int ItemIsDottedBeat(const NOTE* word, const TIMESIG& ts)
 {
@@ -211,27 +147,9 @@ int ItemIsTied(const NOTE* word)
     return (k == kKindNote || k == kKindChordWord) && field::tie.Get(word->w);
 }
 
-int ItemIsJoinedTimed(const NOTE* word)
-{
-    return ItemHasDuration(word) && field::tjn.Get(word->w);
-}
-int ItemIsFlippedNote(const NOTE* word)
-{
-    return ItemIsNote(word) && infofield::flip.Get(Info(word).w1);
-}
 int ItemIsNoteWithSty1(const NOTE* word)
 {
     return ItemIsNote(word) && infofield::sty1.Get(Info(word).w1);
-}
-int ItemHasStyle1(const NOTE* word)
-{
-    return Kind0(word->w) && infofield::sty1.Get(Info(word).w1);
-}
-int ItemIsSty1OrChordSymbol(const NOTE* word)
-{
-    if (Kind0(word->w))
-        return infofield::sty1.Get(Info(word).w1) != 0;
-    return ItemIsChordSymbol(word);
 }
 int ItemIsHidden(const NOTE* word)
 {
@@ -255,10 +173,6 @@ int ItemIsWholeBarRest(const NOTE* word)
 int ItemIsRepeatBar(const NOTE* word)
 {
     return ItemIsWholeBar(word) && Scl(word->w) == 1;
-}
-int ItemIsVisibleWholeBar(const NOTE* word)
-{
-    return ItemIsWholeBarRest(word) && Hid(word->w) != 7;
 }
 int ItemIsWholeBarGhost(const NOTE* word)
 {
@@ -289,10 +203,6 @@ int ItemIsPlainGraceUnjoined(const NOTE* word)
 {
     return ItemIsPlainGrace(word) && !field::tjn.Get(word->w);
 }
-int ItemIsGraceNotAppoggiatura(const NOTE* word)
-{
-    return ItemIsGrace(word) && !infofield::sty1.Get(Info(word).w1);
-}
 
 int ItemIsChordSymbol(const NOTE* word)
 {
@@ -318,10 +228,6 @@ int ItemIsChordWordPlain(const NOTE* word)
 {
     return ItemIsChordWord(word) && !infofield::sStyle1.Get(Info(word).w2);
 }
-int ItemIsChordWordOrMainBarline(const NOTE* word)
-{
-    return ItemIsChordWord(word) || ItemIsMainBarline(word);
-}
 
 int ItemIsLyricOfLine(const NOTE* word, int line)
 {
@@ -332,14 +238,6 @@ int ItemIsLyricExtender(const NOTE* word)
 {
     return ItemIsLyric(word) && field::hld.Get(word->w);
 }
-int ItemIsLyricNotBold(const NOTE* word)
-{
-    return ItemIsLyric(word) && !field::bld.Get(word->w);
-}
-int ItemIsLyricNotItalic(const NOTE* word)
-{
-    return ItemIsLyric(word) && !field::ita.Get(word->w);
-}
 
 int ItemIsPlacedOrnament(const NOTE* word)
 {
@@ -349,11 +247,6 @@ int ItemIsTrill(const NOTE* word)
 {
     return ItemIsOrnament(word) && field::orn.Get(word->w) <= 1;
 }
-int ItemIsMordentOrTurn(const NOTE* word)
-{
-    const unsigned orn = field::orn.Get(word->w);
-    return ItemIsOrnament(word) && orn >= 2 && orn <= 5;
-}
 int OrnamentAllowsLowerAccidental(const NOTE* word)
 {
     return field::orn.Get(word->w) > 2;
@@ -361,8 +254,4 @@ int OrnamentAllowsLowerAccidental(const NOTE* word)
 int OrnamentAllowsUpperAccidental(const NOTE* word)
 {
     return field::orn.Get(word->w) != 3;
-}
-int ItemLowNibble(const NOTE* word)
-{
-    return static_cast<int>(word->w & 0xFu);
 }

@@ -81,12 +81,6 @@ int ItemDurationOrGracePlay(const NOTE* word)
     return d;
 }
 
-bool IsLegalDuration(int d)
-{
-    unsigned typ, dot;
-    return DurationForm(d, &typ, &dot);
-}
-
 bool ItemSetDuration(NOTE* word, int d)
 {
     unsigned typ = 0, dot = 0;
@@ -103,10 +97,6 @@ bool ItemSetDuration(NOTE* word, int d)
 int ItemValue(const NOTE* word)
 {
     return static_cast<int>(field::typ.Get(word->w));
-}
-std::int16_t ItemValue16(const NOTE* word)
-{
-    return static_cast<std::int16_t>(field::typ.Get(word->w));
 }
 int ItemDots(const NOTE* word)
 {
@@ -140,17 +130,6 @@ NOTE* ItemSetScaleStep(NOTE* word, int n)
     return word;
 }
 
-std::uint32_t WordHighHalf(const NOTE* word)
-{
-    return word->w >> 16;
-}
-
-NOTE* WordSetHighHalf(NOTE* word, std::uint32_t value)
-{
-    word->w = (word->w & 0xFFFFu) | (value << 16);
-    return word;
-}
-
 int LyricLineOf(const NOTE* word)
 {
     return static_cast<int>(field::lyl.Get(word->w));
@@ -171,12 +150,6 @@ NOTE* LyricSetExtender(NOTE* word, bool on)
 NOTE* LyricSetContinuation(NOTE* word, bool on)
 {
     word->w = field::lsy.Set(word->w, on ? 1u : 0u);
-    return word;
-}
-
-NOTE* BarlineSetRestart(NOTE* word, bool on)
-{
-    word->w = field::rst.Set(word->w, on ? 1u : 0u);
     return word;
 }
 
@@ -222,11 +195,6 @@ ItemInfo* BarInfoInit(ItemInfo* info, int offset, int numbered)
     return info;
 }
 
-ItemInfo* BarInfoReset(ItemInfo* info, int offset, int numbered)
-{
-    return BarInfoInit(info, offset, numbered);
-}
-
 ItemInfo* PlacedInfoMake(ItemInfo* info, int offset, int height)
 {
     info->w1 = (static_cast<std::uint32_t>(offset) & 0xFFFFu) | (static_cast<std::uint32_t>(height) << 16);
@@ -250,11 +218,6 @@ ItemInfo* DiacriticalSetAccentBits(ItemInfo* info, int accents)
 {
     info->w2 = infofield::nAccent.Set(info->w2, static_cast<std::uint32_t>(accents));
     return info;
-}
-
-int NoteInfoIsFlipped(const ItemInfo* info)
-{
-    return static_cast<int>(infofield::flip.Get(info->w1));
 }
 
 NOTE ItemMakeWholeBarRest(const TIMESIG& ts, bool isRest)

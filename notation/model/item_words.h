@@ -27,9 +27,6 @@ int ItemDuration(const NOTE* word);
 int WholeBarDuration(const NOTE* word);
 // ItemDuration, or `vlu` + 1 for a grace note.
 int ItemDurationOrGracePlay(const NOTE* word);
-// True for the legal durations 1..224 (a power of two up to 128, or 1.5 or
-// 1.75 times one).
-bool IsLegalDuration(int d);
 // Gives the word duration d: `typ` and `dot` written, `wbr` cleared; a ghost
 // rest is rebuilt as a fresh ghost rest. False, word unchanged, for d that has
 // no note form.
@@ -37,7 +34,6 @@ bool ItemSetDuration(NOTE* word, int d);
 
 // --- Field helpers on words ----------------------------------------------------
 int ItemValue(const NOTE* word);
-std::int16_t ItemValue16(const NOTE* word);
 int ItemDots(const NOTE* word);
 NOTE* ItemSetValue(NOTE* word, int v);
 NOTE* ItemSetValueAndDots(NOTE* word, int v, int d);
@@ -45,14 +41,11 @@ NOTE* ItemSetValueAndDots(NOTE* word, int v, int d);
 int ItemSetOctave(NOTE* word, int o);
 // `scl` = n AND 7.
 NOTE* ItemSetScaleStep(NOTE* word, int n);
-std::uint32_t WordHighHalf(const NOTE* word);
-NOTE* WordSetHighHalf(NOTE* word, std::uint32_t value);
 // `lyl` of a lyric word.
 int LyricLineOf(const NOTE* word);
 NOTE* LyricSetLine(NOTE* word, int n);
 NOTE* LyricSetExtender(NOTE* word, bool on);
 NOTE* LyricSetContinuation(NOTE* word, bool on);
-NOTE* BarlineSetRestart(NOTE* word, bool on);
 NOTE* BarlineSetBreakKind(NOTE* word, int n);
 // The `tie` bit (13) of a word of any kind.
 int NoteIsTied(const NOTE* word);
@@ -65,14 +58,11 @@ ItemInfo* ItemInfoInit(ItemInfo* info, int offset, int stemUp, int stemLength, i
 ItemInfo* ItemInfoFill(ItemInfo* info, int offset, int stemUp, int stemLength, int accidentalFlag);
 // `nOffset` and `nNo` (bit 0 of numbered) set; `clef`, `key`, `time` and word 2 cleared.
 ItemInfo* BarInfoInit(ItemInfo* info, int offset, int numbered);
-ItemInfo* BarInfoReset(ItemInfo* info, int offset, int numbered);
 // `nOffset` and `Ypitch` set, word 2 cleared.
 ItemInfo* PlacedInfoMake(ItemInfo* info, int offset, int height);
 ItemInfo* DiacriticalInfoInit(ItemInfo* info, int accents);
 int DiacriticalAccentBits(const ItemInfo* info);
 ItemInfo* DiacriticalSetAccentBits(ItemInfo* info, int accents);
-// `flip` of a NOTEINFO.
-int NoteInfoIsFlipped(const ItemInfo* info);
 
 // --- Item-word makers ---------------------------------------------------------
 // A whole-bar rest (isRest) or repeat sign for a time signature.

@@ -30,19 +30,6 @@ inline ItemInfo* ItemInfoOf(NOTE* word)
 {
     return word ? &reinterpret_cast<ITM*>(word)->info : nullptr;
 }
-inline const ItemInfo* ItemInfoOfB(const NOTE* word)
-{
-    return ItemInfoOf(word);
-}
-// The item that holds a word (the word must live in an ITM).
-inline const ITM* ItemOfWord(const NOTE* word)
-{
-    return reinterpret_cast<const ITM*>(word);
-}
-inline ITM* ItemOfWord(NOTE* word)
-{
-    return reinterpret_cast<ITM*>(word);
-}
 
 // Sets all three words.
 inline ITM* ItmInit(ITM* item, std::uint32_t word, std::uint32_t info1, std::uint32_t info2)
@@ -63,68 +50,14 @@ inline ITM ItmFromWord(NOTE word)
 {
     return ITM { word, ItemInfo {} };
 }
-// Copies word and both information words; returns the item.
-inline ITM* ItmAssign(ITM* item, const ITM* other)
-{
-    *item = *other;
-    return item;
-}
-inline ITM* ItmCopyFrom(ITM* item, const ITM* other)
-{
-    return ItmAssign(item, other);
-}
-// Replaces the word only.
-inline ITM* ItmSetWord(ITM* item, NOTE word)
-{
-    item->word = word;
-    return item;
-}
-inline NOTE* ItmWord(ITM* item)
-{
-    return &item->word;
-}
-inline const NOTE* ItmWordConst(const ITM* item)
-{
-    return &item->word;
-}
 // The information record of an item; null for a null item pointer.
 inline ItemInfo* ItmInfo(ITM* item)
 {
     return item ? &item->info : nullptr;
-}
-inline const ItemInfo* ItmInfoConst(const ITM* item)
-{
-    return item ? &item->info : nullptr;
-}
-inline ItemInfo* ItmInfoB(ITM* item)
-{
-    return ItmInfo(item);
-}
-inline const ItemInfo* ItmInfoC(const ITM* item)
-{
-    return ItmInfoConst(item);
 }
 // Stores a 32-bit value into a word and returns it.
 inline NOTE* ItemSet(NOTE* word, std::uint32_t value)
 {
     word->w = value;
     return word;
-}
-// Word copies.
-inline NOTE* ItemCopyConstruct(NOTE* word, const NOTE* source)
-{
-    *word = *source;
-    return word;
-}
-inline NOTE ItemCopyOut(const NOTE* word)
-{
-    return *word;
-}
-inline NOTE ItemWordCopyOut(const NOTE* word)
-{
-    return *word;
-}
-inline NOTE* WordAssignFrom(NOTE* word, const NOTE* source)
-{
-    return ItemCopyConstruct(word, source);
 }

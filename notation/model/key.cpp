@@ -38,12 +38,6 @@ int KeyAddFifths(KEY& key, int n)
     return wraps;
 }
 
-KEY& KeyApplyChange(KEY& key, int fifths)
-{
-    KeyAddFifths(key, fifths);
-    return key;
-}
-
 char KeyTonicLetter(KEY key)
 {
     if (key < -7 || key > 7)
@@ -145,11 +139,6 @@ int KeyStepShift(KEY key, int step, KEY from)
     const char letterFrom = KeyTonicLetter(from);
     const char letterThis = KeyTonicLetter(key);
     return step + (letterFrom - letterThis) + 7 * ((IsAbc(letterFrom) ? 1 : 0) - (IsAbc(letterThis) ? 1 : 0));
-}
-
-Span KeyStepShiftPair(KEY key, Span steps, KEY from)
-{
-    return Span { KeyStepShift(key, steps.low, from), KeyStepShift(key, steps.high, from) };
 }
 
 int KeyChangeSymbols(KEY oldKey, KEY newKey)

@@ -15,11 +15,6 @@ inline KEY KeySet(int fifths)
 {
     return fifths;
 }
-// KEY + 7 (0..14), the form stored on bar lines.
-inline int KeyIndex(KEY key)
-{
-    return key + 7;
-}
 // i - 7, only the low byte of i used.
 inline KEY KeyFromIndex(int i)
 {
@@ -30,8 +25,6 @@ bool KeyWrap(KEY& key);
 // Adds n fifths and wraps; returns the signed number of wraps (-1 for each
 // 12 taken off, +1 for each 12 added).
 int KeyAddFifths(KEY& key, int n);
-// Adds the fifths (with wrapping) and returns the key.
-KEY& KeyApplyChange(KEY& key, int fifths);
 // The major tonic's letter ('C' for 0, 'G' for 1, 'F' for -1 ...); '?' for a
 // key outside -7..+7.
 char KeyTonicLetter(KEY key);
@@ -54,7 +47,6 @@ int KeyTonicOffset(KEY key);
 // Re-expresses a degree-based step written in `from` as a step in `key`
 // keeping the written letter.
 int KeyStepShift(KEY key, int step, KEY from);
-Span KeyStepShiftPair(KEY key, Span steps, KEY from);
 // Symbols drawn for a change from `oldKey` to `newKey`, cancelling naturals included.
 int KeyChangeSymbols(KEY oldKey, KEY newKey);
 // Both keys wrapped, then KeyChangeSymbols, less 1 above 8.
@@ -88,8 +80,4 @@ inline int KeyChoiceMode(const KeyChoice& choice)
 inline void KeyChoiceSetMode(KeyChoice& choice, int mode)
 {
     choice.mode = static_cast<std::uint16_t>(mode);
-}
-inline int KeyChoiceFlag(const KeyChoice& choice)
-{
-    return choice.mode & 0x8000;
 }

@@ -104,11 +104,6 @@ bool CellSwapContents(LNK* a, LNK* b)
     return true;
 }
 
-void CellWordClear(LNK* cell)
-{
-    cell->word = 0;
-}
-
 int CellStoredDuration(const LNK* cell)
 {
     return static_cast<std::int16_t>(cell->word & 0xFFFFu);

@@ -80,8 +80,6 @@ void CellResetFrom(LNK* cell, const ITM& item, std::uint32_t cellWord);
 // Exchanges head items, chains and cell words, then gives each cell back its
 // own previous `nSpce`. Returns true.
 bool CellSwapContents(LNK* a, LNK* b);
-// Clears every field of the cell word.
-void CellWordClear(LNK* cell);
 
 // --- Cell word accessors ------------------------------------------------------
 // `nSpce` as a signed 16-bit number.

@@ -28,7 +28,6 @@ NOTE* MiddleCInKey(NOTE* word, KEY key);
 // Empties this thread's cache (null item, KEY 0, CLEF 0).
 void PitchCacheClear();
 void PitchCacheInit();
-void PitchCacheInitStatic();
 // Whether the cache holds the clef and key (the key taken as 0 on a percussion clef).
 bool PitchCacheHit(CLEF clef, KEY key);
 // Refills the cache for the clef and key.
@@ -56,7 +55,6 @@ int IntervalSemitones(int quality, int steps);
 // --- Comparisons ----------------------------------------------------------------------
 bool ItemSamePitch(const NOTE* a, const NOTE* b);
 bool ItemSameStepAndOctave(const NOTE* a, const NOTE* b);
-bool ItemSameStepAndAccidental(const NOTE* a, const NOTE* b);
 bool ItemSameSpelling(const NOTE* a, const NOTE* b, bool withOctave);
 bool ItemSameStep(const NOTE* a, const NOTE* b, bool withOctave);
 bool ItemSamePitchKind(const NOTE* a, const NOTE* b);

@@ -123,13 +123,6 @@ bool ItemSameStepAndOctave(const NOTE* a, const NOTE* b)
     return Scl(a->w) == Scl(b->w) && ItemOctave(a) == ItemOctave(b);
 }
 
-bool ItemSameStepAndAccidental(const NOTE* a, const NOTE* b)
-{
-    const bool sameClass = (ItemIsNote(a) && ItemIsNote(b)) || (ItemIsGrace(a) && ItemIsGrace(b))
-        || (ItemIsChordSymbol(a) && ItemIsChordSymbol(b));
-    return sameClass && Scl(a->w) == Scl(b->w) && Acc(a->w) == Acc(b->w);
-}
-
 bool ItemSameSpelling(const NOTE* a, const NOTE* b, bool withOctave)
 {
     return Scl(a->w) == Scl(b->w) && Acc(a->w) == Acc(b->w)

@@ -61,10 +61,6 @@ void PitchCacheInit()
 {
     PitchCacheClear();
 }
-void PitchCacheInitStatic()
-{
-    PitchCacheInit();
-}
 
 bool PitchCacheHit(CLEF clef, KEY key)
 {

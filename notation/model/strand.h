@@ -36,7 +36,6 @@ public:
     void SetTextStoreLink(TextStore* store) { textStore_ = store; }
     // True when i < 0 or i >= Count().
     bool IsIndexOutside(int i) const { return i < 0 || i >= count_; }
-    bool IsIndexValid(int i) const { return !IsIndexOutside(i); }
     // Cell i, unchecked (callers keep 0 <= i < Count()).
     LNK& CellAt(int i) { return cells_[i]; }
     const LNK& CellAt(int i) const { return cells_[i]; }

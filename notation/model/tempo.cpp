@@ -40,11 +40,6 @@ std::uint32_t TempoMicrosecondsPerBeat(const TEMPO& tempo)
     return tempo.perMinute == 0 ? 0 : 60000000u / tempo.perMinute;
 }
 
-std::uint32_t TempoMillisecondsPerBeat(const TEMPO& tempo)
-{
-    return TempoMicrosecondsPerBeat(tempo) / 1000;
-}
-
 std::uint32_t TempoMicrosecondsPerCrotchet(const TEMPO& tempo)
 {
     const std::uint64_t divisor = static_cast<std::uint64_t>(tempo.perMinute) * TempoBeatLength(tempo);
@@ -71,10 +66,6 @@ ITM TempoMarkItem(std::uint32_t code, const TEMPO& tempo, bool show, int height)
     return item;
 }
 
-int TempoInfoBeatValue(const ItemInfo* info)
-{
-    return static_cast<int>(infofield::tempoTyp.Get(info->w2));
-}
 int TempoInfoDots(const ItemInfo* info)
 {
     return static_cast<int>(infofield::tempoDot.Get(info->w2));

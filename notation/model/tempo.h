@@ -25,19 +25,10 @@ TEMPO TempoInit(NOTE beat, std::uint32_t perMinute);
 TEMPO TempoFromBeat(int unit, std::uint32_t perMinute);
 // From a tempo-change information record.
 TEMPO TempoFromInfo(const ItemInfo* info);
-inline void TempoCopy(TEMPO& tempo, const TEMPO& other)
-{
-    tempo = other;
-}
-inline void TempoAssign(TEMPO& tempo, const TEMPO& other)
-{
-    tempo = other;
-}
 // The duration of the beat word in 64ths.
 int TempoBeatLength(const TEMPO& tempo);
 // 60000000 / perMinute (0 for 0 per minute).
 std::uint32_t TempoMicrosecondsPerBeat(const TEMPO& tempo);
-std::uint32_t TempoMillisecondsPerBeat(const TEMPO& tempo);
 // 960000000 / (perMinute x beat length): the tempo written into a MIDI file
 // (0 when either factor is 0).
 std::uint32_t TempoMicrosecondsPerCrotchet(const TEMPO& tempo);
@@ -53,7 +44,6 @@ constexpr int kTempoHidHidden = 7;
 // The tempo item `code` (a tempo marking or change) of a tempo, shown or
 // hidden, at `height`.
 ITM TempoMarkItem(std::uint32_t code, const TEMPO& tempo, bool show, int height);
-int TempoInfoBeatValue(const ItemInfo* info);
 int TempoInfoDots(const ItemInfo* info);
 int TempoInfoPerMinute(const ItemInfo* info);
 // Duration of a crotchet word carrying the record's `typ` and `dot`.

@@ -20,11 +20,6 @@ std::string TextRef::Text(TextResources* store) const
     return pool ? pool->GetString(static_cast<int>(stringId & 0xFFFFu)) : std::string();
 }
 
-bool TextRef::LogFont(TextResources* store, LOGFONT& out) const
-{
-    return store != nullptr && store->FontLookup(static_cast<int>(fontId & 0xFFFFu), out);
-}
-
 namespace TextInfo {
 void SetFromTextRef(ItemInfo& info, const TextRef& ref)
 {
@@ -35,11 +30,6 @@ void SetFromTextRef(ItemInfo& info, const TextRef& ref)
 int StyleFlags(const ItemInfo& info)
 {
     return static_cast<int>((info.w2 >> 8) & 0xFFu);
-}
-
-void SetStyleFlags(ItemInfo& info, int flags)
-{
-    info.w2 = (info.w2 & ~0xFF00u) | ((static_cast<std::uint32_t>(flags) & 0xFFu) << 8);
 }
 
 void ReleaseText(ItemInfo& info, TextResources* store)
@@ -96,11 +86,3 @@ void TextItemRelease(TextRef& ref, TextResources* store)
     ref.stringId = 0;
 }
 
-int TextItemHeight(const ITM* item)
-{
-    return ItemPlacedHeight(&item->word);
-}
-void TextItemSetHeight(ITM* item, int height)
-{
-    ItmSetHeight(item, height);
-}

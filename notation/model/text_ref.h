@@ -25,11 +25,8 @@ struct TextRef {
     // From a text item's TEXTINFO: string id = word 1 bits 16-31, font id =
     // word 2 bits 0-7, style = word 2 bits 8-15 with 0x200 added.
     static TextRef FromTextInfo(const ItemInfo& info);
-    void SetStyle(std::uint32_t word) { style = word; }
     // The text from the store's string pool; empty without a pool.
     std::string Text(TextResources* store) const;
-    // The font of the font id; false when there is none.
-    bool LogFont(TextResources* store, LOGFONT& out) const;
 };
 
 // TEXTINFO as text references read and write it.
@@ -48,7 +45,6 @@ inline int FontId(const ItemInfo& info)
 {
     return static_cast<int>(info.w2 & 0xFFu);
 }
-void SetStyleFlags(ItemInfo& info, int flags);
 // Releases the info's string and font in the store and clears both ids in it.
 void ReleaseText(ItemInfo& info, TextResources* store);
 } // namespace TextInfo
@@ -63,6 +59,3 @@ extern const char* const kTextStoreFullMessage;
 bool TextItemStore(TextRef& ref, TextResources* store, const char* text, const LOGFONT* font);
 // Releases the font id (when not 0) and the string id; both become 0.
 void TextItemRelease(TextRef& ref, TextResources* store);
-// The height encoded in a text item's code, and its inverse.
-int TextItemHeight(const ITM* item);
-void TextItemSetHeight(ITM* item, int height);

@@ -35,20 +35,6 @@ int TimeSigFromCode(TIMESIG& ts, int code)
     return TimeSigInit(ts, ((code >> 3) & 31) + 1, 1 << (beat - 1));
 }
 
-int TimeSigSet(TIMESIG& ts, const TIMESIG& other)
-{
-    ts.numerator = other.numerator;
-    ts.denominator = other.denominator;
-    Recompute(ts);
-    return 1;
-}
-
-void TimeSigSetNumerator(TIMESIG& ts, int n)
-{
-    ts.numerator = n;
-    Recompute(ts);
-}
-
 void TimeSigAddNumerator(TIMESIG& ts, int n)
 {
     ts.numerator += n;
@@ -102,14 +88,6 @@ int TimeSigCode(const TIMESIG& ts)
     return (TimeSigBeatValue(ts) + 8 * ts.numerator - 8) & 0xFF;
 }
 
-void TimeSigGet(const TIMESIG& ts, int* numerator, int* denominator)
-{
-    if (numerator)
-        *numerator = ts.numerator;
-    if (denominator)
-        *denominator = ts.denominator;
-}
-
 void TimeSigForMidi(const TIMESIG& ts, int* numerator, int* power)
 {
     if (numerator)
@@ -138,18 +116,6 @@ bool TimeSigIsCompound(const TIMESIG& ts)
 {
     return ts.denominator >= 5 && ts.numerator % 3 == 0;
 }
-bool TimeSigIsSimple(const TIMESIG& ts)
-{
-    return !TimeSigIsCompound(ts);
-}
-bool TimeSigHasCrotchetOrMinimBeat(const TIMESIG& ts)
-{
-    return ts.denominator == 4 || ts.denominator == 2;
-}
-int TimeSigCompoundDenominator(const TIMESIG& ts)
-{
-    return TimeSigIsCompound(ts) ? ts.denominator : 0;
-}
 
 int TimeSigBeatsPerMinute(const TIMESIG& ts, const TEMPO& tempo)
 {
@@ -165,11 +131,6 @@ std::int64_t TimeSigBeatMicroseconds(const TIMESIG& ts, const TEMPO& tempo)
     if (tempoBeat == 0)
         return 0;
     return static_cast<std::int64_t>(TempoMicrosecondsPerBeat(tempo)) * TimeSigBeatLength(ts) / tempoBeat;
-}
-
-std::int64_t TimeSigBeatMilliseconds(const TIMESIG& ts, const TEMPO& tempo)
-{
-    return TimeSigBeatMicroseconds(ts, tempo) / 1000;
 }
 
 bool TimeSigEdit(TIMESIG& ts, void* parentWindow, bool reset, const char* title)

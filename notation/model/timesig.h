@@ -26,16 +26,6 @@ int TimeSigInit(TIMESIG& ts, int n, int d);
 // From a bar-line time code ((numerator - 1) x 8 + beat value); a beat value of
 // 0 is refused.
 int TimeSigFromCode(TIMESIG& ts, int code);
-inline void TimeSigCopy(TIMESIG& ts, const TIMESIG& other)
-{
-    ts = other;
-}
-inline void TimeSigAssign(TIMESIG& ts, const TIMESIG& other)
-{
-    ts = other;
-}
-// Numerator and denominator copied, bar length recomputed; returns 1.
-int TimeSigSet(TIMESIG& ts, const TIMESIG& other);
 inline int TimeSigNumerator(const TIMESIG& ts)
 {
     return ts.numerator;
@@ -48,7 +38,6 @@ inline int TimeSigBarLength(const TIMESIG& ts)
 {
     return ts.barLength;
 }
-void TimeSigSetNumerator(TIMESIG& ts, int n);
 // Numerator + n (the time-numerator change item applies this).
 void TimeSigAddNumerator(TIMESIG& ts, int n);
 // Denominator shifted left by n (n > 0) or right by -n (the time-denominator
@@ -63,7 +52,6 @@ int NoteValueIndex(int unit);
 int TimeSigBeatValue(const TIMESIG& ts);
 // (beat value + 8 x numerator - 8) AND 0xFF.
 int TimeSigCode(const TIMESIG& ts);
-void TimeSigGet(const TIMESIG& ts, int* numerator, int* denominator);
 // Numerator and the power of two of the denominator (the halvings that empty it, minus 1).
 void TimeSigForMidi(const TIMESIG& ts, int* numerator, int* power);
 bool TimeSigIsCommon(const TIMESIG& ts);
@@ -71,14 +59,10 @@ bool TimeSigIsCut(const TIMESIG& ts);
 bool TimeSigIsCommonOrCut(const TIMESIG& ts);
 // Denominator >= 5 and numerator a multiple of 3.
 bool TimeSigIsCompound(const TIMESIG& ts);
-bool TimeSigIsSimple(const TIMESIG& ts);
-bool TimeSigHasCrotchetOrMinimBeat(const TIMESIG& ts);
-int TimeSigCompoundDenominator(const TIMESIG& ts);
 // The tempo restated in this time signature's beats; 0 when it cannot be computed.
 int TimeSigBeatsPerMinute(const TIMESIG& ts, const TEMPO& tempo);
 // Length of this time signature's beat at the tempo; 0 for a tempo of 0 per minute.
 std::int64_t TimeSigBeatMicroseconds(const TIMESIG& ts, const TEMPO& tempo);
-std::int64_t TimeSigBeatMilliseconds(const TIMESIG& ts, const TEMPO& tempo);
 // Shows the "Reset time signature" (reset set) or "Time signature" dialog with
 // a copy of the value; on OK the value takes the result. Returns whether OK
 // was pressed (false when the application installed no dialog service).

@@ -119,11 +119,6 @@ std::string ColourEntryName(int i)
     return t.names[static_cast<std::size_t>(i)];
 }
 
-const char* ColourEntryKey(int i)
-{
-    return IsEntry(i) ? kEntries[i].key : nullptr;
-}
-
 int LoadColourScheme(int table)
 {
     RenderServices* services = InstalledRenderServices();

@@ -61,8 +61,6 @@ void ResetColourTable(int table);
 void SetColourEntryNames();
 // The name of entry i (empty before SetColourEntryNames or outside 0..12).
 std::string ColourEntryName(int i);
-// The profile key of entry i (2..12); null for entries without one.
-const char* ColourEntryKey(int i);
 
 // Reads entries 2 to 12 from the profile section of the table
 // ("ScreenColourScheme" for 0, "PrinterColourScheme" otherwise) through the

@@ -63,7 +63,6 @@ public:
     // (0, 0, HORZRES - 1, VERTRES - 1).
     CRect DeviceRect() const { return CRect(0, 0, horzRes - 1, vertRes - 1); }
     C2Vect Resolution() const { return C2Vect(horzRes, vertRes); }
-    C2Vect SizeMm() const { return C2Vect(horzSize, vertSize); }
     C2Vect PixelsPerInch() const { return C2Vect(logPixelsX, logPixelsY); }
     // This device's pixel aspect against the screen's, times 1000.
     long AspectVsScreen() const;

@@ -5,13 +5,13 @@
 
 #include "notation/cursor/item_handle.h"
 #include "notation/cursor/state.h"
-#include "notation/score/score.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/display_rules.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/item_tests.h"
 #include "notation/model/item_words.h"
 #include "notation/render/layout_probe.h"
+#include "notation/score/score.h"
 #include "platform/gdi/cdc.h"
 
 #include <algorithm>
@@ -115,14 +115,9 @@ int CScoreDrawer::DrawItem(STATE& cursor, const ItemRef& item, DrawPosition p)
     return result;
 }
 
-int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPosition p)
+DrawPosition CScoreDrawer::ItemDrawPosition(STATE& cursor, const ItemHandle& item, DrawPosition p)
 {
     const NOTE* w = item.ref.Word();
-    if (w == nullptr)
-        return 0;
-    const std::uint32_t a = Mask(0);
-    const std::uint32_t b = Mask(1);
-    const int unitX = metrics_.UnitX();
     // Bar lines take their offset in their own drawing.
     if ((WordKind(w->w) == kKindNote && field::wbr.Get(w->w) != 0) || RestFillsItsBar(cursor, w)) {
         STATE centre = cursor;
@@ -150,6 +145,65 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
         const int u = metrics_.UnitY();
         p.y -= VoiceRestShift(cursor, item, (line_.staveCentreY - p.y) / u) * u;
     }
+    return p;
+}
+
+bool CScoreDrawer::DrawSignatureChange(
+    STATE& cursor, const ItemHandle& item, DrawPosition p, bool previousLine)
+{
+    const NOTE* w = item.ref.Word();
+    const std::uint32_t a = Mask(0);
+    const std::uint32_t code = ItemCode(w);
+    const bool hiddenChange = cursor.AtBarlineBit6();
+    if (ItemIsClefChange(w)) {
+        if ((a & 0x80000u) != 0 && !previousLine) {
+            CLEF clef = ClefOfChange(w);
+            const int shift = cursor.Transposition().shift;
+            clef.extra = static_cast<std::int16_t>(shift > 0 ? 1 : (shift < 0 ? -1 : 0));
+            if (hiddenChange)
+                DrawClefColoured(clef, 1, p, item.context.strand, 1);
+            else
+                DrawClef(clef, 1, p);
+        }
+        return true;
+    }
+    if (ItemIsKeyChange(w)) {
+        if ((a & 0x20000u) != 0 && !previousLine) {
+            KEY after = 0;
+            KEY before = 0;
+            cursor.KeyChangeAt(item.context.strand, &after, &before);
+            p.offset += OffsetToDevice(KeyChangeLeadTenths);
+            if (hiddenChange)
+                DrawKeyChangeColoured(item.context.clef, after, before, p, item.context.strand, 1);
+            else
+                DrawKeyChange(item.context.clef, after, before, p);
+        }
+        return true;
+    }
+    if (ItemIsTimeChange(w) || code == kRestartTimeSignature) {
+        const std::uint32_t bit = code == kRestartTimeSignature ? 0x200000u : 0x40000u;
+        if ((a & bit) != 0 && !previousLine) {
+            const TIMESIG ts = cursor.TimeSignatureAt(MoveForward);
+            const bool sign = ItemInfoSty1(ItemInfoOf(w)) != 0;
+            if (hiddenChange)
+                DrawTimeSignatureColoured(ts, p, sign, item.context.strand, 1);
+            else
+                DrawTimeSignature(ts, p, sign);
+        }
+        return true;
+    }
+    return false;
+}
+
+int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPosition p)
+{
+    const NOTE* w = item.ref.Word();
+    if (w == nullptr)
+        return 0;
+    const std::uint32_t a = Mask(0);
+    const std::uint32_t b = Mask(1);
+    const int unitX = metrics_.UnitX();
+    p = ItemDrawPosition(cursor, item, p);
     const bool previousLine = CellBelongsToPreviousLine(cursor);
     const bool screen = IsScreenDrawer();
     const std::uint32_t code = ItemCode(w);
@@ -175,44 +229,8 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
             DrawSpanMarker(item, p);
         return 1;
     }
-    const bool hiddenChange = cursor.AtBarlineBit6();
-    if (ItemIsClefChange(w)) {
-        if ((a & 0x80000u) != 0 && !previousLine) {
-            CLEF clef = ClefOfChange(w);
-            const int shift = cursor.Transposition().shift;
-            clef.extra = static_cast<std::int16_t>(shift > 0 ? 1 : (shift < 0 ? -1 : 0));
-            if (hiddenChange)
-                DrawClefColoured(clef, 1, p, item.context.strand, 1);
-            else
-                DrawClef(clef, 1, p);
-        }
+    if (DrawSignatureChange(cursor, item, p, previousLine))
         return 1;
-    }
-    if (ItemIsKeyChange(w)) {
-        if ((a & 0x20000u) != 0 && !previousLine) {
-            KEY after = 0;
-            KEY before = 0;
-            cursor.KeyChangeAt(item.context.strand, &after, &before);
-            p.offset += OffsetToDevice(KeyChangeLeadTenths);
-            if (hiddenChange)
-                DrawKeyChangeColoured(item.context.clef, after, before, p, item.context.strand, 1);
-            else
-                DrawKeyChange(item.context.clef, after, before, p);
-        }
-        return 1;
-    }
-    if (ItemIsTimeChange(w) || code == kRestartTimeSignature) {
-        const std::uint32_t bit = code == kRestartTimeSignature ? 0x200000u : 0x40000u;
-        if ((a & bit) != 0 && !previousLine) {
-            const TIMESIG ts = cursor.TimeSignatureAt(MoveForward);
-            const bool sign = ItemInfoSty1(ItemInfoOf(w)) != 0;
-            if (hiddenChange)
-                DrawTimeSignatureColoured(ts, p, sign, item.context.strand, 1);
-            else
-                DrawTimeSignature(ts, p, sign);
-        }
-        return 1;
-    }
     if (ItemIsTempo(w)) {
         const bool breakCellOfThisLine = cursor.AtLineBreak() && !previousLine;
         if ((a & 0x2000000u) != 0 && !breakCellOfThisLine)
@@ -229,8 +247,8 @@ int CScoreDrawer::DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPositi
         // start) supersedes it: only the change is shown, not both over
         // each other.
         const LNK* cell = cursor.Cell();
-        const bool superseded = cell != nullptr
-            && (CellHasTimeNumeratorChange(cell) || CellHasTimeDenominatorChange(cell));
+        const bool superseded
+            = cell != nullptr && (CellHasTimeNumeratorChange(cell) || CellHasTimeDenominatorChange(cell));
         if ((a & 0x200000u) != 0 && !superseded)
             DrawTimeSignature(cursor.TimeSignature(), p, ItemInfoSty1(ItemInfoOf(w)) != 0);
         return 1;

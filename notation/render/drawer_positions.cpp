@@ -44,16 +44,6 @@ CPoint CScoreDrawer::LineStartPoint(int line) const
     return CPoint(metrics_.KeptWidth() + metrics_.LineLeft(line), metrics_.LineY(line, area_.page));
 }
 
-CPoint CScoreDrawer::StaveCentreFrom(int stave, int x, int y) const
-{
-    return CPoint(x, y + metrics_.StaveOffset(line_.line, stave) + metrics_.StaveDepth(stave) / 2);
-}
-
-CPoint CScoreDrawer::StaveTopFrom(int stave, int x, int y) const
-{
-    return CPoint(x, y + metrics_.StaveOffset(line_.line, stave));
-}
-
 CPoint CScoreDrawer::StepUp(int n, int x, int y) const
 {
     return CPoint(x, y - n * metrics_.UnitY());
@@ -65,21 +55,9 @@ DrawPosition CScoreDrawer::RaisePosition(DrawPosition p, int n) const
     return p;
 }
 
-CPoint CScoreDrawer::StepRight(int n, int x, int y) const
-{
-    return CPoint(x + n * metrics_.UnitX(), y);
-}
-
 DrawPosition CScoreDrawer::MoveRight(DrawPosition p, int n) const
 {
     p.x += metrics_.UnitX() * n;
-    return p;
-}
-
-DrawPosition CScoreDrawer::MoveRightKeepPoint(DrawPosition p, int n) const
-{
-    p.x += metrics_.UnitX() * n;
-    p.offset -= metrics_.UnitX() * n;
     return p;
 }
 
@@ -93,12 +71,6 @@ int CScoreDrawer::PositionXInLine(int line, int position) const
 {
     return metrics_.LineLeft(line) + metrics_.LineMarginWidth(line)
         + metrics_.PositionsToX(position - metrics_.FirstPositionOfLine(line));
-}
-
-DrawPosition CScoreDrawer::PositionAtCell(DrawPosition p, int cell, int cellOffset) const
-{
-    p.x = metrics_.LeftMargin() + metrics_.PositionsToX(cell);
-    return MovePositions(p, cellOffset);
 }
 
 DrawPosition CScoreDrawer::CursorItemPosition(const STATE& cursor, DrawPosition p)
@@ -172,28 +144,9 @@ DrawPosition CScoreDrawer::CellItemPosition(const ItemHandle& item, DrawPosition
     return p;
 }
 
-DrawPosition CScoreDrawer::StepPosition(DrawPosition p, int step) const
-{
-    p.y = line_.staveCentreY - metrics_.UnitY() * step / 2;
-    return p;
-}
-
-DrawPosition CScoreDrawer::HalfWidthRight(DrawPosition p, const STATE& cursor) const
-{
-    const int room = cursor.NextCellDuration();
-    p.x += metrics_.PositionsToX(room) / 2;
-    return p;
-}
-
 DrawPosition CScoreDrawer::StaveCentrePosition(DrawPosition p) const
 {
     p.y = line_.staveCentreY;
-    return p;
-}
-
-DrawPosition CScoreDrawer::StaveTopPosition(DrawPosition p) const
-{
-    p.y = line_.staveCentreY - metrics_.StaveDepth(line_.stave) / 2;
     return p;
 }
 

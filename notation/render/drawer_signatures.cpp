@@ -155,32 +155,46 @@ int CScoreDrawer::DrawTimeSignatureColoured(
     return DrawInStrandColours(strand, visibilityClass, 0, [&] { return DrawTimeSignature(ts, p, signAllowed); });
 }
 
-int CScoreDrawer::DrawNumber(int value, int digitSet, int advance, DrawPosition p, int* width)
+namespace {
+
+// Music-font symbols of the figures: the minus sign and the digits 0 to 9 that
+// follow each zero (the time-signature set and the small set of bar numbers and
+// multiplets).
+constexpr unsigned kSymbolMinus = 132;
+constexpr unsigned kSymbolTimeDigitZero = 37;
+constexpr unsigned kSymbolSmallDigitZero = 47;
+
+// The symbols of value, minus sign first; their count.
+int NumberSymbols(int value, int digitSet, unsigned (&symbols)[16])
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
+    const unsigned zero = digitSet == 1 ? kSymbolSmallDigitZero : kSymbolTimeDigitZero;
     int count = 0;
-    int total = 0;
-    for (const char* c = text; *c == '-' || (*c >= '0' && *c <= '9'); ++c) {
-        const unsigned code
-            = *c == '-' ? 132u : static_cast<unsigned>((digitSet == 1 ? 47 : 37) + (*c - '0'));
-        DrawSymbol(code, 0, p);
+    for (const char* c = text; *c == '-' || (*c >= '0' && *c <= '9'); ++c)
+        symbols[count++] = *c == '-' ? kSymbolMinus : zero + static_cast<unsigned>(*c - '0');
+    return count;
+}
+
+} // namespace
+
+int CScoreDrawer::DrawNumber(int value, int digitSet, int advance, DrawPosition p, int* width)
+{
+    unsigned symbols[16];
+    const int count = NumberSymbols(value, digitSet, symbols);
+    for (int i = 0; i < count; ++i) {
+        DrawSymbol(symbols[i], 0, p);
         p.offset += advance;
-        total += advance;
-        ++count;
     }
     if (width != nullptr)
-        *width = total;
+        *width = count * advance;
     return count;
 }
 
 int CScoreDrawer::NumberWidth(int value, int advance, int* width)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    int count = 0;
-    while (text[count] >= '0' && text[count] <= '9')
-        ++count;
+    unsigned symbols[16];
+    const int count = NumberSymbols(value, 0, symbols);
     if (width != nullptr)
         *width = count * advance;
     return count;

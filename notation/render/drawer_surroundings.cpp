@@ -176,14 +176,6 @@ void CScoreDrawer::FillBand(int left, int top, int right, int bottom)
     dc_->SetBkColor(background);
 }
 
-void CScoreDrawer::DrawWideLine(int x1, int y1, int x2, int y2, int width, int placement)
-{
-    if (dc_ == nullptr)
-        return;
-    JustifyPair(x1, x2);
-    MSFONT::mfDrawLineWithWidth(dc_, CPoint(x1, y1), CPoint(x2, y2), width, static_cast<UINT>(placement));
-}
-
 void CScoreDrawer::DrawWideLineAt(DrawPosition from, DrawPosition to, int width, int placement)
 {
     if (dc_ == nullptr)
@@ -191,14 +183,6 @@ void CScoreDrawer::DrawWideLineAt(DrawPosition from, DrawPosition to, int width,
     const CPoint a = JustifiedPosition(from);
     const CPoint b = JustifiedPosition(to);
     MSFONT::mfDrawLineWithWidth(dc_, a, b, width, static_cast<UINT>(placement));
-}
-
-void CScoreDrawer::DrawSlantedLine(int x1, int y1, int x2, int y2, int count, int placement)
-{
-    if (dc_ == nullptr)
-        return;
-    JustifyPair(x1, x2);
-    DrawThickSlantedLine(*dc_, x1, y1, x2, y2, count, placement);
 }
 
 void CScoreDrawer::DrawSlantedLineAt(DrawPosition from, DrawPosition to, int count, int placement)

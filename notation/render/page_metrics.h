@@ -157,8 +157,6 @@ public:
     void SetLineCount(int n) { lineCount_ = n; }
     void SetPageCount(int n) { pageCount_ = n; }
     void SetScore(const ScoreLayout* score) { score_ = score; }
-    // Stores the fields the score file carries; the plan is not recomputed.
-    void SetKeptWidth(int w) { keptWidth_ = w; }
 
     // ---- Getters ------------------------------------------------------------
     const StaveSpacing& Spacing() const { return spacing_; }
@@ -237,8 +235,6 @@ public:
     // ---- Texts of the score through the plan ------------------------------
     // The stave-name font with its height multiplied by the unit and halved.
     LOGFONT StaveNameLogFont() const;
-    // |height| of the score's text font 0 x unit / 2; 0 without one.
-    int ScoreTextHeight() const;
     // The text of a text block (1 title, 2 credit, 3 index, 4 header, 5
     // footer, 8 copyright) for a page kind; empty without one.
     std::string TextBlock(int block, int pageKind) const;

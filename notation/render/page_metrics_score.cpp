@@ -136,14 +136,6 @@ LOGFONT PageMetrics::StaveNameLogFont() const
     return font;
 }
 
-int PageMetrics::ScoreTextHeight() const
-{
-    LOGFONT font;
-    if (score_ == nullptr || !score_->FontTableLookup(0, font))
-        return 0;
-    return std::abs(font.lfHeight) * spacing_.Unit() / 2;
-}
-
 std::string PageMetrics::TextBlock(int block, int pageKind) const
 {
     return score_ != nullptr ? score_->TextBlockText(block, pageKind) : std::string();

@@ -121,23 +121,3 @@ bool PhrasePointList::CurveShape(C2Vector* bulge, double* tension, int h) const
     return true;
 }
 
-void PhrasePointList::DrawOutline(CDC& dc) const
-{
-    int i = FirstActive();
-    if (i < 0)
-        return;
-    dc.MoveTo(PhraseVect(Point(i)));
-    for (i = NextActive(i); i >= 0; i = NextActive(i))
-        dc.LineTo(PhraseVect(Point(i)));
-}
-
-void PhrasePointList::DrawPolyline(CDC& dc) const
-{
-    if (Count() < 2)
-        return;
-    std::vector<POINT> pts;
-    pts.reserve(points_.size());
-    for (const auto& p : points_)
-        pts.push_back(POINT { p.x, p.y });
-    dc.Polyline(pts.data(), static_cast<int>(pts.size()));
-}

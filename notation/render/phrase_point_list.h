@@ -57,9 +57,4 @@ public:
     // point. False (nothing set) for fewer than two points.
     bool CurveShape(C2Vector* bulge, double* tension, int h) const;
 
-    // ---- Diagnostics ---------------------------------------------------------------------
-    // Lines between consecutive active points.
-    void DrawOutline(CDC& dc) const;
-    // A polyline through every point (at least two).
-    void DrawPolyline(CDC& dc) const;
 };

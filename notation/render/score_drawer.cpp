@@ -173,16 +173,6 @@ int CScoreDrawer::SetMusicFont(int fontId, int fx, int fy, int widthScale, const
     return 1;
 }
 
-int CScoreDrawer::AdoptFont(CDC* dc)
-{
-    return musicFont_ != nullptr ? musicFont_->mfFontAdopt(dc != nullptr ? dc : dc_) : 0;
-}
-
-int CScoreDrawer::UnadoptFont()
-{
-    return musicFont_ != nullptr ? musicFont_->mfFontUnadopt() : 0;
-}
-
 int CScoreDrawer::BeamThickness() const
 {
     return musicFont_ != nullptr ? musicFont_->mfBeamThickness(0) : 0;
@@ -223,11 +213,6 @@ int CScoreDrawer::MusicFontId() const
     return musicFont_ != nullptr ? musicFont_->mfFontId() : 0;
 }
 
-int CScoreDrawer::FontIsScalable() const
-{
-    return musicFont_ != nullptr ? musicFont_->mfIsScalable() : 0;
-}
-
 int CScoreDrawer::FontIsSystem() const
 {
     return musicFont_ != nullptr ? musicFont_->mfIsSysFont() : 0;
@@ -264,14 +249,6 @@ void CScoreDrawer::ReleaseDC()
     if (dc_ != nullptr && ownerView_ != nullptr)
         ownerView_->ReleaseDC(dc_);
     dc_ = nullptr;
-}
-
-int CScoreDrawer::EnsureDC()
-{
-    if (dc_ != nullptr)
-        return 0;
-    AcquireDC();
-    return 1;
 }
 
 void CScoreDrawer::SetDC(CDC* dc)
@@ -314,13 +291,6 @@ void CScoreDrawer::DeviceToLogical(POINT* points, int count)
     if (dc_ != nullptr)
         dc_->DPtoLP(points, count);
     EndConversion(took);
-}
-
-void CScoreDrawer::DeviceRectToLogical(RECT& rect)
-{
-    POINT corners[2] = { { rect.left, rect.top }, { rect.right, rect.bottom } };
-    DeviceToLogical(corners, 2);
-    rect = { corners[0].x, corners[0].y, corners[1].x, corners[1].y };
 }
 
 void CScoreDrawer::LogicalToDevice(POINT* points, int count)

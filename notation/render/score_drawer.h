@@ -136,7 +136,6 @@ public:
     void SetColourTable(int table) { colourTable_ = table; }
     const DisplayOptions& Options() const { return options_; }
     void SetOptions(const DisplayOptions& options) { options_ = options; }
-    DrawerView* OwnerView() const { return ownerView_; }
     std::int32_t LeadInTime() const { return leadInTime_; }
     // Takes a changed upbeat length of the score (bar numbers follow it).
     void SetLeadInTime(std::int32_t length) { leadInTime_ = length; }
@@ -155,8 +154,6 @@ public:
     // The same with the factors given (the size is the y factor).
     int SetMusicFont(int fontId, int fx, int fy, int widthScale, const PageMetrics& source, CDC* dc);
     MSFONT* MusicFont() const { return musicFont_.get(); }
-    int AdoptFont(CDC* dc = nullptr);
-    int UnadoptFont();
     int BeamThickness() const;
     int BowThickness() const;
     CPoint SymbolOrigin(unsigned code, unsigned set) const;
@@ -165,7 +162,6 @@ public:
     CSize SymbolSize(unsigned code, unsigned set) const;
     CSize FontCellArea() const;
     int MusicFontId() const;
-    int FontIsScalable() const;
     int FontIsSystem() const;
     int LineThickness() const;
     int StemThickness() const;
@@ -177,7 +173,6 @@ public:
     ColourScheme& Colours() { return colours_; }
     const DrawArea& Area() const { return area_; }
     DrawArea& Area() { return area_; }
-    DWORD BlitRop() const { return blitRop_; }
     CDC* DC() const { return dc_; }
     void SetClipPainter(ClipPainter painter) { painter_ = std::move(painter); }
     // The probe that keeps what is drawn as boxes (layout_probe.h); null:
@@ -190,13 +185,6 @@ public:
     void AcquireDC();
     // Deactivates the font and gives the DC back to the owner view.
     void ReleaseDC();
-    void ReleaseDCIf(bool flag)
-    {
-        if (flag)
-            ReleaseDC();
-    }
-    // 0 when the drawer has a DC; otherwise acquires one and returns 1.
-    int EnsureDC();
     // Activates the font on the DC (deactivates it for null) and stores it.
     void SetDC(CDC* dc);
     // Without a DC takes the owner view's (font not activated); sets MM_TEXT
@@ -204,7 +192,6 @@ public:
     bool BeginConversion();
     void EndConversion(bool took);
     void DeviceToLogical(POINT* points, int count);
-    void DeviceRectToLogical(RECT& rect);
     void LogicalToDevice(POINT* points, int count);
     CPoint LogicalPointToDevice(POINT point);
 
@@ -283,8 +270,6 @@ public:
     int SelectItemColours(
         const NOTE* word, int strand, int kind, CPen** oldPen, CBrush** oldBrush, COLORREF* oldText);
     int SelectStrandColours(int strand, int kind, CPen** oldPen, CBrush** oldBrush, COLORREF* oldText);
-    // Only the text colour of the strand's entry and the transparent mode.
-    int SetStrandTextColour(int strand, int kind, COLORREF* oldText, int* oldMode);
     // The caret's strand and stave of the owner view (-1 without one).
     int CurrentStrand() const;
     int CurrentStave() const;
@@ -292,8 +277,6 @@ public:
     // ---- Display masks and item visibility -----------------------------------------------------
     std::uint8_t ShowMask(int itemClass) const { return options_.ShowMask(itemClass); }
     std::uint8_t ShowBarlineMask() const { return ShowMask(DisplayOptions::Barline); }
-    std::uint8_t ShowEndMask() const { return ShowMask(DisplayOptions::End); }
-    std::uint8_t ShowStartMask() const { return ShowMask(DisplayOptions::Start); }
     std::uint8_t ShowGhostMask() const { return ShowMask(DisplayOptions::Ghost); }
     std::uint8_t ShowControlBracketsMask() const { return ShowMask(DisplayOptions::ControlBrackets); }
     std::uint8_t ShowOtherMask() const { return ShowMask(DisplayOptions::Other); }
@@ -309,10 +292,7 @@ public:
     void SetLineContextAt(int line, int stave, int centreY);
     const LineContext& Line() const { return line_; }
     int ContextLine() const { return line_.line; }
-    int ContextStave() const { return line_.stave; }
-    int ContextStaveCentreY() const { return line_.staveCentreY; }
     CPoint NaturalPointInLine(int x, int y, int line, int stave);
-    CPoint JustifiedPointInLine(int x, int y, int line, int stave);
     CPoint NaturalPoint(int x, int y) const;
     CPoint JustifyPoint(int x, int y) const;
     void JustifyPair(int& x1, int& x2) const;
@@ -396,16 +376,9 @@ public:
     // ---- Positions -------------------------------------------------------------------------
     CPoint StaveCentrePoint(int line, int stave) const;
     CPoint LineStartPoint(int line) const;
-    // From the top y of the line in context (the stave stands where that
-    // line has it).
-    CPoint StaveCentreFrom(int stave, int x, int y) const;
-    CPoint StaveTopFrom(int stave, int x, int y) const;
     CPoint StepUp(int n, int x, int y) const;
     DrawPosition RaisePosition(DrawPosition p, int n) const;
-    CPoint StepRight(int n, int x, int y) const;
     DrawPosition MoveRight(DrawPosition p, int n) const;
-    DrawPosition MoveRightKeepPoint(DrawPosition p, int n) const;
-    DrawPosition PositionAtCell(DrawPosition p, int cell, int cellOffset) const;
     // Moves right by a distance in layout positions (tenths of a note width);
     // MoveRight counts whole note widths.
     DrawPosition MovePositions(DrawPosition p, int positions) const;
@@ -520,10 +493,7 @@ public:
     // heads there carry accidentals: past those voices' signs (device x).
     int VoiceAccidentalLead(const ItemHandle& item) const;
     DrawPosition RhythmStavePosition(const ItemHandle& item, DrawPosition p) const;
-    DrawPosition StepPosition(DrawPosition p, int step) const;
-    DrawPosition HalfWidthRight(DrawPosition p, const STATE& cursor) const;
     DrawPosition StaveCentrePosition(DrawPosition p) const;
-    DrawPosition StaveTopPosition(DrawPosition p) const;
     // An item's horizontal offset (tenths of a note width) in device units,
     // halves rounded away from zero.
     int OffsetToDevice(int tenths) const;
@@ -581,9 +551,7 @@ public:
     // by side (which paged devices print as hairlines each rounded on its
     // own, so strokes of one width printed at different weights).
     void FillBand(int left, int top, int right, int bottom);
-    void DrawWideLine(int x1, int y1, int x2, int y2, int width, int placement);
     void DrawWideLineAt(DrawPosition from, DrawPosition to, int width, int placement);
-    void DrawSlantedLine(int x1, int y1, int x2, int y2, int count, int placement);
     void DrawSlantedLineAt(DrawPosition from, DrawPosition to, int count, int placement);
     void DrawHorizontalRun(DrawPosition from, int length, int count, int placement);
 
@@ -644,6 +612,10 @@ public:
     // before the one the line context draws.
     bool CellBelongsToPreviousLine(const STATE& cursor) const;
     int DrawItem(STATE& cursor, const ItemRef& item, DrawPosition p);
+    // Where an item is drawn: its offset, its voice's shift, clear of the notes.
+    DrawPosition ItemDrawPosition(STATE& cursor, const ItemHandle& item, DrawPosition p);
+    // Draws a clef, key or time change; false for other items.
+    bool DrawSignatureChange(STATE& cursor, const ItemHandle& item, DrawPosition p, bool previousLine);
     int DrawItemKind(STATE& cursor, const ItemHandle& item, DrawPosition p);
     int CellVisibilityClass(const ItemHandle& item) const;
     int BarVisibilityClass(const ItemHandle& item) const;
@@ -845,7 +817,6 @@ private:
     int ScaledBarMetric(int value) const;
     int DrawClefCore(CLEF clef, int small, DrawPosition p);
     int DrawStemAndFlags(const ItemHandle& item, DrawPosition p);
-    int DrawItemAs(STATE& cursor, const ItemHandle& item, DrawPosition p, int itemClass);
     std::string ExpandCode(char code, int number, int y) const;
     // --- end pages and music (private) ---
     // --- curves and symbols (private) ---

@@ -113,19 +113,6 @@ int CScoreDrawer::SelectStrandColours(
     return 1;
 }
 
-int CScoreDrawer::SetStrandTextColour(int strand, int kind, COLORREF* oldText, int* oldMode)
-{
-    if ((kind != 1 && kind != 2) || dc_ == nullptr)
-        return 0;
-    const int mode = dc_->GetBkMode();
-    const COLORREF text = SetSchemeTextColour(StrandColourIndex(strand, kind == 1));
-    if (oldText != nullptr)
-        *oldText = text;
-    if (oldMode != nullptr)
-        *oldMode = mode;
-    return 1;
-}
-
 int CScoreDrawer::ItemHideCode(const ItemHandle& item) const
 {
     const NOTE* word = item.ref.Word();

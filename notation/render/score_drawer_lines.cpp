@@ -63,12 +63,6 @@ CPoint CScoreDrawer::NaturalPointInLine(int x, int y, int line, int stave)
     return NaturalPoint(x, y);
 }
 
-CPoint CScoreDrawer::JustifiedPointInLine(int x, int y, int line, int stave)
-{
-    SetLineContext(line, stave);
-    return JustifyPoint(x, y);
-}
-
 CPoint CScoreDrawer::NaturalPoint(int x, int y) const
 {
     line_.ToNatural(x);

@@ -99,11 +99,3 @@ void DrawThickSlantedLine(CDC& dc, int x1, int y1, int x2, int y2, int count, in
 // MSFONT::mfDrawLineWithWidth: the line `width` times, one pixel apart,
 // aligned 0 left, 1 centred, 2 right.
 int DrawLineWithWidth(CDC& dc, POINT from, POINT to, int width, unsigned align);
-// OffsetRect.
-inline void OffsetRectBy(RECT& rect, int dx, int dy)
-{
-    rect.left += dx;
-    rect.right += dx;
-    rect.top += dy;
-    rect.bottom += dy;
-}

@@ -176,6 +176,7 @@ inline constexpr Id ConcertOctaveUp = 33040;
 inline constexpr Id ConcertOctaveDown = 33041;
 inline constexpr Id SymbolTempo = 32896;
 inline constexpr Id ScoreWrittenPitch = 33037;
+inline constexpr Id QueryPerformance = 32986;
 inline constexpr Id ScoreSeparate = 32991;
 inline constexpr Id ScoreCombine = 32993;
 inline constexpr Id ScoreLayout = 32898;

@@ -20,6 +20,10 @@ StringTable& NotationStrings();
 // nothing). Thread-safe.
 void RegisterNotationStrings();
 
+// The messages of moving notes up and down.
+inline constexpr int kMessagePitchRange = 15017;
+inline constexpr int kMessageCannotRepitch = 15018;
+
 // The messages of saving over a file and of the backup copies a crash left.
 namespace saving_messages {
 inline constexpr unsigned kFolderReadOnly = 15200; // %1 the folder

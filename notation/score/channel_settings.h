@@ -28,7 +28,6 @@ public:
     void SetPan(int c, int v);
     std::int32_t Mute(int c) const;
     void SetMute(int c, std::int32_t v);
-    void SetAllPatches(int v);
     void SetAllVolumes(int v);
     void SetAllMutes(std::int32_t v);
     // The program name of the channel's patch (through the score services);

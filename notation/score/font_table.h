@@ -45,8 +45,6 @@ public:
     // Container operations of the file reader.
     int Size() const { return static_cast<int>(entries_.size()); }
     int GrowBy() const { return growBy_; }
-    void SetGrowBy(int growBy) { growBy_ = growBy; }
-    bool IsValidIndex(int index) const { return index >= 0 && index < Size(); }
     const FontEntry& At(int index) const { return entries_[static_cast<std::size_t>(index)]; }
     void Clear() { entries_.clear(); }
     // Appends an entry as it stands (the reader keeps file order); its index.

@@ -67,12 +67,6 @@ void LineTable::IncrementLastBar()
         ++entries_.back().firstBar;
 }
 
-void LineTable::DecrementLastBar()
-{
-    if (!entries_.empty())
-        --entries_.back().firstBar;
-}
-
 std::string LineTable::DumpText(const std::string& caption) const
 {
     std::string text = caption + ": ";

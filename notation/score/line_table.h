@@ -55,7 +55,6 @@ public:
     // Adds delta to the start time of entries i..count-1.
     void ShiftTimes(int i, std::int32_t delta);
     void IncrementLastBar();
-    void DecrementLastBar();
     void Clear() { entries_.clear(); }
 
     // "[Ln=%d,Bar=%d,Cell=%ld,Key=%ld,Mgn=%d] " for every entry, after the

@@ -40,5 +40,4 @@ struct Part {
     void SetInstrument(const InstrumentRecord& instrument);
     // An instrument record of the part's name, transposition and clef.
     InstrumentRecord Instrument() const;
-    PartClefPair ClefPair() const { return PartClefPair { clef, transposition.key }; }
 };

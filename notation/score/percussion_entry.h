@@ -24,7 +24,6 @@ struct PercussionEntry {
     // (low 8 bits) and the code of their mark character.
     void Set(const int* keyValues, const char* markChars, int n);
     bool Equals(const PercussionEntry& other) const { return keys == other.keys && marks == other.marks; }
-    bool Differs(const PercussionEntry& other) const { return !Equals(other); }
     bool operator==(const PercussionEntry&) const = default;
 
     // k = 0: instrument 1's key; k = 1 or 2: that instrument's key, or

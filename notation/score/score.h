@@ -137,8 +137,6 @@ public:
     void SetNumberingValue(int n, std::int32_t value);
     std::int32_t BarNumberInterval() const { return NumberingValue(kBarNumberInterval); }
 
-    ChordObjectIndex& ChordObjects() { return chordObjects_; }
-    const ChordObjectIndex& ChordObjects() const { return chordObjects_; }
     FormatWorkList* WorkList() const { return workList_.get(); }
     // Replaces the work list (the old one is deleted).
     void SetWorkList(std::unique_ptr<FormatWorkList> list) { workList_ = std::move(list); }
@@ -181,7 +179,6 @@ public:
     // Some part's strand has a cell holding the special code / passing the
     // cell test.
     bool AnyPartHasCode(std::uint32_t code) const;
-    bool AnyPartHasCell(CellTest test) const;
     // The first cell of the strand holds an item passing the test.
     bool StartCellHasItem(int strand, ItemTest test) const;
     // The key as shown for a part: 0 on a percussion stave; with written
@@ -191,8 +188,6 @@ public:
     KEY PartStartKey(int part) const { return KeyForPart(StartKey(), part); }
     // In every part, the first cell holding a note loses its notes' ties.
     void ClearFirstTies();
-    // Adds a chord record to the chord object index (ids from 0); its id.
-    std::uint16_t AddChordObject(const ChordRecord& record);
     // The lyric-line map rebuilt from the lyric items of every part: each
     // line goes to the part whose strand holds its items (new lines below
     // the part's lowest), lines without items are dropped, positions made
@@ -266,12 +261,9 @@ public:
     // For every text item of every part (the first text item of each cell),
     // copies its text and font from the source; the number of items.
     int ImportTextItems(const ScoreMusic& source);
-    // The same for the first cells of one strand whose head item is a text item.
-    int ImportStrandTexts(int strand, int cellCount, const ScoreMusic& source);
     // For every lyric item of every part, registers its lyric object (looked
     // up in the source) in this score and stores the new id; the number of items.
     int ImportLyricObjects(const ScoreMusic& source);
-    int ImportStrandLyricObjects(int strand, int cellCount, const ScoreMusic& source);
     // One lyric item: its object id replaced by that of a copy of the owner's
     // object registered here; false for an item that is not a lyric.
     bool RegisterLyricObject(ITM& item, const ScoreMusic& owner);
@@ -359,8 +351,12 @@ public:
     // SetStaveLabelSize with the structure's label column size; true.
     bool FitStaveLabels();
     bool SetStaveLabelSize(int width, int height);
+    // The largest music size at which a system fits the page, never below the
+    // smallest size a musician reads (a system still deeper is printed in
+    // parts), taken when smaller than the present size; whether it was.
+    bool FitMusicSizeToPage();
     // Fits the layout of an imported score to the page: a smaller music size
-    // when the systems do not fit, the label column parts, the lines per
+    // when the systems do not fit (FitMusicSizeToPage), the label column parts, the lines per
     // page and the extra space, the drawer re-derived.
     void FitLayoutToPage();
     // Heights between the screen and the printer: drawer size x value x

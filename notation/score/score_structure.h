@@ -102,7 +102,6 @@ public:
     bool IsTopLinedStave(int i) const;
     bool IsBottomLinedStave(int i) const;
     bool HasEmptyStave() const;
-    bool HasPitchedStave() const;
     // Every stave id of the other structure names a stave in use here.
     bool HasStavesOf(const ScoreStructure& other) const;
     // Map of stave i, or null.

@@ -99,7 +99,6 @@ public:
     int SignatureWidth(KEY key) const;
 
     // Bar-line join and groups.
-    bool JoinsNext() const { return (flags_ & kStaveJoinsNext) != 0; }
     void SetJoinsNext(bool on) { on ? AddFlags(kStaveJoinsNext) : ClearFlags(kStaveJoinsNext); }
     // 0 none, 2 bracket, 4 brace.
     int GroupKind() const { return static_cast<int>(flags_ & (kStaveBracket | kStaveBrace)); }
@@ -110,7 +109,6 @@ public:
     {
         on ? AddFlags(kStaveGroupContinues) : ClearFlags(kStaveGroupContinues);
     }
-    bool HasBracket() const { return (flags_ & kStaveBracket) != 0; }
     bool HasBrace() const { return (flags_ & kStaveBrace) != 0; }
 
 private:

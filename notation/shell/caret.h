@@ -89,10 +89,7 @@ int CaretMoveCode(unsigned virtualKey, unsigned modifiers);
 class VSTATE : public STATE {
 public:
     explicit VSTATE(CaretHost* view);
-    CaretHost* OwnerView() const { return ownerView_; }
     int StepOffset() const { return stepOffset_; }
-    int PressBar() const { return pressBar_; }
-    CSize CaretSize() const { return caretSize_; }
 
 protected:
     CaretHost* ownerView_ = nullptr;
@@ -143,7 +140,6 @@ public:
 
     // ---- Item index and highlight mode ------------------------------------------------
     int DisplayWord() const { return itemIndex_; }
-    std::uint32_t DisplayFlags() const { return displayFlags_; }
     bool HighlightsItems() const { return (displayFlags_ & kHighlightItems) != 0; }
     bool HighlightsGroups() const { return !HighlightsItems(); }
     void SetHighlightItems();
@@ -175,7 +171,6 @@ public:
     // ---- Tests ---------------------------------------------------------------------------
     bool BlockSelected() const;
     bool IsPlainInsertionPoint() const;
-    bool BlockOrPlain() const { return BlockSelected() || IsPlainInsertionPoint(); }
 
     // ---- Block selection -----------------------------------------------------------------
     int BeginBlock(std::uint32_t flags);

@@ -32,7 +32,6 @@ public:
     // Whether a parameter is a flag, as Parse decides it.
     static bool IsFlag(const std::string& param);
 
-    bool IsNewOnly() const { return shellCommand == FileNew && !play; }
     bool IsOpenOnly() const { return shellCommand == FileOpen && !play; }
     bool IsPlay() const { return play; }
     bool IsPrint() const { return shellCommand == FilePrint; }

@@ -68,7 +68,6 @@ public:
     EditResult NoteOn(std::uint32_t message) override;
     EditResult NoteOff(std::uint32_t message) override;
     void SetThruOff(bool off) override { thruOff_ = off; }
-    bool ThruOff() const { return thruOff_; }
     void SetNotifyTarget(MessageTarget* target, UINT message) override;
     void SetPart(int transposition, int program) override;
     bool HasOutputDevice() const override;

@@ -43,8 +43,6 @@ public:
     bool HandleMidiShort(std::uint32_t message);
 
     bool Active() const { return wizard_ != nullptr; }
-    PlayInWizard* Wizard() const { return wizard_; }
-    CMidiInOut& InOut() { return *io_; }
     CMetronome& Metronome() { return *metronome_; }
     WaveMetronomeSounds& Sounds() { return sounds_; }
     // Runs the metronome and the recording on `clock` from now on (tests give

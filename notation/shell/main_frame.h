@@ -107,7 +107,6 @@ public:
     bool CloseAfterPlayback() const { return closeAfterPlayback_; }
     void MarkPreview(bool hadTextState) { previewMark_ = hadTextState ? 2 : 1; }
     bool TakePreviewMark();
-    int PreviewMark() const { return previewMark_; }
 
     // The entry note.
     NOTE EntryNote() const { return entryNote_; }
@@ -132,7 +131,6 @@ public:
     bool EntryFlatten(bool beep);
     bool EntryShorter(bool beep);
     bool EntryLonger(bool beep);
-    void SetEntryAccidental(int mode);
 
     // The running imports (frame_imports.h).
     FrameImports& Imports() { return *imports_; }

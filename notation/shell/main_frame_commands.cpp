@@ -329,11 +329,6 @@ bool CMainFrame::EntryLonger(bool beep)
     return true;
 }
 
-void CMainFrame::SetEntryAccidental(int mode)
-{
-    ItemSetAccidental(&entryNote_, mode);
-}
-
 std::filesystem::path CMainFrame::KeyboardFilePath() const
 {
     return app_.FolderFile(5, "keyboard.sxk");

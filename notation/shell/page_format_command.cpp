@@ -202,22 +202,6 @@ EditResult CSxwView::WidenStaveRoom(::Score& score, int margin)
     return ApplyPageFormat(*this, work);
 }
 
-bool ApplyPagePlan(::Score& score, const PageMetrics& plan)
-{
-    PrinterPageLayout* layout = PrinterLayoutOf(&score);
-    if (layout == nullptr || !FormatPlanFits(score, plan, layout->MusicSize()))
-        return false;
-    PageMetrics checked;
-    checked.CopyFor(plan, &score);
-    const bool widthChanged = checked.StaveWidth() != layout->Metrics().StaveWidth();
-    layout->ApplyPlan(checked);
-    if (widthChanged)
-        FormatFrom(score, nullptr);
-    score.UpdatePageCount();
-    score.UpdateLineCount();
-    return true;
-}
-
 EditCallback PageFormatCommandCallback(int id)
 {
     switch (id) {

@@ -36,7 +36,3 @@ bool ScalableMusicFontOffered();
 // undo history) and of the stave-spacing increase (CSxwView::WidenStaveRoom).
 EditResult ApplyPageFormat(CSxwView& view, PageFormatWork& work);
 
-// Gives the score the page plan `plan` (layout units): the lines are laid out
-// again when the stave width changed, else only the page and line counts are
-// recomputed. False (nothing changed) when one system no longer fits a page.
-bool ApplyPagePlan(Score& score, const PageMetrics& plan);

@@ -35,7 +35,6 @@ public:
     // Reads the running program's version; false when the block cannot be read.
     bool Read();
     std::uint32_t Most() const { return most_; }
-    std::uint32_t Least() const { return least_; }
     // major, minor, release, build.
     void Split(int& major, int& minor, int& release, int& build) const;
     // 2 / -2 when a's first word is greater / smaller, else 1 / -1 by the

@@ -41,8 +41,6 @@ public:
     virtual void Redraw() = 0;
     // The document's path; empty for an untitled one.
     virtual std::string PathName() const = 0;
-    // The widget that shows the score.
-    virtual QWidget* Widget() = 0;
 };
 
 class ScoreDocTemplate {

@@ -23,9 +23,7 @@ public:
     explicit CStaticLink(const char* link = nullptr, bool deleteOnDestroy = false, QWidget* parent = nullptr);
 
     const std::string& Link() const { return link_; }
-    void SetLink(std::string_view link) { link_ = std::string(link); }
     COLORREF TextColour() const { return colour_; }
-    bool DeletesOnDestroy() const { return deleteOnDestroy_; }
     // Opens the link as a click does; true when the opener was started.
     bool Follow();
 

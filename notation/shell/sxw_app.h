@@ -95,19 +95,15 @@ public:
     // Non-zero when a command-line print or play failed (the program's exit status).
     int ExitStatus() const { return exitStatus_; }
 
-    // --- State -------------------------------------------------------------
-    const char* WindowClassName() const { return windowClass_; }
     const char* ClipboardFormatName() const { return clipboardFormatName_; }
     int NewDocumentMode() const { return newDocumentMode_; }
     void SetNewDocumentMode(int mode) { newDocumentMode_ = mode; }
-    Score* NewDocumentData() const { return newDocumentData_; }
     int EmbeddedFontFlag() const { return embeddedFont_; }
     std::uint16_t ScoreFileVersion() const { return scoreFileVersion_; }
     AppSettings& Settings() { return settings_; }
     DisplayOptions& Display() { return display_; }
     IdAllocator& Ids() { return ids_; }
     UINT ClipboardFormat() const { return clipboardFormat_; }
-    UINT TimerPeriod() const { return timerPeriod_; }
     const ImportModuleList& ImportModules() const { return importModules_; }
     RecentFileList& RecentFiles() { return recentFiles_; }
     CMainFrame* MainFrame() const { return frame_.get(); }

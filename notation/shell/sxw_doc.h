@@ -55,7 +55,6 @@ public:
     // The user has answered the save question of the close under way.
     bool CloseAnswered() const { return closeAnswered_; }
     void SetCloseAnswered(bool answered) { closeAnswered_ = answered; }
-    bool AutoSaveArmed() const { return backup_.Pending(); }
     int AutoSaveMinutes() const { return static_cast<int>(backup_.Counter()); }
 
     // Deletes the score and clears the undo store.

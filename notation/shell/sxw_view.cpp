@@ -185,23 +185,6 @@ bool CSxwView::IsPercussionStave() const
     return (k >= '1' && k <= '4') || k == 'P';
 }
 
-int CSxwView::CaretModeBits() const
-{
-    int bits = caret_.HighlightsItems() ? 2 : 1;
-    if (IsBlockSelected())
-        bits |= 0x10;
-    if (caret_.IsPlainInsertionPoint())
-        bits |= 0x20;
-    return bits;
-}
-
-bool CSxwView::IsActiveView() const
-{
-    const QWidget* top = window();
-    return top != nullptr && top->isActiveWindow()
-        && (hasFocus() || isAncestorOf(QApplication::focusWidget()));
-}
-
 std::string CSxwView::PaneText(unsigned id) const
 {
     if (GetScore() == nullptr)

@@ -91,9 +91,6 @@ public:
     bool IsBlockSelected() const override { return (selection_.Flags() & BLOC::kBlockSelected) != 0; }
     bool IsChordStave() const;
     bool IsPercussionStave() const;
-    int CaretModeBits() const;
-    bool IsActiveView() const;
-    bool HasFocus() const { return hasFocus(); }
     void SetModified() override { document_.SetModifiedFlag(true); }
     // Whether every condition of the flag word holds (EnableFlag, edit_executor.h).
     bool CanExecute(std::uint32_t flags) const { return ::CanExecute(*this, flags); }
@@ -120,7 +117,6 @@ public:
     void StartEditTimer() override;
     void StopEditTimer() override;
     std::uint64_t EditTime() const { return editTime_; }
-    std::uint64_t BlitTime() const { return blitTime_; }
     // The timing report's text ("Query performance").
     std::string TimingReport();
 
@@ -217,7 +213,6 @@ public:
     }
     void Redraw() override;
     std::string PathName() const override { return document_.PathName(); }
-    QWidget* Widget() override { return this; }
 
     // ---- DrawerView ---------------------------------------------------------------------------------
     CDC* GetDC() override;
@@ -276,7 +271,6 @@ public:
     void SetScoreDrawerLeadIn(int length) override;
     void SendUpbeatHint(int length) override;
     void SetSelectionSavedWord(std::int32_t word) override { selectionSavedWord_ = word; }
-    std::int32_t SelectionSavedWord() const { return selectionSavedWord_; }
     STATE& CaretCursor() override { return caret_; }
     void HideCaret() override { caret_.Hide(); }
     void ShowCaret() override { caret_.Show(); }

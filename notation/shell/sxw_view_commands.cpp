@@ -41,7 +41,7 @@
 namespace {
 constexpr std::uint32_t kTabForward = 33033;
 constexpr std::uint32_t kTabBack = 33034;
-constexpr std::uint32_t kQueryPerformance = 32986;
+constexpr std::uint32_t kQueryPerformance = cmd::QueryPerformance;
 
 // The last step of every update handler: the frame's shortcut text.
 void CommonUpdate(CCmdUI& ui)

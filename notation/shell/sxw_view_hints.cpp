@@ -204,45 +204,12 @@ void ViewResyncCaret(CSxwView& view, bool all)
     ViewSendResync(view, 0x140, all);
 }
 
-void ViewInvalidateLine(CSxwView& view, int line, bool extend)
-{
-    ViewUpdateHint hint(ViewUpdateHint::kInvalidateLine, static_cast<std::uint32_t>(line));
-    hint.flags = extend ? 1u : 0u;
-    ViewBroadcastHint(view, true, hint);
-}
-
-void ViewInvalidateLineAndAbove(CSxwView& view, int line, bool extend)
-{
-    ViewUpdateHint hint(ViewUpdateHint::kInvalidateLineAndAbove, static_cast<std::uint32_t>(line));
-    hint.flags = extend ? 1u : 0u;
-    ViewBroadcastHint(view, true, hint);
-}
-
 bool ViewRedrawRange(CSxwView& view, BLOC& range, int flags)
 {
     const bool ended = (flags & 0x2) != 0 && view.IsBlockSelected() && view.EndBlockSelection();
     ViewUpdateHint hint(ViewUpdateHint::kRedrawRange, static_cast<std::uint32_t>(flags) & 0xFFFFu, &range);
     ViewBroadcastHint(view, true, hint);
     return ended;
-}
-
-bool ViewRedrawAtCursor(CSxwView& view, const STATE& cursor, int flags, std::uint32_t scope)
-{
-    BLOC range(cursor);
-    if ((scope & 0x6000u) == 0)
-        range.ScopeAllStrands();
-    else
-        range.ScopeCurrentStrandOnly();
-    return ViewRedrawRange(view, range, flags);
-}
-
-void ViewInvalidateLines(CSxwView& view, int first, int last, bool extend)
-{
-    const std::uint32_t value
-        = (static_cast<std::uint32_t>(last) << 16) | (static_cast<std::uint32_t>(first) & 0xFFFFu);
-    ViewUpdateHint hint(ViewUpdateHint::kInvalidateLines, value);
-    hint.flags = extend ? 1u : 0u;
-    ViewBroadcastHint(view, true, hint);
 }
 
 void ViewRelayout(CSxwView& view)
@@ -257,14 +224,3 @@ void ViewSyncPageCount(CSxwView& view, bool force)
     ViewBroadcastHint(view, true, hint);
 }
 
-void ViewReseekByTime(CSxwView& view, bool all)
-{
-    ViewUpdateHint hint(ViewUpdateHint::kReseekByTime, 0);
-    ViewBroadcastHint(view, all, hint);
-}
-
-void ViewInvalidateAll(CSxwView& view, bool all)
-{
-    ViewUpdateHint hint(ViewUpdateHint::kInvalidateAll, 0);
-    ViewBroadcastHint(view, all, hint);
-}

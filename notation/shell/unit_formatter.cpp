@@ -145,14 +145,3 @@ std::string UnitFormatter::PageHeightText() const
     return PageText(device_, true);
 }
 
-std::string UnitFormatter::DefaultPrinterPageWidthText() const
-{
-    const CDeviceCaps* printer = AppDeviceCaps(1);
-    return PageText(printer != nullptr ? *printer : CDeviceCaps(2), false);
-}
-
-std::string UnitFormatter::DefaultPrinterPageHeightText() const
-{
-    const CDeviceCaps* printer = AppDeviceCaps(1);
-    return PageText(printer != nullptr ? *printer : CDeviceCaps(2), true);
-}

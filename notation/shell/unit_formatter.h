@@ -26,7 +26,6 @@ public:
     UnitFormatter& operator=(const UnitFormatter& other) = default;
     virtual ~UnitFormatter();
 
-    const C2Vect& LayoutUnit() const { return layoutUnit_; }
     void SetLayoutUnit(const C2Vect& unit) { layoutUnit_ = unit; }
     const CDeviceCaps& Device() const { return device_; }
 
@@ -48,9 +47,6 @@ public:
     // The device's page width / height.
     std::string PageWidthText() const;
     std::string PageHeightText() const;
-    // The same for the application's default printer.
-    std::string DefaultPrinterPageWidthText() const;
-    std::string DefaultPrinterPageHeightText() const;
 
 private:
     std::string DistanceText(int units, int pixels, bool vertical) const;

@@ -48,7 +48,6 @@ public:
     bool IsPlaying() const { return playback_ != nullptr && playback_->HasBuffer(); }
     bool MarkerShown() const { return markerShown_; }
     const STATE& Marker() const { return marker_; }
-    ScorePlayback* Playback() const { return playback_.get(); }
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

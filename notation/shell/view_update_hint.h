@@ -43,17 +43,9 @@ void ViewBroadcastHint(CSxwView& view, bool all, ViewUpdateHint& hint);
 void ViewSendResync(CSxwView& view, std::uint32_t flags, bool all);
 // Resync with flags 0x140 (after structural edits).
 void ViewResyncCaret(CSxwView& view, bool all);
-void ViewInvalidateLine(CSxwView& view, int line, bool extend);
-void ViewInvalidateLineAndAbove(CSxwView& view, int line, bool extend);
-void ViewInvalidateLines(CSxwView& view, int first, int last, bool extend);
 void ViewRelayout(CSxwView& view);
 void ViewSyncPageCount(CSxwView& view, bool force);
-void ViewReseekByTime(CSxwView& view, bool all);
 // Hint 2 to every view: each repaints the lines from the range's start line
 // to its end line. With flags bit 1 (0x2) the view's block selection is
 // ended first; returns whether one was.
 bool ViewRedrawRange(CSxwView& view, BLOC& range, int flags);
-// ViewRedrawRange on a range of no length at the cursor, acting on all
-// strands unless `scope` has 0x2000 or 0x4000 (the cursor's strand alone).
-bool ViewRedrawAtCursor(CSxwView& view, const STATE& cursor, int flags, std::uint32_t scope);
-void ViewInvalidateAll(CSxwView& view, bool all);

@@ -97,22 +97,6 @@ int AcmStream::SourceSize(uint32_t targetBytes, uint32_t& sourceBytes) const
     return kAcmOk;
 }
 
-int AcmStream::TargetSize(uint32_t sourceBytes, uint32_t& targetBytes) const
-{
-    targetBytes = 0;
-    if (mode_ == Mode::Closed)
-        return kAcmErrInvalHandle;
-    if (mode_ == Mode::Decode) {
-        // The shortest frame is 48 bytes; each gives one frame of PCM.
-        const uint64_t frames = sourceBytes / 48 + 2;
-        targetBytes = static_cast<uint32_t>(
-            std::min<uint64_t>(UINT32_MAX, frames * DecoderSamplesPerFrame() * target_.blockAlign));
-    } else {
-        targetBytes = static_cast<uint32_t>(encoder_.MaxOutputBytes(sourceBytes / source_.blockAlign));
-    }
-    return kAcmOk;
-}
-
 int AcmStream::Convert(std::span<const uint8_t> source, std::span<uint8_t> target, uint32_t& used)
 {
     used = 0;

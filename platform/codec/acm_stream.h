@@ -36,8 +36,6 @@ public:
     // The source bytes that give at most `targetBytes` of output (at least one
     // block). kAcmErrInvalHandle when closed, kAcmErrInvalParam for 0.
     int SourceSize(uint32_t targetBytes, uint32_t& sourceBytes) const;
-    // The most output `sourceBytes` can give.
-    int TargetSize(uint32_t sourceBytes, uint32_t& targetBytes) const;
 
     // Converts `source` (whole blocks; a partial block at the end is ignored)
     // into `target`. `used` receives the bytes written. Returns kAcmOk,

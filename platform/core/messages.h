@@ -28,11 +28,3 @@ constexpr WORD LOWORD(std::uintptr_t v)
 {
     return static_cast<WORD>(v & 0xFFFF);
 }
-constexpr WORD HIWORD(std::uintptr_t v)
-{
-    return static_cast<WORD>((v >> 16) & 0xFFFF);
-}
-constexpr LONG MAKELONG(WORD lo, WORD hi)
-{
-    return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
-}

@@ -66,14 +66,6 @@ bool CDC::CreateCompatibleDC(const CDC* reference)
     return true;
 }
 
-bool CDC::DeleteDC()
-{
-    const bool had = backend_ != nullptr;
-    backend_.reset();
-    ResetState();
-    return had;
-}
-
 bool CDC::CanDraw() const
 {
     return backend_ && backend_->HasSurface();
@@ -197,13 +189,6 @@ int CDC::SetROP2(int rop2)
     if (rop2 < R2_BLACK || rop2 > R2_WHITE)
         return 0;
     return std::exchange(state_.rop2, rop2);
-}
-
-int CDC::SetPolyFillMode(int mode)
-{
-    if (mode != ALTERNATE && mode != WINDING)
-        return 0;
-    return std::exchange(state_.polyFillMode, mode);
 }
 
 int CDC::SetStretchBltMode(int mode)
@@ -360,18 +345,6 @@ bool CDC::PtVisible(int x, int y) const
         return false;
     const CPoint d = state_.ToDevice(POINT { x, y });
     return CRect(backend_->DeviceBounds()).PtInRect(d) && (!state_.clipped || state_.clip.Contains(d.x, d.y));
-}
-
-bool CDC::RectVisible(const RECT* rect) const
-{
-    if (!backend_ || rect == nullptr)
-        return false;
-    CRect d = state_.ToDevice(*rect);
-    d.NormalizeRect();
-    CRect inside;
-    if (!inside.IntersectRect(d, backend_->DeviceBounds()))
-        return false;
-    return !state_.clipped || state_.clip.Intersects(inside);
 }
 
 // ---- Saved states ------------------------------------------------------------------------------

@@ -42,8 +42,6 @@ public:
     // null); it draws once a CBitmap is selected into it. Any earlier back end
     // is released. Returns false only when `reference` cannot make memory DCs.
     bool CreateCompatibleDC(const CDC* reference);
-    // Releases the back end; the DC then has nothing to draw on.
-    bool DeleteDC();
     // Non-null while the DC has a back end (the old handle test).
     const void* GetSafeHdc() const { return backend_ ? this : nullptr; }
     // Whether drawing calls can draw now.
@@ -87,14 +85,9 @@ public:
     UINT GetTextAlign() const { return state_.textAlign; }
     // R2_* for pens and brush fills of shapes; 0 for values outside 1..16.
     int SetROP2(int rop2);
-    int GetROP2() const { return state_.rop2; }
-    int SetPolyFillMode(int mode);
-    int GetPolyFillMode() const { return state_.polyFillMode; }
     int SetStretchBltMode(int mode);
-    int GetStretchBltMode() const { return state_.stretchMode; }
     // Only MM_TEXT exists; returns MM_TEXT for it and 0 otherwise.
     int SetMapMode(int mode);
-    int GetMapMode() const { return MM_TEXT; }
 
     // ---- Coordinates ---------------------------------------------------
     CPoint SetWindowOrg(int x, int y);
@@ -103,7 +96,6 @@ public:
     CPoint OffsetWindowOrg(int dx, int dy);
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-    CPoint GetViewportOrg() const { return state_.viewportOrg; }
     void LPtoDP(POINT* points, int count = 1) const;
     void LPtoDP(RECT* rect) const;
     void DPtoLP(POINT* points, int count = 1) const;
@@ -121,7 +113,6 @@ public:
     // region type (NULLREGION when nothing can be drawn, RGN_ERROR without a back end).
     int GetClipBox(RECT* rect) const;
     bool PtVisible(int x, int y) const;
-    bool RectVisible(const RECT* rect) const;
 
     // ---- Saved states --------------------------------------------------------
     // Saves objects, colours, modes, origins, clip and position; returns the
@@ -157,8 +148,6 @@ public:
     void FrameRect(const RECT* rect, CBrush* brush);
     // Inverts every colour bit inside the rectangle (twice restores it).
     void InvertRect(const RECT* rect);
-    // Top and left edges in topLeft, bottom and right edges in bottomRight.
-    void Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
     COLORREF SetPixel(int x, int y, COLORREF colour);
     COLORREF SetPixel(POINT p, COLORREF colour) { return SetPixel(p.x, p.y, colour); }
     // The colour of a pixel; CLR_INVALID outside the surface or clip, or for
@@ -214,8 +203,6 @@ public:
     int EndDoc();
     int AbortDoc();
 
-    // The back end (for platform code; null without one).
-    DcBackend* Backend() const { return backend_.get(); }
     const DcState& State() const { return state_; }
 
 private:

@@ -164,25 +164,6 @@ void CDC::InvertRect(const RECT* rect)
     backend_->InvertRect(state_, *rect);
 }
 
-void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight)
-{
-    if (rect == nullptr)
-        return;
-    // Like the old class library: built from solid fills, leaving the
-    // background colour set to the last fill colour.
-    SetBkColor(bottomRight);
-    if (!CanDraw())
-        return;
-    const CRect r(*rect);
-    if (Recording())
-        Log("Draw3dRect(" + gdi::RectText(r) + "," + gdi::ColourText(topLeft) + ","
-            + gdi::ColourText(bottomRight) + ")");
-    backend_->FillRect(state_, CRect(r.left, r.top, r.right - 1, r.top + 1), SolidBrush(topLeft));
-    backend_->FillRect(state_, CRect(r.left, r.top, r.left + 1, r.bottom - 1), SolidBrush(topLeft));
-    backend_->FillRect(state_, CRect(r.right - 1, r.top, r.right, r.bottom), SolidBrush(bottomRight));
-    backend_->FillRect(state_, CRect(r.left, r.bottom - 1, r.right, r.bottom), SolidBrush(bottomRight));
-}
-
 COLORREF CDC::SetPixel(int x, int y, COLORREF colour)
 {
     if (!CanDraw())

@@ -352,10 +352,6 @@ int CBitmap::Stride() const
 {
     return data_ ? data_->stride : 0;
 }
-bool CBitmap::IsBottomUp() const
-{
-    return data_ && data_->bottomUp;
-}
 std::uint8_t* CBitmap::Bits()
 {
     return data_ ? data_->bits.data() : nullptr;
@@ -398,11 +394,6 @@ bool CRgn::CreateRectRgn(int left, int top, int right, int bottom)
     return true;
 }
 
-bool CRgn::CreateRectRgnIndirect(const RECT* rect)
-{
-    return rect != nullptr && CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
-}
-
 int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode)
 {
     if (a == nullptr || !a->created_ || (mode != RGN_COPY && (b == nullptr || !b->created_)))
@@ -431,25 +422,9 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode)
     return region_->Type();
 }
 
-int CRgn::OffsetRgn(int dx, int dy)
-{
-    if (!created_)
-        return RGN_ERROR;
-    region_->Offset(dx, dy);
-    return region_->Type();
-}
-
 bool CRgn::PtInRegion(int x, int y) const
 {
     return created_ && region_->Contains(x, y);
-}
-
-int CRgn::GetRgnBox(RECT* box) const
-{
-    if (!created_ || box == nullptr)
-        return RGN_ERROR;
-    *box = region_->Bounds();
-    return region_->Type();
 }
 
 bool CRgn::DeleteObject()

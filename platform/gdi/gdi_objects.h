@@ -166,7 +166,6 @@ public:
     int Height() const;
     int BitsPerPixel() const; // 1 or 32; 0 when empty
     int Stride() const; // bytes per stored row
-    bool IsBottomUp() const;
     std::uint8_t* Bits(); // first stored row; null when empty
     const std::uint8_t* Bits() const;
     // The colour at (x, y) counted from the top-left (monochrome: black or
@@ -194,14 +193,10 @@ public:
     CRgn& operator=(const CRgn&) = delete;
 
     bool CreateRectRgn(int left, int top, int right, int bottom);
-    bool CreateRectRgnIndirect(const RECT* rect);
     // Sets this region to a op b (RGN_AND, RGN_OR, RGN_DIFF, RGN_COPY; RGN_XOR
     // too). Creates the region when empty. Returns the region type or RGN_ERROR.
     int CombineRgn(const CRgn* a, const CRgn* b, int mode);
-    int OffsetRgn(int dx, int dy);
     bool PtInRegion(int x, int y) const;
-    // Bounding box; returns the region type (NULLREGION when it has no area).
-    int GetRgnBox(RECT* box) const;
     bool DeleteObject() override;
 
     const RectRegion& Region() const { return *region_; }

@@ -91,14 +91,6 @@ bool RectRegion::Contains(int x, int y) const
     return std::any_of(rects_.begin(), rects_.end(), [&](const CRect& r) { return r.PtInRect({ x, y }); });
 }
 
-bool RectRegion::Intersects(const RECT& r) const
-{
-    return std::any_of(rects_.begin(), rects_.end(), [&](const CRect& a) {
-        CRect i;
-        return i.IntersectRect(a, r);
-    });
-}
-
 CRect RectRegion::Bounds() const
 {
     CRect b;

@@ -25,8 +25,6 @@ public:
 
     bool IsEmpty() const { return rects_.empty(); }
     bool Contains(int x, int y) const;
-    // Whether any part of r lies in the region.
-    bool Intersects(const RECT& r) const;
     // Bounding rectangle (all zero when empty).
     CRect Bounds() const;
     // NULLREGION, SIMPLEREGION (one rectangle) or COMPLEXREGION.

@@ -28,8 +28,6 @@ public:
     // Closes the input; later calls return kMidiErrInvalidHandle.
     MidiResult Close();
 
-    const std::string& DeviceName() const { return name_; }
-
 private:
     MidiIn(std::unique_ptr<MidiInPort> port, std::string name);
 

@@ -35,8 +35,6 @@ public:
     // completes it here). Later calls do nothing and return kMidiErrInvalidHandle. Thread-safe.
     MidiResult Close();
 
-    const std::string& DeviceName() const { return name_; }
-
 private:
     MidiOut(std::unique_ptr<MidiOutPort> port, std::string name);
 

@@ -93,13 +93,6 @@ std::shared_ptr<MidiOutDevice> MidiOutDevices::SetMapperOverride(std::shared_ptr
     return device;
 }
 
-std::shared_ptr<FluidSynthDevice> MidiOutDevices::Synthesizer()
-{
-    OutDeviceTable& t = TheOutTable();
-    std::lock_guard lock(t.mutex);
-    return t.synth;
-}
-
 void MidiOutDevices::Rescan()
 {
     OutDeviceTable& t = TheOutTable();

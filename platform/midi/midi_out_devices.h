@@ -36,9 +36,6 @@ public:
     // Returns the override it replaces. Tests use it to put a capture device behind the default.
     static std::shared_ptr<MidiOutDevice> SetMapperOverride(std::shared_ptr<MidiOutDevice> device);
 
-    // The built-in synthesizer (whether or not its SoundFont is present), for its settings.
-    static std::shared_ptr<FluidSynthDevice> Synthesizer();
-
     // Reads the device list again (the synthesizer and the current ALSA sequencer ports).
     static void Rescan();
 };

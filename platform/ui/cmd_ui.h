@@ -57,10 +57,8 @@ public:
     }
 
     bool IsEnabled() const { return enabled_; }
-    bool EnableWasSet() const { return enableSet_; }
     int Check() const { return check_; }
     bool CheckWasSet() const { return checkSet_; }
-    bool IsRadio() const { return radio_; }
     // The item's text: the current one, or what a handler set.
     const std::string& Text() const { return text_; }
     bool TextWasSet() const { return textSet_; }

@@ -43,11 +43,6 @@ bool CommandTable::HasHandler(UINT id) const
     return FindHandler(id) != nullptr;
 }
 
-bool CommandTable::HasUpdate(UINT id) const
-{
-    return FindUpdate(id) != nullptr;
-}
-
 bool CommandTable::RunUpdate(CCmdUI& ui) const
 {
     const Entry* e = FindUpdate(ui.Id());

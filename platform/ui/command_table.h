@@ -30,7 +30,6 @@ public:
 
     // Whether the table has a handler / an update handler for `id`.
     bool HasHandler(UINT id) const;
-    bool HasUpdate(UINT id) const;
     // Runs the update handler for ui.Id(); false when the table has none.
     bool RunUpdate(CCmdUI& ui) const;
     // Runs the handler for `id`; false when the table has none.

@@ -181,11 +181,6 @@ UINT ModifierMask(Qt::KeyboardModifiers modifiers)
     return mask;
 }
 
-UINT CurrentModifierMask()
-{
-    return ModifierMask(QGuiApplication::queryKeyboardModifiers());
-}
-
 UINT VirtualKeyFromQtKey(int qtKey, bool keypad)
 {
     if (keypad) {

@@ -29,8 +29,6 @@ struct KeyTranslation {
 
 // The modifier bits of Qt's modifier flags.
 UINT ModifierMask(Qt::KeyboardModifiers modifiers);
-// The modifier bits of the keys held now (the keyboard state at the call).
-UINT CurrentModifierMask();
 // The virtual-key code of a Qt key; `keypad` marks a key of the numeric pad
 // (digits and operators there have codes of their own). 0 when none.
 UINT VirtualKeyFromQtKey(int qtKey, bool keypad);

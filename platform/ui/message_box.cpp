@@ -68,11 +68,6 @@ ModalHook SetModalHook(ModalHook hook)
     return std::exchange(gModalHook, std::move(hook));
 }
 
-void SetMessageBoxCaption(std::string_view caption)
-{
-    gCaption = std::string(caption);
-}
-
 std::string MessageBoxCaption()
 {
     return gCaption;

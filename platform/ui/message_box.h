@@ -55,8 +55,6 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 BeepHook SetBeepHook(BeepHook hook);
 ModalHook SetModalHook(ModalHook hook);
 
-// The caption of message boxes without one of their own (the program's title).
-void SetMessageBoxCaption(std::string_view caption);
 std::string MessageBoxCaption();
 
 // Shows a message box; returns the button pressed.

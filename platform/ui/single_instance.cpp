@@ -132,11 +132,6 @@ bool SingleInstanceServer::Listen()
     return server_->listen(path_);
 }
 
-bool SingleInstanceServer::IsListening() const
-{
-    return server_->isListening();
-}
-
 void SingleInstanceServer::SetHandlers(AcceptHandler accept, OpenHandler open)
 {
     accept_ = std::move(accept);

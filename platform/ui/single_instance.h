@@ -59,7 +59,6 @@ public:
     // or the socket cannot be made; a socket left by a copy that died is
     // replaced.
     bool Listen();
-    bool IsListening() const;
     void SetHandlers(AcceptHandler accept, OpenHandler open);
     const QString& SocketPath() const { return path_; }
 

@@ -3,6 +3,7 @@
 #include "fake_edit_view.h"
 
 #include "notation/cursor/bloc.h"
+#include "notation/res/command_ids.h"
 #include "notation/cursor/move_flags.h"
 #include "notation/cursor/state.h"
 #include "notation/cursor/tests/score_builder.h"
@@ -245,7 +246,7 @@ TEST_F(NoteStyleCommandsTests, FlipWithTheCaretInANotesTimeFlipsThatNote)
     view.CaretCursor().SetCellOffset(6, MoveCurrentStrandOnly);
     ASSERT_EQ(view.CaretCursor().CellOffset(), 6);
     view.caretOffset = 6;
-    const auto flip = NoteStyleCommandCallback(32935);
+    const auto flip = NoteStyleCommandCallback(cmd::TailFlipNoteHead);
     for (const unsigned expected : { 1u, 0u }) {
         ASSERT_TRUE(flip(view).IsOk());
         EXPECT_EQ(infofield::flip.Get(strand.CellAt(first).item.info.w1), expected);

@@ -35,8 +35,6 @@ public:
         const double slope = sxx > 0 ? sxy / sxx : 0.0;
         return static_cast<int>(std::lround(my + slope * (x - mx)));
     }
-    double FirstX() const { return points_.empty() ? 0 : points_.front().x; }
-    double LastX() const { return points_.empty() ? 0 : points_.back().x; }
 
 private:
     struct Point {

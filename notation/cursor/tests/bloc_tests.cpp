@@ -105,8 +105,8 @@ TEST_F(BlocTests, WalksVisitTheScopedStrands)
     STATE cursor(score.get(), 0);
     cursor.MoveToCell(6, 0);
     BLOC one(cursor);
-    EXPECT_TRUE(one.AnyCellMatches(CellHasBarline, 1, 1));
-    EXPECT_FALSE(one.AnyCellMatches(CellHasBarline, 1, 2));
+    EXPECT_TRUE(one.AnyCellMatches(CellHasBarline, false, false));
+    EXPECT_FALSE(one.AnyCellMatches(CellHasBarline, false, true));
 }
 
 TEST_F(BlocTests, StemDirectionAndHideSummary)

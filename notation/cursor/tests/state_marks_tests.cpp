@@ -3,6 +3,7 @@
 #include "notation/cursor/mplt_info.h"
 #include "notation/cursor/state.h"
 #include "notation/model/cell_queries.h"
+#include "notation/res/notation_strings.h"
 #include "notation/model/item_fields.h"
 #include "notation/model/tests/test_clefs.h"
 #include "score_builder.h"
@@ -229,18 +230,18 @@ TEST(StateTieTests, TiedPartnersBySpellingOrMidiKey)
     s.MoveToCell(3, 0);
     const ItemHandle here = s.FirstItemState();
 
-    EXPECT_TRUE(s.TiedPartnerMatches(MoveBackward, here, 2)) << "the same key";
-    EXPECT_FALSE(s.TiedPartnerMatches(MoveBackward, here, 1)) << "another stave step";
-    EXPECT_TRUE(s.TiedPartnerMatches(MoveBackward, here, 0));
+    EXPECT_TRUE(s.TiedPartnerMatches(MoveBackward, here, STATE::TiePartner::SameKey)) << "the same key";
+    EXPECT_FALSE(s.TiedPartnerMatches(MoveBackward, here, STATE::TiePartner::SameStaveStep)) << "another stave step";
+    EXPECT_TRUE(s.TiedPartnerMatches(MoveBackward, here, STATE::TiePartner::AnyNote));
     s.MoveToCell(4, 0);
-    EXPECT_FALSE(s.TiedPartnerMatches(MoveBackward, s.FirstItemState(), 0)) << "an untied note";
+    EXPECT_FALSE(s.TiedPartnerMatches(MoveBackward, s.FirstItemState(), STATE::TiePartner::AnyNote)) << "an untied note";
 
     s.MoveToCell(2, 0);
     const ItemHandle first = s.FirstItemState();
-    EXPECT_TRUE(s.TiedPartnerMatches(MoveForward, first, 2)) << "forward to the tied D flat";
-    EXPECT_FALSE(s.TiedPartnerMatches(MoveForward, first, 1));
+    EXPECT_TRUE(s.TiedPartnerMatches(MoveForward, first, STATE::TiePartner::SameKey)) << "forward to the tied D flat";
+    EXPECT_FALSE(s.TiedPartnerMatches(MoveForward, first, STATE::TiePartner::SameStaveStep));
     s.MoveToCell(3, 0);
-    EXPECT_FALSE(s.TiedPartnerMatches(MoveForward, s.FirstItemState(), 0)) << "the next note is not tied";
+    EXPECT_FALSE(s.TiedPartnerMatches(MoveForward, s.FirstItemState(), STATE::TiePartner::AnyNote)) << "the next note is not tied";
 }
 
 TEST(StateTieTests, ClearingTheTiesOfTheNextNote)
@@ -267,12 +268,12 @@ TEST(StateTieTests, ShiftingCellItems)
 
     EXPECT_TRUE(s.ShiftCellItems(2, false).IsOk());
     EXPECT_EQ(ItemScaleStep(&s.Cell()->item.word), 6);
-    EXPECT_EQ(s.ShiftCellItems(200, false).MessageId(), 15017);
+    EXPECT_EQ(s.ShiftCellItems(200, false).MessageId(), kMessagePitchRange);
     EXPECT_EQ(ItemScaleStep(&s.Cell()->item.word), 6) << "unchanged after a refusal";
     s.MoveToCell(8, 0);
     const EditResult barline = s.ShiftCellItems(2, false);
     EXPECT_FALSE(barline.IsOk());
-    EXPECT_EQ(barline.MessageId(), 15018);
+    EXPECT_EQ(barline.MessageId(), kMessageCannotRepitch);
 }
 
 TEST(StateTieTests, ShiftingAHairpinEndCanKeepItsPartnerLevel)

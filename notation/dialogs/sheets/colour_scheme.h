@@ -110,7 +110,6 @@ public:
     int Rows() const { return rows_; }
     QSize CellSize() const { return cell_; }
     QPoint Origin() const { return origin_; }
-    const ColourArray& Palette() const { return palette_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

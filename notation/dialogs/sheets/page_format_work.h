@@ -33,7 +33,6 @@ public:
     bool lyricChanged = false;
 
     int FontSize() const { return fontSize_; }
-    int InitialFontSize() const { return initialSize_; }
     // The music font cell (width, height) of a size on the printer.
     C2Vect CellOf(int size) const;
     // Rebuilds the plan for a new music size: the page counts in cells of

@@ -72,7 +72,6 @@ protected:
     void UpdateEnabling();
     void Relayout();
     bool IsBlock() const { return ItemIsNull(&item_.item); }
-    QWidget* BaseArea() const { return base_; }
     QPushButton* OkButton() const { return ok_; }
 
     PrintItemInfo item_;

@@ -57,7 +57,6 @@ public:
 
     // 0 clear, 1 checked, 2 indeterminate.
     int State() const { return state_; }
-    bool Changed() const { return changed_; }
     // What the command is to do: 2 when the box was not touched, else its state.
     int Choice() const { return changed_ ? state_ : 2; }
     // One click on the box: 0 -> 1 -> 2 -> 0, skipping 2 when the

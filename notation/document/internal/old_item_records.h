@@ -32,9 +32,6 @@ struct OldItem {
     bool continuesCell = false;
 };
 
-// Bytes of one stored record of the version (13: 8, others 12).
-std::size_t OldItemRecordSize(int version);
-
 // Reads one stored record of a version 13 to 24 and converts it; false on a
 // short read (nothing is valid then).
 bool ReadOldItem(ByteReader& reader, int version, OldItem& out);

@@ -173,6 +173,31 @@ TEST(LineFormattingTests, CancellingStopsWithTheStatusBit)
     EXPECT_EQ(window.texts[1], "Formatting line 0");
 }
 
+TEST(LineFormattingTests, TheMusicSizeShrinksToFitButNotBelowTheReadableSize)
+{
+    struct Case {
+        int drawerSize, largestFitting, smallestReadable;
+        bool changed;
+        int sizeAfter;
+    };
+    const Case cases[] = {
+        { 20, 12, 0, true, 12 },
+        { 20, 12, 15, true, 15 }, // deeper than the page even then: printed in parts
+        { 20, 22, 15, false, 20 }, // it fits already
+        { 14, 10, 15, false, 14 }, // never made larger
+    };
+    for (const Case& c : cases) {
+        Score score;
+        FakePageLayout& layout = InstallFakeLayout(score);
+        layout.figures.drawerSize = c.drawerSize;
+        layout.figures.musicFontId = 1;
+        layout.largestSize = c.largestFitting;
+        layout.smallestReadable = c.smallestReadable;
+        EXPECT_EQ(score.FitMusicSizeToPage(), c.changed) << c.drawerSize << " " << c.largestFitting;
+        EXPECT_EQ(layout.figures.drawerSize, c.sizeAfter) << c.drawerSize << " " << c.largestFitting;
+    }
+}
+
 TEST(LineFormattingTests, FittingTheLayoutToThePage)
 {
     Score score;

@@ -106,6 +106,7 @@ public:
     void SetStaveWidth(int w) override { figures.staveWidth = w; }
     void SetShortLabels(bool s) override { shortLabels = s; }
     int LargestFittingMusicSize() const override { return largestSize; }
+    int SmallestReadableMusicSize() const override { return smallestReadable; }
     int DefaultMusicFontId() const override { return 7; }
     void ApplyMusicFont(int fontId, int size) override
     {
@@ -116,6 +117,7 @@ public:
     void RederiveDrawer() override { ++rederived; }
 
     int capacity = 1000;
+    int smallestReadable = 0;
     int symbolWidth = 0;
     int firstLineIndent = 0; // the room the first line's stave names take
     int linesPerPage = 0;

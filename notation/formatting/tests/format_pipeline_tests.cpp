@@ -24,9 +24,10 @@ public:
         message = "report";
         return Record(flags == 1 ? "enharmonics" : "enharmonics?");
     }
-    bool FormatAccidentals(BLOC&, int a, int b, int c, int d) override
+    bool FormatAccidentals(BLOC&, int degree, int octave, int flags, bool apply) override
     {
-        return Record(a == 0 && b == -1 && c == 2 && d == 1 ? "accidentals" : "accidentals?");
+        const bool everyNote = degree == kAccidentalsEveryDegree && octave == kAccidentalsEveryOctave;
+        return Record(everyNote && flags == kAccidentalsDropOptional && apply ? "accidentals" : "accidentals?");
     }
     bool CompleteLastBar(BLOC& range, int flags) override
     {
@@ -71,7 +72,7 @@ TEST(FormatPipelineTests, AllPassesRunInOrderAndTheLastBarIsLeftWhenComplete)
     ASSERT_TRUE(AllStrandsEndOnBarBoundary(*score));
     ASSERT_TRUE(AllStrandsEndWithBarline(*score));
 
-    EXPECT_FALSE(FormatScore(*score));
+    EXPECT_EQ(FormatScore(*score), FormatOutcome::Formatted);
 
     EXPECT_EQ(services.steps,
         (std::vector<std::string> {
@@ -112,7 +113,7 @@ TEST(FormatPipelineTests, CancellingWhileBeamingSkipsTheLaterPassesButClosesTheM
         = [](const RecordingProgress::Report& r) { return r.text == "Beaming notes..." ? 1L : 0L; };
     auto score = TwoStrands(false);
 
-    EXPECT_TRUE(FormatScore(*score));
+    EXPECT_EQ(FormatScore(*score), FormatOutcome::Cancelled);
 
     EXPECT_EQ(services.steps, (std::vector<std::string> { "key and time", "final bar line" }));
     const std::vector<std::pair<int, int>> marks { { 1370, 2 }, { 1370, 1 }, { 1372, 2 }, { 1372, 1 } };

@@ -66,11 +66,6 @@ std::vector<CellView> View(const Strand& s)
     return out;
 }
 
-void PrintTo(const CellView& v, std::ostream* os)
-{
-    *os << std::hex << "{0x" << v.head.w << std::dec << ", " << v.step << "}";
-}
-
 std::vector<LNK> Snapshot(const Score& score)
 {
     return std::vector<LNK>(score.StrandAt(0).begin(), score.StrandAt(0).end());

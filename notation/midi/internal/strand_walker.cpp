@@ -144,6 +144,20 @@ void OutputChordOrRest(CMidiStream* stream, const MidiChordSpec& spec)
         MidiOutputChord(stream, spec);
 }
 
+// Steps c to the nearest cell with a timed item, forward or back; whether
+// there is one, and in *graces whether grace notes stand in between.
+bool StepToTimedNeighbour(ItemCursor& c, bool forward, bool* graces)
+{
+    *graces = false;
+    while (forward ? (c.Next() && !c.AtEnd()) : (c.Prev() && !c.AtStart())) {
+        if (TimedItem(c.Cell()) != nullptr)
+            return true;
+        if (CellHasGrace(c.Cell()) != 0)
+            *graces = true;
+    }
+    return false;
+}
+
 } // namespace
 
 StrandWalker::StrandWalker(Score& score, CMidiStream* stream, PlayingSchedule* schedule)
@@ -661,27 +675,11 @@ void StrandWalker::WriteNoteGroup(PlayCursor& c, const LNK* sounding)
     ItemCursor here = c.st.CurrentItemCursor();
     // Neighbouring timed cells for the ties.
     ItemCursor next = here;
-    bool nextFound = false;
     bool gracesAfter = false;
-    while (next.Next() && !next.AtEnd()) {
-        if (TimedItem(next.Cell()) != nullptr) {
-            nextFound = true;
-            break;
-        }
-        if (CellHasGrace(next.Cell()) != 0)
-            gracesAfter = true;
-    }
+    const bool nextFound = StepToTimedNeighbour(next, true, &gracesAfter);
     ItemCursor prev = here;
-    bool prevFound = false;
     bool gracesBetween = false;
-    while (prev.Prev() && !prev.AtStart()) {
-        if (TimedItem(prev.Cell()) != nullptr) {
-            prevFound = true;
-            break;
-        }
-        if (CellHasGrace(prev.Cell()) != 0)
-            gracesBetween = true;
-    }
+    const bool prevFound = StepToTimedNeighbour(prev, false, &gracesBetween);
     auto keyOf = [&](const NOTE* w) {
         return percussion ? (map != nullptr ? ItemPercussionKey(w, map) : 128) : ItemMidiKey(w, clef, key);
     };

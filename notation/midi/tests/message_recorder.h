@@ -34,7 +34,6 @@ public:
                 out.push_back(m);
         return out;
     }
-    void SetReply(LRESULT reply) { reply_ = reply; }
 
 private:
     mutable std::mutex mutex_;

@@ -163,8 +163,8 @@ TEST_F(SymbolTests, TimeSignaturesAndNumbers)
     int width = 0;
     EXPECT_EQ(drawer->DrawNumber(-5, 1, 7, at, &width), 2) << "minus sign and digit";
     EXPECT_EQ(width, 14);
-    EXPECT_EQ(CScoreDrawer::NumberWidth(-5, 7, &width), 0);
-    EXPECT_EQ(width, 0);
+    EXPECT_EQ(CScoreDrawer::NumberWidth(-5, 7, &width), 2) << "counts the minus sign it draws";
+    EXPECT_EQ(width, 14);
     EXPECT_EQ(CScoreDrawer::NumberWidth(123, 7, &width), 3);
     EXPECT_EQ(width, 21);
 }

@@ -86,9 +86,9 @@ TEST_F(ScoreViewTests, TheDemoScoreOpensInAViewAndIsPainted)
     EXPECT_EQ(view->windowTitle().toStdString(), "Demo.sx");
     view->PaintNow();
     EXPECT_EQ(view->Surface().size(), view->viewport()->size());
-    EXPECT_EQ(view->PaneText(59142), "Bar 1") << "the first bar of a score without upbeat";
-    EXPECT_EQ(view->PaneText(59143), "Prt 1");
-    EXPECT_EQ(view->PaneText(59146), "Pg 1");
+    EXPECT_EQ(view->PaneText(cmd::IndicatorBar), "Bar 1") << "the first bar of a score without upbeat";
+    EXPECT_EQ(view->PaneText(cmd::IndicatorPart), "Prt 1");
+    EXPECT_EQ(view->PaneText(cmd::IndicatorPage), "Pg 1");
 
     // Opening it again activates the open window.
     EXPECT_EQ(Open(demo), view);
@@ -257,14 +257,14 @@ TEST_F(ScoreViewTests, NavigationKeysMoveTheCaretOrBeep)
     EXPECT_FALSE(view->OnKeyDownNavigate('A', 0));
 }
 
-// "Query performance" (32986) reports the redraw times, and the last edit's
+// "Query performance" reports the redraw times, and the last edit's
 // time only once an edit has run.
 TEST_F(ScoreViewTests, TheTimingReportNamesTheLastEditOnlyAfterOne)
 {
     CSxwView* view = Open(demo);
     ASSERT_NE(view, nullptr);
     dialogs.messages.clear();
-    ASSERT_TRUE(app->Router().Dispatch(32986));
+    ASSERT_TRUE(app->Router().Dispatch(cmd::QueryPerformance));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const std::string fresh = dialogs.messages[0];
     EXPECT_EQ(fresh.find("The last editing operation"), std::string::npos) << fresh;

@@ -36,8 +36,6 @@ public:
 
     // Bytes played since the device was constructed (all openings). Thread-safe.
     int64_t BytesPlayed() const;
-    // False when writing the WAV file failed at the last Close().
-    bool LastWavOk() const { return wavOk_; }
 
 private:
     void FireDue();
