@@ -1175,10 +1175,6 @@ bool BarCommandOwnTest(const EditView& view, int id)
     // Insert bars refuses a block itself, with its message.
     if (id == kBarIdWholeBarRest)
         return CanExecute(view, EnableFlag::kNotPlaying);
-    // Multi-bar rests are a single part's: a score of several parts (a
-    // lead sheet's chords and tune too) keeps its bars.
-    if (id == kBarIdBarsRest)
-        return CanExecute(view, EnableFlag::kNotPlaying) && view.PartCount() == 1;
     if (id == kBarIdRehearsalMark)
         return CanExecute(view, EnableFlag::kNotPlaying | EnableFlag::kNoBlock)
             && RehearsalMarkCell(const_cast<EditView&>(view).CaretCursor()) >= 0;

@@ -56,7 +56,7 @@ constexpr EditCommandEntry kEditCommands[] = {
     { 33148, "&Music break", "Line break and restart music", 40531, false, EnableRule::kFlags, 0x53, CommandArea::kBars },
     { 32845, "&Whole bar rest", "Convert rests to whole bar rest", 40529, false, EnableRule::kOwnTest, 0, CommandArea::kBars },
     { 33049, "Whole bar &repeat", "Repeat bar symbol", 40538, false, EnableRule::kFlags, 0x1, CommandArea::kBars },
-    { 32846, "&n bars rest", "Show rests as n bars rest", 40513, false, EnableRule::kOwnTest, 0x1, CommandArea::kBars },
+    { 32846, "&n bars rest", "Show rests as n bars rest", 40513, false, EnableRule::kFlags, 0x1, CommandArea::kBars },
     { 32885, "", "", 40505, true, EnableRule::kFlags, 0x1, CommandArea::kBars },
     { 32844, "&Compress bar", "Remove excess space from bar", 40507, false, EnableRule::kFlags, 0x1, CommandArea::kBars },
     { 32788, "&Accidental", "Show optional accidental", 40508, false, EnableRule::kFlags, 0x211, CommandArea::kAccidentals },

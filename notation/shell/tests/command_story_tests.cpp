@@ -1084,7 +1084,7 @@ TEST_F(CommandStoryTests, ABlockActsOnTheStavesItsMenuEntriesShow)
 // Where typing leaves the caret (the gap after the note just typed) a
 // fermata and a staccato go on that note; a rehearsal mark goes on a bar
 // line, at a bar's first note or over the first bar, and is disabled
-// elsewhere; "n bars rest" is disabled in a score of several parts.
+// elsewhere.
 TEST_F(CommandStoryTests, MarksGoWhereTheCaretStandsOrTheirCommandsAreDisabled)
 {
     CSxwView* v = NewScore(1);
@@ -1126,14 +1126,8 @@ TEST_F(CommandStoryTests, MarksGoWhereTheCaretStandsOrTheirCommandsAreDisabled)
     EXPECT_EQ(CountItems(*v->GetScore(), 0, ItemIsRehearsalMark), 2);
     EXPECT_TRUE(CellHasRehearsalMark(&v->GetScore()->StrandAt(0).CellAt(secondBar - 1))) << "on the bar line";
     EXPECT_EQ(beeps, 0);
-    EXPECT_TRUE(Enabled(cmd::BarsRest)) << "a single part's rests can be joined";
     v->Document().SetModifiedFlag(false);
     triggerCheck = TriggerCheck::kNone;
-
-    CSxwView* two = NewScore(2);
-    ASSERT_NE(two, nullptr);
-    EXPECT_FALSE(Enabled(cmd::BarsRest)) << "multi-bar rests are a single part's";
-    two->Document().SetModifiedFlag(false);
 }
 
 } // namespace

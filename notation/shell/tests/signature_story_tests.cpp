@@ -847,9 +847,10 @@ TEST_F(SignatureStoryTests, TempoChangeInsideANoteOfAnotherStaveSplitsItWhenTheU
     // after it, in both strands.
     Key(view, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(tempoCells(0).empty());
-    view->CaretGoTo(CaretPosition { 0, crotchets[1], 0 });
-    PumpPosted();
-    Key(view, Qt::Key_Right, Qt::ShiftModifier);
+    // (A drag from the crotchet's start into it: Shift+Right takes whole
+    // notes.)
+    Drag(view, DrawnPoint(view, 0, crotchets[1]), DrawnPoint(view, 0, crotchets[1], 18));
+    ASSERT_TRUE(view->IsBlockSelected());
     ASSERT_EQ(view->Caret().CellIndex(), crotchets[1]);
     ASSERT_GT(view->Caret().CellOffset(), 0);
     const std::size_t messagesBefore = messages.size();
