@@ -226,7 +226,9 @@ TEST_F(StartupTests, HelpRequestsAreRouted)
     }
     TestApplication app(root);
     EXPECT_TRUE(app.WinHelp(0x20100, kHelpContext));
-    EXPECT_EQ(app.log.back().substr(app.log.back().size() - 11), ".hlp>Second");
+    const std::string second = "/help/contents.html>Second";
+    ASSERT_GE(app.log.back().size(), second.size());
+    EXPECT_EQ(app.log.back().substr(app.log.back().size() - second.size()), second);
 }
 
 // The program itself, started as a process without a display.
