@@ -704,6 +704,7 @@ TEST_F(BarEditingStoryTests, BarsAreInsertedBeforeTheCaretsBarAndDeletedFromABlo
     // before it, the caret still on that note.
     CaretTo(notes[1]);
     insertBars.count = 3;
+    insertBars.shownRests = false; // the dialog remembers the last choice made in it
     Trigger(cmd::EditBarsInsert);
     EXPECT_EQ(insertDialogs, 1);
     std::vector<int> bars = MainBarlines();
