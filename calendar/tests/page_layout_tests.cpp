@@ -15,6 +15,7 @@
 
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumidia;
 
@@ -213,6 +214,12 @@ TEST(CalendarPdfTests, ALinkIsFollowedAndAPipeRefusedNamingIt)
     const QString real = dir.filePath("real.pdf");
     const QString link = dir.filePath("link.pdf");
     const QString pipe = dir.filePath("pipe.pdf");
+    {
+        QFile old(real);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_EQ(::link(real.toLocal8Bit().constData(), dir.filePath("second.pdf").toLocal8Bit().constData()), 0);
     ASSERT_TRUE(QFile::link(real, link));
     ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0644), 0);
 
@@ -224,7 +231,10 @@ TEST(CalendarPdfTests, ALinkIsFollowedAndAPipeRefusedNamingIt)
     QFile written(real);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(5) == "%PDF-");
+    QFile second(dir.filePath("second.pdf"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.read(5) == "%PDF-") << "the file's other name sees the calendar";
     EXPECT_TRUE(error.contains(pipe) && error.contains("named pipe")) << error.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).size(), 3)
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System).size(), 4)
         << "no temporary file";
 }

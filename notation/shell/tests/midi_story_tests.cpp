@@ -358,6 +358,20 @@ TEST_F(MidiStoryTests, FileOpenOfAMidiFileImportsIt)
     EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("could not import"), std::string::npos) << messages[0];
+
+    // A file timed in SMPTE frames: the message says so.
+    std::vector<std::uint8_t> smpte = TwoPartFile();
+    smpte[12] = 0xE7, smpte[13] = 0x28; // 25 frames a second, 40 ticks a frame
+    const auto frames = root / "frames.mid";
+    WriteBytes(frames, smpte);
+    messages.clear();
+    app->OpenDocumentFile(frames.string());
+    ASSERT_TRUE(WaitForImports());
+    PumpPosted();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+        "SCORIX could not import " + frames.string()
+            + ": it holds no music that SCORIX can read.\nIts timing is in SMPTE frames, which SCORIX does not support.");
 }
 
 // File > Save as MIDI file as... writes the score; imported again, the file

@@ -132,6 +132,8 @@ TEST_F(PagedDcTests, AnAbortedOrUnfinishedDocumentLeavesTheOldFile)
 // file it leads to, and never into a pipe or a device.
 TEST_F(PagedDcTests, ALinkIsFollowedAndWhatIsNoFileIsRefused)
 {
+    std::ofstream(dir / "real.pdf") << "old";
+    fs::create_hard_link(dir / "real.pdf", dir / "second-name.pdf");
     fs::create_symlink("real.pdf", dir / "link.pdf");
     ASSERT_EQ(::mkfifo((dir / "pipe.pdf").c_str(), 0644), 0);
     for (const char* name : { "link.pdf", "pipe.pdf" }) {
@@ -146,6 +148,7 @@ TEST_F(PagedDcTests, ALinkIsFollowedAndWhatIsNoFileIsRefused)
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.pdf"));
     EXPECT_EQ(Read(dir / "real.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(Read(dir / "second-name.pdf").substr(0, 5), "%PDF-") << "the file's other name sees the pages";
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.pdf"));
 }
 
