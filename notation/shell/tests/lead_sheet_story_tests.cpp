@@ -198,22 +198,22 @@ TEST_F(LeadSheetStoryTests, TheChordSelectorEntersWhatItShows)
     EXPECT_EQ(ChooseChord({ kRootF, kSeventh, kRaisedNinth }), "F7#9");
     EXPECT_EQ(ChooseChord({ kRootF, kSeventh, kLoweredNinth }), "F7b9");
     EXPECT_EQ(ChooseChord({ kRootF, kSeventh }), "F7");
-    EXPECT_EQ(ChooseChord({ kRootD, CChordSelectorDlg::kHalfDiminished }), "D*7");
-    EXPECT_EQ(ChordNames(), (std::vector<std::string> { "Gm7", "Cm7", "F7#9", "F7b9", "F7", "D*7" }));
+    EXPECT_EQ(ChooseChord({ kRootD, CChordSelectorDlg::kHalfDiminished }), "D\xA4" "7");
+    EXPECT_EQ(ChordNames(), (std::vector<std::string> { "Gm7", "Cm7", "F7#9", "F7b9", "F7", "D\xA4" "7" }));
 
     // Cancel: a button of the dialog, and nothing goes in.
-    EXPECT_EQ(ChooseChord({ kRootG }, 2), "G*7");
+    EXPECT_EQ(ChooseChord({ kRootG }, 2), "G\xA4" "7");
     EXPECT_EQ(ChordNames().size(), 6u) << "Cancel enters nothing";
 
     // A bar of rest on the chord stave, then the next chord.
     Key(Qt::Key_R, Qt::ShiftModifier);
     const int beepsBefore = beeps;
-    EXPECT_EQ(ChooseChord({ kRootB, kSeventh }), "B" "f7");
+    EXPECT_EQ(ChooseChord({ kRootB, kSeventh }), "Bb7");
     EXPECT_EQ(ChordNames().size(), 7u) << "the chord after a bar of rest goes in";
     EXPECT_EQ(beeps, beepsBefore);
 
     ASSERT_TRUE(ReopenSaved("selector.sx"));
-    EXPECT_EQ(ChordNames(), (std::vector<std::string> { "Gm7", "Cm7", "F7#9", "F7b9", "F7", "D*7", "Bf7" }));
+    EXPECT_EQ(ChordNames(), (std::vector<std::string> { "Gm7", "Cm7", "F7#9", "F7b9", "F7", "D\xA4" "7", "Bb7" }));
 }
 
 // Score > Instrument... on the melody: the alto saxophone's row clicked, its
@@ -358,6 +358,23 @@ TEST_F(LeadSheetStoryTests, AJazzTuneInBFlatForAltoSaxophone)
     NewLeadSheetInBFlat();
     Score* score = view->GetScore();
 
+    // The chords first, one a bar: Bbmaj7 | Gm7 | four bars rest | C9 |
+    // F7#9 | Bb6.
+    if (view->Caret().StaveIndex() != 0)
+        Key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(view->Caret().StaveIndex(), 0);
+    Key(Qt::Key_End);
+    Key(Qt::Key_1);
+    ChooseChord({ kRootB, 1469 });
+    ChooseChord({ kRootG, kMinorSeventh });
+    for (int bar = 0; bar < 4; ++bar)
+        Key(Qt::Key_R, Qt::ShiftModifier);
+    ChooseChord({ kRootC, kSeventh, 1450 });
+    ChooseChord({ kRootF, kSeventh, kRaisedNinth });
+    ChooseChord({ kRootB, 1459 });
+    const std::vector<std::string> chords { "Bb^7", "Gm7", "C9", "F7#9", "Bb6" };
+    EXPECT_EQ(ChordNames(), chords);
+
     // The tune, in concert pitch: D F D C Bb (quaver, crotchet, quaver,
     // crotchet, crotchet) | C D (crotchets) F (minim) | four bars rest |
     // G F Eb D | C (semibreve) | Bb (semibreve).
@@ -383,22 +400,6 @@ TEST_F(LeadSheetStoryTests, AJazzTuneInBFlatForAltoSaxophone)
     PumpPosted();
     Key(Qt::Key_3, Qt::ControlModifier);
     ASSERT_EQ(StrandNotes(1).size(), 16u) << "three quavers in the crotchet's time";
-
-    // The chords, one a bar over the tune: Bbmaj7 | Gm7 | four bars rest |
-    // C9 | F7#9 | Bb6.
-    Key(Qt::Key_Up, Qt::ControlModifier);
-    ASSERT_EQ(view->Caret().StaveIndex(), 0);
-    Key(Qt::Key_End);
-    Key(Qt::Key_1);
-    ChooseChord({ kRootB, 1469 });
-    ChooseChord({ kRootG, kMinorSeventh });
-    for (int bar = 0; bar < 4; ++bar)
-        Key(Qt::Key_R, Qt::ShiftModifier);
-    ChooseChord({ kRootC, kSeventh, 1450 });
-    ChooseChord({ kRootF, kSeventh, kRaisedNinth });
-    ChooseChord({ kRootB, 1459 });
-    const std::vector<std::string> chords { "Bf^7", "Gm7", "C9", "F7#9", "Bf6" };
-    EXPECT_EQ(ChordNames(), chords);
 
     // Rehearsal mark A where the tune comes back in after the rest (the bar
     // line after bar 6), the repeat at the end of bar 8 with its first
