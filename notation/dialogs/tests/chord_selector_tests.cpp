@@ -122,10 +122,22 @@ TEST_F(ChordSelectorTests, ChordTypesAndTheNormalisingRules)
     EXPECT_EQ(dialog.Button(1449)->text(), "o&7");
     EXPECT_EQ(dialog.Button(1447)->text(), "7");
     EXPECT_FALSE(dialog.Button(1444)->isEnabled()); // no "+5" with a minor third
-    Click(dialog, 1461); // off again: the major triad
+    Click(dialog, 1461); // a lit type clicked again stays chosen
+    word = dialog.Word();
+    EXPECT_EQ(ChordWordN5(&word), 2u);
+    EXPECT_TRUE(dialog.Button(1461)->isChecked());
+    Click(dialog, CChordSelectorDlg::kHalfDiminished); // the half-diminished seventh
+    word = dialog.Word();
+    EXPECT_EQ(ChordWordN3(&word), 1u);
+    EXPECT_EQ(ChordWordN5(&word), 2u);
+    EXPECT_EQ(ChordWordN67(&word), 1u);
+    EXPECT_TRUE(dialog.Button(CChordSelectorDlg::kHalfDiminished)->isChecked());
+    EXPECT_FALSE(dialog.Button(1461)->isChecked());
+    Click(dialog, 1456); // the major triad
     word = dialog.Word();
     EXPECT_EQ(ChordWordN3(&word), 0u);
     EXPECT_EQ(ChordWordN5(&word), 1u);
+    EXPECT_EQ(ChordWordN67(&word), 0u);
     EXPECT_TRUE(dialog.Button(1456)->isChecked());
     EXPECT_EQ(dialog.Button(1449)->text(), "&6");
 
@@ -138,7 +150,7 @@ TEST_F(ChordSelectorTests, ChordTypesAndTheNormalisingRules)
     Click(dialog, 1450);
     word = dialog.Word();
     EXPECT_EQ(ChordWordN9(&word), 1u);
-    for (int id : { 1456, 1457, 1469, 1459, 1455, 1458, 1460, 1461, 1462, 1463, 1464 })
+    for (int id : { 1456, 1457, 1469, 1459, 1455, 1458, 1460, 1461, 1462, 1463, 1464, 1473 })
         EXPECT_FALSE(dialog.Button(id)->isChecked()) << id;
 
     // A word arriving minor with an augmented fifth shows a perfect fifth.
