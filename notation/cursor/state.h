@@ -219,7 +219,6 @@ public:
     KEY StrandKeyFor(int direction, int strand) const;
     KEY KeyOrNone() const;
     KEY WrittenKey() const { return StrandWrittenKey(MoveBackward, current_); }
-    KEY WrittenKeyFor(int direction) const { return StrandWrittenKey(direction, current_); }
     KEY StrandWrittenKey(int direction, int strand) const;
     bool KeyChangeAt(int strand, KEY* after, KEY* before) const;
     ValuePair KeyValue() const { return KeyValueFor(MoveBackward); }

@@ -99,17 +99,6 @@ KeyLetters KeyLettersOf(int fifths)
     return { kMajorLetter[i], kMajorAccidental[i], kMinorLetter[i], kMinorAccidental[i] };
 }
 
-std::string KeyPictureText(int fifths)
-{
-    const KeyLetters k = KeyLettersOf(fifths);
-    std::string text = "X  / X  m";
-    text[0] = k.major;
-    text[5] = k.minor;
-    if (k.minorAccidental == ' ')
-        text = text.substr(0, 6) + "m";
-    return text;
-}
-
 int DrawOrnamentAccidentalPicture(std::uint32_t ornament, int step, bool above, const OwnerDrawItem& item,
     OrnamentAccidentalResolver resolve)
 {

@@ -40,10 +40,6 @@ struct KeyLetters {
     char minorAccidental;
 };
 KeyLetters KeyLettersOf(int fifths);
-// The text of a key-signature picture: "X  / X  m" with the major letter at
-// position 0 and the minor letter at 5; the "m" moves to position 6 when the
-// minor key has no accidental.
-std::string KeyPictureText(int fifths);
 
 // The accidental type (1..6, 0 none) an ornament shows for its neighbour note
 // at scale step `neighbourStep` (1..7), above or below. Without a resolver the

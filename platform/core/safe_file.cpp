@@ -144,7 +144,6 @@ bool SafeFile::Open(const std::string& path, const SafeFileOptions& options)
     size_ = 0;
     startSize_ = 0;
     flushedTo_ = 0;
-    target_ = path;
     file_.clear();
     if (path.empty() || path.back() == '/')
         return Fail(SafeWriteFailure::kCannotCreate, path.empty() ? ENOENT : EISDIR);

@@ -75,7 +75,6 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     // The path as given to Open().
-    const std::string& Target() const { return target_; }
     // The file written: the path with its links followed.
     const std::string& File() const { return file_; }
     std::int64_t Size() const { return size_; }
@@ -102,7 +101,6 @@ private:
     std::int64_t startSize_ = 0; // what an appended file held
     std::int64_t size_ = 0;
     std::int64_t flushedTo_ = 0;
-    std::string target_;
     std::string file_;
     std::string temp_;
     SafeWriteFailure failure_ = SafeWriteFailure::kNone;

@@ -8,6 +8,7 @@
 
 #include "fake_edit_view.h"
 #include "notation/cursor/tests/score_builder.h"
+#include "notation/model/cell_queries.h"
 #include "notation/model/cell_tests.h"
 #include "notation/model/cell_walks.h"
 #include "notation/model/chord_word.h"

@@ -27,17 +27,29 @@ TEST_F(SymbolPicturesTests, KeySignaturePictureNamesBothKeys)
     // do: F sharp major (D sharp minor), in an item 80 wide
     EXPECT_EQ(DrawKeySignaturePicture(6, 4, 20, Item(CRect(0, 0, 80, 30)), true), 1);
 
-    // check: six key accidentals, the letters centred at the bottom, and a
-    // sharp just right of each letter (text 36 wide from x 22; four per letter)
+    // check: six key accidentals, then the name "F# / D#m" in pieces at the
+    // bottom, each letter's sharp in a room of its own between the letter and
+    // the next piece, so that it never stands over the "/" or the "m"
     const auto texts = rec.log->CallsStartingWith("DrawText(");
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(
-        texts[0].find("\"F  / D  m\",0x00000129) [font=\"Helv\",8,700 colour=#030201"), std::string::npos)
-        << texts[0];
+    ASSERT_EQ(texts.size(), 4u);
+    const auto left = [](const std::string& call) { return std::stoi(call.substr(call.find('(') + 1)); };
+    const auto right = [](const std::string& call) {
+        const std::size_t comma = call.find(',', call.find(',', call.find(',') + 1) + 1);
+        return std::stoi(call.substr(call.find(',', call.find(',') + 1) + 1, comma));
+    };
+    const char* pieces[] = { "\"F\"", "\" / \"", "\"D\"", "\"m\"" };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(texts[i].find(pieces[i]), std::string::npos) << texts[i];
+        EXPECT_NE(texts[i].find("[font=\"Helv\",8,700 colour=#030201"), std::string::npos) << texts[i];
+    }
     const auto blits = Blits();
     ASSERT_EQ(blits.size(), 8u);
-    EXPECT_EQ(blits[6].rfind("StretchBlt(26,", 0), 0u) << blits[6];
-    EXPECT_EQ(blits[7].rfind("StretchBlt(46,", 0), 0u) << blits[7];
+    const int signWidth = 4;
+    EXPECT_GE(left(blits[6]), left(texts[0]) + 1) << "the major key's sharp follows its letter";
+    EXPECT_LE(left(blits[6]) + signWidth, left(texts[1])) << "and ends before the slash";
+    EXPECT_GE(left(blits[7]), left(texts[2]) + 1) << "the minor key's sharp follows its letter";
+    EXPECT_LE(left(blits[7]) + signWidth, left(texts[3])) << "and ends before the m";
+    EXPECT_LE(right(texts[3]), 80) << "the name stays inside the item";
     EXPECT_EQ(blits[6].substr(blits[6].find(' ')), blits[0].substr(blits[0].find(' ')))
         << "letters take the key's sharp in button text";
     EXPECT_EQ(rec.log->CallsStartingWith("Rectangle(0,0,80,30) [pen=null brush=solid,#C0B0A0]").size(), 1u);
@@ -46,7 +58,10 @@ TEST_F(SymbolPicturesTests, KeySignaturePictureNamesBothKeys)
     rec.log->Clear();
     DrawKeySignaturePicture(0, 4, 20, Item(CRect(0, 0, 80, 30)), false);
     EXPECT_TRUE(Blits().empty());
-    EXPECT_NE(rec.log->Text().find("\"C  / Am\""), std::string::npos);
+    const auto plain = rec.log->CallsStartingWith("DrawText(");
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_NE(plain[2].find("\"A\""), std::string::npos) << plain[2];
+    EXPECT_NE(plain[3].find("\"m\""), std::string::npos) << plain[3];
     EXPECT_TRUE(rec.log->CallsStartingWith("Rectangle(").empty()) << "no erase asked";
 
     EXPECT_EQ(DrawKeySignaturePicture(0, 0, 0, OwnerDrawItem {}, true), 0) << "no device context";
@@ -66,7 +81,8 @@ TEST(KeyLettersTests, LettersAndAccidentalsOfEveryKind)
     };
     for (const auto& c : cases) {
         const KeyLetters k = KeyLettersOf(c.fifths);
-        EXPECT_EQ(KeyPictureText(c.fifths), c.text) << c.fifths;
+        EXPECT_EQ(k.major, c.text[0]) << c.fifths;
+        EXPECT_EQ(k.minor, c.text[5]) << c.fifths;
         EXPECT_EQ(k.majorAccidental, c.majorAccidental) << c.fifths;
         EXPECT_EQ(k.minorAccidental, c.minorAccidental) << c.fifths;
     }

@@ -284,14 +284,15 @@ TEST_F(BrassQuartetStoryTests, ABrassQuartetAtConcertAndWrittenPitchIsSavedExpor
     EXPECT_EQ(exports[0].keys, exports[1].keys) << "the display does not change what sounds";
     EXPECT_EQ(exports[0].programs, exports[1].programs);
     std::set<int> channels;
-    for (const auto& [name, keys] : sounding) {
-        SCOPED_TRACE(name);
+    for (const auto& part : sounding) {
+        const auto& keys = part.second;
+        SCOPED_TRACE(part.first);
         const auto found = std::find_if(exports[1].keys.begin(), exports[1].keys.end(),
             [&](const auto& channel) { return channel.second == keys; });
         ASSERT_NE(found, exports[1].keys.end()) << "a channel plays the part's sounding notes";
         channels.insert(found->first);
         ASSERT_EQ(exports[1].programs.count(found->first), 1u);
-        EXPECT_EQ(exports[1].programs.at(found->first), program.at(name));
+        EXPECT_EQ(exports[1].programs.at(found->first), program.at(part.first));
     }
     EXPECT_EQ(channels.size(), 4u) << "four channels";
 

@@ -473,8 +473,9 @@ TEST_F(LeadSheetStoryTests, DISABLED_AJazzTuneInBFlatForAltoSaxophone)
     EXPECT_GE(melodyTrack, 0) << "a track plays the tune with its repeat";
     STATE melody(score, 1);
     const int channel = melody.StrandMidiChannel(1);
-    if (melodyTrack >= 0)
+    if (melodyTrack >= 0) {
         EXPECT_EQ(played.ChannelsOfTrack(melodyTrack), (std::set<int> { channel }));
+    }
     EXPECT_EQ(played.ProgramOf(channel), melody.ChannelPatch(channel)) << "the channel's voice";
 
     // For the alto saxophone: Score > Instrument... on the tune, its row

@@ -8,6 +8,7 @@
 #include "notation/document/backup_keeper.h"
 #include "notation/score/score.h"
 #include "notation/res/command_ids.h"
+#include "notation/shell/frame_imports.h"
 #include "notation/shell/main_frame.h"
 #include "notation/shell/printer_page_layout.h"
 #include "notation/shell/sxw_app.h"
