@@ -466,10 +466,7 @@ TEST_F(LeadSheetStoryTests, DISABLED_AJazzTuneInBFlatForAltoSaxophone)
     std::vector<int> expected(concert.begin(), concert.begin() + 15);
     expected.insert(expected.end(), concert.begin(), concert.begin() + 14);
     expected.push_back(concert.back());
-    int melodyTrack = -1;
-    for (int track = 0; track < 16 && melodyTrack < 0; ++track)
-        if (played.KeysOn(track, true) == expected)
-            melodyTrack = track;
+    const int melodyTrack = played.TrackPlaying(expected);
     EXPECT_GE(melodyTrack, 0) << "a track plays the tune with its repeat";
     STATE melody(score, 1);
     const int channel = melody.StrandMidiChannel(1);

@@ -1003,10 +1003,7 @@ TEST_F(MusicianStoryTests, ALeadSheetInSixEightWithChordsTwoVersesAndEndings)
     std::vector<int> expected(keys.begin(), keys.begin() + 14);
     expected.insert(expected.end(), keys.begin(), keys.begin() + 11);
     expected.push_back(keys.back());
-    int melodyTrack = -1;
-    for (int track = 0; track < 16 && melodyTrack < 0; ++track)
-        if (played.KeysOn(track, true) == expected)
-            melodyTrack = track;
+    const int melodyTrack = played.TrackPlaying(expected);
     EXPECT_GE(melodyTrack, 0) << "a track plays the melody with its repeat";
     EXPECT_EQ(expected.front(), 72) << "C above middle C";
     STATE melody(&score, 1);

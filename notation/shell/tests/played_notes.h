@@ -40,6 +40,17 @@ struct PlayedNotes {
         const auto found = programs.find(channel);
         return found != programs.end() ? found->second : -1;
     }
+    // The first track that plays exactly `keys` in order of time, -1 for none.
+    int TrackPlaying(const std::vector<int>& keys) const
+    {
+        std::set<int> tracks;
+        for (const On& on : ons)
+            tracks.insert(on.track);
+        for (int track : tracks)
+            if (KeysOn(track, true) == keys)
+                return track;
+        return -1;
+    }
     // The channels of the note-ons of a track, each once.
     std::set<int> ChannelsOfTrack(int track) const
     {
